@@ -454,16 +454,14 @@ void make_picture_buttons(EditorDialog& d) {
 }
 
 void close_dialog(EditorDialog& d) {
+  // The pop-ups' teardown also takes the set menu out of the menu list and frees it.
   dispose_dialog_popups(d.dialog);
+  d.set_menu = nullptr;
   remember_dialog_position(d.dialog, kShortcutEditorTemplate);
   running() = nullptr;
   tbx_free_dialog(d.dialog);
   disable_main_menus(false);
   command_bar_manager().ApplyShortcutTable();
-  if (d.set_menu) {
-    tbx_uninstall_menu(kShortcutSetMenu);
-    tbx_free_menu(d.set_menu);
-  }
   tbx_release_menu_key_chars();
   ShortcutEditingState& s = shortcut_editing_state();
   s.capturing = false;

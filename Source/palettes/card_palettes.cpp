@@ -5,6 +5,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
@@ -58,7 +59,7 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
   auto* palette = new PaletteRecord();
   palette->width = static_cast<int16_t>(std::max<int>(1, bottom_right.h - top_left.h));
   palette->height = static_cast<int16_t>(std::max<int>(1, bottom_right.v - top_left.v));
-  int16_t id = 1000;  // the card windows take ids above the resource palettes'
+  int16_t id = kFirstCardWindowId;
   for (PaletteRecord* other : palette_list())
     if (other) id = std::max<int16_t>(id, static_cast<int16_t>(other->id + 1));
   palette->id = id;

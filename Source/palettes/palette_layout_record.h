@@ -16,6 +16,9 @@ constexpr int16_t kPaletteLayoutVersion = 7;
 constexpr int32_t kPaletteLayoutHeaderSize = 34;
 constexpr int32_t kPaletteLayoutEntrySize = 492;
 constexpr int kLayoutCardsPerEntry = 47;
+// The card windows made while the program runs take ids from here; those below are the program's
+// resource palettes, whose places the record keeps from run to run.
+constexpr int16_t kFirstCardWindowId = 1000;
 
 // Edge flags of an entry: the content lies within 2 pixels of that edge of its monitor.
 constexpr int16_t kLayoutLeftEdge = 1;

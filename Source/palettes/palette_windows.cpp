@@ -1,3 +1,4 @@
+#include "app/graphics/screen_geometry.h"
 #include "palettes/palette_windows.h"
 #include "palettes/palette_menu_arrow.h"
 
@@ -10,6 +11,7 @@
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_help_tags.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
@@ -180,8 +182,14 @@ PaletteRecord* read_palette_resource(int16_t id) {
 
 bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   if (!palette || palette->window) return false;
-  const ShortRect bounds{top_left.v, top_left.h, static_cast<int16_t>(top_left.v + palette->height),
-                         static_cast<int16_t>(top_left.h + palette->width)};
+  ShortRect bounds{top_left.v, top_left.h, static_cast<int16_t>(top_left.v + palette->height),
+                   static_cast<int16_t>(top_left.h + palette->width)};
+  // A palette of the program's resources opens where the last run left it, kept on a screen.
+  ShortRect stored{};
+  if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored)) {
+    tbx_offset_rect(&bounds, static_cast<int16_t>(stored.left - bounds.left), static_cast<int16_t>(stored.top - bounds.top));
+    move_rect_onto_monitor(get_screen_geometry(), bounds);
+  }
   auto* record = new WindowHandlerRecord();
   set_window_handlers_for_kind(record, kWindowKindPalette);
   record->update = palette_window_update;

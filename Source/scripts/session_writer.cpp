@@ -177,6 +177,13 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
     s->continuation_type = look ? kLookChunkType : kScriptChunkType;
     CurrentResourceFile file(s->resource_file);
     s->next_chunk_id = static_cast<int16_t>(highest_chunk_id(s->first_chunk_type, s->continuation_type, look ? 0 : -1) + 1);
+    // A session still writing into the file (the recording made since start-up) has not stored
+    // its first chunk yet: its id is taken all the same.
+    for (const ScriptSession* other : script_sessions())
+      if (other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
+          other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type &&
+          other->next_chunk_id >= s->next_chunk_id)
+        s->next_chunk_id = static_cast<int16_t>(other->next_chunk_id + 1);
     s->first_chunk_id = s->next_chunk_id;
   }
   try {

@@ -7,6 +7,8 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_state.h"
 #include "tbx_rect.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -14,7 +16,17 @@ void set(uint8_t* flag, uint8_t value) {
   if (flag) *flag = value;
 }
 
-// The selection decides the area, when one is in force: true then.
+// The operation rectangle as the document window shows it, where it has one.
+void map_to_window(canvas* c) {
+  if (const BrslEditArea* view = edit_area_of(c)) {
+    ShortRect shown{};
+    view->DocRectToVisibleWindowRect(&c->operation_rect, shown);
+    c->operation_rect_window = shown;
+  }
+}
+
+// The selection decides the area, when one is in force: true then. A rectangle selection leaves
+// the window rectangle as it was.
 bool by_selection(canvas* c, uint8_t* rectangular) {
   if (!c->selection_present) return false;
   if (c->selection_kind_switch) {
@@ -24,6 +36,7 @@ bool by_selection(canvas* c, uint8_t* rectangular) {
   }
   if (c->selection_state.mask_selection || canvas_has_active_frisket(c)) {
     c->operation_rect = c->mask_bounds;
+    map_to_window(c);
     return true;
   }
   return false;
@@ -54,6 +67,7 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
     auto* target = dynamic_cast<picture*>(l);
     if (!by_selection(c, rectangular)) {
       c->operation_rect = l->bounds;
+      map_to_window(c);
       set(rectangular, 1);
       auto* image = dynamic_cast<layer*>(l);
       if (l->kind == kind_image_layer && !(image && image->framed && image->transform_state > 0)) set(whole_area, 1);
@@ -70,7 +84,17 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
     set(whole_area, 1);
     set(rectangular, 1);
     c->operation_rect = ShortRect{0, 0, c->height, c->width};
+    map_to_window(c);
   }
   c->operation_rect_local = c->operation_rect;
   return true;
+}
+
+void invalidate_op_rect_window() {
+  BrslEditArea* view = current_edit_area();
+  canvas* c = view ? view->GetCanvas() : nullptr;
+  if (!c) return;
+  const ShortRect& r = c->operation_rect_window;
+  view->InvalidateArea(ShortRect{static_cast<int16_t>(r.top - 2), static_cast<int16_t>(r.left - 2),
+                                 static_cast<int16_t>(r.bottom + 2), static_cast<int16_t>(r.right + 2)});
 }

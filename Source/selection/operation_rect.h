@@ -6,7 +6,7 @@
 
 class canvas;
 
-// Stores the area in the canvas's operation rectangles and, for a current image, watercolour or
+// Stores the area in the canvas's operation rectangles (also as its document window shows it) and, for a current image, watercolour or
 // liquid-ink layer, in the layer's. The reports (the last two may be null): the area is a plain
 // rectangle and no mask applies; a current layer is the target; the selected channel row decides
 // (a kind-1 or kind-4 row with a layer, or kind 2, which makes the canvas the target); no
@@ -15,3 +15,5 @@ class canvas;
 // document.
 bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer, uint8_t* channel_flag,
                             uint8_t* whole_area, bool keep_floating);
+// The front document's window area of its operation rectangle, grown by 2 pixels, drawn again.
+void invalidate_op_rect_window();

@@ -1,9 +1,12 @@
 #include "selection/selection_commands.h"
+
+#include "windows/edit_area_registry.h"
 #include "selection/selection_to_path.h"
 
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/select_all_stack_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -14,6 +17,9 @@
 #include <vector>
 #include "win32_kernel.h"
 #include "win32_user.h"
+#include "selection/floating/layer_adjuster.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
 SelectionCommandsState& selection_commands_state() {
@@ -40,7 +46,12 @@ void deselect_layers(canvas* document, bool record) {
   if (!document) return;
   std::vector<cruiser*> selected;
   collect_selected_items(*document, selected);
-  for (cruiser* item : selected) item->selected = 0;
+  // The selected layers' marks leave the window with them.
+  BrslEditArea* view = edit_area_of(document);
+  for (cruiser* item : selected) {
+    if (view) view->InvalidateArea(layer_outline_view_rect(view, item));
+    item->selected = 0;
+  }
   document->current_layer = nullptr;
   document->selected = 1;
   if (record) record_opcode(kDeselectOpcode);
@@ -48,7 +59,20 @@ void deselect_layers(canvas* document, bool record) {
 
 
 void select_all_layers() {
-  report_feature_unavailable("Select All Layers");
+  canvas* c = current_canvas;
+  if (!c) return;
+  // The shape-point tools select points, which this program cannot mark one by one yet; they
+  // leave the layers as they are.
+  namespace T = Vantyr::Brisal::Tools;
+  switch (current_tool_id()) {
+    case T::kShapeSelectionTool:
+    case T::kShapeSelectionWholeTool:
+    case T::kPenTool:
+    case T::kQuickCurveTool:
+      return;
+    default:
+      if (!list_head_empty(c->children)) select_all_stack_layers();
+  }
 }
 
 void make_layer_current(canvas* document, cruiser* layer) {

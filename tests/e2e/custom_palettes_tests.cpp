@@ -154,6 +154,7 @@ TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork)
       case 3:
         chosen = text_of(get_current_category_name());
         tool = current_tool_id();
+        delete_all_custom_palettes();  // the runs after this one start without it
         break;
       default:
         break;
@@ -222,6 +223,42 @@ TEST_F(CustomPalettesRun, ThePalettesWindowsComeBackWhereTheyWereLeft) {
   EXPECT_EQ(back.left, placed.left);
   EXPECT_TRUE(second_there);
   EXPECT_FALSE(second_shown);
+}
+
+// The Toolbox, moved by the person, opens in the next run where it was left.
+TEST_F(CustomPalettesRun, TheToolboxComesBackWhereItWasLeft) {
+  ShortRect first{}, moved{}, back{};
+  bool made = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    if (PaletteRecord* toolbox = bar(kToolboxBar); toolbox && toolbox->window) {
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &first);
+      tbx_move_window(toolbox->window, static_cast<int16_t>(first.left + 250), static_cast<int16_t>(first.top + 40), false);
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &moved);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(moved.left, first.left + 250);
+
+  bool up = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (PaletteRecord* toolbox = bar(kToolboxBar); toolbox && toolbox->window) {
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &back);
+      tbx_move_window(toolbox->window, first.left, first.top, false);  // the later runs find it at home
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(back.left, moved.left);
+  EXPECT_EQ(back.top, moved.top);
 }
 
 // A custom palettes file that is not one gives no palettes, and the program starts as usual.

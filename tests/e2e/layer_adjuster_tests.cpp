@@ -191,4 +191,46 @@ TEST_F(LayerAdjusterRun, ALayerDraggedIntoAnotherDocumentIsCopiedThere) {
   EXPECT_EQ(red_after.top, 20);
 }
 
+TEST_F(LayerAdjusterRun, SelectAllLayersSelectsEveryLayerButNotWithThePenCurrent) {
+  int step = 0;
+  canvas* c = nullptr;
+  layer *a = nullptr, *b = nullptr;
+  bool with_pen = true, with_adjuster = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(150, 200, "/tmp/select-all-layers.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        a = opaque_layer(ShortRect{20, 20, 50, 60}, 0x00C02010);
+        b = opaque_layer(ShortRect{80, 100, 120, 160}, 0x001040D0);
+        ASSERT_TRUE(a && b);
+        c->append_child(a);
+        c->append_child(b);
+        CommandInvocation invocation = performed_invocation();
+        set_tool_by_index(tools::kPenTool - 1);
+        run_command_by_name("MenuOther|Select_All_Layers", &invocation);
+        with_pen = a->selected || b->selected;
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        run_command_by_name("MenuOther|Select_All_Layers", &invocation);
+        with_adjuster = a->selected && b->selected && c->current_layer == b;
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_FALSE(with_pen);
+  EXPECT_TRUE(with_adjuster);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "program_run.h"
+#include "selection/channels/CMaskThumbList.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
 #include "TbxWindowRecord.h"
@@ -49,6 +50,25 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
   EXPECT_EQ(view_after_list, kSelectionListView);
   EXPECT_EQ(view_after_thumbnails, kSelectionThumbnailView);
   EXPECT_TRUE(hidden_again);
+}
+
+// The Channels palette comes up hidden with its list, and the Window menu's command shows it.
+TEST_F(ProgramRun, TheWindowMenuShowsTheChannelsPaletteWithItsList) {
+  bool came_up = false, hidden_at_start = false, shown = false, has_list = false;
+  run_until_up(
+      [&](HWND) {
+        PaletteRecord* palette = palette_at_index(kChannelsPalette);
+        if (!palette || !palette->window) return;
+        hidden_at_start = !palette->window->visible;
+        e2e::command("MenuWindow|ShowHide_Channels");
+        shown = palette->window->visible;
+        has_list = find_channels_list() != nullptr;
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_TRUE(hidden_at_start);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(has_list);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "app/frame/run_loop.h"
 #include "brush_variant_record.h"
 #include "paint/brush_substitution.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/canvas_creation.h"
 #include "input_script.h"
 #include "palettes/context_menus/CContextMenu.h"
@@ -91,6 +94,23 @@ TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {
                     [&] { after = grid_commands_state().layout_grid_shown != 0; });
   EXPECT_FALSE(before);
   EXPECT_TRUE(after);
+}
+
+// Over an empty new layer only the canvas is under the pointer: choosing it leaves no layer
+// current.
+TEST_F(ToolMenuRun, TheLayerAdjusterMenuChoosesTheCanvasUnderThePointer) {
+  bool layer_before = false, layer_after = true;
+  constexpr int16_t kLayerAdjusterTool = 2;
+  choose_first_item(
+      kLayerAdjusterTool,
+      [&] {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuLayers|New_Layer", &invocation);
+        layer_before = current_canvas && current_canvas->current_layer && current_canvas->current_layer != current_canvas;
+      },
+      [&] { layer_after = current_canvas && current_canvas->current_layer && current_canvas->current_layer != current_canvas; });
+  EXPECT_TRUE(layer_before);
+  EXPECT_FALSE(layer_after);
 }
 
 TEST(ToolContextMenus, TheRotateItemsTurnToTheQuarterBeforeOrAfter) {

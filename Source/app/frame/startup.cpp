@@ -25,6 +25,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
@@ -440,6 +441,7 @@ bool start_up() {
   register_view_session_commands();
   register_layers_palette_areas();
   register_selection_list_areas();
+  register_channels_list_areas();
   register_script_list_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
@@ -486,14 +488,16 @@ bool start_up() {
   create_tablet();
   start_tablet_packet_reader();
   init_twain();
+  // The palette windows open where the last run left them.
+  load_palette_layout();
   palette_setup();
   if (!load_workspace_content()) return false;
-  // The custom palettes of the last run, each in a window of its own where the last run left it.
+  // The custom palettes of the last run, each in a window of its own.
   load_custom_palettes(nullptr);
-  load_palette_layout();
   restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_channels_palette();
   open_scripts_palette();
   open_start_selection_library();
   // The variants used in the last run, with their settings.

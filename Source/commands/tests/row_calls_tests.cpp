@@ -15,9 +15,14 @@
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
 #include "commands/menu_state.h"
+#include "document/layers/layer_indicators.h"
+#include "Framework/string_table_texts.h"
+#include "palettes/color_wheel_palette.h"
 #include "desktop.h"
 #include "main_resources.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_commands.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tools/brush/straight_line_strokes.h"
@@ -225,6 +230,111 @@ TEST_F(RowCalls, TheBrushTransformOpacityAndEscapeRowsDoWhatTheirRowsSay) {
   run(*row_named("MenuUnknown|EscapeMode"), false);
   EXPECT_EQ(escape_mode_flag(), 0);
   tbx_set_option_bits(8, 0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The switch rows: each turns its setting over, and a second run turns it back.
+TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuLayers|ShowHide_Layer_Indicators", [] { return show_layer_indicators(); }},
+      {"MenuWindow|ShowHide_Sketch_Pad", [] { return palette_visibility_flag(134) ? 1 : 0; }},
+      {"MenuColorsPal|Show_Hide_Color_TTip", [] { return color_wheel_palette_state().tooltip_shown; }},
+      {"MenuColorsPal|Show_Hide_Color_Wheel", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
+      {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each palette row toggles the palette of its number: a palette placed under that number alone
+// shows, and no other number's state moves.
+TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
+  struct PaletteRow {
+    const char* name;
+    int16_t number;
+  };
+  const PaletteRow kRows[] = {
+      {"MenuWindow|ShowHide_Colors", 1},
+      {"MenuWindow|ShowHide_Mixer", 2},
+      {"MenuWindow|ShowHide_Papers", 3},
+      {"MenuWindow|ShowHide_Gradients", 4},
+      {"MenuWindow|ShowHide_Patterns", 5},
+      {"MenuWindow|ShowHide_Weaves", 6},
+      {"MenuWindow|ShowHide_Color_Info", 8},
+      {"MenuWindow|ShowHide_Swatches", 9},
+      {"MenuWindow|S_H_Color_Variability", 10},
+      {"MenuWindow|ShowHide_Color_Expression", 11},
+      {"MenuWindow|ShowHide_Size", 12},
+      {"MenuWindow|ShowHide_Spacing", 13},
+      {"MenuWindow|ShowHide_Bristle", 14},
+      {"MenuWindow|ShowHide_Mouse", 17},
+      {"MenuWindow|ShowHide_Rake", 18},
+      {"MenuWindow|ShowHide_Well", 19},
+      {"MenuWindow|ShowHide_Random", 20},
+      {"MenuWindow|ShowHide_Water", 21},
+      {"MenuWindow|ShowHide_Cloning", 22},
+      {"MenuWindow|ShowHide_Airbrush", 23},
+      {"MenuWindow|ShowHide_General", 24},
+      {"MenuWindow|ShowHide_Angle", 25},
+      {"MenuWindow|ShowHide_Impasto", 26},
+      {"MenuWindow|ShowHide_Liquid_Ink", 27},
+      {"MenuWindow|ShowHide_Image_Hose", 28},
+      {"MenuWindow|ShowHide_Layers", 30},
+      {"MenuWindow|ShowHide_Channels", 31},
+      {"MenuWindow|ShowHide_Scripts", 32},
+      {"MenuWindow|S_H_Selection_Portfolio", 33},
+      {"MenuWindow|ShowHide_Image_Portfolio", 34},
+      {"MenuWindow|ShowHide_Text", 35},
+      {"MenuWindow|ShowHide_Info", 36},
+      {"MenuWindow|ShowHide_Tracker", 37},
+      {"MenuWindow|S_H_Digital_Watercolor", 38},
+      {"MenuWindow|ShowHide_Artists'_Oils", 39},
+      {"MenuWindow|ShowHide_Underpainting", 40},
+      {"MenuWindow|ShowHide_Restoration", 41},
+      {"MenuWindow|ShowHide_Auto-Painting", 42},
+      {"MenuWindow|ShowHide_Setaform", 43},
+      {"MenuWindow|SHDivProp", 44},
+      {"MenuWindow|SHLayout_Grid", 45},
+      {"MenuWindow|ShowHide_HardMedia", 46}};
+  PaletteRecord palette;
+  for (const PaletteRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    PaletteRecord* kept = palette_commands_state().numbered[static_cast<size_t>(r.number)];
+    const std::vector<uint8_t> before = palette_commands_state().shown;
+    set_numbered_palette(r.number, &palette);
+    tbxtest_clear_answers();
+    tbxtest_push_answer(1);
+    run(*row, true);
+    std::vector<uint8_t> want = before;
+    want[static_cast<size_t>(r.number)] = 1;
+    EXPECT_EQ(palette_commands_state().shown, want);
+    palette_commands_state().shown = before;
+    set_numbered_palette(r.number, kept);
+  }
+  tbxtest_clear_answers();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "document/layers/layer_commands.h"
+#include "document/layers/layer_indicators.h"
 
 #include "Framework/StringTable.h"
 #include "algorithm"
@@ -179,11 +180,11 @@ void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>
 
 uint8_t& layer_deselection_flag() { return layer_commands_state().layer_deselection; }
 
-uint8_t layer_marquee_shown() { return layer_commands_state().layer_marquee_shown; }
+uint8_t layer_marquee_shown() { return show_layer_indicators(); }
 
 uint8_t drop_with_mask() { return layer_commands_state().drop_with_mask; }
 
-void toggle_layer_indicators() { set_show_layer_indicators(!layer_commands_state().layer_marquee_shown); }
+void toggle_layer_indicators() { set_show_layer_indicators(!show_layer_indicators()); }
 
 void toggle_drop_layer_with_mask() {
   auto& s = layer_commands_state();
@@ -191,7 +192,7 @@ void toggle_drop_layer_with_mask() {
   set_menu_condition(45, s.drop_with_mask);
 }
 
-void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", layer_commands_state().layer_marquee_shown ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
+void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
 void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop_and_select = on; }
 
@@ -393,7 +394,6 @@ void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke
 namespace {
 
 constexpr int16_t kAutoSelectLayerControl = 3;
-constexpr int16_t kLayerIndicatorsControl = 197;
 constexpr int16_t kPickUpUnderlyingControl = 274;
 constexpr int16_t kPreserveTransparencyControl = 279;
 constexpr int16_t kLayerIndicatorsCondition = 44;
@@ -459,7 +459,7 @@ void set_preserve_transparency(int16_t, bool on) { store_preserve(on ? 1 : 0); }
 
 void set_show_layer_indicators(bool on) {
   canvas* c = current_canvas;
-  layer_commands_state().layer_marquee_shown = on ? 1 : 0;
+  show_layer_indicators() = on ? 1 : 0;
   if (c && c->current_layer)
     for (cruiser* item : selected_layer_units(*c)) update_canvas_rect(c, item, nullptr, true, true);
   record_short_setting(kLayerIndicatorsSetting, on ? 1 : 0);

@@ -32,7 +32,6 @@ constexpr int16_t kDropCommandOpcode = 89;
 
 struct LayerCommandsState {
   uint8_t layer_deselection = 0;
-  uint8_t layer_marquee_shown = 0;
   uint8_t drop_with_mask = 0;
   uint8_t drop_and_select = 0;
   uint8_t layer_indicators_shown = 0;

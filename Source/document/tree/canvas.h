@@ -143,6 +143,9 @@ class canvas : public picture {
   int32_t undo_group = 0;          // the open undo group's number, 0 when none is open
   CanvasSelectionState selection_state;
   uint8_t selection_kind_switch = 0;
+  // The operation rectangle in the document window, clipped to the view (not refreshed when a
+  // rectangle selection decides the area).
+  ShortRect operation_rect_window;
   SavedSelection* saved_selection = nullptr;  // owned: what Reselect brings back
   cruiser* current_layer = nullptr;  // null: the canvas itself
   CanvasViewState view;

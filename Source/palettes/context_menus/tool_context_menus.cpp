@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "app/files/preference_fields.h"
 #include "app/text/string_lists.h"
@@ -10,6 +12,10 @@
 #include "brushes/selectors/variant_lists.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_state.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
@@ -17,9 +23,11 @@
 #include "paint/dab_rebuild.h"
 #include "palettes/context_menus/CContextMenu.h"
 #include "scripts/session_script.h"
+#include "selection/floating/layer_adjuster.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "shapes/shape_commands.h"
 #include "tbx_resource.h"
 #include "tools/view/view_tools.h"
 #include "view/grid_commands.h"
@@ -73,17 +81,32 @@ void change_brush_size(bool larger) {
   rebuild_brush_if_dab_changed(false);
 }
 
-enum BrushItem : int16_t { kLarger = 1, kSmaller = 2, kSaveVariant = 4, kSetDefault = 5, kRestoreDefault = 6, kFirstVariant = 8 };
-
-class CBrushContextMenu : public CContextMenu {
+// A menu that edits its items keeps a copy of its own, which goes with the menu object.
+class COwnCopyContextMenu : public CContextMenu {
  public:
-  ~CBrushContextMenu() override {
+  explicit COwnCopyContextMenu(int16_t id) : id_(id) {}
+  ~COwnCopyContextMenu() override {
     if (menu) {
-      tbx_uninstall_menu(kBrushContextMenu);
+      tbx_uninstall_menu(id_);
       tbx_free_menu(menu);
     }
   }
+  int16_t MenuId() override { return id_; }
   bool KeepsMenu() override { return true; }
+
+ protected:
+  TbxMenuHandle LoadOwnCopy() { return load_own_copy(id_, menu); }
+  TbxMenuHandle menu = nullptr;
+
+ private:
+  int16_t id_;
+};
+
+enum BrushItem : int16_t { kLarger = 1, kSmaller = 2, kSaveVariant = 4, kSetDefault = 5, kRestoreDefault = 6, kFirstVariant = 8 };
+
+class CBrushContextMenu : public COwnCopyContextMenu {
+ public:
+  CBrushContextMenu() : COwnCopyContextMenu(kBrushContextMenu) {}
   TbxMenuHandle BuildMenu(const DocMousePoint&) override {
     TbxMenuHandle m = Load();
     if (!m) return nullptr;
@@ -97,7 +120,6 @@ class CBrushContextMenu : public CContextMenu {
     }
     return m;
   }
-  int16_t MenuId() override { return kBrushContextMenu; }
   void RunItem(const DocMousePoint&, int16_t item) override {
     switch (item) {
       case kLarger:
@@ -120,15 +142,14 @@ class CBrushContextMenu : public CContextMenu {
   }
 
  protected:
-  virtual TbxMenuHandle Load() { return load_own_copy(kBrushContextMenu, menu); }
-  TbxMenuHandle menu = nullptr;
+  virtual TbxMenuHandle Load() { return LoadOwnCopy(); }
 };
 
 // The tools that paint with no variant of their own: the menu without its variant items.
 class CNoVariantBrushContextMenu : public CBrushContextMenu {
  protected:
   TbxMenuHandle Load() override {
-    TbxMenuHandle m = load_own_copy(kBrushContextMenu, menu);
+    TbxMenuHandle m = LoadOwnCopy();
     if (!m) return nullptr;
     for (int k = 0; k < 5 && tbx_count_menu_items(m) > 0; ++k) tbx_delete_menu_item(m, tbx_count_menu_items(m));
     return m;
@@ -252,6 +273,100 @@ class CRotateContextMenu : public CContextMenu {
   }
 };
 
+// The layer adjuster's menu: the layers under the press by name, front to back, then the canvas.
+class CLayerAdjusterContextMenu : public COwnCopyContextMenu {
+ public:
+  CLayerAdjusterContextMenu() : COwnCopyContextMenu(kLayerAdjusterContextMenu) {}
+  TbxMenuHandle BuildMenu(const DocMousePoint& point) override {
+    if (!LoadOwnCopy()) return nullptr;
+    // The pick menu installs the menu once its items are in.
+    tbx_uninstall_menu(kLayerAdjusterContextMenu);
+    build_layer_pick_menu(point, menu, tbx_count_menu_items(menu));
+    return menu;
+  }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    canvas* c = current_canvas;
+    if (!c || !menu) return;
+    if (item == tbx_count_menu_items(menu)) {
+      // The canvas: no layer stays current.
+      deselect_all_layers(c);
+      c->set_current_layer(nullptr);
+      refresh_layers_palette();
+      update_menu_state();
+      return;
+    }
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, item, text);
+    if (cruiser* layer = find_pickable_layer_by_name(std::string(reinterpret_cast<const char*>(text + 1), text[0])))
+      select_layer(c, layer, true, false, true);
+  }
+};
+
+// The shape tools' menus. Items that act on shape layers are out of use unless the current layer
+// is one (or a group of them); converting to a selection needs shapes that can become one.
+bool shape_layer_current() {
+  for (int16_t condition : {2, 46, 47, 4})
+    if (!query_menu_condition(condition)) return false;
+  return true;
+}
+bool shapes_can_become_selection() { return query_menu_condition(48) != 0; }
+
+void run_shape_attributes() {
+  run_shape_attributes_dialog(shape_layer_current() ? 0 : 1);
+  if (!current_canvas) update_menu_state();
+}
+
+class CShapeDesignContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = load_installed(kShapeDesignContextMenu);
+    if (!m) return nullptr;
+    if (!shape_layer_current())
+      for (int16_t item : {1, 2, 4}) tbx_disable_menu_item(m, item);
+    if (!shapes_can_become_selection()) tbx_disable_menu_item(m, 3);
+    return m;
+  }
+  int16_t MenuId() override { return kShapeDesignContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    switch (item) {
+      case 1:
+        run("MenuOther|Delete_SelectionNode");
+        return;
+      case 2:
+        close_selection();
+        return;
+      case 3:
+        if (shapes_can_become_selection()) run("MenuShapes|Convert_To_Selection");
+        return;
+      case 4:
+        if (shape_layer_current()) run("MenuShapes|Convert_To_Layer");
+        return;
+      case 5:
+        run_shape_attributes();
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+class CShapeContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = load_installed(kShapeContextMenu);
+    if (!m) return nullptr;
+    if (!shape_layer_current()) tbx_disable_menu_item(m, 2);
+    if (!shapes_can_become_selection()) tbx_disable_menu_item(m, 1);
+    return m;
+  }
+  int16_t MenuId() override { return kShapeContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    if (item == 1 && shapes_can_become_selection()) run("MenuShapes|Convert_To_Selection");
+    if (item == 2 && shape_layer_current()) run("MenuShapes|Convert_To_Layer");
+    if (item == 3) run_shape_attributes();
+  }
+};
+
 // The composition grids' menus: item 1 shows or hides the grid, its text saying which.
 class CGridContextMenu : public CContextMenu {
  public:
@@ -318,6 +433,19 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
       return std::make_unique<CViewContextMenu>(kGrabberContextMenu);
     case 33:
       return std::make_unique<CRotateContextMenu>();
+    case 2:
+      return std::make_unique<CLayerAdjusterContextMenu>();
+    case 11:
+    case 12:
+      return std::make_unique<CShapeDesignContextMenu>();
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 34:
+      return std::make_unique<CShapeContextMenu>();
     case 23:
       return std::make_unique<CGridContextMenu>(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp");
     case 24:

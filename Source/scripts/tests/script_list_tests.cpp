@@ -20,6 +20,7 @@
 #include "scripts/rows/script_row_walk.h"
 #include "scripts/rows/script_value_dialogs.h"
 #include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/recording.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
 #include "scripts/script_registry.h"
@@ -242,16 +243,23 @@ TEST_P(ScriptList, APausedPlaybackSelectsTheRowItStandsAtAndTheNextPauseMovesThe
 }
 
 TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
+  // While the recording made since start-up is still being written, as in every run.
+  begin_background_recording();
   tbxtest_push_text_answer(1, "fresh");  // the naming dialog
   scripts_palette_new_script();
+  const int16_t recording = stored_script_id(background_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
   ASSERT_GE(id, 0);
   EXPECT_EQ(script_list_state().shown_script, id);
+  EXPECT_NE(id, recording);
   EXPECT_EQ(labels(), std::vector<std::string>{"Script version number"});
   // Closing shows nothing; the menus' conditions follow.
   scripts_palette_close_script();
   EXPECT_EQ(script_list_state().shown_script, -1);
+  end_background_recording();
+  EXPECT_EQ(find_script_resource_by_name("fresh"), id);
+  EXPECT_EQ(stored_scripts().size(), 2u);
 }
 
 TEST_P(ScriptList, TheContextMenuOffersTheEditsForTheSelectionAndTheClipboard) {

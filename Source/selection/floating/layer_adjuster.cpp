@@ -29,6 +29,7 @@
 #include "selection/floating/lift_selection.h"
 #include "selection/floating_selections.h"
 #include "selection/layer_moves.h"
+#include "selection/operation_rect.h"
 #include "selection/select_none.h"
 #include "selection/selection_drag.h"
 #include "selection/selection_commands.h"
@@ -261,27 +262,80 @@ cruiser* find_pickable_layer_by_name(const std::string& text) {
   return nullptr;
 }
 
+namespace {
+
+// The members of an image layer or a group, or none for anything else.
+const cruiser_group* members_of(const cruiser* item) {
+  if (!item || (item->kind != kind_group && item->kind != kind_image_layer)) return nullptr;
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  return g && !list_head_empty(g->children) ? g : nullptr;
+}
+
+}  // namespace
+
+bool group_has_selected_member(const cruiser* group) {
+  const cruiser_group* g = members_of(group);
+  if (!g) return false;
+  for (const ListNode* n = g->children.next; n != &g->children; n = n->next) {
+    const cruiser* member = cruiser::from_link(n);
+    if (member->selected) return true;
+    const bool counts_members = member->kind == kind_image_layer || (member->kind == kind_group && member->open);
+    if (counts_members && group_has_selected_member(member)) return true;
+  }
+  return false;
+}
+
+void clear_member_selection(canvas* c, cruiser* item) {
+  const cruiser_group* g = members_of(item);
+  if (!g) return;
+  for (const ListNode* n = g->children.next; n != &g->children; n = n->next) {
+    cruiser* member = const_cast<cruiser*>(cruiser::from_link(n));
+    clear_member_selection(c, member);
+    if (member->selected) {
+      update_layer_area(c, member);
+      member->selected = 0;
+    }
+  }
+}
+
+ShortRect layer_outline_view_rect(const BrslEditArea* view, const cruiser* item) {
+  if (!view || !item) return ShortRect{};
+  FixedPoint corners[4];
+  view->DocRectToWindowCorners(item->bounds, corners);
+  int32_t left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+  for (const FixedPoint& p : corners) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const auto* image = dynamic_cast<const layer*>(item);
+  const bool wide = item->kind == kind_group || item->kind == kind_shape || item->kind == kind_dynamic_layer ||
+                    (item->kind == kind_image_layer && image && image->framed && image->transform_state > 0);
+  const int32_t grow = wide ? 4 : 2;
+  auto floor_of = [](int32_t v) { return v >> 16; };
+  auto ceiling_of = [](int32_t v) { return (v + 0xFFFF) >> 16; };
+  return ShortRect{static_cast<int16_t>(floor_of(top) - grow), static_cast<int16_t>(floor_of(left) - grow),
+                   static_cast<int16_t>(ceiling_of(bottom) + grow), static_cast<int16_t>(ceiling_of(right) + grow)};
+}
+
 void select_layer(canvas* c, cruiser* item, bool extend) {
   if (!c) return;
-  std::vector<cruiser*> selected = selected_layers(c);
-  if (selected.empty()) deselect_layers(c, false);
+  const bool any_selected = group_has_selected_member(c);
+  if (!any_selected) deselect_layers(c, false);
   if (!item) return;
   if (!item->selected || !extend) {
     const bool pixels = selectable_kind(item->kind);
     c->selection_state.layer_masking[0] = pixels ? item->attributes.masking[0] : 0;
     c->selection_state.layer_masking[1] = pixels ? item->attributes.masking[1] : 0;
-    if (!selected.empty() && !extend && !item->selected)
-      for (cruiser* other : selected) {
-        update_layer_area(c, other);
-        other->selected = 0;
-      }
+    if (any_selected && !extend && !item->selected) clear_member_selection(c, c);
     c->set_current_layer(item);
     item->selected = 1;
     if (item->kind == kind_shape) select_none(c);
   } else {
     item->selected = 0;
     update_layer_area(c, item);
-    selected = selected_layers(c);
+    const std::vector<cruiser*> selected = selected_layers(c);
     c->current_layer = nullptr;
     if (!selected.empty()) c->set_current_layer(selected.front());
     for (cruiser* other : selected) other->selected = 1;
@@ -380,6 +434,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   }
 
   if (copy && !duplicated) {
+    invalidate_op_rect_window();
     if (!is_floating_selection(c, top)) {
       duplicate_stopped = 0;
       begin_layer_list_undo(kDuplicateUndoTag, c);

@@ -54,9 +54,19 @@ void build_layer_pick_menu(const Vantyr::Brisal::Tools::DocMousePoint& press, Tb
 // The first layer of the current canvas, front to back, that a pick may choose and that has the
 // name (UTF-8); null when none.
 cruiser* find_pickable_layer_by_name(const std::string& text);
+// Whether a member of the group is selected: a member's own mark, or at any depth a selected
+// member of an image layer or of an open group (whose members stand for it in the selection).
+bool group_has_selected_member(const cruiser* group);
+// Clears the selection of every member of the item (an image layer or a group), the members'
+// own members first, redrawing each member that was selected.
+void clear_member_selection(canvas* c, cruiser* item);
 // Selects the layer: alone, or added to the selection with extend (extend on a selected layer
 // takes it out again and the first selected layer left becomes current).
 void select_layer(canvas* c, cruiser* item, bool extend);
+// The window rectangle around the layer's outline: its bounds' four corners in the window,
+// rounded outward, grown by 4 pixels for groups, shapes, dynamic layers and framed image layers
+// being transformed (their handles and frames reach further), by 2 for the rest.
+ShortRect layer_outline_view_rect(const BrslEditArea* view, const cruiser* item);
 // 1 when the zoom is 100 % or more, else the rounded number of document pixels a screen pixel
 // covers.
 int16_t zoom_out_step(const BrslEditArea* view);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "palettes/hidden_palettes.h"
+#include "palettes/list_scroll_clicks.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
@@ -38,8 +40,6 @@
 namespace {
 
 constexpr PackedRgb kPreviewFrame = 0x00999999;
-constexpr int16_t kFromScreenEdge = 8;
-constexpr int16_t kBelowMenuBar = 30;
 
 const unsigned char kListName[] = "\x0E" "Selection List";
 
@@ -96,23 +96,12 @@ int32_t selection_list_scroll_click(scroll_bar_object*, const TbxEventRecord* ev
   if (!list || !event || !palette || !palette->window) return 0;
   int32_t minimum = 0, maximum = 0, first = 0, in_view = 0;
   list->GetScrollInfo(&minimum, &maximum, &first, &in_view);
-  TbxControlHandle control = nullptr;
-  tbx_find_control(event->where, palette->window, &control);
-  if (!control) return 0;
-  const int16_t most = tbx_get_control_max(control);
-  const int16_t before = tbx_get_control_value(control);
-  const auto page = static_cast<int16_t>(std::max<int32_t>(2, std::min<int32_t>(most / 2, in_view)));
-  const int16_t part = tbx_track_mouse_in_control(control, event->where, nullptr);
-  if (part == kTbxNoPart) return 0;
-  int32_t value = tbx_get_control_value(control);
-  if (part == kTbxInUpButton) value -= 1;
-  else if (part == kTbxInDownButton) value += 1;
-  else if (part == kTbxInPageUp) value -= page;
-  else if (part == kTbxInPageDown) value += page;
-  value = std::clamp<int32_t>(value, 0, most);
-  if (value == before) return 1;
-  tbx_set_control_value(control, static_cast<int16_t>(value));
-  list->SetFirstRow(value);
+  int32_t moved_to = -1;
+  const int32_t taken = track_list_scroll_click(
+      palette->window, event, [in_view](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(most / 2, in_view)); },
+      &moved_to);
+  if (moved_to < 0) return taken;
+  list->SetFirstRow(moved_to);
   redraw_bound_controls(kSelectionListControl, false);
   return 1;
 }
@@ -170,27 +159,9 @@ void choose_library_path(int16_t id) {
 
 bool crossing_is_greater(int32_t a, int32_t b) { return a > b; }
 
-bool open_selection_list_palette() {
-  if (palette_entry_exists(kSelectionListPalette)) return true;
-  PaletteRecord* palette = read_palette_resource(kSelectionListPaletteResource);
-  if (!palette) return false;
-  // At the left of the screen below the menu bar; it opens hidden, the Window menu shows it.
-  const ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar), kFromScreenEdge};
-  if (!open_palette_window(palette, place)) {
-    dispose_palette(palette);
-    return false;
-  }
-  tbx_hide_window(palette->window);
-  set_numbered_palette(kSelectionListPalette, palette);
-  return true;
-}
+bool open_selection_list_palette() { return open_hidden_palette(kSelectionListPalette, kSelectionListPaletteResource); }
 
-void close_selection_list_palette() {
-  if (!palette_entry_exists(kSelectionListPalette)) return;
-  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
-  set_numbered_palette(kSelectionListPalette, nullptr);
-  dispose_palette(palette);
-}
+void close_selection_list_palette() { close_numbered_palette(kSelectionListPalette); }
 
 void register_selection_list_areas() {
   register_scroll_procedures(kSelectionListControl, list_scroll_values, selection_list_scroll_click);

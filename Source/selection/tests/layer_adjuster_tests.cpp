@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/cruiser_group.h"
 #include "document/undo/undo_pool.h"
 #include "selection/floating/layer_adjuster.h"
 #include "program_strings.h"
@@ -84,6 +86,54 @@ TEST_F(LayerAdjuster, SelectingAloneReplacesTheSelectionAndExtendingTogglesTheLa
   EXPECT_EQ(d->selected, 0);
   EXPECT_EQ(a->selected, 1);
   EXPECT_EQ(c->current_layer, a);
+}
+
+TEST_F(LayerAdjuster, MembersOfOpenGroupsAndFloatingSelectionsCountAsSelectedAndAreCleared) {
+  layer* holder = add_layer(30, 30, 0, 0);
+  layer* floating = create_layer(10, 10, 0xFF000000);
+  ASSERT_NE(floating, nullptr);
+  holder->append_child(floating);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  c->append_child(group);
+  layer* member = create_layer(10, 10, 0xFF000000);
+  ASSERT_NE(member, nullptr);
+  group->append_child(member);
+  EXPECT_FALSE(group_has_selected_member(c));
+  member->selected = 1;
+  // A closed group stands for its members: only its own mark counts.
+  group->open = 0;
+  EXPECT_FALSE(group_has_selected_member(c));
+  group->open = 1;
+  EXPECT_TRUE(group_has_selected_member(c));
+  member->selected = 0;
+  floating->selected = 1;
+  EXPECT_TRUE(group_has_selected_member(c));  // an image layer's floating selection
+  member->selected = 1;
+  group->selected = 1;
+  clear_member_selection(c, c);
+  EXPECT_EQ(member->selected + floating->selected + group->selected, 0);
+}
+
+TEST_F(LayerAdjuster, ALayersOutlineRectangleEnclosesItsBoundsWithRoomForItsMarks) {
+  layer* l = add_layer(30, 20, 10, 15);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  group->bounds = l->bounds;
+  const ShortPoint top_left = area->DocPointToWindow(ShortPoint{l->bounds.top, l->bounds.left});
+  const ShortPoint bottom_right = area->DocPointToWindow(ShortPoint{l->bounds.bottom, l->bounds.right});
+  struct Case {
+    const cruiser* item;
+    int16_t grow;
+  } cases[] = {{l, 2}, {group, 4}};
+  for (const Case& k : cases) {
+    const ShortRect r = layer_outline_view_rect(area, k.item);
+    EXPECT_EQ(r.left, top_left.h - k.grow);
+    EXPECT_EQ(r.top, top_left.v - k.grow);
+    EXPECT_EQ(r.right, bottom_right.h + k.grow);
+    EXPECT_EQ(r.bottom, bottom_right.v + k.grow);
+  }
+  release_cruiser(group);
 }
 
 TEST_F(LayerAdjuster, TwoPressesFourPixelsApartAreADoubleClickAndFiveAreNot) {

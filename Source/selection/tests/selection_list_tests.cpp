@@ -18,6 +18,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
+#include "palette_bar_click.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "selection/library/path_images.h"
@@ -208,18 +209,8 @@ TEST_F(SelectionListPalette, TheScrollBarPagesByTheLinesInViewAndStopsAtTheEnds)
   CSelectionBuddy* list = find_selection_list_buddy();
   ASSERT_NE(list, nullptr);
   redraw_palette_rect(palette, nullptr, 0);
-  ShortRect content{};
-  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
   // A press on the bar (left 175, five pixels wider than its 11) at a height of the list.
-  auto click_bar = [&](int16_t v) {
-    const int16_t h = 183;
-    desktop_.input().at(plat::test::ms(5)).move_to(POINT{content.left + h, content.top + v})
-        .press(plat::test::Button::Left).release(plat::test::Button::Left);
-    TbxEventRecord down{};
-    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
-    down.where = ShortPoint{v, h};
-    palette_window_click(palette->handlers, &down);
-  };
+  auto click_bar = [&](int16_t v) { seltest::click_palette_at(desktop_, palette, 183, v); };
   click_bar(5);  // the up arrow at the top: nothing above
   EXPECT_EQ(list->FirstRow(), 0);
   click_bar(110);  // below the thumb: a page, 4 lines (range 8)

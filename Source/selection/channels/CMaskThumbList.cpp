@@ -1,0 +1,241 @@
+#include "selection/channels/CMaskThumbList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "palettes/hidden_palettes.h"
+#include "palettes/list_scroll_clicks.h"
+#include "commands/scroll_extents_procs.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/text/string_lists.h"
+#include "commands/control_binding.h"
+#include "commands/menu_state.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "palettes/CThumbListSettings.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_windows.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_list_records.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/mask_attribute_dialogs.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr int16_t kEyePicture = 128, kClosedEyePicture = 129;
+constexpr PackedRgb kChosenRow = 0x00C0C0C0;
+constexpr PackedRgb kRowLine = 0x00808080;
+constexpr int16_t kCompositeNameList = 400, kCompositeNameItem = 102;
+// Thumbnails are drawn only when they are larger than this.
+constexpr int16_t kSmallestThumbnail = 20;
+
+const unsigned char kListName[] = "\x09" "Mask List";
+
+quickdraw_rect_object* channels_list_object() {
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!palette) return nullptr;
+  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
+    auto* object = dynamic_cast<quickdraw_rect_object*>(at);
+    if (!object || object->kind != kQuickdrawRectKind) continue;
+    if (object->bind_name[0] == kListName[0] && std::memcmp(object->bind_name + 1, kListName + 1, kListName[0]) == 0)
+      return object;
+  }
+  return nullptr;
+}
+
+void row_name(const ChannelEntry* entry, unsigned char* out) {
+  if (entry->kind == kChannelEntryCanvas)
+    get_indexed_pstring(out, kCompositeNameList, kCompositeNameItem);
+  else
+    std::memcpy(out, entry->name, static_cast<size_t>(std::min<uint8_t>(entry->name[0], 63)) + 1);
+}
+
+// The row's picture in side by side pixels: the mask's values (dark where selected), or the
+// image for the composite row, each pixel sampled from the part of the picture it stands for.
+void draw_thumbnail(TbxCGrafPort* port, const canvas* c, const ChannelEntry* entry, ShortPoint at, int16_t side) {
+  auto* document = const_cast<canvas*>(c);
+  IPictureDatabase* image = document->plane_database(plane_colour);
+  IPictureDatabase* mask = entry->mask ? entry->mask->mask_plane.database() : nullptr;
+  if ((!entry->mask && !image) || c->width <= 0 || c->height <= 0) return;
+  for (int16_t y = 0; y < side; ++y)
+    for (int16_t x = 0; x < side; ++x) {
+      const auto v = static_cast<int16_t>(static_cast<int32_t>(y) * c->height / side);
+      const auto h = static_cast<int16_t>(static_cast<int32_t>(x) * c->width / side);
+      PackedRgb colour = 0x00FFFFFF;
+      if (mask) {
+        uint8_t value = 0;
+        mask->pb_get_mask_packed(v, h, 1, &value, false);
+        colour = static_cast<PackedRgb>(value) * 0x010101u;
+      } else if (!entry->mask) {
+        colour = image->GetPixel(v, h) & 0x00FFFFFFu;
+      }
+      const ShortRect dot{static_cast<int16_t>(at.v + y), static_cast<int16_t>(at.h + x), static_cast<int16_t>(at.v + y + 1),
+                          static_cast<int16_t>(at.h + x + 1)};
+      paint_rect_packed(port, &dot, colour);
+    }
+  tbx_set_current_port(port);
+  const ShortRect frame{static_cast<int16_t>(at.v - 1), static_cast<int16_t>(at.h - 1), static_cast<int16_t>(at.v + side + 1),
+                        static_cast<int16_t>(at.h + side + 1)};
+  const RgbColor16 black{0, 0, 0};
+  tbx_set_fore_color(&black);
+  tbx_frame_rect(&frame);
+}
+
+void list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value, int32_t* visible_size) {
+  int32_t minimum = 0;
+  channels_scroll_info(nullptr, &minimum, content_size, value, visible_size);
+  *view_size = *visible_size;
+}
+
+}  // namespace
+
+void channels_scroll_info(scroll_bar_object*, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page) {
+  CMaskThumbList* list = find_channels_list();
+  if (minimum) *minimum = 0;
+  if (maximum) *maximum = list ? list->RowCount() : 0;
+  if (value) *value = list ? list->FirstVisibleRow() : 0;
+  if (page) *page = list ? list->VisibleRows() : 0;
+}
+
+int32_t channels_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
+  CMaskThumbList* list = find_channels_list();
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!list || !event || !palette || !palette->window) return 0;
+  const int32_t visible = list->VisibleRows();
+  int32_t moved_to = -1;
+  // A page is the rows in view but one, at most half the bar's range, at least 2.
+  const int32_t taken = track_list_scroll_click(
+      palette->window, event, [visible](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(visible - 1, most / 2)); },
+      &moved_to);
+  if (moved_to < 0) return taken;
+  list->SetFirstRow(moved_to);
+  redraw_bound_controls(kChannelListControl, false);
+  return 1;
+}
+
+void register_channels_list_areas() { register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click); }
+
+int16_t CMaskThumbList::ThumbnailSize() { return thumb_list_settings().MaskThumbnailSize(); }
+
+int32_t CMaskThumbList::RowCount() const { return current_canvas ? channel_count(current_canvas) : 0; }
+
+int32_t CMaskThumbList::FirstVisibleRow() const { return current_canvas ? std::min(first_row_, RowCount()) : 0; }
+
+int16_t CMaskThumbList::VisibleRows() const {
+  if (!area_) return 0;
+  return static_cast<int16_t>((area_->bounds.bottom - area_->bounds.top) / RowHeight());
+}
+
+void CMaskThumbList::SetFirstRow(int32_t row) {
+  first_row_ = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, RowCount() - VisibleRows()));
+}
+
+int32_t CMaskThumbList::RowAt(const ShortRect& area, ShortPoint point) const {
+  const ShortRect inside{area.top, area.left, static_cast<int16_t>(area.bottom - 1), static_cast<int16_t>(area.right - 1)};
+  if (!current_canvas || !tbx_point_in_rect(point, &inside)) return -1;
+  return FirstVisibleRow() + (point.v - area.top) / RowHeight();
+}
+
+bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks, uint16_t) {
+  canvas* c = current_canvas;
+  if (!point || !c) return false;
+  const int32_t row = RowAt(area, *point);
+  if (row < 0) return false;
+  ChannelEntry* entry = row > 32 ? nullptr : channel_entry_at(c, row);
+  if (!entry) {
+    update_menu_state();
+    return true;
+  }
+  const bool on_eye = point->h >= area.left + kChannelEyeLeft && point->h < area.left + kChannelEyeRight;
+  if (on_eye) {
+    set_channel_visible(c, entry, !channel_visible(c, entry));
+    record_mask_attributes(entry);
+  } else {
+    activate_channel_entry(c, entry);
+  }
+  // A second click on the same row soon after, within 2 pixels, is a double click.
+  const bool twice = row == last_row_ && ticks - last_click_ <= tbx_double_click_ticks() &&
+                     std::abs(point->h - last_point_.h) <= 2 && std::abs(point->v - last_point_.v) <= 2;
+  last_row_ = twice ? -1 : row;
+  last_click_ = ticks;
+  last_point_ = *point;
+  if (port) Draw(port, area);
+  if (!on_eye && twice && (entry->kind == kChannelEntryCanvasMask || entry->kind == kChannelEntryLayerMaskChannel)) {
+    edit_selected_channel_attributes();
+    redraw_bound_controls(kChannelListControl, false);
+  }
+  c->invalidate_window();
+  update_menu_state();
+  return true;
+}
+
+void CMaskThumbList::Draw(TbxCGrafPort* port, const ShortRect& area) {
+  if (!port) return;
+  paint_rect_packed(port, &area, 0x00FFFFFF);
+  if (!current_canvas) return;
+  const int32_t first = FirstVisibleRow();
+  for (int32_t i = first; i < RowCount() && i < first + VisibleRows() + 1; ++i) DrawRow(port, area, i);
+}
+
+void CMaskThumbList::DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index) {
+  const canvas* c = current_canvas;
+  const ChannelEntry* entry = c ? channel_entry_at(c, index) : nullptr;
+  if (!entry) return;
+  const int16_t side = ThumbnailSize();
+  const auto top = static_cast<int16_t>(area.top + (index - FirstVisibleRow()) * RowHeight());
+  ShortRect row{top, area.left, static_cast<int16_t>(top + RowHeight()), static_cast<int16_t>(area.right - 1)};
+  tbx_intersect_rect(&row, &area, &row);
+  if (tbx_empty_rect(row)) return;
+  const ShortRect background{row.top, static_cast<int16_t>(row.left + 1), row.bottom, row.right};
+  paint_rect_packed(port, &background, entry->selected || c->current_channel == entry ? kChosenRow : 0x00FFFFFF);
+  const ShortRect eye{row.top, static_cast<int16_t>(area.left + kChannelEyeLeft), row.bottom,
+                      static_cast<int16_t>(area.left + kChannelEyeRight)};
+  TbxCGrafPort* target = port;
+  draw_pikt_centered(channel_visible(c, entry) ? kEyePicture : kClosedEyePicture, &eye, &eye, &target);
+  int16_t width = 2;
+  if (side > kSmallestThumbnail) {
+    draw_thumbnail(port, c, entry, ShortPoint{static_cast<int16_t>(top + 4), static_cast<int16_t>(area.left + 21)}, side);
+    width = side;
+  }
+  unsigned char name[256] = {};
+  row_name(entry, name);
+  const ShortRect label{row.top, static_cast<int16_t>(area.left + width + 24), row.bottom, row.right};
+  draw_ui_label_colored(name, &label, 0, kLabelAlignLeft, 0);
+  if (index > 0) {
+    const ShortRect line{top, static_cast<int16_t>(area.left + 1), static_cast<int16_t>(top + 1),
+                         static_cast<int16_t>(area.right - 1)};
+    paint_rect_packed(port, &line, kRowLine);
+  }
+}
+
+bool CMaskThumbList::GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) {
+  if (!point || !text) return false;
+  const int32_t row = RowAt(area, *point);
+  const ChannelEntry* entry = row >= 0 ? channel_entry_at(current_canvas, row) : nullptr;
+  if (!entry) return false;
+  unsigned char name[256] = {};
+  row_name(entry, name);
+  name[0] = std::min<unsigned char>(name[0], 32);
+  std::memcpy(text, name, static_cast<size_t>(name[0]) + 1);
+  return true;
+}
+
+CMaskThumbList* find_channels_list() {
+  quickdraw_rect_object* object = channels_list_object();
+  return object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
+}
+
+bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }
+
+void close_channels_palette() { close_numbered_palette(kChannelsPalette); }

@@ -1,0 +1,62 @@
+// The Channels palette's list control: a row for the composite image, the current layer's layer
+// mask, the layer's mask channels and the canvas's mask channels, each with its eye box, its
+// thumbnail and its name. A click beside the eye selects the channel, one on the eye shows or
+// hides it, a double click on a mask channel opens its attributes.
+#pragma once
+
+#include <cstdint>
+
+#include "palettes/CPalettedBuddy.h"
+
+class canvas;
+class quickdraw_rect_object;
+class scroll_bar_object;
+struct TbxEventRecord;
+struct ChannelEntry;
+
+// The eye column of a row, from the list's left.
+constexpr int16_t kChannelEyeLeft = 1;
+constexpr int16_t kChannelEyeRight = 17;
+// The palette and its resource.
+constexpr int16_t kChannelsPalette = 31;
+constexpr int16_t kChannelsPaletteResource = 31;
+
+class CMaskThumbList : public CPalettedBuddy {
+ public:
+  explicit CMaskThumbList(quickdraw_rect_object* area) : area_(area) {}
+
+  // The thumbnail side (from the list settings) and the row: the side and 6 pixels.
+  static int16_t ThumbnailSize();
+  static int16_t RowHeight() { return static_cast<int16_t>(ThumbnailSize() + 6); }
+  int32_t FirstVisibleRow() const;
+  int32_t RowCount() const;
+  int16_t VisibleRows() const;
+  void SetFirstRow(int32_t row);
+  // The row under a point of the list rectangle (bottom and right edges one pixel in), -1 for none.
+  int32_t RowAt(const ShortRect& area, ShortPoint point) const;
+
+  bool Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
+             uint16_t modifiers) override;
+  void Draw(TbxCGrafPort* port, const ShortRect& area) override;
+  bool GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) override;
+
+ private:
+  void DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index);
+
+  quickdraw_rect_object* area_;
+  int32_t first_row_ = 0;
+  uint32_t last_click_ = 0;
+  int32_t last_row_ = -1;
+  ShortPoint last_point_{};
+};
+
+// The list of the Channels palette, or null.
+CMaskThumbList* find_channels_list();
+// The Channels window (palette 31), made hidden at start-up from its palette resource.
+bool open_channels_palette();
+void close_channels_palette();
+// The list's scroll bar: its range (0 to the rows), the first row shown and the rows in view; and
+// a press in it. Registered once at start-up.
+void channels_scroll_info(scroll_bar_object* bar, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
+int32_t channels_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+void register_channels_list_areas();
