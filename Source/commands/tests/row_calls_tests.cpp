@@ -20,7 +20,9 @@
 #include "palettes/color_wheel_palette.h"
 #include "desktop.h"
 #include "main_resources.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_commands.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tools/brush/straight_line_strokes.h"
@@ -259,6 +261,80 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
     run(*row, true);
     EXPECT_EQ(r.setting(), before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each palette row toggles the palette of its number: a palette placed under that number alone
+// shows, and no other number's state moves.
+TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
+  struct PaletteRow {
+    const char* name;
+    int16_t number;
+  };
+  const PaletteRow kRows[] = {
+      {"MenuWindow|ShowHide_Colors", 1},
+      {"MenuWindow|ShowHide_Mixer", 2},
+      {"MenuWindow|ShowHide_Papers", 3},
+      {"MenuWindow|ShowHide_Gradients", 4},
+      {"MenuWindow|ShowHide_Patterns", 5},
+      {"MenuWindow|ShowHide_Weaves", 6},
+      {"MenuWindow|ShowHide_Color_Info", 8},
+      {"MenuWindow|ShowHide_Swatches", 9},
+      {"MenuWindow|S_H_Color_Variability", 10},
+      {"MenuWindow|ShowHide_Color_Expression", 11},
+      {"MenuWindow|ShowHide_Size", 12},
+      {"MenuWindow|ShowHide_Spacing", 13},
+      {"MenuWindow|ShowHide_Bristle", 14},
+      {"MenuWindow|ShowHide_Mouse", 17},
+      {"MenuWindow|ShowHide_Rake", 18},
+      {"MenuWindow|ShowHide_Well", 19},
+      {"MenuWindow|ShowHide_Random", 20},
+      {"MenuWindow|ShowHide_Water", 21},
+      {"MenuWindow|ShowHide_Cloning", 22},
+      {"MenuWindow|ShowHide_Airbrush", 23},
+      {"MenuWindow|ShowHide_General", 24},
+      {"MenuWindow|ShowHide_Angle", 25},
+      {"MenuWindow|ShowHide_Impasto", 26},
+      {"MenuWindow|ShowHide_Liquid_Ink", 27},
+      {"MenuWindow|ShowHide_Image_Hose", 28},
+      {"MenuWindow|ShowHide_Layers", 30},
+      {"MenuWindow|ShowHide_Channels", 31},
+      {"MenuWindow|ShowHide_Scripts", 32},
+      {"MenuWindow|S_H_Selection_Portfolio", 33},
+      {"MenuWindow|ShowHide_Image_Portfolio", 34},
+      {"MenuWindow|ShowHide_Text", 35},
+      {"MenuWindow|ShowHide_Info", 36},
+      {"MenuWindow|ShowHide_Tracker", 37},
+      {"MenuWindow|S_H_Digital_Watercolor", 38},
+      {"MenuWindow|ShowHide_Artists'_Oils", 39},
+      {"MenuWindow|ShowHide_Underpainting", 40},
+      {"MenuWindow|ShowHide_Restoration", 41},
+      {"MenuWindow|ShowHide_Auto-Painting", 42},
+      {"MenuWindow|ShowHide_Setaform", 43},
+      {"MenuWindow|SHDivProp", 44},
+      {"MenuWindow|SHLayout_Grid", 45},
+      {"MenuWindow|ShowHide_HardMedia", 46}};
+  PaletteRecord palette;
+  for (const PaletteRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    PaletteRecord* kept = palette_commands_state().numbered[static_cast<size_t>(r.number)];
+    const std::vector<uint8_t> before = palette_commands_state().shown;
+    set_numbered_palette(r.number, &palette);
+    tbxtest_clear_answers();
+    tbxtest_push_answer(1);
+    run(*row, true);
+    std::vector<uint8_t> want = before;
+    want[static_cast<size_t>(r.number)] = 1;
+    EXPECT_EQ(palette_commands_state().shown, want);
+    palette_commands_state().shown = before;
+    set_numbered_palette(r.number, kept);
+  }
+  tbxtest_clear_answers();
 }
 
 }  // namespace
