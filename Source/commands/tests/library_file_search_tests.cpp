@@ -205,6 +205,12 @@ TEST_F(LibraryFileSearch, ALookButtonOpensItsLibraryFromTheFolderTheSearchFound)
   ASSERT_EQ(tbx_folder_path(get_look_library_folder_id(), get_look_library_volume(), path, sizeof path), 0);
   EXPECT_EQ(fs::path(path), root_ / "Looks" / "Mine");
   EXPECT_TRUE(alerts.shown().empty());
+
+  alerts.answer({1});
+  CCmdSetBrushLook gone(P("Gone.blk"), P("Sparkle"), P("Sparkle"));
+  EXPECT_FALSE(gone.Execute());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{117});  // the library cannot be opened
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_look_library_name() + 1), get_look_library_name()[0]), "Mine.blk");
   destroy_look_selectors();
 }
 
