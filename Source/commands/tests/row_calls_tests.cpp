@@ -15,11 +15,20 @@
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
 #include "commands/menu_state.h"
+#include "color/current_colours.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "palettes/CThumbListSettings.h"
 #include "document/layers/layer_indicators.h"
 #include "Framework/string_table_texts.h"
 #include "palettes/color_wheel_palette.h"
 #include "desktop.h"
 #include "main_resources.h"
+#include "paint/clone_points.h"
+#include "selection/selection_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
@@ -335,6 +344,331 @@ TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
     set_numbered_palette(r.number, kept);
   }
   tbxtest_clear_answers();
+}
+
+}  // namespace
+
+namespace {
+
+// The document, layer and canvas rows, run on an open document window whose layers are made by
+// the New Layer row itself and named after their order of making.
+class DocumentRowCalls : public RowCalls {
+ protected:
+  void SetUp() override {
+    RowCalls::SetUp();
+    doc = open_document("Rows");
+    ASSERT_NE(doc, nullptr);
+  }
+  canvas* open_document(const char* name) {
+    canvas* c = create_canvas(64, 96, name, 0x00FFFFFF, false);
+    if (!c) return nullptr;
+    c->set_file_name(name);
+    return open_document_window(c, false, "") ? c : nullptr;
+  }
+  cruiser* new_layer(const char* name) {
+    const size_t before = count();
+    run(*row_named("MenuLayers|New_Layer"), true);
+    EXPECT_EQ(count(), before + 1);
+    cruiser* made = doc->current_layer;
+    if (made) made->name = name;
+    return made;
+  }
+  size_t count() const {
+    size_t n = 0;
+    for (ListNode* node = doc->children.next; node != &doc->children; node = node->next) ++n;
+    return n;
+  }
+  // The names of the top-level items, bottom first.
+  std::string order() const {
+    std::string s;
+    for (ListNode* n = doc->children.next; n != &doc->children; n = n->next) s += cruiser::from_link(n)->name;
+    return s;
+  }
+  canvas* doc = nullptr;
+};
+
+// The stacking rows move the current layer, Duplicate adds a copy above it and both Delete rows
+// take the current layer out; each case runs on the stack the one before it left.
+TEST_F(DocumentRowCalls, TheStackRowsMoveAddAndRemoveTheCurrentLayer) {
+  new_layer("a");
+  new_layer("b");
+  cruiser* c = new_layer("c");
+  ASSERT_EQ(order(), "abc");
+  struct StackRow {
+    const char* name;
+    const char* want;
+  };
+  const StackRow kRows[] = {
+      {"MenuLayers|Move_to_Bottom", "cab"},     {"MenuLayers|Move_Up_One_Layer", "acb"},
+      {"MenuLayers|Move_to_Top", "abc"},        {"MenuLayers|Move_Down_One_Layer", "acb"},
+      {"MenuLayers|Duplicate_Layer", "acCb"},   {"MenuLayers|Delete_Layer", "acb"},
+      {"MenuOther|Delete_Layer", "ab"},
+  };
+  for (const StackRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    if (std::string(r.name) == "MenuLayers|Duplicate_Layer") {
+      run(*row_named(r.name), true);
+      ASSERT_NE(doc->current_layer, nullptr);
+      ASSERT_NE(doc->current_layer, c);
+      doc->current_layer->name = "C";
+    } else {
+      run(*row_named(r.name), true);
+    }
+    EXPECT_EQ(order(), r.want);
+  }
+}
+
+// Lock turns the current layer's lock flag over, shows it in the lock control and passes a
+// group's new state to its direct children.
+TEST_F(DocumentRowCalls, LockTurnsTheLockOverShowsItAndPassesItToAGroupsChildren) {
+  testkit::BoundControlSpy lock(389);
+  cruiser* a = new_layer("a");
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_NE(a->flags & kItemLocked, 0u);
+  EXPECT_EQ(lock.bool_values, std::vector<bool>{true});
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_EQ(a->flags & kItemLocked, 0u);
+  EXPECT_EQ(lock.bool_values, (std::vector<bool>{true, false}));
+
+  new_layer("b");
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Group"), true);
+  ASSERT_EQ(count(), 1u);
+  cruiser* group = doc->current_layer;
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->kind, kind_group);
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_NE(group->flags & kItemLocked, 0u);
+  int children = 0;
+  auto* g = static_cast<cruiser_group*>(group);
+  for (ListNode* n = g->children.next; n != &g->children; n = n->next, ++children)
+    EXPECT_NE(cruiser::from_link(n)->flags & kItemLocked, 0u);
+  EXPECT_EQ(children, 2);
+  run(*row_named("MenuLayers|Lock"), true);
+  for (ListNode* n = g->children.next; n != &g->children; n = n->next)
+    EXPECT_EQ(cruiser::from_link(n)->flags & kItemLocked, 0u);
+}
+
+// Select All Layers (only when performing) marks every layer and Deselect clears the marks;
+// Group gathers the selected layers, Tightest Enclosing Group (only when performing) climbs
+// from a member to its group and Ungroup gives the members back to the stack.
+TEST_F(DocumentRowCalls, TheSelectionAndGroupRowsGatherAndReleaseTheLayers) {
+  cruiser* a = new_layer("a");
+  cruiser* b = new_layer("b");
+  auto all_selected = [&] { return a->selected != 0 && b->selected != 0; };
+  run(*row_named("MenuLayers|Deselect"), true);
+  EXPECT_EQ(a->selected | b->selected, 0);
+  run(*row_named("MenuOther|Select_All_Layers"), false);
+  EXPECT_FALSE(all_selected());
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  EXPECT_TRUE(all_selected());
+  run(*row_named("MenuLayers|Deselect"), true);
+  EXPECT_EQ(a->selected | b->selected, 0);
+
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Group"), true);
+  ASSERT_EQ(count(), 1u);
+  cruiser* group = cruiser::from_link(doc->children.next);
+  ASSERT_EQ(group->kind, kind_group);
+
+  doc->set_current_layer(a);
+  a->selected = 1;
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), false);
+  EXPECT_EQ(doc->current_layer, a);
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), true);
+  EXPECT_EQ(doc->current_layer, group);
+  EXPECT_EQ(a->selected, 0);
+  // At the top level the holder is the canvas itself, so the canvas becomes current.
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), true);
+  EXPECT_EQ(doc->current_layer, nullptr);
+
+  doc->set_current_layer(group);
+  group->selected = 1;
+  run(*row_named("MenuLayers|Ungroup"), true);
+  EXPECT_EQ(order(), "ab");
+}
+
+// The thumbnail rows set the size index of their list and leave the other list's alone.
+TEST_F(DocumentRowCalls, EachThumbnailRowSetsTheSizeOfItsList) {
+  struct ThumbnailRow {
+    const char* name;
+    bool mask;
+    int32_t index;
+  };
+  const ThumbnailRow kRows[] = {
+      {"MenuLayers|No_Thumbnail_Layer", false, 0},    {"MenuLayers|Small_Thumbnail_Layer", false, 1},
+      {"MenuLayers|Medium_Thumbnail_Layer", false, 2}, {"MenuLayers|Large_Thumbnail_Layer", false, 3},
+      {"MenuLayers|No_Thumbnail_Mask", true, 0},      {"MenuLayers|Small_Thumbnail_Mask", true, 1},
+      {"MenuLayers|Medium_Thumbnail_Mask", true, 2},  {"MenuLayers|Large_Thumbnail_Mask", true, 3},
+  };
+  CThumbListSettings& settings = thumb_list_settings();
+  const int32_t layer_kept = settings.LayerSizeIndex(), mask_kept = settings.MaskSizeIndex();
+  for (const ThumbnailRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    settings.SetLayerSizeIndex(r.index == 2 ? 1 : 2);
+    settings.SetMaskSizeIndex(r.index == 2 ? 1 : 2);
+    const int32_t other = r.index == 2 ? 1 : 2;
+    run(*row_named(r.name), true);
+    EXPECT_EQ(r.mask ? settings.MaskSizeIndex() : settings.LayerSizeIndex(), r.index);
+    EXPECT_EQ(r.mask ? settings.LayerSizeIndex() : settings.MaskSizeIndex(), other);
+  }
+  settings.SetLayerSizeIndex(static_cast<int16_t>(layer_kept));
+  settings.SetMaskSizeIndex(static_cast<int16_t>(mask_kept));
+}
+
+// Set Paper Color takes the current colour; Options on an image layer opens nothing; Tracing
+// Paper leaves a source-image layer alone.
+TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer) {
+  const uint32_t kept = current_colours().current;
+  current_colours().current = 0x123456;
+  run(*row_named("MenuCanvas|Set_Paper_Color"), true);
+  EXPECT_EQ(doc->paper_colour, 0x123456u);
+  current_colours().current = kept;
+
+  cruiser* a = new_layer("a");
+  tbxtest_clear_shown_dialogs();
+  run(*row_named("MenuLayers|Options"), true);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+
+  a->flags |= kItemCloneSource;
+  const uint8_t before = tracing_paper_on;
+  run(*row_named("MenuCanvas|Tracing_Paper"), true);
+  run(*row_named("MenuUnknown|TracingPaper"), true);
+  EXPECT_EQ(tracing_paper_on, before);
+  a->flags &= ~kItemCloneSource;
+}
+
+// The new-layer rows of the other kinds make a current layer of their kind.
+TEST_F(DocumentRowCalls, TheNewLayerRowsMakeALayerOfTheirKind) {
+  struct KindRow {
+    const char* name;
+    int16_t kind;
+  };
+  for (const KindRow& r : {KindRow{"MenuLayers|New_Layer", kind_image_layer},
+                           KindRow{"MenuLayers|New_Watercolor_Layer", kind_watercolour_layer},
+                           KindRow{"MenuLayers|New_Liquid_Ink_Layer", kind_liquid_ink_layer}}) {
+    SCOPED_TRACE(r.name);
+    const size_t before = count();
+    run(*row_named(r.name), true);
+    EXPECT_EQ(count(), before + 1);
+    ASSERT_NE(doc->current_layer, nullptr);
+    EXPECT_EQ(doc->current_layer->kind, r.kind);
+  }
+}
+
+// The selection rows on a document without layers: All makes a rectangular selection, None and
+// Select None (only when performing) take it away, Reselect gives it back and Invert (only when
+// performing) turns "nothing selected" into a mask selecting everything.
+TEST_F(DocumentRowCalls, TheSelectionRowsMakeRemoveAndRestoreTheSelection) {
+  uint8_t rectangular = 0;
+  auto selected = [&] { return canvas_has_selection(doc, &rectangular); };
+  ASSERT_FALSE(selected());
+  run(*row_named("MenuSelect|All"), true);
+  EXPECT_TRUE(selected());
+  EXPECT_NE(rectangular, 0);
+  run(*row_named("MenuSelect|None"), true);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Reselect"), true);
+  EXPECT_TRUE(selected());
+  run(*row_named("MenuOther|Select_None"), false);
+  EXPECT_TRUE(selected());
+  run(*row_named("MenuOther|Select_None"), true);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Invert"), false);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Invert"), true);
+  EXPECT_TRUE(selected());
+  EXPECT_EQ(rectangular, 0);
+}
+
+// Undo takes the last step back and Redo does it again.
+TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
+  new_layer("a");
+  new_layer("b");
+  ASSERT_EQ(order(), "ab");
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(order(), "a");
+  run(*row_named("MenuEdit|Redo"), true);
+  EXPECT_EQ(count(), 2u);
+}
+
+// The canvas flips and turns reach the operation their row names, and only when performing;
+// a half turn is the two flips. Those operations are not in this build, so what a row reached
+// shows as the feature named in the not-available message.
+TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming) {
+  struct TurnRow {
+    const char* name;
+    std::vector<std::string> features;
+  };
+  const std::vector<std::string> kTurn{"Rotate Canvas"};
+  const std::vector<std::string> kFlips{"Flip Canvas Horizontal", "Flip Canvas Vertical"};
+  const std::vector<TurnRow> kRows = {
+      {"MenuCanvas|Flip_Canvas_Horizontal", {"Flip Canvas Horizontal"}},
+      {"MenuCanvas|Flip_Horizontal", {"Flip Canvas Horizontal"}},
+      {"MenuCanvas|Flip_Canvas_Vertical", {"Flip Canvas Vertical"}},
+      {"MenuCanvas|Flip_Vertical", {"Flip Canvas Vertical"}},
+      {"MenuCanvas|90_CCW", kTurn},
+      {"MenuCanvas|Rotate_90_Left", kTurn},
+      {"MenuCanvas|90_CW", kTurn},
+      {"MenuCanvas|Rotate_90_Right", kTurn},
+      {"MenuCanvas|Arbitrary", kTurn},
+      {"MenuCanvas|Rotate_Arbitrary", kTurn},
+      {"MenuCanvas|180", kFlips},
+      {"MenuCanvas|Rotate_180", kFlips},
+  };
+  auto reached = [](const CommandTableRow& row, bool perform) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(1);
+    run(row, perform);
+    tbxtest_clear_answers();
+    std::vector<std::string> features;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) {
+      const size_t end = d.text.find(" is not available in this document.");
+      if (end == std::string::npos) continue;
+      const size_t line = d.text.rfind('\n', end);
+      const size_t start = line == std::string::npos ? 0 : line + 1;
+      features.push_back(d.text.substr(start, end - start));
+    }
+    return features;
+  };
+  for (const TurnRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(reached(*row, false).empty());
+    EXPECT_EQ(reached(*row, true), r.features);
+  }
+}
+
+// Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
+// Paper turns it only when one is there.
+TEST_F(DocumentRowCalls, TheTracingPaperRowsTurnItOverTheToggleOnlyWithACloneSource) {
+  const uint8_t before = tracing_paper_on;
+  run(*row_named("MenuCanvas|Tracing_Paper"), true);
+  EXPECT_NE(tracing_paper_on, before);
+  const uint8_t forced = tracing_paper_on;
+  run(*row_named("MenuOther|Toggle_Tracing_Paper"), true);
+  EXPECT_EQ(tracing_paper_on, forced);
+  run(*row_named("MenuUnknown|TracingPaper"), true);
+  EXPECT_EQ(tracing_paper_on, before);
+}
+
+// Next Document goes round the open documents, performing or not; Previous only when performing.
+TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Previous_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, second);
 }
 
 }  // namespace
