@@ -1,4 +1,5 @@
 #include "commands/layer_drop.h"
+#include "palettes/drop_outline.h"
 
 #include "app/values/circular_lists.h"
 #include "document/layers/layer_commands.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int16_t kInvertedPatternXor = 14;
 constexpr int16_t kDropUndoKind = 3;
 constexpr int16_t kDropUndoOperation = 39;
 
@@ -77,12 +77,7 @@ void draw_layer_drop_outline(ShortPoint point, const ShortRect& layers_bounds) {
   const int16_t half_h = static_cast<int16_t>((mapped.bottom - mapped.top) / 2);
   const ShortRect outline{static_cast<int16_t>(point.v - half_h), static_cast<int16_t>(point.h - half_w),
                           static_cast<int16_t>(point.v + half_h), static_cast<int16_t>(point.h + half_w)};
-  tbx_reset_pen();
-  if (TbxGlobalsTable* globals = tbx_program_globals(); globals && globals->gray) tbx_set_pen_pattern(globals->gray);
-  tbx_set_pen_mode(kInvertedPatternXor);
-  tbx_set_pen_size(2, 2);
-  tbx_frame_rect(&outline);
-  tbx_reset_pen();
+  draw_drop_outline(outline);
 }
 
 void copy_selected_layers_to_canvas(canvas* source, canvas* destination) {

@@ -8,6 +8,7 @@
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "palettes/drop_outline.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "selection/library/library_paths.h"
@@ -233,12 +234,28 @@ void CSelectionBuddy::TrackDrag(TbxCGrafPort* port) {
   GetDragSize(&height, &width);
   ShortRect palette_rect{};
   tbx_window_screen_rect(palette_window, kTbxContentRect, &palette_rect);
+  // Outside the palette an outline of the path's size follows the pointer on the screen.
+  TbxCGrafPort* saved = tbx_current_port();
+  ShortRect shown{};
+  auto show_outline = [&](const ShortRect& outline) {
+    tbx_set_current_port(tbx_screen_port());
+    if (!tbx_empty_rect(shown)) draw_drop_outline(shown);
+    shown = outline;
+    if (!tbx_empty_rect(shown)) draw_drop_outline(shown);
+    tbx_set_current_port(saved);
+  };
   ShortPoint at{};
+  ShortPoint screen{};
   int16_t state = 0;
   do {
     wait_for_mouse_change(port, &at, &state);
+    screen = ShortPoint{static_cast<int16_t>(at.v + palette_rect.top), static_cast<int16_t>(at.h + palette_rect.left)};
+    ShortRect outline{};
+    if (!tbx_point_in_rect(screen, &palette_rect) && state != kMouseReleased)
+      outline = ShortRect{static_cast<int16_t>(screen.v - height / 2), static_cast<int16_t>(screen.h - width / 2),
+                          static_cast<int16_t>(screen.v - height / 2 + height), static_cast<int16_t>(screen.h - width / 2 + width)};
+    if (!tbx_equal_rect(&outline, &shown)) show_outline(outline);
   } while (state != kMouseReleased);
-  const ShortPoint screen{static_cast<int16_t>(at.v + palette_rect.top), static_cast<int16_t>(at.h + palette_rect.left)};
   if (!tbx_point_in_rect(screen, &palette_rect)) DropAt(screen);
 }
 

@@ -185,7 +185,8 @@ void refresh_script_list() {
       if (top != list.top_row) list.top_row = top;
     }
   }
-  redraw_bound_controls(kScriptListControl, true);
+  // The palette draws the list again at its next update, where the window shows what it drew.
+  redraw_bound_controls(kScriptListControl, false);
 }
 
 void toggle_row_expanded(const ScriptParamDescription& row) { rewrite_row_header(row, kRowExpandedBit, false, true); }

@@ -28,6 +28,9 @@
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
 #include "program_alerts.h"
+#include "palettes/palette_windows.h"
+#include "palettes/palette_commands.h"
+#include "palettes/PaletteRecord.h"
 #include "tbx_dialog_answers.h"
 #include "selection_fixture.h"
 #include "tbx_file_sandbox.h"
@@ -198,6 +201,47 @@ TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
   list.DropAt(ShortPoint{static_cast<int16_t>(content.bottom + 300), static_cast<int16_t>(content.right + 300)});
   EXPECT_EQ(recorded_opcodes().size(), 1u);
+}
+
+// Pressed on a path in the Selection List and let go over the document window: the path is placed
+// centred where the pointer was let go.
+TEST_F(LibraryPaths, APathDraggedFromTheListOntoTheDocumentIsPlacedThere) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_selection_list_areas();
+  ASSERT_TRUE(open_selection_list_palette());
+  toggle_palette(kSelectionListPalette);
+  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
+  CSelectionBuddy* list = find_selection_list_buddy();
+  TbxWindowRecord* window = nullptr;
+  ShortRect target{};
+  ASSERT_TRUE(list && selection_list_target_area(&window, &target));
+  const ShortRect first = list->ItemRect(target, 0);
+  const ShortPoint on_first{static_cast<int16_t>(first.top + 10), static_cast<int16_t>(first.left + 10)};
+  ShortRect palette_content{}, document_content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &palette_content);
+  tbx_window_screen_rect(area->GetToolboxWindow(), kTbxContentRect, &document_content);
+  plat::test::InputScript& input = desktop.input();
+  input.at(plat::test::ms(0)).move_to(POINT{palette_content.left + on_first.h, palette_content.top + on_first.v})
+      .press(plat::test::Button::Left);
+  desktop.run_input();
+  input.at(plat::test::ms(0));
+  // Right of the palette, which opens over the document window's left side.
+  input.after(plat::test::ms(20)).move_to(POINT{document_content.left + 230, document_content.top + 120});
+  input.after(plat::test::ms(20)).move_to(POINT{document_content.left + 250, document_content.top + 150});
+  input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  down.what = kTbxMouseDown;
+  down.when = 5000;
+  down.where = on_first;
+  palette_window_click(palette->handlers, &down);
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  // Banner, 20 by 10: its top-left lands half its size up and left of the release.
+  const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{145, 240});
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, corner.x);
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.top, corner.y);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  close_selection_list_palette();
 }
 
 // Storing the marked friskets under the name typed in the dialog: the default name, the refused
