@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "bound_control_spy.h"
+#include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
+#include "brushes/brush_opacity.h"
+#include "brushes/brush_size.h"
 #include "color/color_commands.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
@@ -54,6 +57,25 @@ void run(const CommandTableRow& row, bool perform) {
   CommandInvocation invocation = performed_invocation(0, 1, 0);
   invocation.perform = perform ? 1 : 0;
   row.action(&invocation);
+}
+
+// The features a row reached that this build does not have yet, by the names in their
+// not-available messages, in order.
+std::vector<std::string> features_reached(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_shown_dialogs();
+  tbxtest_clear_answers();
+  for (int i = 0; i < 4; ++i) tbxtest_push_answer(1);
+  run(row, perform);
+  tbxtest_clear_answers();
+  std::vector<std::string> features;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) {
+    const size_t end = d.text.find(" is not available in this document.");
+    if (end == std::string::npos) continue;
+    const size_t line = d.text.rfind('\n', end);
+    const size_t start = line == std::string::npos ? 0 : line + 1;
+    features.push_back(d.text.substr(start, end - start));
+  }
+  return features;
 }
 
 class RowCalls : public ::testing::Test {
@@ -259,6 +281,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
       {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
       {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
       {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
+      {"MenuOther|Toggle_Snap_To_Path", [] { return brush_controls_state().snap_to_path; }},
   };
   for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -616,28 +639,12 @@ TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming)
       {"MenuCanvas|180", kFlips},
       {"MenuCanvas|Rotate_180", kFlips},
   };
-  auto reached = [](const CommandTableRow& row, bool perform) {
-    tbxtest_clear_shown_dialogs();
-    tbxtest_clear_answers();
-    for (int i = 0; i < 4; ++i) tbxtest_push_answer(1);
-    run(row, perform);
-    tbxtest_clear_answers();
-    std::vector<std::string> features;
-    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) {
-      const size_t end = d.text.find(" is not available in this document.");
-      if (end == std::string::npos) continue;
-      const size_t line = d.text.rfind('\n', end);
-      const size_t start = line == std::string::npos ? 0 : line + 1;
-      features.push_back(d.text.substr(start, end - start));
-    }
-    return features;
-  };
   for (const TurnRow& r : kRows) {
     SCOPED_TRACE(r.name);
     const CommandTableRow* row = row_named(r.name);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(reached(*row, false).empty());
-    EXPECT_EQ(reached(*row, true), r.features);
+    EXPECT_TRUE(features_reached(*row, false).empty());
+    EXPECT_EQ(features_reached(*row, true), r.features);
   }
 }
 
@@ -669,6 +676,167 @@ TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
   EXPECT_EQ(current_canvas, doc);
   run(*row_named("MenuOther|Previous_Document"), true);
   EXPECT_EQ(current_canvas, second);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t fixed_of(double value) { return static_cast<int32_t>(value * 65536.0 + 0.5); }
+
+// The brush keys with the brush tool: the size keys step by the step preference (ten steps for
+// the By10 keys) within 1 to 750, the opacity keys step by a hundredth near the bottom and by a
+// tenth above it within 0 to 100 %, and the grain keys by 0.05 within 0 to 1.
+TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
+  select_tool(T::kBrushTool);
+  const double step_kept = brush_size_step_preference();
+  set_brush_size_step_preference(3.0);
+  struct SizeRow {
+    const char* name;
+    double from, to;
+  };
+  const SizeRow kSizes[] = {
+      {"MenuOther|Increase_Brush_Size", 10.0, 13.0},        {"MenuOther|Decrease_Brush_Size", 10.0, 7.0},
+      {"MenuOther|Increase_Brush_Size_By10", 10.0, 40.0},   {"MenuOther|Decrease_Brush_Size_By10", 40.0, 10.0},
+      {"MenuOther|Decrease_Brush_Size", 2.0, 1.0},          {"MenuOther|Increase_Brush_Size_By10", 740.0, 750.0},
+  };
+  for (const SizeRow& r : kSizes) {
+    SCOPED_TRACE(r.name);
+    set_brush_size(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(current_brush_size(), r.to, 1e-2);
+  }
+  set_brush_size_step_preference(step_kept);
+
+  struct StepRow {
+    const char* name;
+    double from, to;
+  };
+  const StepRow kOpacities[] = {
+      {"MenuOther|Decrease_Brush_Opacity", 0.10, 0.09}, {"MenuOther|Increase_Brush_Opacity", 0.09, 0.10},
+      {"MenuOther|Increase_Brush_Opacity", 0.10, 0.20}, {"MenuOther|Decrease_Brush_Opacity", 0.50, 0.40},
+      {"MenuOther|Decrease_Brush_Opacity", 0.0, 0.0},   {"MenuOther|Increase_Brush_Opacity", 1.0, 1.0},
+  };
+  for (const StepRow& r : kOpacities) {
+    SCOPED_TRACE(r.name);
+    set_brush_opacity(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(get_brush_opacity(false), r.to, 2e-4);
+  }
+  const StepRow kGrains[] = {
+      {"MenuOther|Increase_Brush_Grain", 0.5, 0.55}, {"MenuOther|Decrease_Brush_Grain", 0.5, 0.45},
+      {"MenuOther|Increase_Brush_Grain", 0.98, 1.0}, {"MenuOther|Decrease_Brush_Grain", 0.02, 0.0},
+  };
+  for (const StepRow& r : kGrains) {
+    SCOPED_TRACE(r.name);
+    set_brush_grain(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(get_brush_grain(false), r.to, 2e-4);
+  }
+  // The grain keys and the opacity keys leave the brush alone under a tool that does not paint.
+  select_tool(T::kHandTool);
+  set_brush_grain(fixed_of(0.5), false);
+  set_brush_opacity(fixed_of(0.5), false);
+  for (const char* name : {"MenuOther|Increase_Brush_Grain", "MenuOther|Increase_Brush_Opacity"}) run(*row_named(name), true);
+  EXPECT_NEAR(get_brush_grain(false), 0.5, 2e-4);
+  EXPECT_NEAR(get_brush_opacity(false), 0.5, 2e-4);
+  set_brush_opacity(fixed_of(1.0), false);
+}
+
+}  // namespace
+
+namespace {
+
+// Each library mover row reaches the mover (the lighting mover only when performing), and the
+// colour-swap key swaps the current and background colours only when performing.
+TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
+  struct MoverRow {
+    const char* name;
+    bool flag;
+  };
+  const MoverRow kRows[] = {
+      {"MenuPapersPal|Paper_Mover", false},     {"MenuSelectionsPal|Selection_Mover", false},
+      {"MenuOther|Look_Mover", false},          {"MenuScriptsPal|Script_Mover", false},
+      {"MenuSelectionsPal|Image_Mover", false}, {"MenuGradientsPal|Gradient_Mover", false},
+      {"MenuWeavePal|Weave_Mover", false},      {"MenuOther|Lighting_Mover", true},
+      {"MenuPatternPal|Pattern_Mover", false},  {"MenuOther|Nozzle_Mover", false},
+  };
+  const std::vector<std::string> kMover{"Library Mover"};
+  for (const MoverRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : kMover);
+    EXPECT_EQ(features_reached(*row, true), kMover);
+  }
+  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), false), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), true),
+            std::vector<std::string>{"Add Color to Color Set"});
+
+  const CurrentColours kept = current_colours();
+  current_colours().current = 0x112233;
+  current_colours().background = 0x445566;
+  run(*row_named("MenuOther|Swap_colors"), false);
+  EXPECT_EQ(current_colours().current, 0x112233u);
+  run(*row_named("MenuOther|Swap_colors"), true);
+  EXPECT_EQ(current_colours().current, 0x445566u);
+  EXPECT_EQ(current_colours().background, 0x112233u);
+  current_colours() = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The Info palette's rows set its preview and number format.
+TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
+  struct InfoRow {
+    const char* name;
+    std::function<int16_t()> setting;
+    int16_t expected;
+  };
+  const std::vector<InfoRow> kRows = {
+      {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
+      {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_unit_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_unit_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_unit_mode(); }, 0},
+  };
+  for (const InfoRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), r.expected);
+  }
+}
+
+// Four of the default-library rows ask first (alert 322) and, answered otherwise than 1, go no
+// further; the nozzle and pattern rows reopen theirs without asking.
+TEST_F(RowCalls, TheDefaultLibraryRowsAskFirstWhereTheirRowsSay) {
+  auto alerts_shown = [](const CommandTableRow& row) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(2);
+    run(row, true);
+    tbxtest_clear_answers();
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) ids.push_back(static_cast<int16_t>(d.id));
+    return ids;
+  };
+  for (const char* name : {"MenuUnknown|OpenDefaultLooksLibrary", "MenuUnknown|OpenDefaultGradLibrary",
+                           "MenuUnknown|OpenDefaultWeavingLib", "MenuUnknown|OpenDefaultPaperLibrary"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(alerts_shown(*row), std::vector<int16_t>{322});
+  }
+  for (const char* name : {"MenuUnknown|OpenDefaultNozzleLibrary", "MenuUnknown|OpenDefaultPatternLib"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    for (int16_t id : alerts_shown(*row)) EXPECT_NE(id, 322);
+  }
 }
 
 }  // namespace
