@@ -24,6 +24,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
 #include "palettes/CThumbListSettings.h"
 #include "document/layers/layer_indicators.h"
 #include "Framework/string_table_texts.h"
@@ -659,6 +660,50 @@ TEST_F(DocumentRowCalls, TheTracingPaperRowsTurnItOverTheToggleOnlyWithACloneSou
   EXPECT_EQ(tracing_paper_on, forced);
   run(*row_named("MenuUnknown|TracingPaper"), true);
   EXPECT_EQ(tracing_paper_on, before);
+}
+
+// The layer-mask rows on an image layer: Create gives it a mask in use, Enable turns its use over,
+// Delete and Apply take it away, and a mask made from the transparency replaces none.
+TEST_F(DocumentRowCalls, TheLayerMaskRowsMakeSwitchAndRemoveTheMask) {
+  cruiser* a = new_layer("a");
+  ASSERT_EQ(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Create_Layer_Mask"), true);
+  ASSERT_NE(a->layer_mask, nullptr);
+  const uint8_t in_use = a->layer_mask->in_use;
+  run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
+  EXPECT_NE(a->layer_mask->in_use, in_use);
+  run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask->in_use, in_use);
+  run(*row_named("MenuLayers|Delete_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Create_LM_From_Transp"), true);
+  ASSERT_NE(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Apply_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask, nullptr);
+}
+
+// Drop and Drop and Select put the current layer into the canvas, Drop All empties the stack, and Collapse (only when performing) makes the selected layers one.
+TEST_F(DocumentRowCalls, TheDropAndCollapseRowsMergeTheLayers) {
+  new_layer("a");
+  cruiser* b = new_layer("b");
+  new_layer("c");
+  run(*row_named("MenuLayers|Drop"), true);
+  EXPECT_EQ(order(), "ab");
+  doc->set_current_layer(b);
+  b->selected = 1;
+  run(*row_named("MenuLayers|Drop_and_Select"), true);
+  EXPECT_EQ(order(), "a");
+  new_layer("d");
+  run(*row_named("MenuLayers|Drop_All"), true);
+  EXPECT_EQ(count(), 0u);
+
+  new_layer("e");
+  new_layer("f");
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Collapse"), false);
+  EXPECT_EQ(order(), "ef");
+  run(*row_named("MenuLayers|Collapse"), true);
+  EXPECT_EQ(count(), 1u);
 }
 
 // Next Document goes round the open documents, performing or not; Previous only when performing.
