@@ -245,8 +245,8 @@ void draw(TbxControlHandle list, ListView& v) {
   fore(kGrey);
   tbx_frame_rect(&frame);
   ShortRect content = content_of(list, v);
-  ShortRect header{content.top, content.left, static_cast<int16_t>(std::min<int>(content.bottom, content.top + kHeaderHeight)),
-                   content.right};
+  const int16_t header_bottom = static_cast<int16_t>(std::min<int>(content.bottom, content.top + kHeaderHeight));
+  ShortRect header{content.top, content.left, header_bottom, content.right};
   fore(kHeaderGrey);
   tbx_fill_rect(&header);
   int16_t left = content.left;

@@ -82,7 +82,9 @@ void to_pstr(const std::string& bytes, unsigned char* out) {
   std::memcpy(out + 1, bytes.data(), out[0]);
 }
 
-std::string pstr_bytes(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+std::string pstr_bytes(const unsigned char* text) {
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
 
 std::string list_text(int16_t index) {
   unsigned char text[256] = {};

@@ -65,3 +65,8 @@ NativePicture* NativePicturePromise::GetPicture() {
   if (!picture_) picture_ = keeper_->Acquire(key_);
   return picture_;
 }
+
+void NativePicturePromise::DropPicture() {
+  if (picture_) keeper_->Release(key_, picture_);
+  picture_ = nullptr;
+}

@@ -63,6 +63,9 @@ class NativePicturePromise {
 
   // The keeper's picture for the key (one counted use, held until this promise goes), or null.
   NativePicture* GetPicture();
+  // Gives the held use back to the keeper (nothing when none is held); the next GetPicture asks
+  // the keeper again, which makes the picture anew once no other promise holds it.
+  void DropPicture();
   const std::wstring& Key() const { return key_; }
   NativePicturePromiseKeeper* Keeper() const { return keeper_; }
 

@@ -11,10 +11,12 @@
 #include "palettes/CThumbnail.h"
 
 class canvas;
+class cruiser;
+struct TbxPixMap;
 
 class ThumbnailCache {
  public:
-  ThumbnailCache() = default;
+  explicit ThumbnailCache(canvas* owner = nullptr) : owner_(owner) {}
   // Forgets everything.
   ~ThumbnailCache();
   ThumbnailCache(const ThumbnailCache&) = delete;
@@ -34,6 +36,12 @@ class ThumbnailCache {
   // Every item's and every composite thumbnail.
   void ForgetAllLayers();
 
+  // The item's thumbnail of that size, rendered on the first request and kept until forgotten:
+  // the document's visible composite for the document itself, else the item's own pixels; scaled
+  // by nearest sampling by min(size / document height, size / document width). A packed 32-bit
+  // pixel map the cache keeps; null for a group, a null item, a cache without a document or on
+  // failure.
+  TbxPixMap** GetThumbnail(cruiser* item, int16_t size);
   size_t ItemCount() const { return items_.size(); }
   size_t CompositeCount() const { return composites_.size(); }
 
@@ -41,6 +49,7 @@ class ThumbnailCache {
   using SizeMap = std::map<int16_t, CThumbnail*>;
   std::map<const void*, SizeMap> items_;
   SizeMap composites_;
+  canvas* owner_ = nullptr;
 };
 
 // A new empty cache for a document; the canvas deletes it with itself.

@@ -7,6 +7,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "document/layers/layers_provider.h"
 #include "app/text/text_conversions.h"
 #include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
@@ -123,6 +124,12 @@ bool release_tablet_packet_reader() {
   return true;
 }
 
+// The promises' pictures go before GDI+ does.
+bool release_picture_promises() {
+  Layers::ReleaseAll();
+  return true;
+}
+
 bool destroy_layout_items() {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
   return true;
@@ -153,7 +160,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"element factory", destroy_layout_items},
     {"string tables", release_string_tables},
     {"data source registry", shut_down_data_sources},
-    {"texture preview keeper and picture promises", nullptr},
+    {"texture preview keeper and picture promises", release_picture_promises},
     {"layout and golden grids", nullptr},
     {"GDI+", shut_down_gdiplus},
     {"contents manager", delete_contents_manager},

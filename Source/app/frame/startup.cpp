@@ -77,6 +77,7 @@
 #include "app/frame/shutdown.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "document/layers/layers_provider.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/text_conversions.h"
 #include "app/values/random_numbers.h"
@@ -440,6 +441,8 @@ bool start_up() {
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   register_view_session_commands();
   register_layers_palette_areas();
+  // The Layers palette's sources and responders exist from now on, for the layouts to bind.
+  Layers::Instance();
   register_selection_list_areas();
   register_channels_list_areas();
   register_script_list_areas();

@@ -113,7 +113,8 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
                      "look selector", "category selector", "variant selector", "watercolour random buffer",
                      "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
-                     "string tables", "data source registry", "GDI+", "contents manager"}));
+                     "string tables", "data source registry", "texture preview keeper and picture promises", "GDI+",
+                     "contents manager"}));
 }
 
 }  // namespace

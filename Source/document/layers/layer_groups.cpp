@@ -135,7 +135,8 @@ void give_members_state(cruiser_group& g, bool shown, canvas* c) {
     cruiser* m = cruiser::from_link(n);
     if (shown) m->flags &= ~kItemHidden;
     else m->flags |= kItemHidden;
-    Layers::Instance().NoteLayerVisibility(m);
+    m->mark_changed(1);
+    Layers::Instance().SetItemVisible(m, shown);
     if (m->kind != kind_group && c) redraw(c, m);
     if (auto* inner = dynamic_cast<cruiser_group*>(m)) give_members_state(*inner, shown, c);
   }
@@ -271,7 +272,8 @@ void set_item_shown(cruiser* item, bool shown) {
   if (!item) return;
   if (shown) item->flags &= ~kItemHidden;
   else item->flags |= kItemHidden;
-  Layers::Instance().NoteLayerVisibility(item);
+  item->mark_changed(1);
+  Layers::Instance().SetItemVisible(item, shown);
   if (auto* g = dynamic_cast<cruiser_group*>(item); g && item->kind == kind_group) give_members_state(*g, shown, c);
   if (c) redraw(c, item);
   redraw_bound_controls(kControlLayerList, false);

@@ -1,38 +1,101 @@
-// The model behind the Layers palette: the items of the current document it lists (the document
-// first, then every listed layer), keyed by their identifiers, and whether their thumbnails
-// changed since the palette last drew them.
+// The model behind the Layers palette: the thumbnails of the current document and of the layers
+// it lists (promises this object keeps the pictures of), the key of the current layer, and one
+// visibility value per listed item for the eye badges, all published under names the palette's
+// controls bind to; and the palette's two click responders. A thumbnail is rendered when a
+// control first asks for it; once a second the document's and the current layer's thumbnails are
+// made again when something changed, never while a brush stroke is painted. Interface thread.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class cruiser;
+#include "Framework/DataSource.h"
+#include "Framework/Events.h"
+#include "Framework/Win/InterfaceTimers.h"
+#include "QZStringUTF8.h"
+#include "palettes/NativePicturePromise.h"
 
-class Layers {
+class cruiser;
+class Layers;
+
+// Selects the layer of the clicked thumbnail.
+class SelectLayerEventResponder final : public Vantyr::Brisal::Framework::EventResponder {
  public:
+  SelectLayerEventResponder(const std::string& name, Layers* owner) : EventResponder(name), owner_(owner) {}
+  void OnClick(Vantyr::Brisal::Framework::IEventSender* sender, int32_t data) override;
+
+ private:
+  Layers* owner_;
+};
+
+// Shows or hides the layer of the clicked eye badge.
+class ClickVisibilityBadge final : public Vantyr::Brisal::Framework::EventResponder {
+ public:
+  ClickVisibilityBadge(const std::string& name, Layers* owner) : EventResponder(name), owner_(owner) {}
+  void OnClick(Vantyr::Brisal::Framework::IEventSender* sender, int32_t data) override;
+
+ private:
+  Layers* owner_;
+};
+
+class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::Framework::ITimerClient {
+ public:
+  using VisibilitySource = Vantyr::Brisal::Framework::DataSource<bool>;
+  using PromiseSource = Vantyr::Brisal::Framework::DataSource<std::vector<NativePicturePromise>>;
+  using KeySource = Vantyr::Brisal::Framework::DataSource<TQZStringUTF8>;
+
   struct ItemEntry {
-    std::wstring key;
-    cruiser* item = nullptr;  // not owned
+    cruiser* item = nullptr;                // not owned
+    VisibilitySource* visibility = nullptr;  // one per key for the whole run (see AddItem)
   };
 
   static Layers& Instance();
-  // The list again from the current document; nothing changes without one.
+  // The list again from the current document: its promise first, then one per listed layer (a
+  // closed group as itself, an open one as its members); nothing changes without a document or
+  // while a selection made here is under way.
   void Rebuild();
   void AddItem(cruiser* item);
+  void SetCurrentLayerKey(cruiser* item);
   void MarkThumbnailsChanged(cruiser* item);
-  // An item was shown or hidden: its row and thumbnail are drawn again.
-  void NoteLayerVisibility(cruiser* item);
-  // Empties the list (at shutdown, and when the document goes).
-  void ReleaseAll();
+  void OnTimer() override;
+  // The tool-tip of a key: the string table's text of "category_key", a key without an
+  // underscore as it stands.
+  std::wstring GetKeyText(const std::wstring& key) override;
+  // The picture laid over locked layers' thumbnails; null while it cannot be read.
+  NativePicture* GetLockPicture();
+  VisibilitySource* FindVisibilitySource(const std::wstring& key);
+  void SetItemVisible(cruiser* item, bool visible);
+  void ToggleVisibilityByKey(const std::wstring& key);
+  void SelectByKey(const std::wstring& key);
+  // Empties the list and the items (at shutdown); the object stays.
+  static void ReleaseAll();
 
-  const std::vector<ItemEntry>& items() const { return items_; }
+  PromiseSource& ThumbnailSource() { return thumbnailSource; }
+  KeySource& CurrentLayerSource() { return currentLayerSource; }
+  const std::map<std::wstring, ItemEntry>& Items() const { return items; }
 
   bool rebuildEnabled = true;
   bool thumbnailsChanged = false;
   // Set by the brush tools from pen-down to pen-up: the thumbnails wait.
   bool refreshSuspended = false;
 
+ protected:
+  NativePicture* CreatePicture(const std::wstring& key) override;
+
  private:
-  Layers() = default;
-  std::vector<ItemEntry> items_;
+  Layers();
+  ~Layers() override;
+
+  PromiseSource thumbnailSource;
+  KeySource currentLayerSource;
+  SelectLayerEventResponder selectResponder;
+  ClickVisibilityBadge visibilityResponder;
+  std::map<std::wstring, ItemEntry> items;
+  // Every key's visibility source, kept for the run: a badge made for an earlier list may still
+  // be bound to it, and a key listed again takes its old source back instead of a new one.
+  std::map<std::wstring, std::unique_ptr<VisibilitySource>> visibilitySources;
+  std::unique_ptr<Vantyr::Brisal::Framework::Timer> refreshTimer;
+  NativePicture* lockPicture = nullptr;
 };

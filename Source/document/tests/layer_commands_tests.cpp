@@ -18,6 +18,13 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_stack.h"
 #include "document/layers/layers_provider.h"
+#include "document/layers/current_layer.h"
+#include "palettes/NativePicture.h"
+#include "palettes/ThumbnailCache.h"
+#include "gdiplus.h"
+#include "TbxPixMap.h"
+#include "document/compositing/layer_composite.h"
+#include "PicDB/picture_database.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/MaskChannel.h"
@@ -473,9 +480,145 @@ TEST_F(LayerCommands, TheLayersPaletteListsTheDocumentThenItsLayersWithOpenGroup
   image(10, 10, 0, 0, closed);
   Layers::Instance().Rebuild();
   std::vector<cruiser*> items;
-  for (const Layers::ItemEntry& e : Layers::Instance().items()) items.push_back(e.item);
+  for (const NativePicturePromise& p : Layers::Instance().ThumbnailSource().GetValue())
+    items.push_back(Layers::Instance().Items().at(p.Key()).item);
   EXPECT_EQ(items, (std::vector<cruiser*>{c, a, member, closed}));
   Layers::Instance().ReleaseAll();
+}
+
+// Counts the times a source tells its listeners.
+class Told : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  explicit Told(Vantyr::Brisal::Framework::IDataSource& source) : source_(source) {
+    source_.AddListener(this, false);
+  }
+  ~Told() override { source_.RemoveListener(this); }
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override { ++count; }
+  int count = 0;
+
+ private:
+  Vantyr::Brisal::Framework::IDataSource& source_;
+};
+
+std::wstring key(const cruiser* item) { return std::wstring(item->id.begin(), item->id.end()); }
+
+TEST_F(LayerCommands, TheLayersListNamesTheCurrentLayerAndEachItemsVisibility) {
+  Layers& layers = Layers::Instance();
+  layers.Rebuild();
+  ASSERT_EQ(layers.ThumbnailSource().GetValue().size(), 1u);  // a document without layers
+  EXPECT_EQ(layers.Items().size(), 1u);
+  EXPECT_EQ(static_cast<std::wstring>(layers.CurrentLayerSource().GetValue()), key(c));
+  layer* a = image();
+  layer* b = image();
+  b->flags |= kItemHidden;
+  select_layer(c, a, true, false, false);
+  select_layer(c, b, false, true, false);
+  layers.Rebuild();
+  // With two selected layers the later one in list order is the current one.
+  EXPECT_EQ(static_cast<std::wstring>(layers.CurrentLayerSource().GetValue()), key(b));
+  ASSERT_NE(layers.FindVisibilitySource(key(a)), nullptr);
+  EXPECT_TRUE(layers.FindVisibilitySource(key(a))->GetValue());
+  EXPECT_FALSE(layers.FindVisibilitySource(key(b))->GetValue());
+  EXPECT_EQ(layers.FindVisibilitySource(L"no such item"), nullptr);
+  // A layer listed again keeps its source, so rebuilding the list makes no new ones.
+  Layers::VisibilitySource* first = layers.FindVisibilitySource(key(a));
+  layers.Rebuild();
+  EXPECT_EQ(layers.FindVisibilitySource(key(a)), first);
+  {
+    Told told(*layers.FindVisibilitySource(key(b)));
+    layers.SetItemVisible(b, false);  // the value it has: nobody is told
+    EXPECT_EQ(told.count, 0);
+    layers.ToggleVisibilityByKey(key(b));
+    EXPECT_EQ(told.count, 1);
+    EXPECT_EQ(b->flags & kItemHidden, 0u);
+    EXPECT_TRUE(layers.FindVisibilitySource(key(b))->GetValue());
+  }
+  // A key that names nothing selects nothing but still becomes the current layer's key.
+  Told told(layers.CurrentLayerSource());
+  layers.SelectByKey(L"12345");
+  EXPECT_EQ(told.count, 1);
+  EXPECT_EQ(static_cast<std::wstring>(layers.CurrentLayerSource().GetValue()), L"12345");
+  layers.SelectByKey(key(a));
+  EXPECT_TRUE(a->selected);
+  EXPECT_EQ(static_cast<std::wstring>(layers.CurrentLayerSource().GetValue()), key(a));
+  // Texts: a plain key as it stands, a category key the table lacks between tildes.
+  EXPECT_EQ(layers.GetKeyText(L"4711"), L"4711");
+  EXPECT_EQ(layers.GetKeyText(L"NoSuchCategory_NoSuchKey"), L"~NoSuchKey~");
+  Layers::ReleaseAll();
+  EXPECT_TRUE(layers.ThumbnailSource().GetValue().empty());
+}
+
+TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnlyAfterAStroke) {
+  ULONG_PTR gdiplus = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr), Gdiplus::Ok);
+  Layers& layers = Layers::Instance();
+  c->thumbnails = new_thumbnail_cache(c);  // the document owns it
+  image(200, 100, 0, 0);
+  layer* current = image(100, 50, 10, 10);
+  select_layer(c, current, true, false, false);
+  layers.Rebuild();
+  std::vector<NativePicturePromise>& promises = layers.ThumbnailSource().MutableValue();
+  ASSERT_EQ(promises.size(), 3u);
+  for (NativePicturePromise& p : promises)
+    ASSERT_NE(p.GetPicture(), nullptr) << "the thumbnail of item " << &p - &promises[0];
+  // Thumbnails keep the document's proportions, the longer side 256 pixels.
+  EXPECT_EQ(promises[1].GetPicture()->GetWidth(), 256);
+  EXPECT_EQ(promises[1].GetPicture()->GetHeight(), 192);
+  NativePicture* before[3] = {promises[0].GetPicture(), promises[1].GetPicture(), promises[2].GetPicture()};
+  Told told(layers.ThumbnailSource());
+  layers.thumbnailsChanged = true;
+  layers.refreshSuspended = true;
+  layers.OnTimer();
+  EXPECT_EQ(told.count, 0);
+  layers.refreshSuspended = false;
+  layers.OnTimer();
+  EXPECT_EQ(told.count, 1);
+  EXPECT_FALSE(layers.thumbnailsChanged);
+  // The document's and the current layer's are asked for again; the other keeps its picture.
+  EXPECT_EQ(layers.UseCount(key(c)), 0);
+  EXPECT_EQ(layers.UseCount(key(current)), 0);
+  EXPECT_EQ(promises[1].GetPicture(), before[1]);
+  EXPECT_NE(promises[0].GetPicture(), nullptr);
+  EXPECT_NE(promises[2].GetPicture(), nullptr);
+  // An empty list still tells its listeners.
+  Layers::ReleaseAll();
+  layers.thumbnailsChanged = true;
+  layers.OnTimer();
+  EXPECT_EQ(told.count, 2);
+  EXPECT_FALSE(layers.thumbnailsChanged);
+  layers.DeleteAllPictures();  // before the graphics library goes
+  Gdiplus::GdiplusShutdown(gdiplus);
+}
+
+// A layer's thumbnail samples its own pixels where it lies on the document, white around it; the
+// document's samples its composite; a group has none.
+TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) {
+  c->thumbnails = new_thumbnail_cache(c);
+  layer* l = image(100, 50, 10, 10);
+  cruiser_group* g = group(true);
+  ThumbnailCache& cache = *c->thumbnails;
+  EXPECT_EQ(cache.GetThumbnail(g, 256), nullptr);
+  EXPECT_EQ(cache.GetThumbnail(nullptr, 256), nullptr);
+  TbxPixMap** layer_map = cache.GetThumbnail(l, 256);
+  ASSERT_NE(layer_map, nullptr);
+  EXPECT_EQ(cache.GetThumbnail(l, 256), layer_map);  // kept
+  const TbxPixMap& m = **layer_map;
+  ASSERT_EQ(m.bounds.right - m.bounds.left, 256);
+  ASSERT_EQ(m.bounds.bottom - m.bounds.top, 192);
+  auto at = [](const TbxPixMap& map, int x, int y) {
+    return static_cast<const uint32_t*>(map.baseAddr)[y * ((map.rowBytes & 0x3FFF) / 4) + x];
+  };
+  EXPECT_EQ(at(m, 0, 0), 0x00FFFFFFu);
+  // Thumbnail (40, 20) takes document pixel (63, 32), which is the layer's (53, 22).
+  uint32_t expected = 0;
+  l->plane_database(plane_colour)->pb_get(22, 53, 1, &expected);
+  EXPECT_EQ(at(m, 40, 20), expected & 0x00FFFFFF);
+  TbxPixMap** whole = cache.GetThumbnail(c, 256);
+  ASSERT_NE(whole, nullptr);
+  uint32_t composite = 0;
+  read_composite_row(c, 32, 63, 1, &composite);
+  EXPECT_EQ(at(**whole, 40, 20), composite & 0x00FFFFFF);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "TbxPixMap.h"
+#include "app/graphics/pixmaps.h"
+#include "document/compositing/layer_composite.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
+#include "palettes/CThumbnail.h"
+#include "palettes/ThumbnailCache.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// A thumbnail held as a pixel map of its own.
+class PixMapThumbnail final : public CThumbnail {
+ public:
+  explicit PixMapThumbnail(TbxPixMapHandle map) : map_(map) {}
+  ~PixMapThumbnail() override { dispose_pixmap32(map_); }
+  TbxPixMapHandle map() const { return map_; }
+
+ private:
+  TbxPixMapHandle map_;
+};
+
+// Rows of the thumbnail from rows of the source: each thumbnail pixel takes the source pixel its
+// centre falls on.
+template <typename ReadRow>
+TbxPixMapHandle render(int32_t source_width, int32_t source_height, int16_t size, ReadRow read_row) {
+  if (source_width <= 0 || source_height <= 0 || size <= 0) return nullptr;
+  const double scale = std::min(static_cast<double>(size) / source_height, static_cast<double>(size) / source_width);
+  const int16_t width = static_cast<int16_t>(std::max(1.0, source_width * scale + 0.5));
+  const int16_t height = static_cast<int16_t>(std::max(1.0, source_height * scale + 0.5));
+  TbxPixMapHandle map = new_pixmap32(height, width);
+  if (!map || !*map || !(*map)->baseAddr) {
+    dispose_pixmap32(map);
+    return nullptr;
+  }
+  const int32_t row_words = ((*map)->rowBytes & 0x3FFF) / 4;
+  std::vector<uint32_t> row(static_cast<size_t>(source_width));
+  for (int16_t y = 0; y < height; ++y) {
+    const int32_t sy = std::min<int32_t>(source_height - 1, static_cast<int32_t>((y + 0.5) / scale));
+    read_row(static_cast<int16_t>(sy), row.data());
+    uint32_t* out = static_cast<uint32_t*>((*map)->baseAddr) + static_cast<ptrdiff_t>(y) * row_words;
+    for (int16_t x = 0; x < width; ++x) {
+      const int32_t sx = std::min<int32_t>(source_width - 1, static_cast<int32_t>((x + 0.5) / scale));
+      out[x] = row[static_cast<size_t>(sx)] & 0x00FFFFFF;
+    }
+  }
+  return map;
+}
+
+}  // namespace
+
+TbxPixMap** ThumbnailCache::GetThumbnail(cruiser* item, int16_t size) {
+  canvas* document = owner_;
+  if (!item || !document || item->kind == kind_group || size <= 0) return nullptr;
+  const bool whole = item == document;
+  CThumbnail* held = whole ? FindComposite(size) : Find(item, size);
+  if (auto* kept = dynamic_cast<PixMapThumbnail*>(held)) return kept->map();
+  const int32_t width = document->width, height = document->height;
+  TbxPixMapHandle map = nullptr;
+  if (whole) {
+    map = render(width, height, size, [&](int16_t row, uint32_t* out) {
+      read_composite_row(document, row, 0, static_cast<int16_t>(width), out);
+    });
+  } else {
+    auto* pixels = dynamic_cast<picture*>(item);
+    IPictureDatabase* colours = pixels ? pixels->plane_database(plane_colour) : nullptr;
+    if (!colours) return nullptr;
+    // The item's pixels where it lies on the document, white around it.
+    const ShortRect at = item->bounds;
+    map = render(width, height, size, [&](int16_t row, uint32_t* out) {
+      std::fill(out, out + width, kWhite);
+      if (row < at.top || row >= at.bottom) return;
+      const int32_t left = std::max<int32_t>(0, at.left), right = std::min<int32_t>(width, at.right);
+      if (right > left)
+        colours->pb_get(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
+                        static_cast<int16_t>(right - left), out + left);
+    });
+  }
+  if (!map) return nullptr;
+  auto* thumbnail = new (std::nothrow) PixMapThumbnail(map);
+  if (!thumbnail) {
+    dispose_pixmap32(map);
+    return nullptr;
+  }
+  thumbnail->size = size;
+  if (whole) InsertComposite(thumbnail, size);
+  else Insert(thumbnail, item, size);
+  return map;
+}
