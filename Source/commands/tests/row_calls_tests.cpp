@@ -706,6 +706,34 @@ TEST_F(DocumentRowCalls, TheDropAndCollapseRowsMergeTheLayers) {
   EXPECT_EQ(count(), 1u);
 }
 
+// Float and Float Copy lift the canvas's selection into a new current layer and leave no
+// selection; Copy
+// then Paste, and Paste in Place (only when performing), bring the copied pixels back as a layer.
+TEST_F(DocumentRowCalls, TheFloatAndClipboardRowsMakeLayersFromTheSelection) {
+  uint8_t rectangular = 0;
+  for (const char* name : {"MenuOther|Float_Copy", "MenuSelect|Float"}) {
+    SCOPED_TRACE(name);
+    doc->set_current_layer(nullptr);
+    run(*row_named("MenuSelect|All"), true);
+    const size_t before = count();
+    run(*row_named(name), true);
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_NE(doc->current_layer, nullptr);
+    EXPECT_FALSE(canvas_has_selection(doc, &rectangular));
+  }
+  doc->set_current_layer(nullptr);
+  run(*row_named("MenuSelect|All"), true);
+  run(*row_named("MenuEdit|Copy"), true);
+  size_t before = count();
+  run(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
+  before = count();
+  run(*row_named("MenuEdit|Paste_In_Place"), false);
+  EXPECT_EQ(count(), before);
+  run(*row_named("MenuEdit|Paste_In_Place"), true);
+  EXPECT_EQ(count(), before + 1);
+}
+
 // Next Document goes round the open documents, performing or not; Previous only when performing.
 TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
   canvas* second = open_document("Second");
