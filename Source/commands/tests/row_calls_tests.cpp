@@ -913,3 +913,73 @@ TEST_F(RowCalls, TheDefaultLibraryRowsAskFirstWhereTheirRowsSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The palette menus' rows whose operations this build does not have yet: each reaches the
+// operation its row names, and the rows marked with the flag only when performing.
+TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
+  struct ReachRow {
+    const char* name;
+    const char* feature;
+    bool flag;
+  };
+  const ReachRow kRows[] = {
+      {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
+      {"MenuMasksPal|New_From", "New Mask From", true},
+      {"MenuMasksPal|Clear", "Clear Mask", true},
+      {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
+      {"MenuPapersPal|Make_Paper", "Make Paper", false},
+      {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
+      {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
+      {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
+      {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
+      {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
+      {"MenuWeavePal|Get_Color_Set", "Get Color Set", false},
+      {"MenuWeavePal|Put_Color_Set", "Put Color Set", false},
+      {"MenuWeavePal|Edit_Weave", "Edit Weave", false},
+      {"MenuWeavePal|Save_Weave", "Save Weave", false},
+      {"MenuGradientsPal|Open_Weaving_Lib", "Weave Library", false},
+      {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
+      {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
+      {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
+      {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
+      {"MenuMasksPal|Invert", "Invert Mask", false},
+      {"MenuMasksPal|Feather", "Feather", false},
+      {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
+      {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
+      {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
+      {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
+      {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
+      {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
+      {"MenuGradientsPal|Open_Images_Library", "Image Library", false},
+      {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
+      {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
+      {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
+      {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
+      {"MenuMixerPal|New_Color_Set_Mixer_Pad", "New Color Set from Mixer Pad", false},
+      {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
+      {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
+      {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
+      {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
+      {"MenuMixerPal|Add_Swatch_to_Color_Set", "Add Swatch to Color Set", false},
+      {"MenuMixerPal|Load_Mixer_Colors", "Load Mixer Colors", false},
+      {"MenuMixerPal|Save_Mixer_Colors", "Save Mixer Colors", false},
+      {"MenuMixerPal|Reset_Mixer_Colors", "Reset Mixer Colors", false},
+      {"MenuMixerPal|Open_Mixer_Pad", "Open Mixer Pad", false},
+      {"MenuMixerPal|Save_Mixer_Pad", "Save Mixer Pad", false},
+      {"MenuMixerPal|Clear_Mixer_Pad", "Clear Mixer Pad", false},
+      {"MenuMixerPal|Change_Mixer_Background", "Change Mixer Background", false},
+      {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
+  };
+  for (const ReachRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::string> reached{r.feature};
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
+    EXPECT_EQ(features_reached(*row, true), reached);
+  }
+}
+
+}  // namespace
