@@ -916,14 +916,29 @@ TEST_F(RowCalls, TheDefaultLibraryRowsAskFirstWhereTheirRowsSay) {
 
 namespace {
 
+// A row whose operation this build does not have yet: the feature its not-available message
+// names, and whether the row needs the perform flag.
+struct ReachRow {
+  const char* name;
+  const char* feature;
+  bool flag;
+};
+
+template <size_t N>
+void expect_each_reaches(const ReachRow (&rows)[N]) {
+  for (const ReachRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::string> reached{r.feature};
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
+    EXPECT_EQ(features_reached(*row, true), reached);
+  }
+}
+
 // The palette menus' rows whose operations this build does not have yet: each reaches the
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
-  struct ReachRow {
-    const char* name;
-    const char* feature;
-    bool flag;
-  };
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
@@ -972,14 +987,45 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuMixerPal|Change_Mixer_Background", "Change Mixer Background", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
-  for (const ReachRow& r : kRows) {
-    SCOPED_TRACE(r.name);
-    const CommandTableRow* row = row_named(r.name);
-    ASSERT_NE(row, nullptr);
-    const std::vector<std::string> reached{r.feature};
-    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
-    EXPECT_EQ(features_reached(*row, true), reached);
-  }
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The same for the document menus' rows (movie, shapes, brush variants, page setup, fade), run
+// with no document open.
+TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
+  const ReachRow kRows[] = {
+      {"MenuShapes|Join_Endpoints", "Join Endpoints", true},
+      {"MenuShapes|Duplicate", "Duplicate", false},
+      {"MenuEdit|Fade", "Fade", false},
+      {"MenuFile|Page_Setup", "Page Setup", false},
+      {"MenuFile|Save_Variant", "Save Variant", false},
+      {"MenuShapes|Set_Shape_Attributes", "Shape Attributes", false},
+      {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
+      {"MenuShapes|Convert_To_Layer", "Convert to Layer", false},
+      {"MenuFile|Capture_Dab", "Capture Dab", false},
+      {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
+      {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
+      {"MenuFile|Set_Default_Variant", "Set Default Variant", false},
+      {"MenuFile|Delete_Variant", "Delete Variant", false},
+      {"MenuFile|Copy_Variant", "Copy Variant", false},
+      {"MenuMovie|Add_Frames", "Add Frames", false},
+      {"MenuMovie|Delete_Frames", "Delete Frames", false},
+      {"MenuMovie|Erase_Frames", "Erase Frames", false},
+      {"MenuMovie|Go_To_Frame", "Go To Frame", false},
+      {"MenuMovie|Clear_New_Frames", "Clear New Frames", false},
+      {"MenuMovie|Insert_Movie", "Insert Movie", false},
+      {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
+      {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
+      {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
+      {"MenuMovie|Set_Movie_Clone_Source", "Set Movie Clone Source", false},
+      {"MenuFile|Restore_Default_Variant", "Restore Variant", false},
+      {"MenuFile|Restore_All_Variants", "Restore Variant", false},
+  };
+  expect_each_reaches(kRows);
 }
 
 }  // namespace
