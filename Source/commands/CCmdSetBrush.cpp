@@ -11,6 +11,8 @@
 #include "brushes/selectors/variant_lists.h"
 #include "brushes/selectors/variant_selector.h"
 #include "commands/custom/command_lines.h"
+#include "commands/custom/library_file_search.h"
+#include "tbx_text.h"
 #include "tools/toolbox/tool_selection.h"
 
 namespace Vantyr::Brisal::Commands {
@@ -60,8 +62,11 @@ bool CCmdSetBrush::Read(std::istream& in) {
 CDropDownListControl* CCmdSetBrush::GetSelector() { return get_brush_category_selector(); }
 
 bool CCmdSetBrushLook::Execute() {
-  if (!pstring_equal(library_name, get_look_library_name())) {
-    if (!open_look_library_by_name(library_name)) return false;
+  if (tbx_pstr_equal(library_name, get_look_library_name()) != 0) {
+    const uint32_t types[1] = {kLookLibraryFileType};
+    search_library_file(types, 1, library_name);
+    const LibraryFileSearchState& found = library_file_search_state();
+    if (!open_look_library(library_name, found.found_volume, static_cast<uint32_t>(found.found_folder))) return false;
     refresh_look_selector();
   }
   if (pstring_equal(name, current_look_name)) return true;

@@ -32,7 +32,8 @@ class CCmdSetBrushLook : public CCustomPalLibCommand {
   CCmdSetBrushLook() = default;
 
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetBrushLook"; }
-  // Opens the look library when another one is open, then selects the look by name when it is
+  // Opens its look library when another one is open (found by name below the program's folder,
+  // else in the user's folder), then selects the look by name when it is
   // not the current look; true only when the look was current already.
   bool Execute() override;
   CDropDownListControl* GetSelector() override;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/files/file_references.h"
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
@@ -49,6 +50,20 @@ void ContentsManager::GetFolderRef(TbxFileRef* ref, int16_t folder) {
   std::string native = plat::ansi_from_path(GetFolderPath(folder).Bytes());
   *ref = TbxFileRef{};
   if (native.size() < sizeof ref->path) native.copy(ref->path, native.size());
+}
+
+int16_t ContentsManager::GetFolderVolume(int16_t folder) {
+  TbxFileRef ref{};
+  GetFolderRef(&ref, folder);
+  int16_t volume = 0;
+  return ref.path[0] && fsref_get_volume(&ref, &volume) == 0 ? volume : 0;
+}
+
+uint32_t ContentsManager::GetFolderDirID(int16_t folder) {
+  TbxFileRef ref{};
+  GetFolderRef(&ref, folder);
+  uint32_t id = 0;
+  return ref.path[0] && fsref_get_node_info(&ref, &id, nullptr) == 0 ? id : 0;
 }
 
 void ContentsManager::FindFolders() {

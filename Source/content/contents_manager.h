@@ -76,6 +76,9 @@ class ContentsManager {
   TQZStringUTF8 GetFolderPath(int16_t folder);
   // The reference of content folder 0 to 6; any other number leaves it unchanged.
   void GetFolderRef(TbxFileRef* ref, int16_t folder);
+  // The volume and folder identifier of content folder 0 to 6; 0 for one that cannot be had.
+  int16_t GetFolderVolume(int16_t folder);
+  uint32_t GetFolderDirID(int16_t folder);
   // Finds the user's folders (making them when create is set): folder 4, the program version's
   // folder below the user's configuration folder, and folder 3, the current workspace's folder
   // in it. Mode 1 or 3 (the start-up modes that restore the defaults) empties the workspace's

@@ -5,6 +5,7 @@
 #include "document/tree/document_globals.h"
 #include "selection/ChannelEntry.h"
 #include "selection/ants/marching_ants.h"
+#include "selection/channels/CMaskThumbList.h"
 #include "selection/channels/channel_dialogs.h"
 #include "selection/channels/mask_attribute_dialogs.h"
 #include "selection/friskets/frisket_widen.h"
@@ -57,6 +58,6 @@ void modify_selection(int16_t how) { modify_selection_outline(how); }
 
 void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching_ants(area, continuing); }
 
-void refresh_current_mask_thumbnail() {}
+void refresh_current_mask_thumbnail() { redraw_current_channel_row(); }
 
 int16_t channel_mask_type(const ChannelEntry* entry) { return entry ? static_cast<int16_t>(entry->kind) : 0; }

@@ -10,16 +10,7 @@ shape* copy_shape(const shape* source) {
   if (!source) return nullptr;
   auto* copy = new (std::nothrow) shape;
   if (!copy) return nullptr;
-  copy->kind = source->kind;
-  copy->origin_h = source->origin_h;
-  copy->origin_v = source->origin_v;
-  copy->bounds = source->bounds;
-  copy->flags = source->flags;
-  copy->name = source->name;
-  copy->note = source->note;
-  copy->link_text = source->link_text;
-  copy->attribute_word = source->attribute_word;
-  copy->attributes = source->attributes;
+  copy_item_fields(copy, source);
   std::memcpy(copy->shape_words, source->shape_words, sizeof copy->shape_words);
   std::memcpy(copy->shape_bytes, source->shape_bytes, sizeof copy->shape_bytes);
   copy->fill_colour = source->fill_colour;

@@ -5,15 +5,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/feature_availability.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
+#include "commands/custom/library_file_search.h"
 #include "commands/menu_commands.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/command_icons.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_startup.h"
+#include "tbx_file.h"
 #include "tbx_memory.h"
 
 namespace Vantyr::Brisal::Commands {
@@ -151,7 +155,37 @@ bool CCustomPalLibCommand::Read(std::istream& in) {
   return CCustomPalCommand::Read(in) && read_field(in, library_name, kCommandNameChars, kCommandNameChars);
 }
 
+namespace {
+
+// A script library's file is of one of these types: the first a resource file, the other a data
+// file with its own directory.
+constexpr uint32_t kScriptResourceLibraryType = fourcc("KWSE");
+constexpr uint32_t kScriptLibraryTypes[2] = {kScriptResourceLibraryType, kScriptLibraryFileType};
+constexpr int16_t kScriptLibraryOpenFailed = 174;
+
+// Opens the file where the search left it. A file found nowhere is not made afresh: the library
+// that is open stays.
+void open_script_library_found(const unsigned char* library_name) {
+  search_library_file(kScriptLibraryTypes, 2, library_name);
+  const LibraryFileSearchState& found = library_file_search_state();
+  TbxFileInfo info;
+  if (tbx_get_file_info(found.found_volume, static_cast<uint32_t>(found.found_folder), library_name, &info) != 0) {
+    error_alert(kScriptLibraryOpenFailed);
+    return;
+  }
+  char folder[1024] = {};
+  if (tbx_folder_path(static_cast<uint32_t>(found.found_folder), found.found_volume, folder, sizeof folder) != 0) return;
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(reinterpret_cast<const char*>(library_name + 1), library_name[0]);
+  if (!load_script_library(path, info.type != kScriptResourceLibraryType)) error_alert(kScriptLibraryOpenFailed);
+}
+
+}  // namespace
+
 bool CCmdDoScript::Execute() {
+  const std::string library(reinterpret_cast<const char*>(library_name + 1), library_name[0]);
+  if (!library.empty() && library != script_library_name()) open_script_library_found(library_name);
   const std::string script(reinterpret_cast<const char*>(name + 1), name[0]);
   int16_t id = -1;
   if (script_storage_kind() == 0) id = find_script_resource_by_name(script);
@@ -159,6 +193,27 @@ bool CCmdDoScript::Execute() {
     id = script_library_find_entry(script_library_item(), script);
   if (id == -1) return false;
   return play_stored_script(id);
+}
+
+bool CCmdSetNozzle::Execute() {
+  report_feature_unavailable("Nozzle Library");
+  return false;
+}
+bool CCmdSetGrad::Execute() {
+  report_feature_unavailable("Gradient Library");
+  return false;
+}
+bool CCmdSetWeave::Execute() {
+  report_feature_unavailable("Weave Library");
+  return false;
+}
+bool CCmdSetPattern::Execute() {
+  report_feature_unavailable("Pattern Library");
+  return false;
+}
+bool CCmdSetPaper::Execute() {
+  report_feature_unavailable("Paper Library");
+  return false;
 }
 
 void CCmdDoScript::Attach(palette_obj* button) {

@@ -76,7 +76,8 @@ class CCustomPalLibCommand : public CCustomPalCommand {
   PStr255 library_name = {};
 };
 
-// A session script of a script library; its button shows whether a script is playing.
+// A session script of a script library; its button shows whether a script is playing. Used while
+// another library is open, it first opens its own, found by name below the program's folder.
 class CCmdDoScript : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
@@ -87,37 +88,42 @@ class CCmdDoScript : public CCustomPalLibCommand {
   void Detach(palette_obj* button) override;
 };
 
-// The items of the content libraries that this program does not keep yet: their commands are
-// kept, stored and read back whole, and do nothing when used.
+// The items of the content libraries that this program cannot open yet: their commands are kept,
+// stored and read back whole; used, they tell the user that the library is not available.
 class CCmdSetNozzle : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
   CCmdSetNozzle() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetNozzle"; }
+  bool Execute() override;
 };
 class CCmdSetGrad : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
   CCmdSetGrad() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetGrad"; }
+  bool Execute() override;
 };
 class CCmdSetWeave : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
   CCmdSetWeave() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetWeave"; }
+  bool Execute() override;
 };
 class CCmdSetPattern : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
   CCmdSetPattern() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetPattern"; }
+  bool Execute() override;
 };
 class CCmdSetPaper : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;
   CCmdSetPaper() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetPaper"; }
+  bool Execute() override;
 };
 
 }  // namespace Vantyr::Brisal::Commands

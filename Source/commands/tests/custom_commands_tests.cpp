@@ -2,6 +2,8 @@
 // text, the class names that bring them back, and the lines that do not read.
 #include <gtest/gtest.h>
 
+#include "pascal_text.h"
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -20,14 +22,7 @@ namespace {
 using namespace Vantyr::Brisal::Commands;
 
 // A length-prefixed copy of the text (at most 255 characters).
-struct P {
-  explicit P(const std::string& text) {
-    bytes[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(bytes + 1, text.data(), text.size());
-  }
-  operator const unsigned char*() const { return bytes; }
-  unsigned char bytes[256] = {};
-};
+using P = testkit::PascalText;
 
 std::string text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 

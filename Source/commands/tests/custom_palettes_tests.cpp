@@ -2,6 +2,8 @@
 // deleting them, and the file that keeps them.
 #include <gtest/gtest.h>
 
+#include "pascal_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -49,14 +51,7 @@ namespace {
 
 using namespace Vantyr::Brisal::Commands;
 
-struct P {
-  explicit P(const std::string& text) {
-    bytes[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(bytes + 1, text.data(), text.size());
-  }
-  operator const unsigned char*() const { return bytes; }
-  unsigned char bytes[256] = {};
-};
+using P = testkit::PascalText;
 
 std::string text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 

@@ -22,6 +22,8 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_copying.h"
+#include "text/text_layer_copy.h"
+#include "document/tree/text_cruiser.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
 #include "transform/ReferenceRecord.h"
@@ -234,8 +236,10 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
     copy = duplicate_dynamic_layer(dynamic_cast<cruiser_plugin*>(item));
   } else if (item->kind == kind_shape) {
     copy = copy_shape(dynamic_cast<shape*>(item));
+  } else if (item->kind == kind_text) {
+    copy = copy_text_layer(dynamic_cast<text_cruiser*>(item));
   } else {
-    return nullptr;  // a text is copied by its own subsystem
+    return nullptr;
   }
   if (!copy) return nullptr;
   copy->bounds = item->bounds;

@@ -9,6 +9,9 @@
 #include "document/layers/duplicate_items.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "selection/layer_masks.h"
@@ -251,6 +254,33 @@ TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind
   EXPECT_EQ(ink_copy->threshold, 0.25f);
   EXPECT_EQ(ink_copy->amount, 0.75f);
   EXPECT_EQ(ink_copy->kind, kind_liquid_ink_layer);
+}
+
+}  // namespace
+
+namespace {
+
+// A text layer is copied with a text record of its own.
+TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
+  auto* t = new text_cruiser;
+  t->name = "Title";
+  t->text_record = new_text_record(t, c);
+  ASSERT_NE(t->text_record, nullptr);
+  std::strcpy(t->text_record->requested_text, "Harbour");
+  t->text_record->opacity = 0.5f;
+  t->text_record->shadow_method = 2;
+  c->append_child(t);
+  auto* copy = dynamic_cast<text_cruiser*>(kept(duplicate_item(nullptr, t, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->text_record, nullptr);
+  EXPECT_NE(copy->text_record, t->text_record);
+  EXPECT_NE(copy->text_record->placement, t->text_record->placement);
+  EXPECT_EQ(copy->text_record->layer, copy);
+  EXPECT_STREQ(copy->text_record->requested_text, "Harbour");
+  EXPECT_EQ(copy->text_record->opacity, 0.5f);
+  EXPECT_EQ(copy->text_record->shadow_method, 2);
+  EXPECT_EQ(copy->name, "Title");
+  EXPECT_EQ(copy->kind, kind_text);
 }
 
 }  // namespace

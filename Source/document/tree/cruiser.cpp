@@ -51,3 +51,17 @@ const cruiser* cruiser::from_link(const ListNode* node) {
 void release_cruiser(cruiser* item) {
   if (item) item->release();
 }
+
+void copy_item_fields(cruiser* to, const cruiser* from) {
+  if (!to || !from) return;
+  to->kind = from->kind;
+  to->origin_h = from->origin_h;
+  to->origin_v = from->origin_v;
+  to->bounds = from->bounds;
+  to->flags = from->flags;
+  to->name = from->name;
+  to->note = from->note;
+  to->link_text = from->link_text;
+  to->attribute_word = from->attribute_word;
+  to->attributes = from->attributes;
+}

@@ -54,3 +54,6 @@ class cruiser {
 
 // How every holder drops an item; a null item is left alone.
 void release_cruiser(cruiser* item);
+// What a copy of an item takes from it as an item of the stack: its kind, place, flags, name,
+// note, address, attribute word and attributes (not its identity, list links or layer mask).
+void copy_item_fields(cruiser* to, const cruiser* from);

@@ -236,6 +236,24 @@ CMaskThumbList* find_channels_list() {
   return object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
 }
 
+void redraw_current_channel_row() {
+  canvas* c = current_canvas;
+  quickdraw_rect_object* object = channels_list_object();
+  CMaskThumbList* list = find_channels_list();
+  if (!c || !object || !list || !c->current_channel) return;
+  if (!object->palette || !palette_is_visible(object->palette)) return;
+  int32_t row = 0;
+  while (channel_entry_at(c, row) && channel_entry_at(c, row) != c->current_channel) ++row;
+  if (!channel_entry_at(c, row)) return;
+  const int32_t first = list->FirstVisibleRow();
+  if (row < first || row > first + list->VisibleRows()) return;
+  const ShortRect& area = object->content_rect;
+  const auto top = static_cast<int16_t>(area.top + (row - first) * CMaskThumbList::RowHeight());
+  ShortRect line{top, area.left, static_cast<int16_t>(top + CMaskThumbList::RowHeight()), area.right};
+  tbx_intersect_rect(&line, &area, &line);
+  if (!tbx_empty_rect(line)) object->InvalidateRect(false, line);
+}
+
 bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }
 
 void close_channels_palette() { close_numbered_palette(kChannelsPalette); }

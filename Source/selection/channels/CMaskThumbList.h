@@ -54,6 +54,8 @@ class CMaskThumbList : public CPalettedBuddy {
 CMaskThumbList* find_channels_list();
 // The Channels window (palette 31), made hidden at start-up from its palette resource.
 bool open_channels_palette();
+// While the Channels palette shows, its current channel's row is drawn again (after a stroke).
+void redraw_current_channel_row();
 void close_channels_palette();
 // The list's scroll bar: its range (0 to the rows), the first row shown and the rows in view; and
 // a press in it. Registered once at start-up.

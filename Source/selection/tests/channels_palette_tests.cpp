@@ -16,6 +16,7 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/CMaskThumbList.h"
+#include "selection/mask_commands.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/channel_lookup.h"
 #include "palette_bar_click.h"
@@ -89,6 +90,29 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   // Past the last row nothing is chosen.
   click_row(palette, 4, 60, 3000 + 20 * tbx_double_click_ticks());
   EXPECT_EQ(c->current_channel, mask);
+}
+
+// After a stroke only the current channel's row is drawn again, and only while the palette shows.
+TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheCurrentChannelsRowAgain) {
+  ChannelEntry* mask = add_canvas_channel(c, nullptr);
+  ASSERT_NE(mask, nullptr);
+  rebuild_channels_list();
+  ASSERT_TRUE(open_channels_palette());
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  ASSERT_NE(palette, nullptr);
+  TbxRgnHandle waiting = palette->window->updateRgn;
+  tbx_make_region_empty(waiting);
+  refresh_current_mask_thumbnail();  // hidden: nothing to draw
+  EXPECT_TRUE(tbx_region_is_empty(waiting));
+  toggle_palette(kChannelsPalette);
+  click_row(palette, 1, 60, 1000);
+  ASSERT_EQ(c->current_channel, mask);
+  tbx_make_region_empty(waiting);
+  refresh_current_mask_thumbnail();
+  ASSERT_FALSE(tbx_region_is_empty(waiting));
+  ShortRect dirty{};
+  tbx_region_bounds(waiting, &dirty);
+  EXPECT_EQ(dirty.bottom - dirty.top, CMaskThumbList::RowHeight());
 }
 
 // Ten mask channels and the composite row, six rows in view: the bar's range is 5, so a page is
