@@ -9,17 +9,30 @@
 #include <vector>
 
 #include "bound_control_spy.h"
+#include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
+#include "brushes/brush_opacity.h"
+#include "brushes/brush_size.h"
 #include "color/color_commands.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
 #include "commands/menu_state.h"
+#include "color/current_colours.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
+#include "palettes/CThumbListSettings.h"
 #include "document/layers/layer_indicators.h"
 #include "Framework/string_table_texts.h"
 #include "palettes/color_wheel_palette.h"
 #include "desktop.h"
 #include "main_resources.h"
+#include "paint/clone_points.h"
+#include "selection/selection_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
@@ -45,6 +58,25 @@ void run(const CommandTableRow& row, bool perform) {
   CommandInvocation invocation = performed_invocation(0, 1, 0);
   invocation.perform = perform ? 1 : 0;
   row.action(&invocation);
+}
+
+// The features a row reached that this build does not have yet, by the names in their
+// not-available messages, in order.
+std::vector<std::string> features_reached(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_shown_dialogs();
+  tbxtest_clear_answers();
+  for (int i = 0; i < 4; ++i) tbxtest_push_answer(1);
+  run(row, perform);
+  tbxtest_clear_answers();
+  std::vector<std::string> features;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) {
+    const size_t end = d.text.find(" is not available in this document.");
+    if (end == std::string::npos) continue;
+    const size_t line = d.text.rfind('\n', end);
+    const size_t start = line == std::string::npos ? 0 : line + 1;
+    features.push_back(d.text.substr(start, end - start));
+  }
+  return features;
 }
 
 class RowCalls : public ::testing::Test {
@@ -250,6 +282,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
       {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
       {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
       {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
+      {"MenuOther|Toggle_Snap_To_Path", [] { return brush_controls_state().snap_to_path; }},
   };
   for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -335,6 +368,664 @@ TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
     set_numbered_palette(r.number, kept);
   }
   tbxtest_clear_answers();
+}
+
+}  // namespace
+
+namespace {
+
+// The document, layer and canvas rows, run on an open document window whose layers are made by
+// the New Layer row itself and named after their order of making.
+class DocumentRowCalls : public RowCalls {
+ protected:
+  void SetUp() override {
+    RowCalls::SetUp();
+    doc = open_document("Rows");
+    ASSERT_NE(doc, nullptr);
+  }
+  canvas* open_document(const char* name) {
+    canvas* c = create_canvas(64, 96, name, 0x00FFFFFF, false);
+    if (!c) return nullptr;
+    c->set_file_name(name);
+    return open_document_window(c, false, "") ? c : nullptr;
+  }
+  cruiser* new_layer(const char* name) {
+    const size_t before = count();
+    run(*row_named("MenuLayers|New_Layer"), true);
+    EXPECT_EQ(count(), before + 1);
+    cruiser* made = doc->current_layer;
+    if (made) made->name = name;
+    return made;
+  }
+  size_t count() const {
+    size_t n = 0;
+    for (ListNode* node = doc->children.next; node != &doc->children; node = node->next) ++n;
+    return n;
+  }
+  // The names of the top-level items, bottom first.
+  std::string order() const {
+    std::string s;
+    for (ListNode* n = doc->children.next; n != &doc->children; n = n->next) s += cruiser::from_link(n)->name;
+    return s;
+  }
+  canvas* doc = nullptr;
+};
+
+// The stacking rows move the current layer, Duplicate adds a copy above it and both Delete rows
+// take the current layer out; each case runs on the stack the one before it left.
+TEST_F(DocumentRowCalls, TheStackRowsMoveAddAndRemoveTheCurrentLayer) {
+  new_layer("a");
+  new_layer("b");
+  cruiser* c = new_layer("c");
+  ASSERT_EQ(order(), "abc");
+  struct StackRow {
+    const char* name;
+    const char* want;
+  };
+  const StackRow kRows[] = {
+      {"MenuLayers|Move_to_Bottom", "cab"},     {"MenuLayers|Move_Up_One_Layer", "acb"},
+      {"MenuLayers|Move_to_Top", "abc"},        {"MenuLayers|Move_Down_One_Layer", "acb"},
+      {"MenuLayers|Duplicate_Layer", "acCb"},   {"MenuLayers|Delete_Layer", "acb"},
+      {"MenuOther|Delete_Layer", "ab"},
+  };
+  for (const StackRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    if (std::string(r.name) == "MenuLayers|Duplicate_Layer") {
+      run(*row_named(r.name), true);
+      ASSERT_NE(doc->current_layer, nullptr);
+      ASSERT_NE(doc->current_layer, c);
+      doc->current_layer->name = "C";
+    } else {
+      run(*row_named(r.name), true);
+    }
+    EXPECT_EQ(order(), r.want);
+  }
+}
+
+// Lock turns the current layer's lock flag over, shows it in the lock control and passes a
+// group's new state to its direct children.
+TEST_F(DocumentRowCalls, LockTurnsTheLockOverShowsItAndPassesItToAGroupsChildren) {
+  testkit::BoundControlSpy lock(389);
+  cruiser* a = new_layer("a");
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_NE(a->flags & kItemLocked, 0u);
+  EXPECT_EQ(lock.bool_values, std::vector<bool>{true});
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_EQ(a->flags & kItemLocked, 0u);
+  EXPECT_EQ(lock.bool_values, (std::vector<bool>{true, false}));
+
+  new_layer("b");
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Group"), true);
+  ASSERT_EQ(count(), 1u);
+  cruiser* group = doc->current_layer;
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->kind, kind_group);
+  run(*row_named("MenuLayers|Lock"), true);
+  EXPECT_NE(group->flags & kItemLocked, 0u);
+  int children = 0;
+  auto* g = static_cast<cruiser_group*>(group);
+  for (ListNode* n = g->children.next; n != &g->children; n = n->next, ++children)
+    EXPECT_NE(cruiser::from_link(n)->flags & kItemLocked, 0u);
+  EXPECT_EQ(children, 2);
+  run(*row_named("MenuLayers|Lock"), true);
+  for (ListNode* n = g->children.next; n != &g->children; n = n->next)
+    EXPECT_EQ(cruiser::from_link(n)->flags & kItemLocked, 0u);
+}
+
+// Select All Layers (only when performing) marks every layer and Deselect clears the marks;
+// Group gathers the selected layers, Tightest Enclosing Group (only when performing) climbs
+// from a member to its group and Ungroup gives the members back to the stack.
+TEST_F(DocumentRowCalls, TheSelectionAndGroupRowsGatherAndReleaseTheLayers) {
+  cruiser* a = new_layer("a");
+  cruiser* b = new_layer("b");
+  auto all_selected = [&] { return a->selected != 0 && b->selected != 0; };
+  run(*row_named("MenuLayers|Deselect"), true);
+  EXPECT_EQ(a->selected | b->selected, 0);
+  run(*row_named("MenuOther|Select_All_Layers"), false);
+  EXPECT_FALSE(all_selected());
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  EXPECT_TRUE(all_selected());
+  run(*row_named("MenuLayers|Deselect"), true);
+  EXPECT_EQ(a->selected | b->selected, 0);
+
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Group"), true);
+  ASSERT_EQ(count(), 1u);
+  cruiser* group = cruiser::from_link(doc->children.next);
+  ASSERT_EQ(group->kind, kind_group);
+
+  doc->set_current_layer(a);
+  a->selected = 1;
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), false);
+  EXPECT_EQ(doc->current_layer, a);
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), true);
+  EXPECT_EQ(doc->current_layer, group);
+  EXPECT_EQ(a->selected, 0);
+  // At the top level the holder is the canvas itself, so the canvas becomes current.
+  run(*row_named("MenuOther|Tightest_Enclosing_Group"), true);
+  EXPECT_EQ(doc->current_layer, nullptr);
+
+  doc->set_current_layer(group);
+  group->selected = 1;
+  run(*row_named("MenuLayers|Ungroup"), true);
+  EXPECT_EQ(order(), "ab");
+}
+
+// The thumbnail rows set the size index of their list and leave the other list's alone.
+TEST_F(DocumentRowCalls, EachThumbnailRowSetsTheSizeOfItsList) {
+  struct ThumbnailRow {
+    const char* name;
+    bool mask;
+    int32_t index;
+  };
+  const ThumbnailRow kRows[] = {
+      {"MenuLayers|No_Thumbnail_Layer", false, 0},    {"MenuLayers|Small_Thumbnail_Layer", false, 1},
+      {"MenuLayers|Medium_Thumbnail_Layer", false, 2}, {"MenuLayers|Large_Thumbnail_Layer", false, 3},
+      {"MenuLayers|No_Thumbnail_Mask", true, 0},      {"MenuLayers|Small_Thumbnail_Mask", true, 1},
+      {"MenuLayers|Medium_Thumbnail_Mask", true, 2},  {"MenuLayers|Large_Thumbnail_Mask", true, 3},
+  };
+  CThumbListSettings& settings = thumb_list_settings();
+  const int32_t layer_kept = settings.LayerSizeIndex(), mask_kept = settings.MaskSizeIndex();
+  for (const ThumbnailRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    settings.SetLayerSizeIndex(r.index == 2 ? 1 : 2);
+    settings.SetMaskSizeIndex(r.index == 2 ? 1 : 2);
+    const int32_t other = r.index == 2 ? 1 : 2;
+    run(*row_named(r.name), true);
+    EXPECT_EQ(r.mask ? settings.MaskSizeIndex() : settings.LayerSizeIndex(), r.index);
+    EXPECT_EQ(r.mask ? settings.LayerSizeIndex() : settings.MaskSizeIndex(), other);
+  }
+  settings.SetLayerSizeIndex(static_cast<int16_t>(layer_kept));
+  settings.SetMaskSizeIndex(static_cast<int16_t>(mask_kept));
+}
+
+// Set Paper Color takes the current colour; Options on an image layer opens nothing; Tracing
+// Paper leaves a source-image layer alone.
+TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer) {
+  const uint32_t kept = current_colours().current;
+  current_colours().current = 0x123456;
+  run(*row_named("MenuCanvas|Set_Paper_Color"), true);
+  EXPECT_EQ(doc->paper_colour, 0x123456u);
+  current_colours().current = kept;
+
+  cruiser* a = new_layer("a");
+  tbxtest_clear_shown_dialogs();
+  run(*row_named("MenuLayers|Options"), true);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+
+  a->flags |= kItemCloneSource;
+  const uint8_t before = tracing_paper_on;
+  run(*row_named("MenuCanvas|Tracing_Paper"), true);
+  run(*row_named("MenuUnknown|TracingPaper"), true);
+  EXPECT_EQ(tracing_paper_on, before);
+  a->flags &= ~kItemCloneSource;
+}
+
+// The new-layer rows of the other kinds make a current layer of their kind.
+TEST_F(DocumentRowCalls, TheNewLayerRowsMakeALayerOfTheirKind) {
+  struct KindRow {
+    const char* name;
+    int16_t kind;
+  };
+  for (const KindRow& r : {KindRow{"MenuLayers|New_Layer", kind_image_layer},
+                           KindRow{"MenuLayers|New_Watercolor_Layer", kind_watercolour_layer},
+                           KindRow{"MenuLayers|New_Liquid_Ink_Layer", kind_liquid_ink_layer}}) {
+    SCOPED_TRACE(r.name);
+    const size_t before = count();
+    run(*row_named(r.name), true);
+    EXPECT_EQ(count(), before + 1);
+    ASSERT_NE(doc->current_layer, nullptr);
+    EXPECT_EQ(doc->current_layer->kind, r.kind);
+  }
+}
+
+// The selection rows on a document without layers: All makes a rectangular selection, None and
+// Select None (only when performing) take it away, Reselect gives it back and Invert (only when
+// performing) turns "nothing selected" into a mask selecting everything.
+TEST_F(DocumentRowCalls, TheSelectionRowsMakeRemoveAndRestoreTheSelection) {
+  uint8_t rectangular = 0;
+  auto selected = [&] { return canvas_has_selection(doc, &rectangular); };
+  ASSERT_FALSE(selected());
+  run(*row_named("MenuSelect|All"), true);
+  EXPECT_TRUE(selected());
+  EXPECT_NE(rectangular, 0);
+  run(*row_named("MenuSelect|None"), true);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Reselect"), true);
+  EXPECT_TRUE(selected());
+  run(*row_named("MenuOther|Select_None"), false);
+  EXPECT_TRUE(selected());
+  run(*row_named("MenuOther|Select_None"), true);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Invert"), false);
+  EXPECT_FALSE(selected());
+  run(*row_named("MenuSelect|Invert"), true);
+  EXPECT_TRUE(selected());
+  EXPECT_EQ(rectangular, 0);
+}
+
+// Undo takes the last step back and Redo does it again.
+TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
+  new_layer("a");
+  new_layer("b");
+  ASSERT_EQ(order(), "ab");
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(order(), "a");
+  run(*row_named("MenuEdit|Redo"), true);
+  EXPECT_EQ(count(), 2u);
+}
+
+// The canvas flips and turns reach the operation their row names, and only when performing;
+// a half turn is the two flips. Those operations are not in this build, so what a row reached
+// shows as the feature named in the not-available message.
+TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming) {
+  struct TurnRow {
+    const char* name;
+    std::vector<std::string> features;
+  };
+  const std::vector<std::string> kTurn{"Rotate Canvas"};
+  const std::vector<std::string> kFlips{"Flip Canvas Horizontal", "Flip Canvas Vertical"};
+  const std::vector<TurnRow> kRows = {
+      {"MenuCanvas|Flip_Canvas_Horizontal", {"Flip Canvas Horizontal"}},
+      {"MenuCanvas|Flip_Horizontal", {"Flip Canvas Horizontal"}},
+      {"MenuCanvas|Flip_Canvas_Vertical", {"Flip Canvas Vertical"}},
+      {"MenuCanvas|Flip_Vertical", {"Flip Canvas Vertical"}},
+      {"MenuCanvas|90_CCW", kTurn},
+      {"MenuCanvas|Rotate_90_Left", kTurn},
+      {"MenuCanvas|90_CW", kTurn},
+      {"MenuCanvas|Rotate_90_Right", kTurn},
+      {"MenuCanvas|Arbitrary", kTurn},
+      {"MenuCanvas|Rotate_Arbitrary", kTurn},
+      {"MenuCanvas|180", kFlips},
+      {"MenuCanvas|Rotate_180", kFlips},
+  };
+  for (const TurnRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(features_reached(*row, false).empty());
+    EXPECT_EQ(features_reached(*row, true), r.features);
+  }
+}
+
+// Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
+// Paper turns it only when one is there.
+TEST_F(DocumentRowCalls, TheTracingPaperRowsTurnItOverTheToggleOnlyWithACloneSource) {
+  const uint8_t before = tracing_paper_on;
+  run(*row_named("MenuCanvas|Tracing_Paper"), true);
+  EXPECT_NE(tracing_paper_on, before);
+  const uint8_t forced = tracing_paper_on;
+  run(*row_named("MenuOther|Toggle_Tracing_Paper"), true);
+  EXPECT_EQ(tracing_paper_on, forced);
+  run(*row_named("MenuUnknown|TracingPaper"), true);
+  EXPECT_EQ(tracing_paper_on, before);
+}
+
+// The layer-mask rows on an image layer: Create gives it a mask in use, Enable turns its use over,
+// Delete and Apply take it away, and a mask made from the transparency replaces none.
+TEST_F(DocumentRowCalls, TheLayerMaskRowsMakeSwitchAndRemoveTheMask) {
+  cruiser* a = new_layer("a");
+  ASSERT_EQ(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Create_Layer_Mask"), true);
+  ASSERT_NE(a->layer_mask, nullptr);
+  const uint8_t in_use = a->layer_mask->in_use;
+  run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
+  EXPECT_NE(a->layer_mask->in_use, in_use);
+  run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask->in_use, in_use);
+  run(*row_named("MenuLayers|Delete_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Create_LM_From_Transp"), true);
+  ASSERT_NE(a->layer_mask, nullptr);
+  run(*row_named("MenuLayers|Apply_Layer_Mask"), true);
+  EXPECT_EQ(a->layer_mask, nullptr);
+}
+
+// Drop and Drop and Select put the current layer into the canvas, Drop All empties the stack, and Collapse (only when performing) makes the selected layers one.
+TEST_F(DocumentRowCalls, TheDropAndCollapseRowsMergeTheLayers) {
+  new_layer("a");
+  cruiser* b = new_layer("b");
+  new_layer("c");
+  run(*row_named("MenuLayers|Drop"), true);
+  EXPECT_EQ(order(), "ab");
+  doc->set_current_layer(b);
+  b->selected = 1;
+  run(*row_named("MenuLayers|Drop_and_Select"), true);
+  EXPECT_EQ(order(), "a");
+  new_layer("d");
+  run(*row_named("MenuLayers|Drop_All"), true);
+  EXPECT_EQ(count(), 0u);
+
+  new_layer("e");
+  new_layer("f");
+  run(*row_named("MenuOther|Select_All_Layers"), true);
+  run(*row_named("MenuLayers|Collapse"), false);
+  EXPECT_EQ(order(), "ef");
+  run(*row_named("MenuLayers|Collapse"), true);
+  EXPECT_EQ(count(), 1u);
+}
+
+// Float and Float Copy lift the canvas's selection into a new current layer and leave no
+// selection; Copy
+// then Paste, and Paste in Place (only when performing), bring the copied pixels back as a layer.
+TEST_F(DocumentRowCalls, TheFloatAndClipboardRowsMakeLayersFromTheSelection) {
+  uint8_t rectangular = 0;
+  for (const char* name : {"MenuOther|Float_Copy", "MenuSelect|Float"}) {
+    SCOPED_TRACE(name);
+    doc->set_current_layer(nullptr);
+    run(*row_named("MenuSelect|All"), true);
+    const size_t before = count();
+    run(*row_named(name), true);
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_NE(doc->current_layer, nullptr);
+    EXPECT_FALSE(canvas_has_selection(doc, &rectangular));
+  }
+  doc->set_current_layer(nullptr);
+  run(*row_named("MenuSelect|All"), true);
+  run(*row_named("MenuEdit|Copy"), true);
+  size_t before = count();
+  run(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
+  before = count();
+  run(*row_named("MenuEdit|Paste_In_Place"), false);
+  EXPECT_EQ(count(), before);
+  run(*row_named("MenuEdit|Paste_In_Place"), true);
+  EXPECT_EQ(count(), before + 1);
+}
+
+// Next Document goes round the open documents, performing or not; Previous only when performing.
+TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Previous_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, second);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t fixed_of(double value) { return static_cast<int32_t>(value * 65536.0 + 0.5); }
+
+// The brush keys with the brush tool: the size keys step by the step preference (ten steps for
+// the By10 keys) within 1 to 750, the opacity keys step by a hundredth near the bottom and by a
+// tenth above it within 0 to 100 %, and the grain keys by 0.05 within 0 to 1.
+TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
+  select_tool(T::kBrushTool);
+  const double step_kept = brush_size_step_preference();
+  set_brush_size_step_preference(3.0);
+  struct SizeRow {
+    const char* name;
+    double from, to;
+  };
+  const SizeRow kSizes[] = {
+      {"MenuOther|Increase_Brush_Size", 10.0, 13.0},        {"MenuOther|Decrease_Brush_Size", 10.0, 7.0},
+      {"MenuOther|Increase_Brush_Size_By10", 10.0, 40.0},   {"MenuOther|Decrease_Brush_Size_By10", 40.0, 10.0},
+      {"MenuOther|Decrease_Brush_Size", 2.0, 1.0},          {"MenuOther|Increase_Brush_Size_By10", 740.0, 750.0},
+  };
+  for (const SizeRow& r : kSizes) {
+    SCOPED_TRACE(r.name);
+    set_brush_size(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(current_brush_size(), r.to, 1e-2);
+  }
+  set_brush_size_step_preference(step_kept);
+
+  struct StepRow {
+    const char* name;
+    double from, to;
+  };
+  const StepRow kOpacities[] = {
+      {"MenuOther|Decrease_Brush_Opacity", 0.10, 0.09}, {"MenuOther|Increase_Brush_Opacity", 0.09, 0.10},
+      {"MenuOther|Increase_Brush_Opacity", 0.10, 0.20}, {"MenuOther|Decrease_Brush_Opacity", 0.50, 0.40},
+      {"MenuOther|Decrease_Brush_Opacity", 0.0, 0.0},   {"MenuOther|Increase_Brush_Opacity", 1.0, 1.0},
+  };
+  for (const StepRow& r : kOpacities) {
+    SCOPED_TRACE(r.name);
+    set_brush_opacity(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(get_brush_opacity(false), r.to, 2e-4);
+  }
+  const StepRow kGrains[] = {
+      {"MenuOther|Increase_Brush_Grain", 0.5, 0.55}, {"MenuOther|Decrease_Brush_Grain", 0.5, 0.45},
+      {"MenuOther|Increase_Brush_Grain", 0.98, 1.0}, {"MenuOther|Decrease_Brush_Grain", 0.02, 0.0},
+  };
+  for (const StepRow& r : kGrains) {
+    SCOPED_TRACE(r.name);
+    set_brush_grain(fixed_of(r.from), false);
+    run(*row_named(r.name), true);
+    EXPECT_NEAR(get_brush_grain(false), r.to, 2e-4);
+  }
+  // The grain keys and the opacity keys leave the brush alone under a tool that does not paint.
+  select_tool(T::kHandTool);
+  set_brush_grain(fixed_of(0.5), false);
+  set_brush_opacity(fixed_of(0.5), false);
+  for (const char* name : {"MenuOther|Increase_Brush_Grain", "MenuOther|Increase_Brush_Opacity"}) run(*row_named(name), true);
+  EXPECT_NEAR(get_brush_grain(false), 0.5, 2e-4);
+  EXPECT_NEAR(get_brush_opacity(false), 0.5, 2e-4);
+  set_brush_opacity(fixed_of(1.0), false);
+}
+
+}  // namespace
+
+namespace {
+
+// Each library mover row reaches the mover (the lighting mover only when performing), and the
+// colour-swap key swaps the current and background colours only when performing.
+TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
+  struct MoverRow {
+    const char* name;
+    bool flag;
+  };
+  const MoverRow kRows[] = {
+      {"MenuPapersPal|Paper_Mover", false},     {"MenuSelectionsPal|Selection_Mover", false},
+      {"MenuOther|Look_Mover", false},          {"MenuScriptsPal|Script_Mover", false},
+      {"MenuSelectionsPal|Image_Mover", false}, {"MenuGradientsPal|Gradient_Mover", false},
+      {"MenuWeavePal|Weave_Mover", false},      {"MenuOther|Lighting_Mover", true},
+      {"MenuPatternPal|Pattern_Mover", false},  {"MenuOther|Nozzle_Mover", false},
+  };
+  const std::vector<std::string> kMover{"Library Mover"};
+  for (const MoverRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : kMover);
+    EXPECT_EQ(features_reached(*row, true), kMover);
+  }
+  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), false), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), true),
+            std::vector<std::string>{"Add Color to Color Set"});
+
+  const CurrentColours kept = current_colours();
+  current_colours().current = 0x112233;
+  current_colours().background = 0x445566;
+  run(*row_named("MenuOther|Swap_colors"), false);
+  EXPECT_EQ(current_colours().current, 0x112233u);
+  run(*row_named("MenuOther|Swap_colors"), true);
+  EXPECT_EQ(current_colours().current, 0x445566u);
+  EXPECT_EQ(current_colours().background, 0x112233u);
+  current_colours() = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The Info palette's rows set its preview and number format.
+TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
+  struct InfoRow {
+    const char* name;
+    std::function<int16_t()> setting;
+    int16_t expected;
+  };
+  const std::vector<InfoRow> kRows = {
+      {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
+      {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_unit_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_unit_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_unit_mode(); }, 0},
+  };
+  for (const InfoRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), r.expected);
+  }
+}
+
+// Four of the default-library rows ask first (alert 322) and, answered otherwise than 1, go no
+// further; the nozzle and pattern rows reopen theirs without asking.
+TEST_F(RowCalls, TheDefaultLibraryRowsAskFirstWhereTheirRowsSay) {
+  auto alerts_shown = [](const CommandTableRow& row) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(2);
+    run(row, true);
+    tbxtest_clear_answers();
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) ids.push_back(static_cast<int16_t>(d.id));
+    return ids;
+  };
+  for (const char* name : {"MenuUnknown|OpenDefaultLooksLibrary", "MenuUnknown|OpenDefaultGradLibrary",
+                           "MenuUnknown|OpenDefaultWeavingLib", "MenuUnknown|OpenDefaultPaperLibrary"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(alerts_shown(*row), std::vector<int16_t>{322});
+  }
+  for (const char* name : {"MenuUnknown|OpenDefaultNozzleLibrary", "MenuUnknown|OpenDefaultPatternLib"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    for (int16_t id : alerts_shown(*row)) EXPECT_NE(id, 322);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A row whose operation this build does not have yet: the feature its not-available message
+// names, and whether the row needs the perform flag.
+struct ReachRow {
+  const char* name;
+  const char* feature;
+  bool flag;
+};
+
+template <size_t N>
+void expect_each_reaches(const ReachRow (&rows)[N]) {
+  for (const ReachRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::string> reached{r.feature};
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
+    EXPECT_EQ(features_reached(*row, true), reached);
+  }
+}
+
+// The palette menus' rows whose operations this build does not have yet: each reaches the
+// operation its row names, and the rows marked with the flag only when performing.
+TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
+  const ReachRow kRows[] = {
+      {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
+      {"MenuMasksPal|New_From", "New Mask From", true},
+      {"MenuMasksPal|Clear", "Clear Mask", true},
+      {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
+      {"MenuPapersPal|Make_Paper", "Make Paper", false},
+      {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
+      {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
+      {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
+      {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
+      {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
+      {"MenuWeavePal|Get_Color_Set", "Get Color Set", false},
+      {"MenuWeavePal|Put_Color_Set", "Put Color Set", false},
+      {"MenuWeavePal|Edit_Weave", "Edit Weave", false},
+      {"MenuWeavePal|Save_Weave", "Save Weave", false},
+      {"MenuGradientsPal|Open_Weaving_Lib", "Weave Library", false},
+      {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
+      {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
+      {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
+      {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
+      {"MenuMasksPal|Invert", "Invert Mask", false},
+      {"MenuMasksPal|Feather", "Feather", false},
+      {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
+      {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
+      {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
+      {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
+      {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
+      {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
+      {"MenuGradientsPal|Open_Images_Library", "Image Library", false},
+      {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
+      {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
+      {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
+      {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
+      {"MenuMixerPal|New_Color_Set_Mixer_Pad", "New Color Set from Mixer Pad", false},
+      {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
+      {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
+      {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
+      {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
+      {"MenuMixerPal|Add_Swatch_to_Color_Set", "Add Swatch to Color Set", false},
+      {"MenuMixerPal|Load_Mixer_Colors", "Load Mixer Colors", false},
+      {"MenuMixerPal|Save_Mixer_Colors", "Save Mixer Colors", false},
+      {"MenuMixerPal|Reset_Mixer_Colors", "Reset Mixer Colors", false},
+      {"MenuMixerPal|Open_Mixer_Pad", "Open Mixer Pad", false},
+      {"MenuMixerPal|Save_Mixer_Pad", "Save Mixer Pad", false},
+      {"MenuMixerPal|Clear_Mixer_Pad", "Clear Mixer Pad", false},
+      {"MenuMixerPal|Change_Mixer_Background", "Change Mixer Background", false},
+      {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
+  };
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The same for the document menus' rows (movie, shapes, brush variants, page setup, fade), run
+// with no document open.
+TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
+  const ReachRow kRows[] = {
+      {"MenuShapes|Join_Endpoints", "Join Endpoints", true},
+      {"MenuShapes|Duplicate", "Duplicate", false},
+      {"MenuEdit|Fade", "Fade", false},
+      {"MenuFile|Page_Setup", "Page Setup", false},
+      {"MenuFile|Save_Variant", "Save Variant", false},
+      {"MenuShapes|Set_Shape_Attributes", "Shape Attributes", false},
+      {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
+      {"MenuShapes|Convert_To_Layer", "Convert to Layer", false},
+      {"MenuFile|Capture_Dab", "Capture Dab", false},
+      {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
+      {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
+      {"MenuFile|Set_Default_Variant", "Set Default Variant", false},
+      {"MenuFile|Delete_Variant", "Delete Variant", false},
+      {"MenuFile|Copy_Variant", "Copy Variant", false},
+      {"MenuMovie|Add_Frames", "Add Frames", false},
+      {"MenuMovie|Delete_Frames", "Delete Frames", false},
+      {"MenuMovie|Erase_Frames", "Erase Frames", false},
+      {"MenuMovie|Go_To_Frame", "Go To Frame", false},
+      {"MenuMovie|Clear_New_Frames", "Clear New Frames", false},
+      {"MenuMovie|Insert_Movie", "Insert Movie", false},
+      {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
+      {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
+      {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
+      {"MenuMovie|Set_Movie_Clone_Source", "Set Movie Clone Source", false},
+      {"MenuFile|Restore_Default_Variant", "Restore Variant", false},
+      {"MenuFile|Restore_All_Variants", "Restore Variant", false},
+  };
+  expect_each_reaches(kRows);
 }
 
 }  // namespace
