@@ -372,8 +372,8 @@ bool handle_item(EditorDialog& d, int16_t item, const TbxEventRecord& e) {
   return false;
 }
 
-// The sets of the settings file in the set menu (after its placeholder item), the one stored as
-// current selected.
+// The sets of the settings file in the set menu (its first item, which the menu resource holds
+// only to be removed, goes first), the one stored as current selected.
 void list_stored_sets(EditorDialog& d) {
   const int16_t file = preference_resource_file();
   auto& table = shortcut_set_table();
@@ -397,8 +397,10 @@ void list_stored_sets(EditorDialog& d) {
     table[static_cast<size_t>(i)] = id;
     if (id == current) d.set_item = i;
     if (d.set_menu) {
-      static const unsigned char kPlaceholder[] = "\x02XX";
-      tbx_append_menu_item(d.set_menu, kPlaceholder);
+      // Appended under a plain text first: a set's name could hold the characters an appended
+      // item's text reads as markup.
+      static const unsigned char kPlainText[] = "\x02XX";
+      tbx_append_menu_item(d.set_menu, kPlainText);
       tbx_set_menu_item_text(d.set_menu, tbx_count_menu_items(d.set_menu), name);
     }
   }
