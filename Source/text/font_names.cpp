@@ -187,6 +187,16 @@ void rebuild_font_menu() {
   if (new_script) apply_current_font_to_text_layer();
 }
 
+void release_font_menu() {
+  FontMenuState& state = font_menu_state();
+  if (!state.menu) return;
+  for (LegacyPopup* popup : state.popups) popup->menu = nullptr;
+  tbx_uninstall_menu(kFontMenuId);
+  tbx_free_menu(state.menu);
+  state.menu = nullptr;
+  state.build_script = -1;
+}
+
 void rebuild_font_menu_when_script_changed() {
   if (keyboard_script() != font_menu_state().build_script) rebuild_font_menu();
 }

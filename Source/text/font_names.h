@@ -65,6 +65,8 @@ void rebuild_font_menu();
 // Between events: the rebuild only once the keyboard script is no longer the one the menu was
 // built for.
 void rebuild_font_menu_when_script_changed();
+// At the end of a run: the font menu goes, and the pop-ups that showed it show none.
+void release_font_menu();
 // The font becomes the current and checked item, taking the first place when it is not listed.
 void make_font_current(TQZFont* font);
 // Acts on the current item: a font is checked and given to the current text layer; the selector

@@ -57,6 +57,7 @@
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
+#include "text/font_names.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
@@ -271,8 +272,10 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  release_font_menu();
   close_layers_palette();
   close_selection_list_palette();
+  close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
