@@ -67,7 +67,7 @@ void Brush_MRU::Initialize() {
   trackerFill = favoritesFill = kDefaultFill;
   outline = kOutline;
   favoritesShown = trackerShown = 0;
-  dropPlaceholder = -1;
+  dropRow = -1;
   drawerOpen = false;
   dragState = 0;
   addMode = true;
@@ -211,27 +211,27 @@ void Brush_MRU::SetAddMode(bool add) {
 }
 
 void Brush_MRU::ShowDropPlaceholder(int32_t row) {
-  if (row == dropPlaceholder) return;
+  if (row == dropRow) return;
   BLTrackerBuddy* favorites = *favoritesSlot;
-  if (dropPlaceholder >= 0 && favorites) {
-    // The placeholder's own removal must not clear the row the next step sets.
-    const int32_t old = dropPlaceholder;
-    dropPlaceholder = -1;
+  if (dropRow >= 0 && favorites) {
+    // Removing the old stand-in must not clear the row the next step sets.
+    const int32_t old = dropRow;
+    dropRow = -1;
     favorites->DeleteItemAt(static_cast<size_t>(old + 1));
   }
   if (row < 0 || row > favoritesShown || !favorites) {
-    dropPlaceholder = -1;
+    dropRow = -1;
     return;
   }
-  dropPlaceholder = row;
+  dropRow = row;
   const PStr255 empty = {};
   favorites->InsertItemAt(new BLTrackerItem(empty, empty, empty, current_brush_variant), static_cast<size_t>(row + 1));
 }
 
 void Brush_MRU::HideDropPlaceholder() {
-  if (dropPlaceholder < 0) return;
-  const int32_t old = dropPlaceholder;
-  dropPlaceholder = -1;
+  if (dropRow < 0) return;
+  const int32_t old = dropRow;
+  dropRow = -1;
   if (BLTrackerBuddy* favorites = *favoritesSlot) favorites->DeleteItemAt(static_cast<size_t>(old + 1));
 }
 

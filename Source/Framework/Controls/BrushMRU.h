@@ -86,8 +86,9 @@ class Brush_MRU : public Object {
   void RebuildButtons();
   // The bottom button's add or remove picture.
   void SetAddMode(bool add);
-  // A placeholder item in the favourites list at the row where a drop would go (row = the count
-  // of favourites shown appends); any other row only removes the old one.
+  // While a variant is dragged over the favourites, an empty item stands in the list at the row
+  // where the drop would land (row = the count of favourites shown appends); any other row only
+  // removes the old one. The drop lands there. (The names are the strip's interface names.)
   void ShowDropPlaceholder(int32_t row);
   void HideDropPlaceholder();
 
@@ -121,7 +122,7 @@ class Brush_MRU : public Object {
   uint32_t trackerFill = kDefaultFill;
   uint32_t favoritesFill = kDefaultFill;
   uint32_t outline = kOutline;
-  int32_t dropPlaceholder = -1;
+  int32_t dropRow = -1;
   bool drawerOpen = false;
   bool addMode = true;
   int32_t dragState = 0;

@@ -203,7 +203,7 @@ void Brush_MRU::DropDataAt(IDataObject* data, int32_t px, int32_t py) {
   if (read_dragged(data, record)) {
     // The variant lands where the placeholder shows it would. The row under the point is no
     // guide while a placeholder stands: the placeholder itself grew the area by a row.
-    const int32_t row = dropPlaceholder >= 0 ? dropPlaceholder : FavoriteRowAt(px, py, true);
+    const int32_t row = dropRow >= 0 ? dropRow : FavoriteRowAt(px, py, true);
     HideDropPlaceholder();
     record.InsertIntoFavorites(row);
     return;

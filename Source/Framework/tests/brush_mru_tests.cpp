@@ -1,5 +1,5 @@
 // The column of recent brushes and favourites: its cell layout, the buttons filled from both
-// lists, the drop placeholder, the drawer's notifications, the favourites area's hit tests and
+// lists, the stand-in row of a drop, the drawer's notifications, the favourites area's hit tests and
 // the drop of a dragged brush variant.
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_F(RecentBrushes, FavouritesFillTheLowestCellsInOrderAndAlwaysLeaveOneForThe
   EXPECT_EQ(bar->trackerShown, 3);
 }
 
-TEST_F(RecentBrushes, ThePlaceholderTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
+TEST_F(RecentBrushes, TheDropRowTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
   Win::Brush_MRU* bar = Make(300);
   ASSERT_NE(bar, nullptr);
   BLTrackerBuddy* favorites = bar->FavoritesList();
@@ -144,13 +144,13 @@ TEST_F(RecentBrushes, ThePlaceholderTakesOneRowAtATimeAndOnlyWithinTheFavourites
   bar->ShowDropPlaceholder(1);
   bar->ShowDropPlaceholder(1);
   EXPECT_EQ(favorites->Count(), 3u);
-  EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the placeholder, empty
+  EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the stand-in, empty
   bar->ShowDropPlaceholder(2);                   // one past the last favourite shown before
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(3)->name[0], 0);
   bar->ShowDropPlaceholder(bar->favoritesShown + 1);
   EXPECT_EQ(favorites->Count(), 2u);
-  EXPECT_EQ(bar->dropPlaceholder, -1);
+  EXPECT_EQ(bar->dropRow, -1);
   bar->ShowDropPlaceholder(0);
   bar->HideDropPlaceholder();
   EXPECT_EQ(favorites->Count(), 2u);
@@ -219,12 +219,12 @@ TEST_F(RecentBrushes, ADroppedVariantJoinsTheFavouritesWhereItLandsUnlessItIsThe
   POINT over{20, 200};  // row 0
   ClientToScreen(bar->GetHandle(), &over);
   EXPECT_TRUE(bar->DragOverAt(over.x, over.y));
-  EXPECT_EQ(favorites->Count(), 3u);  // with the placeholder
+  EXPECT_EQ(favorites->Count(), 3u);  // with the stand-in
   bar->DropDataAt(data, over.x, over.y);
   ASSERT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "dropped");
   EXPECT_EQ(pstr_bytes(favorites->ItemAt(2)->name), "a");
-  EXPECT_EQ(bar->dropPlaceholder, -1);
+  EXPECT_EQ(bar->dropRow, -1);
   EXPECT_FALSE(bar->CanAcceptData(data));  // now a favourite
   data->Release();
   ReleaseStgMedium(&medium);
@@ -260,7 +260,7 @@ TEST_F(RecentBrushes, AFavouriteDraggedOutOfTheOpenDrawerIsAFavouriteNoMore) {
   desktop.run_until_idle();
   ASSERT_EQ(bar->FavoritesList()->Count(), 1u);
   EXPECT_EQ(pstr_bytes(bar->FavoritesList()->ItemAt(1)->name), "a");
-  EXPECT_EQ(bar->dropPlaceholder, -1);
+  EXPECT_EQ(bar->dropRow, -1);
   EXPECT_TRUE(bar->addMode);
   EXPECT_EQ(bar->dragState, 0);
   OleUninitialize();
