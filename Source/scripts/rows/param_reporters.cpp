@@ -74,6 +74,28 @@ void parameter(int16_t kind, int16_t label, int32_t position, int32_t length, Fi
   report(&d, kind, position, length);
 }
 
+// A value within bounds (kept as 32-bit values): integers, longs and fractions.
+void bounded(int16_t kind, int16_t label, int32_t position, int32_t length, int32_t lower, int32_t upper) {
+  parameter(kind, label, position, length, [&](ScriptParamDescription& d) {
+    d.long_a = lower;
+    d.long_b = upper;
+  });
+}
+
+// A value within bounds that its dialog shows in a display form of its own; the floating kinds
+// keep their bounds as reals too.
+void displayed(int16_t kind, int16_t label, int32_t position, int32_t length, int32_t lower, int32_t upper,
+               int16_t display, double real_lower = 0, double real_upper = 0) {
+  parameter(kind, label, position, length, [&](ScriptParamDescription& d) {
+    d.word_a = label;
+    d.long_a = lower;
+    d.long_b = upper;
+    d.real_a = real_lower;
+    d.real_b = real_upper;
+    d.word_b = static_cast<uint16_t>(display);
+  });
+}
+
 }  // namespace
 
 void describe_script_record(int16_t opcode, int32_t position, int32_t length, bool alternate, bool expanded,
@@ -126,77 +148,40 @@ void describe_script_short_param(int16_t label, int32_t position, int32_t lower,
 
 void describe_script_unsigned_short_param(int16_t label, int32_t position, uint16_t lower, uint16_t upper, int32_t,
                                           int16_t display) {
-  parameter(kParamUnsignedShort, label, position, 2, [&](ScriptParamDescription& d) {
-    d.word_a = label;
-    d.long_a = lower;
-    d.long_b = upper;
-    d.word_b = static_cast<uint16_t>(display);
-  });
+  displayed(kParamUnsignedShort, label, position, 2, lower, upper, display);
 }
 
 void describe_script_fixed_param(int16_t label, int32_t position, int32_t lower, int32_t upper, int32_t,
                                  int16_t display) {
-  parameter(kParamFixed, label, position, 4, [&](ScriptParamDescription& d) {
-    d.word_a = label;
-    d.long_a = lower;
-    d.long_b = upper;
-    d.word_b = static_cast<uint16_t>(display);
-  });
+  displayed(kParamFixed, label, position, 4, lower, upper, display);
 }
 
 void describe_script_extended_param(int16_t label, int32_t position, double lower, double upper, double,
                                     int16_t display) {
-  parameter(kParamExtended, label, position, 12, [&](ScriptParamDescription& d) {
-    d.word_a = label;
-    d.long_a = fixed_of(lower);
-    d.long_b = fixed_of(upper);
-    d.real_a = lower;
-    d.real_b = upper;
-    d.word_b = static_cast<uint16_t>(display);
-  });
+  displayed(kParamExtended, label, position, 12, fixed_of(lower), fixed_of(upper), display, lower, upper);
 }
 
 void describe_script_scaled_short_param(int16_t label, int32_t position, uint16_t lower, uint16_t upper,
                                         int16_t display) {
-  parameter(kParamScaledShort, label, position, 2, [&](ScriptParamDescription& d) {
-    d.word_a = label;
-    d.long_a = static_cast<int32_t>(static_cast<uint32_t>(lower) << 16);
-    d.long_b = static_cast<int32_t>(static_cast<uint32_t>(upper) << 16);
-    d.word_b = static_cast<uint16_t>(display);
-  });
+  displayed(kParamScaledShort, label, position, 2, static_cast<int32_t>(static_cast<uint32_t>(lower) << 16),
+            static_cast<int32_t>(static_cast<uint32_t>(upper) << 16), display);
 }
 
 void describe_script_fixed_float_param(int16_t label, int32_t position, float lower, float upper, float,
                                        int16_t display) {
-  parameter(kParamFixedFloat, label, position, 4, [&](ScriptParamDescription& d) {
-    d.word_a = label;
-    d.long_a = fixed_of(lower);
-    d.long_b = fixed_of(upper);
-    d.real_a = lower;
-    d.real_b = upper;
-    d.word_b = static_cast<uint16_t>(display);
-  });
+  displayed(kParamFixedFloat, label, position, 4, fixed_of(lower), fixed_of(upper), display, lower, upper);
 }
 
 void describe_script_int_param(int16_t label, int32_t position, int32_t lower, int32_t upper) {
-  parameter(kParamInt, label, position, 4, [&](ScriptParamDescription& d) {
-    d.long_a = lower;
-    d.long_b = upper;
-  });
+  bounded(kParamInt, label, position, 4, lower, upper);
 }
 
 void describe_script_long_param(int16_t label, int32_t position, int32_t lower, int32_t upper) {
-  parameter(kParamLong, label, position, 4, [&](ScriptParamDescription& d) {
-    d.long_a = lower;
-    d.long_b = upper;
-  });
+  bounded(kParamLong, label, position, 4, lower, upper);
 }
 
 void describe_script_fract_param(int16_t label, int32_t position, int32_t lower, int32_t upper) {
-  parameter(kParamFract, label, position, 4, [&](ScriptParamDescription& d) {
-    d.long_a = lower;
-    d.long_b = upper;
-  });
+  bounded(kParamFract, label, position, 4, lower, upper);
 }
 
 void describe_script_float_param(int16_t label, int32_t position, float lower, float upper) {
