@@ -126,6 +126,7 @@ constexpr RealHandler kSettingHandlers[] = {
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},
+    {kDropWithMaskSetting, drop_with_mask_handler},
     {kAutoSelectLayerSetting, auto_select_layer_setting},
     {kPreserveTransparencySetting, preserve_transparency_setting},
     {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
