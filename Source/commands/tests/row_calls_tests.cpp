@@ -17,6 +17,7 @@
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
+#include "commands/last_effects.h"
 #include "commands/menu_state.h"
 #include "color/current_colours.h"
 #include "document/tree/canvas.h"
@@ -42,6 +43,18 @@
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/current_grid.h"
+#include "view/grid_commands.h"
+#include "document/tree/GuideRecord.h"
+#include "view/guides.h"
+#include "view/rulers.h"
+#include "effects/effect_entries.h"
+#include "shapes/shape_commands.h"
+#include "content/library_commands.h"
+#include "paint/stroke_loop.h"
+#include "color/color_management_commands.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -1032,6 +1045,354 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
       {"MenuFile|Restore_All_Variants", "Restore Variant", false},
   };
   expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect row: the effect its not-available message names and whether the row needs the perform
+// flag.
+struct EffectRow {
+  const char* name;
+  const char* feature;
+  bool flag;
+};
+
+// Each effect row runs its effect's entry on the current document and then records its own name
+// as the last effect, also when the effect did nothing; a flag row without the perform flag does
+// neither.
+TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
+  const EffectRow kRows[] = {
+      {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
+      {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
+      {"MenuTonalControl|Match_Palette", "Match Palette", false},
+      {"MenuTonalControl|BrightnessContrast", "Brightness/Contrast", true},
+      {"MenuTonalControl|Correct_Colors", "Correct Colors", true},
+      {"MenuTonalControl|Equalize", "Equalize", false},
+      {"MenuTonalControl|Negative", "Negative", false},
+      {"MenuTonalControl|Posterize", "Posterize", false},
+      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
+      {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
+      {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
+      {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
+      {"MenuSurfaceControl|Apply_Surface_Tex", "Apply Surface Texture", false},
+      {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
+      {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
+      {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
+      {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
+      {"MenuSurfaceControl|Quick_Warp", "Quick Warp", false},
+      {"MenuSurfaceControl|Woodcut", "Woodcut", false},
+      {"MenuSurfaceControl|Distress", "Distress", false},
+      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
+      {"MenuSurfaceControl|Sketch", "Sketch", false},
+      {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
+      {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
+      {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
+      {"MenuFocus|Motion_Blur", "Motion Blur", false},
+      {"MenuFocus|Sharpen", "Sharpen", false},
+      {"MenuFocus|Soften", "Soften", false},
+      {"MenuFocus|Super_Soften", "Super Soften", false},
+      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
+      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
+      {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
+      {"MenuEsoterica|Blobs", "Blobs", false},
+      {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
+      {"MenuEsoterica|Grid_Paper", "Grid Paper", false},
+      {"MenuEsoterica|Growth", "Growth", false},
+      {"MenuEsoterica|Highpass", "High Pass", false},
+      {"MenuEsoterica|Maze", "Maze", false},
+      {"MenuEsoterica|Place_Elements", "Place Elements", false},
+      {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
+      {"MenuEffects|Fill", "Fill", false},
+      {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
+      {"MenuObjects|Align", "Align", false},
+      {"MenuOrientation|Flip_Horizontal", "Flip Horizontal", false},
+      {"MenuOrientation|Flip_Vertical", "Flip Vertical", false},
+  };
+  for (const EffectRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::string> reached{r.feature};
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
+    EXPECT_EQ(last_effect_name(), r.flag ? "" : r.name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row, true), reached);
+    EXPECT_EQ(last_effect_name(), r.name);
+  }
+  // Auto Clone paints until the button comes up; without the perform flag it does not start.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "");
+  forget_last_effects();
+}
+
+// Last Effect (only when performing) and 2nd Last Effect run the stored effects again: repeating
+// the last leaves both names, repeating the second-last swaps them; with nothing stored both do
+// nothing.
+TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
+  const CommandTableRow& last = *row_named("MenuEffects|Last_Effect");
+  const CommandTableRow& second = *row_named("MenuEffects|2nd_Last_Effect");
+  forget_last_effects();
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
+  features_reached(*row_named("MenuFocus|Soften"), true);
+  features_reached(*row_named("MenuFocus|Sharpen"), true);
+  EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Sharpen"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Sharpen");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Soften");
+  // The second-last runs without the perform flag too, and the effect applies its own test.
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Sharpen");
+  features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
+  forget_last_effects();
+}
+
+// Brightness/Contrast over tracing paper asks first: any answer but 1 stops with tracing paper
+// still on and nothing recorded; 1 turns tracing paper off and runs the effect.
+TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
+  const CommandTableRow& row = *row_named("MenuTonalControl|BrightnessContrast");
+  picture* const kept = clone_source;
+  clone_source = doc;
+  tracing_paper_on = 1;
+  forget_last_effects();
+  auto alerts_answered = [&](int16_t answer) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    tbxtest_push_answer(answer);
+    tbxtest_push_answer(1);
+    run(row, true);
+    tbxtest_clear_answers();
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) ids.push_back(d.id);
+    return ids;
+  };
+  EXPECT_EQ(alerts_answered(2), std::vector<int16_t>{81});
+  EXPECT_EQ(tracing_paper_on, 1);
+  EXPECT_EQ(last_effect_name(), "");
+  const std::vector<int16_t> shown = alerts_answered(1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 81);
+  EXPECT_GT(shown.size(), 1u);  // then the effect
+  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
+  clone_source = kept;
+  tracing_paper_on = 0;
+  forget_last_effects();
+}
+
+}  // namespace
+
+namespace {
+
+size_t open_document_count() {
+  size_t n = 0;
+  for (ListNode* node = document_list().next; node != &document_list(); node = node->next) ++n;
+  return n;
+}
+
+// The first dialog or alert a row shows when every question is answered with Cancel (item 2), as
+// kind and id ("dialog 9", "open 1620"); empty when it shows none.
+std::string first_dialog_cancelled(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_shown_dialogs();
+  tbxtest_clear_answers();
+  for (int i = 0; i < 6; ++i) tbxtest_push_answer(2);
+  run(row, perform);
+  tbxtest_clear_answers();
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  return shown.empty() ? std::string() : shown.front().kind + " " + std::to_string(shown.front().id);
+}
+
+// The rows that ask through a modal dialog: each opens its dialog (the flag rows only when
+// performing), and cancelled, leaves the open documents as they were.
+TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocument) {
+  struct DialogRow {
+    const char* name;
+    const char* dialog;
+    bool flag;
+  };
+  const DialogRow kRows[] = {
+      {"MenuFile|New", "dialog 9", false},
+      {"MenuFile|Open", "open 1620", false},
+      {"MenuFile|Place", "open 1620", false},
+      {"MenuFile|Save", "save 1622", false},
+      {"MenuFile|Save_As", "save 1622", false},
+      {"MenuFile|Revert", "alert2 34", false},
+      {"MenuFile|Get_Info", "dialog 1002", false},
+      {"MenuFile|Send_To_Vantyr_Snap_Folio", "dialog 233", false},
+      {"MenuOther|Memory_Info", "alert 109", true},
+      {"MenuScriptsPal|Playback_Script", "dialog 57", false},
+      {"MenuScriptsPal|Open_Script", "dialog 57", false},
+      {"MenuScriptsPal|Script_Options", "dialog 135", false},
+      {"MenuWindow|Organizer", "dialog 159", false},
+      {"MenuWindow|Add_Command", "dialog 526", false},
+      {"MenuUnknown|SourceImageSelect", "open 1620", false},
+      {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
+      {"MenuPreferences|Customize_Keys", "dialog 228", true},
+  };
+  for (const DialogRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    if (r.flag) {
+      EXPECT_EQ(first_dialog_cancelled(*row, false), "");
+    }
+    EXPECT_EQ(first_dialog_cancelled(*row, true), r.dialog);
+    EXPECT_EQ(current_canvas, doc);
+    EXPECT_EQ(open_document_count(), 1u);
+  }
+}
+
+// The preference rows open the preferences at their page.
+TEST_F(RowCalls, EachPreferenceRowOpensItsPage) {
+  struct PageRow {
+    const char* name;
+    int16_t page;
+    bool flag;
+  };
+  const PageRow kRows[] = {
+      {"MenuPreferences|General", 1, false},        {"MenuPreferences|Brush_Tracking", 2, false},
+      {"MenuPreferences|Customize_Keys", 3, true},  {"MenuPreferences|Undo", 4, false},
+      {"MenuPreferences|Shapes", 5, false},         {"MenuPreferences|Operating_System", 6, false},
+      {"MenuUnknown|WindowsPrefs", 6, false},       {"MenuPreferences|Palettes_and_UI", 7, false},
+      {"MenuPreferences|Memory_Scratch", 8, false},
+  };
+  for (const PageRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    document_commands_state().preferences_page = 0;
+    if (r.flag) {
+      EXPECT_EQ(first_dialog_cancelled(*row, false), "");
+      EXPECT_EQ(document_commands_state().preferences_page, 0);
+    }
+    EXPECT_NE(first_dialog_cancelled(*row, true), "");
+    EXPECT_EQ(document_commands_state().preferences_page, r.page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The document menus' rows whose operations this build does not have yet, run on an open
+// document: each reaches the operation its row names, the flag rows only when performing.
+TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
+  const ReachRow kRows[] = {
+      {"MenuCanvas|Resize", "Resize", true},
+      {"MenuCanvas|Canvas_Size", "Canvas Size", false},
+      {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
+      {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
+      {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
+      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
+      {"MenuCanvas|CM_AssignProfile", "Assign Profile", false},
+      {"MenuCanvas|CM_ConvertProfile", "Convert to Profile", false},
+      {"MenuCanvas|CM_ColorProofingSettings", "Color Proofing Settings", false},
+      {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
+      {"MenuSelect|Feather", "Feather", false},
+      {"MenuSelect|Auto_Select", "Auto Select", false},
+      {"MenuSelect|Color_Select", "Color Select", false},
+      {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
+      {"MenuShapes|Average_Points", "Average Points", false},
+      {"MenuShapes|Make_Compound", "Make Compound", false},
+      {"MenuShapes|Release_Compound", "Release Compound", false},
+      {"MenuShapes|Blend", "Blend", false},
+      {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
+      {"MenuLayers|Revert_to_Original", "Revert to Original", false},
+      {"MenuLayers|Convert_Text_to_Shapes", "Convert Text to Shapes", false},
+      {"MenuOther|Huespeak", "Huespeak", true},
+      {"MenuOther|Huespeak_Movie", "Huespeak", true},
+      {"MenuOther|Save_Look", "Save Look", false},
+      {"MenuOther|Import_Look", "Import Look", false},
+      {"MenuOther|Export_Look", "Export Look", false},
+      {"MenuOther|Edit_Look", "Edit Look", false},
+      {"MenuOther|Make_Nozzle_From_Movie", "Make Nozzle From Movie", false},
+      {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
+      {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
+      {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
+      {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
+      {"MenuOther|CreateReference", "Create Reference Layer", false},
+      {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
+      {"MenuGrid|Grid_Options", "Grid Options", false},
+      {"MenuRulers|Ruler_Options", "Ruler Options", false},
+      {"MenuAnnotations|Annotate", "Annotate", false},
+      {"MenuFile|Print", "Print", false},
+      {"MenuFile|Select_Color", "Background Color", false},
+      {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
+      {"MenuColorSize|Customize", "Customize Swatch Size", false},
+      {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
+      {"MenuUnknown|UnderpaintingReset", "Reset Underpainting", false},
+      {"MenuUnknown|UnderpaintingApply", "Apply Underpainting", false},
+      {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
+      {"MenuWorkspace|New_Workspace", "New Workspace", false},
+      {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
+      {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
+      {"MenuWorkspace|Default", "Default Workspace", false},
+      {"MenuWindow|Save_Layout", "Save Palette Layout", false},
+      {"MenuWindow|Delete_Layout", "Delete Palette Layout", false},
+      {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
+      {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
+      {"MenuUnknown|OpenNozzleLibrary", "Nozzle Library", false},
+      {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
+      {"MenuUnknown|LaunchGradPal", "Library Palette", false},
+      {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
+      {"MenuUnknown|LaunchWeavePal", "Library Palette", false},
+  };
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The view and display switches on an open document: each row turns its switch over and a
+// second run turns it back; the flag rows only when performing.
+TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+    bool flag;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuGrid|Show_Grid", [] { return grid_flags().visible; }, false},
+      {"MenuGrid|Snap_to_Grid", [] { return grid_flags().snap; }, false},
+      {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
+      {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
+      {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
+      {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
+      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->flags[kGuidesSnapFlag] : -1; }, true},
+      {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
+      {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
+      {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
+      {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
+      {"MenuPapersPal|Invert_Paper", [] { return library_commands_state().paper_inverted; }, false},
+      {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},
+      {"MenuBrushPalette|Use_Stroke_Data", [] { return stroke_state.use_stroke_data; }, false},
+      {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_on; }, false},
+      {"MenuCanvas|CM_ColorProofingToggle", [this] { return color_proofing_on(doc) ? 1 : 0; }, false},
+      {"MenuSelect|ShowHide_Marquee", [this] { return doc->selection_state.marquee_shown; }, false},
+      {"MenuWindow|Screen_Mode_Toggle", [] { return full_screen_flag(); }, false},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    if (r.flag) {
+      run(*row, false);
+      EXPECT_EQ(r.setting(), before);
+    }
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
 }
 
 }  // namespace
