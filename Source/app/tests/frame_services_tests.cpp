@@ -13,6 +13,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
+#include "QZCharset.h"
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
@@ -653,6 +654,7 @@ TEST_F(FrameServices, TheTranslationTableIsLoadedWhenTheResourceExistsAndItsAbse
   ASSERT_GE(alerts, 0);
   EXPECT_TRUE(load_translation_table());
   tbx_close_resource_file(alerts);
+  QZResetAsciiTranslationTable();  // the fixture's table is not the program's
 }
 
 }  // namespace
