@@ -54,6 +54,13 @@
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/shape_selections.h"
+#include "RarozOda/brush_creator_commands.h"
+#include "windows/document_keys.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/tests/frisket_squares.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 
@@ -1392,6 +1399,205 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
     EXPECT_NE(r.setting(), before);
     run(*row, true);
     EXPECT_EQ(r.setting(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every question of a row with OK (item 1), taking the values the dialogs offer.
+void run_answered(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_answers();
+  for (int i = 0; i < 6; ++i) tbxtest_push_answer(1);
+  run(row, perform);
+  tbxtest_clear_answers();
+}
+
+// The zoom rows: In and Out step the front document's zoom up and down, Actual Pixels goes back
+// to 1:1 and To Fit makes the document fit its window.
+TEST_F(DocumentRowCalls, TheZoomRowsStepFitAndResetTheFrontDocumentsZoom) {
+  const int32_t start = doc->view.zoom;
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  EXPECT_GT(doc->view.zoom, start);
+  const int32_t in = doc->view.zoom;
+  run(*row_named("MenuWindow|Zoom_Out"), true);
+  EXPECT_LT(doc->view.zoom, in);
+  run(*row_named("MenuWindow|Zoom_Out"), true);
+  EXPECT_LT(doc->view.zoom, start);
+  run(*row_named("MenuOther|Zoom_to_Actual_Pixels"), true);
+  EXPECT_EQ(doc->view.zoom, 0x10000);
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  run(*row_named("MenuWindow|Zoom_To_Fit"), true);
+  EXPECT_NE(doc->view.zoom, in);
+}
+
+// Next Canvas and Previous Canvas are Next and Previous Document: Previous only when performing.
+TEST_F(DocumentRowCalls, NextAndPreviousCanvasGoRoundTheOpenDocuments) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  run(*row_named("MenuWindow|Next_Canvas"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuWindow|Previous_Canvas"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuWindow|Previous_Canvas"), true);
+  EXPECT_EQ(current_canvas, second);
+}
+
+// The Channels palette's rows: New adds a channel, Duplicate copies the current one, Delete
+// takes it out; Save Selection stores the selection as one more channel.
+TEST_F(DocumentRowCalls, TheChannelRowsAddCopyAndRemoveChannels) {
+  const int16_t start = channel_count(doc);
+  run_answered(*row_named("MenuMasksPal|New"), true);
+  EXPECT_EQ(channel_count(doc), start + 1);
+  run_answered(*row_named("MenuMasksPal|Duplicate"), true);
+  EXPECT_EQ(channel_count(doc), start + 2);
+  run_answered(*row_named("MenuMasksPal|Delete"), true);
+  EXPECT_EQ(channel_count(doc), start + 1);
+  run(*row_named("MenuSelect|All"), true);
+  run_answered(*row_named("MenuSelect|Save_Selection"), true);
+  EXPECT_EQ(channel_count(doc), start + 2);
+}
+
+// The Modify rows change the outline of the marked path around the selection by the distance
+// asked: Widen grows it, Contract shrinks it, Border makes a band around its edge.
+TEST_F(DocumentRowCalls, TheModifyRowsWidenContractAndBorderTheSelection) {
+  ShortRect whole{0, 0, 96, 64};
+  fill_mask_rect(doc, &whole);
+  list_append(doc->friskets, seltest::square(16, 30, 30, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(doc, doc->friskets, &doc->mask_bounds);
+  auto modify = [&](const char* name, const char* distance) {
+    tbxtest_clear_answers();
+    tbxtest_push_text_answer(1, distance);
+    run(*row_named(name), true);
+    tbxtest_clear_answers();
+    return std::pair{doc->mask_bounds.left, doc->mask_bounds.right};
+  };
+  EXPECT_EQ(modify("MenuModify|Widen", "4"), (std::pair<int16_t, int16_t>{12, 50}));
+  EXPECT_EQ(modify("MenuModify|Contract", "2"), (std::pair<int16_t, int16_t>{14, 48}));
+  const auto border = modify("MenuModify|Border", "3");
+  EXPECT_LT(border.first, 14);
+  EXPECT_GT(border.second, 48);
+  // Smooth rounds the marked outline's corners: its points move.
+  auto outline = [&] {
+    std::vector<int32_t> coordinates;
+    for (ListNode* n = doc->friskets.next; n != &doc->friskets; n = n->next)
+      if (Frisket::from_link(n)->flags & kFrisketMarked)
+        for (const FrisketPoint& p : Frisket::from_link(n)->points) coordinates.insert(coordinates.end(), {p.h, p.v});
+    return coordinates;
+  };
+  const std::vector<int32_t> sharp = outline();
+  ASSERT_FALSE(sharp.empty());
+  run_answered(*row_named("MenuModify|Smooth"), true);
+  EXPECT_NE(outline(), sharp);
+}
+
+// The rows that open documents: Clone and Quick Clone copy the current document into a new
+// window, Paste in New Image makes a document of what was copied.
+TEST_F(DocumentRowCalls, TheCloneAndPasteInNewImageRowsOpenANewDocument) {
+  for (const char* name : {"MenuFile|Clone", "MenuFile|Quick_Clone"}) {
+    SCOPED_TRACE(name);
+    set_current_document(doc);
+    const size_t before = open_document_count();
+    run_answered(*row_named(name), true);
+    EXPECT_EQ(open_document_count(), before + 1);
+    EXPECT_NE(current_canvas, doc);
+  }
+  set_current_document(doc);
+  run(*row_named("MenuSelect|All"), true);
+  run(*row_named("MenuEdit|Copy"), true);
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuEdit|Paste_In_New_Image"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+}
+
+// Close closes the front document; Close All Windows (only when performing) closes them all.
+TEST_F(DocumentRowCalls, CloseAndCloseAllWindowsCloseTheDocuments) {
+  ASSERT_NE(open_document("Second"), nullptr);
+  ASSERT_EQ(open_document_count(), 2u);
+  run_answered(*row_named("MenuFile|Close"), true);
+  EXPECT_EQ(open_document_count(), 1u);
+  ASSERT_NE(open_document("Third"), nullptr);
+  run_answered(*row_named("MenuOther|Close_All_Windows"), false);
+  EXPECT_EQ(open_document_count(), 2u);
+  run_answered(*row_named("MenuOther|Close_All_Windows"), true);
+  EXPECT_EQ(open_document_count(), 0u);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The nudge keys move the selection by one screen pixel in document units, the move keys by ten;
+// at twice the zoom a screen pixel is half a document pixel.
+TEST_F(DocumentRowCalls, TheNudgeAndMoveKeysOffsetBySteps) {
+  struct NudgeRow {
+    const char* name;
+    int32_t dx, dy;
+  };
+  constexpr int32_t d = 0x10000;
+  const NudgeRow kRows[] = {
+      {"MenuOther|Nudge_Selection_Left", -d, 0},    {"MenuOther|Nudge_Selection_Right", d, 0},
+      {"MenuOther|Nudge_Selection_Up", 0, -d},      {"MenuOther|Nudge_Selection_Down", 0, d},
+      {"MenuOther|Move_Selection_Left", -10 * d, 0}, {"MenuOther|Move_Selection_Right", 10 * d, 0},
+      {"MenuOther|Move_Selection_Up", 0, -10 * d},   {"MenuOther|Move_Selection_Down", 0, 10 * d},
+  };
+  run(*row_named("MenuOther|Zoom_to_Actual_Pixels"), true);
+  for (const NudgeRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    nudge_offset() = FixedPoint{};
+    run(*row_named(r.name), true);
+    EXPECT_EQ(nudge_offset(), (FixedPoint{r.dx, r.dy}));
+  }
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  ASSERT_GT(doc->view.zoom, 0x10000);
+  run(*row_named("MenuOther|Nudge_Selection_Right"), true);
+  EXPECT_EQ(nudge_offset(), (FixedPoint{doc->inverse_zoom(), 0}));
+  EXPECT_LT(nudge_offset().x, d);
+  nudge_offset() = FixedPoint{};
+}
+
+// The tracker's view rows set its view: 1 the list, 2 thumbnails, 3 strokes.
+TEST_F(RowCalls, TheTrackerViewRowsSetItsView) {
+  struct ViewRow {
+    const char* name;
+    int16_t view;
+  };
+  const ViewRow kRows[] = {{"MenuSelectionsPal|Thumbnails_Tracker", 2},
+                           {"MenuTrackerPal|Stroke", 3},
+                           {"MenuSelectionsPal|List_Tracker", 1}};
+  for (const ViewRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(brush_creator_commands_state().tracker_view, r.view);
+  }
+}
+
+// The numeric transform rows choose the transform tool in their mode before their dialogs; the
+// cloner presets choose the cloner.
+TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools) {
+  testkit::BoundControlSpy transform_mode(488);
+  struct DialogRow {
+    const char* name;
+    int16_t mode;
+    const char* feature;
+  };
+  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3, "Rotate"},
+                             DialogRow{"MenuOrientation|ScaleDlg", 4, "Scale"}}) {
+    SCOPED_TRACE(r.name);
+    select_tool(T::kHandTool);
+    transform_mode.values.clear();
+    EXPECT_EQ(features_reached(*row_named(r.name), true), std::vector<std::string>{r.feature});
+    EXPECT_EQ(current_tool_id(), T::kTransformTool);
+    EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
+  }
+  for (const char* name : {"MenuUnknown|ClonerHardEdge", "MenuUnknown|ClonerSoftEdge"}) {
+    SCOPED_TRACE(name);
+    select_tool(T::kBrushTool);
+    run(*row_named(name), true);
+    EXPECT_EQ(current_tool_id(), T::kClonerTool);
   }
 }
 
