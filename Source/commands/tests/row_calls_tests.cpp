@@ -61,6 +61,10 @@
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/tests/frisket_squares.h"
+#include "app/files/preferences.h"
+#include "palettes/palette_group_hiding.h"
+#include "paint/brush_host.h"
+#include "scoped_tool.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 
@@ -1599,6 +1603,124 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
     run(*row_named(name), true);
     EXPECT_EQ(current_tool_id(), T::kClonerTool);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The brush creator's background rows set its background kind: 1 none, 2 a colour,
+// 3 the checkerboard, 4 a pattern.
+TEST_F(RowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
+  struct BackgroundRow {
+    const char* name;
+    int16_t kind;
+  };
+  const BackgroundRow kRows[] = {{"MenuFile|Checkerboard", 3}, {"MenuFile|None", 1}, {"MenuFile|Pattern", 4},
+                                 {"MenuFile|Color", 2}};
+  for (const BackgroundRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(brush_creator_commands_state().background_kind, r.kind);
+  }
+}
+
+// A tool that writes down the commits and cancels it is asked for.
+class CommitRecordingTool : public testkit::RecordingTool {
+ public:
+  using RecordingTool::RecordingTool;
+  void Commit() override { calls.push_back("commit"); }
+  void Cancel() override { calls.push_back("cancel"); }
+};
+
+// Commit and Cancel Transformation ask the current tool, whatever it is, to commit or cancel;
+// Reset Reference leaves a tool other than the transform tool alone.
+TEST_F(RowCalls, CommitAndCancelTransformationAskTheCurrentTool) {
+  testkit::ScopedTool<CommitRecordingTool> tool;
+  auto* recording = static_cast<CommitRecordingTool*>(tool_stack().current());
+  ASSERT_NE(recording, nullptr);
+  recording->calls.clear();
+  run(*row_named("MenuOrientation|Commit"), true);
+  run(*row_named("MenuOther|CancelTransformation"), true);
+  run(*row_named("MenuOrientation|ResetRef"), true);
+  EXPECT_EQ(recording->calls, (std::vector<std::string>{"commit", "cancel"}));
+}
+
+// More switches: the clone colour of the brush (only when performing), the automatic brush
+// rebuild, the palettes hidden all at once.
+TEST_F(RowCalls, TheBrushAndPaletteSwitchRowsTurnTheirSwitchesOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+    bool flag;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuColorsPal|Use_Clone_Color", [] { return current_brush_variant.clone_sample; }, true},
+      {"MenuUnknown|ToggleAutoBuildBrush", [] { return preference_record().auto_build_brush; }, false},
+      {"MenuWindow|Hide_Palettes", [] { return palettes_hidden(); }, false},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    if (r.flag) {
+      run(*row, false);
+      EXPECT_EQ(r.setting(), before);
+    }
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
+}
+
+// The rows on the current layer: Layer Attributes opens its dialog on it, Convert to Default
+// Layer makes a liquid-ink layer an image layer, Lift Canvas to Watercolor Layer makes a
+// watercolour layer of the canvas.
+TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
+  new_layer("a");
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuLayers|Layer_Attributes"), true), "dialog 128");
+
+  run(*row_named("MenuLayers|New_Liquid_Ink_Layer"), true);
+  ASSERT_NE(doc->current_layer, nullptr);
+  ASSERT_EQ(doc->current_layer->kind, kind_liquid_ink_layer);
+  // The conversion works on the selected layers.
+  cruiser* ink = doc->current_layer;
+  run(*row_named("MenuLayers|Deselect"), true);
+  doc->set_current_layer(ink);
+  ink->selected = 1;
+  run_answered(*row_named("MenuLayers|Convert_To_Default_Layer"), true);
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(count(), 2u);
+
+  const size_t before = count();
+  run_answered(*row_named("MenuLayers|Lift_Canvas_To_WC_Layer"), true);
+  EXPECT_EQ(count(), before + 1);
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
+}
+
+// The channel dialogs: Load Selection (only when performing) and Channel Attributes open their
+// dialogs once the document has a channel.
+TEST_F(DocumentRowCalls, TheChannelDialogRowsOpenTheirDialogs) {
+  run_answered(*row_named("MenuMasksPal|New"), true);
+  ASSERT_GT(channel_count(doc), 0);
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), false), "");
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), true), "dialog 157");
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuMasksPal|Channel_Attributes"), true), "");
+}
+
+// Clone Forwarding makes the current document the clone source and asks for the document to
+// paint into.
+TEST_F(DocumentRowCalls, CloneForwardingMakesTheDocumentTheSourceAndAsksForTheDestination) {
+  picture* const kept = clone_source;
+  clone_source = nullptr;
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuOther|Clone_Forwarding"), true), "open 1620");
+  EXPECT_EQ(clone_source, doc);
+  EXPECT_EQ(open_document_count(), 1u);
+  clone_source = kept;
 }
 
 }  // namespace
