@@ -57,7 +57,9 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/shape_selections.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
+#include "windows/edit_area_registry.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/tests/frisket_squares.h"
@@ -65,6 +67,9 @@
 #include "palettes/palette_group_hiding.h"
 #include "paint/brush_host.h"
 #include "scoped_tool.h"
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/menu_bars.h"
+#include "app/frame/run_loop.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 
@@ -1721,6 +1726,84 @@ TEST_F(DocumentRowCalls, CloneForwardingMakesTheDocumentTheSourceAndAsksForTheDe
   EXPECT_EQ(clone_source, doc);
   EXPECT_EQ(open_document_count(), 1u);
   clone_source = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// A Window-menu document item makes its document current; with no menu (menu id 0) nothing.
+TEST_F(DocumentRowCalls, TheWindowMenusDocumentItemsMakeTheirDocumentCurrent) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(current_canvas, second);
+  const auto& documents = window_menu_documents();
+  size_t index = documents.size();
+  for (size_t i = 0; i < documents.size(); ++i)
+    if (documents[i]->GetCanvas() == doc) index = i;
+  ASSERT_LT(index, documents.size());
+  const CommandTableRow& row = *row_named("MenuWindow|SetCurrentImage");
+  const int16_t item = static_cast<int16_t>(menu_bar_globals().firstAddedWindowItem + index);
+  CommandInvocation no_menu = performed_invocation(0, item, 0);
+  row.action(&no_menu);
+  EXPECT_EQ(current_canvas, second);
+  CommandInvocation past_the_list = performed_invocation(30, static_cast<int16_t>(item + 5), 0);
+  row.action(&past_the_list);
+  EXPECT_EQ(current_canvas, second);
+  CommandInvocation chosen = performed_invocation(30, item, 0);
+  row.action(&chosen);
+  EXPECT_EQ(current_canvas, doc);
+}
+
+// Quit and Exit mark the quit as safe before asking for it; outside a running program the quit
+// is refused and nothing closes.
+TEST_F(DocumentRowCalls, QuitAndExitMarkTheQuitSafeAndAskForIt) {
+  const RunLoopFlags kept = run_loop_flags();
+  run_loop_flags().runLoopStarted = 0;
+  for (const char* name : {"MenuFile|Quit", "MenuFile|Exit"}) {
+    SCOPED_TRACE(name);
+    safe_to_quit() = 0;
+    const size_t open = open_document_count();
+    run(*row_named(name), true);
+    EXPECT_EQ(safe_to_quit(), 1);
+    EXPECT_EQ(open_document_count(), open);
+  }
+  safe_to_quit() = 0;
+  run_loop_flags() = kept;
+}
+
+// A palette layout item applies its layout.
+TEST_F(RowCalls, ThePaletteLayoutItemsReachTheLayouts) {
+  const ReachRow kRows[] = {{"MenuWindow|Default", "Palette Layout", false}};
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows that take pixels away: Clear and Cut empty the selected part of the canvas (Cut
+// keeps it for Paste), Copy Merged copies what shows for Paste, and File > Clear empties the
+// whole canvas; each changes the document.
+TEST_F(DocumentRowCalls, TheClearCutAndCopyMergedRowsTakeTheSelectedPixels) {
+  const ShortRect inner{12, 12, 20, 20};
+  for (const char* name : {"MenuEdit|Clear", "MenuEdit|Cut", "MenuFile|Clear"}) {
+    SCOPED_TRACE(name);
+    make_rectangle_selection(doc, inner, 0);
+    doc->document_changed.changed = false;
+    run_answered(*row_named(name), true);
+    EXPECT_TRUE(doc->document_changed.changed);
+  }
+  // What Cut took comes back with Paste as a layer.
+  size_t before = count();
+  run_answered(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
+
+  run(*row_named("MenuSelect|All"), true);
+  run_answered(*row_named("MenuEdit|Copy_Merged"), true);
+  before = count();
+  run_answered(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
 }
 
 }  // namespace
