@@ -1378,6 +1378,8 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
   const std::vector<SwitchRow> kRows = {
       {"MenuGrid|Show_Grid", [] { return grid_flags().visible; }, false},
       {"MenuGrid|Snap_to_Grid", [] { return grid_flags().snap; }, false},
+      {"MenuPerspGrid|Show_Grid",
+       [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
       {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
@@ -1804,6 +1806,41 @@ TEST_F(DocumentRowCalls, TheClearCutAndCopyMergedRowsTakeTheSelectedPixels) {
   before = count();
   run_answered(*row_named("MenuEdit|Paste"), true);
   EXPECT_EQ(count(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The brush creator's canvas opens as a document of its own, and Hide Brush Creator closes the
+// front document as Close does.
+TEST_F(DocumentRowCalls, TheBrushCreatorRowsOpenAndCloseItsCanvas) {
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuWindow|ShowHide_Brush_Creator"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+  EXPECT_NE(current_canvas, doc);
+  run_answered(*row_named("MenuFile|Hide_Brush_Creator"), true);
+  EXPECT_EQ(open_document_count(), before);
+}
+
+// Iterative Save leaves an unchanged document alone and asks for a name for a changed one that
+// has no file yet.
+TEST_F(DocumentRowCalls, IterativeSaveAsksForANameForAChangedDocumentWithoutAFile) {
+  const CommandTableRow& row = *row_named("MenuFile|Iterative_Save");
+  doc->document_changed.changed = 0;
+  EXPECT_EQ(first_dialog_cancelled(row, true), "");
+  doc->document_changed.changed = 1;
+  doc->has_file = 0;
+  EXPECT_EQ(first_dialog_cancelled(row, true), "save 1622");
+}
+
+// The Delete key under a painting tool clears the selected pixels.
+TEST_F(DocumentRowCalls, DeleteClearsTheSelectionUnderAPaintingTool) {
+  select_tool(T::kBrushTool);
+  make_rectangle_selection(doc, ShortRect{12, 12, 20, 20}, 0);
+  doc->document_changed.changed = 0;
+  run_answered(*row_named("MenuOther|Delete_SelectionNode"), true);
+  EXPECT_TRUE(doc->document_changed.changed);
 }
 
 }  // namespace
