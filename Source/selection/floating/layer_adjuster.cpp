@@ -11,6 +11,8 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_search.h"
+#include "content/image_portfolio_palette.h"
+#include "paint/stroke_loop.h"
 #include "commands/layer_drop.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
@@ -516,7 +518,18 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   const int16_t margin = zoom_out_step(view);
   bool moving = false;
   LayerDropOutline outline(union_of_selected_bounds(c));
+  // Over the Image Portfolio palette's list the list is framed: a release there stores the layer.
+  bool over_portfolio = false;
   follow_view_drag(press, [&](ShortPoint at, bool) {
+    DocMousePoint probe = press;
+    probe.SetFromPoint(at.h, at.v, true);
+    const bool over = point_over_image_portfolio_list(
+        ShortPoint{static_cast<int16_t>(probe.global_v), static_cast<int16_t>(probe.global_h)});
+    if (over != over_portfolio) {
+      draw_drop_area_frame();
+      over_portfolio = over;
+    }
+    if (over) return;
     if (outline.follow(press, at)) return;
     if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
     moving = true;
@@ -529,9 +542,13 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     c->invalidate_window();
   });
   BrslEditArea* other = outline.end();
+  if (over_portfolio) draw_drop_area_frame();
   const int16_t dh = other ? 0 : drag_offset_h, dv = other ? 0 : drag_offset_v;
   drag_offset_h = drag_offset_v = 0;
-  if (other) {
+  if (over_portfolio) {
+    if (cruiser* current = c->current_layer ? c->current_layer : top)
+      drop_layer_into_image_portfolio(c, current, option_key_down());
+  } else if (other) {
     copy_selected_layers_to_canvas(c, other->GetCanvas());
   } else if (dh || dv) {
     const std::vector<cruiser*> moved = selected_layers(c);
