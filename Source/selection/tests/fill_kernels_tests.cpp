@@ -8,6 +8,10 @@
 #include "tbx_dialog.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "port_pixels.h"
+#include "effects/current_gradient.h"
+#include "selection/fill_source_swatch.h"
+#include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/fills/fill_kernels.h"
@@ -321,6 +325,7 @@ class FillPreview : public PaintBucketFill {
     dialog = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
                               reinterpret_cast<const unsigned char*>("\x01P"), false, 0, nullptr, 0, kTbxInFront, 0);
     ASSERT_NE(dialog, nullptr);
+    tbx_show_window(dialog);
     // A previewed area of the preview's size is shown without panning.
     const ShortRect source{0, 0, 20, 40};
     ASSERT_TRUE(begin_effect_preview(dialog, c, &source, &kPreview, 0, 1, 0));
@@ -372,6 +377,36 @@ TEST_F(FillPreview, ThePreviewShowsTheFillAndThePictureAndTheUndoListStayAsTheyW
   EXPECT_TRUE(list_head_empty(c->undo_records));
   end_effect_preview();
   EXPECT_FALSE(fill_rect(ShortRect{5, 10, 15, 20}, paint, 1.0, kPaintBucketUndo, true));  // no preview up
+}
+
+// The fill source's swatch: the current colour over the rectangle, the gradient as a 64 x 64
+// picture in its middle running from the current colour to the background colour, or the clone
+// source's pixels; only the drawing mode draws.
+TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
+  TbxCGrafPort* port = &dialog->port;
+  const ShortRect rect{0, 0, 80, 100};
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  draw_fill_source_swatch(port, rect, 1);  // not the drawing mode: nothing
+  const uint32_t untouched = testkit::port_pixel(desktop, dialog, 50, 40);
+  EXPECT_NE(untouched, 0x00FF0000u);
+  draw_fill_source_swatch(port, rect, kSwatchDrawMode);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x00FF0000u);
+
+  paint_bucket_options().fill_source = kFillSourceGradient;
+  current_gradient() = CurrentGradient{};  // angle 0: from left to right
+  draw_fill_source_swatch(port, ShortRect{0, 0, 80, 100}, kSwatchDrawMode);
+  const uint32_t left = testkit::port_pixel(desktop, dialog, 19, 40), right = testkit::port_pixel(desktop, dialog, 80, 40);
+  EXPECT_GT(left >> 16, 0xE0u);  // red at the start
+  EXPECT_GT(right & 0xFF, 0xE0u);  // blue at the end
+  current_gradient() = CurrentGradient{};
+
+  paint_bucket_options().fill_source = kFillSourceClone;
+  paint_rect(ShortRect{0, 0, 80, 100}, 0x0000FF00);
+  clone_source = c;
+  draw_fill_source_swatch(port, rect, kSwatchDrawMode);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x0000FF00u);
+  clone_source = nullptr;
 }
 
 }  // namespace
