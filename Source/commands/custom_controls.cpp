@@ -4,6 +4,7 @@
 #include <string>
 
 #include "palettes/color_wheel/CColorWheelBuddy.h"
+#include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/channels/CMaskThumbList.h"
@@ -13,6 +14,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   const std::string name(reinterpret_cast<const char*>(area->bind_name + 1), area->bind_name[0]);
   if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
+  if (name == "Image List") return new (std::nothrow) CImageListBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
   return nullptr;
 }

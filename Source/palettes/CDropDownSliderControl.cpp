@@ -12,6 +12,39 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 
+namespace {
+
+edit_text_object* g_moving = nullptr;
+
+struct MovingField {
+  explicit MovingField(edit_text_object* field) : saved(g_moving) { g_moving = field; }
+  ~MovingField() { g_moving = saved; }
+  MovingField(const MovingField&) = delete;
+  MovingField& operator=(const MovingField&) = delete;
+  edit_text_object* saved;
+};
+
+}  // namespace
+
+edit_text_object* drop_down_field_being_moved() { return g_moving; }
+
+void CDropDownSliderControl::Track(ShortPoint point) {
+  MovingField moving(edit_text);
+  slider_track_click(slider, &point);
+}
+
+void CDropDownSliderControl::MoveTo(int32_t value) {
+  if (!slider || !slider->value_ptr) return;
+  *slider->value_ptr = std::clamp(value, slider->min_value, slider->max_value);
+  slider_sync_to_value(slider);
+  Act();
+}
+
+void CDropDownSliderControl::Act() {
+  MovingField moving(edit_text);
+  if (slider->action_proc) slider->action_proc();
+}
+
 CDropDownSliderControl::CDropDownSliderControl(LegacySlider* s, edit_text_object* field) : slider(s), edit_text(field) {}
 
 void CDropDownSliderControl::Draw() {
@@ -24,8 +57,7 @@ void CDropDownSliderControl::PerformCommand() {
 
 void CDropDownSliderControl::MouseDown(const TbxEventRecord* event) {
   if (!slider || !event) return;
-  ShortPoint at = event->where;
-  slider_track_click(slider, &at);
+  Track(event->where);
   PerformCommand();
 }
 
@@ -45,7 +77,7 @@ int16_t CDropDownSliderControl::KeyDown(const TbxEventRecord* event) {
       return 0;
   }
   slider_sync_to_value(slider);
-  if (slider->action_proc) slider->action_proc();
+  Act();
   return 1;
 }
 
@@ -64,8 +96,7 @@ void CDropDownSliderControl::Open(ShortPoint p) {
   slider_sync_to_value(slider);
   if (!tbx_mouse_button_held()) return;
   // Pressed on the field's arrow and still held: the thumb follows the pointer from here.
-  ShortPoint at{static_cast<int16_t>(slider->thumb_rect.top + 1), static_cast<int16_t>(slider->thumb_rect.left + 1)};
-  slider_track_click(slider, &at);
+  Track(ShortPoint{static_cast<int16_t>(slider->thumb_rect.top + 1), static_cast<int16_t>(slider->thumb_rect.left + 1)});
   PerformCommand();
   tbx_hide_window(popup);
 }

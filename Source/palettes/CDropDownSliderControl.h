@@ -14,6 +14,10 @@ class edit_text_object;
 constexpr int16_t kDropDownSliderWidth = 100;
 constexpr int16_t kDropDownSliderHeight = 12;
 
+// The number field whose drop-down slider is moving (dragged or stepped by a key) while its
+// action procedure runs; null otherwise. The procedure learns from it which setting it changes.
+edit_text_object* drop_down_field_being_moved();
+
 class CDropDownSliderControl : public CSelectorWindow {
  public:
   CDropDownSliderControl(LegacySlider* slider, edit_text_object* edit_text);
@@ -25,10 +29,16 @@ class CDropDownSliderControl : public CSelectorWindow {
   // Shows the slider in the pop-up at the screen point; with the button still held the thumb
   // follows the pointer until the release, the command is performed and the pop-up hidden.
   void Open(ShortPoint screen_point);
+  // The linked value was set from outside the slider (a number typed into the field): the
+  // slider follows and its action procedure applies the value.
+  void MoveTo(int32_t value);
 
   LegacySlider* slider = nullptr;
   edit_text_object* edit_text = nullptr;
 
  private:
   void PerformCommand();
+  // Runs the slider's tracking or action with the field named as the one moving.
+  void Track(ShortPoint point);
+  void Act();
 };

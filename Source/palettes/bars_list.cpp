@@ -1,4 +1,5 @@
 #include "palettes/bars_list.h"
+#include "palettes/property_bar_items.h"
 
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_group_hiding.h"
@@ -89,6 +90,8 @@ void palette_setup() {
   }
   update_palettes_hidden_state();
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
+  // The brush's page gets its brush section now that the brush controls it is made from exist.
+  rebuild_brush_property_bar();
 }
 
 void release_palette_bars() {

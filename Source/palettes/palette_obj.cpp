@@ -23,6 +23,25 @@ palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_,
   }
 }
 
+palette_obj::palette_obj(const palette_obj& other)
+    : TQueue(),
+      object_id(other.object_id),
+      kind(other.kind),
+      flags(other.flags),
+      palette(other.palette),
+      page_record(other.page_record),
+      container(other.container),
+      page(other.page),
+      tag(other.tag),
+      bounds(other.bounds),
+      draw_rect(other.draw_rect),
+      extra_hit_rect(other.extra_hit_rect),
+      aux_rect(other.aux_rect) {
+  std::memcpy(control_name, other.control_name, sizeof control_name);
+  std::memcpy(title, other.title, sizeof title);
+  std::memcpy(short_title, other.short_title, sizeof short_title);
+}
+
 palette_obj::palette_obj(PaletteRecordReader& reader) {
   object_id = reader.Short();
   kind = reader.Short();

@@ -40,6 +40,8 @@ constexpr uint32_t kPaletteObjLeftPinned = 0x800;
 constexpr uint32_t kPaletteObjVariant = 0x1000;
 constexpr uint32_t kPaletteObjTracksPointer = 0x10000;
 constexpr uint32_t kPaletteObjMarked = 0x200000;
+// Made by the property bar's rebuild, and deleted by the next one.
+constexpr uint32_t kPaletteObjDynamic = 0x80000;
 constexpr uint32_t kPaletteObjActive = 0x8000000;
 // The 16.16 value of an object that holds none.
 constexpr int32_t kPaletteObjNoFixedValue = static_cast<int32_t>(0xFFFF0000u);
@@ -62,6 +64,10 @@ class palette_obj : public TQueue {
   // rectangle (or empty), the name is cut to 31 characters.
   palette_obj(int16_t object_id, int16_t kind, uint32_t flags, PaletteRecord* palette,
               const ShortRect* rect, const unsigned char* name);
+  // A copy of another object for a new place (the property bar's number fields and check boxes):
+  // every field but the list links and the command, which stays the original's alone (two
+  // owners would delete it twice). The caller sets palette, page record and page.
+  palette_obj(const palette_obj& other);
   // Deletes the attached command object.
   ~palette_obj() override;
 

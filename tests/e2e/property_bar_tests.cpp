@@ -1,7 +1,7 @@
-// The Property Bar through the whole program: it opens at start-up with the brush size slider;
-// the user types a size into its number box and the brush takes it (recorded in the running
-// session); the brush changes elsewhere and the slider follows; playing the recording back
-// brings the typed size, and the slider with it.
+// The Property Bar through the whole program: it opens at start-up on the brush's page with the
+// brush size field; the user types a size into it and the brush takes it (recorded in the running
+// session); the brush changes elsewhere and the field's slider follows; playing the recording
+// back brings the typed size, and the slider with it.
 #include <cstdint>
 
 #include "brush_variant_record.h"
@@ -11,7 +11,7 @@
 #include "paint/brush_host.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
-#include "palettes/objects/slider_object.h"
+#include "palettes/objects/edit_text_object.h"
 #include "program_run.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -29,6 +29,13 @@ constexpr int16_t kSizeSetting = 105;
 
 class PropertyBar : public ProgramRun {};
 
+// The number field of the property bar bound to the control.
+edit_text_object* bar_field(PaletteRecord* property_bar, int16_t control) {
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control))
+    if (o->palette == property_bar && o->kind == kEditTextKind) return static_cast<edit_text_object*>(o);
+  return nullptr;
+}
+
 TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
   int phase = 0;
   bool shown = false, bound_here = false;
@@ -39,7 +46,7 @@ TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
     HWND main = main_window();
     if (!main) return;
     PaletteRecord* property_bar = bar(kPropertyBar);
-    auto* size = static_cast<slider_object*>(find_bound_slider(kBrushSizeControl));
+    edit_text_object* size = bar_field(property_bar, kBrushSizeControl);
     if (phase == 0) {
       phase = 1;
       shown = property_bar && property_bar->window && property_bar->window->visible;
@@ -51,12 +58,14 @@ TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
       change_brush_control_setting(kSizeSetting, 40 << 16);
       session.flags = kSessionOpen | kSessionRecording;
       attach_recording_session(&session);
-      // The user types a size into the slider's number box, after the number shown there.
+      // The user types a size into the field, in place of the number shown there ("40 px").
       ShortRect content{};
       tbx_window_screen_rect(property_bar->window, kTbxContentRect, &content);
-      const ShortRect& box = size->extra_hit_rect;
+      const ShortRect& box = size->bounds;
       const POINT at{content.left + box.right - 3, content.top + (box.top + box.bottom) / 2};
-      desktop->input().at(ms(10)).move_to(at).click().key(VK_BACK, 8).key(VK_BACK, 8).key(VK_BACK, 8).type(L"7").key(VK_RETURN);
+      auto& typing = desktop->input().at(ms(10)).move_to(at).click();
+      for (int i = 0; i < 8; ++i) typing.key(VK_BACK, 8);
+      typing.type(L"7").key(VK_RETURN);
       return;
     }
     if (phase == 1) {

@@ -1,8 +1,8 @@
 // The Property Bar on the X11 backend, on an X server of the test's own: the bar opens at
-// start-up in front of the frame; the size slider's thumb is dragged with the server's own
-// pointer; the screen read back (written as a PNG file for people to look at,
-// BRISAL_SCREENSHOT_DIR or the test's scratch folder) shows the wider highlight of the track, and
-// the brush has the size the slider shows.
+// start-up in front of the frame on the brush's page; a press on the size field's arrow, dragged
+// with the server's own pointer, moves the drop-down slider; the screen read back (written as a
+// PNG file for people to look at, BRISAL_SCREENSHOT_DIR or the test's scratch folder) shows the
+// bar's labels and numbers, and the brush has the size the field's slider shows.
 #include <cstdint>
 
 #include "app/graphics/interface_drawing.h"
@@ -13,7 +13,7 @@
 #include "paint/brush_host.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
-#include "palettes/objects/slider_object.h"
+#include "palettes/objects/edit_text_object.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_window.h"
@@ -38,7 +38,13 @@ constexpr int16_t kSizeSetting = 105;
 
 class PropertyBarX11 : public ProgramRun {};
 
-TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
+edit_text_object* bar_field(PaletteRecord* property_bar, int16_t control) {
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control))
+    if (o->palette == property_bar && o->kind == kEditTextKind) return static_cast<edit_text_object*>(o);
+  return nullptr;
+}
+
+TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADrag) {
   // The program on the test's own X server instead of the headless desktop.
   plat::test::PrivateXServer server;
   Display* probe = nullptr;
@@ -46,7 +52,7 @@ TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
 
   int step = 0;
   RECT shown{};
-  plat::test::RgbImage before, after;
+  plat::test::RgbImage after;
   float radius_before = 0, radius_after = 0;
   int32_t slider_after = 0;
   POINT from{}, to{};
@@ -54,7 +60,7 @@ TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
     HWND main = main_window();
     if (!main) return;
     PaletteRecord* property_bar = bar(kPropertyBar);
-    auto* size = static_cast<slider_object*>(find_bound_slider(kBrushSizeControl));
+    edit_text_object* size = bar_field(property_bar, kBrushSizeControl);
     switch (step++) {
       case 0:
         return;
@@ -69,13 +75,12 @@ TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
         ShortRect content{};
         tbx_window_screen_rect(property_bar->window, kTbxContentRect, &content);
         shown = RECT{content.left, content.top, content.right, content.bottom};
-        const ShortRect& thumb = size->slider->thumb_rect;
-        from = POINT{content.left + (thumb.left + thumb.right) / 2, content.top + (thumb.top + thumb.bottom) / 2};
+        const ShortRect& arrow = size->extra_hit_rect;
+        from = POINT{content.left + (arrow.left + arrow.right) / 2, content.top + (arrow.top + arrow.bottom) / 2};
         to = POINT{from.x + 60, from.y};
         return;
       }
       case 2:
-        before = x_screen(probe, shown);
         e2e::x_drag(probe, from, to, 12);
         return;
       case 3:
@@ -100,11 +105,7 @@ TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
   ASSERT_GE(step, 99);
   ASSERT_FALSE(after.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "property_bar_x11.png", after));
-  // The track's highlight (the selection colour up to the thumb) grew with the drag.
-  const uint32_t highlight = highlight_color_packed();
-  EXPECT_GT(count_colour(before, highlight), 0);
-  EXPECT_GT(count_colour(after, highlight), count_colour(before, highlight) + 12 * 40);
-  // The titles and the numbers are drawn in black.
+  // The labels and the numbers are drawn in black.
   EXPECT_GT(count_colour(after, 0x000000), 40);
   // The brush took the size the slider shows.
   EXPECT_GT(radius_after, radius_before);

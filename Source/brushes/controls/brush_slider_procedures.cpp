@@ -7,30 +7,50 @@
 #include "brushes/controls/brush_control_values.h"
 #include "commands/control_names.h"
 #include "commands/slider_procedures.h"
+#include "palettes/CDropDownSliderControl.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/slider_object.h"
 #include "tbx_text.h"
 
 namespace {
 
-int16_t bound_control(const slider_object* object) {
-  if (!object) return -1;
+int16_t bound_control(const unsigned char* bind_name) {
+  if (!bind_name) return -1;
   char name[256];
-  tbx_pstr_to_cstr(object->bind_name, name);
+  tbx_pstr_to_cstr(bind_name, name);
   return control_id_from_name(name);
 }
 
-void link_to_brush_value(LegacySlider* slider) {
-  if (!slider) return;
-  if (int32_t* location = brush_control_value_location(bound_control(static_cast<slider_object*>(slider->owner))))
-    slider->value_ptr = location;
+int16_t bound_control(const slider_object* object) { return object ? bound_control(object->bind_name) : -1; }
+
+// A slider record is owned by a palette slider or by a number field with a drop-down slider.
+int16_t owner_control(void* owner) {
+  auto* object = static_cast<palette_obj*>(owner);
+  if (auto* slider = dynamic_cast<slider_object*>(object)) return bound_control(slider);
+  if (auto* field = dynamic_cast<edit_text_object*>(object)) return bound_control(field->bind_name);
+  return -1;
 }
 
+void link_to_brush_value(LegacySlider* slider) {
+  if (!slider || !slider->owner) return;
+  if (int32_t* location = brush_control_value_location(owner_control(slider->owner))) slider->value_ptr = location;
+}
+
+// The palette slider being dragged, or the number field whose drop-down slider moves.
 int apply_brush_value() {
-  slider_object* object = slider_being_tracked();
-  if (!object || !object->slider || !object->slider->value_ptr) return 0;
-  const int16_t setting = brush_setting_of_attribute(brush_control_attribute(bound_control(object)));
+  LegacySlider* slider = nullptr;
+  int16_t control = -1;
+  if (slider_object* object = slider_being_tracked()) {
+    slider = object->slider;
+    control = bound_control(object);
+  } else if (edit_text_object* field = drop_down_field_being_moved()) {
+    slider = field->slider;
+    control = bound_control(field->bind_name);
+  }
+  if (!slider || !slider->value_ptr) return 0;
+  const int16_t setting = brush_setting_of_attribute(brush_control_attribute(control));
   if (setting < 0) return 0;
-  change_brush_control_setting(setting, *object->slider->value_ptr);
+  change_brush_control_setting(setting, *slider->value_ptr);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/graphics/interface_drawing.h"
@@ -20,6 +21,7 @@
 #include "palettes/palette_keys.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
+#include "palettes/objects/slider_object.h"
 #include "palettes/records/palette_stream.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -36,6 +38,8 @@ constexpr int16_t kLabelStyle = 6;
 constexpr int32_t kWholeText = 32767;
 constexpr Fixed kPi = 205888;
 constexpr Fixed kHalfTurnDegrees = 0xB40000;
+// A field made from another palette's slider gets room for any number before it is fitted.
+constexpr int16_t kCopiedTextWidening = 256;
 
 // The field being typed into.
 edit_text_object* g_typing = nullptr;
@@ -46,7 +50,7 @@ void end_typing(TbxTextEditHandle, bool commit) {
   edit_text_object* field = g_typing;
   g_typing = nullptr;
   if (active_palette_text_field() == field) active_palette_text_field() = nullptr;
-  if (field && commit) field->Commit();
+  if (field && commit) field->CommitTyping();
 }
 
 void set_pstring(unsigned char* out, const std::string& text, size_t field) {
@@ -114,19 +118,57 @@ edit_text_object::edit_text_object(PaletteRecordReader& reader) : palette_obj(re
   bounds.right = extra_hit_rect.left;
   tbx_union_rect(&bounds, &extra_hit_rect, &draw_rect);
   MakeTextRecord();
+  MakeDropDown();
+  if (text_record) tbx_text_set_selection(0, 0, text_record);
+  bind_control_by_name(true, bind_name, this);
+}
+
+edit_text_object::edit_text_object(const slider_object& source, PaletteRecord* palette_, int16_t page_, uint32_t flags_)
+    : palette_obj(source) {
+  kind = kEditTextKind;
+  flags = flags_ | kPaletteObjVariant;
+  palette = palette_;
+  page = page_;
+  page_record = nullptr;
+  container = nullptr;
+  slider_option = source.spare_id;
+  minimum = source.min_value;
+  maximum = source.max_value;
+  step = source.step;
+  text_font = source.text_font;
+  text_size = source.text_size;
+  value_format = source.value_format;
+  std::memcpy(label, source.label_text, sizeof label);
+  std::memcpy(command_name, source.command_name, sizeof command_name);
+  std::memcpy(bind_name, source.bind_name, sizeof bind_name);
+  extra_hit_rect = ShortRect{bounds.top, bounds.right, bounds.bottom, static_cast<int16_t>(bounds.right + kArrowStripWidth)};
+  tbx_union_rect(&bounds, &extra_hit_rect, &draw_rect);
+  MakeTextRecord();
+  if (text_record) {
+    text_record->destRect.right = static_cast<int16_t>(text_record->destRect.right + kCopiedTextWidening);
+    text_record->viewRect.right = static_cast<int16_t>(text_record->viewRect.right + kCopiedTextWidening);
+  }
+  MakeDropDown();
+  unsigned char text[256] = {};
+  FormatValue(slider && slider->value_ptr ? *slider->value_ptr : source.value, text);
+  if (text_record) {
+    tbx_text_set_text(text + 1, text[0], text_record);
+    tbx_text_set_selection(0, 0, text_record);
+  }
+  bind_control_by_name(true, bind_name, this);
+}
+
+void edit_text_object::MakeDropDown() {
   ShortRect slider_rect{1, 0, 13, 100};
   char title[256];
   tbx_pstr_to_cstr(control_name, title);
   slider = slider_create(&slider_rect, minimum, maximum, nullptr, nullptr, slider_action_proc(command_name), title,
                          value_text_proc(value_format), step, 0);
-  if (slider) {
-    slider->owner = this;
-    slider->in_palette = 1;
-    if (SliderInitProc init = slider_init_proc(command_name)) init(slider);
-    drop_down = std::make_unique<CDropDownSliderControl>(slider, this);
-  }
-  if (text_record) tbx_text_set_selection(0, 0, text_record);
-  bind_control_by_name(true, bind_name, this);
+  if (!slider) return;
+  slider->owner = this;
+  slider->in_palette = 1;
+  if (SliderInitProc init = slider_init_proc(command_name)) init(slider);
+  drop_down = std::make_unique<CDropDownSliderControl>(slider, this);
 }
 
 edit_text_object::~edit_text_object() {
@@ -229,6 +271,16 @@ void edit_text_object::SetText(const unsigned char* text, bool now) {
 }
 
 void edit_text_object::Commit() { perform_menu_command_by_text(command_name, this, 0, modifiers); }
+
+void edit_text_object::CommitTyping() {
+  // A typed number reaches the setting as a move of the field's slider would (and is recorded
+  // so), then the command reads the field.
+  if (slider && slider->value_ptr && drop_down) {
+    const int32_t typed = GetLongValue();
+    if (typed != *slider->value_ptr) drop_down->MoveTo(typed);
+  }
+  Commit();
+}
 
 bool edit_text_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
   ShortRect meet;

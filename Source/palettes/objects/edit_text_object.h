@@ -22,11 +22,17 @@ constexpr int16_t kDropDownMoveSlop = 3;
 int32_t edit_field_value_from_typed(int16_t value_format, double typed);
 
 class CDropDownSliderControl;
+class slider_object;
 
 class edit_text_object : public palette_obj {
  public:
   // Kind 27 reads its own tail; a kind-8 record with the variant bit reads the slider's tail.
   explicit edit_text_object(PaletteRecordReader& reader);
+  // The number form made from a slider of another palette (the property bar's brush section):
+  // the slider's range, step, format and names, a copy of its header for the new place, and the
+  // current value shown at once.
+  edit_text_object(const slider_object& source, PaletteRecord* palette, int16_t page, uint32_t flags);
+  edit_text_object& operator=(const edit_text_object&) = delete;
   ~edit_text_object() override;
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
@@ -53,6 +59,8 @@ class edit_text_object : public palette_obj {
   void SetPalette(PaletteRecord* palette) override;
   // The end of typing: performs the record's command with the field as its source.
   void Commit();
+  // The end of typing: the number form's slider takes the typed value first.
+  void CommitTyping();
   // A press on the arrow strip: the drop-down slider opens 4 pixels below the field.
   void OpenDropDown(const TbxEventRecord& event);
 
@@ -74,6 +82,8 @@ class edit_text_object : public palette_obj {
 
  private:
   void MakeTextRecord();
+  // The drop-down form's slider record, its initialisation and its drop-down slider.
+  void MakeDropDown();
   void FormatValue(int32_t value, unsigned char* text);
   void ShowText(const unsigned char* text, bool now);
   void RedrawText(bool now);

@@ -1,6 +1,8 @@
 #include "palettes/objects/palette_buttons.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/interface_drawing.h"
@@ -199,6 +201,19 @@ check_box_object::check_box_object(PaletteRecordReader& reader) : palette_obj(re
   read_names(reader, label, command_name, bind_name);
   draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(draw_rect.left + label_width(control_name) + 15));
   flags |= kPaletteObjTracksPointer;
+  bind_control_by_name(true, bind_name, this);
+}
+
+check_box_object::check_box_object(const check_box_object& other)
+    : palette_obj(other),
+      value(other.value),
+      disabled(other.disabled),
+      pressed(0),
+      kept_byte(other.kept_byte) {
+  std::copy(std::begin(other.kept), std::end(other.kept), kept);
+  std::memcpy(label, other.label, sizeof label);
+  std::memcpy(command_name, other.command_name, sizeof command_name);
+  std::memcpy(bind_name, other.bind_name, sizeof bind_name);
   bind_control_by_name(true, bind_name, this);
 }
 

@@ -55,6 +55,9 @@ class push_btn_object : public palette_obj {
 class check_box_object : public palette_obj {
  public:
   explicit check_box_object(PaletteRecordReader& reader);
+  // A copy bound to the same control, for another palette (the property bar's brush section).
+  check_box_object(const check_box_object& other);
+  check_box_object& operator=(const check_box_object&) = delete;
   ~check_box_object() override;
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;

@@ -95,6 +95,11 @@ text_object::text_object(PaletteRecordReader& reader) : palette_obj(reader) {
   bind_control_by_name(true, bind_name, this);
 }
 
+text_object::text_object(PaletteRecord* palette_, int16_t page_, uint32_t flags_, const unsigned char* text)
+    : palette_obj(0, kTextLabelKind, flags_, palette_, nullptr, text) {
+  page = page_;
+}
+
 text_object::~text_object() { bind_control_by_name(false, bind_name, this); }
 
 bool text_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
@@ -154,6 +159,12 @@ void text_object::SetText(const unsigned char* text, bool now) {
     tbx_set_current_port(saved);
   }
   Refresh(now);
+}
+
+palette_separator::palette_separator(int16_t kind_, uint32_t flags_, PaletteRecord* palette_, int16_t page_,
+                                     const ShortRect& rect)
+    : palette_obj(0, kind_, flags_, palette_, &rect, nullptr) {
+  page = page_;
 }
 
 bool palette_separator::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {

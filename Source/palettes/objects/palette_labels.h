@@ -24,6 +24,9 @@ void format_label_value(const unsigned char* format, int32_t value, unsigned cha
 class text_object : public palette_obj {
  public:
   explicit text_object(PaletteRecordReader& reader);
+  // The program's own form: a label showing the text (at most 31 characters), bound to nothing,
+  // with an empty rectangle until it is fitted and placed.
+  text_object(PaletteRecord* palette, int16_t page, uint32_t flags, const unsigned char* text);
   ~text_object() override;
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
@@ -51,5 +54,7 @@ class text_object : public palette_obj {
 class palette_separator : public palette_obj {
  public:
   explicit palette_separator(PaletteRecordReader& reader) : palette_obj(reader) {}
+  // The program's own form of a divider or rail of the given kind.
+  palette_separator(int16_t kind, uint32_t flags, PaletteRecord* palette, int16_t page, const ShortRect& rect);
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
 };

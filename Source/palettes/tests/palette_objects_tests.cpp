@@ -242,7 +242,9 @@ TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
   delete first;
 }
 
-TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
+// The brush-like tools' pages, each headed by a fixed label for the brush section to follow; the
+// sliders the section's number fields are made from lie on the Brush Controls page.
+TEST(PaletteResources, ThePropertyBarHasAPageForEachBrushToolAndTheBrushControlsTheirSliders) {
   clear_control_bindings();
   testkit::ProgramAlerts program;  // the main resource file in the chain; no alert may show
   ASSERT_TRUE(program.open());
@@ -251,17 +253,26 @@ TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
   EXPECT_EQ(bar->id, 3);
   EXPECT_GT(bar->width, 0);
   EXPECT_GT(bar->height, 0);
-  EXPECT_NE(find_bound_slider(kBrushSizeControl), nullptr);
-  EXPECT_NE(find_bound_slider(75), nullptr);  // "Brush Opacity"
-  int count = 0;
-  for (TQueue* n = bar->objects.next; n != &bar->objects; n = n->next) {
-    auto* object = static_cast<palette_obj*>(n);
-    EXPECT_EQ(object->kind, kSliderKind);
-    EXPECT_TRUE(object->flags & kPaletteObjActive);
-    ++count;
+  std::vector<int16_t> pages;
+  for (PalettePageRecord* page : bar->pages) {
+    pages.push_back(page->id);
+    ASSERT_NE(page->objects.next, &page->objects);
+    auto* anchor = static_cast<palette_obj*>(page->objects.next);
+    EXPECT_EQ(anchor->kind, kTextLabelKind);
+    EXPECT_EQ(anchor->page, page->id);
   }
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(pages, (std::vector<int16_t>{4, 20, 21, 22, 23, 24}));
   dispose_palette(bar);
+
+  PaletteRecord* palettes = read_palette_resource(4);
+  ASSERT_NE(palettes, nullptr);
+  for (int16_t control : {80, 75, 49, 79, 14, 152, 47, 48, 85, 83, 89, 344, 345}) {
+    palette_obj* slider = find_bound_slider(control);
+    ASSERT_NE(slider, nullptr) << control;
+    EXPECT_EQ(slider->page, 10);
+    EXPECT_TRUE(slider->flags & kPaletteObjActive);
+  }
+  dispose_palette(palettes);
   EXPECT_EQ(find_bound_slider(kBrushSizeControl), nullptr);
 }
 
@@ -352,6 +363,8 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
         } else if (object->kind == kSliderKind) {
           auto* slider = static_cast<slider_object*>(object);
           EXPECT_TRUE(command(slider->command_name) && control(slider->bind_name));
+        } else if (object->kind == kTextLabelKind) {
+          EXPECT_TRUE(control(static_cast<text_object*>(object)->bind_name));
         } else {
           ADD_FAILURE() << "a kind this check does not know: " << object->kind;
         }
@@ -361,7 +374,7 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 33 + 4 + 2 + 1);
+  EXPECT_EQ(checked, 33 + 4 + 6 + 1 + 13);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

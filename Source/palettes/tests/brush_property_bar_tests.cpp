@@ -1,0 +1,183 @@
+// The property bar's brush section: which items a brush shows, and the rebuild on the shipped
+// bar made from the shipped brush controls: labels and number fields in order after the page's
+// first object, centred in the bar, bound to their controls, and replaced (not added to) by the
+// next rebuild.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brush_variant_record.h"
+#include "brushes/method_categories.h"
+#include "commands/control_binding.h"
+#include "paint/brush_host.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/objects/edit_text_object.h"
+#include "palettes/objects/palette_labels.h"
+#include "palettes/palette_windows.h"
+#include "palettes/property_bar_items.h"
+#include "program_alerts.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+
+struct ItemCase {
+  const char* what;
+  int32_t dab_type;
+  int16_t category;
+  int16_t source;
+  bool grain;
+  std::vector<int16_t> items;
+};
+
+TEST(BrushPropertyBar, EachDabTypeAndMethodShowsItsItems) {
+  const ItemCase cases[] = {
+      {"circular cover", 0, 0, 0, true, {8, 6, 4, 0, 1, 2, 3}},
+      {"circular without grain", 0, 0, 0, false, {8, 6, 0, 1, 2, 3}},
+      {"circular buildup", 0, 2, 0, true, {8, 6, 4, 0, 3}},
+      {"circular category 3", 0, 3, 0, true, {8, 6, 4, 0, 3}},
+      {"captured category 3", 3, 3, 0, true, {8, 6, 5, 0, 3}},
+      {"static bristle wet", 2, 7, 0, true, {8, 6, 4, 0, 14, 15}},
+      {"circular category 8", 0, 8, 0, true, {8, 6, 4, 0}},
+      {"circular category 9", 0, 9, 0, true, {8, 7, 4, 0, 3}},
+      {"circular category 12", 0, 12, 0, true, {8, 6, 4, 0}},
+      {"single pixel", 1, 4, 0, true, {8, 6, 4, 0, 3}},
+      {"single pixel category 9", 1, 9, 0, true, {8, 7, 4, 0, 3}},
+      {"single pixel category 8", 1, 8, 0, true, {8, 6, 4, 0}},
+      {"camel hair", 5, 1, 0, true, {8, 6, 4, 0, 1, 2, 9}},
+      {"airbrush", 9, 1, 0, true, {8, 6, 4, 0, 11, 10, 9}},
+      {"water colour airbrush", 23, 1, 0, true, {8, 6, 4, 0, 11, 10, 9}},
+      {"line airbrush", 11, 1, 0, true, {8, 6, 4, 0, 1, 2}},
+      {"rendered from colour", 13, 1, 0, true, {8, 6, 4, 0, 1, 2}},
+      {"rendered from a gradient", 13, 1, 2, true, {8, 6, 4, 0}},
+      {"liquid ink", 16, 1, 0, true, {8, 6, 4, 0, 12, 13, 9}},
+      {"water colour", 20, 1, 0, true, {8, 6, 4, 0, 9}},
+      {"blend", 24, 1, 0, true, {8, 6, 4, 0, 9, 18}},
+      {"digital oil", 26, 1, 0, true, {8, 6, 4, 0, 23, 0, 17, 18, 22}},
+      {"eraser", 4, 1, 0, true, {8, 6, 4, 0}},
+  };
+  for (const ItemCase& c : cases) EXPECT_EQ(brush_bar_items(c.dab_type, c.category, c.source, c.grain), c.items) << c.what;
+}
+
+TEST(BrushPropertyBar, OnlyTheSixBrushToolsHaveAPage) {
+  EXPECT_EQ(brush_bar_page_of_tool(T::kBrushTool), 4);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kClonerTool), 21);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kDodgeTool), 23);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kBurnTool), 24);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kRubberStampTool), 20);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kEraserTool), 22);
+  EXPECT_EQ(brush_bar_page_of_tool(T::kMagicWandTool), 0);
+}
+
+class BrushSection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    ASSERT_TRUE(program_.open());
+    controls_ = read_palette_resource(kPaletteListResource);
+    property_bar_ = read_palette_resource(3);
+    ASSERT_NE(controls_, nullptr);
+    ASSERT_NE(property_bar_, nullptr);
+    property_bar_->content_rect = ShortRect{0, 0, 34, 760};
+    saved_bars_ = bars_list();
+    bars_list() = {nullptr, nullptr, nullptr, property_bar_};
+    saved_variant_ = current_brush_variant;
+    saved_category_ = current_method_category;
+    current_brush_variant.pen_type = 0;
+    current_brush_variant.brush_source = 0;
+    switch_to_tool(T::kBrushTool);
+  }
+  void TearDown() override {
+    bars_list() = saved_bars_;
+    dispose_palette(property_bar_);
+    dispose_palette(controls_);
+    current_brush_variant = saved_variant_;
+    current_method_category = saved_category_;
+  }
+
+  PalettePageRecord* page(int16_t id) {
+    for (PalettePageRecord* p : property_bar_->pages)
+      if (p->id == id) return p;
+    return nullptr;
+  }
+  // The page's objects in list order: a label's text, "field N" for a number field bound to
+  // control N, "|" for a divider, "anchor" for the fixed first object.
+  std::vector<std::string> shown(int16_t id) {
+    std::vector<std::string> out;
+    PalettePageRecord* p = page(id);
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* o = static_cast<palette_obj*>(n);
+      if (!(o->flags & kPaletteObjDynamic)) out.push_back("anchor");
+      else if (o->kind == kVerticalDividerKind) out.push_back("|");
+      else if (o->kind == kTextLabelKind) out.emplace_back(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]);
+      else if (o->kind == kEditTextKind) out.push_back("field " + std::string(reinterpret_cast<const char*>(static_cast<edit_text_object*>(o)->bind_name + 1), static_cast<edit_text_object*>(o)->bind_name[0]));
+    }
+    return out;
+  }
+
+  testkit::ProgramAlerts program_;
+  PaletteRecord* controls_ = nullptr;
+  PaletteRecord* property_bar_ = nullptr;
+  std::vector<PaletteRecord*> saved_bars_;
+  BrushVariantRecord saved_variant_{};
+  int16_t saved_category_ = 0;
+};
+
+TEST_F(BrushSection, ACoverBrushShowsItsItemsInOrderAfterTheAnchorAndARebuildReplacesThem) {
+  current_brush_variant.dab_type = 0;
+  current_method_category = 0;
+  rebuild_brush_property_bar();
+  rebuild_brush_property_bar();
+  const std::vector<std::string> expected{
+      "Size:",  "field Brush Size",         "Opacity:", "field Brush Opacity", "Grain:", "field Brush Grain", "|",
+      "Resat:", "field Brush Resaturation", "Bleed:",   "field Brush Bleed",   "Jitter:", "field Dab Location Randomness",
+      "anchor"};
+  EXPECT_EQ(shown(4), expected);
+
+  // Left to right from 6 pixels after the anchor, each centred in the bar, numbered by the page.
+  PalettePageRecord* p = page(4);
+  auto* anchor = static_cast<palette_obj*>(p->objects.prev);
+  int16_t x = static_cast<int16_t>(anchor->draw_rect.right + 6);
+  int16_t id = 1;
+  for (TQueue* n = p->objects.next; n != anchor; n = n->next) {
+    auto* o = static_cast<palette_obj*>(n);
+    EXPECT_EQ(o->object_id, id++);
+    EXPECT_EQ(o->draw_rect.left, x) << shown(4)[static_cast<size_t>(id - 2)];
+    EXPECT_EQ(o->draw_rect.top, (34 - (o->draw_rect.bottom - o->draw_rect.top)) / 2);
+    EXPECT_EQ(o->palette, property_bar_);
+    x = static_cast<int16_t>(o->draw_rect.right + (o->kind == kTextLabelKind ? 2 : 6));
+  }
+
+  // The size field follows the setting: bound to "Brush Size" beside the brush controls' slider.
+  int bound = 0;
+  for (palette_obj* o = next_bound_control(nullptr, 80); o; o = next_bound_control(o, 80)) ++bound;
+  EXPECT_EQ(bound, 2);
+}
+
+TEST_F(BrushSection, ADigitalOilToolWithoutControlsOfItsOwnShowsTheirLabelsOnly) {
+  current_brush_variant.dab_type = 26;
+  rebuild_brush_property_bar();
+  EXPECT_EQ(shown(4), (std::vector<std::string>{"Size:", "field Brush Size", "Opacity:", "field Brush Opacity", "Grain:",
+                                                "field Brush Grain", "|", "Dirty Mode", "|", "Viscosity:", "Blend:",
+                                                "Wetness:", "anchor"}));
+}
+
+TEST_F(BrushSection, AnotherToolLeavesTheBarAloneAndTheBrushPageKeepsItsSection) {
+  current_brush_variant.dab_type = 9;
+  rebuild_brush_property_bar();
+  const std::vector<std::string> airbrush = shown(4);
+  ASSERT_EQ(airbrush.size(), 12u);  // an airbrush ignores the grain
+  switch_to_tool(T::kMagicWandTool);
+  current_brush_variant.dab_type = 0;
+  rebuild_brush_property_bar();
+  EXPECT_EQ(shown(4), airbrush);
+  EXPECT_EQ(shown(21), (std::vector<std::string>{"anchor"}));
+  switch_to_tool(T::kBrushTool);
+}
+
+}  // namespace
