@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
@@ -14,5 +15,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
+  // A colour selector answers its palette-area part.
+  if (CBaseColorSelector* selector = make_color_selector(name)) return selector;
   return nullptr;
 }
