@@ -5,6 +5,7 @@
 
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
+#include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/channels/CMaskThumbList.h"
@@ -14,6 +15,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   const std::string name(reinterpret_cast<const char*>(area->bind_name + 1), area->bind_name[0]);
   if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
+  if (name == "Image List") return new (std::nothrow) CImageListBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
   // A colour selector answers its palette-area part.
   if (CBaseColorSelector* selector = make_color_selector(name)) return selector;

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/control_binding.h"
 #include "content/contents_manager.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
@@ -81,4 +80,3 @@ void add_to_image_portfolio(ItemLibraryFile* portfolio, cruiser* item, const uns
   add_library_item(portfolio, item, name, true, 0, 0, out);
 }
 
-void refresh_image_portfolio_list() { redraw_bound_controls(kImageListControl, true); }

@@ -35,5 +35,5 @@ bool image_portfolio_has_name(ItemLibraryFile* portfolio, const unsigned char* n
 // Stores the layer as a top-level item of the name, at the origin of the document; out's block
 // is -1 when the portfolio could not store it.
 void add_to_image_portfolio(ItemLibraryFile* portfolio, cruiser* item, const unsigned char* name, ItemRef* out);
-// Redraws the portfolio palette's list at once.
+// The portfolio palette's list lists the library again and is redrawn at once.
 void refresh_image_portfolio_list();

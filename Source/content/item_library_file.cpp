@@ -5,9 +5,13 @@
 #include <utility>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/text/string_lists.h"
+#include "content/contents_manager.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_rendering.h"
@@ -21,6 +25,8 @@
 #include "tbx_alert.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
+#include "tbx_rect.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -750,4 +756,155 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
   }
   if (rendered) release_cruiser(rendered);
   return h;
+}
+
+namespace {
+
+constexpr int16_t kAlertNoTileBuffer = 6;
+constexpr int16_t kAlertNoTarget = 249;
+constexpr int16_t kNewDocumentNameList = 1;
+constexpr int16_t kNewDocumentNameItem = 6;
+
+// The name a document read from a library gets: the untitled text, a hyphen and the running
+// number that every new document takes.
+std::string read_document_name() {
+  unsigned char base[256] = {};
+  get_indexed_pstring(base, kNewDocumentNameList, kNewDocumentNameItem);
+  int16_t& counter = untitled_counter();
+  const int16_t number = counter;
+  counter = static_cast<int16_t>(counter + 1);
+  return std::string(reinterpret_cast<const char*>(base + 1), base[0]) + "-" + std::to_string(number);
+}
+
+// The tiles of an image item into the picture's colour plane at its pixel origin, clipped to the
+// item's size; false when no tile buffer can be had.
+bool read_tiles(ItemLibraryFile* file, const uint8_t* body, picture* target, int16_t row0, int16_t column0) {
+  IPictureDatabase* db = target->plane_database(plane_colour);
+  if (!db) return false;
+  std::vector<uint32_t> tile;
+  try {
+    tile.resize(static_cast<size_t>(kItemTileSide) * kItemTileSide);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const int16_t height = get16(body + kItemHeightAt), width = get16(body + kItemWidthAt);
+  const int16_t rows = get16(body + kItemRowsAt), columns = get16(body + kItemColumnsAt);
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      const auto block = static_cast<int32_t>(get32(body + kItemBodyBytes + 4 * (r * columns + c)));
+      if (block < 0) continue;
+      read_library_tile(file, block, tile.data());
+      const auto n = static_cast<int16_t>(std::min<int32_t>(kItemTileSide, width - c * kItemTileSide));
+      for (int32_t y = 0; y < kItemTileSide && r * kItemTileSide + y < height; ++y)
+        db->pb_put(static_cast<int16_t>(row0 + r * kItemTileSide + y), static_cast<int16_t>(column0 + c * kItemTileSide), n,
+                   &tile[static_cast<size_t>(y) * kItemTileSide]);
+    }
+  }
+  return true;
+}
+
+cruiser* read_group_item(ItemLibraryFile* file, const uint8_t* body, int16_t depth, const ShortPoint* place) {
+  cruiser_group* group = create_layer_group();
+  if (!group) return nullptr;
+  group->name.assign(reinterpret_cast<const char*>(body + kItemNameAt + 1), std::min<int>(body[kItemNameAt], kItemNameLimit));
+  const int16_t children = get16(body + kItemRowsAt);
+  ShortRect united{};
+  for (int16_t i = 0; i < children; ++i) {
+    cruiser* child = read_library_item(file, get_ref(body + kItemBodyBytes + 8 * i), false,
+                                       static_cast<int16_t>(depth + 1), true, place);
+    if (!child) {
+      release_cruiser(group);
+      return nullptr;
+    }
+    list_append(group->children, child->link);
+    if (tbx_empty_rect(united)) united = child->bounds;
+    else tbx_union_rect(&united, &child->bounds, &united);
+  }
+  group->bounds = united;
+  group->origin_h = united.left;
+  group->origin_v = united.top;
+  return group;
+}
+
+}  // namespace
+
+cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin, int16_t depth, bool as_layer,
+                           const ShortPoint* place) {
+  uint32_t type = 0;
+  TbxHandle handle = read_library_record(file, where, &type);
+  if (!handle) return nullptr;
+  if (type != kItemRecordType) {
+    tbx_free_handle(handle);
+    return nullptr;
+  }
+  const uint8_t* body = body_of(handle);
+  const uint32_t flags = get32(body + kItemFlagsAt);
+  const int16_t height = get16(body + kItemHeightAt), width = get16(body + kItemWidthAt);
+  cruiser* result = nullptr;
+  if (flags & kItemIsGroup) {
+    result = read_group_item(file, body, depth, place);
+  } else if (height > 0 && width > 0) {
+    const int16_t rows = get16(body + kItemRowsAt), columns = get16(body + kItemColumnsAt);
+    // A damaged record whose tile array does not match its size is not read.
+    const bool complete = rows == (height + kItemTileSide - 1) / kItemTileSide &&
+                          columns == (width + kItemTileSide - 1) / kItemTileSide &&
+                          tbx_get_handle_size(handle) >= kItemBodyBytes + 4 * rows * columns;
+    ShortRect r{0, 0, height, width};
+    if (!at_origin) {
+      r.left = get16(body + kItemWordAAt);
+      r.top = get16(body + kItemWordBAt);
+      r.right = static_cast<int16_t>(r.left + width);
+      r.bottom = static_cast<int16_t>(r.top + height);
+    }
+    picture* target = nullptr;
+    layer* as = nullptr;
+    canvas* document = nullptr;
+    if (!complete) {
+      target = nullptr;
+    } else if (as_layer) {
+      if (current_canvas && place) {
+        tbx_offset_rect(&r, place->h, place->v);
+        as = create_layer_for_rect(current_canvas, r, kEmptyPixel);
+      } else {
+        as = create_layer(height, width, kEmptyPixel);
+        if (as) {
+          as->origin_h = r.left;
+          as->origin_v = r.top;
+        }
+      }
+      if (as) as->bounds = r;
+      target = as;
+    } else {
+      document = create_canvas(height, width, path_in_contents_folder(read_document_name()), kItemThumbnailPadding, false);
+      target = document;
+    }
+    if (!target) {
+      if (complete) error_alert(kAlertNoTarget);
+    } else {
+      const bool applied = (flags & kItemMaskApplied) != 0, inverted = (flags & kItemMaskInverted) != 0;
+      if (as) {
+        as->attributes.masking[0] = applied ? 1 : 0;
+        as->attributes.masking[1] = inverted ? 1 : 0;
+        as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));
+        as->composite_method = get16(body + kItemWordCAt);
+        as->name.assign(reinterpret_cast<const char*>(body + kItemNameAt + 1), std::min<int>(body[kItemNameAt], kItemNameLimit));
+      } else {
+        document->selection_state.layer_masking[0] = applied ? 1 : 0;
+        document->selection_state.layer_masking[1] = inverted ? 1 : 0;
+      }
+      target->frisket_state = (flags & kItemFrisketList) ? 1 : 0;
+      target->frisket_value = static_cast<int32_t>(get32(body + kItemFrisketStateAt));
+      const auto row0 = static_cast<int16_t>(as ? r.top - as->origin_v : 0);
+      const auto column0 = static_cast<int16_t>(as ? r.left - as->origin_h : 0);
+      if (read_tiles(file, body, target, row0, column0)) {
+        result = target;
+      } else {
+        error_alert(kAlertNoTileBuffer);
+        release_cruiser(target);
+      }
+    }
+  }
+  if (result) result->tree_level = depth;
+  tbx_free_handle(handle);
+  return result;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "TbxFileParamBlock.h"
+#include "ShortPoint.h"
 #include "tbx_basics.h"
 
 class cruiser;
@@ -104,6 +105,13 @@ void rewind_library_records(ItemLibraryFile* file);
 // The next item record in file order (children included), or null at the end.
 TbxHandle next_library_record(ItemLibraryFile* file, uint32_t* type, ItemRef* out);
 TbxHandle read_library_record(ItemLibraryFile* file, ItemRef where, uint32_t* type);
+// The item at the reference as a new layer (a group for a group item, its members read the same
+// way), or, without as_layer, as a new document named after the untitled text and the running
+// number. A layer sits at the stored position moved by the placement point, inside the current
+// document when there is one and a point is given; with at_origin it starts at (0, 0). Null for
+// anything but an item record or when the picture cannot be made (alert 249) or filled (alert 6).
+cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin, int16_t depth, bool as_layer,
+                           const ShortPoint* place);
 // 32 by 32 pixels on white; through_mask lets the layer's transparency and opacity show white.
 TbxHandle make_item_thumbnail(cruiser* item, bool through_mask);
 

@@ -37,7 +37,6 @@ void toggle_directional_paper_grain() {
   s.directional_paper_grain = s.directional_paper_grain ? 0 : 1;
 }
 
-void set_image_list_view(int16_t, int16_t view) { library_commands_state().image_list_view = view; }
 
 void add_image_to_pattern_library() {
   report_feature_unavailable("Add Image to Library");

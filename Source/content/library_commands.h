@@ -24,7 +24,6 @@ struct LibraryCommandsState {
   int16_t pattern_type = 0;
   int16_t nozzle = 0;
   uint8_t nozzle_use_brush_grid = 0;
-  int16_t image_list_view = 1;
   picture* current_nozzle = nullptr;
   int32_t committed_paper_brightness = 0;
   int32_t committed_paper_contrast = 0;
@@ -46,8 +45,6 @@ void set_nozzle(int16_t value);
 void set_nozzle_use_brush_grid(int16_t zero, bool on);
 void toggle_invert_paper();
 void toggle_directional_paper_grain();
-// 1 list, 2 thumbnails.
-void set_image_list_view(int16_t flag, int16_t view);
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
 void capture_paper();

@@ -37,6 +37,14 @@ enum LayersItem : int16_t {
   kSelectContentItem = 8,
 };
 enum LayerMaskItem : int16_t { kSelectMaskItem = 1, kToggleMaskItem = 3, kDeleteMaskItem = 4, kApplyMaskItem = 5 };
+enum ChannelsItem : int16_t {
+  kDuplicateChannelItem = 1,
+  kDeleteChannelItem = 2,
+  kClearChannelItem = 4,
+  kInvertChannelItem = 5,
+  kFeatherChannelItem = 7,
+  kChannelAttributesItem = 9,
+};
 enum ScriptsItem : int16_t { kCutItem = 1, kCopyItem = 2, kPasteItem = 3, kClearItem = 4, kSelectAllItem = 6, kDeselectItem = 7 };
 
 bool holds(int16_t condition) { return query_menu_condition(condition) != 0; }
@@ -89,6 +97,34 @@ void build_layer_mask_menu(TbxMenuHandle menu) {
 void run(const char* command) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(command, &invocation);
+}
+
+// The Channels list's rows by the kind of the current entry: the composite (or none) offers
+// nothing, a mask channel everything; a layer mask is no channel to set attributes of, and any
+// other entry cannot be deleted either.
+void build_channels_menu(TbxMenuHandle menu) {
+  const canvas* c = current_canvas;
+  const ChannelEntry* entry = c ? c->current_channel : nullptr;
+  const uint32_t kind = entry ? entry->kind : kChannelEntryCanvas;
+  for (int16_t item : {kDuplicateChannelItem, kDeleteChannelItem, kClearChannelItem, kInvertChannelItem, kFeatherChannelItem,
+                       kChannelAttributesItem})
+    enable(menu, item, kind != kChannelEntryCanvas);
+  if (kind == kChannelEntryCanvas || kind == kChannelEntryCanvasMask || kind == kChannelEntryLayerMaskChannel) return;
+  enable(menu, kChannelAttributesItem, false);
+  if (kind != kChannelEntryLayerMask) enable(menu, kDeleteChannelItem, false);
+}
+
+void run_channels_item(int16_t item) {
+  if (!current_canvas) return;
+  switch (item) {
+    case kDuplicateChannelItem: run("MenuMasksPal|Duplicate"); return;
+    case kDeleteChannelItem: run("MenuMasksPal|Delete"); return;
+    case kClearChannelItem: run("MenuMasksPal|Clear"); return;
+    case kInvertChannelItem: run("MenuMasksPal|Invert"); return;
+    case kFeatherChannelItem: run("MenuMasksPal|Feather"); return;
+    case kChannelAttributesItem: run("MenuMasksPal|Channel_Attributes"); return;
+    default: return;
+  }
 }
 
 // The Script List's rows: the edits want a selected row (56), Paste records on the clipboard
@@ -155,6 +191,7 @@ void run_layer_mask_item(int16_t item) {
 int16_t menu_of(int16_t kind) {
   switch (kind) {
     case kLayersListContextKind: return kLayersListContextMenu;
+    case kChannelsListContextKind: return kChannelsListContextMenu;
     case kScriptsListContextKind: return kScriptsListContextMenu;
     case kLayerMaskContextKind: return kLayerMaskContextMenu;
     default: return 0;
@@ -206,6 +243,7 @@ TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
     last_item = 0;
   }
   if (kind == kLayersListContextKind) build_layers_menu(menu);
+  else if (kind == kChannelsListContextKind) build_channels_menu(menu);
   else if (kind == kScriptsListContextKind) build_scripts_menu(menu);
   else build_layer_mask_menu(menu);
   return menu;
@@ -226,6 +264,7 @@ void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, b
   if (item == 0) return;
   last_item = item;
   if (kind == kLayersListContextKind) run_layers_item(item, event);
+  else if (kind == kChannelsListContextKind) run_channels_item(item);
   else if (kind == kScriptsListContextKind) run_scripts_item(item);
   else run_layer_mask_item(item);
 }

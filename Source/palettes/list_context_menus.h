@@ -1,6 +1,7 @@
 // The context menus of the list palettes, shown at a Control-click in a list: the Layers list's
-// menu (list kind 0, menu 1513), the Script List's (list kind 2, menu 1515) and the menu of the
-// layers' mask column (list kind 3, menu 1517).
+// menu (list kind 0, menu 1513), the Script List's (list kind 2, menu 1515), the
+// Channels list's (list kind 1, menu 1514) and the menu of the layers' mask column (list kind 3,
+// menu 1517).
 // The menu is loaded on first use, its items enabled for the document's state, and the item
 // chosen runs its command.
 #pragma once
@@ -20,9 +21,11 @@ struct DocMousePoint;
 }
 
 constexpr int16_t kLayersListContextKind = 0;
+constexpr int16_t kChannelsListContextKind = 1;
 constexpr int16_t kScriptsListContextKind = 2;
 constexpr int16_t kLayerMaskContextKind = 3;
 constexpr int16_t kLayersListContextMenu = 1513;
+constexpr int16_t kChannelsListContextMenu = 1514;
 constexpr int16_t kScriptsListContextMenu = 1515;
 constexpr int16_t kLayerMaskContextMenu = 1517;
 constexpr int16_t kNoContextMenuAlert = 632;

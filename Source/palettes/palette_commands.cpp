@@ -21,18 +21,8 @@ PaletteCommandsState& palette_commands_state() {
 }
 
 void toggle_palette(int16_t number) {
-  static const char* const kNames[kLastBuiltInPalette + 1] = {
-      nullptr, "Colors", "Mixer", "Papers", "Gradients", "Patterns", "Weaves", nullptr, "Color Info", "Color Sets",
-      "Color Variability", "Color Expression", "Size", "Spacing", "Bristle", nullptr, nullptr, "Mouse", "Rake", "Well",
-      "Random", "Water", "Cloning", "Airbrush", "General", "Angle", "Impasto", "Liquid Ink", "Image Hose", nullptr,
-      "Layers", "Channels", "Scripts", "Selection Portfolio", "Image Portfolio", "Text", "Info", "Tracker",
-      "Digital Watercolor", "Artists' Oils", "Underpainting", "Restoration", "Auto-Painting", "Bristle Brushes",
-      "Divine Proportion", "Layout Grid", "Hard Media"};
-  if (number < 1 || number > kLastBuiltInPalette || !kNames[number]) return;
-  if (!palette_entry_exists(number)) {
-    report_feature_unavailable(kNames[number]);
-    return;
-  }
+  // A number no palette was placed at is an empty entry of the list: nothing to toggle.
+  if (number < 1 || number > kLastBuiltInPalette || !palette_entry_exists(number)) return;
   PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
   auto& shown = palette_commands_state().shown;
   // A palette that is a page of a shared window shows as that window showing its page.

@@ -33,8 +33,8 @@ struct PaletteCommandsState {
 };
 PaletteCommandsState& palette_commands_state();
 
-// Shows palette n of the palette list when hidden and hides it when shown; a number without a
-// palette says that the palette is not available.
+// Shows palette n of the palette list when hidden and hides it when shown; a number past the list
+// or with an empty entry toggles nothing.
 void toggle_palette(int16_t number);
 // One past the last palette number (no custom palette exists yet).
 int16_t palette_list_end();

@@ -1,3 +1,4 @@
+#include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
 
 #include <string>
@@ -94,6 +95,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
+    {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kPortfolioPlaceOpcode, portfolio_place_handler},
+    {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},
     {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
@@ -122,6 +126,7 @@ constexpr RealHandler kSettingHandlers[] = {
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},
+    {kDropWithMaskSetting, drop_with_mask_handler},
     {kAutoSelectLayerSetting, auto_select_layer_setting},
     {kPreserveTransparencySetting, preserve_transparency_setting},
     {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},

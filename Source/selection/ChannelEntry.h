@@ -12,6 +12,7 @@ struct MaskChannel;
 
 // Kinds, as the session records store them ("mask_type").
 constexpr uint32_t kChannelEntryCanvas = 0;
+constexpr uint32_t kChannelEntryLayer = 1;              // a layer row: the upkeep removes it, never makes it
 constexpr uint32_t kChannelEntryCanvasMask = 2;         // a mask channel of the canvas
 constexpr uint32_t kChannelEntryLayerMaskChannel = 3;   // a mask channel of the current layer
 constexpr uint32_t kChannelEntryLayerMask = 4;          // the current layer's layer mask

@@ -80,7 +80,7 @@ void update_layer_mask_flags(cruiser* l) {
 
 ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
                                 MaskChannel* mask) {
-  if (!c || kind == 1 || kind > kChannelEntryLayerMask) return nullptr;
+  if (!c || kind == kChannelEntryLayer || kind > kChannelEntryLayerMask) return nullptr;
   void* block = tbx_alloc_block_clear(static_cast<int32_t>(sizeof(ChannelEntry)));
   if (!block) return nullptr;
   auto* e = static_cast<ChannelEntry*>(block);
@@ -154,45 +154,118 @@ void select_channel(canvas* c, ChannelEntry* entry) {
   c->current_channel = entry;
 }
 
-void rebuild_channels_list() {
-  canvas* c = current_canvas;
-  if (!c) return;
-  ready_list(c);
-  // What was selected, to find again.
-  const ChannelEntry* selected = c->current_channel;
-  const uint32_t kind = selected ? selected->kind : 0;
-  const MaskChannel* mask = selected ? selected->mask : nullptr;
-  const cruiser* owner = selected ? selected->owner : nullptr;
+namespace {
 
+// Rows go and come while the upkeep runs, and each change redraws the list, whose drawing asks
+// for the check again: the check waits until the upkeep is done.
+bool upkeep_running = false;
+struct UpkeepScope {
+  UpkeepScope() { upkeep_running = true; }
+  ~UpkeepScope() { upkeep_running = false; }
+  UpkeepScope(const UpkeepScope&) = delete;
+  UpkeepScope& operator=(const UpkeepScope&) = delete;
+};
+
+// The selected row as the upkeep finds it again after the rows are made anew.
+struct KeptChannel {
+  uint32_t kind = kChannelEntryCanvas;
+  const MaskChannel* mask = nullptr;
+  const cruiser* owner = nullptr;
+};
+
+KeptChannel keep_selected(const canvas* c) {
+  const ChannelEntry* selected = c->current_channel;
+  if (!selected) return {};
+  return KeptChannel{selected->kind, selected->mask, selected->owner};
+}
+
+ListNode* layer_mask_channels(cruiser* l) {
+  if (!l || (l->kind != kind_image_layer && l->kind != kind_watercolour_layer)) return nullptr;
+  auto* p = dynamic_cast<picture*>(l);
+  return p ? &p->mask_channels : nullptr;
+}
+
+// The current layer's rows: its layer mask, then one per mask channel of an image layer.
+void make_layer_entries(canvas* c) {
   remove_entries_if(c, [](const ChannelEntry& e) {
-    return e.kind == kChannelEntryLayerMaskChannel || e.kind == kChannelEntryLayerMask ||
-           e.kind == kChannelEntryCanvasMask;
+    return e.kind == kChannelEntryLayer || e.kind == kChannelEntryLayerMaskChannel || e.kind == kChannelEntryLayerMask;
   });
-  if (cruiser* l = c->current_layer) {
-    if (l->layer_mask) new_channel_entry(c, l, kChannelEntryLayerMask, std::string(), nullptr);
-    if (l->kind == kind_image_layer || l->kind == kind_watercolour_layer)
-      if (auto* p = dynamic_cast<picture*>(l))
-        for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next) {
-          auto* m = reinterpret_cast<MaskChannel*>(n);
-          new_channel_entry(c, l, kChannelEntryLayerMaskChannel, name_of(m->name), m);
-        }
-  }
+  cruiser* l = c->current_layer;
+  if (!l) return;
+  if (l->layer_mask) new_channel_entry(c, l, kChannelEntryLayerMask, std::string(), nullptr);
+  if (ListNode* masks = layer_mask_channels(l))
+    for (ListNode* n = masks->next; n && n != masks; n = n->next) {
+      auto* m = reinterpret_cast<MaskChannel*>(n);
+      new_channel_entry(c, l, kChannelEntryLayerMaskChannel, name_of(m->name), m);
+    }
+}
+
+void make_canvas_entries(canvas* c) {
+  remove_entries_if(c, [](const ChannelEntry& e) { return e.kind == kChannelEntryCanvasMask; });
   for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
     auto* m = reinterpret_cast<MaskChannel*>(n);
     new_channel_entry(c, c, kChannelEntryCanvasMask, name_of(m->name), m);
   }
-  update_layer_mask_flags(c->current_layer);
-  update_channel_view_flags();
+}
 
+// The row matching the kept one (same kind, same mask, and for a layer's row the same layer),
+// else the first row.
+void reselect(canvas* c, const KeptChannel& kept) {
   ChannelEntry* match = nullptr;
   for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
     ChannelEntry* e = entry_of(n);
-    if (e->kind != kind) continue;
-    if (kind == kChannelEntryCanvas || (e->mask == mask && (kind == kChannelEntryCanvasMask || e->owner == owner)))
+    if (e->kind != kept.kind) continue;
+    if (kept.kind == kChannelEntryCanvas ||
+        (e->mask == kept.mask && (kept.kind == kChannelEntryCanvasMask || e->owner == kept.owner)))
       match = e;
   }
   if (!match && !list_head_empty(c->channels)) match = entry_of(c->channels.next);
   select_channel(c, match);
+}
+
+// The rows of a kind stand one for one, in order, for the masks of the list (and the owner).
+bool rows_follow(const canvas* c, uint32_t kind, const ListNode* masks, const cruiser* owner) {
+  const ListNode* m = masks->next;
+  for (const ListNode* n = c->channels.next; n && n != &c->channels; n = n->next) {
+    const ChannelEntry* e = reinterpret_cast<const ChannelEntry*>(n);
+    if (e->kind != kind) continue;
+    if (!m || m == masks || e->mask != reinterpret_cast<const MaskChannel*>(m) || e->owner != owner) return false;
+    m = m->next;
+  }
+  return m == masks || !m;
+}
+
+}  // namespace
+
+void rebuild_channels_list() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  ready_list(c);
+  UpkeepScope upkeep;
+  const KeptChannel kept = keep_selected(c);
+  make_layer_entries(c);
+  make_canvas_entries(c);
+  update_layer_mask_flags(c->current_layer);
+  update_channel_view_flags();
+  reselect(c, kept);
+}
+
+void sync_channels_list() {
+  canvas* c = current_canvas;
+  if (upkeep_running || !c || !c->channels.next || list_head_empty(c->channels) || c->channels.next->next == &c->channels)
+    return;
+  UpkeepScope upkeep;
+  if (ListNode* masks = layer_mask_channels(c->current_layer);
+      masks && !rows_follow(c, kChannelEntryLayerMaskChannel, masks, c->current_layer)) {
+    const KeptChannel kept = keep_selected(c);
+    make_layer_entries(c);
+    reselect(c, kept);
+  }
+  if (!rows_follow(c, kChannelEntryCanvasMask, &c->mask_channels, c)) {
+    const KeptChannel kept = keep_selected(c);
+    make_canvas_entries(c);
+    reselect(c, kept);
+  }
 }
 
 void update_channel_view_flags() {
@@ -221,7 +294,7 @@ int32_t channel_entry_kind(const ChannelEntry* entry) {
 
 bool channel_entry_paintable(const ChannelEntry* entry) {
   if (!entry) return false;
-  if (entry->kind == kChannelEntryCanvas || entry->kind == 1)
+  if (entry->kind == kChannelEntryCanvas || entry->kind == kChannelEntryLayer)
     return entry->owner && !(entry->owner->flags & kItemLocked);
   return mask_row_kind(entry->kind) && entry->mask && entry->mask->shown;
 }

@@ -33,6 +33,10 @@ void select_channel(canvas* c, ChannelEntry* entry);
 // The current canvas's list made again: the current layer's layer mask and mask channels, then
 // the canvas's mask channels, with the selected row kept where it still exists.
 void rebuild_channels_list();
+// The lighter check the list makes before it draws: the current layer's mask channel rows and
+// the canvas's mask channel rows are made again where they no longer stand one for one, in
+// order, for the masks; the selected row is kept where it still exists.
+void sync_channels_list();
 // Counts the shown masks of the current canvas (its channels and its current layer's layer
 // mask) and sets its three channel-display switches: none shown clears them; one shows it (over
 // the image unless shown alone); several lay them over the image.

@@ -1,12 +1,14 @@
 #include "selection/floating_selections.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "color/absorption_tables.h"
 #include "commands/menu_table.h"
 #include "document/compositing/compositor.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
@@ -18,6 +20,8 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
@@ -28,6 +32,16 @@
 #include "rip.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "selection/draw_mode.h"
+#include "selection/marquee.h"
+#include "selection/selection_outline.h"
+#include "selection/floating/floating_commands.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_rasterising.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "text/text_rendering.h"
+#include "Tiles/tile_manager.h"
 #include "tbx_rect.h"
 
 namespace {
@@ -134,6 +148,109 @@ void hold_in_record(UndoRecord* r, cruiser* item) {
   list_prepend(r->held_layers, item->link);
 }
 
+// Composites a picture's pixels into the canvas inside their overlap, through the layer mask of
+// owner (the picture itself, or the shape or text a temporary layer was made from). With
+// drop_with_mask on, the canvas's mask takes up the coverage of what is dropped.
+bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner) {
+  auto* l = dynamic_cast<picture*>(item);
+  IPictureDatabase* source = l ? l->plane_database(plane_colour) : nullptr;
+  IPictureDatabase* target = c->plane_database(plane_colour);
+  if (!source || !target) return false;
+  ShortRect area;
+  if (!tbx_intersect_rect(&c->bounds, &item->bounds, &area)) return true;
+  const int16_t w = width_of(area);
+  std::vector<uint32_t> s, d;
+  try {
+    s.resize(static_cast<size_t>(w));
+    d.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    error_alert(kAlertNoDropRows);
+    return false;
+  }
+  setup_picture_combine(l, false);
+  const FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  if (!combine) return false;
+  const bool take_coverage = drop_with_mask() != 0;
+  for (int16_t y = area.top; y < area.bottom; ++y) {
+    source->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(area.left - item->origin_h), w,
+                   s.data());
+    apply_layer_mask(*owner, y, area.left, s);
+    target->pb_get(y, area.left, w, d.data());
+    IRIP::SetCombineCoordinates(area.left, y);
+    combine(d.data(), s.data(), w);
+    if (take_coverage)
+      for (int16_t i = 0; i < w; ++i)
+        if ((s[i] >> 24) < (d[i] >> 24)) d[i] = (d[i] & 0x00FFFFFFu) | (s[i] & 0xFF000000u);
+    target->pb_put(y, area.left, w, d.data());
+  }
+  return true;
+}
+
+// A shape has pixels to drop when it has more than one point and is filled, or stroked with a
+// width; a text when it holds characters and shows them or their shadow.
+bool item_has_drop_pixels(const cruiser* item) {
+  if (item->kind == kind_shape) {
+    const auto* s = dynamic_cast<const shape*>(item);
+    if (!s || s->point_count == 1) return false;
+    return (s->flags & kShapeFill) || ((s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0);
+  }
+  const auto* t = dynamic_cast<const text_cruiser*>(item);
+  const TextRecord* r = t ? t->text_record : nullptr;
+  if (!r || text_is_empty(item)) return false;
+  return r->opacity != 0.0f || (r->shadow_method != 0 && r->shadow_opacity != 0.0f);
+}
+
+// A shape or a text is drawn into temporary image layers (the shape's fill and stroke; the
+// text and its shadow, in the order the shadow mode lays them) and each is composited through
+// the item's layer mask, then released.
+bool composite_item_through_layers(canvas* c, cruiser* item) {
+  if (!item_has_drop_pixels(item)) return false;
+  update_canvas_rect(c, item, nullptr, true, true);
+  ITileManager& tiles = ITileManager::instance();
+  if (!tiles.memory_prep(tiles.GetDesiredFreeMem())) {
+    error_alert(kAlertNoDropRows);
+    return false;
+  }
+  layer* first = nullptr;
+  layer* second = nullptr;
+  bool made = false;
+  if (item->kind == kind_shape) {
+    made = rasterize_shape_to_layers(item, &first, &second);
+  } else {
+    layer* main = nullptr;
+    layer* shadow = nullptr;
+    bool shadow_first = true;
+    made = rasterize_text_to_layers(item, &main, &shadow, &shadow_first);
+    first = shadow_first ? shadow : main;
+    second = shadow_first ? main : shadow;
+  }
+  if (!made) {
+    error_alert(kAlertNoDropRows);
+    return false;
+  }
+  bool any = false;
+  for (layer* t : {first, second}) {
+    if (!t) continue;
+    any = composite_pixels(c, t, item) || any;
+    release_cruiser(t);
+  }
+  return any;
+}
+
+// After a drop with drop_with_mask on, the canvas's mask holds the dropped coverage: it is traced
+// and becomes the selection in force.
+void select_dropped_pixels(canvas* c) {
+  canvas* was = current_canvas;
+  current_canvas = c;
+  show_marquee(c, false);
+  rebuild_marquee_outline(nullptr);
+  current_canvas = was;
+  if (!c->selection_state.mask_selection) return;
+  c->selection_present = 1;
+  apply_draw_mode(c, 2);
+  show_marquee(c, true);
+}
+
 }  // namespace
 
 bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
@@ -190,35 +307,20 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
 
 bool composite_layer_into_canvas(canvas* c, cruiser* item) {
   if (!c || !item) return false;
-  if (item->kind == kind_group) {
-    auto* g = dynamic_cast<cruiser_group*>(item);
-    bool any = false;
-    for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
-      any = composite_layer_into_canvas(c, cruiser::from_link(n)) || any;
-    return any;
+  switch (item->kind) {
+    case kind_group: {
+      auto* g = dynamic_cast<cruiser_group*>(item);
+      bool any = false;
+      for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
+        any = composite_layer_into_canvas(c, cruiser::from_link(n)) || any;
+      return any;
+    }
+    case kind_shape:
+    case kind_text:
+      return composite_item_through_layers(c, item);
+    default:
+      return composite_pixels(c, item, item);
   }
-  if (item->kind == kind_shape || item->kind == kind_text) return false;
-  auto* l = dynamic_cast<picture*>(item);
-  IPictureDatabase* source = l ? l->plane_database(plane_colour) : nullptr;
-  IPictureDatabase* target = c->plane_database(plane_colour);
-  if (!source || !target) return false;
-  ShortRect area;
-  if (!tbx_intersect_rect(&c->bounds, &item->bounds, &area)) return true;
-  const int16_t w = width_of(area);
-  std::vector<uint32_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
-  setup_picture_combine(l, false);
-  const FloatCombineProc combine = IRIP::GetFloatCombineProc();
-  if (!combine) return false;
-  for (int16_t y = area.top; y < area.bottom; ++y) {
-    source->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(area.left - item->origin_h), w,
-                   s.data());
-    apply_layer_mask(*item, y, area.left, s);
-    target->pb_get(y, area.left, w, d.data());
-    IRIP::SetCombineCoordinates(area.left, y);
-    combine(d.data(), s.data(), w);
-    target->pb_put(y, area.left, w, d.data());
-  }
-  return true;
 }
 
 void drop_selected_layers(canvas* c, bool with_undo) {
@@ -262,8 +364,7 @@ void drop_selected_layers(canvas* c, bool with_undo) {
   for (cruiser* n : layers) {
     ListNode* after = n->link.prev;
     if (!(n->flags & kItemHidden)) {
-      // What has no pixels to composite here keeps its place instead of being lost.
-      if (!composite_layer_into_canvas(c, n)) continue;
+      composite_layer_into_canvas(c, n);
       set_document_changed(c->document_changed, true);
       update_canvas_rect(c, n, nullptr, true, true);
     }
@@ -301,8 +402,6 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
   std::vector<cruiser*> layers;
   ShortRect united{};
   for (cruiser* item : selected_layer_units(*c)) {
-    // Shapes and texts have no pixels of their own here: they keep their place.
-    if (item->kind == kind_shape || item->kind == kind_text) continue;
     if (layers.empty())
       united = item->bounds;
     else
@@ -336,6 +435,7 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
     keep_in_record(r, item, after);
     hold_in_record(r, item);
   }
+  if (drop_with_mask()) select_dropped_pixels(c);
   if (r) end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);

@@ -18,13 +18,15 @@ constexpr int16_t kAlertCannotUndo = 249;
 // pixels are merged but the floating selection stays. False, nothing done, for any other layer.
 bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep);
 // Composites one layer (a group: each of its members) into the canvas's colour plane through
-// its layer mask and the tile engine's floating-selection combine; false when its kind has no
-// pixels to composite here (shapes and text, which keep their place in the stack).
+// its layer mask and the tile engine's floating-selection combine; shapes and text are drawn
+// into temporary layers first. With drop_with_mask on the canvas's mask takes up the coverage of
+// what is dropped. False when nothing was composited.
 bool composite_layer_into_canvas(canvas* c, cruiser* item);
 // Drops every layer of the canvas into it, in one undo record with with_undo; hidden layers go
 // without being composited. Afterwards no layer is current. The body of Drop All.
 void drop_selected_layers(canvas* c, bool with_undo);
 // Drop: a floating selection held by an image layer is merged into it; otherwise every selected
 // layer (a selected group with everything in it) is composited into the canvas and leaves the
-// stack, in one undo record with with_undo. Shapes and texts stay. False when nothing changed.
+// stack, in one undo record with with_undo; with drop_with_mask on the dropped pixels become the
+// selection. False when nothing changed.
 bool drop_all_selected_layers(canvas* c, bool with_undo);

@@ -1,5 +1,8 @@
 #include "selection/layer_moves.h"
 
+#include "document/tree/text_cruiser.h"
+#include "text/text_hit_test.h"
+
 #include "commands/menu_table.h"
 #include "direzazida.h"
 #include "document/layers/dynamic_layers.h"
@@ -52,6 +55,10 @@ void move_item(cruiser* item, int16_t dh, int16_t dv, bool by_drag) {
     }
     case kind_shape:
       offset_shape_points(item, dh * kOne, dv * kOne);
+      break;
+    case kind_text:
+      // The text goes with its layer; the layer's rectangle follows the text.
+      translate_text_layer(static_cast<text_cruiser*>(item), dh * kOne, dv * kOne);
       break;
     case kind_group: {
       auto* g = dynamic_cast<cruiser_group*>(item);

@@ -33,7 +33,7 @@ void save_selection_to_channel(BrslEditArea* area);
 void modify_selection(int16_t how);
 // The marching ants of the edit area drawn again, moving on a step when the animation runs.
 void step_selection_marquee(BrslEditArea* area, bool continuing);
-// The channels palette has no window yet.
+// After a stroke: the Channels list draws its current channel's row again while it shows.
 void refresh_current_mask_thumbnail();
 // The mask type (0 to 4) of a channel entry: its kind.
 int16_t channel_mask_type(const ChannelEntry* entry);

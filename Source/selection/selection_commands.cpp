@@ -1,5 +1,7 @@
 #include "selection/selection_commands.h"
 
+#include "shapes/shape_point_selection.h"
+
 #include "windows/edit_area_registry.h"
 #include "selection/selection_to_path.h"
 
@@ -61,14 +63,15 @@ void deselect_layers(canvas* document, bool record) {
 void select_all_layers() {
   canvas* c = current_canvas;
   if (!c) return;
-  // The shape-point tools select points, which this program cannot mark one by one yet; they
-  // leave the layers as they are.
+  // The point-editing tools of shapes select the points of every shape instead of layers.
   namespace T = Vantyr::Brisal::Tools;
   switch (current_tool_id()) {
     case T::kShapeSelectionTool:
     case T::kShapeSelectionWholeTool:
     case T::kPenTool:
     case T::kQuickCurveTool:
+      for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
+        select_all_shape_points(cruiser::from_link(n));
       return;
     default:
       if (!list_head_empty(c->children)) select_all_stack_layers();

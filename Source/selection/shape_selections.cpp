@@ -16,10 +16,12 @@
 #include "document/undo/undo_checkpoint.h"
 #include "selection/commands/select_all.h"
 #include "selection/marquee.h"
+#include "selection/select_none.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
 #include "selection/xor_lines.h"
 #include "tbx_draw.h"
+#include "tbx_rect.h"
 #include "tbx_port.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
@@ -172,4 +174,24 @@ bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_
   }
   IPictureDatabase* db = const_cast<canvas*>(c)->plane_database(plane_colour);
   return db && (db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24) < kSelectedThreshold;
+}
+
+bool select_rect_shape(canvas* c, const ShortRect& rect, bool with_undo) {
+  if (!c || tbx_rect_is_empty(&rect)) return false;
+  if (with_undo) begin_selection_undo(c, kRectangleSelectionUndo);
+  if (c->get_doc_window()) show_marquee(c, false);
+  select_none(c);
+  make_rectangle_selection(c, rect, kCombineNew);
+  apply_draw_mode(c, 2);
+  c->selection_state.marquee = rect;
+  c->selection_kind_switch = 1;
+  record_rectangle_selection(rect, kCombineNew);
+  update_menu_state();
+  return true;
+}
+
+void select_oval_shape(canvas* c, const ShortRect& rect) {
+  if (!c || tbx_rect_is_empty(&rect)) return;
+  select_none(c);
+  make_oval_selection(c, rect, kCombineNew);
 }

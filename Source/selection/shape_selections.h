@@ -30,6 +30,13 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
                              const std::function<void(int16_t, std::vector<uint8_t>&)>& coverage, int16_t combine,
                              bool rectangle);
 void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
+// A rectangle made the selection in place of what was selected, as the tools' own selections
+// are: with undo when asked (step 25), drawn inside, kept as the rectangle selection and
+// recorded as a rectangle selection. False for no canvas or an empty rectangle.
+bool select_rect_shape(canvas* c, const ShortRect& rect, bool with_undo);
+// The oval inscribed in the rectangle made the selection in place of what was selected; no undo
+// step, no record, the draw mode kept.
+void select_oval_shape(canvas* c, const ShortRect& rect);
 // The drags from a press to the release (the release is taken): a rubber band follows the
 // pointer, then the selection is made with the combine value. Both return 0.
 int16_t drag_rectangle_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);

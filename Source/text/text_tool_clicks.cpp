@@ -1,26 +1,73 @@
 #include "text/text_tool_clicks.h"
 
+#include <string>
+#include <vector>
+
+#include "app/text/string_lists.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_search.h"
+#include "document/layers/text_layer_edit_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/text_cruiser.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
+#include "text/text_hit_test.h"
+#include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "win32_strings.h"
+
+text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
+  if (!c) return nullptr;
+  text_cruiser* hit = nullptr;
+  // The walk goes bottom first: the last text hit is the front-most.
+  for_each_layer_deep(c, [&](cruiser* item) {
+    if (item->kind != kind_text || (item->flags & kItemHidden)) return;
+    uint8_t glyph = 0, coverage = 0, in_text = 0;
+    text_hit_test(item, h, v, &glyph, &coverage, &in_text);
+    if (in_text || glyph || coverage) hit = dynamic_cast<text_cruiser*>(item);
+  });
+  return hit;
+}
+
+text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
+  if (!c) return nullptr;
+  text_cruiser* layer = create_text_layer_at(h, v, c);
+  if (!layer) return nullptr;
+  std::wstring name;
+  if (get_indexed_wstring(name, kNewTextLayerNameList, kNewTextLayerNameItem)) layer->name = plat::to_utf8(name);
+  layer->tree_level = 1;
+  deselect_all_layers(c);
+  begin_layer_list_undo(kTextLayerCreationOperation, c);
+  c->append_child(layer);
+  note_layer_inserted_undo(layer, nullptr, c);
+  end_undo_checkpoint();
+  c->set_current_layer(layer);
+  layer->selected = 1;
+  set_document_changed(c->document_changed, true);
+  return layer;
+}
 
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   canvas* c = point.doc;
   if (!c) return;
-  text_cruiser* hit = nullptr;
-  for_each_layer_deep(c, [&](cruiser* item) {
-    const ShortRect& b = item->bounds;
-    if (item->kind == kind_text && point.doc_h >= b.left && point.doc_h < b.right && point.doc_v >= b.top &&
-        point.doc_v < b.bottom)
-      hit = dynamic_cast<text_cruiser*>(item);
-  });
-  if (!hit) return;
-  c->set_current_layer(hit);
-  if (TextRecord* record = hit->text_record; record && record->placement)
+  text_cruiser* hit = text_layer_at_point(c, point.doc_h, point.doc_v);
+  if (hit && hit != c->current_layer) discard_empty_text_layer_quietly(c);
+  if (!hit) {
+    discard_empty_text_layer_quietly(c);
+    hit = start_text_layer_at(c, point.doc_h * 65536, point.doc_v * 65536);
+    if (!hit) return;
+  } else if (!hit->selected || c->current_layer != hit) {
+    deselect_all_layers(c);
+    c->set_current_layer(hit);
+    hit->selected = 1;
+  }
+  if (TextRecord* record = hit->text_record; record && record->placement) {
     text_set_caret(record, record->placement->character_count());
+    record->placement->caret_shown = 1;
+  }
   c->invalidate_window();
 }

@@ -1,7 +1,24 @@
-// The text tool's press: a press on a text layer makes it the current layer with the caret
-// after its last character, ready for typing.
+// The text tool's press: on the text of a text layer it makes that layer current and selected
+// with the caret after its last character; anywhere else it starts a new text layer whose first
+// baseline begins at the press, ready for typing (a text layer left empty goes first).
 #pragma once
+
+#include <cstdint>
 
 #include "tools/DocMousePoint.h"
 
+class canvas;
+class text_cruiser;
+
+// The layer-list undo step that makes a text layer.
+constexpr int16_t kTextLayerCreationOperation = 309;
+// The name a new text layer has until it is named after its text.
+constexpr int16_t kNewTextLayerNameList = 1;
+constexpr int16_t kNewTextLayerNameItem = 635;
+
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point);
+// The front-most text layer whose text lies under the document pixel, or null.
+text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v);
+// A new empty text layer on top of the stack starting at (h, v) (16.16), as one undo step, made
+// the current and only selected layer; null without memory.
+text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v);

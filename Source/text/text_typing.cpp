@@ -9,6 +9,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
+#include "text/text_record.h"
 
 namespace {
 
@@ -22,14 +23,19 @@ TextRecord* typed_record() {
   return record;
 }
 
-// The layer's text becomes what its layout holds; the layer is marked for its row and repainted.
+// The layer's text becomes what its layout holds (the glyphs were placed again and the layer's
+// rectangle follows them); the layer takes its name from the text and is repainted where it was
+// and where it is now.
 void text_changed(TextRecord* r) {
   const std::string text = r->placement->GetText();
   const size_t n = std::min<size_t>(text.size(), kTextBytes - 1);
   std::memcpy(r->requested_text, text.data(), n);
   r->requested_text[n] = 0;
   if (canvas* c = current_canvas) {
-    if (c->current_layer) c->current_layer->mark_changed(1);
+    if (c->current_layer) {
+      c->current_layer->mark_changed(1);
+      if (!r->placement->IsEmpty()) name_text_layer_from_text(c->current_layer);
+    }
     c->invalidate_window();
   }
 }
@@ -39,7 +45,7 @@ void type(uint16_t code) {
   if (!r) return;
   // The text keeps its terminating zero: what does not fit is not typed.
   if (r->placement->GetText().size() + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
-  r->placement->TypeCharacter(code);
+  text_insert_char(r, code, true);
   text_changed(r);
 }
 
@@ -59,7 +65,7 @@ void text_delete_backward() {
     if (p.selection_start == 0) return;
     p.SetSelection(p.selection_start - 1, p.selection_end);
   }
-  p.DeleteSelection();
+  text_delete_selection(r);
   text_changed(r);
 }
 

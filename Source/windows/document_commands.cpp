@@ -1,4 +1,5 @@
 #include "windows/document_commands.h"
+#include "windows/document_keys.h"
 
 #include "Framework/StringTable.h"
 #include "QZCharset.h"
@@ -80,6 +81,8 @@ void handle_key_event(const KeyEventArgs* key) {
   const uint8_t character = static_cast<uint8_t>(key->message & 0xFF);
   const uint8_t key_code = static_cast<uint8_t>((key->message >> 8) & 0xFF);
   const uint16_t modifiers = static_cast<uint16_t>(key->modifiers);
+  // A text layer being typed into takes the keys before the shortcuts see them.
+  if (offer_key_to_text_layer(DocumentKeyEvent{key->modifiers, key->message, key->auto_repeat})) return;
   const ShortcutTable* table = command_bar_manager().CurrentShortcutTable();
   if (!table) return;
   auto found = table->find(shortcut_key_word(character, key_code, modifiers));

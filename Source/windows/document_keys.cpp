@@ -101,6 +101,15 @@ uint32_t shortcut_key_value(const DocumentKeyEvent& key) {
   return value;
 }
 
+bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
+  if (key.modifiers & (kCommandKey | kControlKey)) return false;
+  BrslEditArea* area = current_edit_area();
+  const uint8_t ch = character_of(key.message);
+  if (!text_layer_typing(area ? area->GetCanvas() : nullptr) || ch == kFunctionKeyCharacter || ch == kEnter) return false;
+  type_into_text_layer(ch, (key.modifiers & kShiftKey) != 0);
+  return true;
+}
+
 void handle_document_key(const DocumentKeyEvent& key) {
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
@@ -113,10 +122,7 @@ void handle_document_key(const DocumentKeyEvent& key) {
       if (ch == kReturn || ch == kEnter) end_palette_text_entry();
       else if (palette_text_entry_key(key.message, key.auto_repeat != 0)) return;
     }
-    if (text_layer_typing(c) && ch != kFunctionKeyCharacter && ch != kEnter) {
-      type_into_text_layer(ch, (key.modifiers & kShiftKey) != 0);
-      return;
-    }
+    if (offer_key_to_text_layer(key)) return;
   }
   const uint32_t value = shortcut_key_value(key);
   std::string command;

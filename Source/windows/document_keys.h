@@ -19,6 +19,9 @@ struct DocumentKeyEvent {
 };
 
 void handle_document_key(const DocumentKeyEvent& key);
+// A key without Command or Control while a text layer is being typed into (selected and current
+// under the text tool) goes into its text; false when it is not taken.
+bool offer_key_to_text_layer(const DocumentKeyEvent& key);
 
 // The key value the shortcut tables are keyed by: the lower-cased character (the key code in
 // bits 8 to 15 for a character outside '!'..'~') and the modifier bits.

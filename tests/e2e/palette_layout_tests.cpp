@@ -5,7 +5,12 @@
 #include "Framework/ItemFactory.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/Windows/Win/CustomWindow.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
 #include "program_run.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ struct Seen {
   RECT frame{};
   RECT client{};
   POINT client_origin{};
+  std::string covered;  // the titles of the resource palettes its frame overlaps
   int32_t width = 0;
   int32_t height = 0;
 };
@@ -42,8 +48,17 @@ TEST_F(ProgramRun, TheDockedPalettesOpenAtTheirEdgesAndComeBackAsTheyWereLeft) {
         GetWindowRect(palette->FrameWindow(), &first.frame);
         GetClientRect(main, &first.client);
         ClientToScreen(main, &first.client_origin);
-        // The user makes it taller; the next run must keep that (the width follows by the ratio).
-        palette->SetSize(palette->GetWidth(), palette->GetHeight() * 5 / 4);
+        const ShortRect docked{static_cast<int16_t>(first.frame.top), static_cast<int16_t>(first.frame.left),
+                               static_cast<int16_t>(first.frame.bottom), static_cast<int16_t>(first.frame.right)};
+        for (int16_t n = 0; n < palette_list_end(); ++n) {
+          PaletteRecord* other = palette_entry_exists(n) ? palette_at_index(n) : nullptr;
+          if (!other || !other->window) continue;
+          ShortRect frame{}, common{};
+          tbx_window_screen_rect(other->window, kTbxStructureRect, &frame);
+          if (tbx_intersect_rect(&docked, &frame, &common)) first.covered += std::to_string(n) + " ";
+        }
+        // The user makes it wider; the next run must keep that (the height follows by the ratio).
+        palette->SetSize(palette->GetWidth() * 5 / 4, palette->GetHeight());
         first.width = palette->GetWidth();
         first.height = palette->GetHeight();
       },
@@ -51,10 +66,13 @@ TEST_F(ProgramRun, TheDockedPalettesOpenAtTheirEdgesAndComeBackAsTheyWereLeft) {
   ASSERT_TRUE(came_up);
   ASSERT_TRUE(first.found);
   EXPECT_TRUE(first.visible);
-  // Docked right: at the client area's right edge, centred in its height.
-  EXPECT_EQ(first.frame.right, first.client_origin.x + first.client.right);
-  const int32_t frame_height = first.frame.bottom - first.frame.top;
-  EXPECT_EQ(first.frame.top, first.client_origin.y + (first.client.bottom - frame_height) / 2);
+  // Docked top: at the client area's top edge, centred in its width.
+  EXPECT_EQ(first.frame.top, first.client_origin.y);
+  const int32_t frame_width = first.frame.right - first.frame.left;
+  EXPECT_EQ(first.frame.left, first.client_origin.x + (first.client.right - frame_width) / 2);
+  // Nothing of the palettes made from resources lies under it (a closing dialog brings it to the
+  // front, where it would hide them).
+  EXPECT_EQ(first.covered, "");
 
   Seen second;
   run_until_up([&](HWND) {
@@ -65,8 +83,8 @@ TEST_F(ProgramRun, TheDockedPalettesOpenAtTheirEdgesAndComeBackAsTheyWereLeft) {
     second.height = palette->GetHeight();
   });
   ASSERT_TRUE(second.found);
-  EXPECT_EQ(second.height, first.height);
-  EXPECT_GT(second.width, first.width);
+  EXPECT_EQ(second.width, first.width);
+  EXPECT_GT(second.height, first.height);
 }
 
 }  // namespace

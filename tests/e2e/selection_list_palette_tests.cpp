@@ -1,14 +1,21 @@
-// The Selection List palette in the running program: made at start-up and hidden, the Window
-// menu's command shows it with its list and hides it again, and the palette menu's two commands
-// switch the list between rows and thumbnails.
+// The Selection List palette in the running program: made at start-up and hidden, listing the
+// paths of the user's library (a new user's copy of the shipped one), the Window menu's command
+// shows it with its list and hides it again, and the palette menu's two commands switch the list
+// between rows and thumbnails.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "layer_canvas.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
+#include "palettes/small_pixmap.h"
 #include "program_run.h"
 #include "selection/channels/CMaskThumbList.h"
+#include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
 #include "TbxWindowRecord.h"
@@ -21,6 +28,9 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
   bool made = false, hidden_at_start = false, shown = false, hidden_again = false, has_list = false;
   int16_t view_after_list = 0, view_after_thumbnails = 0;
   bool came_up = false, library_open = false;
+  std::vector<std::string> paths;
+  size_t with_thumbnails = 0;
+  uint32_t circle_middle = 0, circle_corner = 0;
   run_until_up(
       [&](HWND) {
         // The start opened the user's default library for the list.
@@ -33,6 +43,14 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
         shown = palette->window->visible;
         CSelectionBuddy* list = find_selection_list_buddy();
         has_list = list != nullptr;
+        for (const CSelectionListItem& item : list ? list->Items() : std::vector<CSelectionListItem>{}) {
+          paths.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
+          with_thumbnails += item.picture ? 1 : 0;
+          if (paths.back() == "Circle" && item.picture) {
+            circle_middle = small_pixmap_pixels(item.picture)[15 * kThumbnailSide + 15];
+            circle_corner = small_pixmap_pixels(item.picture)[0];
+          }
+        }
         e2e::command("MenuSelectionsPal|List_Selection");
         if (list) view_after_list = list->ViewMode();
         e2e::command("MenuSelectionsPal|Thumbnails_Sel");
@@ -47,6 +65,13 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
   EXPECT_TRUE(hidden_at_start);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(has_list);
+  // A new user's library is a copy of the shipped one, with its paths and their thumbnails.
+  EXPECT_EQ(paths.size(), 10u);
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "Circle"), paths.end());
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "Star"), paths.end());
+  EXPECT_EQ(with_thumbnails, paths.size());
+  EXPECT_EQ(circle_middle, kThumbnailInk);
+  EXPECT_EQ(circle_corner, kThumbnailPaper);
   EXPECT_EQ(view_after_list, kSelectionListView);
   EXPECT_EQ(view_after_thumbnails, kSelectionThumbnailView);
   EXPECT_TRUE(hidden_again);

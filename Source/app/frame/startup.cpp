@@ -21,6 +21,7 @@
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
+#include "content/image_portfolio_palette.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
@@ -275,6 +276,7 @@ void release_run_objects() {
   release_font_menu();
   close_layers_palette();
   close_selection_list_palette();
+  close_image_portfolio_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -447,6 +449,7 @@ bool start_up() {
   // The Layers palette's sources and responders exist from now on, for the layouts to bind.
   Layers::Instance();
   register_selection_list_areas();
+  register_image_portfolio_areas();
   register_channels_list_areas();
   register_script_list_areas();
   if (!register_tool_script_commands()) return false;
@@ -503,6 +506,7 @@ bool start_up() {
   restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_image_portfolio_palette();
   open_channels_palette();
   open_scripts_palette();
   open_start_selection_library();

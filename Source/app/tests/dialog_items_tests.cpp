@@ -69,6 +69,8 @@ class MouseWaits : public ::testing::Test {
     desktop.run_until_idle();
   }
   void TearDown() override {
+    // The press that set the button down is still queued: the next test must not receive it.
+    tbx_flush_events(0xFFFF, 0);
     tbx_set_current_port(nullptr);
     tbx_dispose_window(window_);
   }

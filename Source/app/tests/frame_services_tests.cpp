@@ -118,6 +118,11 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   for (int16_t id : kHierarchicalMenuIds) EXPECT_NE(tbx_find_menu(id), nullptr) << id;
   EXPECT_EQ(tbx_find_menu(24), nullptr);  // loaded, not in the menu list
   EXPECT_EQ(find_menu_slot(9)->item_count, 34);  // the tools, one item each
+  // 208 is the underpainting colour schemes: no scheme, a separator, the six built-in schemes.
+  EXPECT_EQ(find_menu_slot(208)->item_count, 8);
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(find_menu_slot(208)->menu, 1, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "None");
   // Without command bars no menu holds the named items.
   EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
   EXPECT_EQ(menu_bar_globals().menusExist, 1);

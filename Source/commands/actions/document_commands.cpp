@@ -282,10 +282,11 @@ void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
+// The drop option is on for this one drop, so the dropped pixels become the selection.
 void layers_drop_and_select_command(CommandInvocation*) {
-  set_drop_and_select_mode(0, 1);
+  set_drop_with_mask(1);
   drop_current_layer();
-  set_drop_and_select_mode(0, 0);
+  set_drop_with_mask(0);
 }
 
 void layers_deselect_command(CommandInvocation*) { deselect_layers(current_canvas, true); }

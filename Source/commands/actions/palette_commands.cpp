@@ -18,6 +18,8 @@
 #include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
+#include "content/image_portfolio_palette.h"
+#include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -293,8 +295,8 @@ void tracker_pal_save_variant_command(CommandInvocation*) { save_tracker_variant
 void selections_pal_list_tracker_command(CommandInvocation*) { set_tracker_view(0, 1); }
 void selections_pal_thumbnails_tracker_command(CommandInvocation*) { set_tracker_view(0, 2); }
 void tracker_pal_stroke_command(CommandInvocation*) { set_tracker_view(0, 3); }
-void selections_pal_list_image_command(CommandInvocation*) { set_image_list_view(0, 1); }
-void selections_pal_thumbnails_image_command(CommandInvocation*) { set_image_list_view(0, 2); }
+void selections_pal_list_image_command(CommandInvocation*) { set_image_list_view(kImageListView); }
+void selections_pal_thumbnails_image_command(CommandInvocation*) { set_image_list_view(kImageThumbnailView); }
 void selections_pal_list_selection_command(CommandInvocation*) { set_selection_list_view(kSelectionListView); }
 void selections_pal_thumbnails_sel_command(CommandInvocation*) { set_selection_list_view(kSelectionThumbnailView); }
 

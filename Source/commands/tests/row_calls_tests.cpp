@@ -301,7 +301,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
 namespace {
 
 // Each palette row toggles the palette of its number: a palette placed under that number alone
-// shows, and no other number's state moves.
+// shows, and no other number's state moves; with no palette placed there the row does nothing.
 TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
   struct PaletteRow {
     const char* name;
@@ -365,6 +365,12 @@ TEST_F(RowCalls, EachPaletteRowTogglesThePaletteOfItsNumber) {
     want[static_cast<size_t>(r.number)] = 1;
     EXPECT_EQ(palette_commands_state().shown, want);
     palette_commands_state().shown = before;
+    // An empty entry toggles nothing and says nothing.
+    set_numbered_palette(r.number, nullptr);
+    tbxtest_clear_shown_dialogs();
+    run(*row, true);
+    EXPECT_EQ(palette_commands_state().shown, before);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
     set_numbered_palette(r.number, kept);
   }
   tbxtest_clear_answers();

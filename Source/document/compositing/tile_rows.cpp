@@ -17,6 +17,10 @@
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 CompositorSettings& compositor_settings() {
   static CompositorSettings settings;
   return settings;
@@ -106,12 +110,32 @@ void prefetch_span(const uint32_t* p, int64_t count) {
   for (int64_t i = 0; i < count; i += kLine) __builtin_prefetch(p + i);
 }
 
+// At 200 % every source pixel covers two window pixels: the row is widened pixel by pixel
+// rather than gathered (a point in the second half of a pixel starts with that pixel alone).
+void twice_each(const uint32_t* from, bool second_half, int32_t count, uint32_t* out) {
+  int32_t i = 0;
+  if (second_half && count > 0) out[i++] = *from++;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8, from += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(v, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(v, v));
+  }
+#endif
+  for (; i + 2 <= count; i += 2, ++from) out[i] = out[i + 1] = *from;
+  if (i < count) out[i] = *from;
+}
+
 // The source pixels a window row samples, stepping through the source rather than mapping each
 // pixel (the same points: sx + i * dx is reached by i additions of dx).
 void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                 int32_t count, uint32_t* out) {
   if (dy == 0) {
     const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
+    if (dx == 0x8000) {
+      twice_each(row + (sx >> 16), (sx & 0x8000) != 0, count, out);
+      return;
+    }
     for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
     return;
   }
@@ -353,9 +377,19 @@ void combine_tile_rows(TileCombineJob job) {
   RowClip aligned_clip;
   bool have_aligned_clip = false;
 
+  // Zoomed in without turning, the window rows that fall in one source row read the same
+  // pixels: a row whose result depends only on them (a copy) is drawn once and copied down; a
+  // row combined over the buffer is copied down to the rows below it that held the same pixels
+  // before. A combine that asks for window coordinates (dissolve) draws every row itself.
+  const bool copies_down = rows_align && row_dy < 0x10000 && row_dy > -0x10000;
+  const bool result_from_source = job.mode == combine_copy || job.mode == combine_copy_lookup;
+  const bool result_from_buffer =
+      (job.mode == combine_masked || job.mode == combine_lookup) && coordinates == nullptr;
+  int32_t copied_to = INT32_MIN;  // rows before it were copied from the row above them
+
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
   for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
-    if (y < job.rows_from) continue;
+    if (y < job.rows_from || y < copied_to) continue;
     uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
                     (job.window_rect.left - job.band.left);
     if (job.mode == combine_checkerboard) {
@@ -392,6 +426,15 @@ void combine_tile_rows(TileCombineJob job) {
     };
     // At 100 % without rotation a row of the tile is read as it lies.
     const bool straight = dx == 0x10000 && dy == 0;
+    int32_t copies = 0;
+    if (copies_down && (result_from_source || result_from_buffer)) {
+      for (int32_t below = y + 1, p = py + row_dy; below < last_row && (p >> 16) == (py >> 16);
+           ++below, p += row_dy) {
+        if (result_from_buffer && !std::equal(dst, dst + k, dst + static_cast<ptrdiff_t>(below - y) * band_width))
+          break;
+        ++copies;
+      }
+    }
     switch (job.mode) {
       case combine_copy:
         if (straight) {
@@ -469,6 +512,8 @@ void combine_tile_rows(TileCombineJob job) {
       default:
         break;
     }
+    for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
+    if (copies > 0) copied_to = y + copies + 1;
   }
 }
 

@@ -186,15 +186,16 @@ uint8_t drop_with_mask() { return layer_commands_state().drop_with_mask; }
 
 void toggle_layer_indicators() { set_show_layer_indicators(!show_layer_indicators()); }
 
-void toggle_drop_layer_with_mask() {
-  auto& s = layer_commands_state();
-  s.drop_with_mask = s.drop_with_mask ? 0 : 1;
-  set_menu_condition(45, s.drop_with_mask);
+void set_drop_with_mask(int16_t value) {
+  layer_commands_state().drop_with_mask = value != 0 ? 1 : 0;
+  record_short_setting(kDropWithMaskSetting, value != 0 ? 1 : 0);
+  set_menu_condition(kDropWithMaskCondition, value != 0 ? 1 : 0);
 }
+
+void toggle_drop_with_mask() { set_drop_with_mask(drop_with_mask() ? 0 : 1); }
 
 void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
-void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop_and_select = on; }
 
 void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
 
@@ -487,6 +488,38 @@ bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptR
     store_preserve(value != 0 ? 1 : 0);
     record_short_setting(kPreserveTransparencySetting, value);
   });
+}
+
+bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t value = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      script_skip_blanks(cursor);
+      const std::string word = script_next_word(cursor);
+      if (word != "checked" && word != "unchecked") {
+        set_script_error(kScriptErrorWrongKeyword, word);
+        return false;
+      }
+      if (!script_expect_end_of_line(cursor)) return false;
+      session_put_short_setting(session, kDropWithMaskSetting, word == "checked" ? 1 : 0);
+      return true;
+    }
+    case kScriptPrint:
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+      script_print_checked("drop_with_mask", value);
+      return true;
+    case kScriptPlay:
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+      set_drop_with_mask(value);
+      set_bound_controls_bool(kDropWithMaskControl, value != 0, true);
+      return true;
+    case kScriptDescribe:
+      describe_script_flag_param(kDropWithMaskLabel, session_tell(session));
+      return session_get_bytes(session, &value, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
 }
 
 bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

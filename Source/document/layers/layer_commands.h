@@ -33,7 +33,6 @@ constexpr int16_t kDropCommandOpcode = 89;
 struct LayerCommandsState {
   uint8_t layer_deselection = 0;
   uint8_t drop_with_mask = 0;
-  uint8_t drop_and_select = 0;
   uint8_t layer_indicators_shown = 0;
   int32_t layer_opacity_value = 0x10000;
   int32_t layer_feather = 0;
@@ -66,9 +65,16 @@ uint8_t layer_marquee_shown();
 uint8_t drop_with_mask();
 // Shows or hides the layer indicators (the layer marquee).
 void toggle_layer_indicators();
-void toggle_drop_layer_with_mask();
+// The drop option: when on, a drop of the selected layers selects the dropped pixels. Stored,
+// recorded (setting 66) and shown by menu condition 45.
+constexpr int16_t kDropWithMaskSetting = 66;
+constexpr int16_t kDropWithMaskCondition = 45;
+constexpr int16_t kDropWithMaskControl = 187;
+constexpr int16_t kDropWithMaskLabel = 117;
+void set_drop_with_mask(int16_t value);
+void toggle_drop_with_mask();
+bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void layer_marquee_item_text(std::wstring& text);
-void set_drop_and_select_mode(int16_t flag, int16_t on);
 // The 16.16 value the layer-opacity controls show.
 void set_layer_opacity_value(int32_t value);
 // The action of "MenuLayers|Move_to_Top".

@@ -10,14 +10,12 @@
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/text_tool_clicks.h"
 #include "tools/text/text_record_helpers.h"
 #include "tools/tool_stack.h"
 #include "windows/clear_commands.h"
 
 namespace {
-
-// The layer-list undo step that made a text layer.
-constexpr int16_t kTextLayerCreationOperation = 309;
 
 text_cruiser* current_text_layer(canvas* c) {
   if (!c || !c->current_layer || c->current_layer->kind != kind_text) return nullptr;

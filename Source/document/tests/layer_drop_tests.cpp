@@ -9,8 +9,17 @@
 #include "document/layers/layer_commands.h"
 #include "document/undo/undo_redo.h"
 #include "rip.h"
+#include "tbx_rect.h"
 #include "selection/floating_selections.h"
 #include "selection/layer_masks.h"
+#include "selection/selection_state.h"
+#include "shapes/shape_creation.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/actions/command_actions.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
+#include "text/TextRecord.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -107,6 +116,63 @@ TEST_F(LayerDrops, DeletingRemovesTheSelectedLayersAsOneStepAndLeavesALockedOne)
   c->current_layer = kept;
   delete_current_layer(0);
   EXPECT_EQ(list_count(c->children), 3);
+}
+
+// Drop and Select: the option is on for that one drop, so the dropped pixels become the
+// selection (mask byte 0 under the opaque layer, 255 where nothing was dropped), and the option
+// is recorded on and off around the drop.
+TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAroundTheDrop) {
+  std::vector<uint32_t> unselected(300, 0xFF808080);
+  for (int16_t y = 0; y < 200; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 300, unselected.data());
+  layer* l = painted(10, 20, 0x0000FF00);
+  l->selected = 1;
+  c->current_layer = l;
+  layers_drop_and_select_command(nullptr);
+  EXPECT_EQ(list_count(c->children), 0);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ((std::vector<int16_t>{c->mask_bounds.top, c->mask_bounds.left, c->mask_bounds.bottom, c->mask_bounds.right}),
+            (std::vector<int16_t>{20, 10, 50, 50}));
+  const std::vector<uint32_t> after = pixels(c);
+  EXPECT_EQ(after[25 * 300 + 20], 0x0000FF00u);  // dropped and selected
+  EXPECT_EQ(after[10 * 300 + 20] >> 24, 255u);   // outside: not selected
+  EXPECT_EQ(drop_with_mask(), 0);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 6, 0, 66, 0, 0, 0, 10, 0, 1,  // option on
+                                                         0, 89, 0, 0, 0, 0, 0, 8,         // drop
+                                                         0, 6, 0, 66, 0, 0, 0, 10, 0, 0}));
+  // A plain drop leaves the mask as it was.
+  undo_last_operation(false);
+  drop_current_layer();
+  EXPECT_EQ(pixels(c)[25 * 300 + 20] >> 24, 255u);
+}
+
+// Shapes and text are drawn into pixels and leave the stack with the rest.
+TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags = kShapeFill;
+  s->fill_colour = 0x00FF0000;
+  text_cruiser* t = create_text_layer_at(100 * 65536, 100 * 65536, c);
+  ASSERT_NE(t, nullptr);
+  for (char ch : std::string("HH")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  t->text_record->color = 0x000000FF;
+  c->append_child(t);
+  ASSERT_FALSE(tbx_rect_is_empty(&t->bounds));
+  const ShortRect text_area = t->bounds;
+  s->selected = t->selected = 1;
+  c->current_layer = t;
+  const std::vector<uint32_t> before = pixels(c);
+  drop_current_layer();
+  EXPECT_EQ(list_count(c->children), 0);
+  const std::vector<uint32_t> after = pixels(c);
+  EXPECT_EQ(after[20 * 300 + 20] & 0x00FFFFFF, 0x00FF0000u);
+  int blue = 0;
+  for (int16_t y = text_area.top; y < text_area.bottom; ++y)
+    for (int16_t x = text_area.left; x < text_area.right; ++x)
+      if ((after[static_cast<size_t>(y) * 300 + x] & 0x00FFFFFF) == 0x000000FFu) ++blue;
+  EXPECT_GT(blue, 0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(c), before);
+  EXPECT_EQ(list_count(c->children), 2);
 }
 
 }  // namespace

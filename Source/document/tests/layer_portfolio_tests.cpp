@@ -10,7 +10,9 @@
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_portfolio.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
@@ -207,6 +209,74 @@ TEST_F(ImagePortfolio, OnlyImageLayersCanGoAndADynamicLayerIsToldApart) {
     EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{k.message}) << k.kind;
   }
   l->kind = kind_image_layer;
+}
+
+// Read back, an image keeps its pixels, place, opacity and method; placed at a point it moves by
+// it; a group keeps its members in order with the union of their bounds.
+TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(130, 40, "Harbour");
+  l->attributes.opacity = 0x8000;
+  l->composite_method = 12;
+  ItemRef at;
+  add_to_image_portfolio(file, l, tbxtest::PStr("Harbour"), &at);
+  ASSERT_GE(at.block, 0);
+  auto same_pixels = [&](const layer* read, int16_t dh, int16_t dv) {
+    for (int16_t y : {0, 20, 39})
+      for (int16_t x : {0, 64, 121, 129}) {
+        const uint32_t want = l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(l->bounds.top - l->origin_v + y),
+                                                                        static_cast<int16_t>(l->bounds.left - l->origin_h + x));
+        const uint32_t got = read->plane_database(plane_colour)->GetPixel(
+            static_cast<int16_t>(l->bounds.top + dv - read->origin_v + y), static_cast<int16_t>(l->bounds.left + dh - read->origin_h + x));
+        EXPECT_EQ(got, want) << x << "," << y;
+      }
+  };
+  cruiser* read = read_library_item(file, at, false, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  auto* image = dynamic_cast<layer*>(read);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->bounds.left, l->bounds.left);
+  EXPECT_EQ(image->bounds.top, l->bounds.top);
+  EXPECT_EQ(image->bounds.right - image->bounds.left, 130);
+  EXPECT_EQ(image->attributes.opacity, 0x8000);
+  EXPECT_EQ(image->composite_method, 12);
+  EXPECT_EQ(image->attributes.masking[0], 1);
+  EXPECT_EQ(image->name, "Harbour");
+  same_pixels(image, 0, 0);
+  release_cruiser(read);
+  const ShortPoint place{5, 7};
+  read = read_library_item(file, at, false, 1, true, &place);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->bounds.left, l->bounds.left + 7);
+  EXPECT_EQ(read->bounds.top, l->bounds.top + 5);
+  same_pixels(dynamic_cast<layer*>(read), 7, 5);
+  release_cruiser(read);
+
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  group->name = "Pair";
+  layer* second = opaque_layer(20, 10, "Small");
+  list_unlink(l->link);
+  list_unlink(second->link);
+  list_append(group->children, l->link);
+  list_append(group->children, second->link);
+  list_append(c->children, group->link);
+  ItemRef group_at;
+  add_to_image_portfolio(file, group, tbxtest::PStr("Pair"), &group_at);
+  ASSERT_GE(group_at.block, 0);
+  read = read_library_item(file, group_at, false, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->kind, kind_group);
+  auto* members = dynamic_cast<cruiser_group*>(read);
+  std::vector<std::string> names;
+  for (ListNode* n = members->children.next; n != &members->children; n = n->next) names.push_back(cruiser::from_link(n)->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbour", "Small"}));
+  EXPECT_EQ(read->bounds.right - read->bounds.left, 130);
+  EXPECT_EQ(read->bounds.bottom - read->bounds.top, 40);
+  release_cruiser(read);
+  // Anything but an item record reads as nothing.
+  EXPECT_EQ(read_library_item(file, ItemRef{0, 0}, false, 1, true, nullptr), nullptr);
 }
 
 }  // namespace

@@ -153,11 +153,11 @@ TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
   EXPECT_FALSE(in_stack(lay));
   EXPECT_EQ(pixel(&doc, 10, 10), converted(0x80ABCDEF));  // the canvas keeps its mask byte
   EXPECT_EQ(pixel(&doc, 11, 10), converted(0x80102030));  // where the layer was empty the canvas stays
-  // A shape and a text have no pixels to drop here: they keep their place, converted.
+  // The shape and the text are dropped as well (drawn into pixels when they show); only the group
+  // that held the shape stays, empty, as a drop without undo leaves it.
   int left = 0;
   for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next) ++left;
-  EXPECT_EQ(left, 2);  // the group with the shape, and the text
-  EXPECT_EQ(sh->fill_colour, converted(0x00406080));
+  EXPECT_EQ(left, 1);
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {

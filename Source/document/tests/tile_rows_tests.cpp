@@ -6,7 +6,9 @@
 #include "document/compositing/tile_rows.h"
 #include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
+#include "composite_methods.h"
 #include "rip.h"
+#include "tbx_fixed.h"
 
 namespace {
 
@@ -179,6 +181,73 @@ TEST_F(TileCombineTest, MaskedRowsMatchTheEngineProcedureAppliedByHand) {
   combine_tile_rows(j);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(buffer[i], expected[i]) << i;
 }
+
+// Zoomed in, rows that read one source row share their result; drawn a row at a time (no row
+// below to share with) is the reference. The buffer below holds pairs of equal rows, rows that
+// differ from the one above and partly transparent paint, so that a row copied down where the
+// buffer differed would show.
+struct ZoomCase {
+  const char* name;
+  int16_t mode;
+  int16_t method;  // -1: copy, no combine set up
+  bool masked;
+  int32_t step;   // window pixel to document, 16.16
+  int32_t start;  // document point of the first pixel, 16.16
+};
+class ZoomedRowsTest : public TileCombineTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomedRowsTest, RowsSharingASourceRowMatchRowsDrawnAlone) {
+  const ZoomCase& c = GetParam();
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (uint32_t& v : tile) v = next();
+  for (int y = 0; y < 64; ++y) {
+    const int from = y < 32 ? y / 2 * 2 : y;  // equal pairs above, all different below
+    for (int x = 0; x < 64; ++x) buffer[y * 64 + x] = static_cast<uint32_t>(from * 977 + x * 131) & 0x00FFFFFF;
+  }
+  buffer[10 * 64 + 40] ^= 1;  // one pair that differs by a single pixel
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(next() >> 24);
+  if (c.method >= 0) IRIP::float_combine_setup(0xC000, false, c.method, false, false, false, false, false);
+  FixedAffine zoomed;
+  zoomed.xx = zoomed.yy = c.step;
+  TileCombineJob j = job(c.mode, &zoomed);
+  j.start = FixedPoint{c.start, c.start};
+  j.zoom = tbx_fixed_div(0x10000, c.step);
+  if (c.masked) j.mask = mask.data();
+  std::vector<uint32_t> alone = buffer;
+  std::vector<uint32_t> row_scratch(512);
+  for (int16_t y = 0; y < 64; ++y) {
+    TileCombineJob one = j;
+    one.buffer = alone.data();
+    one.scratch = row_scratch.data();
+    one.rows_from = y;
+    one.rows_to = static_cast<int16_t>(y + 1);
+    combine_tile_rows(one);
+  }
+  combine_tile_rows(j);
+  int differing = 0;
+  for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != alone[i];
+  EXPECT_EQ(differing, 0) << c.name;
+  EXPECT_NE(buffer, std::vector<uint32_t>(buffer.size(), buffer[0])) << c.name;
+  if (c.mode != combine_copy) return;
+  // A copy is the nearest source pixel of every window pixel.
+  int wrong = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      wrong += buffer[y * 64 + x] != tile[((c.start + y * c.step) >> 16) * 240 + ((c.start + x * c.step) >> 16)];
+  EXPECT_EQ(wrong, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, ZoomedRowsTest,
+    ::testing::Values(ZoomCase{"copy 200%", combine_copy, -1, false, 0x8000, 0},
+                      ZoomCase{"copy 200% from a half pixel", combine_copy, -1, false, 0x8000, 0x18000},
+                      ZoomCase{"copy 300%", combine_copy, -1, false, 0x5555, 0x4000},
+                      ZoomCase{"normal 200%", combine_masked, kCompositeNormal, false, 0x8000, 0x18000},
+                      ZoomCase{"normal 150%", combine_masked, kCompositeNormal, false, 0xAAAB, 0},
+                      ZoomCase{"multiply 400% through a mask", combine_masked, kCompositeMultiply, true, 0x4000, 0x2000},
+                      ZoomCase{"dissolve 200% (window coordinates)", combine_masked, kCompositeDissolve, false, 0x8000, 0}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
 

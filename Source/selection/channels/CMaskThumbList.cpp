@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "palettes/hidden_palettes.h"
+#include "palettes/list_context_menus.h"
 #include "palettes/list_scroll_clicks.h"
 #include "commands/scroll_extents_procs.h"
 #include "app/graphics/interface_drawing.h"
@@ -29,6 +30,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 
 namespace {
@@ -130,7 +132,12 @@ int16_t CMaskThumbList::ThumbnailSize() { return thumb_list_settings().MaskThumb
 
 int32_t CMaskThumbList::RowCount() const { return current_canvas ? channel_count(current_canvas) : 0; }
 
-int32_t CMaskThumbList::FirstVisibleRow() const { return current_canvas ? std::min(first_row_, RowCount()) : 0; }
+// Asked before every drawing and hit test, so the list is brought up to date here first.
+int32_t CMaskThumbList::FirstVisibleRow() const {
+  if (!current_canvas) return 0;
+  sync_channels_list();
+  return std::min(first_row_, RowCount());
+}
 
 int16_t CMaskThumbList::VisibleRows() const {
   if (!area_) return 0;
@@ -147,7 +154,8 @@ int32_t CMaskThumbList::RowAt(const ShortRect& area, ShortPoint point) const {
   return FirstVisibleRow() + (point.v - area.top) / RowHeight();
 }
 
-bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks, uint16_t) {
+bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
+                           uint16_t modifiers) {
   canvas* c = current_canvas;
   if (!point || !c) return false;
   const int32_t row = RowAt(area, *point);
@@ -156,6 +164,21 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
   if (!entry) {
     update_menu_state();
     return true;
+  }
+  // The Control key alone (a right click) asks for the channel commands instead.
+  if ((modifiers & (kTbxControlKey | kTbxCmdKey | kTbxShiftKey | kTbxOptionKey)) == kTbxControlKey) {
+    TbxCGrafPort* saved = tbx_current_port();
+    if (port) tbx_set_current_port(port);
+    TbxEventRecord event{};
+    event.what = kTbxMouseDown;
+    event.when = ticks;
+    event.where = *point;
+    event.modifiers = modifiers;
+    ListContextMenuHolder holder;
+    holder.Popup(event, kChannelsListContextKind, true);
+    holder.Release();
+    tbx_set_current_port(saved);
+    return false;
   }
   const bool on_eye = point->h >= area.left + kChannelEyeLeft && point->h < area.left + kChannelEyeRight;
   if (on_eye) {

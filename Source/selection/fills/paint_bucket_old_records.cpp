@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/tree/canvas.h"
+#include "effects/current_gradient.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture_rects.h"
@@ -62,7 +63,11 @@ bool paint_bucket_click_command(int16_t mode, ScriptSession* session, ScriptReco
   return bucket_click_record(mode, session, argument, kForm);
 }
 
-void play_old_bucket_options(int16_t what, int16_t with) {
+// The old records name the gradient's direction in eighths of a turn, 0 pointing down.
+constexpr int32_t kDirectionAngles[8] = {102944, 154416, 205888, 257360, 308832, 360304, 0, 51472};
+
+void play_old_bucket_options(int16_t what, int16_t with, int16_t direction) {
+  if (direction >= 0 && direction < 8) set_current_gradient_angle(kDirectionAngles[direction]);
   PaintBucketOptions& o = paint_bucket_options();
   const int16_t kind = what == 0 ? kFillColourRegion : what == 1 ? kFillRectangleSelection
                        : what == 2 ? kFillSelection : what == 4 ? kFillMaskRegion : kFillWholePicture;
@@ -77,7 +82,10 @@ void play_old_bucket_options(int16_t what, int16_t with) {
     set_bucket_layer_option(layer_option);
     reselect = true;
   }
-  if (source != o.fill_source) set_bucket_fill_source(source);
+  if (source != o.fill_source) {
+    if (source == kFillSourceGradient) use_default_gradient();
+    set_bucket_fill_source(source);
+  }
   if (reselect) select_tool(kBucketTool);
   fill_state().limit_rect_set = false;
 }
@@ -105,7 +113,7 @@ bool paint_bucket_options_command(int16_t mode, ScriptSession* session, ScriptRe
     case kScriptPlay: {
       int16_t w[3] = {};
       if (!read_bucket_words(session, w, 3)) return false;
-      play_old_bucket_options(w[0], w[1]);
+      play_old_bucket_options(w[0], w[1], w[2]);
       record_bucket_words(kBucketOldOptionsOpcode, kOldOptionsLength, w, 3);
       return true;
     }

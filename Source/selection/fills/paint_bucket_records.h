@@ -42,5 +42,6 @@ bool paint_bucket_options_command(int16_t mode, ScriptSession* session, ScriptRe
 bool paint_bucket_options_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool seed_fill_data_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool rectangle_fill_record(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-// What and with of the old options line into the fill kind, layer option and fill source.
-void play_old_bucket_options(int16_t what, int16_t with);
+// What and with of the old options line into the fill kind, layer option and fill source (a
+// gradient source starts from the default gradient); direction 0 to 7 sets the gradient's angle.
+void play_old_bucket_options(int16_t what, int16_t with, int16_t direction);

@@ -11,6 +11,8 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_search.h"
+#include "content/image_portfolio_palette.h"
+#include "paint/stroke_loop.h"
 #include "commands/layer_drop.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
@@ -36,6 +38,10 @@
 #include "selection/shape_selections.h"
 #include "selection/xor_lines.h"
 #include "tbx_draw.h"
+#include "text/text_hit_test.h"
+#include "text/text_tool_controls.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/control_binding.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -161,6 +167,32 @@ std::vector<cruiser*> layers_front_to_back(canvas* c) {
   return std::vector<cruiser*>(layers.rbegin(), layers.rend());
 }
 
+// A press on the text of a text layer moves the text inside its layer while the button is down,
+// to the fraction of a pixel, as one undo step; each step repaints where the text was and is.
+void move_text_inside_layer(DocMousePoint& press, text_cruiser* text) {
+  canvas* c = press.doc;
+  BrslEditArea* view = press.view;
+  if (!begin_layer_list_undo(kTextMoveUndoTag, c)) return;
+  note_text_undo(text);
+  const FixedPoint start = view->WindowPointToDocFixed(press_window_point(press));
+  FixedPoint moved{0, 0};
+  follow_view_drag(press, [&](ShortPoint at, bool) {
+    const FixedPoint now = view->WindowPointToDocFixed(at);
+    const int32_t dh = (now.x - start.x) - moved.x, dv = (now.y - start.y) - moved.y;
+    if (dh == 0 && dv == 0) return;
+    ShortRect both = text->bounds;
+    translate_text_layer(text, dh, dv);
+    tbx_union_rect(&both, &text->bounds, &both);
+    moved.x += dh;
+    moved.y += dv;
+    update_canvas_area(c, both);
+  });
+  end_undo_checkpoint();
+  if (moved.x || moved.y) set_document_changed(c->document_changed, true);
+  refresh_text_tool_controls();
+  update_menu_state();
+}
+
 }  // namespace
 
 LayerAdjusterClickMemory& layer_adjuster_click_memory() {
@@ -192,7 +224,22 @@ ShortPoint clamp_point_to_picture(const canvas* c, ShortPoint p, int16_t margin)
   return p;
 }
 
-bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v) {
+namespace {
+
+bool text_layer_hit(cruiser* item, int32_t h, int32_t v, bool* text_hit) {
+  uint8_t glyph = 0, coverage = 0, in_text = 0;
+  text_hit_test(item, h, v, &glyph, &coverage, &in_text);
+  // Inside the text's area any coverage is a press on the text itself; outside it only a
+  // pixel covered well is, and a glyph's cell still takes the press as a layer press.
+  const bool on_text = in_text ? (!glyph && coverage != 0) : coverage > kTextCoverageHit;
+  if (text_hit) *text_hit = on_text;
+  return on_text || glyph != 0 || (in_text && coverage != 0);
+}
+
+}  // namespace
+
+bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v, bool* text_hit) {
+  if (text_hit) *text_hit = false;
   cruiser* top = outermost_group(c, item);
   if ((item->flags & kItemHidden) || (item->flags & kItemLocked) || (top->flags & kItemLocked)) return false;
   const ShortRect& b = item->bounds;
@@ -201,8 +248,9 @@ bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v) {
     case kind_group:
       return false;
     case kind_shape:
+      return true;  // its bounds are its outline here
     case kind_text:
-      return true;  // their bounds are their outline here
+      return text_layer_hit(item, h, v, text_hit);
     case kind_dynamic_layer:
       return item->attributes.opacity != 0 && (!item->attributes.masking[0] || (pixel_of(item, h, v) >> 24) != 255);
     default:
@@ -210,16 +258,18 @@ bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v) {
   }
 }
 
-cruiser* pick_layer_at_point(const DocMousePoint& press, cruiser** top_group) {
+cruiser* pick_layer_at_point(const DocMousePoint& press, bool* text_hit, cruiser** top_group) {
   canvas* c = press.doc;
   if (top_group) *top_group = nullptr;
+  if (text_hit) *text_hit = false;
   if (!c) return nullptr;
   if (c->current_layer && c->current_layer != c && !layer_commands_state().auto_select_layer) {
     if (top_group) *top_group = outermost_group(c, c->current_layer);
+    if (c->current_layer->kind == kind_text) text_layer_hit(c->current_layer, press.doc_h, press.doc_v, text_hit);
     return c->current_layer;
   }
   for (cruiser* item : layers_front_to_back(c))
-    if (layer_takes_point(c, item, press.doc_h, press.doc_v)) {
+    if (layer_takes_point(c, item, press.doc_h, press.doc_v, text_hit)) {
       if (top_group) *top_group = outermost_group(c, item);
       return item;
     }
@@ -238,7 +288,7 @@ void build_layer_pick_menu(const DocMousePoint& press, TbxMenuHandle menu, int16
     tbx_set_menu_item_text(menu, ++item_number, text);
   };
   for (cruiser* item : layers_front_to_back(c)) {
-    if (!layer_takes_point(c, item, press.doc_h, press.doc_v)) continue;
+    if (!layer_takes_point(c, item, press.doc_h, press.doc_v, nullptr)) continue;
     unsigned char name[256] = {};
     const size_t n = std::min<size_t>(item->name.size(), 255);
     name[0] = static_cast<unsigned char>(n);
@@ -417,7 +467,8 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   }
 
   cruiser* top = nullptr;
-  cruiser* item = no_drag ? c->current_layer : pick_layer_at_point(press, &top);
+  bool text_hit = false;
+  cruiser* item = no_drag ? c->current_layer : pick_layer_at_point(press, &text_hit, &top);
   if (item == c) item = nullptr;
   if (!item) {
     if (!(press.modifiers & kShiftModifier)) deselect_layers(c, true);
@@ -452,6 +503,14 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     refresh_layer_controls(true);
     return 0;
   }
+  if (top == item && item->kind == kind_text) {
+    refresh_text_tool_controls();
+    set_bound_controls_long(kLayerMoveTextControl, text_hit ? 0 : 1, false);
+    if (text_hit) {
+      move_text_inside_layer(press, static_cast<text_cruiser*>(item));
+      return 0;
+    }
+  }
 
   // The drag: the selected layers are shown moved by the offset until the release; over another
   // document's window their outline follows the pointer there instead.
@@ -459,7 +518,18 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   const int16_t margin = zoom_out_step(view);
   bool moving = false;
   LayerDropOutline outline(union_of_selected_bounds(c));
+  // Over the Image Portfolio palette's list the list is framed: a release there stores the layer.
+  bool over_portfolio = false;
   follow_view_drag(press, [&](ShortPoint at, bool) {
+    DocMousePoint probe = press;
+    probe.SetFromPoint(at.h, at.v, true);
+    const bool over = point_over_image_portfolio_list(
+        ShortPoint{static_cast<int16_t>(probe.global_v), static_cast<int16_t>(probe.global_h)});
+    if (over != over_portfolio) {
+      draw_drop_area_frame();
+      over_portfolio = over;
+    }
+    if (over) return;
     if (outline.follow(press, at)) return;
     if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
     moving = true;
@@ -472,9 +542,13 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     c->invalidate_window();
   });
   BrslEditArea* other = outline.end();
+  if (over_portfolio) draw_drop_area_frame();
   const int16_t dh = other ? 0 : drag_offset_h, dv = other ? 0 : drag_offset_v;
   drag_offset_h = drag_offset_v = 0;
-  if (other) {
+  if (over_portfolio) {
+    if (cruiser* current = c->current_layer ? c->current_layer : top)
+      drop_layer_into_image_portfolio(c, current, option_key_down());
+  } else if (other) {
     copy_selected_layers_to_canvas(c, other->GetCanvas());
   } else if (dh || dv) {
     const std::vector<cruiser*> moved = selected_layers(c);

@@ -27,6 +27,12 @@ constexpr int16_t kDragThreshold = 5;
 constexpr int16_t kRubberBandMinimum = 3;
 constexpr int16_t kDuplicateUndoTag = 96;
 constexpr int16_t kLayerMoveUndoTag = 32;
+// Moving a text inside its layer: the undo tag, and the control that shows whether a drag moves
+// the layer (1) or its text (0).
+constexpr int16_t kTextMoveUndoTag = 314;
+constexpr int16_t kLayerMoveTextControl = 320;
+// Coverage (0 to 255) beyond which a pixel outside a text's area counts as on the text.
+constexpr uint8_t kTextCoverageHit = 40;
 constexpr int16_t kShapeEditTool = 34;
 constexpr int16_t kCopyDragCursor = 402;
 constexpr int16_t kMoveDragCursor = 224;
@@ -40,12 +46,14 @@ struct LayerAdjusterClickMemory {
 LayerAdjusterClickMemory& layer_adjuster_click_memory();
 
 // The layer under the press (the current one while layers are not picked by the pointer), or
-// null; top_group: its outermost group, or the layer itself.
-cruiser* pick_layer_at_point(const Vantyr::Brisal::Tools::DocMousePoint& press, cruiser** top_group);
+// null; text_hit: the press is on the text of a text layer (the text moves, not the layer);
+// top_group: its outermost group, or the layer itself.
+cruiser* pick_layer_at_point(const Vantyr::Brisal::Tools::DocMousePoint& press, bool* text_hit, cruiser** top_group);
 // Whether the layer takes a press at the document point: shown, unlocked, not a group, the
 // point in its bounds, and for pixel layers hit by their transparency a pixel that shows there
 // (and inside or outside the selection as the layer paints).
-bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v);
+// A text layer takes it where its text is (text_hit then set, when given) or on a glyph's cell.
+bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v, bool* text_hit);
 // The layer adjuster's context menu: after its first count items, the layers under the press
 // front to back by name, then the canvas's entry; installed as a pop-up menu.
 constexpr int16_t kPickMenuStrings = 400;

@@ -116,7 +116,7 @@ int32_t draw_selection_list_preview(quickdraw_rect_object* area) {
     // Inside the frame.
     const ShortRect inner{static_cast<int16_t>(rect.top + 1), static_cast<int16_t>(rect.left + 1),
                           static_cast<int16_t>(rect.bottom - 1), static_cast<int16_t>(rect.right - 1)};
-    draw_selection_thumbnail(thumbnail, inner);
+    draw_list_thumbnail(thumbnail, inner);
   }
   set_fore_color_packed(kPreviewFrame);
   tbx_frame_rect(&rect);

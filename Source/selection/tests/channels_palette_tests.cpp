@@ -3,25 +3,31 @@
 // selects the channel and records it, a click on the eye shows or hides it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "commands/control_binding.h"
 #include "desktop.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/list_context_menus.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "port_pixels.h"
 #include "tbx_window.h"
 #include "program_alerts.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/CMaskThumbList.h"
+#include "selection/mask_channels.h"
 #include "selection/mask_commands.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/channel_lookup.h"
 #include "palette_bar_click.h"
 #include "recording_fixture.h"
 #include "tbx_event.h"
+#include "tbx_menu.h"
 #include "TbxWindowRecord.h"
 
 namespace {
@@ -40,12 +46,20 @@ class ChannelsPalette : public seltest::RecordingSelectionTest {
     RecordingSelectionTest::TearDown();
   }
   // A press at a point of the list's row, h pixels from the list's left.
-  void click_row(PaletteRecord* palette, int32_t row, int16_t h, uint32_t when) {
+  void click_row(PaletteRecord* palette, int32_t row, int16_t h, uint32_t when, uint16_t modifiers = 0) {
     TbxEventRecord e{};
     e.what = kTbxMouseDown;
     e.when = when;
+    e.modifiers = modifiers;
     e.where = ShortPoint{static_cast<int16_t>(row * CMaskThumbList::RowHeight() + 10), h};
     palette_window_click(palette->handlers, &e);
+  }
+  // The palette made and shown, listing the channels as they stand.
+  PaletteRecord* shown_palette() {
+    rebuild_channels_list();
+    if (!open_channels_palette()) return nullptr;
+    toggle_palette(kChannelsPalette);
+    return palette_at_index(kChannelsPalette);
   }
   std::vector<int16_t> recorded_opcodes() const {
     std::vector<int16_t> out;
@@ -115,6 +129,41 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheCurrentChannelsRowAgain)
   EXPECT_EQ(dirty.bottom - dirty.top, CMaskThumbList::RowHeight());
 }
 
+// A stroke into the current mask shows in its thumbnail once the refresh after the stroke has run:
+// the palette's next update draws the row again (and before the refresh it draws nothing).
+TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh) {
+  ChannelEntry* mask = add_canvas_channel(c, nullptr);
+  ASSERT_NE(mask, nullptr);
+  PaletteRecord* palette = shown_palette();
+  ASSERT_NE(palette, nullptr);
+  click_row(palette, 1, 60, 1000);
+  ASSERT_EQ(c->current_channel, mask);
+  CMaskThumbList* list = find_channels_list();
+  const quickdraw_rect_object* object = nullptr;
+  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
+    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  ASSERT_NE(object, nullptr);
+  ASSERT_GT(CMaskThumbList::ThumbnailSize(), 20);
+  // The middle of the thumbnail's upper left quarter.
+  const ShortRect& area = object->content_rect;
+  const int h = area.left + 21 + CMaskThumbList::ThumbnailSize() / 4;
+  const int v = area.top + CMaskThumbList::RowHeight() + 4 + CMaskThumbList::ThumbnailSize() / 4;
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  palette_window_update(palette->handlers, &update);
+  const uint32_t before = testkit::port_pixel(desktop_, palette->window, h, v);
+  // The stroke: the upper left quarter of the channel becomes fully selected.
+  const uint8_t painted = static_cast<uint8_t>(255 - (before & 0xFF));
+  std::vector<uint8_t> row(static_cast<size_t>(c->width / 2), painted);
+  for (int16_t y = 0; y < c->height / 2; ++y)
+    mask->mask->mask_plane.database()->pb_put_mask_packed(y, 0, static_cast<int16_t>(row.size()), row.data());
+  palette_window_update(palette->handlers, &update);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, h, v), before);
+  refresh_current_mask_thumbnail();
+  palette_window_update(palette->handlers, &update);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, h, v), painted * 0x010101u);
+}
+
 // Ten mask channels and the composite row, six rows in view: the bar's range is 5, so a page is
 // 2 rows (the rows in view but one, at most half the range), an arrow moves one, and the last
 // rows fill the view.
@@ -143,6 +192,99 @@ TEST_F(ChannelsPalette, TheScrollBarPagesByTheRowsInViewButOneAndStopsAtTheEnd) 
   EXPECT_EQ(list->FirstVisibleRow(), 5);
   click_bar(5);  // the up arrow
   EXPECT_EQ(list->FirstVisibleRow(), 4);
+}
+
+// A mask channel made or removed behind the list's back shows (or goes) when the list next draws,
+// with the selected channel kept.
+TEST_F(ChannelsPalette, TheListCatchesUpWithChannelsChangedBehindItsBack) {
+  ChannelEntry* first = add_canvas_channel(c, nullptr);
+  ASSERT_NE(first, nullptr);
+  MaskChannel* gone = first->mask;
+  ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  rebuild_channels_list();
+  select_channel(c, channel_entry_at(c, 2));
+  MaskChannel* kept = c->current_channel->mask;
+  ASSERT_NE(kept, gone);
+  ASSERT_TRUE(open_channels_palette());
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+
+  MaskChannel* made = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(made, nullptr);
+  init_mask_channel(c, c, made, nullptr);
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->FirstVisibleRow(), 0);
+  ASSERT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(channel_entry_at(c, 3)->mask, made);
+  EXPECT_EQ(c->current_channel->mask, kept);
+
+  remove_mask_channel(c, gone);
+  list->FirstVisibleRow();
+  ASSERT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(channel_entry_at(c, 1)->mask, kept);
+  EXPECT_EQ(channel_entry_at(c, 2)->mask, made);
+  EXPECT_EQ(c->current_channel->mask, kept);
+  EXPECT_TRUE(c->current_channel->selected);
+}
+
+// The channel commands by the kind of the current row: none for the composite, every one for a
+// mask channel, all but the attributes for a layer mask, neither delete nor attributes for a layer.
+TEST_F(ChannelsPalette, TheContextMenuOffersTheCommandsOfTheCurrentRowsKind) {
+  struct Case {
+    uint32_t kind;
+    std::vector<int16_t> enabled;
+  };
+  const std::vector<int16_t> all{1, 2, 4, 5, 7, 9};
+  const Case cases[] = {
+      {kChannelEntryCanvas, {}},
+      {kChannelEntryLayer, {1, 4, 5, 7}},
+      {kChannelEntryCanvasMask, all},
+      {kChannelEntryLayerMaskChannel, all},
+      {kChannelEntryLayerMask, {1, 2, 4, 5, 7}},
+  };
+  ChannelEntry* kept = c->current_channel;
+  ListContextMenuHolder holder;
+  for (const Case& k : cases) {
+    ChannelEntry row{};
+    row.kind = k.kind;
+    c->current_channel = &row;
+    TbxMenuHandle menu = holder.BuildMenu(kChannelsListContextKind);
+    ASSERT_NE(menu, nullptr);
+    for (int16_t item : all) {
+      const bool wanted = std::find(k.enabled.begin(), k.enabled.end(), item) != k.enabled.end();
+      EXPECT_EQ(tbx_is_menu_item_enabled(menu, item), wanted) << "kind " << k.kind << " item " << item;
+    }
+  }
+  c->current_channel = nullptr;
+  TbxMenuHandle none = holder.BuildMenu(kChannelsListContextKind);
+  for (int16_t item : all) EXPECT_FALSE(tbx_is_menu_item_enabled(none, item)) << item;
+  c->current_channel = kept;
+}
+
+// A Control-click on a row pops the menu up instead of choosing the row; the item chosen runs on
+// the current channel (here the delete, from the keyboard), Escape runs nothing.
+TEST_F(ChannelsPalette, AControlClickRunsTheChosenChannelCommandAndSelectsNothing) {
+  ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  PaletteRecord* palette = shown_palette();
+  ASSERT_NE(palette, nullptr);
+  ChannelEntry* mask = channel_entry_at(c, 1);
+  MaskChannel* stays = channel_entry_at(c, 2)->mask;
+  select_channel(c, mask);
+  desktop_.run_until_idle();
+  // The keys go to the palette, as they do while the user works in it.
+  SetFocus(tbx_get_native_window(palette->window));
+
+  desktop_.input().at(plat::test::ms(20)).key(VK_ESCAPE, 27);
+  click_row(palette, 2, 60, 1000, kTbxControlKey);
+  EXPECT_EQ(c->current_channel, mask);
+  EXPECT_EQ(channel_count(c), 3);
+
+  // Down to "Delete Channel", the second item.
+  desktop_.input().at(plat::test::ms(20)).key(VK_DOWN).key(VK_DOWN).key(VK_RETURN, L'\r');
+  click_row(palette, 2, 60, 2000, kTbxControlKey);
+  ASSERT_EQ(channel_count(c), 2);
+  EXPECT_EQ(channel_entry_at(c, 1)->mask, stays);
 }
 
 }  // namespace

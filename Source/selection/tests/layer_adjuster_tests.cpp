@@ -56,16 +56,16 @@ TEST_F(LayerAdjuster, ThePointerPicksTheFrontLayerThatShowsAPixelThere) {
   layer* hidden = add_layer(100, 100, 0, 0, 0x000000FF);
   hidden->flags |= kItemHidden;
   cruiser* top = nullptr;
-  EXPECT_EQ(pick_layer_at_point(press_at(32, 30), &top), front);
+  EXPECT_EQ(pick_layer_at_point(press_at(32, 30), nullptr, &top), front);
   EXPECT_EQ(top, front);
-  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), &top), back);  // through the transparent part
-  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), &top), nullptr);
+  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), nullptr, &top), back);  // through the transparent part
+  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), nullptr, &top), nullptr);
   front->attributes.masking[0] = 0;  // hit anywhere in its bounds
-  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), &top), front);
+  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), nullptr, &top), front);
   // While the pointer does not pick, the current layer is the answer.
   layer_commands_state().auto_select_layer = 0;
   c->set_current_layer(back);
-  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), &top), back);
+  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), nullptr, &top), back);
 }
 
 TEST_F(LayerAdjuster, SelectingAloneReplacesTheSelectionAndExtendingTogglesTheLayer) {

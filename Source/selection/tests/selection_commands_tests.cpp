@@ -16,6 +16,12 @@
 #include "selection/selection_mask.h"
 #include "selection_fixture.h"
 #include "tbx_rect.h"
+#include "scoped_tool.h"
+#include "document/layers/current_layer.h"
+#include "selection/selection_commands.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_point_selection.h"
 
 namespace {
 
@@ -175,6 +181,23 @@ TEST_F(SelectionCommands, AFloatingSelectionMergesIntoItsHolderAsOneUndoStep) {
   redo_last_operation();
   EXPECT_EQ(children(*holder), 0);
   EXPECT_EQ(pixel(holder, 12, 15), over_red);
+}
+
+// Select All Layers under a point-editing tool of shapes selects the shapes' points, not layers.
+TEST_F(SelectionCommands, SelectAllLayersUnderAShapePointToolSelectsThePointsOfTheShapes) {
+  layer* l = add_layer(10, 10, 0, 0);
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 2, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  deselect_all_layers(c);
+  {
+    testkit::ScopedTool<testkit::RecordingTool> point_tool;  // the shape selection tool's identifier
+    select_all_layers();
+    EXPECT_EQ(l->selected | s->selected, 0);
+    const ShapeControlPoint* p = shape_points(*s);
+    for (int i = 0; i < s->point_count; ++i) EXPECT_TRUE(p[i].point_flags & kShapePointSelected) << i;
+  }
+  select_all_layers();
+  EXPECT_TRUE(l->selected && s->selected);
 }
 
 TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {

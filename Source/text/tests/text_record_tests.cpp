@@ -8,6 +8,7 @@
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "tbx_memory.h"
+#include "text/text_hit_test.h"
 #include "text/text_record.h"
 #include "text/text_rendering.h"
 #include "text/text_snapshots.h"
@@ -55,6 +56,37 @@ TEST_F(TextRecordTest, TypingSelectingAndDeletingKeepTheLaidOutTextAndTheLayerIn
   text_insert_char(r, 0x82A0, false);
   EXPECT_EQ(r->placement->character_count(), 5);
   EXPECT_EQ(std::string(r->laid_out_text), std::string("x\x82\xA0Hlo"));
+}
+
+// The hit test finds the drawn glyphs inside the text's rectangle; beside the text, and for a
+// text without characters, it finds nothing. A move keeps the fraction and the layer follows.
+TEST_F(TextRecordTest, TheHitTestFindsTheGlyphsAndAMoveTakesTheLayerAlong) {
+  uint8_t glyph = 9, coverage = 9, in_text = 9;
+  text_hit_test(layer, 25, 35, &glyph, &coverage, &in_text);
+  EXPECT_EQ(glyph + coverage + in_text, 0);  // nothing typed yet
+  type("HH");
+  const ShortRect b = layer->bounds;
+  int covered = 0, on_cells = 0;
+  for (int16_t y = b.top; y < b.bottom; ++y)
+    for (int16_t x = b.left; x < b.right; ++x) {
+      text_hit_test(layer, x, y, &glyph, &coverage, &in_text);
+      if (coverage == 255) {
+        ++covered;
+        EXPECT_TRUE(in_text) << x << "," << y;
+      }
+      if (coverage == 255 && glyph) ++on_cells;
+    }
+  EXPECT_GT(covered, 10);
+  EXPECT_EQ(on_cells, covered);  // a fully covered pixel lies in a character's cell
+  text_hit_test(layer, b.right + 5, b.top, &glyph, &coverage, &in_text);
+  EXPECT_EQ(glyph + coverage + in_text, 0);
+
+  translate_text_layer(layer, 10 * 65536 + 32768, -3 * 65536);
+  EXPECT_FLOAT_EQ(r->placement->origin[0], 30.5f);
+  EXPECT_FLOAT_EQ(r->placement->origin[1], 37.0f);
+  EXPECT_EQ(layer->bounds.top, b.top - 3);
+  EXPECT_GE(layer->bounds.left, b.left + 10);
+  EXPECT_LE(layer->bounds.left, b.left + 11);
 }
 
 TEST_F(TextRecordTest, TheLayerIsNamedAfterItsTextWithReturnsAsBlanks) {

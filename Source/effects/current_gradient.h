@@ -1,0 +1,26 @@
+// The gradient that fills paint with: its angle, a process-wide 16.16 value in radians that is
+// also kept in the current gradient record when there is one, and the record itself, which is
+// replaced by the two-colour gradient of the current colours when a fill asks for it afresh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct GradientRecord {
+  int32_t angle = 0;         // 16.16 radians
+  int16_t type = 0;          // 0 linear, 1 radial, 2 circular, 3 spiral
+  uint32_t colours[2] = {};  // from the first colour to the second
+  uint8_t changed = 0;       // the colour ramp is to be built again
+};
+
+struct CurrentGradient {
+  int32_t angle = 0;
+  std::unique_ptr<GradientRecord> record;
+};
+
+CurrentGradient& current_gradient();
+// The angle becomes the current one, and the current record's, which is marked changed.
+void set_current_gradient_angle(int32_t angle);
+// The current gradient gives way to a linear one from the current colour to the background
+// colour at the current angle, marked changed.
+void use_default_gradient();

@@ -1,0 +1,52 @@
+#include "text/text_hit_test.h"
+
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/text_cruiser.h"
+#include "text/CTextPlacement.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "text/text_rendering.h"
+#include "windows/view/FixedAffine.h"
+
+namespace {
+
+// A glyph cell reaches from the ascent of its line (one pixel size above the baseline) to the
+// descent (a quarter below), as the text's rectangle does.
+constexpr float kDescent = 0.25f;
+
+}  // namespace
+
+void text_hit_test(cruiser* item, int32_t h, int32_t v, uint8_t* glyph, uint8_t* coverage, uint8_t* in_text) {
+  *glyph = *coverage = *in_text = 0;
+  auto* t = item && item->kind == kind_text ? dynamic_cast<text_cruiser*>(item) : nullptr;
+  const TextRecord* r = t ? t->text_record : nullptr;
+  if (!r || !r->placement || r->placement->IsEmpty()) return;
+  const CTextPlacement& p = *r->placement;
+  // The pixel's centre is what is tested against the text's area and cells.
+  const float x = static_cast<float>(h) + 0.5f, y = static_cast<float>(v) + 0.5f;
+  float b[4];
+  if (p.text_bounds(b, r->pixel_size)) *in_text = x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
+  for (const PlacedGlyph& g : p.glyphs) {
+    if (g.code == kLineBreak) continue;
+    const float left = p.origin[0] + g.x, base = p.origin[1] + g.line;
+    if (x >= left && x < left + g.advance && y >= base - r->pixel_size && y < base + r->pixel_size * kDescent) {
+      *glyph = 1;
+      break;
+    }
+  }
+  // The glyphs drawn into the one pixel under the point, over a clear pixel.
+  FixedAffine to_pixel;
+  to_pixel.tx = -h * 65536;
+  to_pixel.ty = -v * 65536;
+  uint32_t pixel = 0xFF000000u;
+  render_text_to_buffer(item, to_pixel, &pixel, 1, 1, CoverageTarget::kLayerPixels);
+  *coverage = static_cast<uint8_t>(255 - (pixel >> 24));
+}
+
+void translate_text_layer(text_cruiser* layer, int32_t dh, int32_t dv) {
+  TextRecord* r = layer ? layer->text_record : nullptr;
+  if (!r || !r->placement) return;
+  r->placement->origin[0] += static_cast<float>(dh / 65536.0);
+  r->placement->origin[1] += static_cast<float>(dv / 65536.0);
+  update_text_layer_bounds(r);
+}

@@ -1,0 +1,181 @@
+// What a person sees of the text tool and of Drop and Select through the whole program: a click
+// with the text tool and typing make text in the window, a press on that text with the layer
+// adjuster drags the text and undo puts it back; a pasted layer dropped with Drop and Select
+// leaves its pixels selected, and Select Layer Content on a new empty layer selects nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "color/current_colours.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/text_cruiser.h"
+#include "input_script.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "selection/selection_state.h"
+#include "text/CTextPlacement.h"
+#include "text/TextRecord.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::ProgramRun;
+namespace tools = Vantyr::Brisal::Tools;
+
+constexpr int16_t kW = 240, kH = 160;
+constexpr uint32_t kPaper = 0x00FFFFFF;
+constexpr uint32_t kInk = 0x001040D0;
+constexpr uint32_t kRed = 0x00C02010;
+
+void run_menu_command(const char* command) {
+  CommandInvocation invocation = performed_invocation();
+  run_command_by_name(command, &invocation);
+}
+
+class TextAndDrops : public ProgramRun {
+ protected:
+  void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
+  void queue_drag(BrslEditArea* area, int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, h0, v0), e2e::screen_of(area, h1, v1));
+  }
+  // The screen pixels of the document rectangle that show the ink.
+  int inked_on_screen(BrslEditArea* area, const ShortRect& r) {
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h)
+        if ((desktop->screen_pixel(e2e::screen_of(area, h, v)) & 0x00FFFFFF) == kInk) ++n;
+    return n;
+  }
+};
+
+TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBack) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  std::string typed;
+  int inked = 0, inked_after_move = 0;
+  ShortRect typed_bounds{}, moved_bounds{}, undone_bounds{};
+  float origin_typed = 0, origin_moved = 0, origin_undone = 0;
+  text_cruiser* text = nullptr;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-typing.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 30, 80);
+        desktop->input().after(plat::test::ms(100)).type(L"HIH");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record) return false;
+        typed = text->text_record->laid_out_text;
+        if (typed.size() < 3) return false;
+        typed_bounds = text->bounds;
+        origin_typed = text->text_record->placement->origin[0];
+        inked = inked_on_screen(area, typed_bounds);
+        // The layer adjuster, pressed on an inked pixel of the text, drags the text.
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        const int16_t v = static_cast<int16_t>((typed_bounds.top + typed_bounds.bottom) / 2);
+        int16_t h = typed_bounds.left;
+        for (int16_t x = typed_bounds.left; x < typed_bounds.right; ++x)
+          if ((desktop->screen_pixel(e2e::screen_of(area, x, v)) & 0x00FFFFFF) == kInk) {
+            h = x;
+            break;
+          }
+        queue_drag(area, h, v, static_cast<int16_t>(h + 60), static_cast<int16_t>(v + 20));
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        moved_bounds = text->bounds;
+        origin_moved = text->text_record->placement->origin[0];
+        if (origin_moved == origin_typed) return false;
+        return true;
+      },
+      [&] {
+        inked_after_move = inked_on_screen(area, moved_bounds);
+        run_menu_command("MenuEdit|Undo");
+        undone_bounds = text->bounds;
+        origin_undone = text->text_record->placement->origin[0];
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(typed, "HIH");
+  EXPECT_GT(inked, 20);  // the typed glyphs show in the window in the current colour
+  EXPECT_EQ(moved_bounds.left - typed_bounds.left, 60);
+  EXPECT_EQ(moved_bounds.top - typed_bounds.top, 20);
+  EXPECT_FLOAT_EQ(origin_moved - origin_typed, 60.0f);
+  EXPECT_GT(inked_after_move, 20);
+  EXPECT_EQ(undone_bounds.left, typed_bounds.left);
+  EXPECT_FLOAT_EQ(origin_undone, origin_typed);
+}
+
+TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNothing) {
+  canvas* c = nullptr;
+  bool empty_selects = true, selected_after_drop = false, layer_left = true;
+  ShortRect pasted{}, mask_bounds{};
+  uint8_t mask_in = 255, mask_out = 0, option_after = 1;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/drop-and-select.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        run_menu_command("MenuLayers|New_Layer");
+        run_menu_command("MenuSelect|Select_Layer_Content");
+        empty_selects = canvas_has_selection(c, nullptr);
+        run_menu_command("MenuLayers|Delete_Layer");
+        run_menu_command("MenuSelect|None");
+        std::vector<uint32_t> row(40, kRed);
+        for (int16_t y = 30; y < 60; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 20, 40, row.data());
+        set_tool_by_index(tools::kRectSelectionTool - 1);
+        queue_drag(current_edit_area(), 20, 30, 60, 60);
+        return true;
+      },
+      [&] {
+        if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || !canvas_has_selection(c, nullptr)) return false;
+        run_menu_command("MenuEdit|Copy");
+        run_menu_command("MenuSelect|None");
+        run_menu_command("MenuEdit|Paste");
+        if (c->current_layer) pasted = c->current_layer->bounds;
+        run_menu_command("MenuLayers|Drop_and_Select");
+        layer_left = !list_head_empty(c->children);
+        selected_after_drop = canvas_has_selection(c, nullptr);
+        mask_bounds = c->mask_bounds;
+        // GetPixel takes the row first.
+        mask_in = static_cast<uint8_t>(c->plane_database(plane_colour)->GetPixel(
+                                            static_cast<int16_t>(pasted.top + 5), static_cast<int16_t>(pasted.left + 5)) >>
+                                        24);
+        mask_out = static_cast<uint8_t>(c->plane_database(plane_colour)->GetPixel(150, 230) >> 24);
+        option_after = drop_with_mask();
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(empty_selects);
+  EXPECT_FALSE(layer_left);
+  EXPECT_TRUE(selected_after_drop);
+  EXPECT_EQ(pasted.right - pasted.left, 40);
+  EXPECT_EQ(mask_bounds.left, pasted.left);
+  EXPECT_EQ(mask_bounds.top, pasted.top);
+  EXPECT_EQ(mask_bounds.right, pasted.right);
+  EXPECT_EQ(mask_bounds.bottom, pasted.bottom);
+  EXPECT_EQ(mask_in, 0);     // the dropped pixels are selected
+  EXPECT_EQ(mask_out, 255);  // nothing else is
+  EXPECT_EQ(option_after, 0);
+}
+
+}  // namespace
