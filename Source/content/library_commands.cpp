@@ -62,10 +62,6 @@ void open_default_nozzle_library() {
   report_feature_unavailable("Default Nozzle Library");
 }
 
-void open_default_paper_library() {
-  report_feature_unavailable("Default Paper Library");
-}
-
 void open_default_pattern_library() {
   report_feature_unavailable("Default Pattern Library");
 }

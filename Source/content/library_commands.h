@@ -51,7 +51,6 @@ void capture_paper();
 void check_out_nozzle();
 void check_out_pattern();
 void open_default_nozzle_library();
-void open_default_paper_library();
 void open_default_pattern_library();
 void open_nozzle_library();
 void open_paper_library();

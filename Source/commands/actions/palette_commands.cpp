@@ -22,6 +22,7 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
@@ -202,7 +203,8 @@ void unknown_open_default_weaving_lib_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_weave_library);
 }
 void unknown_open_default_paper_library_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_paper_library);
+  // The paper library answers whether it opened; the selector follows either way.
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_paper_library();
 }
 void unknown_open_default_nozzle_library_command(CommandInvocation*) { open_default_nozzle_library(); }
 void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default_pattern_library(); }
