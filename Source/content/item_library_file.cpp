@@ -21,6 +21,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "paint/canvas_spread.h"
 #include "PicDB/picture_database.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
@@ -736,7 +737,9 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
         const auto y = static_cast<int16_t>(b.top - l->origin_v + ((r * step_v) >> 16));
         const auto x = static_cast<int16_t>(b.left - l->origin_h + ((c * step_h) >> 16));
         const uint32_t pixel = db->GetPixel(y, x);
-        uint32_t shown = pixel & 0x00FFFFFF;
+        // The colour is the mean over a third of a thumbnail row's height, so that fine detail
+        // does not alias.
+        uint32_t shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
         if (masked) {
           // The transparency as the mask, widened; with the opacity the share of white.
           const uint32_t m = pixel >> 24;

@@ -143,7 +143,17 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   ASSERT_EQ(tbx_get_handle_size(thumbnail), kItemThumbnailBytes);
   const auto* pixels = reinterpret_cast<const uint32_t*>(*thumbnail);
   for (int x = 0; x < kItemThumbnailSide; ++x) EXPECT_EQ(pixels[7 * kItemThumbnailSide + x], kItemThumbnailPadding) << x;
-  EXPECT_EQ(pixels[8 * kItemThumbnailSide], l->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF);
+  // Each thumbnail pixel is the mean over a third of a row's height (121 / 16 / 3 pixels): the
+  // pixel and its four neighbours one pixel away, those beyond the edge taken at it.
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  const uint32_t five[5] = {db->GetPixel(0, 0), db->GetPixel(0, 0), db->GetPixel(0, 1), db->GetPixel(0, 0), db->GetPixel(1, 0)};
+  uint32_t mean = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t sum = 0;
+    for (uint32_t v : five) sum += (v >> shift) & 0xFF;
+    mean |= ((sum + 3) / 5) << shift;
+  }
+  EXPECT_EQ(pixels[8 * kItemThumbnailSide], mean);
   tbx_free_handle(thumbnail);
 
   // Stored again under its name: still one item; deleted, its tile blocks serve the next one.
