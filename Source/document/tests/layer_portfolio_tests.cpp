@@ -18,6 +18,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "document/layers/current_layer.h"
+#include "selection/frisket.h"
 #include "document/layers/layer_portfolio.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
@@ -269,6 +270,32 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   EXPECT_EQ(read->bounds.top, l->bounds.top + 5);
   same_pixels(dynamic_cast<layer*>(read), 7, 5);
   release_cruiser(read);
+
+  // A frisket of the layer comes back at the same place of the read layer's pixels.
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  const int32_t one = 0x10000;
+  outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
+  outline->last_point = 3;
+  compute_frisket_bounds(outline);
+  list_append(l->friskets, outline->link);
+  ItemRef outlined;
+  add_to_image_portfolio(file, l, tbxtest::PStr("Outlined"), &outlined);
+  ASSERT_GE(outlined.block, 0);
+  const ShortPoint moved{4, 6};
+  read = read_library_item(file, outlined, false, 1, true, &moved);
+  ASSERT_NE(read, nullptr);
+  auto* with_outline = dynamic_cast<layer*>(read);
+  ASSERT_FALSE(list_head_empty(with_outline->friskets));
+  const Frisket* back = Frisket::from_link(with_outline->friskets.next);
+  ASSERT_EQ(back->points.size(), 4u);
+  // In document terms the outline moved with the layer.
+  EXPECT_EQ(back->points[1].h + with_outline->origin_h * one, outline->points[1].h + (l->origin_h + 6) * one);
+  EXPECT_EQ(back->points[1].v + with_outline->origin_v * one, outline->points[1].v + (l->origin_v + 4) * one);
+  EXPECT_EQ(back->flags & kFrisketActive, kFrisketActive);
+  release_cruiser(read);
+  list_unlink(outline->link);
+  delete outline;
 
   cruiser_group* group = create_layer_group();
   ASSERT_NE(group, nullptr);
