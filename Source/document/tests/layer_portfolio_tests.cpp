@@ -4,12 +4,15 @@
 // 32 characters, a name already there and declined, a selection that is not all image layers).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
+#include "content/portfolio_folder.h"
 #include "content/portfolio_place.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
@@ -488,6 +491,38 @@ TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecor
   EXPECT_EQ(recording.bytes.size(), recorded);
   tbxtest_clear_answers();
   tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(ImagePortfolio, AFolderOpensItsFirstLibraryOfTheKindOrMakesTheDefaultOne) {
+  std::filesystem::create_directory(folder_ + "/Portfolios");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder_ + "/Portfolios", &volume, &folder));
+  // Nothing there: the default library is made and opened.
+  {
+    portfolio_folder made(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Default Images"),
+                          nullptr);
+    ASSERT_NE(made.library, nullptr);
+    EXPECT_EQ(made.names, std::vector<std::string>{"Default Images"});
+    EXPECT_EQ(made.library->header.signature, kImagePortfolioSignature);
+    EXPECT_EQ(made.library->header.items, 0);
+  }
+  // Two libraries and a file of another kind: the first in the folder's order is opened, the
+  // other only listed.
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Zebra Images"), volume, folder, kImagePortfolioSignature));
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Patterns"), volume, folder, kPatternLibrarySignature));
+  std::ofstream(folder_ + "/Portfolios/notes.txt") << "not a library";
+  portfolio_folder found(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Other"), nullptr);
+  ASSERT_NE(found.library, nullptr);
+  EXPECT_EQ(found.names, (std::vector<std::string>{"Default Images", "Zebra Images"}));
+  EXPECT_EQ(tbxtest::text_of(found.library->name), "Default Images");
+  // A folder that is not there gives no library.
+  portfolio_folder missing(tbxtest::PStr("Nowhere"), volume_, folder_id_, kImagePortfolioSignature, nullptr, nullptr);
+  EXPECT_EQ(missing.library, nullptr);
+  // Named, the library is opened from the folder given.
+  portfolio_folder named(nullptr, volume, folder, kImagePortfolioSignature, nullptr, tbxtest::PStr("Zebra Images"));
+  ASSERT_NE(named.library, nullptr);
+  EXPECT_TRUE(named.names.empty());
 }
 
 }  // namespace
