@@ -56,6 +56,8 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/applied_texture_previews.h"
+#include "content/papers/paper_library.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -472,6 +474,9 @@ bool start_up() {
   build_menu_bars();
   install_layer_event_handler();
   start_brush_library_services();
+  // The paper library and its selector, then the previews of its papers for the layouts.
+  open_default_paper_library();
+  AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
