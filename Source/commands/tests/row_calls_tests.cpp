@@ -1844,3 +1844,32 @@ TEST_F(DocumentRowCalls, DeleteClearsTheSelectionUnderAPaintingTool) {
 }
 
 }  // namespace
+
+namespace {
+
+// Use Open Image makes the document its own source image: a source-image layer holds it.
+TEST_F(DocumentRowCalls, UseOpenImageMakesTheDocumentItsOwnSourceImage) {
+  const size_t before = count();
+  run_answered(*row_named("MenuUnknown|UseOpenImage"), true);
+  ASSERT_EQ(count(), before + 1);
+  bool source_layer = false;
+  for (ListNode* n = doc->children.next; n != &doc->children; n = n->next)
+    if (cruiser::from_link(n)->flags & kItemCloneSource) source_layer = true;
+  EXPECT_TRUE(source_layer);
+}
+
+// The layer mask's attributes open their dialog once the current layer has a mask.
+TEST_F(DocumentRowCalls, LayerMaskAttributesOpenTheirDialog) {
+  new_layer("a");
+  run_answered(*row_named("MenuLayers|Create_Layer_Mask"), true);
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuUnknown|FloaterLayerMaskAttr"), true), "");
+}
+
+// The underpainting's Quick Clone is the File menu's.
+TEST_F(DocumentRowCalls, TheUnderpaintingQuickCloneOpensTheClone) {
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuUnknown|UnderpaintingQuickClone"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+}
+
+}  // namespace
