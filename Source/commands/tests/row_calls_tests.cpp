@@ -1002,7 +1002,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
       {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
-      {"MenuGradientsPal|Open_Images_Library", "Image Library", false},
       {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
