@@ -66,6 +66,7 @@
 #include "app/files/preferences.h"
 #include "palettes/palette_group_hiding.h"
 #include "paint/brush_host.h"
+#include "paint/water_color_layer.h"
 #include "scoped_tool.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/menu_bars.h"
@@ -1706,6 +1707,14 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   EXPECT_EQ(count(), before + 1);
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
+  // Wet Entire Watercolor Layer wets the whole layer, Dry Watercolor Layer dries it again.
+  auto* water = dynamic_cast<water_color_layer*>(doc->current_layer);
+  ASSERT_NE(water, nullptr);
+  run_answered(*row_named("MenuLayers|Wet_Entire_WC_Layer"), true);
+  EXPECT_EQ(water->dry, 0);
+  EXPECT_EQ(water->wet_rect.bottom - water->wet_rect.top, water->height);
+  run_answered(*row_named("MenuLayers|Dry_Watercolor_Layer"), true);
+  EXPECT_EQ(water->dry, 1);
 }
 
 // The channel dialogs: Load Selection (only when performing) and Channel Attributes open their
