@@ -60,6 +60,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
+#include "PicDB/picture_database.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/tests/frisket_squares.h"
@@ -68,6 +69,7 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "scoped_tool.h"
+#include "tile_engine_run.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
@@ -1878,6 +1880,69 @@ TEST_F(DocumentRowCalls, TheUnderpaintingQuickCloneOpensTheClone) {
   const size_t before = open_document_count();
   run_answered(*row_named("MenuUnknown|UnderpaintingQuickClone"), true);
   EXPECT_EQ(open_document_count(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The document rows whose work shows in the pixels, with the tile engine running so that the
+// canvas keeps what is written to it. The mask byte of a canvas value: 0 selected, 255 not.
+class PixelRowCalls : public DocumentRowCalls {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles.start("row_calls"));
+    DocumentRowCalls::SetUp();
+  }
+  void TearDown() override {
+    DocumentRowCalls::TearDown();
+    tiles.stop();
+  }
+  uint32_t value_at(int16_t row, int16_t column) const { return doc->plane_database(plane_colour)->GetPixel(row, column); }
+  riptest::TileEngineRun tiles;
+};
+
+// Select Layer Content and Select Group Content select the current layer's covered pixels and
+// nothing else; a layer with nothing painted selects nothing.
+TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
+  new_layer("empty");
+  run_answered(*row_named("MenuSelect|Select_Layer_Content"), true);
+  EXPECT_EQ(value_at(8, 8) >> 24, 0xFFu);
+  run(*row_named("MenuLayers|Delete_Layer"), true);
+  for (const char* name : {"MenuSelect|Select_Layer_Content", "MenuSelect|Select_Group_Content"}) {
+    SCOPED_TRACE(name);
+    cruiser* item = new_layer("painted");
+    auto* painted = dynamic_cast<picture*>(item);
+    ASSERT_NE(painted, nullptr);
+    const std::vector<uint32_t> opaque(10, 0x00336699u);
+    for (int16_t row = 5; row < 15; ++row)
+      painted->plane_database(plane_colour)->pb_put(static_cast<int16_t>(row - painted->origin_v),
+                                                    static_cast<int16_t>(5 - painted->origin_h), 10, opaque.data());
+    run(*row_named("MenuSelect|None"), true);
+    run_answered(*row_named(name), true);
+    EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+    EXPECT_EQ(value_at(8, 8) >> 24, 0u);
+    EXPECT_EQ(value_at(30, 30) >> 24, 0xFFu);
+    run(*row_named("MenuLayers|Delete_Layer"), true);
+  }
+}
+
+// Clear and Cut fill the selected part of the canvas with its paper and leave the rest; File >
+// Clear fills the whole canvas.
+TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
+  const uint32_t paper = doc->paper_colour & 0x00FFFFFFu;
+  const std::vector<uint32_t> paint(30, 0x00112233u);
+  for (const char* name : {"MenuEdit|Clear", "MenuEdit|Cut"}) {
+    SCOPED_TRACE(name);
+    for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
+    make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+    run_answered(*row_named(name), true);
+    EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, paper);
+    EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, 0x00112233u);
+  }
+  run(*row_named("MenuSelect|None"), true);
+  run_answered(*row_named("MenuFile|Clear"), true);
+  EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, paper);
 }
 
 }  // namespace
