@@ -1252,6 +1252,7 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuWindow|Add_Command", "dialog 526", false},
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
+      {"MenuGradientsPal|Open_Images_Library", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
