@@ -1947,3 +1947,21 @@ TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Make Nozzle From Group needs a current layer and then reaches its operation; Transform
+// Selection turns the selection into a path the transform can work on.
+TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems) {
+  const CommandTableRow& nozzle = *row_named("MenuOther|Make_Nozzle_From_Group");
+  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{});
+  new_layer("a");
+  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{"Make Nozzle From Group"});
+
+  ASSERT_EQ(doc->friskets.next, &doc->friskets);
+  make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
+  run_answered(*row_named("MenuSelect|Transform_Selection"), true);
+  EXPECT_NE(doc->friskets.next, &doc->friskets);
+}
+
+}  // namespace
