@@ -69,6 +69,8 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "scoped_tool.h"
+#include "program_alerts.h"
+#include "commands/control_binding.h"
 #include "tile_engine_run.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/menu_bars.h"
@@ -1962,6 +1964,49 @@ TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems
   make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
   run_answered(*row_named("MenuSelect|Transform_Selection"), true);
   EXPECT_NE(doc->friskets.next, &doc->friskets);
+}
+
+}  // namespace
+
+namespace {
+
+// The bars made by the palette set-up from the program's own resources, each with its window.
+class BarRowCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    release_palette_bars();
+    ASSERT_TRUE(program_.open());
+    palette_setup();
+  }
+  void TearDown() override {
+    release_palette_bars();
+    clear_control_bindings();
+  }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts program_;
+};
+
+// The bar rows hide a shown bar and show it again: the toolbox, the brush selector and the
+// property bar.
+TEST_F(BarRowCalls, EachBarRowTogglesItsBar) {
+  struct BarRow {
+    const char* name;
+    size_t bar;
+  };
+  const BarRow kRows[] = {{"MenuWindow|ShowHide_Toolbox", kToolboxBar},
+                          {"MenuWindow|ShowHide_Brush_Selector", kBrushSelectorBar},
+                          {"MenuWindow|ShowHide_Property_Bar", kPropertyBar}};
+  for (const BarRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NE(bar(r.bar), nullptr);
+    ASSERT_NE(bar(r.bar)->window, nullptr);
+    const bool before = palette_is_visible(bar(r.bar));
+    run(*row_named(r.name), true);
+    EXPECT_NE(palette_is_visible(bar(r.bar)), before);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(palette_is_visible(bar(r.bar)), before);
+  }
 }
 
 }  // namespace
