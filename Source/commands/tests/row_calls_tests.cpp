@@ -2010,3 +2010,24 @@ TEST_F(BarRowCalls, EachBarRowTogglesItsBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exactly six rows do nothing by design; run, they show nothing and leave the document alone.
+TEST_F(DocumentRowCalls, TheSixEmptyRowsDoNothing) {
+  std::vector<std::string> empty;
+  for (const CommandTableRow& row : command_table)
+    if (row.action == no_operation_command) empty.push_back(row.name);
+  EXPECT_EQ(empty, (std::vector<std::string>{"MenuUnknown|CreatePIKTResource", "MenuWindow|ShowHide_Source_Image",
+                                              "MenuWindow|ShowHide_Quick_Guide", "MenuPreferences|Save",
+                                              "MenuUnknown|QuickGuideMoreHelp", "MenuWindow|ImageBrowser"}));
+  for (const std::string& name : empty) {
+    SCOPED_TRACE(name);
+    doc->document_changed.changed = 0;
+    EXPECT_EQ(first_dialog_cancelled(*row_named(name), true), "");
+    EXPECT_EQ(current_canvas, doc);
+    EXPECT_EQ(doc->document_changed.changed, 0);
+  }
+}
+
+}  // namespace
