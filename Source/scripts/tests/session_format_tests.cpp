@@ -227,6 +227,41 @@ TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   EXPECT_EQ(resource_size(kScriptChunkType, 1), -1);
 }
 
+// Two scripts written at once, each growing past several chunks in turns: neither grows into the
+// other's ids, and each reads back as written.
+TEST_F(ChunkedSessions, TwoScriptsGrowingAtOnceKeepTheirChunksApart) {
+  // As recordings are: open while they are written.
+  ScriptSession* a = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(a, nullptr);
+  a->flags |= kSessionOpen;
+  ScriptSession* b = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(b, nullptr);
+  b->flags |= kSessionOpen;
+  EXPECT_NE(a->next_chunk_id, b->next_chunk_id);
+  const Bytes bytes_a(40000, 0xA1), bytes_b(40000, 0xB2);
+  for (int turn = 0; turn < 4; ++turn) {
+    ASSERT_TRUE(session_put_bytes(a, bytes_a.data(), static_cast<int32_t>(bytes_a.size()), kScriptRaw));
+    ASSERT_TRUE(session_put_bytes(b, bytes_b.data(), static_cast<int32_t>(bytes_b.size()), kScriptRaw));
+  }
+  close_session(a);
+  close_session(b);
+  const int16_t id_a = stored_script_id(a), id_b = stored_script_id(b);
+  EXPECT_NE(id_a, id_b);
+  EXPECT_EQ(stored_script_size(id_a), 160000);
+  EXPECT_EQ(stored_script_size(id_b), 160000);
+  for (auto [id, fill] : {std::pair{id_a, uint8_t{0xA1}}, std::pair{id_b, uint8_t{0xB2}}}) {
+    ScriptSession* r = open_session(kSessionInChunks, id, kScriptStream, nullptr);
+    ASSERT_NE(r, nullptr);
+    Bytes back(160000);
+    ASSERT_EQ(session_get_bytes(r, back.data(), 160000, kScriptRaw), kSessionDelivered);
+    EXPECT_EQ(back, Bytes(160000, fill)) << id;
+    release_session_storage(r);
+    free_session(r);
+  }
+  free_session(a);
+  free_session(b);
+}
+
 TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) {
   ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(s, nullptr);
