@@ -2,6 +2,8 @@
 // 64 KB resource chunks of a library file, and a reader that refuses bad headers.
 #include <gtest/gtest.h>
 
+#include "content/library_commands.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
 #include "scripts/recording.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
 #include "scripts/script_library.h"
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
@@ -368,6 +373,58 @@ std::vector<std::pair<std::pair<int, int>, Bytes>> records_of(const Bytes& strea
     at += length;
   }
   return out;
+}
+
+// The paper's settings and the brush-grid switch go into the tool state in their order, and a
+// playback of those records puts the state back.
+TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  LibraryCommandsState& paper = library_commands_state();
+  const LibraryCommandsState kept = paper;
+  paper.paper_inverted = 1;
+  paper.directional_paper_grain = 0;
+  paper.paper_scale = 0x18000;
+  paper.paper_brightness = 0x8000;
+  paper.paper_contrast = 0x20000;
+  paper.nozzle_use_brush_grid = 1;
+  ScriptSession s;
+  session_put_tool_state(&s);
+  std::vector<std::pair<int, Bytes>> settings;
+  for (const auto& [head, body] : records_of(s.bytes))
+    if ((head.first == 5 || head.first == 6) && head.second != 127 && head.second != 129) settings.push_back({head.second, body});
+  const std::vector<std::pair<int, Bytes>> expected{
+      {4, {0, 1}}, {151, {0, 0}}, {7, {0, 1, 0x80, 0}}, {125, {0, 0, 0x80, 0}}, {124, {0, 2, 0, 0}}, {55, {0, 1}}};
+  EXPECT_EQ(settings, expected);
+
+  // Printed and compiled back to the same bytes; played into a changed state, each setting takes
+  // its recorded value again.
+  ScriptSession settings_only;
+  for (const auto& [control, body] : settings)
+    if (body.size() == 4) {
+      int32_t v = body[0] << 24 | body[1] << 16 | body[2] << 8 | body[3];
+      session_put_long_setting(&settings_only, static_cast<int16_t>(control), v);
+    } else {
+      session_put_short_setting(&settings_only, static_cast<int16_t>(control), static_cast<int16_t>(body[1]));
+    }
+  std::string text;
+  ASSERT_TRUE(print_session(&settings_only, &text));
+  EXPECT_EQ(text,
+            "grain_inverted 1\ndirectional_grain 0\nscale_slider 1.50000\npaper_brightness_slider 0.50000\n"
+            "paper_contrast_slider 2.00000\nuse_brush_grid 1\n");
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  EXPECT_EQ(compiled.bytes, settings_only.bytes);
+  paper = LibraryCommandsState{};
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(paper.paper_inverted, 1);
+  EXPECT_EQ(paper.directional_paper_grain, 0);
+  EXPECT_EQ(paper.paper_scale, 0x18000);
+  EXPECT_EQ(paper.paper_brightness, 0x8000);
+  EXPECT_EQ(paper.paper_contrast, 0x20000);
+  EXPECT_EQ(paper.nozzle_use_brush_grid, 1);
+  paper = kept;
+  clear_script_tables();
 }
 
 TEST(Recording, TheToolStateCarriesTheLayerPaintingSwitchesAndARecordingStartsWithTheSeeds) {
