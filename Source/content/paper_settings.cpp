@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/control_binding.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_selector.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/recording.h"
 #include "scripts/rows/param_reporters.h"
@@ -32,26 +35,42 @@ const PaperSetting* setting_of(int16_t control) {
 }
 
 int32_t current_value(int16_t control) {
+  const PaperGrainSettings& grain = current_grain_settings();
   const LibraryCommandsState& s = library_commands_state();
   switch (control) {
-    case kGrainInvertedSetting: return s.paper_inverted;
+    case kGrainInvertedSetting: return grain.inverted;
     case kDirectionalGrainSetting: return s.directional_paper_grain;
-    case kPaperScaleSetting: return s.paper_scale;
-    case kPaperBrightnessSetting: return s.paper_brightness;
-    case kPaperContrastSetting: return s.paper_contrast;
+    case kPaperScaleSetting: return grain.scale;
+    case kPaperBrightnessSetting: return grain.brightness;
+    case kPaperContrastSetting: return grain.contrast;
     case kUseBrushGridSetting: return s.nozzle_use_brush_grid;
     default: return 0;
   }
 }
 
+// The current paper takes the value, and its controls show it.
 void apply(int16_t control, int32_t value) {
-  LibraryCommandsState& s = library_commands_state();
+  PaperGrainSettings& grain = current_grain_settings();
   switch (control) {
-    case kGrainInvertedSetting: s.paper_inverted = value != 0 ? 1 : 0; break;
-    case kDirectionalGrainSetting: s.directional_paper_grain = value != 0 ? 1 : 0; break;
-    case kPaperScaleSetting: set_paper_scale(value); break;
-    case kPaperBrightnessSetting: set_paper_brightness(value); break;
-    case kPaperContrastSetting: set_paper_contrast(value); break;
+    case kGrainInvertedSetting:
+      // The installed grain is turned over only when the switch changes.
+      if ((grain.inverted != 0) != (value != 0)) invert_paper_grain();
+      grain.inverted = value != 0 ? 1 : 0;
+      set_bound_controls_bool(kPaperInvertGrainControl, grain.inverted != 0, false);
+      break;
+    case kDirectionalGrainSetting: library_commands_state().directional_paper_grain = value != 0 ? 1 : 0; break;
+    case kPaperScaleSetting:
+      grain.scale = value;
+      set_bound_controls_long(kPaperScaleControl, value, false);
+      break;
+    case kPaperBrightnessSetting:
+      grain.brightness = value;
+      set_bound_controls_long(kPaperBrightnessControl, value, false);
+      break;
+    case kPaperContrastSetting:
+      grain.contrast = value;
+      set_bound_controls_long(kPaperContrastControl, value, false);
+      break;
     case kUseBrushGridSetting: set_nozzle_use_brush_grid(0, value != 0); break;
     default: break;
   }

@@ -1,4 +1,5 @@
-// The current paper's settings and the brush-grid switch as script control settings: recorded
+// The current paper's grain settings, its directional-grain switch and the brush-grid switch as
+// script control settings: recorded
 // with the tool state, printed and compiled by their keywords, and played back into the current
 // paper's state.
 #pragma once

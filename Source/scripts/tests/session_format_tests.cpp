@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/library_commands.h"
+#include "content/papers/paper_grain.h"
 
 #include <cmath>
 #include <cstring>
@@ -380,12 +381,14 @@ std::vector<std::pair<std::pair<int, int>, Bytes>> records_of(const Bytes& strea
 TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) {
   ASSERT_TRUE(register_builtin_script_commands());
   LibraryCommandsState& paper = library_commands_state();
+  PaperGrainSettings& grain = current_grain_settings();
   const LibraryCommandsState kept = paper;
-  paper.paper_inverted = 1;
+  const PaperGrainSettings kept_grain = grain;
+  grain.inverted = 1;
   paper.directional_paper_grain = 0;
-  paper.paper_scale = 0x18000;
-  paper.paper_brightness = 0x8000;
-  paper.paper_contrast = 0x20000;
+  grain.scale = 0x18000;
+  grain.brightness = 0x8000;
+  grain.contrast = 0x20000;
   paper.nozzle_use_brush_grid = 1;
   ScriptSession s;
   session_put_tool_state(&s);
@@ -415,15 +418,18 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   ASSERT_TRUE(compile_script_text(text, &compiled));
   EXPECT_EQ(compiled.bytes, settings_only.bytes);
   paper = LibraryCommandsState{};
+  paper.directional_paper_grain = 1;
+  grain = PaperGrainSettings{};
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
-  EXPECT_EQ(paper.paper_inverted, 1);
+  EXPECT_EQ(grain.inverted, 1);
   EXPECT_EQ(paper.directional_paper_grain, 0);
-  EXPECT_EQ(paper.paper_scale, 0x18000);
-  EXPECT_EQ(paper.paper_brightness, 0x8000);
-  EXPECT_EQ(paper.paper_contrast, 0x20000);
+  EXPECT_EQ(grain.scale, 0x18000);
+  EXPECT_EQ(grain.brightness, 0x8000);
+  EXPECT_EQ(grain.contrast, 0x20000);
   EXPECT_EQ(paper.nozzle_use_brush_grid, 1);
   paper = kept;
+  grain = kept_grain;
   clear_script_tables();
 }
 
