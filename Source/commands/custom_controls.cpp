@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -16,5 +17,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
   if (name == "Image List") return new (std::nothrow) CImageListBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
+  // A colour selector answers its palette-area part.
+  if (CBaseColorSelector* selector = make_color_selector(name)) return selector;
   return nullptr;
 }

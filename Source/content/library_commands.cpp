@@ -66,10 +66,6 @@ void open_default_pattern_library() {
   report_feature_unavailable("Default Pattern Library");
 }
 
-void open_image_library() {
-  report_feature_unavailable("Image Library");
-}
-
 void open_nozzle_library() {
   report_feature_unavailable("Nozzle Library");
 }

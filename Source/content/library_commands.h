@@ -52,7 +52,6 @@ void check_out_nozzle();
 void check_out_pattern();
 void open_default_nozzle_library();
 void open_default_pattern_library();
-void open_image_library();
 void open_nozzle_library();
 void open_paper_library();
 void open_pattern_library();

@@ -9,6 +9,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "tools/toolbox/tool_selection.h"
+#include "TbxWindowRecord.h"
 
 std::vector<PaletteRecord*>& bars_list() {
   // The bars live as long as the process: the list is never destroyed, so they stay its own.
@@ -54,9 +55,12 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
   if (shown && shown != palette->page_record)
     for (TQueue* n = shown->objects.next; n != &shown->objects; n = n->next)
       static_cast<palette_obj*>(n)->PageShown(true);
+  const bool changed = palette->current_page != page;
   palette->current_page = page;
   palette->page_record = shown;
-  if (update) redraw_palette_rect(palette, nullptr, 0);
+  // Another page must show; the caller's update flag only says whether to redraw a page that
+  // stays.
+  if (update || (changed && palette->window && palette->window->visible)) redraw_palette_rect(palette, nullptr, 0);
 }
 
 PaletteRecord*& palette_list_palette() {

@@ -22,6 +22,7 @@
 #include "palettes/tooltip_preference.h"
 #include "tbx_event.h"
 #include "tbx_rect.h"
+#include "palettes/CSelectorWindow.h"
 #include "tbx_window.h"
 
 namespace {
@@ -160,6 +161,8 @@ TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point)
 
 void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event) {
   if (!palette || !event || !help_tags_enabled()) return;
+  // A tag would come in front of an open selector pop-up and so close it.
+  if (TbxWindowRecord* popup = selector_popup_window(); popup && popup->visible) return;
   HelpTagDelay& d = delay();
   const bool moved = std::abs(event->where.h - d.last.h) > kHelpTagMoveSlop || std::abs(event->where.v - d.last.v) > kHelpTagMoveSlop;
   const bool press = event->what == kTbxMouseDown;

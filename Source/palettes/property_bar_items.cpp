@@ -193,6 +193,9 @@ void rebuild_brush_property_bar() {
   Placer placer{property_bar, page, anchor, content_height_of(*property_bar),
                 static_cast<int16_t>(anchor->draw_rect.right + kItemGap)};
 
+  // The new items measure their text in the bar's own port.
+  TbxCGrafPort* saved = tbx_current_port();
+  if (property_bar->window) tbx_set_current_port(&property_bar->window->port);
   const bool grain = uses_grain(the_brush_substitution().variant());
   for (int16_t item : brush_bar_items(current_brush_variant.dab_type, get_method_category(),
                                       current_brush_variant.brush_source, grain)) {
@@ -226,9 +229,6 @@ void rebuild_brush_property_bar() {
     placer.x = static_cast<int16_t>(placer.x + kItemGap);
   }
 
-  if (!property_bar->window) return;
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&property_bar->window->port);
-  tbx_request_redraw_rect(&property_bar->window->port.portRect);
+  if (property_bar->window) tbx_request_redraw_rect(&property_bar->window->port.portRect);
   tbx_set_current_port(saved);
 }

@@ -29,6 +29,7 @@
 #include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
+#include "selection/fill_source_swatch.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -453,6 +454,7 @@ bool start_up() {
   Layers::Instance();
   register_selection_list_areas();
   register_image_portfolio_areas();
+  register_fill_source_swatch_area();
   register_channels_list_areas();
   register_script_list_areas();
   if (!register_tool_script_commands()) return false;

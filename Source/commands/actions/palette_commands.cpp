@@ -19,6 +19,7 @@
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/image_portfolio_palette.h"
+#include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
 #include "content/papers/paper_library.h"
@@ -335,7 +336,7 @@ void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_l
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
-void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
+void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_portfolio_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
 void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
 void unknown_open_script_library_command(CommandInvocation*) { open_script_library(); }

@@ -21,6 +21,7 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_windows.h"
 #include "palettes/records/palette_stream.h"
+#include "selector_popup_window.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -39,12 +40,8 @@ class DropDownSlider : public testing::Test {
     clear_control_bindings();
     init_palette_list();
     refresh_screen_geometry(get_screen_geometry());
-    const ShortRect tiny{0, 0, 1, 1};
-    popup_ = tbx_new_window(&tiny, reinterpret_cast<const unsigned char*>("\0"), false, 1, kTbxInFront, false, 0);
-    set_window_handlers_for_kind(&popup_record_, kWindowKindPopup);
-    popup_record_.attach(&popup_record_, popup_);
-    saved_popup_ = *active_popup_window_slot();
-    *active_popup_window_slot() = popup_;
+    popup_window_ = std::make_unique<palettetest::SelectorPopupWindow>();
+    popup_ = popup_window_->window;
     std::vector<uint8_t> records;
     add_record(records, Header{1, 8, 0x8000A00 | kPaletteObjVariant, {10, 20, 30, 90}, {}, "Size"}, 222,
                palettetest::slider_tail(0, 0x640000, 0x10000, -1, "Palette Test Size", ""));
@@ -59,9 +56,7 @@ class DropDownSlider : public testing::Test {
   }
   void TearDown() override {
     dispose_palette(palette_);
-    popup_record_.forget(&popup_record_);
-    tbx_dispose_window(popup_);
-    *active_popup_window_slot() = saved_popup_;
+    popup_window_.reset();
     clear_control_bindings();
   }
   // The arrow strip's centre on the screen, and the press there as the palette gets it.
@@ -80,9 +75,8 @@ class DropDownSlider : public testing::Test {
   }
 
   plat::test::Desktop desktop_;
+  std::unique_ptr<palettetest::SelectorPopupWindow> popup_window_;
   TbxWindowRecord* popup_ = nullptr;
-  TbxWindowRecord* saved_popup_ = nullptr;
-  WindowHandlerRecord popup_record_;
   PaletteRecord* palette_ = nullptr;
   edit_text_object* field_ = nullptr;
   int32_t value_ = 0x320000;  // 50

@@ -242,9 +242,10 @@ TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
   delete first;
 }
 
-// The brush-like tools' pages, each headed by a fixed label for the brush section to follow; the
-// sliders the section's number fields are made from lie on the Brush Controls page.
-TEST(PaletteResources, ThePropertyBarHasAPageForEachBrushToolAndTheBrushControlsTheirSliders) {
+// The tools' pages, each headed by a fixed label (the brush section follows it on the brush-like
+// tools' pages), the colour selectors on theirs; the sliders the brush section's number fields
+// are made from lie on the Brush Controls page.
+TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSliders) {
   clear_control_bindings();
   testkit::ProgramAlerts program;  // the main resource file in the chain; no alert may show
   ASSERT_TRUE(program.open());
@@ -254,14 +255,19 @@ TEST(PaletteResources, ThePropertyBarHasAPageForEachBrushToolAndTheBrushControls
   EXPECT_GT(bar->width, 0);
   EXPECT_GT(bar->height, 0);
   std::vector<int16_t> pages;
+  int selectors = 0;
   for (PalettePageRecord* page : bar->pages) {
     pages.push_back(page->id);
     ASSERT_NE(page->objects.next, &page->objects);
     auto* anchor = static_cast<palette_obj*>(page->objects.next);
     EXPECT_EQ(anchor->kind, kTextLabelKind);
     EXPECT_EQ(anchor->page, page->id);
+    for (TQueue* n = page->objects.next; n != &page->objects; n = n->next)
+      if (auto* area = dynamic_cast<quickdraw_rect_object*>(static_cast<palette_obj*>(n))) selectors += area->buddy != nullptr;
   }
-  EXPECT_EQ(pages, (std::vector<int16_t>{4, 20, 21, 22, 23, 24}));
+  EXPECT_EQ(pages, (std::vector<int16_t>{8, 9, 12, 14, 19, 4, 20, 21, 22, 23, 24}));
+  // Every colour selector area got its selector.
+  EXPECT_EQ(selectors, 8);
   dispose_palette(bar);
 
   PaletteRecord* palettes = read_palette_resource(4);
@@ -374,7 +380,7 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 33 + 4 + 6 + 1 + 13);
+  EXPECT_EQ(checked, 33 + 4 + 6 + 5 + 2 * 8 + 1 + 13);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

@@ -1,0 +1,65 @@
+#include "color/sets/color_set.h"
+
+#include <cstring>
+
+#include "tbx_memory.h"
+
+namespace {
+
+// The set the program starts with: the primaries, their mixtures and a grey scale.
+const std::vector<NamedColor>& program_colors() {
+  static const std::vector<NamedColor> colors = {
+      {"Black", 0x000000},      {"White", 0xFFFFFF},      {"Red", 0xFF0000},       {"Green", 0x00FF00},
+      {"Blue", 0x0000FF},       {"Cyan", 0x00FFFF},       {"Magenta", 0xFF00FF},   {"Yellow", 0xFFFF00},
+      {"Orange", 0xFF8000},     {"Brown", 0x804000},      {"Purple", 0x800080},    {"Olive", 0x808000},
+      {"Teal", 0x008080},       {"Navy", 0x000080},       {"Maroon", 0x800000},    {"Dark Green", 0x008000},
+      {"Dark Grey", 0x404040},  {"Grey", 0x808080},       {"Light Grey", 0xC0C0C0}, {"Pink", 0xFFC0CB},
+  };
+  return colors;
+}
+
+struct ColorSetState {
+  TbxHandle block = nullptr;
+  int16_t count = 0;
+  bool made = false;
+};
+
+ColorSetState& state() {
+  static ColorSetState s;
+  if (!s.made) {
+    s.made = true;
+    s.block = make_color_set_block(program_colors());
+    s.count = s.block ? static_cast<int16_t>(program_colors().size()) : 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+TbxHandle& current_color_set() { return state().block; }
+int16_t& color_set_color_count() { return state().count; }
+
+TbxHandle make_color_set_block(const std::vector<NamedColor>& colors) {
+  const int32_t entries = static_cast<int32_t>(colors.size()) * kColorSetEntryBytes;
+  int32_t size = entries;
+  for (const NamedColor& c : colors) size += static_cast<int32_t>(c.name.size()) + 1;
+  TbxHandle block = tbx_alloc_handle(size);
+  if (!block) return nullptr;
+  std::memset(*block, 0, static_cast<size_t>(size));
+  int32_t name_at = entries;
+  for (size_t i = 0; i < colors.size(); ++i) {
+    auto* words = reinterpret_cast<uint32_t*>(*block + i * kColorSetEntryBytes);
+    words[kColorSetColorWord] = colors[i].color & 0x00FFFFFFu;
+    words[kColorSetNameWord] = static_cast<uint32_t>(name_at);
+    std::memcpy(*block + name_at, colors[i].name.c_str(), colors[i].name.size() + 1);
+    name_at += static_cast<int32_t>(colors[i].name.size()) + 1;
+  }
+  return block;
+}
+
+void use_color_set(TbxHandle block, int16_t count) {
+  ColorSetState& s = state();
+  if (s.block && s.block != block) tbx_free_handle(s.block);
+  s.block = block;
+  s.count = block ? count : 0;
+}
