@@ -260,8 +260,8 @@ TEST_F(ShippedPapers, APreviewIsTheTextureOnWhiteAndTheCurrentPaperStays) {
   gdiplus_shutdown();
 }
 
-TEST_F(ShippedPapers, TheSurfaceTextureLightsACanvasByTheGrain) {
-  canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00606060, false);
+TEST_F(ShippedPapers, TheSurfaceTextureLightsAWhiteCanvasByTheGrain) {
+  canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00FFFFFF, false);
   ASSERT_NE(sheet, nullptr);
   apply_surface_texture_to_canvas(sheet);
   IPictureDatabase* db = sheet->plane_database(plane_colour);
