@@ -1,0 +1,46 @@
+// The papers in a running program: it starts with the shipped paper library, its first paper
+// current with its grain installed for the brushes, and a preview promised for every paper.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/current_paper.h"
+#include "content/papers/paper_selector.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/SharedNames.h"
+#include "paint/brush_host.h"
+#include "palettes/applied_texture_previews.h"
+#include "program_run.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+TEST_F(ProgramRun, ItStartsWithTheShippedPapersAndTheirPreviews) {
+  int32_t cells = 0;
+  std::string current;
+  int16_t grain_width = 0;
+  std::vector<std::wstring> keys;
+  bool published = false;
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        cells = paper_selector()->cell_count;
+        current = current_paper_name();
+        grain_width = brush_host_globals.grain_width;
+        if (AppliedTexturePreviews* previews = AppliedTexturePreviews::Instance())
+          for (const NativePicturePromise& promise : previews->Previews().GetValue()) keys.push_back(promise.Key());
+        published = Vantyr::Brisal::Framework::find_data_source<std::vector<NativePicturePromise>>(
+                        Vantyr::Brisal::Framework::kTextureImageSource) != nullptr;
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(cells, 3);
+  EXPECT_EQ(current, "Basic Paper");
+  EXPECT_EQ(grain_width, 128);
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"Basic Paper", L"Fine Grain", L"Coarse Cotton"}));
+  EXPECT_TRUE(published);
+}
+
+}  // namespace
