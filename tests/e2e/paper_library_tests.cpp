@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/current_paper.h"
+#include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
@@ -41,6 +42,30 @@ TEST_F(ProgramRun, ItStartsWithTheShippedPapersAndTheirPreviews) {
   EXPECT_EQ(grain_width, 128);
   EXPECT_EQ(keys, (std::vector<std::wstring>{L"Basic Paper", L"Fine Grain", L"Coarse Cotton"}));
   EXPECT_TRUE(published);
+}
+
+// A paper's grain settings are kept in the user's paper library: after a restart the paper comes
+// back as it was left, and a paper never adjusted with the defaults.
+TEST_F(ProgramRun, APapersGrainSettingsComeBackInTheNextRun) {
+  static const unsigned char kFine[] = "\x0a" "Fine Grain";
+  static const unsigned char kCoarse[] = "\x0d" "Coarse Cotton";
+  run_until_up([&](HWND) {
+    select_paper_by_name(kFine);
+    current_grain_settings().contrast = 0x18000;
+    current_grain_settings().inverted = 1;
+  });
+  PaperGrainSettings fine, coarse;
+  run_until_up([&](HWND) {
+    select_paper_by_name(kCoarse);
+    coarse = current_grain_settings();
+    select_paper_by_name(kFine);
+    fine = current_grain_settings();
+  });
+  EXPECT_EQ(fine.contrast, 0x18000);
+  EXPECT_EQ(fine.inverted, 1);
+  EXPECT_EQ(fine.scale, 0x10000);
+  EXPECT_EQ(coarse.contrast, 0x10000);
+  EXPECT_EQ(coarse.inverted, 0);
 }
 
 }  // namespace
