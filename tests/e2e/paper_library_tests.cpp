@@ -7,12 +7,15 @@
 
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "content/papers/paper_selector.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
 #include "paint/brush_host.h"
 #include "palettes/applied_texture_previews.h"
 #include "program_run.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -66,6 +69,33 @@ TEST_F(ProgramRun, APapersGrainSettingsComeBackInTheNextRun) {
   EXPECT_EQ(fine.scale, 0x10000);
   EXPECT_EQ(coarse.contrast, 0x10000);
   EXPECT_EQ(coarse.inverted, 0);
+}
+
+// Each document keeps the paper it was made on: making it current makes its paper current again.
+TEST_F(ProgramRun, MakingADocumentCurrentMakesItsPaperCurrent) {
+  static const unsigned char kFine[] = "\x0a" "Fine Grain";
+  std::string after_first, after_second;
+  int16_t grain_rows_first = 0;
+  std::vector<uint8_t> first_row, basic_row;
+  run_until_up([&](HWND) {
+    ASSERT_TRUE(new_document(120, 80, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Basic"));
+    canvas* on_basic = current_canvas;
+    basic_row.assign(installed_grain_bytes(), installed_grain_bytes() + 128);
+    select_paper_by_name(kFine);
+    ASSERT_TRUE(new_document(120, 80, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Fine"));
+    canvas* on_fine = current_canvas;
+    set_current_document(on_basic);
+    after_first = current_paper_name();
+    grain_rows_first = brush_host_globals.grain_height;
+    first_row.assign(installed_grain_bytes(), installed_grain_bytes() + 128);
+    set_current_document(on_fine);
+    after_second = current_paper_name();
+    close_all_documents(false);
+  });
+  EXPECT_EQ(after_first, "Basic Paper");
+  EXPECT_EQ(grain_rows_first, 128);
+  EXPECT_EQ(first_row, basic_row);
+  EXPECT_EQ(after_second, "Fine Grain");
 }
 
 }  // namespace
