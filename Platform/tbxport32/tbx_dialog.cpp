@@ -11,6 +11,8 @@
 #include "tbx_control.h"
 #include "tbx_control_internal.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_list_internal.h"
+#include "tbx_list.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
@@ -472,7 +474,14 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
   ModalAnswer answer;
-  if (take_answer(kind, id, dialog_text(dialog), &answer)) {
+  if (take_answer(kind, id, dialog_text(dialog), &answer, list_rows_text(dialog))) {
+    // The row a person picked in the dialog's list before ending it.
+    if (answer.list_row >= 0) {
+      if (TbxListHandle list = first_list_of_window(dialog)) {
+        for (ShortPoint cell{0, 0}; tbx_list_next_selected(&cell, list);) tbx_list_select_cell(false, cell, list);
+        tbx_list_select_cell(true, ShortPoint{answer.list_row, 0}, list);
+      }
+    }
     // What a person typed into the current edit item before ending the dialog.
     if (answer.typed && d->editField >= 0) {
       if (Item* it = item_of(d, static_cast<int16_t>(d->editField + 1))) {

@@ -40,6 +40,13 @@ void tbxtest_push_text_answer(int16_t item, const char* text) {
   as().queue.push_back(answer);
 }
 
+void tbxtest_push_list_answer(int16_t item, int16_t row) {
+  tbx::ModalAnswer answer;
+  answer.item = item;
+  answer.list_row = row;
+  as().queue.push_back(answer);
+}
+
 void tbxtest_push_color_answer(int16_t item, RgbColor16 color) {
   tbx::ModalAnswer answer;
   answer.item = item;
@@ -57,16 +64,16 @@ void tbxtest_clear_shown_dialogs() { as().shown.clear(); }
 
 namespace tbx {
 
-bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out) {
+bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out, const std::string& list_rows) {
   if (as().queue.empty()) return false;
   *out = as().queue.front();
   as().queue.pop_front();
-  record_shown(kind, id, text, out->item);
+  record_shown(kind, id, text, out->item, list_rows);
   return true;
 }
 
-void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item) {
-  as().shown.push_back({kind, id, text, item});
+void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item, const std::string& list_rows) {
+  as().shown.push_back({kind, id, text, item, list_rows});
 }
 
 bool unattended() {

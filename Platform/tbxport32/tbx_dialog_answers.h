@@ -24,6 +24,9 @@ void tbxtest_push_file_answer(int16_t item, const char* path);
 // For a modal dialog: the text typed into its current edit item (replacing what it held), then
 // the item it ends with.
 void tbxtest_push_text_answer(int16_t item, const char* text);
+// For a modal dialog with a list: the row (from 0) a person selects in its list, then the item
+// it ends with (a double click on a row is the dialog's own item number for it).
+void tbxtest_push_list_answer(int16_t item, int16_t row);
 // For the colour picker: the item (1 OK, 2 Cancel) and the colour chosen.
 void tbxtest_push_color_answer(int16_t item, RgbColor16 color);
 void tbxtest_clear_answers();
@@ -36,6 +39,7 @@ struct TbxShownDialog {
   int16_t id = 0;
   std::string text;
   int16_t item = 0;
+  std::string list_rows;  // the rows its list showed, joined by '\n'
 };
 std::vector<TbxShownDialog> tbxtest_shown_dialogs();
 void tbxtest_clear_shown_dialogs();
@@ -47,10 +51,13 @@ struct ModalAnswer {
   RgbColor16 color;
   bool typed = false;  // text: the edit item's new text
   std::string text;
+  int16_t list_row = -1;  // the row selected in the dialog's list, -1 for none
 };
 // The next queued answer, recorded with what was shown.
-bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out);
-void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item);
+bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out,
+                 const std::string& list_rows = {});
+void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item,
+                  const std::string& list_rows = {});
 // True under the display back end that has no person in front of it.
 bool unattended();
 // Throws TbxUnexpectedModal.

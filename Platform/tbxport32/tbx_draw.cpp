@@ -317,6 +317,7 @@ void tbx_draw_text(const char* bytes, int32_t length) {
   uint32_t fg = tbx::rgb_of(port->rgbFgColor);
   uint32_t bg = tbx::rgb_of(port->rgbBkColor);
   int32_t pen_x = port->pnLoc.h, base_y = port->pnLoc.v;
+  const int16_t extra = tbx::char_extra_of(port);
   for (wchar_t c : chars) {
     std::shared_ptr<const plat::GlyphImage> g = font->glyph(static_cast<char32_t>(c));
     if (!g) continue;
@@ -341,7 +342,7 @@ void tbx_draw_text(const char* bytes, int32_t length) {
         }
       }
     }
-    pen_x += g->advance;
+    pen_x += g->advance + extra;
   }
   port->pnLoc.h = static_cast<int16_t>(std::clamp<int32_t>(pen_x, -32768, 32767));
 }
@@ -351,10 +352,13 @@ void tbx_draw_pstr(const unsigned char* text) {
 }
 
 int16_t tbx_text_width(const char* bytes, int32_t length) {
-  std::shared_ptr<plat::Font> font = tbx::font_of_port(tbx_current_port());
+  TbxCGrafPort* port = tbx_current_port();
+  std::shared_ptr<plat::Font> font = tbx::font_of_port(port);
   if (!font) return 0;
   std::wstring chars = text_chars(bytes, length);
-  return static_cast<int16_t>(std::min(font->text_width(chars.data(), chars.size()), 32767));
+  const int64_t extra = static_cast<int64_t>(tbx::char_extra_of(port)) * static_cast<int64_t>(chars.size());
+  return static_cast<int16_t>(
+      std::clamp<int64_t>(font->text_width(chars.data(), chars.size()) + extra, 0, 32767));
 }
 
 int16_t tbx_pstr_width(const unsigned char* text) {

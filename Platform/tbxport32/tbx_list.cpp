@@ -1,4 +1,5 @@
 #include "tbx_list.h"
+#include "tbx_list_internal.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -29,6 +30,12 @@ constexpr int16_t kMaxCellData = 255;
 int8_t& next_flags() {
   static int8_t flags = 0;
   return flags;
+}
+
+// Every list alive, in the order they were made: a modal answer chooses a row in its dialog's.
+std::vector<TbxListHandle>& live_lists() {
+  static std::vector<TbxListHandle> lists;
+  return lists;
 }
 
 int16_t rows(TbxListHandle l) { return static_cast<int16_t>(l->dataBounds.bottom - l->dataBounds.top); }
@@ -201,6 +208,7 @@ TbxListHandle tbx_list_create(const ShortRect* view, const ShortRect* data_bound
   fix_visible(l);
   if (TbxListDefProc proc = definition_of(l)) proc(kTbxListInitMsg, false, &l->rView, ShortPoint{}, 0, 0, l);
   draw_all(l, nullptr);
+  live_lists().push_back(l);
   return l;
 }
 
@@ -208,6 +216,8 @@ void tbx_list_option(int8_t selection_flags) { next_flags() = selection_flags; }
 
 void tbx_list_free(TbxListHandle l) {
   if (!l) return;
+  auto& lists = live_lists();
+  lists.erase(std::remove(lists.begin(), lists.end(), l), lists.end());
   if (TbxListDefProc proc = definition_of(l)) proc(kTbxListCloseMsg, false, &l->rView, ShortPoint{}, 0, 0, l);
   if (l->vScroll) tbx_dispose_control(l->vScroll);
   if (l->hScroll) tbx_dispose_control(l->hScroll);
@@ -337,3 +347,27 @@ bool tbx_list_click(ShortPoint point, uint16_t modifiers, TbxListHandle l) {
   }
   return twice;
 }
+
+namespace tbx {
+
+TbxListHandle first_list_of_window(const TbxWindowRecord* window) {
+  for (TbxListHandle l : live_lists())
+    if (window && l->port == window) return l;
+  return nullptr;
+}
+
+std::string list_rows_text(const TbxWindowRecord* window) {
+  std::string out;
+  for (TbxListHandle l : live_lists()) {
+    if (!window || l->port != window) continue;
+    for (const auto& row : l->cells->rows)
+      for (const std::string& cell : row) {
+        if (cell.empty()) continue;
+        if (!out.empty()) out += '\n';
+        out += cell;
+      }
+  }
+  return out;
+}
+
+}  // namespace tbx

@@ -24,6 +24,14 @@ struct TbxRegionRecorder {
 
 namespace {
 
+// The ports whose text has extra spacing; kept beside the port record, whose layout the
+// program's port blocks share.
+std::map<const TbxCGrafPort*, int16_t>& char_extras() {
+  static std::map<const TbxCGrafPort*, int16_t> extras;
+  return extras;
+}
+
+
 // One device context per port over its pixel map, kept until the port closes: callers release
 // it the way they release a window's DC, which leaves a port's own DC alive.
 struct PortDc {
@@ -145,6 +153,7 @@ TbxCGrafPort* tbx_current_port() { return current_slot(); }
 
 void tbx_open_port(TbxCGrafPort* port) {
   if (!port) return;
+  char_extras().erase(port);
   *port = TbxCGrafPort{};
   port->portVersion = kTbxColorPortVersion;
   port->ownPixMap = tbx_new_pixmap();
@@ -176,6 +185,7 @@ void tbx_open_offscreen_port(TbxCGrafPort* port, TbxPixMapHandle pixmap) {
 
 void tbx_close_port(TbxCGrafPort* port) {
   if (!port) return;
+  char_extras().erase(port);
   tbx::forget_recording_port(port);
   release_port_dc(port);
   if (current_slot() == port) current_slot() = nullptr;
@@ -376,6 +386,21 @@ void tbx_set_text_size(int16_t size) {
 void tbx_set_text_style(uint8_t style) {
   if (TbxCGrafPort* port = current_slot()) port->txFace = style;
 }
+void tbx_set_char_extra(int16_t pixels) {
+  TbxCGrafPort* port = current_slot();
+  if (!port) return;
+  if (pixels == 0)
+    char_extras().erase(port);
+  else
+    char_extras()[port] = pixels;
+}
+
+namespace tbx {
+int16_t char_extra_of(const TbxCGrafPort* port) {
+  const auto it = char_extras().find(port);
+  return it == char_extras().end() ? 0 : it->second;
+}
+}  // namespace tbx
 
 void tbx_get_font_info(TbxFontInfo* info) {
   if (!info) return;

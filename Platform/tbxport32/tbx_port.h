@@ -86,6 +86,9 @@ constexpr int16_t kTbxFirstListedFont = 1024;
 void tbx_set_text_font(int16_t font);
 void tbx_set_text_size(int16_t size);
 void tbx_set_text_style(uint8_t style);
+// Extra pixels after every character of the current port's text (0 for the font's own spacing;
+// negative values close it up). Widths measured in the port count them too.
+void tbx_set_char_extra(int16_t pixels);
 void tbx_get_font_info(TbxFontInfo* info);
 // The number of an installed family by its name (letter case ignored), 0 when unknown.
 int16_t tbx_font_number_from_name(const unsigned char* name);

@@ -25,6 +25,8 @@
 #include "effects/effect_entries.h"
 #include "files/movies/movie_frames.h"
 #include "Framework/PaletteVisibilitySources.h"
+#include "content/image_portfolio_palette.h"
+#include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "paint/clone_point_marker.h"
@@ -173,10 +175,10 @@ void check_when(const MenuItemUpdateRecord* record, bool checked) {
   if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, checked);
 }
 
-// The Selection List palette's view items are checked by the list's view; without the list they
-// stay as they were.
-void check_selection_list_view(const MenuItemUpdateRecord* record, int16_t view) {
-  if (CSelectionBuddy* list = find_selection_list_buddy()) check_when(record, list->ViewMode() == view);
+// The view items of the Selection List and Image Portfolio palettes are checked by their list's
+// view; without the list they stay as they were.
+void check_list_view(const MenuItemUpdateRecord* record, const CListBuddy* list, int16_t view) {
+  if (list) check_when(record, list->ViewMode() == view);
   else default_update_menu_item(record);
 }
 
@@ -343,8 +345,12 @@ void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)}, true);
   show_text(record, layout_grid_item_text);
 }
-void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_list_selection_item(const MenuItemUpdateRecord* record) { check_selection_list_view(record, 1); }
+void update_list_image_item(const MenuItemUpdateRecord* record) {
+  check_list_view(record, find_image_list_buddy(), kImageListView);
+}
+void update_list_selection_item(const MenuItemUpdateRecord* record) {
+  check_list_view(record, find_selection_list_buddy(), kListBuddyListView);
+}
 void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 1); }
 void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(170)}); }
 void update_lock_variant_item(const MenuItemUpdateRecord* record) {
@@ -489,8 +495,12 @@ void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enabl
 void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
-void update_thumbnails_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) { check_selection_list_view(record, 2); }
+void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
+  check_list_view(record, find_image_list_buddy(), kImageThumbnailView);
+}
+void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) {
+  check_list_view(record, find_selection_list_buddy(), kListBuddyThumbnailView);
+}
 void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 2); }
 void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }

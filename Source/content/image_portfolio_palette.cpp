@@ -12,7 +12,6 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/hidden_palettes.h"
 #include "palettes/image_list/CImageListBuddy.h"
-#include "palettes/list_scroll_clicks.h"
 #include "palettes/palette_commands.h"
 #include "palettes/drop_outline.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -27,21 +26,9 @@
 
 namespace {
 
-constexpr PackedRgb kPreviewFrame = 0x00999999;
 const unsigned char kListName[] = "\x0A" "Image List";
 
-quickdraw_rect_object* image_list_object() {
-  PaletteRecord* palette = palette_at_index(kImagePortfolioPalette);
-  if (!palette) return nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
-    auto* object = dynamic_cast<quickdraw_rect_object*>(at);
-    if (!object || object->kind != kQuickdrawRectKind) continue;
-    if (object->control_name[0] != kListName[0] || std::memcmp(object->control_name + 1, kListName + 1, kListName[0]) != 0)
-      continue;
-    return object;
-  }
-  return nullptr;
-}
+quickdraw_rect_object* image_list_object() { return find_list_area(kImagePortfolioPalette, kListName); }
 
 void list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value, int32_t* visible_size) {
   int32_t minimum = 0;
@@ -58,54 +45,20 @@ CImageListBuddy* find_image_list_buddy() {
 
 CImageListBuddy* image_portfolio_list() { return find_image_list_buddy(); }
 
-void refresh_image_portfolio_list() {
-  CImageListBuddy* list = find_image_list_buddy();
-  if (!list) return;
-  list->LoadItems();
-  redraw_bound_controls(kImageListControl, true);
-}
+void refresh_image_portfolio_list() { reload_list(find_image_list_buddy(), kImageListControl); }
 
-void set_image_list_view(int16_t view) {
-  CImageListBuddy* list = find_image_list_buddy();
-  if (list && list->SetViewMode(view)) redraw_bound_controls(kImageListControl, true);
-}
+void set_image_list_view(int16_t view) { set_list_view(find_image_list_buddy(), view, kImageListControl); }
 
 void image_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* visible) {
-  *minimum = *maximum = *value = *visible = 0;
-  if (CImageListBuddy* list = find_image_list_buddy()) list->GetScrollInfo(minimum, maximum, value, visible);
+  list_scroll_info(find_image_list_buddy(), minimum, maximum, value, visible);
 }
 
 int32_t image_list_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
-  CImageListBuddy* list = find_image_list_buddy();
-  PaletteRecord* palette = palette_at_index(kImagePortfolioPalette);
-  if (!list || !event || !palette || !palette->window) return 0;
-  int32_t minimum = 0, maximum = 0, first = 0, in_view = 0;
-  list->GetScrollInfo(&minimum, &maximum, &first, &in_view);
-  int32_t moved_to = -1;
-  const int32_t taken = track_list_scroll_click(
-      palette->window, event, [in_view](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(most / 2, in_view)); },
-      &moved_to);
-  if (moved_to < 0) return taken;
-  list->SetFirstRow(moved_to);
-  redraw_bound_controls(kImageListControl, false);
-  return 1;
+  return list_scroll_click(find_image_list_buddy(), kImagePortfolioPalette, event, kImageListControl);
 }
 
 int32_t draw_current_image(quickdraw_rect_object* area) {
-  if (!area) return 0;
-  CImageListBuddy* list = find_image_list_buddy();
-  TbxHandle thumbnail = list ? list->SelectedPicture() : nullptr;
-  const ShortRect& rect = area->content_rect;
-  if (thumbnail) {
-    const ShortRect inner{static_cast<int16_t>(rect.top + 1), static_cast<int16_t>(rect.left + 1),
-                          static_cast<int16_t>(rect.top + 1 + kImageListPictureSide),
-                          static_cast<int16_t>(rect.left + 1 + kImageListPictureSide)};
-    draw_list_thumbnail(thumbnail, inner);
-  }
-  set_fore_color_packed(kPreviewFrame);
-  tbx_frame_rect(&rect);
-  set_fore_color_packed(0);
-  return thumbnail ? 1 : 0;
+  return area ? draw_chosen_list_picture(find_image_list_buddy(), area->content_rect) : 0;
 }
 
 bool image_portfolio_palette_rect(TbxWindowRecord** window, ShortRect* rect) {

@@ -62,16 +62,8 @@ void open_default_nozzle_library() {
   report_feature_unavailable("Default Nozzle Library");
 }
 
-void open_default_paper_library() {
-  report_feature_unavailable("Default Paper Library");
-}
-
 void open_default_pattern_library() {
   report_feature_unavailable("Default Pattern Library");
-}
-
-void open_image_library() {
-  report_feature_unavailable("Image Library");
 }
 
 void open_nozzle_library() {

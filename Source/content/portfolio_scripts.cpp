@@ -83,30 +83,17 @@ void put_body(ScriptSession* session, const unsigned char* library, const unsign
 // the record holds them.
 bool read_body(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library, unsigned char* item,
                std::vector<uint8_t>& body, bool as_words) {
-  int16_t names = 0;
-  if (session_get_bytes(session, &names, 2, kScriptWords) != kSessionDelivered) return false;
-  if (names < 4 || names > 512 || header.length < 10 + names) return false;
-  std::vector<uint8_t> block(static_cast<size_t>(names));
-  if (session_get_bytes(session, block.data(), names, kScriptRaw) != kSessionDelivered) return false;
-  const int32_t first = (block[0] + 2) & ~1;
-  if (first + 1 > names || first + 1 + block[static_cast<size_t>(first)] > names) return false;
-  std::memcpy(library, block.data(), static_cast<size_t>(block[0]) + 1);
-  std::memcpy(item, block.data() + first, static_cast<size_t>(block[static_cast<size_t>(first)]) + 1);
-  const int32_t size = header.length - names - 10;
-  if (size & 3) return false;
+  int32_t size = 0;
+  if (!session_get_name_pair(session, header, library, item, &size) || (size & 3)) return false;
   try {
     body.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     error_alert(kNoMemoryAlert);
     return false;
   }
-  for (int32_t at = 0; at < size; at += kChunkBytes)
-    if (session_get_bytes(session, body.data() + at, std::min(kChunkBytes, size - at), as_words ? kScriptLongs : kScriptRaw) !=
-        kSessionDelivered) {
-      error_alert(kNoMemoryAlert);
-      return false;
-    }
-  return true;
+  if (session_get_pieces(session, body.data(), size, as_words ? kScriptLongs : kScriptRaw)) return true;
+  error_alert(kNoMemoryAlert);
+  return false;
 }
 
 int32_t body_word(const std::vector<uint8_t>& body, int at) {
@@ -219,7 +206,7 @@ bool portfolio_change_handler(int16_t mode, ScriptSession* session, ScriptRecord
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char name[256] = {};
-      if (!script_parse_quoted_pstring(cursor, name, "portfolio_change") || !script_expect_end_of_line(cursor)) return false;
+      if (!script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;
       put_change(cursor->session ? cursor->session : session, name);
       return true;
     }
@@ -254,13 +241,14 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char name[256] = {};
-      int16_t x = 0, y = 0;
-      if (!script_parse_quoted_pstring(cursor, name, "portfolio_place") || !script_parse_short_arg(cursor, "x", &x, -32767, 32767) ||
-          !script_parse_short_arg(cursor, "y", &y, -32767, 32767) || !script_expect_end_of_line(cursor))
+      // Read wide, so that a coordinate beyond the 16 bits is clamped rather than refused.
+      int32_t x = 0, y = 0;
+      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_long_arg(cursor, "x", &x, -32767, 32767) ||
+          !script_parse_long_arg(cursor, "y", &y, -32767, 32767) || !script_expect_end_of_line(cursor))
         return false;
       const std::vector<uint8_t> padded = padded_pstring(name);
       const ScriptRecordHeader record{kPortfolioPlaceOpcode, 0, static_cast<int32_t>(12 + padded.size())};
-      const int16_t words[2] = {x, y};
+      const int16_t words[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
       ScriptSession* to = cursor->session ? cursor->session : session;
       put(to, &record, 8, kScriptHeader);
       put(to, words, 4, kScriptWords);
@@ -320,18 +308,8 @@ bool floater_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char library[256] = {}, item[256] = {};
-      int32_t size = 0;
-      if (!script_parse_quoted_pstring(cursor, library, "floater_body") || !script_parse_quoted_pstring(cursor, item, "floater_body") ||
-          !script_parse_long_arg(cursor, "size", &size, 0, kLargestBody) || !script_expect_end_of_line(cursor))
-        return false;
       std::vector<uint8_t> bytes;
-      try {
-        bytes.resize(static_cast<size_t>(size));
-      } catch (const std::bad_alloc&) {
-        error_alert(kNoMemoryAlert);
-        return false;
-      }
-      if (!script_read_hex_lines(cursor, bytes.data(), bytes.size()) || !script_expect_end_of_line(cursor)) return false;
+      if (!script_parse_name_pair_body(cursor, library, item, kLargestBody, bytes)) return false;
       // The text holds the words as the record does (big-endian): brought to memory order here,
       // they go back to that order as they are written.
       std::vector<uint32_t> words((bytes.size() + 3) / 4, 0);

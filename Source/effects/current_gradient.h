@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tbx_basics.h"
+
 struct GradientRecord {
   int32_t angle = 0;         // 16.16 radians
   int16_t type = 0;          // 0 linear, 1 radial, 2 circular, 3 spiral
@@ -24,3 +26,6 @@ void set_current_gradient_angle(int32_t angle);
 // The current gradient gives way to a linear one from the current colour to the background
 // colour at the current angle, marked changed.
 void use_default_gradient();
+// The current gradient drawn over a small pixmap (its whole rectangle): the two colours run across
+// it along the angle. Without a record, the two-colour gradient of the current colours is drawn.
+void render_gradient_preview(TbxHandle small_pixmap);

@@ -10,6 +10,8 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "branding/welcome_window.h"
+#include "content/image_portfolio.h"
+#include "content/portfolio_place.h"
 #include "content/contents_manager.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -470,6 +472,14 @@ int32_t open_external_file(FileLocation* location, bool print, bool libraries_ig
   static const uint32_t kLibraryTypes[] = {fourcc("KWBL"), fourcc("KWGZ"), fourcc("KWPB"), fourcc("KWPF"),
                                            fourcc("KWPP"), fourcc("KWSE"), fourcc("KWWZ"), fourcc("NOZL"),
                                            fourcc("J4SD"), fourcc("PATL"), fourcc("PICD")};
+  // An image portfolio opened becomes the portfolio's library.
+  if (type == kImagePortfolioSignature && location && !print) {
+    if (set_image_portfolio_library(location->name, location->volume, location->parentId)) {
+      record_portfolio_change(location->name);
+      refresh_image_portfolio_list();
+    }
+    return 0;
+  }
   if (std::find(std::begin(kLibraryTypes), std::end(kLibraryTypes), type) != std::end(kLibraryTypes)) {
     if (print) error_alert(kLibraryPrintAlert);
     (void)libraries_ignored;

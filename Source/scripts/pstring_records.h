@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scripts/session_script.h"
 
@@ -18,3 +19,16 @@ bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeade
 // A double-quoted name (blanks allowed; neither a quote nor a line end) and then nothing but the
 // end of the line; the keyword names the command in the parse error.
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* name, const char* keyword);
+
+// The records that carry a library item's data in a script (a path's, a layer's pixels) start
+// with the 16-bit size of two padded names, then the names: read here, with the data's length
+// (what the record holds after them). False when the names do not fit the record.
+bool session_get_name_pair(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* first,
+                           unsigned char* second, int32_t* data_length);
+// Reads count bytes in pieces of at most 32000, each converted; false when the session ends first.
+bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, int16_t conversion);
+// Such a record's text: two quoted names, "size" and a byte count up to largest, the end of the
+// line, then the bytes in hex data lines. False on a parse error, or (after alert 11) when the
+// bytes cannot be held.
+bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
+                                 std::vector<uint8_t>& data);

@@ -23,10 +23,12 @@
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_file.h"
 #include "tbx_list.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
 
@@ -125,6 +127,17 @@ int selected_row(const LibraryDialog& d) {
   return cell.v < static_cast<int>(d.scripts.size()) ? cell.v : -1;
 }
 
+// The list item draws the list: without it the dialog's updates would show an empty box.
+void draw_library_list(TbxDialogPtr dialog, int16_t) {
+  LibraryDialog* d = open_library_dialog();
+  if (!d || d->dialog != dialog || !d->list) return;
+  tbx_set_current_port(&dialog->port);
+  ShortRect frame = d->list->rView;
+  tbx_inset_rect(&frame, -1, -1);
+  tbx_frame_rect(&frame);
+  tbx_list_update(nullptr, d->list);
+}
+
 void fill_list(LibraryDialog& d) {
   d.scripts = stored_scripts();
   std::sort(d.scripts.begin(), d.scripts.end(), [](const StoredScript& a, const StoredScript& b) {
@@ -132,12 +145,12 @@ void fill_list(LibraryDialog& d) {
   });
   d.shown.clear();
   for (const StoredScript& script : d.scripts) d.shown.push_back(shown_name(script));
-  if (!d.list) return;
-  tbx_list_set_drawing(false, d.list);
   // Rows are emptied by building the list anew.
   ShortRect view{}, bounds{0, 0, 0, 1};
   ShortRect area{};
-  get_dialog_item(d.dialog, kListItem, nullptr, nullptr, &area);
+  int16_t kind = 0;
+  get_dialog_item(d.dialog, kListItem, &kind, nullptr, &area);
+  tbx_set_dialog_item(d.dialog, kListItem, kind, reinterpret_cast<void*>(draw_library_list), &area);
   view = area;
   view.right = static_cast<int16_t>(view.right - 15);
   tbx_list_free(d.list);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -142,6 +143,18 @@ void script_print_line(const std::string& text) {
 
 void script_print_short(const char* keyword, int16_t value) {
   script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+}
+
+bool script_parse_checkbox_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
+  script_skip_blanks(cursor);
+  const std::string word = script_next_word(cursor);
+  if (word != "checked" && word != "unchecked") {
+    set_script_error(kScriptErrorWrongKeyword, word);
+    return false;
+  }
+  if (!script_expect_end_of_line(cursor)) return false;
+  session_put_short_setting(session, setting, word == "checked" ? 1 : 0);
+  return true;
 }
 
 void script_print_checked(const char* keyword, int16_t flag) {

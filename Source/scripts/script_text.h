@@ -40,6 +40,9 @@ bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
 std::string script_next_word(ScriptTextCursor* cursor);
 bool script_match_keyword(ScriptTextCursor* cursor, const char* word);
 bool script_expect_end_of_line(ScriptTextCursor* cursor);
+// "checked" or "unchecked" and the end of the line: the setting goes into the session as 1 or 0.
+// Any other word is the wrong-keyword error.
+bool script_parse_checkbox_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);
 // A double-quoted text (blanks allowed, no quote or line end inside, at most 255 bytes) into a
 // length-prefixed string.
 constexpr int16_t kScriptErrorBadHexDigit = 22;

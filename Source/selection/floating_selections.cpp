@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
+#include "app/values/circular_lists.h"
 #include "color/absorption_tables.h"
 #include "commands/menu_table.h"
 #include "document/compositing/compositor.h"
@@ -47,6 +50,9 @@
 namespace {
 
 constexpr int16_t kCompositeAbsorb = 1;
+constexpr int32_t kLastProgress = 0xFFFF;
+constexpr int16_t kDropProgressList = 1;
+constexpr int16_t kDropProgressTitle = 346;
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 
@@ -151,7 +157,7 @@ void hold_in_record(UndoRecord* r, cruiser* item) {
 // Composites a picture's pixels into the canvas inside their overlap, through the layer mask of
 // owner (the picture itself, or the shape or text a temporary layer was made from). With
 // drop_with_mask on, the canvas's mask takes up the coverage of what is dropped.
-bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner) {
+bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t start, uint16_t end) {
   auto* l = dynamic_cast<picture*>(item);
   IPictureDatabase* source = l ? l->plane_database(plane_colour) : nullptr;
   IPictureDatabase* target = c->plane_database(plane_colour);
@@ -171,6 +177,9 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner) {
   const FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return false;
   const bool take_coverage = drop_with_mask() != 0;
+  const int32_t rows = area.bottom - area.top;
+  const int32_t step = (end - start + rows / 2) / rows;
+  int32_t at = start;
   for (int16_t y = area.top; y < area.bottom; ++y) {
     source->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(area.left - item->origin_h), w,
                    s.data());
@@ -182,6 +191,9 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner) {
       for (int16_t i = 0; i < w; ++i)
         if ((s[i] >> 24) < (d[i] >> 24)) d[i] = (d[i] & 0x00FFFFFFu) | (s[i] & 0xFF000000u);
     target->pb_put(y, area.left, w, d.data());
+    // The answer is not used: a drop runs to its end.
+    set_progress(static_cast<uint16_t>(std::min<int32_t>(at, kLastProgress)), true);
+    at += step;
   }
   return true;
 }
@@ -203,7 +215,7 @@ bool item_has_drop_pixels(const cruiser* item) {
 // A shape or a text is drawn into temporary image layers (the shape's fill and stroke; the
 // text and its shadow, in the order the shadow mode lays them) and each is composited through
 // the item's layer mask, then released.
-bool composite_item_through_layers(canvas* c, cruiser* item) {
+bool composite_item_through_layers(canvas* c, cruiser* item, uint16_t start, uint16_t end) {
   if (!item_has_drop_pixels(item)) return false;
   update_canvas_rect(c, item, nullptr, true, true);
   ITileManager& tiles = ITileManager::instance();
@@ -228,13 +240,13 @@ bool composite_item_through_layers(canvas* c, cruiser* item) {
     error_alert(kAlertNoDropRows);
     return false;
   }
-  bool any = false;
-  for (layer* t : {first, second}) {
-    if (!t) continue;
-    any = composite_pixels(c, t, item) || any;
-    release_cruiser(t);
-  }
-  return any;
+  // The first layer takes the first half of the progress range, the second the rest.
+  const auto middle = static_cast<uint16_t>((start + end) / 2);
+  const bool any_first = first && composite_pixels(c, first, item, start, middle);
+  const bool any_second = second && composite_pixels(c, second, item, middle, end);
+  if (first) release_cruiser(first);
+  if (second) release_cruiser(second);
+  return any_first || any_second;
 }
 
 // After a drop with drop_with_mask on, the canvas's mask holds the dropped coverage: it is traced
@@ -305,21 +317,29 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
   return true;
 }
 
-bool composite_layer_into_canvas(canvas* c, cruiser* item) {
+bool composite_layer_into_canvas(canvas* c, cruiser* item, uint16_t start, uint16_t end) {
   if (!c || !item) return false;
   switch (item->kind) {
     case kind_group: {
       auto* g = dynamic_cast<cruiser_group*>(item);
+      if (!g) return false;
+      // The members share the range in equal rounded parts.
+      const int32_t n = list_count(&g->children);
+      const int32_t step = n ? (end - start + n / 2) / n : 0;
       bool any = false;
-      for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
-        any = composite_layer_into_canvas(c, cruiser::from_link(n)) || any;
+      int32_t i = 0;
+      for (ListNode* node = g->children.next; node && node != &g->children; node = node->next, ++i) {
+        const auto from = static_cast<uint16_t>(std::min<int32_t>(start + i * step, kLastProgress));
+        const auto to = static_cast<uint16_t>(std::min<int32_t>(start + (i + 1) * step, kLastProgress));
+        any = composite_layer_into_canvas(c, cruiser::from_link(node), from, to) || any;
+      }
       return any;
     }
     case kind_shape:
     case kind_text:
-      return composite_item_through_layers(c, item);
+      return composite_item_through_layers(c, item, start, end);
     default:
-      return composite_pixels(c, item, item);
+      return composite_pixels(c, item, item, start, end);
   }
 }
 
@@ -361,10 +381,19 @@ void drop_selected_layers(canvas* c, bool with_undo) {
     if (tbx_intersect_rect(&united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
   }
 
+  unsigned char title[256] = {0};
+  get_indexed_pstring(title, kDropProgressList, kDropProgressTitle);
+  begin_progress(title);
+  // Each layer's share of the progress, 16.16.
+  const int32_t share = layers.empty() ? 0 : 0x10000 / static_cast<int32_t>(layers.size());
+  int32_t at = 0;
   for (cruiser* n : layers) {
     ListNode* after = n->link.prev;
+    const auto from = static_cast<uint16_t>(std::min<int32_t>(at, kLastProgress));
+    const auto to = static_cast<uint16_t>(std::min<int32_t>(at + share, kLastProgress));
+    at += share;
     if (!(n->flags & kItemHidden)) {
-      composite_layer_into_canvas(c, n);
+      composite_layer_into_canvas(c, n, from, to);
       set_document_changed(c->document_changed, true);
       update_canvas_rect(c, n, nullptr, true, true);
     }
@@ -372,6 +401,7 @@ void drop_selected_layers(canvas* c, bool with_undo) {
     keep_in_record(r, n, after);
     hold_in_record(r, n);
   }
+  end_progress();
   if (c->current_layer)
     deselect_all_layers(c);
 

@@ -20,10 +20,12 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep);
 // Composites one layer (a group: each of its members) into the canvas's colour plane through
 // its layer mask and the tile engine's floating-selection combine; shapes and text are drawn
 // into temporary layers first. With drop_with_mask on the canvas's mask takes up the coverage of
-// what is dropped. False when nothing was composited.
-bool composite_layer_into_canvas(canvas* c, cruiser* item);
-// Drops every layer of the canvas into it, in one undo record with with_undo; hidden layers go
-// without being composited. Afterwards no layer is current. The body of Drop All.
+// what is dropped. The progress display runs from start to end (16-bit values) over the rows.
+// False when nothing was composited.
+bool composite_layer_into_canvas(canvas* c, cruiser* item, uint16_t start = 0, uint16_t end = 0xFFFF);
+// Drops every layer of the canvas into it, in one undo record with with_undo and one progress
+// display; hidden layers go without being composited. Afterwards no layer is current. The body
+// of Drop All.
 void drop_selected_layers(canvas* c, bool with_undo);
 // Drop: a floating selection held by an image layer is merged into it; otherwise every selected
 // layer (a selected group with everything in it) is composited into the canvas and leaves the

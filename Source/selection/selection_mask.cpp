@@ -45,6 +45,18 @@ void collect_edges(const Frisket& f, std::vector<ScanEdge>& out) {
     collect_edges(*Frisket::from_link(n), out);
 }
 
+// The events of the sub-rows, each run in order, put in order as one: the two pairs of runs are
+// merged, then the two results.
+void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, const size_t (&at)[kSubSamples + 1]) {
+  static_assert(kSubSamples == 4, "the merge takes the sub-rows two by two");
+  merged.resize(events.size());
+  const auto e = events.begin();
+  const auto m = merged.begin();
+  std::merge(e + at[0], e + at[1], e + at[1], e + at[2], m + at[0]);
+  std::merge(e + at[2], e + at[3], e + at[3], e + at[4], m + at[2]);
+  std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
+}
+
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
 }
@@ -82,7 +94,10 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   std::vector<std::pair<double, int32_t>> crossings;
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
-  std::vector<int32_t> events;
+  std::vector<int32_t> events, merged;
+  // Each sub-row's events come in order (its spans do): where each sub-row's start, so that the
+  // row's events are merged rather than sorted.
+  size_t sub_row_events[kSubSamples + 1] = {};
   // What a run of fully covered pixels becomes, written without reading it first.
   const std::vector<uint32_t> covered_mask(static_cast<size_t>(width), inverted ? 0xFF000000u : 0u);
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
@@ -92,6 +107,7 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
     int32_t touched_lo = width, touched_hi = -1;
     events.clear();
     for (int32_t k = 0; k < kSubSamples; ++k) {
+      sub_row_events[k] = events.size();
       const double sy = y + (k + 0.5) / kSubSamples;
       while (next_edge < edges.size() && edges[next_edge].y0 <= sy) active.push_back(&edges[next_edge++]);
       active.erase(std::remove_if(active.begin(), active.end(), [sy](const ScanEdge* e) { return e->y1 <= sy; }),
@@ -140,12 +156,13 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
         events.push_back(p1);
       }
     }
+    sub_row_events[kSubSamples] = events.size();
     if (!any) continue;
     // Between two span ends the coverage stays the same: uncovered runs are left alone, long
     // fully covered runs get their mask bytes without being read, and the rest (the pixels at
     // span ends and partly covered runs) is read, blended and written back in stretches. The
     // stretch keeps each pixel's sub-samples in the coverage array until it is written.
-    std::sort(events.begin(), events.end());
+    merge_sub_rows(events, merged, sub_row_events);
     events.erase(std::unique(events.begin(), events.end()), events.end());
     int32_t stretch_from = -1, stretch_to = -1;
     auto flush_stretch = [&] {

@@ -138,15 +138,7 @@ bool transparent_mask_handler(int16_t mode, ScriptSession* session, ScriptRecord
              register_script_setting_handler(kTransparentMaskSetting, transparent_mask_handler, false) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      script_skip_blanks(cursor);
-      const std::string word = script_next_word(cursor);
-      if (word != "checked" && word != "unchecked") {
-        set_script_error(kScriptErrorWrongKeyword, word);
-        return false;
-      }
-      if (!script_expect_end_of_line(cursor)) return false;
-      session_put_short_setting(target(cursor, session), kTransparentMaskSetting, word == "checked" ? 1 : 0);
-      return true;
+      return script_parse_checkbox_setting(cursor, target(cursor, session), kTransparentMaskSetting);
     }
     case kScriptPrint:
       if (!read_word(session, &value)) return false;

@@ -1,5 +1,7 @@
 #include "text/text_hit_test.h"
 
+#include <cmath>
+
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/text_cruiser.h"
 #include "text/CTextPlacement.h"
@@ -10,9 +12,8 @@
 
 namespace {
 
-// A glyph cell reaches from the ascent of its line (one pixel size above the baseline) to the
-// descent (a quarter below), as the text's rectangle does.
-constexpr float kDescent = 0.25f;
+// How far from the frame's line a press still lands on it, in pixels.
+constexpr float kFrameReach = 1.5f;
 
 }  // namespace
 
@@ -25,14 +26,14 @@ void text_hit_test(cruiser* item, int32_t h, int32_t v, uint8_t* glyph, uint8_t*
   // The pixel's centre is what is tested against the text's area and cells.
   const float x = static_cast<float>(h) + 0.5f, y = static_cast<float>(v) + 0.5f;
   float b[4];
-  if (p.text_bounds(b, r->pixel_size)) *in_text = x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
-  for (const PlacedGlyph& g : p.glyphs) {
-    if (g.code == kLineBreak) continue;
-    const float left = p.origin[0] + g.x, base = p.origin[1] + g.line;
-    if (x >= left && x < left + g.advance && y >= base - r->pixel_size && y < base + r->pixel_size * kDescent) {
-      *glyph = 1;
-      break;
-    }
+  if (p.text_bounds(b, r->pixel_size)) {
+    *in_text = x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
+    // The frame drawn around the text while it is edited, a pixel either side of its line.
+    const bool across = x >= b[0] - kFrameReach && x < b[2] + kFrameReach;
+    const bool down = y >= b[1] - kFrameReach && y < b[3] + kFrameReach;
+    const bool on_side = std::fabs(x - b[0]) <= kFrameReach || std::fabs(x - b[2]) <= kFrameReach;
+    const bool on_end = std::fabs(y - b[1]) <= kFrameReach || std::fabs(y - b[3]) <= kFrameReach;
+    *glyph = (down && on_side) || (across && on_end);
   }
   // The glyphs drawn into the one pixel under the point, over a clear pixel.
   FixedAffine to_pixel;

@@ -28,6 +28,7 @@
 #include "windows/document_mouse.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view/view_margins.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -198,7 +199,12 @@ void show_navigator() {
   nav.draw();
   disable_main_menus(true);
   navigator_open() = 1;
+  // A press outside every window of the program's own (on the frame's empty desk) must end the
+  // navigator too: while it is open the pop-up takes every press, the layer's button-up handling
+  // giving the capture back after each one.
+  HWND native = tbx_get_native_window(nav.popup);
   while (navigator_open()) {
+    if (native && GetCapture() != native) SetCapture(native);
     TbxEventRecord e;
     if (!get_next_event(kTbxEveryEvent, &e)) continue;
     if (e.what != kTbxMouseDown) continue;
@@ -235,6 +241,7 @@ void show_navigator() {
       if (result == kMouseWentUp) break;
     }
   }
+  if (native && GetCapture() == native) ReleaseCapture();
   disable_main_menus(false);
   dispose_pixmap32(nav.copy);
   tbx_dispose_window(nav.popup);

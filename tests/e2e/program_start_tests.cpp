@@ -92,7 +92,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps,
             (std::vector<std::string>{
-                "look selector", "category selector", "variant selector", "watercolour random buffer",
+                "look selector", "category selector", "variant selector", "paper selector", "watercolour random buffer",
                      "saved file-dialog state", "workspace manager",
                 "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                 "string tables",

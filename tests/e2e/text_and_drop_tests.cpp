@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/values/circular_lists.h"
 #include "color/current_colours.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
@@ -14,7 +15,11 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "text/text_record.h"
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
@@ -136,7 +141,7 @@ TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNo
         if (!c || !open_document_window(c, false, "")) return false;
         run_menu_command("MenuLayers|New_Layer");
         run_menu_command("MenuSelect|Select_Layer_Content");
-        empty_selects = canvas_has_selection(c, nullptr);
+        empty_selects = canvas_has_selection(c, nullptr) || c->selection_present || c->draw_in_selection;
         run_menu_command("MenuLayers|Delete_Layer");
         run_menu_command("MenuSelect|None");
         std::vector<uint32_t> row(40, kRed);
@@ -176,6 +181,61 @@ TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNo
   EXPECT_EQ(mask_in, 0);     // the dropped pixels are selected
   EXPECT_EQ(mask_out, 255);  // nothing else is
   EXPECT_EQ(option_after, 0);
+}
+
+// A shape and a typed text dropped with Drop All become pixels of the canvas, seen in the window,
+// and leave the Layers list; undo brings both back.
+TEST_F(TextAndDrops, DropAllDrawsShapesAndTextIntoTheCanvas) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  int32_t layers_before = 0, layers_after = 1, layers_undone = 0;
+  uint32_t shape_colour = 0, shape_on_screen = 0;
+  int text_inked = 0;
+  ShortRect text_bounds{};
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/drop-shapes.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 60, 80}), false);
+        if (!s) return false;
+        s->flags = (s->flags & ~kShapeStroke) | kShapeFill;
+        s->fill_colour = kRed;
+        set_shape_fill_opacity(*s, 0xFFFF);
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 120, 100);
+        desktop->input().after(plat::test::ms(100)).type(L"HH");
+        return true;
+      },
+      [&] {
+        auto* t = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!t || text_is_empty(t)) return false;
+        text_bounds = t->bounds;
+        layers_before = list_count(&c->children);
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        run_menu_command("MenuLayers|Drop_All");
+        layers_after = list_count(&c->children);
+        shape_colour = c->plane_database(plane_colour)->GetPixel(40, 50) & 0x00FFFFFF;
+        return true;
+      },
+      [&] {
+        shape_on_screen = desktop->screen_pixel(e2e::screen_of(area, 50, 40)) & 0x00FFFFFF;
+        for (int16_t v = text_bounds.top; v < text_bounds.bottom; ++v)
+          for (int16_t h = text_bounds.left; h < text_bounds.right; ++h)
+            if ((c->plane_database(plane_colour)->GetPixel(v, h) & 0x00FFFFFF) == kInk) ++text_inked;
+        run_menu_command("MenuEdit|Undo");
+        layers_undone = list_count(&c->children);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(layers_before, 2);
+  EXPECT_EQ(layers_after, 0);
+  EXPECT_EQ(shape_colour, kRed);
+  EXPECT_EQ(shape_on_screen, kRed);
+  EXPECT_GT(text_inked, 10);
+  EXPECT_EQ(layers_undone, 2);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Mask access to byte planes: databases of 8-bit values packed four to each 32-bit value, so a
 // tile holds 240 rows of 960 bytes. The caller's side is either packed bytes or one chosen byte
 // of each 32-bit element.
+#include <cstring>
+
 #include "PicDB/picture_database.h"
 #include "PicDB/run_walk.h"
 #include "Tiles/tile.h"
@@ -86,10 +88,21 @@ void IPictureDatabase::pb_put_mask_packed(int16_t row, int16_t column, int16_t c
 
 void IPictureDatabase::pb_put_alpha(int16_t row, int16_t column, int16_t count,
                                     const uint32_t* buffer) {
+  // Four elements at a time: written element by element the top bytes go out as single byte
+  // stores, and clearing or filling a large mask is mostly this loop.
+  using Quad = uint32_t __attribute__((vector_size(16)));
   write_run<uint32_t>(false, row, column, count, kTileSide,
                       [&](uint32_t* dst, int32_t, int32_t pos, int32_t n) {
-                        for (int32_t j = 0; j < n; ++j)
-                          dst[j] = (dst[j] & 0x00FFFFFFu) | (buffer[pos + j] & 0xFF000000u);
+                        const uint32_t* src = buffer + pos;
+                        int32_t j = 0;
+                        for (; j + 4 <= n; j += 4) {
+                          Quad d, a;
+                          std::memcpy(&d, dst + j, sizeof d);
+                          std::memcpy(&a, src + j, sizeof a);
+                          d = (d & 0x00FFFFFFu) | (a & 0xFF000000u);
+                          std::memcpy(dst + j, &d, sizeof d);
+                        }
+                        for (; j < n; ++j) dst[j] = (dst[j] & 0x00FFFFFFu) | (src[j] & 0xFF000000u);
                       });
 }
 

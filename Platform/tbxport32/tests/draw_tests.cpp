@@ -226,6 +226,15 @@ TEST_F(Canvas, TextChangesPixelsInsideItsBoxOnly) {
   EXPECT_LE(tbx_pstr_width(label), 60);
   EXPECT_EQ(label[label[0]], 0x85);  // ends with the ellipsis
 
+  // Extra spacing widens every character, measured and drawn alike; 0 gives the font's own.
+  tbx_set_char_extra(3);
+  EXPECT_EQ(tbx_pstr_width(text), width + 5 * 3);
+  tbx_move_pen_to(5, 60);
+  tbx_draw_pstr(text);
+  EXPECT_EQ(port.pnLoc.h, 5 + width + 5 * 3);
+  tbx_set_char_extra(0);
+  EXPECT_EQ(tbx_pstr_width(text), width);
+
   // Installed families have numbers; bold text is wider.
   const unsigned char family[] = "\x0B" "DejaVu Sans";
   int16_t number = tbx_font_number_from_name(family);

@@ -7,7 +7,11 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "document/layers/layers_provider.h"
+#include "palettes/applied_texture_previews.h"
 #include "app/text/text_conversions.h"
 #include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
@@ -124,8 +128,16 @@ bool release_tablet_packet_reader() {
   return true;
 }
 
+bool destroy_paper_selectors_step() {
+  destroy_paper_selectors();
+  close_paper_library();
+  release_paper_grain();
+  return true;
+}
+
 // The promises' pictures go before GDI+ does.
 bool release_picture_promises() {
+  AppliedTexturePreviews::ReleaseAll();
   Layers::ReleaseAll();
   return true;
 }
@@ -143,7 +155,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"category selector", destroy_brush_category_selectors_step},
     {"variant selector", destroy_variant_selectors_step},
     {"gradient selector", nullptr},
-    {"paper selector", nullptr},
+    {"paper selector", destroy_paper_selectors_step},
     {"pattern selectors", nullptr},
     {"nozzle selector", nullptr},
     {"weave selector", nullptr},

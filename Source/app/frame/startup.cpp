@@ -29,6 +29,7 @@
 #include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
+#include "selection/fill_source_swatch.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -55,6 +56,8 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/applied_texture_previews.h"
+#include "content/papers/paper_library.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -450,6 +453,7 @@ bool start_up() {
   Layers::Instance();
   register_selection_list_areas();
   register_image_portfolio_areas();
+  register_fill_source_swatch_area();
   register_channels_list_areas();
   register_script_list_areas();
   if (!register_tool_script_commands()) return false;
@@ -470,6 +474,9 @@ bool start_up() {
   build_menu_bars();
   install_layer_event_handler();
   start_brush_library_services();
+  // The paper library and its selector, then the previews of its papers for the layouts.
+  open_default_paper_library();
+  AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;

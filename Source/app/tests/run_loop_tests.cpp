@@ -110,7 +110,7 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   emergency_shutdown();
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{
-                     "look selector", "category selector", "variant selector", "watercolour random buffer",
+                     "look selector", "category selector", "variant selector", "paper selector", "watercolour random buffer",
                      "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                      "string tables", "data source registry", "texture preview keeper and picture promises", "GDI+",

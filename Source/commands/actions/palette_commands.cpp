@@ -19,8 +19,10 @@
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/image_portfolio_palette.h"
+#include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
@@ -201,7 +203,8 @@ void unknown_open_default_weaving_lib_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_weave_library);
 }
 void unknown_open_default_paper_library_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_paper_library);
+  // The paper library answers whether it opened; the selector follows either way.
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_paper_library();
 }
 void unknown_open_default_nozzle_library_command(CommandInvocation*) { open_default_nozzle_library(); }
 void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default_pattern_library(); }
@@ -333,7 +336,7 @@ void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_l
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
-void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
+void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_portfolio_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
 void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
 void unknown_open_script_library_command(CommandInvocation*) { open_script_library(); }

@@ -17,6 +17,7 @@
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
+#include "commands/last_effects.h"
 #include "commands/menu_state.h"
 #include "color/current_colours.h"
 #include "document/tree/canvas.h"
@@ -42,6 +43,34 @@
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/current_grid.h"
+#include "view/grid_commands.h"
+#include "document/tree/GuideRecord.h"
+#include "view/guides.h"
+#include "view/rulers.h"
+#include "effects/effect_entries.h"
+#include "shapes/shape_commands.h"
+#include "content/library_commands.h"
+#include "paint/stroke_loop.h"
+#include "color/color_management_commands.h"
+#include "windows/BrslDocWindow.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/shape_selections.h"
+#include "RarozOda/brush_creator_commands.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_keys.h"
+#include "windows/edit_area_registry.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/tests/frisket_squares.h"
+#include "app/files/preferences.h"
+#include "palettes/palette_group_hiding.h"
+#include "paint/brush_host.h"
+#include "scoped_tool.h"
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/menu_bars.h"
+#include "app/frame/run_loop.h"
+#include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -973,7 +1002,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
       {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
-      {"MenuGradientsPal|Open_Images_Library", "Image Library", false},
       {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
@@ -1032,6 +1060,786 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
       {"MenuFile|Restore_All_Variants", "Restore Variant", false},
   };
   expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect row: the effect its not-available message names and whether the row needs the perform
+// flag.
+struct EffectRow {
+  const char* name;
+  const char* feature;
+  bool flag;
+};
+
+// Each effect row runs its effect's entry on the current document and then records its own name
+// as the last effect, also when the effect did nothing; a flag row without the perform flag does
+// neither.
+TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
+  const EffectRow kRows[] = {
+      {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
+      {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
+      {"MenuTonalControl|Match_Palette", "Match Palette", false},
+      {"MenuTonalControl|BrightnessContrast", "Brightness/Contrast", true},
+      {"MenuTonalControl|Correct_Colors", "Correct Colors", true},
+      {"MenuTonalControl|Equalize", "Equalize", false},
+      {"MenuTonalControl|Negative", "Negative", false},
+      {"MenuTonalControl|Posterize", "Posterize", false},
+      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
+      {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
+      {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
+      {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
+      {"MenuSurfaceControl|Apply_Surface_Tex", "Apply Surface Texture", false},
+      {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
+      {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
+      {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
+      {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
+      {"MenuSurfaceControl|Quick_Warp", "Quick Warp", false},
+      {"MenuSurfaceControl|Woodcut", "Woodcut", false},
+      {"MenuSurfaceControl|Distress", "Distress", false},
+      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
+      {"MenuSurfaceControl|Sketch", "Sketch", false},
+      {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
+      {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
+      {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
+      {"MenuFocus|Motion_Blur", "Motion Blur", false},
+      {"MenuFocus|Sharpen", "Sharpen", false},
+      {"MenuFocus|Soften", "Soften", false},
+      {"MenuFocus|Super_Soften", "Super Soften", false},
+      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
+      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
+      {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
+      {"MenuEsoterica|Blobs", "Blobs", false},
+      {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
+      {"MenuEsoterica|Grid_Paper", "Grid Paper", false},
+      {"MenuEsoterica|Growth", "Growth", false},
+      {"MenuEsoterica|Highpass", "High Pass", false},
+      {"MenuEsoterica|Maze", "Maze", false},
+      {"MenuEsoterica|Place_Elements", "Place Elements", false},
+      {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
+      {"MenuEffects|Fill", "Fill", false},
+      {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
+      {"MenuObjects|Align", "Align", false},
+      {"MenuOrientation|Flip_Horizontal", "Flip Horizontal", false},
+      {"MenuOrientation|Flip_Vertical", "Flip Vertical", false},
+  };
+  for (const EffectRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::string> reached{r.feature};
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
+    EXPECT_EQ(last_effect_name(), r.flag ? "" : r.name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row, true), reached);
+    EXPECT_EQ(last_effect_name(), r.name);
+  }
+  // Auto Clone paints until the button comes up; without the perform flag it does not start.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "");
+  forget_last_effects();
+}
+
+// Last Effect (only when performing) and 2nd Last Effect run the stored effects again: repeating
+// the last leaves both names, repeating the second-last swaps them; with nothing stored both do
+// nothing.
+TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
+  const CommandTableRow& last = *row_named("MenuEffects|Last_Effect");
+  const CommandTableRow& second = *row_named("MenuEffects|2nd_Last_Effect");
+  forget_last_effects();
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
+  features_reached(*row_named("MenuFocus|Soften"), true);
+  features_reached(*row_named("MenuFocus|Sharpen"), true);
+  EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Sharpen"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Sharpen");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Soften");
+  // The second-last runs without the perform flag too, and the effect applies its own test.
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Sharpen");
+  features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
+  forget_last_effects();
+}
+
+// Brightness/Contrast over tracing paper asks first: any answer but 1 stops with tracing paper
+// still on and nothing recorded; 1 turns tracing paper off and runs the effect.
+TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
+  const CommandTableRow& row = *row_named("MenuTonalControl|BrightnessContrast");
+  picture* const kept = clone_source;
+  clone_source = doc;
+  tracing_paper_on = 1;
+  forget_last_effects();
+  auto alerts_answered = [&](int16_t answer) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    tbxtest_push_answer(answer);
+    tbxtest_push_answer(1);
+    run(row, true);
+    tbxtest_clear_answers();
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) ids.push_back(d.id);
+    return ids;
+  };
+  EXPECT_EQ(alerts_answered(2), std::vector<int16_t>{81});
+  EXPECT_EQ(tracing_paper_on, 1);
+  EXPECT_EQ(last_effect_name(), "");
+  const std::vector<int16_t> shown = alerts_answered(1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 81);
+  EXPECT_GT(shown.size(), 1u);  // then the effect
+  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
+  clone_source = kept;
+  tracing_paper_on = 0;
+  forget_last_effects();
+}
+
+}  // namespace
+
+namespace {
+
+size_t open_document_count() {
+  size_t n = 0;
+  for (ListNode* node = document_list().next; node != &document_list(); node = node->next) ++n;
+  return n;
+}
+
+// The first dialog or alert a row shows when every question is answered with Cancel (item 2), as
+// kind and id ("dialog 9", "open 1620"); empty when it shows none.
+std::string first_dialog_cancelled(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_shown_dialogs();
+  tbxtest_clear_answers();
+  for (int i = 0; i < 6; ++i) tbxtest_push_answer(2);
+  run(row, perform);
+  tbxtest_clear_answers();
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  return shown.empty() ? std::string() : shown.front().kind + " " + std::to_string(shown.front().id);
+}
+
+// The rows that ask through a modal dialog: each opens its dialog (the flag rows only when
+// performing), and cancelled, leaves the open documents as they were.
+TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocument) {
+  struct DialogRow {
+    const char* name;
+    const char* dialog;
+    bool flag;
+  };
+  const DialogRow kRows[] = {
+      {"MenuFile|New", "dialog 9", false},
+      {"MenuFile|Open", "open 1620", false},
+      {"MenuFile|Place", "open 1620", false},
+      {"MenuFile|Save", "save 1622", false},
+      {"MenuFile|Save_As", "save 1622", false},
+      {"MenuFile|Revert", "alert2 34", false},
+      {"MenuFile|Get_Info", "dialog 1002", false},
+      {"MenuFile|Send_To_Vantyr_Snap_Folio", "dialog 233", false},
+      {"MenuOther|Memory_Info", "alert 109", true},
+      {"MenuScriptsPal|Playback_Script", "dialog 57", false},
+      {"MenuScriptsPal|Open_Script", "dialog 57", false},
+      {"MenuScriptsPal|Script_Options", "dialog 135", false},
+      {"MenuWindow|Organizer", "dialog 159", false},
+      {"MenuWindow|Add_Command", "dialog 526", false},
+      {"MenuUnknown|SourceImageSelect", "open 1620", false},
+      {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
+      {"MenuPreferences|Customize_Keys", "dialog 228", true},
+  };
+  for (const DialogRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    if (r.flag) {
+      EXPECT_EQ(first_dialog_cancelled(*row, false), "");
+    }
+    EXPECT_EQ(first_dialog_cancelled(*row, true), r.dialog);
+    EXPECT_EQ(current_canvas, doc);
+    EXPECT_EQ(open_document_count(), 1u);
+  }
+}
+
+// The preference rows open the preferences at their page.
+TEST_F(RowCalls, EachPreferenceRowOpensItsPage) {
+  struct PageRow {
+    const char* name;
+    int16_t page;
+    bool flag;
+  };
+  const PageRow kRows[] = {
+      {"MenuPreferences|General", 1, false},        {"MenuPreferences|Brush_Tracking", 2, false},
+      {"MenuPreferences|Customize_Keys", 3, true},  {"MenuPreferences|Undo", 4, false},
+      {"MenuPreferences|Shapes", 5, false},         {"MenuPreferences|Operating_System", 6, false},
+      {"MenuUnknown|WindowsPrefs", 6, false},       {"MenuPreferences|Palettes_and_UI", 7, false},
+      {"MenuPreferences|Memory_Scratch", 8, false},
+  };
+  for (const PageRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    document_commands_state().preferences_page = 0;
+    if (r.flag) {
+      EXPECT_EQ(first_dialog_cancelled(*row, false), "");
+      EXPECT_EQ(document_commands_state().preferences_page, 0);
+    }
+    EXPECT_NE(first_dialog_cancelled(*row, true), "");
+    EXPECT_EQ(document_commands_state().preferences_page, r.page);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The document menus' rows whose operations this build does not have yet, run on an open
+// document: each reaches the operation its row names, the flag rows only when performing.
+TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
+  const ReachRow kRows[] = {
+      {"MenuCanvas|Resize", "Resize", true},
+      {"MenuCanvas|Canvas_Size", "Canvas Size", false},
+      {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
+      {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
+      {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
+      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
+      {"MenuCanvas|CM_AssignProfile", "Assign Profile", false},
+      {"MenuCanvas|CM_ConvertProfile", "Convert to Profile", false},
+      {"MenuCanvas|CM_ColorProofingSettings", "Color Proofing Settings", false},
+      {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
+      {"MenuSelect|Feather", "Feather", false},
+      {"MenuSelect|Auto_Select", "Auto Select", false},
+      {"MenuSelect|Color_Select", "Color Select", false},
+      {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
+      {"MenuShapes|Average_Points", "Average Points", false},
+      {"MenuShapes|Make_Compound", "Make Compound", false},
+      {"MenuShapes|Release_Compound", "Release Compound", false},
+      {"MenuShapes|Blend", "Blend", false},
+      {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
+      {"MenuLayers|Revert_to_Original", "Revert to Original", false},
+      {"MenuLayers|Convert_Text_to_Shapes", "Convert Text to Shapes", false},
+      {"MenuOther|Huespeak", "Huespeak", true},
+      {"MenuOther|Huespeak_Movie", "Huespeak", true},
+      {"MenuOther|Save_Look", "Save Look", false},
+      {"MenuOther|Import_Look", "Import Look", false},
+      {"MenuOther|Export_Look", "Export Look", false},
+      {"MenuOther|Edit_Look", "Edit Look", false},
+      {"MenuOther|Make_Nozzle_From_Movie", "Make Nozzle From Movie", false},
+      {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
+      {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
+      {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
+      {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
+      {"MenuOther|CreateReference", "Create Reference Layer", false},
+      {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
+      {"MenuGrid|Grid_Options", "Grid Options", false},
+      {"MenuRulers|Ruler_Options", "Ruler Options", false},
+      {"MenuAnnotations|Annotate", "Annotate", false},
+      {"MenuFile|Print", "Print", false},
+      {"MenuFile|Select_Color", "Background Color", false},
+      {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
+      {"MenuColorSize|Customize", "Customize Swatch Size", false},
+      {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
+      {"MenuUnknown|UnderpaintingReset", "Reset Underpainting", false},
+      {"MenuUnknown|UnderpaintingApply", "Apply Underpainting", false},
+      {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
+      {"MenuWorkspace|New_Workspace", "New Workspace", false},
+      {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
+      {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
+      {"MenuWorkspace|Default", "Default Workspace", false},
+      {"MenuWindow|Save_Layout", "Save Palette Layout", false},
+      {"MenuWindow|Delete_Layout", "Delete Palette Layout", false},
+      {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
+      {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
+      {"MenuUnknown|OpenNozzleLibrary", "Nozzle Library", false},
+      {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
+      {"MenuUnknown|LaunchGradPal", "Library Palette", false},
+      {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
+      {"MenuUnknown|LaunchWeavePal", "Library Palette", false},
+  };
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The view and display switches on an open document: each row turns its switch over and a
+// second run turns it back; the flag rows only when performing.
+TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+    bool flag;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuGrid|Show_Grid", [] { return grid_flags().visible; }, false},
+      {"MenuGrid|Snap_to_Grid", [] { return grid_flags().snap; }, false},
+      {"MenuPerspGrid|Show_Grid",
+       [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
+      {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
+      {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
+      {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
+      {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
+      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->flags[kGuidesSnapFlag] : -1; }, true},
+      {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
+      {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
+      {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
+      {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
+      {"MenuPapersPal|Invert_Paper", [] { return library_commands_state().paper_inverted; }, false},
+      {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},
+      {"MenuBrushPalette|Use_Stroke_Data", [] { return stroke_state.use_stroke_data; }, false},
+      {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_on; }, false},
+      {"MenuCanvas|CM_ColorProofingToggle", [this] { return color_proofing_on(doc) ? 1 : 0; }, false},
+      {"MenuSelect|ShowHide_Marquee", [this] { return doc->selection_state.marquee_shown; }, false},
+      {"MenuWindow|Screen_Mode_Toggle", [] { return full_screen_flag(); }, false},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    if (r.flag) {
+      run(*row, false);
+      EXPECT_EQ(r.setting(), before);
+    }
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every question of a row with OK (item 1), taking the values the dialogs offer.
+void run_answered(const CommandTableRow& row, bool perform) {
+  tbxtest_clear_answers();
+  for (int i = 0; i < 6; ++i) tbxtest_push_answer(1);
+  run(row, perform);
+  tbxtest_clear_answers();
+}
+
+// The zoom rows: In and Out step the front document's zoom up and down, Actual Pixels goes back
+// to 1:1 and To Fit makes the document fit its window.
+TEST_F(DocumentRowCalls, TheZoomRowsStepFitAndResetTheFrontDocumentsZoom) {
+  const int32_t start = doc->view.zoom;
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  EXPECT_GT(doc->view.zoom, start);
+  const int32_t in = doc->view.zoom;
+  run(*row_named("MenuWindow|Zoom_Out"), true);
+  EXPECT_LT(doc->view.zoom, in);
+  run(*row_named("MenuWindow|Zoom_Out"), true);
+  EXPECT_LT(doc->view.zoom, start);
+  run(*row_named("MenuOther|Zoom_to_Actual_Pixels"), true);
+  EXPECT_EQ(doc->view.zoom, 0x10000);
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  run(*row_named("MenuWindow|Zoom_To_Fit"), true);
+  EXPECT_NE(doc->view.zoom, in);
+}
+
+// Next Canvas and Previous Canvas are Next and Previous Document: Previous only when performing.
+TEST_F(DocumentRowCalls, NextAndPreviousCanvasGoRoundTheOpenDocuments) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  run(*row_named("MenuWindow|Next_Canvas"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuWindow|Previous_Canvas"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuWindow|Previous_Canvas"), true);
+  EXPECT_EQ(current_canvas, second);
+}
+
+// The Channels palette's rows: New adds a channel, Duplicate copies the current one, Delete
+// takes it out; Save Selection stores the selection as one more channel.
+TEST_F(DocumentRowCalls, TheChannelRowsAddCopyAndRemoveChannels) {
+  const int16_t start = channel_count(doc);
+  run_answered(*row_named("MenuMasksPal|New"), true);
+  EXPECT_EQ(channel_count(doc), start + 1);
+  run_answered(*row_named("MenuMasksPal|Duplicate"), true);
+  EXPECT_EQ(channel_count(doc), start + 2);
+  run_answered(*row_named("MenuMasksPal|Delete"), true);
+  EXPECT_EQ(channel_count(doc), start + 1);
+  run(*row_named("MenuSelect|All"), true);
+  run_answered(*row_named("MenuSelect|Save_Selection"), true);
+  EXPECT_EQ(channel_count(doc), start + 2);
+}
+
+// The Modify rows change the outline of the marked path around the selection by the distance
+// asked: Widen grows it, Contract shrinks it, Border makes a band around its edge.
+TEST_F(DocumentRowCalls, TheModifyRowsWidenContractAndBorderTheSelection) {
+  ShortRect whole{0, 0, 96, 64};
+  fill_mask_rect(doc, &whole);
+  list_append(doc->friskets, seltest::square(16, 30, 30, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(doc, doc->friskets, &doc->mask_bounds);
+  auto modify = [&](const char* name, const char* distance) {
+    tbxtest_clear_answers();
+    tbxtest_push_text_answer(1, distance);
+    run(*row_named(name), true);
+    tbxtest_clear_answers();
+    return std::pair{doc->mask_bounds.left, doc->mask_bounds.right};
+  };
+  EXPECT_EQ(modify("MenuModify|Widen", "4"), (std::pair<int16_t, int16_t>{12, 50}));
+  EXPECT_EQ(modify("MenuModify|Contract", "2"), (std::pair<int16_t, int16_t>{14, 48}));
+  const auto border = modify("MenuModify|Border", "3");
+  EXPECT_LT(border.first, 14);
+  EXPECT_GT(border.second, 48);
+  // Smooth rounds the marked outline's corners: its points move.
+  auto outline = [&] {
+    std::vector<int32_t> coordinates;
+    for (ListNode* n = doc->friskets.next; n != &doc->friskets; n = n->next)
+      if (Frisket::from_link(n)->flags & kFrisketMarked)
+        for (const FrisketPoint& p : Frisket::from_link(n)->points) coordinates.insert(coordinates.end(), {p.h, p.v});
+    return coordinates;
+  };
+  const std::vector<int32_t> sharp = outline();
+  ASSERT_FALSE(sharp.empty());
+  run_answered(*row_named("MenuModify|Smooth"), true);
+  EXPECT_NE(outline(), sharp);
+}
+
+// The rows that open documents: Clone and Quick Clone copy the current document into a new
+// window, Paste in New Image makes a document of what was copied.
+TEST_F(DocumentRowCalls, TheCloneAndPasteInNewImageRowsOpenANewDocument) {
+  for (const char* name : {"MenuFile|Clone", "MenuFile|Quick_Clone"}) {
+    SCOPED_TRACE(name);
+    set_current_document(doc);
+    const size_t before = open_document_count();
+    run_answered(*row_named(name), true);
+    EXPECT_EQ(open_document_count(), before + 1);
+    EXPECT_NE(current_canvas, doc);
+  }
+  set_current_document(doc);
+  run(*row_named("MenuSelect|All"), true);
+  run(*row_named("MenuEdit|Copy"), true);
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuEdit|Paste_In_New_Image"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+}
+
+// Close closes the front document; Close All Windows (only when performing) closes them all.
+TEST_F(DocumentRowCalls, CloseAndCloseAllWindowsCloseTheDocuments) {
+  ASSERT_NE(open_document("Second"), nullptr);
+  ASSERT_EQ(open_document_count(), 2u);
+  run_answered(*row_named("MenuFile|Close"), true);
+  EXPECT_EQ(open_document_count(), 1u);
+  ASSERT_NE(open_document("Third"), nullptr);
+  run_answered(*row_named("MenuOther|Close_All_Windows"), false);
+  EXPECT_EQ(open_document_count(), 2u);
+  run_answered(*row_named("MenuOther|Close_All_Windows"), true);
+  EXPECT_EQ(open_document_count(), 0u);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The nudge keys move the selection by one screen pixel in document units, the move keys by ten;
+// at twice the zoom a screen pixel is half a document pixel.
+TEST_F(DocumentRowCalls, TheNudgeAndMoveKeysOffsetBySteps) {
+  struct NudgeRow {
+    const char* name;
+    int32_t dx, dy;
+  };
+  constexpr int32_t d = 0x10000;
+  const NudgeRow kRows[] = {
+      {"MenuOther|Nudge_Selection_Left", -d, 0},    {"MenuOther|Nudge_Selection_Right", d, 0},
+      {"MenuOther|Nudge_Selection_Up", 0, -d},      {"MenuOther|Nudge_Selection_Down", 0, d},
+      {"MenuOther|Move_Selection_Left", -10 * d, 0}, {"MenuOther|Move_Selection_Right", 10 * d, 0},
+      {"MenuOther|Move_Selection_Up", 0, -10 * d},   {"MenuOther|Move_Selection_Down", 0, 10 * d},
+  };
+  run(*row_named("MenuOther|Zoom_to_Actual_Pixels"), true);
+  for (const NudgeRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    nudge_offset() = FixedPoint{};
+    run(*row_named(r.name), true);
+    EXPECT_EQ(nudge_offset(), (FixedPoint{r.dx, r.dy}));
+  }
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  run(*row_named("MenuWindow|Zoom_In"), true);
+  ASSERT_GT(doc->view.zoom, 0x10000);
+  run(*row_named("MenuOther|Nudge_Selection_Right"), true);
+  EXPECT_EQ(nudge_offset(), (FixedPoint{doc->inverse_zoom(), 0}));
+  EXPECT_LT(nudge_offset().x, d);
+  nudge_offset() = FixedPoint{};
+}
+
+// The tracker's view rows set its view: 1 the list, 2 thumbnails, 3 strokes.
+TEST_F(RowCalls, TheTrackerViewRowsSetItsView) {
+  struct ViewRow {
+    const char* name;
+    int16_t view;
+  };
+  const ViewRow kRows[] = {{"MenuSelectionsPal|Thumbnails_Tracker", 2},
+                           {"MenuTrackerPal|Stroke", 3},
+                           {"MenuSelectionsPal|List_Tracker", 1}};
+  for (const ViewRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(brush_creator_commands_state().tracker_view, r.view);
+  }
+}
+
+// The numeric transform rows choose the transform tool in their mode before their dialogs; the
+// cloner presets choose the cloner.
+TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools) {
+  testkit::BoundControlSpy transform_mode(488);
+  struct DialogRow {
+    const char* name;
+    int16_t mode;
+    const char* feature;
+  };
+  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3, "Rotate"},
+                             DialogRow{"MenuOrientation|ScaleDlg", 4, "Scale"}}) {
+    SCOPED_TRACE(r.name);
+    select_tool(T::kHandTool);
+    transform_mode.values.clear();
+    EXPECT_EQ(features_reached(*row_named(r.name), true), std::vector<std::string>{r.feature});
+    EXPECT_EQ(current_tool_id(), T::kTransformTool);
+    EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
+  }
+  for (const char* name : {"MenuUnknown|ClonerHardEdge", "MenuUnknown|ClonerSoftEdge"}) {
+    SCOPED_TRACE(name);
+    select_tool(T::kBrushTool);
+    run(*row_named(name), true);
+    EXPECT_EQ(current_tool_id(), T::kClonerTool);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The brush creator's background rows set its background kind: 1 none, 2 a colour,
+// 3 the checkerboard, 4 a pattern.
+TEST_F(RowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
+  struct BackgroundRow {
+    const char* name;
+    int16_t kind;
+  };
+  const BackgroundRow kRows[] = {{"MenuFile|Checkerboard", 3}, {"MenuFile|None", 1}, {"MenuFile|Pattern", 4},
+                                 {"MenuFile|Color", 2}};
+  for (const BackgroundRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(brush_creator_commands_state().background_kind, r.kind);
+  }
+}
+
+// A tool that writes down the commits and cancels it is asked for.
+class CommitRecordingTool : public testkit::RecordingTool {
+ public:
+  using RecordingTool::RecordingTool;
+  void Commit() override { calls.push_back("commit"); }
+  void Cancel() override { calls.push_back("cancel"); }
+};
+
+// Commit and Cancel Transformation ask the current tool, whatever it is, to commit or cancel;
+// Reset Reference leaves a tool other than the transform tool alone.
+TEST_F(RowCalls, CommitAndCancelTransformationAskTheCurrentTool) {
+  testkit::ScopedTool<CommitRecordingTool> tool;
+  auto* recording = static_cast<CommitRecordingTool*>(tool_stack().current());
+  ASSERT_NE(recording, nullptr);
+  recording->calls.clear();
+  run(*row_named("MenuOrientation|Commit"), true);
+  run(*row_named("MenuOther|CancelTransformation"), true);
+  run(*row_named("MenuOrientation|ResetRef"), true);
+  EXPECT_EQ(recording->calls, (std::vector<std::string>{"commit", "cancel"}));
+}
+
+// More switches: the clone colour of the brush (only when performing), the automatic brush
+// rebuild, the palettes hidden all at once.
+TEST_F(RowCalls, TheBrushAndPaletteSwitchRowsTurnTheirSwitchesOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+    bool flag;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuColorsPal|Use_Clone_Color", [] { return current_brush_variant.clone_sample; }, true},
+      {"MenuUnknown|ToggleAutoBuildBrush", [] { return preference_record().auto_build_brush; }, false},
+      {"MenuWindow|Hide_Palettes", [] { return palettes_hidden(); }, false},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    if (r.flag) {
+      run(*row, false);
+      EXPECT_EQ(r.setting(), before);
+    }
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
+}
+
+// The rows on the current layer: Layer Attributes opens its dialog on it, Convert to Default
+// Layer makes a liquid-ink layer an image layer, Lift Canvas to Watercolor Layer makes a
+// watercolour layer of the canvas.
+TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
+  new_layer("a");
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuLayers|Layer_Attributes"), true), "dialog 128");
+
+  run(*row_named("MenuLayers|New_Liquid_Ink_Layer"), true);
+  ASSERT_NE(doc->current_layer, nullptr);
+  ASSERT_EQ(doc->current_layer->kind, kind_liquid_ink_layer);
+  // The conversion works on the selected layers.
+  cruiser* ink = doc->current_layer;
+  run(*row_named("MenuLayers|Deselect"), true);
+  doc->set_current_layer(ink);
+  ink->selected = 1;
+  run_answered(*row_named("MenuLayers|Convert_To_Default_Layer"), true);
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(count(), 2u);
+
+  const size_t before = count();
+  run_answered(*row_named("MenuLayers|Lift_Canvas_To_WC_Layer"), true);
+  EXPECT_EQ(count(), before + 1);
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
+}
+
+// The channel dialogs: Load Selection (only when performing) and Channel Attributes open their
+// dialogs once the document has a channel.
+TEST_F(DocumentRowCalls, TheChannelDialogRowsOpenTheirDialogs) {
+  run_answered(*row_named("MenuMasksPal|New"), true);
+  ASSERT_GT(channel_count(doc), 0);
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), false), "");
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), true), "dialog 157");
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuMasksPal|Channel_Attributes"), true), "");
+}
+
+// Clone Forwarding makes the current document the clone source and asks for the document to
+// paint into.
+TEST_F(DocumentRowCalls, CloneForwardingMakesTheDocumentTheSourceAndAsksForTheDestination) {
+  picture* const kept = clone_source;
+  clone_source = nullptr;
+  EXPECT_EQ(first_dialog_cancelled(*row_named("MenuOther|Clone_Forwarding"), true), "open 1620");
+  EXPECT_EQ(clone_source, doc);
+  EXPECT_EQ(open_document_count(), 1u);
+  clone_source = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// A Window-menu document item makes its document current; with no menu (menu id 0) nothing.
+TEST_F(DocumentRowCalls, TheWindowMenusDocumentItemsMakeTheirDocumentCurrent) {
+  canvas* second = open_document("Second");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(current_canvas, second);
+  const auto& documents = window_menu_documents();
+  size_t index = documents.size();
+  for (size_t i = 0; i < documents.size(); ++i)
+    if (documents[i]->GetCanvas() == doc) index = i;
+  ASSERT_LT(index, documents.size());
+  const CommandTableRow& row = *row_named("MenuWindow|SetCurrentImage");
+  const int16_t item = static_cast<int16_t>(menu_bar_globals().firstAddedWindowItem + index);
+  CommandInvocation no_menu = performed_invocation(0, item, 0);
+  row.action(&no_menu);
+  EXPECT_EQ(current_canvas, second);
+  CommandInvocation past_the_list = performed_invocation(30, static_cast<int16_t>(item + 5), 0);
+  row.action(&past_the_list);
+  EXPECT_EQ(current_canvas, second);
+  CommandInvocation chosen = performed_invocation(30, item, 0);
+  row.action(&chosen);
+  EXPECT_EQ(current_canvas, doc);
+}
+
+// Quit and Exit mark the quit as safe before asking for it; outside a running program the quit
+// is refused and nothing closes.
+TEST_F(DocumentRowCalls, QuitAndExitMarkTheQuitSafeAndAskForIt) {
+  const RunLoopFlags kept = run_loop_flags();
+  run_loop_flags().runLoopStarted = 0;
+  for (const char* name : {"MenuFile|Quit", "MenuFile|Exit"}) {
+    SCOPED_TRACE(name);
+    safe_to_quit() = 0;
+    const size_t open = open_document_count();
+    run(*row_named(name), true);
+    EXPECT_EQ(safe_to_quit(), 1);
+    EXPECT_EQ(open_document_count(), open);
+  }
+  safe_to_quit() = 0;
+  run_loop_flags() = kept;
+}
+
+// A palette layout item applies its layout.
+TEST_F(RowCalls, ThePaletteLayoutItemsReachTheLayouts) {
+  const ReachRow kRows[] = {{"MenuWindow|Default", "Palette Layout", false}};
+  expect_each_reaches(kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows that take pixels away: Clear and Cut empty the selected part of the canvas (Cut
+// keeps it for Paste), Copy Merged copies what shows for Paste, and File > Clear empties the
+// whole canvas; each changes the document.
+TEST_F(DocumentRowCalls, TheClearCutAndCopyMergedRowsTakeTheSelectedPixels) {
+  const ShortRect inner{12, 12, 20, 20};
+  for (const char* name : {"MenuEdit|Clear", "MenuEdit|Cut", "MenuFile|Clear"}) {
+    SCOPED_TRACE(name);
+    make_rectangle_selection(doc, inner, 0);
+    doc->document_changed.changed = false;
+    run_answered(*row_named(name), true);
+    EXPECT_TRUE(doc->document_changed.changed);
+  }
+  // What Cut took comes back with Paste as a layer.
+  size_t before = count();
+  run_answered(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
+
+  run(*row_named("MenuSelect|All"), true);
+  run_answered(*row_named("MenuEdit|Copy_Merged"), true);
+  before = count();
+  run_answered(*row_named("MenuEdit|Paste"), true);
+  EXPECT_EQ(count(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The brush creator's canvas opens as a document of its own, and Hide Brush Creator closes the
+// front document as Close does.
+TEST_F(DocumentRowCalls, TheBrushCreatorRowsOpenAndCloseItsCanvas) {
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuWindow|ShowHide_Brush_Creator"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+  EXPECT_NE(current_canvas, doc);
+  run_answered(*row_named("MenuFile|Hide_Brush_Creator"), true);
+  EXPECT_EQ(open_document_count(), before);
+}
+
+// Iterative Save leaves an unchanged document alone and asks for a name for a changed one that
+// has no file yet.
+TEST_F(DocumentRowCalls, IterativeSaveAsksForANameForAChangedDocumentWithoutAFile) {
+  const CommandTableRow& row = *row_named("MenuFile|Iterative_Save");
+  doc->document_changed.changed = 0;
+  EXPECT_EQ(first_dialog_cancelled(row, true), "");
+  doc->document_changed.changed = 1;
+  doc->has_file = 0;
+  EXPECT_EQ(first_dialog_cancelled(row, true), "save 1622");
+}
+
+// The Delete key under a painting tool clears the selected pixels.
+TEST_F(DocumentRowCalls, DeleteClearsTheSelectionUnderAPaintingTool) {
+  select_tool(T::kBrushTool);
+  make_rectangle_selection(doc, ShortRect{12, 12, 20, 20}, 0);
+  doc->document_changed.changed = 0;
+  run_answered(*row_named("MenuOther|Delete_SelectionNode"), true);
+  EXPECT_TRUE(doc->document_changed.changed);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ constexpr int32_t kThreeToTwo = 0x18000;   // 1.5
 constexpr int32_t kBoxFrom = 0x20000;      // 2.0
 constexpr int32_t kDepthCombineScale = 0x78000;
 constexpr int32_t kNoDifference = static_cast<int32_t>(0xF0000000u);
+// How many window rows ahead a turned view's reads are asked for.
+constexpr int32_t kSlantAhead = 3;
 
 // The surface light record of the impasto shading: the fixed material, and the three values each
 // shading call copies from the canvas's lighting object.
@@ -386,6 +388,12 @@ void combine_tile_rows(TileCombineJob job) {
   const bool result_from_buffer =
       (job.mode == combine_masked || job.mode == combine_lookup) && coordinates == nullptr;
   int32_t copied_to = INT32_MIN;  // rows before it were copied from the row above them
+  // Along a turned row, the pixels between two new cache lines.
+  const int32_t slant_every = static_cast<int32_t>(std::clamp<int64_t>(
+      std::min(dy ? 0x10000 / std::abs(static_cast<int64_t>(dy)) : INT32_MAX,
+               dx ? 0x100000 / std::abs(static_cast<int64_t>(dx)) : INT32_MAX),
+      1, 16));
+  const int32_t slant_x = dx * slant_every, slant_y = dy * slant_every;
 
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
   for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
@@ -421,6 +429,17 @@ void combine_tile_rows(TileCombineJob job) {
     if (rows_align && row_dy > 0x10000 && py + row_dy < s.bounds.ymax && y + 1 < last_row)
       prefetch_span(s.source + static_cast<ptrdiff_t>((py + row_dy) >> 16) * s.stride + (sx >> 16),
                     ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+    // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
+    // fetching nor its reordering keeps ahead of the reads: the lines a row further on will
+    // read are asked for, one point for each line it enters (a new source row, or sixteen
+    // pixels on).
+    if (!rows_align && y + kSlantAhead < last_row) {
+      const RowClip ahead = clip_row_to_source(job.window_rect.left, job.window_rect.right, px + kSlantAhead * row_dx,
+                                               py + kSlantAhead * row_dy, dx, dy, s.bounds);
+      int32_t ax = ahead.x, ay = ahead.y;
+      for (int32_t i = 0; i < ahead.count; i += slant_every, ax += slant_x, ay += slant_y)
+        __builtin_prefetch(s.source + static_cast<ptrdiff_t>(ay >> 16) * s.stride + (ax >> 16));
+    }
     auto at = [&](int32_t i) -> ptrdiff_t {
       return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
     };

@@ -493,18 +493,8 @@ bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptR
 bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   int16_t value = 0;
   switch (mode) {
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      script_skip_blanks(cursor);
-      const std::string word = script_next_word(cursor);
-      if (word != "checked" && word != "unchecked") {
-        set_script_error(kScriptErrorWrongKeyword, word);
-        return false;
-      }
-      if (!script_expect_end_of_line(cursor)) return false;
-      session_put_short_setting(session, kDropWithMaskSetting, word == "checked" ? 1 : 0);
-      return true;
-    }
+    case kScriptParse:
+      return script_parse_checkbox_setting(static_cast<ScriptTextCursor*>(argument), session, kDropWithMaskSetting);
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
       script_print_checked("drop_with_mask", value);

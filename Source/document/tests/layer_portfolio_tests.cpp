@@ -10,6 +10,13 @@
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
+#include "content/portfolio_place.h"
+#include "files/file_paths.h"
+#include "tbx_file.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_portfolio.h"
 #include "document/tree/cruiser_group.h"
@@ -277,6 +284,173 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   release_cruiser(read);
   // Anything but an item record reads as nothing.
   EXPECT_EQ(read_library_item(file, ItemRef{0, 0}, false, 1, true, nullptr), nullptr);
+}
+
+class PortfolioScripts : public ImagePortfolio {
+ protected:
+  void SetUp() override {
+    ImagePortfolio::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    file = library();
+    ASSERT_NE(file, nullptr);
+    layer* l = opaque_layer(30, 20, "Harbour");
+    ItemRef at;
+    add_to_image_portfolio(file, l, tbxtest::PStr("Harbour"), &at);
+    ASSERT_GE(at.block, 0);
+    colour = l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(l->bounds.top - l->origin_v),
+                                                        static_cast<int16_t>(l->bounds.left - l->origin_h));
+    list_unlink(l->link);
+    release_cruiser(l);
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    ImagePortfolio::TearDown();
+  }
+  static std::string printed(const std::string& text, bool* compiled = nullptr) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    const bool ok = compile_script_text(text, &s);
+    if (compiled) *compiled = ok;
+    std::string out;
+    s.read_position = 0;
+    if (ok) print_session(&s, &out);
+    return out;
+  }
+  static bool play(const std::string& text) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    if (!compile_script_text(text, &s)) return false;
+    s.read_position = 0;
+    PlaybackNode node{};
+    node.document = current_canvas;
+    return play_session(&s, &node);
+  }
+  cruiser* named(const std::string& name) const {
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+      if (cruiser::from_link(n)->name == name) return cruiser::from_link(n);
+    return nullptr;
+  }
+  ItemLibraryFile* file = nullptr;
+  uint32_t colour = 0;
+  ScriptSession recording;
+};
+
+TEST_F(PortfolioScripts, APlacedItemPrintsBackClampedAndPlaysBackAsANewLayerWithUndo) {
+  EXPECT_NE(printed("portfolio_place \"Harbour\" x 40000 y -5\n").find("portfolio_place \"Harbour\" x 32767 y -5\n"),
+            std::string::npos)
+      << printed("portfolio_place \"Harbour\" x 40000 y -5\n");
+  bool compiled = true;
+  printed("portfolio_place \"Harbour\" X 4 y 5\n", &compiled);
+  EXPECT_FALSE(compiled);  // the keywords are lower case
+
+  ASSERT_TRUE(play("portfolio_place \"Harbour\" x 12 y 8\n"));
+  auto* placed = dynamic_cast<layer*>(named("Harbour"));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(c->current_layer, placed);
+  EXPECT_EQ(placed->bounds.left, 12);
+  EXPECT_EQ(placed->bounds.top, 8);
+  EXPECT_EQ(placed->bounds.right, 42);
+  EXPECT_EQ(placed->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(8 - placed->origin_v),
+                                                           static_cast<int16_t>(12 - placed->origin_h)),
+            colour);
+  // Played while recording, the place is recorded again.
+  ASSERT_GE(recording.bytes.size(), 8u);
+  EXPECT_EQ(recording.bytes[0] << 8 | recording.bytes[1], kPortfolioPlaceOpcode);
+  undo_last_operation(false);
+  EXPECT_EQ(named("Harbour"), nullptr);
+}
+
+TEST_F(PortfolioScripts, AFloaterBodyRestoresAMissingItemOnceAndLeavesAnExistingOneAlone) {
+  // A 2 by 1 item: the 96-byte header (height, width, flags, opacity 65535, method 0), two pixels.
+  std::string hex;
+  auto word = [&](uint32_t v) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%8.8X", v);
+    hex += digits;
+  };
+  word(1);
+  word(2);
+  word(0), word(0), word(0), word(0xFFFF), word(0), word(0);
+  for (int i = 8; i < 24; ++i) word(0);
+  word(0x00112233);
+  word(0x00445566);
+  const std::string body = "floater_body \"Images\" \"Pebbles\" size 104\n  hex_data  " + hex.substr(0, 128) + "\n  hex_data  " +
+                           hex.substr(128) + "\n";
+  EXPECT_NE(printed(body).find(body), std::string::npos);
+  bool compiled = true;
+  printed("floater_body \"Images\" \"Pebbles\" size 1000001\n", &compiled);
+  EXPECT_FALSE(compiled);
+  EXPECT_EQ(printed("floater_body \"Images\" \"Empty\" size 0\n"), "floater_body \"Images\" \"Empty\" size 0\n");
+
+  const int32_t items = file->header.items;
+  ASSERT_TRUE(play(body));
+  EXPECT_EQ(file->header.items, items + 1);
+  ItemRef at;
+  ASSERT_TRUE(find_library_item(file, tbxtest::PStr("Pebbles"), &at));
+  cruiser* read = read_library_item(file, at, true, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->bounds.right - read->bounds.left, 2);
+  EXPECT_EQ(dynamic_cast<layer*>(read)->plane_database(plane_colour)->GetPixel(0, 1), 0x00445566u);
+  release_cruiser(read);
+  // Played again, the item that is there now stays as it is.
+  const int32_t blocks = file->header.blocks, free_blocks = file->header.free_blocks;
+  ASSERT_TRUE(play(body));
+  EXPECT_EQ(file->header.items, items + 1);
+  EXPECT_EQ(file->header.blocks, blocks);
+  EXPECT_EQ(file->header.free_blocks, free_blocks);
+  // A body shorter than its header says stores nothing.
+  std::vector<uint8_t> short_body(96, 0);
+  short_body[3] = 5;  // 5 rows...
+  short_body[7] = 5;  // ...of 5 pixels, none of them there
+  unsigned char name[256];
+  std::memcpy(name, "\x05" "Short", 6);
+  std::vector<uint8_t> native(short_body.size());
+  for (size_t i = 0; i < short_body.size(); i += 4)
+    for (int b = 0; b < 4; ++b) native[i + static_cast<size_t>(b)] = short_body[i + 3 - static_cast<size_t>(b)];
+  EXPECT_FALSE(apply_floater_body(false, tbxtest::PStr("Images"), volume_, folder_id_, name, &native));
+  EXPECT_FALSE(library_has_item(file, tbxtest::PStr("Short")));
+}
+
+TEST_F(PortfolioScripts, ALibraryChangePrintsBackAndTheDefaultLibraryGoesByItsScriptName) {
+  EXPECT_NE(printed("portfolio_change \"Other Images\"\n").find("portfolio_change \"Other Images\"\n"), std::string::npos);
+  unsigned char own[256] = {}, scripts[256] = {}, out[256] = {};
+  ContentsManager::GetContentName(own, kImagePortfolioContentKind, 0);
+  ContentsManager::GetContentName(scripts, kImagePortfolioContentKind, 1);
+  ASSERT_GT(own[0], 0);
+  portfolio_name_for_script(own, out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), std::string(reinterpret_cast<char*>(scripts + 1), scripts[0]));
+  portfolio_name_from_script(scripts, out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), std::string(reinterpret_cast<char*>(own + 1), own[0]));
+  // Naming the open library changes nothing; the change is not recorded again.
+  ASSERT_TRUE(play("portfolio_change \"Images\"\n"));
+  EXPECT_EQ(image_portfolio_items(), file);
+  EXPECT_TRUE(recording.bytes.empty());
+}
+
+TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecordedAndCancelKeepsTheOpenOne) {
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("More Images"), volume_, folder_id_, kImagePortfolioSignature));
+  TQZStringUTF8 path;
+  ASSERT_TRUE(path_from_folder_and_name(path, volume_, folder_id_, tbxtest::PStr("More Images")));
+  static const TbxFileTypeEntry kTypes[] = {{kImagePortfolioSignature, "POR", "", "Image portfolio"}, {}};
+  const TbxFileTypeEntry* previous_types = tbx_file_types();
+  tbx_set_file_types(kTypes, 0);
+  tbxtest_push_file_answer(1, path.Bytes().c_str());
+  EXPECT_TRUE(open_image_portfolio_library());
+  ItemLibraryFile* opened = image_portfolio_items();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->header.items, 0);
+  EXPECT_EQ(std::string(image_portfolio_state().remembered_path), path.Bytes());
+  ASSERT_GE(recording.bytes.size(), 8u);
+  EXPECT_EQ(recording.bytes[0] << 8 | recording.bytes[1], kPortfolioChangeOpcode);
+  const size_t recorded = recording.bytes.size();
+  tbxtest_push_file_answer(2, "");
+  EXPECT_FALSE(open_image_portfolio_library());
+  EXPECT_EQ(image_portfolio_items(), opened);
+  EXPECT_EQ(recording.bytes.size(), recorded);
+  tbxtest_clear_answers();
+  tbx_set_file_types(previous_types, 0);
 }
 
 }  // namespace

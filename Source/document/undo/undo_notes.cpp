@@ -25,6 +25,7 @@
 #include "selection/layer_moves.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
+#include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "text/text_snapshots.h"
 #include "Tiles/tile_constants.h"
@@ -224,12 +225,13 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
     case sub_text_attributes:
       if (!s->item || s->item->kind != kind_text) return;
       exchange_text_attributes(s->item, &s->text_block);
-      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      // The layer's rectangle follows the text laid out again (its place and size may differ).
+      layout_text_layer(static_cast<text_cruiser*>(s->item));
       return;
     case sub_text_contents:
       if (!s->item || s->item->kind != kind_text) return;
       if (s->text_block) exchange_text_contents(s->item, &s->text_block, s->text_origin);
-      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      layout_text_layer(static_cast<text_cruiser*>(s->item));
       return;
     default:
       return;

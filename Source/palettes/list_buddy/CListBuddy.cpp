@@ -6,10 +6,14 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/packed_colours.h"
 #include "commands/control_binding.h"
 #include "document/tree/document_globals.h"
 #include "Framework/CStringSubstitution.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/drop_outline.h"
+#include "palettes/list_scroll_clicks.h"
+#include "palettes/palette_commands.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_draw.h"
@@ -26,6 +30,7 @@ namespace {
 
 constexpr PackedRgb kChosenRow = 0x00C0C0C0;
 constexpr int16_t kNameGap = 4;
+constexpr PackedRgb kPreviewFrame = 0x00999999;
 
 }  // namespace
 
@@ -210,4 +215,65 @@ void CListBuddy::ShowChosenName(const unsigned char* name) const {
   std::memcpy(label + 1, shown.data(), label[0]);
   set_bound_controls_text(preview_control_, label, false);
   redraw_bound_controls(preview_control_, false);
+}
+
+quickdraw_rect_object* find_list_area(int16_t palette_number, const unsigned char* name) {
+  PaletteRecord* palette = palette_at_index(palette_number);
+  if (!palette || !name) return nullptr;
+  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
+    auto* object = dynamic_cast<quickdraw_rect_object*>(at);
+    if (!object || object->kind != kQuickdrawRectKind) continue;
+    if (object->control_name[0] == name[0] && std::memcmp(object->control_name + 1, name + 1, name[0]) == 0) return object;
+  }
+  return nullptr;
+}
+
+CListBuddy* find_list_buddy(int16_t palette, const unsigned char* name) {
+  quickdraw_rect_object* object = find_list_area(palette, name);
+  return object ? dynamic_cast<CListBuddy*>(object->buddy) : nullptr;
+}
+
+void reload_list(CListBuddy* list, int16_t list_control) {
+  if (!list) return;
+  list->LoadItems();
+  redraw_bound_controls(list_control, true);
+}
+
+void set_list_view(CListBuddy* list, int16_t view, int16_t list_control) {
+  if (list && list->SetViewMode(view)) redraw_bound_controls(list_control, true);
+}
+
+void list_scroll_info(const CListBuddy* list, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* visible) {
+  *minimum = *maximum = *value = *visible = 0;
+  if (list) list->GetScrollInfo(minimum, maximum, value, visible);
+}
+
+int32_t list_scroll_click(CListBuddy* list, int16_t palette_number, const TbxEventRecord* event, int16_t list_control) {
+  PaletteRecord* palette = palette_at_index(palette_number);
+  if (!list || !event || !palette || !palette->window) return 0;
+  int32_t minimum = 0, maximum = 0, first = 0, in_view = 0;
+  list->GetScrollInfo(&minimum, &maximum, &first, &in_view);
+  int32_t moved_to = -1;
+  const int32_t taken = track_list_scroll_click(
+      palette->window, event, [in_view](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(most / 2, in_view)); },
+      &moved_to);
+  if (moved_to < 0) return taken;
+  list->SetFirstRow(moved_to);
+  redraw_bound_controls(list_control, false);
+  return 1;
+}
+
+int32_t draw_chosen_list_picture(const CListBuddy* list, const ShortRect& rect) {
+  TbxHandle thumbnail = list ? list->SelectedPicture() : nullptr;
+  if (thumbnail) {
+    paint_rect_packed(tbx_current_port(), &rect, 0x00FFFFFF);
+    // Inside the frame.
+    const ShortRect inner{static_cast<int16_t>(rect.top + 1), static_cast<int16_t>(rect.left + 1),
+                          static_cast<int16_t>(rect.bottom - 1), static_cast<int16_t>(rect.right - 1)};
+    draw_list_thumbnail(thumbnail, inner);
+  }
+  set_fore_color_packed(kPreviewFrame);
+  tbx_frame_rect(&rect);
+  set_fore_color_packed(0);
+  return thumbnail ? 1 : 0;
 }

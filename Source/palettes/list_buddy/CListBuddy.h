@@ -11,6 +11,7 @@
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "tbx_basics.h"
+#include "TbxEventRecord.h"
 
 class BrslEditArea;
 class quickdraw_rect_object;
@@ -103,6 +104,24 @@ class CListBuddy : public CPalettedBuddy {
   int16_t mode_ = kListBuddyThumbnailView;
   int16_t cell_size_ = kListBuddyCellSize;
 };
+
+// How a palette's list is reached: the first owner-drawn object of the numbered palette whose
+// control name is the name (length-prefixed), or null; then the list it hosts.
+quickdraw_rect_object* find_list_area(int16_t palette, const unsigned char* name);
+CListBuddy* find_list_buddy(int16_t palette, const unsigned char* name);
+// The list fills its items again and its control is redrawn at once.
+void reload_list(CListBuddy* list, int16_t list_control);
+// 1 rows, 2 thumbnails; the list's control is redrawn when the view changed.
+void set_list_view(CListBuddy* list, int16_t view, int16_t list_control);
+// The list's minimum, maximum, first visible line and lines in view; all 0 without a list.
+void list_scroll_info(const CListBuddy* list, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* visible);
+// A press in the scroll bar of a list in the numbered palette: a page is the lines in view, at
+// most half the range and at least 2. 1 when the click was taken.
+int32_t list_scroll_click(CListBuddy* list, int16_t palette, const TbxEventRecord* event, int16_t list_control);
+
+// The list's chosen picture inside the rectangle of the current port, framed in grey; the frame
+// alone without a list or a choice. 1 when the picture was drawn.
+int32_t draw_chosen_list_picture(const CListBuddy* list, const ShortRect& rect);
 
 // Copies a small 32-bit picture into the rectangle of the current port.
 void draw_list_thumbnail(TbxHandle pixmap, const ShortRect& to);

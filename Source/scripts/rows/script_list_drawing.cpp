@@ -238,6 +238,9 @@ int32_t draw_script_row(const ScriptParamDescription* d, int16_t row) {
     draw_disclosure(x, y, opened);
   }
   use_ui_font();
+  // The label's measured width places the value: both are measured and drawn at the font's own
+  // spacing, whatever an earlier drawer left in the port.
+  tbx_set_char_extra(0);
   const PackedRgb text_colour = selected ? 0xFFFFFF : kBlack;
   const ShortRect text_rect{y, static_cast<int16_t>(x + 3), static_cast<int16_t>(y + kScriptRowHeight),
                             static_cast<int16_t>(b.right - 2)};
@@ -259,6 +262,7 @@ int32_t draw_script_row(const ScriptParamDescription* d, int16_t row) {
     const ShortRect value_rect{text_rect.top, at, text_rect.bottom, text_rect.right};
     draw_ui_label_colored(text, &value_rect, 0, kLabelAlignLeft, text_colour);
   }
+  tbx_set_char_extra(0);
   tbx_set_text_font(0);
   tbx_set_text_size(12);
   set_fore_color_packed(kBlack);

@@ -3,6 +3,7 @@
 // changed in place through their dialogs; and what a row looks like.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "tbx_menu.h"
 #include "port_pixels.h"
+#include "resource_file.h"
 #include "program_alerts.h"
 #include "scripts/rows/script_list.h"
 #include "scripts/rows/script_list_state.h"
@@ -27,6 +29,7 @@
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
 #include "user_answers.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -229,6 +232,31 @@ TEST_P(ScriptList, ASelectedRowIsDrawnInTheSelectionColourAndTheOthersWhite) {
   EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 6 * kScriptRowHeight + 10), 0xFFFFFFu);
 }
 
+TEST_P(ScriptList, RowTextsKeepTheFontsOwnSpacingWhateverThePortWasLeftWith) {
+  show(kScript);
+  auto row = [&] {
+    std::vector<uint32_t> pixels;
+    for (int16_t y = kScriptRowHeight; y < 2 * kScriptRowHeight; ++y)
+      for (int16_t h = 0; h < kList.right; ++h) pixels.push_back(testkit::port_pixel(desktop_, window_, h, y));
+    return pixels;
+  };
+  const auto plain = row();
+  ASSERT_NE(std::count(plain.begin(), plain.end(), 0u), 0);  // the label's ink
+  tbx_set_current_port(&window_->port);
+  tbx_set_char_extra(4);
+  draw_script_list(area_);
+  EXPECT_EQ(row(), plain);
+  // Left at the font's own spacing for whatever draws next.
+  const unsigned char text[] = "\x03" "abc";
+  tbx_set_current_port(&window_->port);
+  const int16_t width = tbx_pstr_width(text);
+  tbx_set_char_extra(2);
+  EXPECT_EQ(tbx_pstr_width(text), width + 6);
+  draw_script_list(area_);
+  tbx_set_current_port(&window_->port);
+  EXPECT_EQ(tbx_pstr_width(text), width);
+}
+
 TEST_P(ScriptList, APausedPlaybackSelectsTheRowItStandsAtAndTheNextPauseMovesTheMark) {
   show(kScript);
   const auto r = rows();
@@ -254,12 +282,44 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   EXPECT_EQ(script_list_state().shown_script, id);
   EXPECT_NE(id, recording);
   EXPECT_EQ(labels(), std::vector<std::string>{"Script version number"});
+  if (std::string(GetParam()).empty()) {
+    // On disk at once, while the program still runs: a crash does not lose it.
+    const auto file = plat::ResourceFile::open(folder_ + "/Scripts");
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file->find_named(kScriptFirstChunkType, "fresh"), nullptr);
+  }
   // Closing shows nothing; the menus' conditions follow.
   scripts_palette_close_script();
   EXPECT_EQ(script_list_state().shown_script, -1);
   end_background_recording();
   EXPECT_EQ(find_script_resource_by_name("fresh"), id);
   EXPECT_EQ(stored_scripts().size(), 2u);
+}
+
+TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
+  const int16_t first = show(kScript, "beta");
+  scripts_palette_close_script();
+  const std::string path = folder_ + "/in.txt";
+  std::ofstream(path) << "undo\nredo\n";
+  ASSERT_TRUE(import_script_text(path, "alpha"));
+  const int16_t alpha = find_script_resource_by_name("alpha");
+  tbxtest_clear_shown_dialogs();
+  // The rows are in name order: the second is "beta".
+  tbxtest_push_list_answer(1, 1);
+  scripts_palette_open_script();
+  EXPECT_EQ(script_list_state().shown_script, first);
+  const auto shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].list_rows, "alpha\nbeta");
+  // A double click on a row chooses it too; Cancel keeps what is shown.
+  tbxtest_push_list_answer(20, 0);
+  scripts_palette_open_script();
+  EXPECT_EQ(script_list_state().shown_script, alpha);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Undo", "Redo"}));
+  tbxtest_push_list_answer(2, 1);
+  scripts_palette_open_script();
+  EXPECT_EQ(script_list_state().shown_script, alpha);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
 TEST_P(ScriptList, TheContextMenuOffersTheEditsForTheSelectionAndTheClipboard) {

@@ -72,7 +72,7 @@ void begin_selection_load(canvas* c, int16_t op) {
     clear_picture_friskets(c);
 }
 
-// After a load: the selection is the mask, traced and in force.
+// After a load: the selection is the mask, traced and in force when it selects anything.
 void finish_selection_load(canvas* c) {
   CanvasSelectionState& s = c->selection_state;
   s.friskets_rasterised = 0;
@@ -81,8 +81,15 @@ void finish_selection_load(canvas* c) {
   current_canvas = c;
   rebuild_marquee_outline(nullptr);
   current_canvas = was;
-  c->selection_present = 1;
-  apply_draw_mode(c, 2);
+  // A load that leaves no pixel selected (an empty layer, say) puts no selection in force: with
+  // painting kept inside an empty selection, nothing could be painted at all.
+  if (s.mask_selection) {
+    c->selection_present = 1;
+    apply_draw_mode(c, 2);
+  } else {
+    c->selection_present = 0;
+    apply_draw_mode(c, 0);
+  }
   select_channel(c, channel_entry_at(c, 0));
 }
 

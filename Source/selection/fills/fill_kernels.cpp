@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/effect_preview.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
@@ -75,6 +76,64 @@ void write_row(const KernelTarget& k, int16_t y, int16_t left, int16_t count, co
   else
     k.db->pb_put(y, left, count, row);
 }
+
+// Where the rows of a rectangle kernel go: into the target, or with the preview on into the
+// effect preview's result map over the part of the target it shows (the map holds the target's
+// pixels there beforehand); the preview is built again when the rows are done. A previewing
+// kernel opens no undo checkpoint.
+class RowOutput {
+ public:
+  RowOutput(const KernelTarget& k, bool preview) : k_(k), preview_(preview) {}
+  // False when a preview is asked for and none is shown.
+  bool begin() {
+    if (!preview_) return true;
+    picture* shown = nullptr;
+    preview_source_rect(&shown, &visible_, false);
+    map_ = shown ? fill_preview_source_pixmap() : nullptr;
+    width_ = effect_preview_state().row_width;
+    return map_ != nullptr;
+  }
+  bool previewing() const { return preview_; }
+  // The part of the rectangle (target coordinates) whose rows are worth making.
+  ShortRect rows_of(const ShortRect& r) const {
+    if (!preview_) return r;
+    ShortRect shown{};
+    return tbx_intersect_rect(&r, &visible_, &shown) ? shown : ShortRect{};
+  }
+  void put(int16_t y, int16_t left, int16_t count, const uint32_t* row, bool keep_top) {
+    if (preview_)
+      to_map(y, left, count, [&](int16_t i) { return row[i]; });
+    else
+      write_row(k_, y, left, count, row, keep_top);
+  }
+  // A row of mask values (the low byte, or the top byte) shown as grey in the preview.
+  void put_grey(int16_t y, int16_t left, int16_t count, const uint32_t* row, bool low_byte) {
+    to_map(y, left, count, [&](int16_t i) {
+      const uint32_t g = low_byte ? row[i] & 0xFF : row[i] >> 24;
+      return g << 16 | g << 8 | g;
+    });
+  }
+  void end() {
+    if (!preview_ || !map_) return;
+    const auto rows = static_cast<int16_t>(visible_.bottom - visible_.top);
+    finish_preview_output(map_ + static_cast<size_t>(rows) * static_cast<size_t>(width_), rows);
+  }
+
+ private:
+  template <typename Value>
+  void to_map(int16_t y, int16_t left, int16_t count, Value value) {
+    if (!map_ || y < visible_.top || y >= visible_.bottom) return;
+    const int16_t from = std::max(left, visible_.left);
+    const auto to = std::min(static_cast<int16_t>(left + count), visible_.right);
+    uint32_t* out = map_ + static_cast<size_t>(y - visible_.top) * static_cast<size_t>(width_);
+    for (int16_t x = from; x < to; ++x) out[x - visible_.left] = value(static_cast<int16_t>(x - left));
+  }
+  const KernelTarget& k_;
+  bool preview_;
+  uint32_t* map_ = nullptr;
+  ShortRect visible_{};
+  int16_t width_ = 0;
+};
 
 // The selection-mask bytes of a row of the target, read from the canvas under it (255 where the
 // canvas does not reach).
@@ -240,11 +299,16 @@ uint32_t masked_fill_pixel(uint32_t s, uint32_t o, uint32_t m, uint32_t op16, bo
   return paint_over_layer_pixel(s, o, l);
 }
 
-bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind) {
+bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind, bool preview) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
-  const ShortRect r = clipped(k, rect);
-  if (tbx_rect_is_empty(&r)) return true;
+  RowOutput out(k, preview);
+  if (!out.begin()) return false;
+  const ShortRect r = out.rows_of(clipped(k, rect));
+  if (tbx_rect_is_empty(&r)) {
+    out.end();
+    return true;
+  }
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src;
   try {
@@ -254,7 +318,7 @@ bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacit
     return false;
   }
   const auto op16 = static_cast<uint32_t>(opacity16(opacity));
-  checkpoint(k, r, undo_kind);
+  if (!out.previewing()) checkpoint(k, r, undo_kind);
   for (int16_t y = r.top; y < r.bottom; ++y) {
     k.db->pb_get(y, r.left, w, row.data());
     source(y, r.left, w, src.data());
@@ -264,17 +328,23 @@ bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacit
       else
         row[i] = paint_over_layer_pixel(src[i], row[i], static_cast<int32_t>(op16 >> 8));
     }
-    write_row(k, y, r.left, w, row.data(), k.keep_top);
+    out.put(y, r.left, w, row.data(), k.keep_top);
   }
+  out.end();
   return true;
 }
 
 bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool invert, double opacity,
-                      int16_t undo_kind) {
+                      int16_t undo_kind, bool preview) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
-  const ShortRect r = clipped(k, rect);
-  if (tbx_rect_is_empty(&r)) return true;
+  RowOutput out(k, preview);
+  if (!out.begin()) return false;
+  const ShortRect r = out.rows_of(clipped(k, rect));
+  if (tbx_rect_is_empty(&r)) {
+    out.end();
+    return true;
+  }
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src, mask;
   try {
@@ -285,7 +355,7 @@ bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool i
     return false;
   }
   const auto op16 = static_cast<uint32_t>(opacity16(opacity));
-  checkpoint(k, r, undo_kind);
+  if (!out.previewing()) checkpoint(k, r, undo_kind);
   for (int16_t y = r.top; y < r.bottom; ++y) {
     k.db->pb_get(y, r.left, w, row.data());
     source(y, r.left, w, src.data());
@@ -294,25 +364,33 @@ bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool i
       const uint32_t m = invert ? 255 - (mask[i] >> 24) : mask[i] >> 24;
       row[i] = masked_fill_pixel(src[i], row[i], m, op16, !k.keep_top);
     }
-    write_row(k, y, r.left, w, row.data(), k.keep_top);
+    out.put(y, r.left, w, row.data(), k.keep_top);
   }
+  out.end();
   return true;
 }
 
 bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind,
-                  bool masked) {
+                  bool masked, bool preview) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
   const bool into_channel = fill_state().channel_target;
   ChannelTarget t;
   if (into_channel && !channel_target(t)) return false;
+  RowOutput out(k, preview);
+  if (!out.begin()) return false;
   // Rows are walked in the canvas for a channel (its mask lies there) and in the target
   // otherwise; the source is read at the canvas's coordinates in both.
   const int16_t dh = target_offset_h(k), dv = target_offset_v(k);
-  const ShortRect r = into_channel ? channel_area(k, t, rect) : clipped(k, rect);
-  if (tbx_rect_is_empty(&r)) return true;
+  const int16_t row_dh = into_channel ? dh : 0, row_dv = into_channel ? dv : 0;
+  const ShortRect all = into_channel ? channel_area(k, t, rect) : clipped(k, rect);
+  const ShortRect r = moved_by(out.rows_of(moved_by(all, static_cast<int16_t>(-row_dh), static_cast<int16_t>(-row_dv))),
+                               row_dh, row_dv);
+  if (tbx_rect_is_empty(&r)) {
+    out.end();
+    return true;
+  }
   const int16_t w = static_cast<int16_t>(r.right - r.left);
-  const int16_t source_dh = into_channel ? dh : 0, source_dv = into_channel ? dv : 0;
   std::vector<uint32_t> row, src, old, mask;
   try {
     row.resize(static_cast<size_t>(w));
@@ -324,12 +402,14 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
   }
   const auto op16 = static_cast<uint32_t>(opacity16(opacity));
   user_abort_requested = 0;
-  if (into_channel)
-    checkpoint_edited_mask(k.owner, t.mask, r, undo_kind);
-  else if (!k.is_canvas && static_cast<picture*>(k.owner->current_layer) == k.target)
-    checkpoint_layer_rect(k.owner, &r, true, undo_kind);
-  else
-    checkpoint_canvas_rect(k.owner, moved_by(r, dh, dv), true, undo_kind);
+  if (!out.previewing()) {
+    if (into_channel)
+      checkpoint_edited_mask(k.owner, t.mask, r, undo_kind);
+    else if (!k.is_canvas && static_cast<picture*>(k.owner->current_layer) == k.target)
+      checkpoint_layer_rect(k.owner, &r, true, undo_kind);
+    else
+      checkpoint_canvas_rect(k.owner, moved_by(r, dh, dv), true, undo_kind);
+  }
   const uint8_t no_flags[3] = {1, 0, 0};
   const uint8_t* flags = k.is_canvas ? no_flags : k.target->mask_state;
   for (int16_t y = r.top; y < r.bottom; ++y) {
@@ -341,7 +421,7 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
     } else {
       k.db->pb_get(y, r.left, w, old.data());
     }
-    source(static_cast<int16_t>(y - source_dv), static_cast<int16_t>(r.left - source_dh), w, src.data());
+    source(static_cast<int16_t>(y - row_dv), static_cast<int16_t>(r.left - row_dh), w, src.data());
     for (int16_t i = 0; i < w; ++i) {
       const uint32_t g = fill_grey(src[i]);
       uint32_t v;
@@ -364,11 +444,14 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
       else
         merge_argb_by_third_mask(row.data(), old.data(), mask.data(), w);
     }
-    if (into_channel)
+    if (out.previewing())
+      out.put_grey(static_cast<int16_t>(y - row_dv), static_cast<int16_t>(r.left - row_dh), w, row.data(), into_channel);
+    else if (into_channel)
       t.db->pb_put_mask(mask_row_v, mask_column, w, row.data(), 0, false);
     else
       k.db->pb_put(y, r.left, w, row.data());
   }
+  out.end();
   return true;
 }
 

@@ -29,16 +29,20 @@ uint32_t paint_over_layer_pixel(uint32_t source, uint32_t old, int32_t coverage)
 // (0 to 65535); layer: the target is a layer whose transparency is not preserved.
 uint32_t masked_fill_pixel(uint32_t source, uint32_t old, uint32_t m, uint32_t op16, bool layer);
 
-// False, with nothing changed, when a row buffer cannot be had. opacity 0 to 1.
-bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind);
+// False, with nothing changed, when a row buffer cannot be had. opacity 0 to 1. With preview the
+// picture stays as it is and no undo step opens: the rows go into the effect preview over the
+// part of the target it shows, and the preview is built again (false when no preview is up).
+bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind,
+               bool preview = false);
 // Weighted by the canvas's selection mask (its inverse with invert).
 bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool invert, double opacity,
-                      int16_t undo_kind);
+                      int16_t undo_kind, bool preview = false);
 // Grey values of the source into the mask of the fill's channel row (with the fill state's
 // channel_target), else into the target's top bytes (on the canvas its selection mask, on a
 // layer its transparency by the layer's mask flags); masked: weighted by the canvas's selection.
+// A preview shows the new mask values as grey.
 bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind,
-                  bool masked);
+                  bool masked, bool preview = false);
 // The fill's area minus the inner rectangle, at full strength.
 bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source);
 // The pixels marked in the fill bitmap within the fill's area (with channel_target, their grey

@@ -229,8 +229,8 @@ namespace {
 bool text_layer_hit(cruiser* item, int32_t h, int32_t v, bool* text_hit) {
   uint8_t glyph = 0, coverage = 0, in_text = 0;
   text_hit_test(item, h, v, &glyph, &coverage, &in_text);
-  // Inside the text's area any coverage is a press on the text itself; outside it only a
-  // pixel covered well is, and a glyph's cell still takes the press as a layer press.
+  // Inside the text's area any coverage off the frame is a press on the text itself; outside it
+  // only a pixel covered well is. The frame takes the press as a press on the layer.
   const bool on_text = in_text ? (!glyph && coverage != 0) : coverage > kTextCoverageHit;
   if (text_hit) *text_hit = on_text;
   return on_text || glyph != 0 || (in_text && coverage != 0);

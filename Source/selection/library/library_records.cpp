@@ -67,42 +67,21 @@ void put_path_body(ScriptSession* session, const unsigned char* library, const u
 // The two names and the data (as stored) of a path_body record.
 bool read_path_body(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library,
                     unsigned char* path, std::vector<uint8_t>& data) {
-  int16_t names = 0;
-  if (session_get_bytes(session, &names, 2, kScriptWords) != kSessionDelivered) return false;
-  if (names < 4 || names > 512 || header.length < 10 + names) return false;
-  std::vector<uint8_t> block(static_cast<size_t>(names));
-  if (session_get_bytes(session, block.data(), names, kScriptRaw) != kSessionDelivered) return false;
-  const int32_t first = (block[0] + 2) & ~1;  // the padded size of the first name
-  if (first + 1 > names || first + 1 + block[static_cast<size_t>(first)] > names) return false;
-  std::memcpy(library, block.data(), static_cast<size_t>(block[0]) + 1);
-  std::memcpy(path, block.data() + first, static_cast<size_t>(block[static_cast<size_t>(first)]) + 1);
-  const int32_t size = header.length - names - 10;
+  int32_t size = 0;
+  if (!session_get_name_pair(session, header, library, path, &size)) return false;
   try {
     data.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     error_alert(kNoMemoryAlert);
     return false;
   }
-  for (int32_t at = 0; at < size; at += kChunkBytes)
-    if (session_get_bytes(session, data.data() + at, std::min(kChunkBytes, size - at), kScriptRaw) != kSessionDelivered)
-      return false;
-  return true;
+  return session_get_pieces(session, data.data(), size, kScriptRaw);
 }
 
 bool parse_path_body(ScriptSession* session, ScriptTextCursor* cursor) {
   unsigned char library[256] = {}, path[256] = {};
-  int32_t size = 0;
-  if (!script_parse_quoted_pstring(cursor, library) || !script_parse_quoted_pstring(cursor, path) ||
-      !script_parse_long_arg(cursor, "size", &size, 0, kLargestPathBody) || !script_expect_end_of_line(cursor))
-    return false;
   std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
-    return false;
-  }
-  if (!script_read_hex_lines(cursor, data.data(), data.size()) || !script_expect_end_of_line(cursor)) return false;
+  if (!script_parse_name_pair_body(cursor, library, path, kLargestPathBody, data)) return false;
   unsigned char recorded[256] = {};
   library_name_for_script(library, recorded);
   put_path_body(cursor->session ? cursor->session : session, recorded, path, data);

@@ -39,23 +39,10 @@
 
 namespace {
 
-constexpr PackedRgb kPreviewFrame = 0x00999999;
 
 const unsigned char kListName[] = "\x0E" "Selection List";
 
-quickdraw_rect_object* selection_list_object() {
-  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
-  if (!palette) return nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
-    auto* object = dynamic_cast<quickdraw_rect_object*>(at);
-    if (!object || object->kind != kQuickdrawRectKind) continue;
-    if (object->control_name[0] != kListName[0] ||
-        std::memcmp(object->control_name + 1, kListName + 1, kListName[0]) != 0)
-      continue;
-    return object;
-  }
-  return nullptr;
-}
+quickdraw_rect_object* selection_list_object() { return find_list_area(kSelectionListPalette, kListName); }
 
 void list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value,
                         int32_t* visible_size) {
@@ -73,55 +60,20 @@ CSelectionBuddy* find_selection_list_buddy() {
   return object ? dynamic_cast<CSelectionBuddy*>(object->buddy) : nullptr;
 }
 
-void refresh_selection_list() {
-  CSelectionBuddy* list = find_selection_list_buddy();
-  if (!list) return;
-  list->LoadItems();
-  redraw_bound_controls(kSelectionListControl, true);
-}
+void refresh_selection_list() { reload_list(find_selection_list_buddy(), kSelectionListControl); }
 
-void set_selection_list_view(int16_t view) {
-  CSelectionBuddy* list = find_selection_list_buddy();
-  if (list && list->SetViewMode(view)) redraw_bound_controls(kSelectionListControl, true);
-}
+void set_selection_list_view(int16_t view) { set_list_view(find_selection_list_buddy(), view, kSelectionListControl); }
 
 void selection_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* visible) {
-  *minimum = *maximum = *value = *visible = 0;
-  if (CSelectionBuddy* list = find_selection_list_buddy()) list->GetScrollInfo(minimum, maximum, value, visible);
+  list_scroll_info(find_selection_list_buddy(), minimum, maximum, value, visible);
 }
 
 int32_t selection_list_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
-  CSelectionBuddy* list = find_selection_list_buddy();
-  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
-  if (!list || !event || !palette || !palette->window) return 0;
-  int32_t minimum = 0, maximum = 0, first = 0, in_view = 0;
-  list->GetScrollInfo(&minimum, &maximum, &first, &in_view);
-  int32_t moved_to = -1;
-  const int32_t taken = track_list_scroll_click(
-      palette->window, event, [in_view](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(most / 2, in_view)); },
-      &moved_to);
-  if (moved_to < 0) return taken;
-  list->SetFirstRow(moved_to);
-  redraw_bound_controls(kSelectionListControl, false);
-  return 1;
+  return list_scroll_click(find_selection_list_buddy(), kSelectionListPalette, event, kSelectionListControl);
 }
 
 int32_t draw_selection_list_preview(quickdraw_rect_object* area) {
-  if (!area) return 0;
-  CSelectionBuddy* list = find_selection_list_buddy();
-  TbxHandle thumbnail = list ? list->SelectedPicture() : nullptr;
-  const ShortRect& rect = area->content_rect;
-  if (thumbnail) {
-    paint_rect_packed(tbx_current_port(), &rect, 0x00FFFFFF);
-    // Inside the frame.
-    const ShortRect inner{static_cast<int16_t>(rect.top + 1), static_cast<int16_t>(rect.left + 1),
-                          static_cast<int16_t>(rect.bottom - 1), static_cast<int16_t>(rect.right - 1)};
-    draw_list_thumbnail(thumbnail, inner);
-  }
-  set_fore_color_packed(kPreviewFrame);
-  tbx_frame_rect(&rect);
-  set_fore_color_packed(0);
-  return thumbnail ? 1 : 0;
+  return area ? draw_chosen_list_picture(find_selection_list_buddy(), area->content_rect) : 0;
 }
 
 bool selection_list_target_area(TbxWindowRecord** window, ShortRect* rect) {

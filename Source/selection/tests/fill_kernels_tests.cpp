@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
+#include "app/dialogs/effect_preview.h"
+#include "desktop.h"
+#include "tbx_dialog.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "port_pixels.h"
+#include "effects/current_gradient.h"
+#include "selection/fill_source_swatch.h"
+#include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/fills/fill_kernels.h"
@@ -305,6 +314,99 @@ TEST(BucketFillSource, TheTwoSourcesSayWhetherTheColourOrTheGradientFills) {
     EXPECT_EQ(current_fill_color_source().GetValue(), k.colour) << k.source;
     EXPECT_EQ(current_fill_gradient_source().GetValue(), k.gradient) << k.source;
   }
+}
+
+// A previewed fill leaves the picture and the undo list alone: the filled rows show in the effect
+// preview over the part of the picture it shows, the rest of it as it was.
+class FillPreview : public PaintBucketFill {
+ protected:
+  void SetUp() override {
+    PaintBucketFill::SetUp();
+    dialog = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
+                              reinterpret_cast<const unsigned char*>("\x01P"), false, 0, nullptr, 0, kTbxInFront, 0);
+    ASSERT_NE(dialog, nullptr);
+    tbx_show_window(dialog);
+    // A previewed area of the preview's size is shown without panning.
+    const ShortRect source{0, 0, 20, 40};
+    ASSERT_TRUE(begin_effect_preview(dialog, c, &source, &kPreview, 0, 1, 0));
+  }
+  void TearDown() override {
+    end_effect_preview();
+    tbx_set_current_port(nullptr);
+    tbx_free_dialog(dialog);
+    PaintBucketFill::TearDown();
+  }
+  // The picture's top left 40 x 20 pixels, which the preview shows.
+  std::vector<uint32_t> shown_pixels() {
+    std::vector<uint32_t> out;
+    for (int16_t v = 0; v < 20; ++v)
+      for (int16_t h = 0; h < 40; ++h) out.push_back(pixel(c, h, v));
+    return out;
+  }
+  uint32_t shown(int16_t h, int16_t v) {
+    uint32_t pixel = 0xDEADBEEF;
+    EXPECT_TRUE(get_preview_pixel(ShortPoint{static_cast<int16_t>(kPreview.top + v), static_cast<int16_t>(kPreview.left + h)},
+                                  &pixel));
+    return pixel & 0x00FFFFFF;
+  }
+  static constexpr ShortRect kPreview{10, 10, 30, 50};
+  plat::test::Desktop desktop;
+  TbxDialogPtr dialog = nullptr;
+};
+
+TEST_F(FillPreview, ThePreviewShowsTheFillAndThePictureAndTheUndoListStayAsTheyWere) {
+  const FillSourceRow paint = [](int16_t, int16_t, int16_t count, uint32_t* out) { std::fill(out, out + count, kPaint); };
+  const std::vector<uint32_t> before = shown_pixels();
+  ASSERT_TRUE(fill_rect(ShortRect{5, 10, 15, 20}, paint, 1.0, kPaintBucketUndo, true));
+  EXPECT_EQ(shown_pixels(), before);
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  EXPECT_EQ(shown(12, 8), kPaint);
+  EXPECT_EQ(shown(5, 8), kPaper);
+  EXPECT_EQ(shown(12, 2), kPaper);
+  // Weighed by the mask: an unselected pixel keeps its colour in the preview as well.
+  std::vector<uint32_t> row(30, 0xFF000000u | kPaper);
+  for (int16_t y = 0; y < 20; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 30, row.data());
+  ASSERT_TRUE(fill_rect_masked(ShortRect{0, 0, 20, 30}, paint, false, 1.0, kPaintBucketUndo, true));
+  EXPECT_EQ(shown(12, 8), kPaper);
+  ASSERT_TRUE(fill_rect_masked(ShortRect{0, 0, 20, 30}, paint, true, 1.0, kPaintBucketUndo, true));
+  EXPECT_EQ(shown(12, 8), kPaint);
+  // The new selection values show as grey.
+  ASSERT_TRUE(fill_channel(ShortRect{0, 0, 20, 30}, paint, 1.0, kPaintBucketUndo, false, true));
+  EXPECT_EQ(shown(3, 3), 0x4D4D4Du);  // the grey of pure red, 77
+  EXPECT_EQ(mask_at(c, 3, 3), 0xFFu);
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  end_effect_preview();
+  EXPECT_FALSE(fill_rect(ShortRect{5, 10, 15, 20}, paint, 1.0, kPaintBucketUndo, true));  // no preview up
+}
+
+// The fill source's swatch: the current colour over the rectangle, the gradient as a 64 x 64
+// picture in its middle running from the current colour to the background colour, or the clone
+// source's pixels; only the drawing mode draws.
+TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
+  TbxCGrafPort* port = &dialog->port;
+  const ShortRect rect{0, 0, 80, 100};
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  draw_fill_source_swatch(port, rect, 1);  // not the drawing mode: nothing
+  const uint32_t untouched = testkit::port_pixel(desktop, dialog, 50, 40);
+  EXPECT_NE(untouched, 0x00FF0000u);
+  draw_fill_source_swatch(port, rect, kSwatchDrawMode);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x00FF0000u);
+
+  paint_bucket_options().fill_source = kFillSourceGradient;
+  current_gradient() = CurrentGradient{};  // angle 0: from left to right
+  draw_fill_source_swatch(port, ShortRect{0, 0, 80, 100}, kSwatchDrawMode);
+  const uint32_t left = testkit::port_pixel(desktop, dialog, 19, 40), right = testkit::port_pixel(desktop, dialog, 80, 40);
+  EXPECT_GT(left >> 16, 0xE0u);  // red at the start
+  EXPECT_GT(right & 0xFF, 0xE0u);  // blue at the end
+  current_gradient() = CurrentGradient{};
+
+  paint_bucket_options().fill_source = kFillSourceClone;
+  paint_rect(ShortRect{0, 0, 80, 100}, 0x0000FF00);
+  clone_source = c;
+  draw_fill_source_swatch(port, rect, kSwatchDrawMode);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x0000FF00u);
+  clone_source = nullptr;
 }
 
 }  // namespace

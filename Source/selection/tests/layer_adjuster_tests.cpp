@@ -2,15 +2,26 @@
 // clicks, and the view steps the drag uses.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/cruiser_group.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
 #include "selection/floating/layer_adjuster.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
+#include "tbx_port.h"
+#include "TbxWindowRecord.h"
+#include "document/tree/text_cruiser.h"
+#include "input_script.h"
+#include "text/CTextPlacement.h"
+#include "text/TextRecord.h"
+#include "text/text_hit_test.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
 #include "window_fixture.h"
 
 namespace {
@@ -219,6 +230,49 @@ TEST_F(LayerAdjuster, ThePickMenuListsTheLayersUnderThePointFrontToBackThenTheCa
   EXPECT_EQ(tbx_count_menu_items(empty), 1);
   tbx_uninstall_menu(1511);
   tbx_free_menu(empty);
+}
+
+// A press on the drawn text of a text layer moves the text inside its layer to the fraction of a
+// pixel, as one undo step (a press on the frame around it drags the layer).
+TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
+  text_cruiser* t = create_text_layer_at(40 * 65536, 60 * 65536, c);
+  ASSERT_NE(t, nullptr);
+  for (char ch : std::string("WMW")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  c->append_child(t);
+  c->set_current_layer(t);
+  t->selected = 1;
+  layer_commands_state().auto_select_layer = 0;
+  // A pixel of the drawn text.
+  int16_t h = -1, v = -1;
+  for (int16_t y = t->bounds.top; y < t->bounds.bottom && h < 0; ++y)
+    for (int16_t x = t->bounds.left; x < t->bounds.right && h < 0; ++x) {
+      bool text_hit = false;
+      pick_layer_at_point(press_at(x, y), &text_hit, nullptr);
+      if (text_hit) h = x, v = y;
+    }
+  ASSERT_GE(h, 0);
+  const float origin[2] = {t->text_record->placement->origin[0], t->text_record->placement->origin[1]};
+  const ShortRect before = t->bounds;
+  auto screen_of = [&](int32_t dh, int32_t dv) {
+    ShortPoint p{};
+    area->DocPointToWindow(ShortPoint{static_cast<int16_t>(v + dv), static_cast<int16_t>(h + dh)}, p);
+    tbx_set_current_port(&area->GetToolboxWindow()->port);
+    tbx_port_to_screen_point(&p);
+    return POINT{p.h, p.v};
+  };
+  auto& input = desktop.input().at(plat::test::ms(10));
+  input.move_to(screen_of(0, 0)).press(plat::test::Button::Left);
+  input.after(plat::test::ms(16)).move_to(screen_of(7, 3)).after(plat::test::ms(16)).move_to(screen_of(12, 5));
+  input.after(plat::test::ms(16)).release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  layer_adjuster_press(press_at(h, v), false, false, true);
+  EXPECT_FLOAT_EQ(t->text_record->placement->origin[0] - origin[0], 12.0f);
+  EXPECT_FLOAT_EQ(t->text_record->placement->origin[1] - origin[1], 5.0f);
+  EXPECT_EQ(t->bounds.left - before.left, 12);
+  EXPECT_EQ(c->current_layer, t);
+  undo_last_operation(false);
+  EXPECT_FLOAT_EQ(t->text_record->placement->origin[0], origin[0]);
+  EXPECT_FLOAT_EQ(t->text_record->placement->origin[1], origin[1]);
 }
 
 }  // namespace

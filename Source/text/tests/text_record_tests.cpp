@@ -58,15 +58,16 @@ TEST_F(TextRecordTest, TypingSelectingAndDeletingKeepTheLaidOutTextAndTheLayerIn
   EXPECT_EQ(std::string(r->laid_out_text), std::string("x\x82\xA0Hlo"));
 }
 
-// The hit test finds the drawn glyphs inside the text's rectangle; beside the text, and for a
-// text without characters, it finds nothing. A move keeps the fraction and the layer follows.
+// The hit test finds the drawn glyphs inside the text's rectangle and the frame on its edge;
+// beside the text, and for a text without characters, it finds nothing. A move keeps the
+// fraction and the layer follows.
 TEST_F(TextRecordTest, TheHitTestFindsTheGlyphsAndAMoveTakesTheLayerAlong) {
   uint8_t glyph = 9, coverage = 9, in_text = 9;
   text_hit_test(layer, 25, 35, &glyph, &coverage, &in_text);
   EXPECT_EQ(glyph + coverage + in_text, 0);  // nothing typed yet
   type("HH");
   const ShortRect b = layer->bounds;
-  int covered = 0, on_cells = 0;
+  int covered = 0;
   for (int16_t y = b.top; y < b.bottom; ++y)
     for (int16_t x = b.left; x < b.right; ++x) {
       text_hit_test(layer, x, y, &glyph, &coverage, &in_text);
@@ -74,10 +75,12 @@ TEST_F(TextRecordTest, TheHitTestFindsTheGlyphsAndAMoveTakesTheLayerAlong) {
         ++covered;
         EXPECT_TRUE(in_text) << x << "," << y;
       }
-      if (coverage == 255 && glyph) ++on_cells;
     }
   EXPECT_GT(covered, 10);
-  EXPECT_EQ(on_cells, covered);  // a fully covered pixel lies in a character's cell
+  text_hit_test(layer, b.left + 1, (b.top + b.bottom) / 2, &glyph, &coverage, &in_text);
+  EXPECT_EQ(glyph, 1);  // on the frame's left side
+  text_hit_test(layer, (b.left + b.right) / 2, b.bottom - 1, &glyph, &coverage, &in_text);
+  EXPECT_EQ(glyph, 1);  // on its bottom
   text_hit_test(layer, b.right + 5, b.top, &glyph, &coverage, &in_text);
   EXPECT_EQ(glyph + coverage + in_text, 0);
 

@@ -1,0 +1,238 @@
+#include "content/papers/paper_selector.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/dialogs/message_boxes.h"
+#include "app/graphics/cursor_registry.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "commands/control_binding.h"
+#include "commands/custom/CCustomPalCommand.h"
+#include "content/current_paper.h"
+#include "content/paper_sources.h"
+#include "content/papers/grain_state_archiver.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "document/tree/document_changes.h"
+#include "Framework/CStringSubstitution.h"
+#include "Framework/StringTable.h"
+#include "palettes/small_pixmap.h"
+#include "paint/brush_host.h"
+#include "QZStringUTF8.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "Tiles/tile_manager.h"
+#include "app/files/resource_files.h"
+
+namespace {
+
+constexpr uint64_t kTextureMemoryMargin = 0x20000;
+constexpr size_t kPaperNameLimit = 63;
+constexpr int32_t kArrowCursor = -1;
+
+CPaperSelector*& main_selector() {
+  static CPaperSelector* selector = nullptr;
+  return selector;
+}
+
+std::string utf8_of(const unsigned char* name) {
+  TQZStringUTF8 text;
+  text.FromPPtr(name);
+  return text.Bytes();
+}
+
+// The i-th icon of the library, detached from the file for the cell to own.
+TbxHandle indexed_icon(int16_t index, int16_t* id, unsigned char* name) {
+  TbxHandle icon = tbx_find_resource_by_index_in_current_file(kPaperIconType, index);
+  if (!icon) return nullptr;
+  tbx_read_resource_info(icon, id, nullptr, name);
+  tbx_load_resource_data(icon);
+  tbx_take_over_resource(icon);
+  return icon;
+}
+
+void report_missing_texture(const unsigned char* name) {
+  std::wstring text =
+      StringTable::Instance()->Lookup(L"Error Messages", L"Paper Resource Not Found");
+  if (text.empty() || text.front() == L'~') text = L"The paper \"%s\" is not in the paper library.";
+  TQZStringUTF8 shown;
+  shown.FromPPtr(name);
+  show_message_with_text(text, shown);
+}
+
+void install_named_texture(const unsigned char* name) {
+  if (TbxHandle texture = load_paper_texture(name)) {
+    install_paper_grain(texture);
+    tbx_free_handle(texture);
+  }
+}
+
+}  // namespace
+
+CPaperSelector::CPaperSelector() : CDropDownListControl(0) {
+  popup_menu = selector_options_menu(kPaperSelectorMenu);
+  settings_id = kPaperSelectorSettings;
+  selector_kind = kPaperSelectorKind;
+}
+
+void CPaperSelector::ApplySelection() {
+  CPaperSelector* main = paper_selector();
+  if (selected_index >= 0 && selected_index < main->cell_count) select_paper_by_name(main->GetCellName(selected_index));
+  redraw_bound_controls(kCurrentPaperControl, true);
+}
+
+void CPaperSelector::FillList() {
+  const int16_t library = paper_library_item().GetRefNum();
+  DeleteCells();
+  if (library == kNoResourceFile) return;
+  {
+    ResFileScope scope(library);
+    const int16_t count = tbx_count_current_file_resources(kPaperIconType);
+    if (count == 0) return;
+    prep_desired_memory();
+    for (int16_t n = 1; n <= count; ++n) {
+      int16_t id = 0;
+      PStr255 name = {};
+      TbxHandle icon = indexed_icon(n, &id, name);
+      if (!icon) continue;
+      auto* cell = new (std::nothrow) CellInfo();
+      if (!cell) {
+        tbx_free_handle(icon);
+        continue;
+      }
+      cell->icon = icon;
+      std::memcpy(cell->name, name, static_cast<size_t>(name[0]) + 1);
+      cells.push_back(cell);
+    }
+  }
+  cell_count = static_cast<int32_t>(cells.size());
+  if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
+  ApplySelection();
+}
+
+void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) {
+  if (!cell) return;
+  PStr255 kept = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
+  install_named_texture(cell->name);
+  TbxHandle pixmap = new_small_pixmap(height, width);
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* grain = installed_grain_bytes();
+  if (pixmap && grain && g.grain_height > 0 && g.grain_width > 0) {
+    auto* pixels = reinterpret_cast<uint32_t*>(*pixmap + sizeof(SmallPixmapHeader));
+    const PaperGrainOrigin origin = installed_grain_origin();
+    auto wrap = [](int32_t v, int32_t size) { return ((v % size) + size) % size; };
+    for (int32_t r = 0; r < height; ++r)
+      for (int32_t c = 0; c < width; ++c) {
+        const uint8_t v = grain[static_cast<size_t>(wrap(r - origin.row, g.grain_height)) * g.grain_row_bytes +
+                                wrap(c - origin.column, g.grain_width)];
+        pixels[static_cast<size_t>(r) * width + c] = v * 0x01010101u;
+      }
+  }
+  if (cell->picture) tbx_free_handle(cell->picture);
+  cell->picture = pixmap;
+  install_named_texture(kept);
+}
+
+Vantyr::Brisal::Commands::CCommand* CPaperSelector::MakeCommand(int32_t index) {
+  if (index < 0 || index >= cell_count) return nullptr;
+  return new (std::nothrow)
+      Vantyr::Brisal::Commands::CCmdSetPaper(current_paper_library_name(), GetCellName(index), GetCellName(index));
+}
+
+const std::string& CPaperSelector::WorkspaceKind() {
+  static const std::string kind = "papers";
+  return kind;
+}
+
+CPaperSelector* paper_selector() {
+  if (!main_selector()) {
+    main_selector() = new CPaperSelector();
+    main_selector()->FillList();
+    main_selector()->ApplyWorkspaceArrangement();
+  }
+  return main_selector();
+}
+
+TbxHandle load_paper_texture(const unsigned char* name) {
+  TbxHandle texture = nullptr;
+  const int16_t library = paper_library_item().GetRefNum();
+  if (name && library != kNoResourceFile) {
+    ResFileScope scope(library);
+    const bool loading = tbx_resource_loading();
+    tbx_set_resource_loading(0);
+    texture = tbx_find_named_resource_in_current_file(
+        library_texture_kind() == 1 ? kWidePaperTextureType : kPaperTextureType, name);
+    tbx_set_resource_loading(loading ? 1 : 0);
+    if (texture) {
+      const bool in_memory = *texture != nullptr;
+      const int32_t size = in_memory ? 0 : std::max<int32_t>(0, tbx_resource_data_size(texture));
+      ITileManager::instance().memory_prep(static_cast<uint64_t>(size) + kTextureMemoryMargin);
+      tbx_load_resource_data(texture);
+      if (*texture) {
+        tbx_take_over_resource(texture);
+      } else {
+        tbx_release_resource_memory(texture);
+        texture = nullptr;
+      }
+    }
+  }
+  if (!texture && name) report_missing_texture(name);
+  return texture;
+}
+
+int16_t select_paper_by_name(const unsigned char* name) {
+  if (!name) return 0;
+  // A longer name is cut where the current name's buffer ends.
+  PStr255 chosen = {};
+  chosen[0] = static_cast<unsigned char>(std::min<size_t>(name[0], kPaperNameLimit));
+  std::memcpy(chosen + 1, name + 1, chosen[0]);
+  const std::string text = utf8_of(chosen);
+  GrainStateArchiver& archiver = GrainStateArchiver::Instance();
+  archiver.StoreCurrent(current_paper_name());
+  PaperGrainSettings& settings = current_grain_settings();
+  settings = archiver.Lookup(text);
+  settings.inverted = settings.inverted ? 1 : 0;
+  set_bound_controls_long(kPaperScaleControl, settings.scale, false);
+  set_bound_controls_long(kPaperContrastControl, settings.contrast, false);
+  set_bound_controls_long(kPaperBrightnessControl, settings.brightness, false);
+  install_named_texture(chosen);
+  set_cursor_by_id(kArrowCursor, 0);
+  set_current_paper(text);
+  set_bound_controls_bool(kPaperInvertGrainControl, settings.inverted != 0, false);
+  PStr255 shown = {};
+  if (!CStringSubstitution::Instance()->Substitute(chosen, shown) || shown[0] == 0)
+    std::memcpy(shown, chosen, static_cast<size_t>(chosen[0]) + 1);
+  set_bound_controls_text(kPaperNameControl, shown, false);
+  redraw_bound_controls(kPaperPreviewControl, false);
+  publish_texture_preview_name(text);
+  return 0;
+}
+
+void select_paper_by_index(int16_t index) {
+  CPaperSelector* main = paper_selector();
+  if (index >= 0 && index < main->cell_count) select_paper_by_name(main->GetCellName(index));
+}
+
+void refresh_paper_selector() {
+  CPaperSelector* main = paper_selector();
+  PStr255 kept = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
+  main->FillList();
+  main->ApplyWorkspaceArrangement();
+  if (main->SelectCellByName(kept) != 1) main->SetSelection(0);
+  main->ApplySelection();
+}
+
+void destroy_paper_selectors() {
+  delete main_selector();
+  main_selector() = nullptr;
+}
+
+void publish_texture_preview_name(const std::string& name) {
+  auto& source = current_texture_preview_source();
+  const TQZStringUTF8 value(name.c_str());
+  if (source.GetValue().Bytes() != value.Bytes()) source.SetValue(value);
+  source.NotifyListeners();
+}

@@ -1,0 +1,51 @@
+// The paper selector: the drop-down list of the papers of the paper library, one cell per paper
+// with its 30 x 30 icon and its name; choosing a cell makes its paper the current paper.
+// Interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "palettes/CDropDownListControl.h"
+#include "tbx_basics.h"
+
+constexpr int16_t kPaperSelectorMenu = 29;
+constexpr int16_t kPaperSelectorSettings = 4;
+constexpr int32_t kPaperSelectorKind = 3;
+constexpr int16_t kCurrentPaperControl = 143;
+constexpr int16_t kPaperBrightnessControl = 245;
+constexpr int16_t kPaperContrastControl = 247;
+constexpr int16_t kPaperInvertGrainControl = 250;
+constexpr int16_t kPaperNameControl = 251;
+constexpr int16_t kPaperPreviewControl = 252;
+constexpr int16_t kPaperScaleControl = 254;
+
+class CPaperSelector : public CDropDownListControl {
+ public:
+  CPaperSelector();
+  void ApplySelection() override;
+  // The cell's paper as a grey thumbnail of the grain, under the current paper's settings.
+  void PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
+  void FillList() override;
+  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
+  const std::string& WorkspaceKind() override;
+};
+
+// The main selector, made, filled and arranged by the workspace on first use.
+CPaperSelector* paper_selector();
+// Makes the named paper (length-prefixed) current: its remembered grain settings, its texture as
+// the grain, its name on the paper controls and published. A paper whose texture is missing
+// becomes current by name after a message, with the grain before kept.
+int16_t select_paper_by_name(const unsigned char* name);
+// An index outside the list selects nothing.
+void select_paper_by_index(int16_t index);
+// The named paper's texture resource, the caller's to free; null after a message when the
+// library has none of that name.
+TbxHandle load_paper_texture(const unsigned char* name);
+// Fills the main selector again from the library and selects the paper it had by name; the
+// selection's result.
+void refresh_paper_selector();
+void destroy_paper_selectors();
+// The current paper's name for the interface ("current-texture-preview"): its listeners hear of
+// every selection, also of the same paper again.
+void publish_texture_preview_name(const std::string& name);

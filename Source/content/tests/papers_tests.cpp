@@ -1,0 +1,286 @@
+// The paper library in use: the installed grain's conversion and statistics, the shipped
+// library's selector and paper choice, and the previews of its papers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/files/resource_flipper.h"
+#include "app/files/resource_files.h"
+#include "app/graphics/gdiplus_bridge.h"
+#include "content/current_paper.h"
+#include "content/paper_sources.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
+#include "effects/surface_texture.h"
+#include "Framework/DataSource.h"
+#include "paint/brush_host.h"
+#include "palettes/applied_texture_previews.h"
+#include "palettes/NativePicture.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "tbx_file.h"
+#include "tbx_file_sandbox.h"
+#include "tile_engine_run.h"
+#include "tbx_memory.h"
+#include "TbxInitRecord.h"
+#include "user_answers.h"
+#include "win32_user.h"
+
+namespace {
+
+using Vantyr::Brisal::Framework::IDataListener;
+using Vantyr::Brisal::Framework::IDataSource;
+
+TbxHandle texture(int16_t columns, int16_t rows, const std::vector<uint8_t>& texels) {
+  PaperTextureRecord header;
+  header.columns = columns;
+  header.rows = rows;
+  TbxHandle h = tbx_alloc_handle(static_cast<int32_t>(sizeof header + texels.size()));
+  std::memcpy(*h, &header, sizeof header);
+  if (!texels.empty()) std::memcpy(*h + sizeof header, texels.data(), texels.size());
+  return h;
+}
+
+std::vector<uint8_t> installed_row(int16_t row) {
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* bytes = installed_grain_bytes();
+  return std::vector<uint8_t>(bytes + row * g.grain_row_bytes, bytes + (row + 1) * g.grain_row_bytes);
+}
+
+class PaperGrain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    current_grain_settings() = PaperGrainSettings{};
+    library_texture_kind() = 0;
+  }
+  void TearDown() override {
+    release_paper_grain();
+    current_grain_settings() = PaperGrainSettings{};
+  }
+  void install(int16_t columns, int16_t rows, const std::vector<uint8_t>& texels) {
+    TbxHandle h = texture(columns, rows, texels);
+    install_paper_grain(h);
+    tbx_free_handle(h);
+  }
+  plat::test::Desktop desktop_;
+};
+
+TEST_F(PaperGrain, RowsAreWidenedCyclicallyToTheirStride) {
+  struct Case {
+    int16_t columns;
+    int16_t stride;
+  };
+  for (const Case c : {Case{40, 300}, Case{512, 752}}) {
+    std::vector<uint8_t> texels(static_cast<size_t>(c.columns) * 2);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(i * 7 % 251);
+    install(c.columns, 2, texels);
+    ASSERT_NE(installed_grain_bytes(), nullptr);
+    EXPECT_EQ(brush_host_globals.grain_row_bytes, c.stride);
+    EXPECT_EQ(brush_host_globals.grain_width, c.columns);
+    const std::vector<uint8_t> row = installed_row(1);
+    for (int16_t x = 0; x < c.stride; ++x) ASSERT_EQ(row[x], texels[c.columns + x % c.columns]) << c.columns << " " << x;
+  }
+}
+
+TEST_F(PaperGrain, ContrastAndBrightnessMapEveryTexelAtInstallation) {
+  struct Case {
+    int32_t contrast, brightness;
+    std::vector<uint8_t> expected;
+  };
+  const std::vector<uint8_t> texels = {0, 64, 128, 192};
+  for (const Case& c : {Case{0x10000, 0x8000, {0, 64, 128, 192}}, Case{0, 0x8000, {128, 128, 128, 128}},
+                        Case{0x20000, 0x8000, {0, 0, 128, 255}}, Case{0x10000, 0xC000, {64, 128, 192, 255}}}) {
+    current_grain_settings().contrast = c.contrast;
+    current_grain_settings().brightness = c.brightness;
+    install(4, 1, texels);
+    const std::vector<uint8_t> row = installed_row(0);
+    EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.begin() + 4), c.expected) << c.contrast << " " << c.brightness;
+  }
+}
+
+TEST_F(PaperGrain, StatisticsAndInversionKeepTheRange) {
+  install(3, 1, {5, 7, 9});
+  EXPECT_EQ(brush_host_globals.grain_third, 7);
+  install(4, 1, {1, 2, 3, 4});
+  EXPECT_EQ(brush_host_globals.grain_third, 3);
+  current_grain_settings().inverted = 1;
+  install(3, 1, {10, 200, 50});
+  const std::vector<uint8_t> row = installed_row(0);
+  EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.begin() + 3), (std::vector<uint8_t>{200, 10, 160}));
+  EXPECT_EQ(brush_host_globals.grain_min, 10);
+  EXPECT_EQ(brush_host_globals.grain_max, 200);
+  // The widened part is inverted too.
+  EXPECT_EQ(row[3], 200);
+}
+
+TEST_F(PaperGrain, AWideTextureTakesTheMeanOfItsChannels) {
+  library_texture_kind() = 1;
+  const uint32_t texels[2] = {0x00FF0000, 0x00303030};
+  std::vector<uint8_t> bytes(sizeof texels);
+  std::memcpy(bytes.data(), texels, sizeof texels);
+  install(2, 1, bytes);
+  const std::vector<uint8_t> row = installed_row(0);
+  EXPECT_EQ(row[0], 85);
+  EXPECT_EQ(row[1], 0x30);
+}
+
+TEST_F(PaperGrain, ATextureWithoutSizeOrTexelsKeepsTheGrainAfterAlert91) {
+  testkit::ProgramAlerts alerts({1, 1});
+  install(2, 1, {10, 20});
+  const uint8_t* before = installed_grain_bytes();
+  install(0, 4, {});
+  // A header that claims more texels than the record holds.
+  install(64, 64, {1, 2, 3});
+  EXPECT_EQ(installed_grain_bytes(), before);
+  EXPECT_EQ(brush_host_globals.grain_width, 2);
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kGrainWithoutSizeAlert, kGrainWithoutSizeAlert}));
+}
+
+// The shipped library open as the paper library: Basic Paper, Fine Grain, Coarse Cotton.
+class ShippedPapers : public PaperGrain {
+ protected:
+  void SetUp() override {
+    PaperGrain::SetUp();
+    record_.resourceFlipper = flipper_callback;
+    record_.flipperTypeList = kFlipperTypeList;
+    tbxtest::install_hand_over(&record_);
+    ASSERT_TRUE(tiles_.start("papers_tests"));
+    FileLocation location;
+    ASSERT_EQ(tbx_path_to_file_location(BRISAL_SHIPPED_PAPERS, &location, nullptr), kTbxNoErr);
+    ASSERT_TRUE(open_paper_library_file(location.name, location.volume, location.parentId));
+    refresh_paper_selector();
+  }
+  void TearDown() override {
+    destroy_paper_selectors();
+    close_paper_library();
+    set_current_paper(kDefaultPaperName);
+    PaperGrain::TearDown();
+  }
+  static const unsigned char* p(const char* text) {
+    static unsigned char buffer[256];
+    buffer[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(buffer + 1, text, buffer[0]);
+    return buffer;
+  }
+  TbxInitRecord record_;
+  riptest::TileEngineRun tiles_;
+};
+
+struct CountingListener : IDataListener {
+  int heard = 0;
+  void DataChanged(IDataSource*) override { ++heard; }
+};
+
+TEST_F(ShippedPapers, TheSelectorListsThePapersAndTheFirstBecomesCurrent) {
+  CPaperSelector* selector = paper_selector();
+  ASSERT_EQ(selector->cell_count, 3);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < 3; ++i) {
+    const unsigned char* n = selector->GetCellName(i);
+    names.emplace_back(reinterpret_cast<const char*>(n + 1), n[0]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Basic Paper", "Fine Grain", "Coarse Cotton"}));
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  EXPECT_EQ(brush_host_globals.grain_width, 128);
+  EXPECT_EQ(brush_host_globals.grain_height, 128);
+  EXPECT_EQ(selector->MakeCommand(3), nullptr);
+  EXPECT_EQ(selector->WorkspaceKind(), "papers");
+}
+
+TEST_F(ShippedPapers, ChoosingAPaperInstallsItsTextureAndBringsItsSettingsBack) {
+  CountingListener listener;
+  current_texture_preview_source().AddListener(&listener, false);
+  current_grain_settings().contrast = 0x18000;  // Basic Paper adjusted before it is left
+  select_paper_by_name(p("Fine Grain"));
+  EXPECT_EQ(current_paper_name(), "Fine Grain");
+  EXPECT_EQ(current_grain_settings().contrast, 0x10000);
+  EXPECT_EQ(current_texture_preview_source().GetValue().Bytes(), "Fine Grain");
+  const std::vector<uint8_t> fine = installed_row(5);
+  // The same paper again is heard of once; a changed one twice.
+  listener.heard = 0;
+  select_paper_by_name(p("Fine Grain"));
+  EXPECT_EQ(listener.heard, 1);
+  listener.heard = 0;
+  select_paper_by_name(p("Basic Paper"));
+  EXPECT_EQ(listener.heard, 2);
+  EXPECT_EQ(current_grain_settings().contrast, 0x18000);
+  EXPECT_NE(installed_row(5), fine);
+  current_texture_preview_source().RemoveListener(&listener);
+}
+
+TEST_F(ShippedPapers, APaperTheLibraryLacksBecomesCurrentByNameWithTheGrainKept) {
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  const std::vector<uint8_t> before = installed_row(3);
+  select_paper_by_name(p("Vellum"));
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"\"Vellum\""), std::wstring::npos);
+  EXPECT_EQ(current_paper_name(), "Vellum");
+  EXPECT_EQ(installed_row(3), before);
+  EXPECT_EQ(current_grain_settings().scale, 0x10000);
+}
+
+TEST_F(ShippedPapers, APreviewIsTheTextureOnWhiteAndTheCurrentPaperStays) {
+  gdiplus_startup();
+  AppliedTexturePreviews::CreateInstance();
+  AppliedTexturePreviews* previews = AppliedTexturePreviews::Instance();
+  ASSERT_NE(previews, nullptr);
+  // The instance outlives the test: its list is filled again from this library.
+  AppliedTexturePreviews::ReleaseAll();
+  previews->FillPromises();
+  const auto& list = previews->Previews().GetValue();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].Key(), L"Fine Grain");
+  EXPECT_EQ(list[1].Keeper(), previews);
+  EXPECT_EQ(previews->GetKeyText(L"Fine Grain"), L"Fine Grain");
+
+  NativePicturePromise fine(L"Fine Grain", previews), again(L"Fine Grain", previews);
+  NativePicture* made = fine.GetPicture();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetWidth(), AppliedTexturePreviews::kCanvasSide);
+  EXPECT_EQ(made->GetHeight(), AppliedTexturePreviews::kCanvasSide);
+  EXPECT_EQ(again.GetPicture(), made);
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  EXPECT_EQ(NativePicturePromise(L"fine grain", previews).GetPicture(), nullptr);
+  AppliedTexturePreviews::ReleaseAll();
+  EXPECT_TRUE(previews->Previews().GetValue().empty());
+  fine.DropPicture();
+  again.DropPicture();
+  gdiplus_shutdown();
+}
+
+TEST_F(ShippedPapers, TheSurfaceTextureLightsACanvasByTheGrain) {
+  canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00606060, false);
+  ASSERT_NE(sheet, nullptr);
+  apply_surface_texture_to_canvas(sheet);
+  IPictureDatabase* db = sheet->plane_database(plane_colour);
+  std::vector<uint32_t> row(64);
+  db->pb_get(20, 0, 64, row.data());
+  uint32_t low = 0xFF, high = 0;
+  for (uint32_t v : row) {
+    low = std::min(low, v & 0xFF);
+    high = std::max(high, v & 0xFF);
+  }
+  EXPECT_LT(low, high) << "the relief shades the paper unevenly";
+  release_cruiser(sheet);
+
+  // A flat relief (a uniform picture by its own luminance) shades every pixel alike.
+  canvas* flat = create_canvas(16, 16, "/tmp/Dummy", 0x00808080, false);
+  ASSERT_NE(flat, nullptr);
+  const ShortRect whole{0, 0, 16, 16};
+  EXPECT_FLOAT_EQ(render_surface_texture(flat, whole, 100, kReliefLuminance, false, nullptr, false), 1.0e-10f);
+  std::vector<uint32_t> pixels(16);
+  flat->plane_database(plane_colour)->pb_get(9, 0, 16, pixels.data());
+  for (uint32_t v : pixels) EXPECT_EQ(v & 0x00FFFFFF, pixels[0] & 0x00FFFFFF);
+  release_cruiser(flat);
+}
+
+}  // namespace

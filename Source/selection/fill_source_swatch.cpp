@@ -1,0 +1,79 @@
+#include "selection/fill_source_swatch.h"
+
+#include <vector>
+
+#include "app/graphics/interface_drawing.h"
+#include "color/current_colours.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/picture.h"
+#include "effects/current_gradient.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/small_pixmap.h"
+#include "PicDB/picture_database.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+
+namespace {
+
+int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
+int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
+
+void draw_gradient(const ShortRect& rect) {
+  TbxHandle pixmap = new_small_pixmap(kGradientSwatchSide, kGradientSwatchSide);
+  if (!pixmap) return;
+  render_gradient_preview(pixmap);
+  const int16_t left = static_cast<int16_t>(rect.left + (width_of(rect) - kGradientSwatchSide) / 2);
+  const int16_t top = static_cast<int16_t>(rect.top + (height_of(rect) - kGradientSwatchSide) / 2);
+  draw_small_pixmap(pixmap, ShortRect{top, left, static_cast<int16_t>(top + kGradientSwatchSide),
+                                      static_cast<int16_t>(left + kGradientSwatchSide)});
+  tbx_free_handle(pixmap);
+}
+
+void draw_clone_source(const ShortRect& rect) {
+  picture* source = clone_source;
+  IPictureDatabase* db = source ? source->plane_database(plane_colour) : nullptr;
+  const int16_t w = width_of(rect), h = height_of(rect);
+  if (!db || w <= 0 || h <= 0 || rect.left < 0 || rect.top < 0 || source->width < rect.right ||
+      source->height < rect.bottom)
+    return;
+  TbxHandle pixmap = new_small_pixmap(h, w);
+  if (!pixmap) return;
+  uint32_t* pixels = small_pixmap_pixels(pixmap);
+  for (int16_t y = 0; y < h; ++y)
+    db->pb_get(static_cast<int16_t>(rect.top + y), rect.left, w, pixels + static_cast<size_t>(y) * w);
+  for (int32_t i = 0; i < int32_t{w} * h; ++i) pixels[i] &= 0x00FFFFFF;
+  draw_small_pixmap(pixmap, rect);
+  tbx_free_handle(pixmap);
+}
+
+int32_t swatch_area_draw(quickdraw_rect_object* area) {
+  if (!area) return 0;
+  draw_fill_source_swatch(area->Port(), area->content_rect, kSwatchDrawMode);
+  return 1;
+}
+
+}  // namespace
+
+void draw_fill_source_swatch(TbxCGrafPort* port, const ShortRect& rect, int16_t mode) {
+  if (mode != kSwatchDrawMode || !port) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(port);
+  switch (paint_bucket_options().fill_source) {
+    case kFillSourceColour:
+      paint_rect_packed(port, &rect, current_colours().current & 0x00FFFFFF);
+      break;
+    case kFillSourceGradient:
+      draw_gradient(rect);
+      break;
+    case kFillSourceClone:
+      draw_clone_source(rect);
+      break;
+    default:
+      break;
+  }
+  tbx_set_current_port(saved);
+}
+
+void register_fill_source_swatch_area() { register_area_procedures(kBucketFillSourceControl, nullptr, swatch_area_draw); }
