@@ -2,6 +2,7 @@
 // clicks, and the view steps the drag uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "document/tree/text_cruiser.h"
+#include "document/tree/PictureAnnotation.h"
+#include "effects/annotations.h"
 #include "input_script.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -274,6 +277,29 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(t->text_record->placement->origin[0], origin[0]);
   EXPECT_FLOAT_EQ(t->text_record->placement->origin[1], origin[1]);
+}
+
+// A layer's outline in the window takes in its annotations: the label beside the label point
+// and the line to it.
+TEST_F(LayerAdjuster, TheOutlineOfALayerTakesInItsAnnotations) {
+  layer* l = add_layer(20, 20, 10, 10, 0x00FF0000);
+  const ShortRect plain = layer_outline_view_rect(area, l);
+  PictureAnnotation a;
+  a.values[0] = 5, a.values[1] = 5;     // sampled at (5, 5) of the layer
+  a.values[2] = 8, a.values[3] = 120;   // the label to the right, far outside the layer
+  std::memcpy(a.text, "Red", 4);
+  l->annotations.push_back(a);
+  EXPECT_TRUE(has_annotations(c, l));
+  const ShortRect with = layer_outline_view_rect(area, l);
+  ShortPoint label{};
+  area->DocPointToWindow(ShortPoint{18, 130}, label);  // the label point in the canvas
+  EXPECT_EQ(with.top, plain.top);
+  EXPECT_EQ(with.left, plain.left);
+  EXPECT_GT(with.right, label.h);  // the label lies right of its point, with its text
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{0, 50}, 30).left, 50);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{0, -50}, 30).left, -84);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{40, 5}, 30).top, 42);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{-40, 5}, 30).top, -54);
 }
 
 }  // namespace
