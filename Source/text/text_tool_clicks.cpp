@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_search.h"
+#include "document/layers/layers_palette.h"
 #include "document/layers/text_layer_edit_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -48,6 +49,7 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   c->set_current_layer(layer);
   layer->selected = 1;
   set_document_changed(c->document_changed, true);
+  refresh_layers_palette();
   return layer;
 }
 

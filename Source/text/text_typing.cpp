@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
@@ -37,6 +38,7 @@ void text_changed(TextRecord* r) {
       if (!r->placement->IsEmpty()) name_text_layer_from_text(c->current_layer);
     }
     c->invalidate_window();
+    refresh_layers_palette();  // the row shows the new name
   }
 }
 

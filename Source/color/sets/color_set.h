@@ -28,3 +28,7 @@ int16_t& color_set_color_count();
 TbxHandle make_color_set_block(const std::vector<NamedColor>& colors);
 // Makes the block the current set (the old one is freed) with its number of colours.
 void use_color_set(TbxHandle block, int16_t count);
+// The name of the current set's colour nearest to the colour (0x00RRGGBB): the smallest sum of
+// the squared differences of red, green and blue, the first of equal ones. True when it is the
+// colour itself; false with an empty name when the set is empty.
+bool nearest_color_set_name(uint32_t color, std::string* name);

@@ -84,14 +84,19 @@ void write_row(const KernelTarget& k, int16_t y, int16_t left, int16_t count, co
 class RowOutput {
  public:
   RowOutput(const KernelTarget& k, bool preview) : k_(k), preview_(preview) {}
-  // False when a preview is asked for and none is shown.
-  bool begin() {
-    if (!preview_) return true;
-    picture* shown = nullptr;
-    preview_source_rect(&shown, &visible_, false);
-    map_ = shown ? fill_preview_source_pixmap() : nullptr;
-    width_ = effect_preview_state().row_width;
-    return map_ != nullptr;
+  // The rows of the rectangle (target coordinates) worth making, into rows; false when a preview
+  // is asked for and none is shown.
+  bool begin(const ShortRect& rect, ShortRect* rows) {
+    *rows = ShortRect{};
+    if (preview_) {
+      picture* shown = nullptr;
+      preview_source_rect(&shown, &visible_, false);
+      map_ = shown ? fill_preview_source_pixmap() : nullptr;
+      width_ = effect_preview_state().row_width;
+      if (!map_) return false;
+    }
+    *rows = rows_of(rect);
+    return true;
   }
   bool previewing() const { return preview_; }
   // The part of the rectangle (target coordinates) whose rows are worth making.
@@ -113,10 +118,12 @@ class RowOutput {
       return g << 16 | g << 8 | g;
     });
   }
-  void end() {
-    if (!preview_ || !map_) return;
+  // Always true: the kernel's answer once its rows are done.
+  bool end() {
+    if (!preview_ || !map_) return true;
     const auto rows = static_cast<int16_t>(visible_.bottom - visible_.top);
     finish_preview_output(map_ + static_cast<size_t>(rows) * static_cast<size_t>(width_), rows);
+    return true;
   }
 
  private:
@@ -303,12 +310,9 @@ bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacit
   KernelTarget k;
   if (!kernel_target(k)) return false;
   RowOutput out(k, preview);
-  if (!out.begin()) return false;
-  const ShortRect r = out.rows_of(clipped(k, rect));
-  if (tbx_rect_is_empty(&r)) {
-    out.end();
-    return true;
-  }
+  ShortRect r;
+  if (!out.begin(clipped(k, rect), &r)) return false;
+  if (tbx_rect_is_empty(&r)) return out.end();
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src;
   try {
@@ -330,8 +334,7 @@ bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacit
     }
     out.put(y, r.left, w, row.data(), k.keep_top);
   }
-  out.end();
-  return true;
+  return out.end();
 }
 
 bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool invert, double opacity,
@@ -339,12 +342,9 @@ bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool i
   KernelTarget k;
   if (!kernel_target(k)) return false;
   RowOutput out(k, preview);
-  if (!out.begin()) return false;
-  const ShortRect r = out.rows_of(clipped(k, rect));
-  if (tbx_rect_is_empty(&r)) {
-    out.end();
-    return true;
-  }
+  ShortRect r;
+  if (!out.begin(clipped(k, rect), &r)) return false;
+  if (tbx_rect_is_empty(&r)) return out.end();
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src, mask;
   try {
@@ -366,8 +366,7 @@ bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool i
     }
     out.put(y, r.left, w, row.data(), k.keep_top);
   }
-  out.end();
-  return true;
+  return out.end();
 }
 
 bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind,
@@ -378,18 +377,15 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
   ChannelTarget t;
   if (into_channel && !channel_target(t)) return false;
   RowOutput out(k, preview);
-  if (!out.begin()) return false;
   // Rows are walked in the canvas for a channel (its mask lies there) and in the target
   // otherwise; the source is read at the canvas's coordinates in both.
   const int16_t dh = target_offset_h(k), dv = target_offset_v(k);
   const int16_t row_dh = into_channel ? dh : 0, row_dv = into_channel ? dv : 0;
   const ShortRect all = into_channel ? channel_area(k, t, rect) : clipped(k, rect);
-  const ShortRect r = moved_by(out.rows_of(moved_by(all, static_cast<int16_t>(-row_dh), static_cast<int16_t>(-row_dv))),
-                               row_dh, row_dv);
-  if (tbx_rect_is_empty(&r)) {
-    out.end();
-    return true;
-  }
+  ShortRect in_target;
+  if (!out.begin(moved_by(all, static_cast<int16_t>(-row_dh), static_cast<int16_t>(-row_dv)), &in_target)) return false;
+  const ShortRect r = moved_by(in_target, row_dh, row_dv);
+  if (tbx_rect_is_empty(&r)) return out.end();
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src, old, mask;
   try {
@@ -451,8 +447,7 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
     else
       k.db->pb_put(y, r.left, w, row.data());
   }
-  out.end();
-  return true;
+  return out.end();
 }
 
 bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source) {

@@ -12,6 +12,9 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/PictureAnnotation.h"
+#include "effects/annotations.h"
+#include "windows/edit_area_registry.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
@@ -67,6 +70,25 @@ PaintBucketOptions& paint_bucket_options() {
   static PaintBucketOptions options;
   return options;
 }
+
+namespace {
+
+// The colour annotations whose sampled point the region took name the colour the target has
+// there now (a layer's pixel seen as the fill sees it); the window shows them again.
+void relabel_filled_annotations(canvas* c, picture* target) {
+  BrslEditArea* area = c->get_doc_window() ? edit_area_of(c) : nullptr;
+  IPictureDatabase* db = target->plane_database(plane_colour);
+  if (!db) return;
+  for (PictureAnnotation& a : target->annotations) {
+    const ShortPoint at = annotation_source(a);
+    if (at.h < 0 || at.v < 0 || at.h >= target->width || at.v >= target->height || !fill_bit(at.h, at.v)) continue;
+    uint32_t pixel = db->GetPixel(at.v, at.h);
+    if (!target->is_canvas) pixel = fill_sample_value(pixel);
+    relabel_annotation(area, target, a, pixel);
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -193,6 +215,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         filled = fill_region_feathered(region_source, settings.antialias != 0);
       else
         filled = fill_region(region_source);
+      relabel_filled_annotations(c, target);
       free_fill_bitmap();
       break;
     }

@@ -41,6 +41,7 @@
 #include "text/text_hit_test.h"
 #include "text/text_tool_controls.h"
 #include "document/tree/text_cruiser.h"
+#include "effects/annotations.h"
 #include "commands/control_binding.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -365,8 +366,24 @@ ShortRect layer_outline_view_rect(const BrslEditArea* view, const cruiser* item)
   const int32_t grow = wide ? 4 : 2;
   auto floor_of = [](int32_t v) { return v >> 16; };
   auto ceiling_of = [](int32_t v) { return (v + 0xFFFF) >> 16; };
-  return ShortRect{static_cast<int16_t>(floor_of(top) - grow), static_cast<int16_t>(floor_of(left) - grow),
-                   static_cast<int16_t>(ceiling_of(bottom) + grow), static_cast<int16_t>(ceiling_of(right) + grow)};
+  ShortRect r{static_cast<int16_t>(floor_of(top) - grow), static_cast<int16_t>(floor_of(left) - grow),
+              static_cast<int16_t>(ceiling_of(bottom) + grow), static_cast<int16_t>(ceiling_of(right) + grow)};
+  // The layer's annotations (and those of image layers under it) are part of what it shows.
+  if (has_annotations(view->GetCanvas(), item)) {
+    auto unite_area = [&](const cruiser* holder) {
+      ShortRect extra{};
+      annotations_area(const_cast<BrslEditArea*>(view), const_cast<picture*>(dynamic_cast<const picture*>(holder)), &extra);
+      if (!tbx_rect_is_empty(&extra)) tbx_union_rect(&r, &extra, &r);
+    };
+    if (item->kind == kind_group) {
+      const auto* g = dynamic_cast<const cruiser_group*>(item);
+      for (const ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
+        unite_area(cruiser::from_link(const_cast<ListNode*>(n)));
+    } else {
+      unite_area(item);
+    }
+  }
+  return r;
 }
 
 void select_layer(canvas* c, cruiser* item, bool extend) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
+#include "document/tree/PictureAnnotation.h"
+#include <cstring>
 #include "app/dialogs/effect_preview.h"
 #include "desktop.h"
 #include "tbx_dialog.h"
@@ -153,6 +155,29 @@ TEST_F(PaintBucketFill, AnExactColourFillTakesTheFourConnectedPixelsOnly) {
   EXPECT_EQ(colour(19, 19), kPaint);
   EXPECT_EQ(colour(20, 20), 0xFFFFFFu);
   EXPECT_EQ(colour(9, 10), kPaper);
+}
+
+// A colour annotation sampled inside the filled region takes the name of the new colour (with a
+// star when the colour set has no such colour); one outside keeps its label.
+TEST_F(PaintBucketFill, AnnotationsInTheFilledRegionNameTheNewColour) {
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  auto annotation = [](int16_t v, int16_t h) {
+    PictureAnnotation a;
+    a.values[0] = v, a.values[1] = h, a.values[2] = static_cast<int16_t>(v + 20), a.values[3] = h;
+    std::memcpy(a.text, "White", 6);
+    return a;
+  };
+  c->annotations = {annotation(12, 12), annotation(40, 40)};
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  ASSERT_TRUE(paint_bucket_fill(15, 15, true));
+  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[0].text), "Red");
+  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[1].text), "White");
+  current_colours().current = 0xFE0101;  // no colour of the set: the nearest, starred
+  ASSERT_TRUE(paint_bucket_fill(15, 15, true));
+  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[0].text), "Red*");
 }
 
 TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDistance) {

@@ -2,6 +2,7 @@
 // clicks, and the view steps the drag uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,14 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/floating/selection_pixel_drag.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "document/tree/text_cruiser.h"
+#include "document/tree/PictureAnnotation.h"
+#include "effects/annotations.h"
 #include "input_script.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -273,6 +277,48 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(t->text_record->placement->origin[0], origin[0]);
   EXPECT_FLOAT_EQ(t->text_record->placement->origin[1], origin[1]);
+}
+
+// A layer's outline in the window takes in its annotations: the label beside the label point
+// and the line to it.
+TEST_F(LayerAdjuster, TheOutlineOfALayerTakesInItsAnnotations) {
+  layer* l = add_layer(20, 20, 10, 10, 0x00FF0000);
+  const ShortRect plain = layer_outline_view_rect(area, l);
+  PictureAnnotation a;
+  a.values[0] = 5, a.values[1] = 5;     // sampled at (5, 5) of the layer
+  a.values[2] = 8, a.values[3] = 120;   // the label to the right, far outside the layer
+  std::memcpy(a.text, "Red", 4);
+  l->annotations.push_back(a);
+  EXPECT_TRUE(has_annotations(c, l));
+  const ShortRect with = layer_outline_view_rect(area, l);
+  ShortPoint label{};
+  area->DocPointToWindow(ShortPoint{18, 130}, label);  // the label point in the canvas
+  EXPECT_EQ(with.top, plain.top);
+  EXPECT_EQ(with.left, plain.left);
+  EXPECT_GT(with.right, label.h);  // the label lies right of its point, with its text
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{0, 50}, 30).left, 50);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{0, -50}, 30).left, -84);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{40, 5}, 30).top, 42);
+  EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{-40, 5}, 30).top, -54);
+}
+
+}  // namespace
+
+namespace {
+
+// The selection context menu's Drag Copy: from inside the selection the selected pixels float as
+// a copy (the canvas keeps them); from outside nothing floats.
+TEST_F(LayerAdjuster, DraggingTheSelectedPixelsFloatsThemOnlyFromInsideTheSelection) {
+  set_mask(c, ShortRect{10, 20, 30, 60}, 0);
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{10, 20, 30, 60};
+  c->mask_bounds = ShortRect{10, 20, 30, 60};
+  drag_selection_pixels(area, press_at(100, 100), 0);
+  EXPECT_TRUE(list_head_empty(c->children));
+  drag_selection_pixels(area, press_at(30, 15), 0);
+  ASSERT_FALSE(list_head_empty(c->children));
+  EXPECT_NE(c->current_layer, c);
 }
 
 }  // namespace
