@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/interface_drawing.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_layout_record.h"
@@ -14,11 +15,14 @@
 #include "tbx_control.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 
 namespace {
 
 constexpr int16_t kLeastContentHeight = 15;
+// How far the pointer moves on a title bar before the card is dragged.
+constexpr int16_t kCardDragSlop = 3;
 
 // The cards of the palette from top to bottom (the list walked from its end).
 template <typename Visit>
@@ -137,4 +141,66 @@ void open_card_exclusively(PaletteRecord* palette, score_card_object* card) {
   layout_palette_cards(palette, card, 0);
   update_palette_scroll_bar(palette, true);
   redraw_palette_rect(palette, nullptr, 0);
+}
+
+namespace {
+
+void unlink(TQueue* element) {
+  element->prev->next = element->next;
+  element->next->prev = element->prev;
+  element->prev = element->next = element;
+}
+
+void link_after(TQueue* place, TQueue* element) {
+  element->prev = place;
+  element->next = place->next;
+  place->next->prev = element;
+  place->next = element;
+}
+
+void give_palette(score_card_object* card, PaletteRecord* palette) {
+  card->SetPalette(palette);
+  card->palette_index = palette->id;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next) static_cast<palette_obj*>(n)->SetPalette(palette);
+}
+
+}  // namespace
+
+void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event) {
+  if (!palette || !card || !event || !palette->window) return;
+  tbx_set_current_port(&palette->window->port);
+  ShortPoint top_left{card->bounds.top, card->bounds.left};
+  ShortPoint bottom_right{card->bounds.bottom, card->bounds.right};
+  tbx_port_to_screen_point(&top_left);
+  tbx_port_to_screen_point(&bottom_right);
+  const ShortRect outline{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
+  ShortPoint offset{};
+  if (drag_rect_outline_at(&outline, event->where, kCardDragSlop, &offset, nullptr) != kDragMoved) return;
+  ShortPoint drop = event->where;
+  tbx_port_to_screen_point(&drop);
+  drop.v = static_cast<int16_t>(drop.v + offset.v);
+  drop.h = static_cast<int16_t>(drop.h + offset.h);
+  TbxWindowRecord* window = nullptr;
+  if (tbx_window_at_point(drop, &window) != kTbxInContent) return;
+  PaletteRecord* target = palette_of_window(window);
+  if (!target || palette_cards(target).empty()) return;
+  tbx_set_current_port(&target->window->port);
+  tbx_screen_to_port_point(&drop);
+  // The list holds the cards bottom to top: the card goes after (above) the first card, from the
+  // top, whose middle lies below the drop, or first in the list (at the bottom).
+  TQueue* place = &target->objects;
+  for (score_card_object* other : palette_cards(target)) {
+    if (other == card || other->Hidden()) continue;
+    if (drop.v < (other->bounds.top + other->bounds.bottom) / 2) {
+      place = other;
+      break;
+    }
+  }
+  if (place == card) return;
+  unlink(card);
+  link_after(place, card);
+  if (target != palette) give_palette(card, target);
+  refit_custom_palette(target);
+  // A window left without a card goes.
+  if (target != palette) refit_custom_palette(palette);
 }

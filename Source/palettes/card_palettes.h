@@ -9,6 +9,7 @@
 #include "ShortPoint.h"
 
 struct PaletteRecord;
+struct TbxEventRecord;
 class score_card_object;
 
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
@@ -30,3 +31,10 @@ std::vector<score_card_object*> palette_cards(PaletteRecord* palette);
 void open_all_cards(PaletteRecord* palette);
 // Opens the card and closes every other card of its palette.
 void open_card_exclusively(PaletteRecord* palette, score_card_object* card);
+
+// The user drags the card's title bar (pressed at the event's point, local to the palette's
+// window): its outline follows the pointer, and dropped on a palette window that holds cards the
+// card goes there, above the first card whose middle lies below the drop (its members with it);
+// both windows are refitted and a palette left without a card is disposed of. Dropped elsewhere,
+// nothing changes.
+void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event);

@@ -49,6 +49,7 @@
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/rows/script_list.h"
 #include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
@@ -457,6 +458,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_channels_list_areas();
   register_script_list_areas();
+  register_current_script_area();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
