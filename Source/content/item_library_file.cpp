@@ -21,6 +21,10 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
+#include "selection/friskets/frisket_list_image.h"
+#include "paint/canvas_spread.h"
 #include "PicDB/picture_database.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
@@ -55,6 +59,11 @@ ItemRef get_ref(const uint8_t* p) { return ItemRef{static_cast<int32_t>(get32(p)
 void put_ref(uint8_t* p, ItemRef r) {
   put32(p, static_cast<uint32_t>(r.block));
   put32(p + 4, r.offset);
+}
+
+void move_friskets(ListHead& list, FixedPoint by) {
+  if (list_head_empty(list) || (by.x == 0 && by.y == 0)) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) offset_frisket(Frisket::from_link(n), by);
 }
 
 // Big-endian and native order trade places: the same swap goes both ways, and does nothing on a
@@ -552,6 +561,17 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
       tbx_free_handle(thumbnail);
     }
   }
+  if (stored && l && !list_head_empty(l->friskets)) {
+    // Kept relative to the item's corner, as the item's pixels are.
+    const FixedPoint offset{(l->origin_h - b.left) * 65536, (l->origin_v - b.top) * 65536};
+    move_friskets(l->friskets, offset);
+    TbxHandle image = make_frisket_list_image(l->friskets, 0, false);
+    move_friskets(l->friskets, FixedPoint{-offset.x, -offset.y});
+    ItemRef ref;
+    stored = image && add_attr_record(file, *image, tbx_get_handle_size(image), kFrisketRecordType, &ref);
+    if (stored) put_ref(body + kItemFrisketRefAt, ref);
+    if (image) tbx_free_handle(image);
+  }
   const canvas* document = current_canvas;
   put32(body + kItemResolutionAt, static_cast<uint32_t>((document ? document->resolution : 72.0f) * 65536.0f));
   ItemRef placed;
@@ -736,7 +756,9 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
         const auto y = static_cast<int16_t>(b.top - l->origin_v + ((r * step_v) >> 16));
         const auto x = static_cast<int16_t>(b.left - l->origin_h + ((c * step_h) >> 16));
         const uint32_t pixel = db->GetPixel(y, x);
-        uint32_t shown = pixel & 0x00FFFFFF;
+        // The colour is the mean over a third of a thumbnail row's height, so that fine detail
+        // does not alias.
+        uint32_t shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
         if (masked) {
           // The transparency as the mask, widened; with the opacity the share of white.
           const uint32_t m = pixel >> 24;
@@ -764,6 +786,19 @@ constexpr int16_t kAlertNoTileBuffer = 6;
 constexpr int16_t kAlertNoTarget = 249;
 constexpr int16_t kNewDocumentNameList = 1;
 constexpr int16_t kNewDocumentNameItem = 6;
+
+const unsigned char kNoFrisketName[1] = {0};
+
+// The item's stored friskets into the picture, back at its place in the picture's pixels.
+void read_friskets(ItemLibraryFile* file, ItemRef where, picture* target) {
+  uint32_t type = 0;
+  TbxHandle image = read_library_record(file, where, &type);
+  if (!image) return;
+  if (type == kFrisketRecordType && read_frisket_list_image(target->friskets, image, false, kNoFrisketName))
+    move_friskets(target->friskets, FixedPoint{(target->bounds.left - target->origin_h) * 65536,
+                                               (target->bounds.top - target->origin_v) * 65536});
+  tbx_free_handle(image);
+}
 
 // The name a document read from a library gets: the untitled text, a hyphen and the running
 // number that every new document takes.
@@ -897,6 +932,8 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
       const auto row0 = static_cast<int16_t>(as ? r.top - as->origin_v : 0);
       const auto column0 = static_cast<int16_t>(as ? r.left - as->origin_h : 0);
       if (read_tiles(file, body, target, row0, column0)) {
+        const ItemRef friskets = get_ref(body + kItemFrisketRefAt);
+        if (friskets.block >= 0) read_friskets(file, friskets, target);
         result = target;
       } else {
         error_alert(kAlertNoTileBuffer);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "content/paper_settings.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
@@ -130,6 +131,12 @@ constexpr RealHandler kSettingHandlers[] = {
     {kAutoSelectLayerSetting, auto_select_layer_setting},
     {kPreserveTransparencySetting, preserve_transparency_setting},
     {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
+    {kGrainInvertedSetting, paper_setting_handler},
+    {kDirectionalGrainSetting, paper_setting_handler},
+    {kPaperScaleSetting, paper_setting_handler},
+    {kPaperBrightnessSetting, paper_setting_handler},
+    {kPaperContrastSetting, paper_setting_handler},
+    {kUseBrushGridSetting, paper_setting_handler},
 };
 
 }  // namespace

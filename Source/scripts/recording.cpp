@@ -1,5 +1,7 @@
 #include "scripts/recording.h"
 
+#include "content/paper_settings.h"
+
 #include <algorithm>
 
 #include "app/dialogs/alerts.h"
@@ -162,9 +164,12 @@ void session_put_random_seeds(ScriptSession* session) {
 
 void session_put_tool_state(ScriptSession* session) {
   // The parts of the tool state whose commands a playback can carry out: the brush variant, the
-  // current tool, and the layer painting switches (picking up the underlying colour follows
-  // preserving transparency, which turns it off when played).
+  // paper's settings, the brush-grid switch, the current tool, and the layer painting switches
+  // (picking up the underlying colour follows preserving transparency, which turns it off when
+  // played).
   record_current_variant_state(session);
+  session_put_paper_settings(session);
+  session_put_brush_grid_setting(session);
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);

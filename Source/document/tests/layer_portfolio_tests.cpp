@@ -4,12 +4,15 @@
 // 32 characters, a name already there and declined, a selection that is not all image layers).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
+#include "content/portfolio_folder.h"
 #include "content/portfolio_place.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
@@ -18,6 +21,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "document/layers/current_layer.h"
+#include "selection/frisket.h"
 #include "document/layers/layer_portfolio.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
@@ -143,7 +147,17 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   ASSERT_EQ(tbx_get_handle_size(thumbnail), kItemThumbnailBytes);
   const auto* pixels = reinterpret_cast<const uint32_t*>(*thumbnail);
   for (int x = 0; x < kItemThumbnailSide; ++x) EXPECT_EQ(pixels[7 * kItemThumbnailSide + x], kItemThumbnailPadding) << x;
-  EXPECT_EQ(pixels[8 * kItemThumbnailSide], l->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF);
+  // Each thumbnail pixel is the mean over a third of a row's height (121 / 16 / 3 pixels): the
+  // pixel and its four neighbours one pixel away, those beyond the edge taken at it.
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  const uint32_t five[5] = {db->GetPixel(0, 0), db->GetPixel(0, 0), db->GetPixel(0, 1), db->GetPixel(0, 0), db->GetPixel(1, 0)};
+  uint32_t mean = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t sum = 0;
+    for (uint32_t v : five) sum += (v >> shift) & 0xFF;
+    mean |= ((sum + 3) / 5) << shift;
+  }
+  EXPECT_EQ(pixels[8 * kItemThumbnailSide], mean);
   tbx_free_handle(thumbnail);
 
   // Stored again under its name: still one item; deleted, its tile blocks serve the next one.
@@ -259,6 +273,32 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   EXPECT_EQ(read->bounds.top, l->bounds.top + 5);
   same_pixels(dynamic_cast<layer*>(read), 7, 5);
   release_cruiser(read);
+
+  // A frisket of the layer comes back at the same place of the read layer's pixels.
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  const int32_t one = 0x10000;
+  outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
+  outline->last_point = 3;
+  compute_frisket_bounds(outline);
+  list_append(l->friskets, outline->link);
+  ItemRef outlined;
+  add_to_image_portfolio(file, l, tbxtest::PStr("Outlined"), &outlined);
+  ASSERT_GE(outlined.block, 0);
+  const ShortPoint moved{4, 6};
+  read = read_library_item(file, outlined, false, 1, true, &moved);
+  ASSERT_NE(read, nullptr);
+  auto* with_outline = dynamic_cast<layer*>(read);
+  ASSERT_FALSE(list_head_empty(with_outline->friskets));
+  const Frisket* back = Frisket::from_link(with_outline->friskets.next);
+  ASSERT_EQ(back->points.size(), 4u);
+  // In document terms the outline moved with the layer.
+  EXPECT_EQ(back->points[1].h + with_outline->origin_h * one, outline->points[1].h + (l->origin_h + 6) * one);
+  EXPECT_EQ(back->points[1].v + with_outline->origin_v * one, outline->points[1].v + (l->origin_v + 4) * one);
+  EXPECT_EQ(back->flags & kFrisketActive, kFrisketActive);
+  release_cruiser(read);
+  list_unlink(outline->link);
+  delete outline;
 
   cruiser_group* group = create_layer_group();
   ASSERT_NE(group, nullptr);
@@ -451,6 +491,38 @@ TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecor
   EXPECT_EQ(recording.bytes.size(), recorded);
   tbxtest_clear_answers();
   tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(ImagePortfolio, AFolderOpensItsFirstLibraryOfTheKindOrMakesTheDefaultOne) {
+  std::filesystem::create_directory(folder_ + "/Portfolios");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder_ + "/Portfolios", &volume, &folder));
+  // Nothing there: the default library is made and opened.
+  {
+    portfolio_folder made(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Default Images"),
+                          nullptr);
+    ASSERT_NE(made.library, nullptr);
+    EXPECT_EQ(made.names, std::vector<std::string>{"Default Images"});
+    EXPECT_EQ(made.library->header.signature, kImagePortfolioSignature);
+    EXPECT_EQ(made.library->header.items, 0);
+  }
+  // Two libraries and a file of another kind: the first in the folder's order is opened, the
+  // other only listed.
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Zebra Images"), volume, folder, kImagePortfolioSignature));
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Patterns"), volume, folder, kPatternLibrarySignature));
+  std::ofstream(folder_ + "/Portfolios/notes.txt") << "not a library";
+  portfolio_folder found(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Other"), nullptr);
+  ASSERT_NE(found.library, nullptr);
+  EXPECT_EQ(found.names, (std::vector<std::string>{"Default Images", "Zebra Images"}));
+  EXPECT_EQ(tbxtest::text_of(found.library->name), "Default Images");
+  // A folder that is not there gives no library.
+  portfolio_folder missing(tbxtest::PStr("Nowhere"), volume_, folder_id_, kImagePortfolioSignature, nullptr, nullptr);
+  EXPECT_EQ(missing.library, nullptr);
+  // Named, the library is opened from the folder given.
+  portfolio_folder named(nullptr, volume, folder, kImagePortfolioSignature, nullptr, tbxtest::PStr("Zebra Images"));
+  ASSERT_NE(named.library, nullptr);
+  EXPECT_TRUE(named.names.empty());
 }
 
 }  // namespace
