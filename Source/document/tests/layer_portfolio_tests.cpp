@@ -15,6 +15,7 @@
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
 #include "content/portfolio_folder.h"
+#include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/small_pixmap.h"
@@ -622,6 +623,27 @@ TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCu
   list.DoubleClick();
   current_canvas = c;
   EXPECT_EQ(list.ItemCount(), 2);
+}
+
+// A layer dropped on the palette's list: cancelled it stays; stored for good it leaves the
+// document at once, nothing left pointing at it.
+TEST_F(ImagePortfolio, ALayerDroppedOnThePaletteStaysWhenCancelledAndLeavesWhenStored) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(20, 20, "Kept");
+  l->selected = 1;
+  c->set_current_layer(l);
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(drop_layer_into_image_portfolio(c, l, false));
+  EXPECT_TRUE(in_document(l));
+  EXPECT_EQ(c->current_layer, l);
+  c->selected_items.push_back(l);
+  tbxtest_push_answer(1);
+  EXPECT_TRUE(drop_layer_into_image_portfolio(c, l, true));
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_TRUE(c->selected_items.empty());
+  EXPECT_TRUE(library_has_item(file, tbxtest::PStr("Kept")));
+  EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 
 }  // namespace
