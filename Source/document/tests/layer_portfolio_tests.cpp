@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/contents_manager.h"
+#include "content/current_nozzle.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
 #include "content/portfolio_folder.h"
@@ -523,6 +524,51 @@ TEST_F(ImagePortfolio, AFolderOpensItsFirstLibraryOfTheKindOrMakesTheDefaultOne)
   portfolio_folder named(nullptr, volume, folder, kImagePortfolioSignature, nullptr, tbxtest::PStr("Zebra Images"));
   ASSERT_NE(named.library, nullptr);
   EXPECT_TRUE(named.names.empty());
+}
+
+// A pattern keeps its tiling and a nozzle its cells through the library.
+TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Patterns"), volume_, folder_id_, kPatternLibrarySignature));
+  ItemLibraryFile* patterns = open_item_library(tbxtest::PStr("Patterns"), volume_, folder_id_);
+  ASSERT_NE(patterns, nullptr);
+  layer* tile = opaque_layer(40, 36, "Bricks");
+  const int16_t tiling[4] = {2, 7, 3, 4};
+  std::copy(std::begin(tiling), std::end(tiling), tile->wrap_values);
+  ItemRef at;
+  add_library_item(patterns, tile, tbxtest::PStr("Bricks"), true, 0, 0, &at);
+  ASSERT_GE(at.block, 0);
+  cruiser* read = read_library_item(patterns, at, true, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  auto* pattern = dynamic_cast<layer*>(read);
+  EXPECT_EQ(pattern->wrap_around, 1);
+  EXPECT_EQ(std::vector<int16_t>(pattern->wrap_values, pattern->wrap_values + 4), std::vector<int16_t>(tiling, tiling + 4));
+  release_cruiser(read);
+  close_item_library(patterns);
+
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Nozzles"), volume_, folder_id_, kNozzleLibrarySignature));
+  ItemLibraryFile* nozzles = open_item_library(tbxtest::PStr("Nozzles"), volume_, folder_id_);
+  ASSERT_NE(nozzles, nullptr);
+  CurrentNozzleState& nozzle = current_nozzle_state();
+  const CurrentNozzleState saved = nozzle;
+  nozzle.layout = ImageHoseLayout{2, {3, 4, 1}, 12, 10, 0, 0};
+  nozzle.use_brush_grid = 1;
+  add_library_item(nozzles, tile, tbxtest::PStr("Leaves"), true, 0, 0, &at);
+  ASSERT_GE(at.block, 0);
+  nozzle.layout = ImageHoseLayout{};
+  nozzle.use_brush_grid = 0;
+  read = read_library_item(nozzles, at, true, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(nozzle.layout.rank, 2);
+  EXPECT_EQ(std::vector<int16_t>(nozzle.layout.item_count, nozzle.layout.item_count + 3), (std::vector<int16_t>{3, 4, 1}));
+  EXPECT_EQ(nozzle.layout.cell_height, 12);
+  EXPECT_EQ(nozzle.layout.cell_width, 10);
+  EXPECT_EQ(nozzle.layout.columns, 4);  // 40 wide
+  EXPECT_EQ(nozzle.layout.rows, 3);     // 36 high
+  EXPECT_EQ(nozzle.use_brush_grid, 1);
+  EXPECT_EQ(dynamic_cast<layer*>(read)->attributes.opacity, 0xFFFF);  // the cell size is no opacity
+  release_cruiser(read);
+  close_item_library(nozzles);
+  nozzle = saved;
 }
 
 }  // namespace
