@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <emmintrin.h>
-#include <omp.h>
 #include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
@@ -469,8 +468,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       for (int32_t y = y0; y < y1; ++y) narrow_row(y);
   };
   if (threads > 1) {
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int32_t y = 0; y < h; y += kRowsAShare) rows(y, std::min(h, y + kRowsAShare));
+    dabworks::share_dab_pieces(threads, (h + kRowsAShare - 1) / kRowsAShare, [&](int32_t k) {
+      const int32_t y = k * kRowsAShare;
+      rows(y, std::min(h, y + kRowsAShare));
+    });
   } else {
     rows(0, h);
   }

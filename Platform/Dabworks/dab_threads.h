@@ -1,18 +1,16 @@
 // How many threads share one dab: its stamp's rows, then its painting's bands of rows. Each
 // pixel's weight and paint depend only on itself (and what was there before the dab), so any
 // number of threads gives the same pixels. A dab this big takes the team the host's OpenMP
-// setting allows, up to kMostDabThreads (the team keeps that one size, so that the pool is not
-// built again for each dab); a smaller one costs less than waking a team, and stays on the
-// calling thread. One dab's work is a few tens of microseconds: beyond eight threads it gains
-// little, and where other work holds some of the cores, a team that waits at each dab's end for
-// a thread the system has put aside costs whole time slices (a dab of radius 150 took a thousand
-// times as long on twelve threads of fifteen busy cores as on eight).
+// setting allows, up to kMostDabThreads; a smaller one costs less than waking helpers, and stays
+// on the calling thread. One dab's work is a few tens of microseconds: beyond eight threads it
+// gains little.
 #pragma once
 
 #include <omp.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace dabworks {
 
@@ -24,5 +22,12 @@ inline int32_t dab_threads(size_t area) {
   const int32_t team = omp_get_max_threads();
   return team < kMostDabThreads ? team : kMostDabThreads;
 }
+
+// Runs piece(k) for every k in [0, count) once, on the calling thread and up to threads - 1 of
+// the dab helpers (helper_threads.h): unlike an OpenMP team, which waits at each dab's end for
+// every thread, it never waits for a helper the system has not run yet; and after a dab whose
+// helpers held it up more than they helped, the next dabs go on the calling thread alone for a
+// while.
+void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
 
 }  // namespace dabworks

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <omp.h>
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
@@ -341,8 +340,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     bands_.clear();
     for (size_t k = 0; k < jobs_.size(); ++k)
       for (int32_t y = jobs_[k].y0; y < jobs_[k].y1; y += kBandRows) bands_.push_back({k, y, std::min(jobs_[k].y1, y + kBandRows)});
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (size_t i = 0; i < bands_.size(); ++i) paint_rows(jobs_[bands_[i].job], bands_[i].y0, bands_[i].y1);
+    share_dab_pieces(threads, static_cast<int32_t>(bands_.size()), [&](int32_t i) {
+      const Band& b = bands_[static_cast<size_t>(i)];
+      paint_rows(jobs_[b.job], b.y0, b.y1);
+    });
   } else {
     for (const TileJob& j : jobs_) paint_rows(j, j.y0, j.y1);
   }

@@ -271,8 +271,14 @@ void update_delete_variant_item(const MenuItemUpdateRecord* record) {
   if (TbxMenuHandle menu = settable(record, true)) set_enabled(menu, record->item, !variant_file_missing());
 }
 void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(81)}); }
-void update_display_as_hsv_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_display_as_rgb_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_display_as_hsv_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, colors_palette_mode_item_text);
+}
+void update_display_as_rgb_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, color_info_hsv_item_text);
+}
 void update_display_name_item(const MenuItemUpdateRecord* record) { check_from(record, 173); }
 void update_distort_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), yes(47), not_one(25)}); }
 void update_document_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2)}); }

@@ -20,7 +20,12 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "content/current_nozzle.h"
 #include "document/tree/layer.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
+#include "selection/friskets/frisket_list_image.h"
+#include "paint/canvas_spread.h"
 #include "PicDB/picture_database.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
@@ -55,6 +60,11 @@ ItemRef get_ref(const uint8_t* p) { return ItemRef{static_cast<int32_t>(get32(p)
 void put_ref(uint8_t* p, ItemRef r) {
   put32(p, static_cast<uint32_t>(r.block));
   put32(p + 4, r.offset);
+}
+
+void move_friskets(ListHead& list, FixedPoint by) {
+  if (list_head_empty(list) || (by.x == 0 && by.y == 0)) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) offset_frisket(Frisket::from_link(n), by);
 }
 
 // Big-endian and native order trade places: the same swap goes both ways, and does nothing on a
@@ -525,6 +535,23 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
     put16(body + kItemWordAAt, static_cast<int16_t>(b.left - origin_h));
     put16(body + kItemWordBAt, static_cast<int16_t>(b.top - origin_v));
     if (l) put16(body + kItemWordCAt, l->composite_method);
+  } else if (file->header.signature == kPatternLibrarySignature && l) {
+    // The tiling: its type, offset and the two values scaled with the offset.
+    put16(body + kItemWordAAt, l->wrap_values[0]);
+    put16(body + kItemWordBAt, l->wrap_values[1]);
+    put16(body + kItemWordCAt, l->wrap_values[2]);
+    put16(body + kItemWordDAt, l->wrap_values[3]);
+  } else if (file->header.signature == kNozzleLibrarySignature) {
+    // The loaded nozzle's cells: the items of each rank, the rank, the cell size.
+    const CurrentNozzleState& nozzle = current_nozzle_state();
+    put16(body + kItemWordAAt, nozzle.layout.item_count[0]);
+    put16(body + kItemWordBAt, nozzle.layout.item_count[1]);
+    put16(body + kItemWordCAt, nozzle.layout.item_count[2]);
+    put16(body + kItemWordDAt, nozzle.layout.rank);
+    put32(body + kItemOpacityAt, static_cast<uint32_t>(static_cast<uint16_t>(nozzle.layout.cell_width)) << 16 |
+                                     static_cast<uint16_t>(nozzle.layout.cell_height));
+    flags = nozzle.use_brush_grid ? (flags | kItemFrisketList) : (flags & ~kItemFrisketList);
+    put32(body + kItemFlagsAt, flags);
   }
   put_name(body, name);
   bool stored = true, child_failed = false;
@@ -551,6 +578,17 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
       put_ref(body + kItemThumbnailRefAt, ref);
       tbx_free_handle(thumbnail);
     }
+  }
+  if (stored && l && !list_head_empty(l->friskets)) {
+    // Kept relative to the item's corner, as the item's pixels are.
+    const FixedPoint offset{(l->origin_h - b.left) * 65536, (l->origin_v - b.top) * 65536};
+    move_friskets(l->friskets, offset);
+    TbxHandle image = make_frisket_list_image(l->friskets, 0, false);
+    move_friskets(l->friskets, FixedPoint{-offset.x, -offset.y});
+    ItemRef ref;
+    stored = image && add_attr_record(file, *image, tbx_get_handle_size(image), kFrisketRecordType, &ref);
+    if (stored) put_ref(body + kItemFrisketRefAt, ref);
+    if (image) tbx_free_handle(image);
   }
   const canvas* document = current_canvas;
   put32(body + kItemResolutionAt, static_cast<uint32_t>((document ? document->resolution : 72.0f) * 65536.0f));
@@ -736,7 +774,9 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
         const auto y = static_cast<int16_t>(b.top - l->origin_v + ((r * step_v) >> 16));
         const auto x = static_cast<int16_t>(b.left - l->origin_h + ((c * step_h) >> 16));
         const uint32_t pixel = db->GetPixel(y, x);
-        uint32_t shown = pixel & 0x00FFFFFF;
+        // The colour is the mean over a third of a thumbnail row's height, so that fine detail
+        // does not alias.
+        uint32_t shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
         if (masked) {
           // The transparency as the mask, widened; with the opacity the share of white.
           const uint32_t m = pixel >> 24;
@@ -764,6 +804,19 @@ constexpr int16_t kAlertNoTileBuffer = 6;
 constexpr int16_t kAlertNoTarget = 249;
 constexpr int16_t kNewDocumentNameList = 1;
 constexpr int16_t kNewDocumentNameItem = 6;
+
+const unsigned char kNoFrisketName[1] = {0};
+
+// The item's stored friskets into the picture, back at its place in the picture's pixels.
+void read_friskets(ItemLibraryFile* file, ItemRef where, picture* target) {
+  uint32_t type = 0;
+  TbxHandle image = read_library_record(file, where, &type);
+  if (!image) return;
+  if (type == kFrisketRecordType && read_frisket_list_image(target->friskets, image, false, kNoFrisketName))
+    move_friskets(target->friskets, FixedPoint{(target->bounds.left - target->origin_h) * 65536,
+                                               (target->bounds.top - target->origin_v) * 65536});
+  tbx_free_handle(image);
+}
 
 // The name a document read from a library gets: the untitled text, a hyphen and the running
 // number that every new document takes.
@@ -885,7 +938,9 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
       if (as) {
         as->attributes.masking[0] = applied ? 1 : 0;
         as->attributes.masking[1] = inverted ? 1 : 0;
-        as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));
+        // A nozzle's word there is its cell size.
+        if (file->header.signature != kNozzleLibrarySignature)
+          as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));
         as->composite_method = get16(body + kItemWordCAt);
         as->name.assign(reinterpret_cast<const char*>(body + kItemNameAt + 1), std::min<int>(body[kItemNameAt], kItemNameLimit));
       } else {
@@ -893,10 +948,31 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
         document->selection_state.layer_masking[1] = inverted ? 1 : 0;
       }
       target->frisket_state = (flags & kItemFrisketList) ? 1 : 0;
+      if (file->header.signature == kPatternLibrarySignature) {
+        target->wrap_around = 1;
+        for (int i = 0; i < 4; ++i)
+          target->wrap_values[i] = get16(body + (i == 0 ? kItemWordAAt : i == 1 ? kItemWordBAt : i == 2 ? kItemWordCAt : kItemWordDAt));
+      } else if (file->header.signature == kNozzleLibrarySignature) {
+        CurrentNozzleState& nozzle = current_nozzle_state();
+        ImageHoseLayout& layout = nozzle.layout;
+        layout.item_count[0] = get16(body + kItemWordAAt);
+        layout.item_count[1] = get16(body + kItemWordBAt);
+        layout.item_count[2] = get16(body + kItemWordCAt);
+        layout.rank = get16(body + kItemWordDAt);
+        const uint32_t cell = get32(body + kItemOpacityAt);
+        layout.cell_width = static_cast<int16_t>(cell >> 16);
+        layout.cell_height = static_cast<int16_t>(cell & 0xFFFF);
+        layout.columns = static_cast<int16_t>(layout.cell_width > 0 ? width / layout.cell_width : 0);
+        layout.rows = static_cast<int16_t>(layout.cell_height > 0 ? height / layout.cell_height : 0);
+        nozzle.use_brush_grid = (flags & kItemFrisketList) ? 1 : 0;
+        target->frisket_state = 0;
+      }
       target->frisket_value = static_cast<int32_t>(get32(body + kItemFrisketStateAt));
       const auto row0 = static_cast<int16_t>(as ? r.top - as->origin_v : 0);
       const auto column0 = static_cast<int16_t>(as ? r.left - as->origin_h : 0);
       if (read_tiles(file, body, target, row0, column0)) {
+        const ItemRef friskets = get_ref(body + kItemFrisketRefAt);
+        if (friskets.block >= 0) read_friskets(file, friskets, target);
         result = target;
       } else {
         error_alert(kAlertNoTileBuffer);

@@ -19,10 +19,14 @@ constexpr uint32_t kPaletteFramed = 0x1;
 constexpr uint32_t kPaletteRightStrip = 0x2;
 constexpr uint32_t kPaletteSizeBox = 0x4;
 
-// One page of a paged palette: its id (the page number objects carry) and its own object list.
+// One page of a paged palette: its id (the page number objects carry), its own object list and
+// its size.
 struct PalettePageRecord {
   int16_t id = 0;
   TQueue objects{};
+  // The page's size; 0 for a page shown at the palette's own size.
+  int16_t width = 0;
+  int16_t height = 0;
 };
 
 // The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.

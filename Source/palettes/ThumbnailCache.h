@@ -12,6 +12,7 @@
 
 class canvas;
 class cruiser;
+struct MaskChannel;
 struct TbxPixMap;
 
 class ThumbnailCache {
@@ -42,6 +43,9 @@ class ThumbnailCache {
   // pixel map the cache keeps; null for a group, a null item, a cache without a document or on
   // failure.
   TbxPixMap** GetThumbnail(cruiser* item, int16_t size);
+  // A mask channel's or layer mask's thumbnail, kept the same way under the mask: its values as
+  // greys (black where selected) where it lies on the document, white around it.
+  TbxPixMap** GetMaskThumbnail(const MaskChannel* mask, int16_t size);
   size_t ItemCount() const { return items_.size(); }
   size_t CompositeCount() const { return composites_.size(); }
 

@@ -8,12 +8,12 @@
 #include "content/papers/paper_selector.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "effects/surface_texture.h"
 #include "Framework/SharedNames.h"
 #include "palettes/NativePicture.h"
 #include "QZStringUTF8.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ NativePicture* AppliedTexturePreviews::CreatePicture(const std::wstring& key) {
     TQZStringUTF8(current_paper_name().c_str()).ToPPtr(saved);
     select_paper_by_name(selector->GetCellName(i));
     NativePicture* made = nullptr;
-    if (canvas* sheet = create_canvas(kCanvasSide, kCanvasSide, path, kWhitePaper, false)) {
+    // A windowless document at 72 pixels per inch, on the paper just made current.
+    if (canvas* sheet = create_document_canvas(kCanvasSide, kCanvasSide, path, 72.0, 2, 2, 1, kWhitePaper, false)) {
       apply_surface_texture_to_canvas(sheet);
       made = NativePicture::CreateFromCanvas(sheet, kPictureSide, kPictureSide);
       release_cruiser(sheet);

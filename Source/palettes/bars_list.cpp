@@ -7,6 +7,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "tbx_port.h"
+#include "tbx_theme.h"
 #include "tbx_window.h"
 #include "tools/toolbox/tool_selection.h"
 #include "TbxWindowRecord.h"
@@ -31,6 +32,21 @@ ShortPoint bar_place(const PaletteRecord& record, size_t entry) {
 }
 
 }  // namespace
+
+int16_t& toolbox_page_height() {
+  static int16_t height = 0;
+  return height;
+}
+
+void show_toolbox_look_page(PaletteRecord* toolbox) {
+  if (!toolbox || toolbox->pages.empty()) return;
+  const int16_t page = tbx_theme_active() ? kToolboxThemedPage : kToolboxClassicPage;
+  show_palette_page(toolbox, page, false);
+  if (!toolbox->page_record) return;
+  if (toolbox->page_record->width > 0) toolbox->width = toolbox->page_record->width;
+  if (toolbox->page_record->height > 0) toolbox->height = toolbox->page_record->height;
+  toolbox_page_height() = toolbox->height;
+}
 
 PaletteRecord* bar(size_t entry) { return entry < bars_list().size() ? bars_list()[entry] : nullptr; }
 
@@ -77,6 +93,7 @@ void palette_setup() {
       PaletteRecord* record = read_palette_resource(static_cast<int16_t>(i));
       if (!record) record = new PaletteRecord();
       record->id = static_cast<int16_t>(i);
+      if (i == kToolboxBar) show_toolbox_look_page(record);
       bars.push_back(record);
       if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
     }

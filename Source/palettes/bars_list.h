@@ -26,6 +26,13 @@ PaletteRecord* bar(size_t entry);
 // Switches the palette to the page: the old page's objects are hidden and the new page's shown.
 void show_palette_page(PaletteRecord* palette, int16_t page, bool update);
 
+// The Toolbox has a page for each look: page 2 while the themed look is active, else page 1. The
+// window takes the page's size, and the page's height is kept as the toolbox page height.
+constexpr int16_t kToolboxClassicPage = 1;
+constexpr int16_t kToolboxThemedPage = 2;
+void show_toolbox_look_page(PaletteRecord* toolbox);
+int16_t& toolbox_page_height();
+
 // Start-up: the bar records, then the brush tool selected through the toolbox.
 void palette_setup();
 // At the end of a run: every bar with its window and objects goes, and the list is empty again.

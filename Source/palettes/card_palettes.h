@@ -9,14 +9,16 @@
 #include "ShortPoint.h"
 
 struct PaletteRecord;
+struct TbxEventRecord;
 class score_card_object;
 
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
 // Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
-// widest card's width; the height of every title and every open card's content); false when no
-// card is left to show.
+// widest card's width; the height of every title and every open card's content, as far as the
+// screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
+// edge); false when no card is left to show.
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
 // Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
 // order the palette holds them.
@@ -30,3 +32,12 @@ std::vector<score_card_object*> palette_cards(PaletteRecord* palette);
 void open_all_cards(PaletteRecord* palette);
 // Opens the card and closes every other card of its palette.
 void open_card_exclusively(PaletteRecord* palette, score_card_object* card);
+
+// The user drags the card's title bar (pressed at the event's point, local to the palette's
+// window): its outline follows the pointer, and dropped on a palette window that holds cards the
+// card goes there, above the first card whose middle lies below the drop (its members with it);
+// both windows are refitted and a palette left without a card is disposed of. Dropped elsewhere,
+// nothing changes.
+void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event);
+// Scrolls the cards by the offset, kept within the palette's scroll range.
+void scroll_card_palette(PaletteRecord* palette, int16_t offset);

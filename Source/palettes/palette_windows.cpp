@@ -152,6 +152,10 @@ PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t res
     const int16_t page_groups = stored.Short();
     stored.Skip(32 - 20);
     const int16_t page_objects = stored.Short();
+    stored.Skip(104 - 34);
+    page->width = stored.Short();
+    stored.Skip(2);
+    page->height = stored.Short();
     palette->pages.push_back(page);
     reader.Skip(kPalettePageRecordBytes);
     ok = read_radio_groups(reader, palette, page_groups) && read_objects(reader, palette, page->objects, page_objects);

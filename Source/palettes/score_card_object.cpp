@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/graphics/interface_drawing.h"
@@ -11,6 +12,7 @@
 #include "commands/control_groups.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/CCustomPalCommand.h"
+#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
@@ -18,6 +20,7 @@
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
+#include "paint/paint_target.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
@@ -213,6 +216,8 @@ palette_obj* score_card_object::MemberAt(ShortPoint point) {
 
 bool score_card_object::Click(TbxEventRecord* event) {
   if (Hidden() || !event) return false;
+  // Under a modal dialog the Layers and Channels cards take no clicks of the dialog's pick.
+  if (modal_background_event() && (card_index == kLayersCard || card_index == kChannelsCard)) return true;
   const ShortPoint p = event->where;
   if (!closed) {
     for (TQueue* n = members.next; n != &members; n = n->next) {
@@ -221,6 +226,7 @@ bool score_card_object::Click(TbxEventRecord* event) {
     }
   }
   if (palette_text_entry_active()) end_palette_text_entry();
+  if (modal_background_event() && palette && palette->id == kToolboxPaletteId) return true;
   const int16_t t = bounds.top, l = bounds.left, b = bounds.bottom, r = bounds.right;
   make_palette_current(this);
   const ShortRect disclosure{t, l, static_cast<int16_t>(b - 1), static_cast<int16_t>(l + kTitleLeft)};
@@ -250,6 +256,12 @@ bool score_card_object::Click(TbxEventRecord* event) {
     }
     return true;
   }
+  // The Layers card's warning: the brush needs another kind of layer than the current one.
+  const ShortRect warning{t, static_cast<int16_t>(r - 33), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 20)};
+  if (card_index == kLayersCard && paint_layer_mismatch && tbx_point_in_rect(p, &warning)) {
+    show_alert_style3(brush_wants_composite_1 ? kAbsorptionLayerAlert : kDefaultLayerAlert);
+    return true;
+  }
   const ShortRect options_box{static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 1)};
   if (options_menu && tbx_point_in_rect(p, &options_box)) {
     PopUpOptionsMenu(options_box, static_cast<int16_t>(event->modifiers));
@@ -260,7 +272,9 @@ bool score_card_object::Click(TbxEventRecord* event) {
     Hide(true);
     return true;
   }
-  return tbx_point_in_rect(p, &bounds);
+  if (!tbx_point_in_rect(p, &bounds)) return false;
+  drag_score_card(palette, this, event);
+  return true;
 }
 
 void score_card_object::PopUpOptionsMenu(const ShortRect& box, int16_t modifiers) {

@@ -15,6 +15,13 @@ constexpr int16_t kScoreCardKind = 28;
 constexpr int16_t kScoreCardTitleHeight = 17;
 // The flag of the custom palettes' cards, whose members sit on the grid.
 constexpr uint32_t kCustomCardFlag = 0x2000;
+// The sections whose cards behave apart: the Layers and Channels cards, and the Toolbox's palette.
+constexpr int16_t kLayersCard = 30;
+constexpr int16_t kChannelsCard = 31;
+constexpr int16_t kToolboxPaletteId = 1;
+// The Layers card's warning explains which layer the brush needs.
+constexpr int16_t kAbsorptionLayerAlert = 225;
+constexpr int16_t kDefaultLayerAlert = 226;
 constexpr int16_t kCustomGridCell = 44;
 constexpr int16_t kCustomGridMargin = 10;
 

@@ -7,6 +7,7 @@
 #include "document/compositing/layer_composite.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
 #include "palettes/CThumbnail.h"
@@ -54,6 +55,18 @@ TbxPixMapHandle render(int32_t source_width, int32_t source_height, int16_t size
   return map;
 }
 
+// The rendered map as a thumbnail of that size; null (the map gone) without one.
+PixMapThumbnail* held_thumbnail(TbxPixMapHandle map, int16_t size) {
+  if (!map) return nullptr;
+  auto* thumbnail = new (std::nothrow) PixMapThumbnail(map);
+  if (!thumbnail) {
+    dispose_pixmap32(map);
+    return nullptr;
+  }
+  thumbnail->size = size;
+  return thumbnail;
+}
+
 }  // namespace
 
 TbxPixMap** ThumbnailCache::GetThumbnail(cruiser* item, int16_t size) {
@@ -83,14 +96,33 @@ TbxPixMap** ThumbnailCache::GetThumbnail(cruiser* item, int16_t size) {
                         static_cast<int16_t>(right - left), out + left);
     });
   }
-  if (!map) return nullptr;
-  auto* thumbnail = new (std::nothrow) PixMapThumbnail(map);
-  if (!thumbnail) {
-    dispose_pixmap32(map);
-    return nullptr;
-  }
-  thumbnail->size = size;
+  PixMapThumbnail* thumbnail = held_thumbnail(map, size);
+  if (!thumbnail) return nullptr;
   if (whole) InsertComposite(thumbnail, size);
   else Insert(thumbnail, item, size);
+  return map;
+}
+
+TbxPixMap** ThumbnailCache::GetMaskThumbnail(const MaskChannel* mask, int16_t size) {
+  canvas* document = owner_;
+  if (!mask || !document || size <= 0) return nullptr;
+  if (auto* kept = dynamic_cast<PixMapThumbnail*>(Find(mask, size))) return kept->map();
+  IPictureDatabase* values = mask->mask_plane.database();
+  if (!values) return nullptr;
+  const int32_t width = document->width, height = document->height;
+  const ShortRect at = mask_bounds_in_canvas(*mask);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(width, 1)));
+  TbxPixMapHandle map = render(width, height, size, [&](int16_t row, uint32_t* out) {
+    std::fill(out, out + width, kWhite);
+    if (row < at.top || row >= at.bottom) return;
+    const int32_t left = std::max<int32_t>(0, at.left), right = std::min<int32_t>(width, at.right);
+    if (right <= left) return;
+    values->pb_get_mask_packed(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
+                               static_cast<int16_t>(right - left), bytes.data(), false);
+    for (int32_t x = left; x < right; ++x) out[x] = static_cast<uint32_t>(bytes[static_cast<size_t>(x - left)]) * 0x010101u;
+  });
+  PixMapThumbnail* thumbnail = held_thumbnail(map, size);
+  if (!thumbnail) return nullptr;
+  Insert(thumbnail, mask, size);
   return map;
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/color_records.h"
+#include "content/paper_settings.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
@@ -59,6 +61,7 @@ struct RealHandler {
 
 // The commands whose parts are built; every other row registers unavailable_script_command.
 constexpr RealHandler kOpcodeHandlers[] = {
+    {kColorOpcode, color_script_handler},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},
@@ -135,6 +138,12 @@ constexpr RealHandler kSettingHandlers[] = {
     {kAutoSelectLayerSetting, auto_select_layer_setting},
     {kPreserveTransparencySetting, preserve_transparency_setting},
     {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
+    {kGrainInvertedSetting, paper_setting_handler},
+    {kDirectionalGrainSetting, paper_setting_handler},
+    {kPaperScaleSetting, paper_setting_handler},
+    {kPaperBrightnessSetting, paper_setting_handler},
+    {kPaperContrastSetting, paper_setting_handler},
+    {kUseBrushGridSetting, paper_setting_handler},
 };
 
 }  // namespace

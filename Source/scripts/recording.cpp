@@ -1,5 +1,10 @@
 #include "scripts/recording.h"
 
+#include "color/color_records.h"
+#include "color/current_colours.h"
+#include "content/paper_settings.h"
+#include "paint/brush_host.h"
+
 #include <algorithm>
 
 #include "app/dialogs/alerts.h"
@@ -160,11 +165,20 @@ void session_put_random_seeds(ScriptSession* session) {
   session_put_bytes(session, seeds, sizeof seeds, kScriptLongs);
 }
 
+// The colours the brush engine paints with: the current one, then the background one.
+static void put_working_colours(ScriptSession* session) {
+  record_color_to_session(session, true, brush_host_globals.painting_colour[0]);
+  record_color_to_session(session, false, current_colours().background);
+}
+
 void session_put_tool_state(ScriptSession* session) {
   // The parts of the tool state whose commands a playback can carry out: the brush variant, the
-  // current tool, and the layer painting switches (picking up the underlying colour follows
-  // preserving transparency, which turns it off when played).
+  // paper's settings, the brush-grid switch, the current tool, and the layer painting switches
+  // (picking up the underlying colour follows preserving transparency, which turns it off when
+  // played).
   record_current_variant_state(session);
+  session_put_paper_settings(session);
+  session_put_brush_grid_setting(session);
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);
@@ -184,6 +198,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (record_tool_state) {
     session_put_random_seeds(s);
     session_put_tool_state(s);
+    put_working_colours(s);
   }
   return s;
 }
@@ -201,6 +216,7 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
+  put_working_colours(s);
   if (s->storage_kind == kSessionInLibrary) {
     // Its row is named and marked at once, so that the library shows it while it is recorded.
     set_script_library_entry_name(s->library, s->item_index,

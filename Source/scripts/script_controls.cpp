@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "commands/control_binding.h"
+#include "palettes/CScriptSelector.h"
+#include "palettes/palette_obj.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "commands/menu_table.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
@@ -16,6 +19,7 @@
 #include "scripts/script_startup.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
+#include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "tools/tool_suspend_guard.h"
@@ -170,7 +174,8 @@ void reset_playback_controls() {
 }
 
 void select_current_script(const std::string& name) {
-  if (running_or_paused()) {
+  // Only another script stops what plays: the selector reloading its cells picks the same one.
+  if (running_or_paused() && name.substr(0, 255) != script_controls().current_script_name) {
     stop_playback(true);
     reset_playback_controls();
   }
@@ -283,4 +288,51 @@ std::vector<uint8_t> widen_script_thumbnail(const std::vector<uint8_t>& block) {
     std::memcpy(out.data() + 8 + 4 * i, &pixel, 4);
   }
   return out;
+}
+
+void refresh_script_selector() { CScriptSelector::Instance()->LoadCells(); }
+
+int32_t current_script_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
+  if (!area) return 1;
+  tbx_set_current_port(area->Port());
+  ShortPoint top_left{area->content_rect.top, area->content_rect.left};
+  ShortPoint bottom_right{area->content_rect.bottom, area->content_rect.right};
+  tbx_port_to_screen_point(&top_left);
+  tbx_port_to_screen_point(&bottom_right);
+  CScriptSelector::Instance()->Click(top_left, bottom_right, event);
+  return 1;
+}
+
+int32_t current_script_draw(quickdraw_rect_object* area) {
+  if (!area) return 1;
+  CScriptSelector::Instance()->DrawInPalette(area->Port(), area->content_rect, area->content_rect, true);
+  return 1;
+}
+
+void register_current_script_area() {
+  register_area_procedures(kCurrentScriptControl, current_script_click, current_script_draw);
+}
+
+std::vector<uint8_t> stored_script_thumbnail(int16_t id) {
+  std::vector<uint8_t> block;
+  if (ScriptLibrary* item = script_library_item()) {
+    std::string name;
+    bool has = false;
+    if (!script_library_item_name_and_thumbnail(item, id, &name, &has) || !has) return {};
+    read_script_thumbnail(item, id, &block);
+    return widen_script_thumbnail(block);
+  }
+  if (script_library_res_file() == kTbxNoResourceFile) return {};
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(script_library_res_file());
+  if (TbxHandle h = tbx_find_resource_in_current_file(kScriptThumbnailType, id)) {
+    if (!*h) tbx_load_resource_data(h);
+    if (*h) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+      block.assign(bytes, bytes + std::max<int32_t>(0, tbx_get_handle_size(h)));
+    }
+    tbx_release_resource_memory(h);
+  }
+  tbx_select_resource_file(saved);
+  return widen_script_thumbnail(block);
 }

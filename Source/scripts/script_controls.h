@@ -8,6 +8,7 @@
 
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
+#include "TbxEventRecord.h"
 
 // Palette control ids.
 constexpr int16_t kCurrentScriptControl = 146;
@@ -37,6 +38,18 @@ void select_current_script(const std::string& name);
 // record otherwise, then the stop when the step says so, the pause after a whole step in single
 // steps, and the released controls once the last playback ended.
 void advance_script_playback();
+
+// The script selector rebuilt from the library (after scripts were stored, deleted, imported or
+// another library opened); the chosen script's cell stays chosen while there is one.
+void refresh_script_selector();
+// The "Current Script" area: a click opens the script selector under it, drawing shows its cell.
+struct quickdraw_rect_object;
+int32_t current_script_click(quickdraw_rect_object* area, const TbxEventRecord* event);
+int32_t current_script_draw(quickdraw_rect_object* area);
+void register_current_script_area();
+
+// The stored script's thumbnail with 32-bit pixels, or empty when it has none.
+std::vector<uint8_t> stored_script_thumbnail(int16_t id);
 
 // Thumbnails have the slot form of the library data file, also as 'SESP' resources.
 void store_blank_script_thumbnail(ScriptSession* session, const std::string& name);

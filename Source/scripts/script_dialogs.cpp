@@ -252,6 +252,8 @@ bool script_name_before(const std::string& a, const std::string& b) {
 }
 
 int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
+  // Scripts deleted or imported, or another library opened: the selector is rebuilt at the end.
+  bool changed = false;
   for (;;) {
     TbxDialogPtr dialog = new_dialog_centered(kScriptLibraryDialog, nullptr, kTbxInFront);
     if (!dialog) {
@@ -291,12 +293,14 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
       if (item == kCancelItem) break;
       const bool editable = row >= 0 && !d.choosing && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
       if (item == kDeleteItem && editable) {
+        changed = true;
         delete_stored_script(d.scripts[static_cast<size_t>(row)].id);
         flush_script_library();
         fill_list(d);
       }
       if (item == kInfoItem && editable) script_info_dialog(d.scripts[static_cast<size_t>(row)].id);
       if (item == kLibraryItem && open_script_library_command()) {
+        changed = true;
         set_text(dialog, kLibraryNameItem, script_library_name());
         fill_list(d);
       }
@@ -309,13 +313,17 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
     }
     open_library_dialog() = nullptr;
     if (d.list) tbx_list_free(d.list);
-    if (after == 0) return result;
+    if (after == 0) {
+      if (changed) refresh_script_selector();
+      return result;
+    }
     // The file dialogs come without the script dialog; it is shown again afterwards.
     tbx_hide_window(dialog);
     if (after == kExportItem) {
       for (const StoredScript& s : d.scripts)
         if (s.id == result) export_selected(s);
     } else {
+      changed = true;
       import_text();
     }
   }
@@ -337,6 +345,7 @@ bool open_script_library_command() {
     opened = load_script_library(path);
     if (!opened) error_alert(kLibraryOpenFailed);
   }
+  refresh_script_selector();
   return opened;
 }
 

@@ -10,6 +10,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
+#include "palettes/palette_obj.h"
 #include "scripts/session_script.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
@@ -34,7 +35,11 @@ void set_script_playing(palette_obj*, bool on) { script_play_button(on); }
 
 void set_script_single_step(palette_obj*, bool on) { script_single_step_button(on); }
 
-void set_script_stopped(palette_obj*, bool on) { script_stop_button(on); }
+void set_script_stopped(palette_obj* control, bool on) {
+  script_stop_button(on);
+  // The stop control only acts: it shows released again at once.
+  if (control && control->HasBoolValue() && control->GetBoolValue()) control->SetBoolValue(false, true);
+}
 
 void finish_playback_state() {
   auto& s = script_palette_state();

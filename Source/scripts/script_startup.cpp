@@ -26,6 +26,8 @@ void start_script_sessions() {
   if (script_library_res_file() == -1 && !script_library_item() && load_script_library(default_script_library_path()))
     purge_old_background_sessions();
   if (script_library_res_file() != -1 || script_library_item()) begin_background_recording();
+  // The selector shows the library's scripts from the start, before anything plays.
+  refresh_script_selector();
 }
 
 bool script_recording_active() { return user_recording() != nullptr; }
@@ -36,6 +38,7 @@ bool toggle_script_recording() {
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
+    refresh_script_selector();
     set_bound_controls_bool(kScriptRecordingControl, false, true);
     return true;
   }

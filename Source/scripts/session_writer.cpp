@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scripts/library_item_streams.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
@@ -31,6 +32,63 @@ class CurrentResourceFile {
   int16_t saved_;
 };
 
+// Whether another open session of the file holds the chunk id: one it stored, or the one it
+// writes next.
+bool held_by_other_session(const ScriptSession* s, int32_t id) {
+  for (const ScriptSession* other : session_list())
+    if (other != s && other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
+        other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type &&
+        id >= other->first_chunk_id && id <= other->next_chunk_id)
+      return true;
+  return false;
+}
+
+bool chunk_id_taken(const ScriptSession* s, int32_t id) {
+  if (id > INT16_MAX) return true;
+  if (held_by_other_session(s, id)) return true;
+  for (uint32_t type : {s->first_chunk_type, s->continuation_type}) {
+    TbxHandle h = tbx_find_resource_in_current_file(type, static_cast<int16_t>(id));
+    if (!h) continue;
+    tbx_release_resource_memory(h);
+    return true;
+  }
+  return false;
+}
+
+int16_t highest_chunk_id(uint32_t first_type, uint32_t next_type, int16_t floor);
+
+// A script's chunks run on consecutive ids. When the next one is taken (another script grew into
+// it while both were written), the chunks stored so far move above every id in use, and the
+// script goes on there. False when there is no room left.
+bool make_room_for_next_chunk(ScriptSession* s) {
+  if (!chunk_id_taken(s, s->next_chunk_id)) return true;
+  int32_t base = highest_chunk_id(s->first_chunk_type, s->continuation_type, 0) + 1;
+  for (const ScriptSession* other : session_list())
+    if (other != s && other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
+        other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type)
+      base = std::max<int32_t>(base, other->next_chunk_id + 1);
+  const bool pending = (s->flags & kSessionFirstChunkPending) != 0;
+  const int32_t stored = pending ? 0 : s->next_chunk_id - s->first_chunk_id;
+  if (base + stored > INT16_MAX) return false;
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  for (int32_t i = 0; i < stored; ++i) {
+    const uint32_t type = i == 0 ? s->first_chunk_type : s->continuation_type;
+    TbxHandle h = tbx_find_resource_in_current_file(type, static_cast<int16_t>(s->first_chunk_id + i));
+    if (!h) continue;
+    unsigned char name[256] = {};
+    tbx_read_resource_info(h, nullptr, nullptr, name);
+    tbx_set_resource_info(h, static_cast<int16_t>(base + i), name);
+    tbx_release_resource_memory(h);
+  }
+  tbx_set_resource_loading(loading ? 1 : 0);
+  const int16_t moved_from = s->first_chunk_id;
+  s->first_chunk_id = static_cast<int16_t>(base);
+  s->next_chunk_id = static_cast<int16_t>(base + stored);
+  if (!pending) script_chunks_moved(moved_from, s->first_chunk_id);
+  return true;
+}
+
 // Stores the chunk buffer as the session's next chunk, under the first-chunk type while the
 // first is still pending. Result codes of the resource calls are not the writer's concern: a
 // chunk that cannot be stored leaves a shorter stream, which the reader reports as its end.
@@ -41,6 +99,11 @@ void store_chunk(ScriptSession* s) {
     return;
   }
   CurrentResourceFile file(s->resource_file);
+  if (!make_room_for_next_chunk(s)) {
+    tbx_free_handle(h);
+    s->flags |= kSessionStopped;
+    return;
+  }
   const bool first = (s->flags & kSessionFirstChunkPending) != 0;
   const unsigned char empty_name[1] = {0};
   tbx_add_resource_to_file(h, first ? s->first_chunk_type : s->continuation_type, s->next_chunk_id, empty_name);

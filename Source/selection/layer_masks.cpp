@@ -23,10 +23,6 @@ constexpr uint32_t kRedOverlay = 0xFFFF0000;
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
 
-void forget_thumbnail(const MaskChannel* m) {
-  if (canvas* c = current_canvas; c && c->thumbnails) c->thumbnails->ForgetLayer(m);
-}
-
 // A new database covering `to`, the old rows (the rectangle `from` of the canvas) copied into
 // it where they lie; false, with the mask unchanged, when it cannot be had.
 bool rebuild_mask_database(MaskChannel* m, const ShortRect& from, const ShortRect& to) {
@@ -138,7 +134,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
     tbx_union_rect(&shifted, &limit, &u);
     if (!tbx_equal_rect(&u, &shifted) && !rebuild_mask_database(m, shifted, u)) return false;
     fitted = u;
-    forget_thumbnail(m);
+    forget_mask_thumbnail(m);
   } else {
     // The layer changed its size: the mask stays and grows by whole tiles to cover it.
     ShortRect u;

@@ -37,8 +37,13 @@ MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width) {
   return m;
 }
 
+void forget_mask_thumbnail(const MaskChannel* mask) {
+  if (canvas* c = current_canvas; c && c->thumbnails && mask) c->thumbnails->ForgetLayer(mask);
+}
+
 void remove_mask_channel(picture* owner, MaskChannel* mask) {
   if (!owner || !mask) return;
+  forget_mask_thumbnail(mask);
   if (owner->is_canvas) {
     canvas* c = static_cast<canvas*>(owner);
     if (canvas_mask_reference(c) == mask) free_canvas_mask_reference(c);
@@ -67,7 +72,7 @@ void free_channel_list(picture* owner) {
 void free_layer_mask(cruiser* item) {
   if (!item || !item->layer_mask) return;
   MaskChannel* mask = item->layer_mask;
-  if (canvas* c = current_canvas; c && c->thumbnails) c->thumbnails->ForgetLayer(mask);
+  forget_mask_thumbnail(mask);
   item->layer_mask = nullptr;
   free_channel(mask);
 }

@@ -17,12 +17,15 @@ MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width);
 // is no longer any layer's); its database goes with its last reference.
 void free_channel(MaskChannel* mask);
 // Unlinks a mask channel from its owner and frees it, its database at once; a canvas's magic
-// wand forgets it first.
+// wand and the document's thumbnails forget it first.
 void remove_mask_channel(picture* owner, MaskChannel* mask);
 // Removes every mask channel of the picture, the last first.
 void free_mask_channels(picture* owner);
 // A canvas's channel rows, then its mask channels (a layer has only the latter).
 void free_channel_list(picture* owner);
+// The current document's thumbnails of the mask are made again when next shown: its values
+// changed, or the mask goes (a new mask may come at its address).
+void forget_mask_thumbnail(const MaskChannel* mask);
 // Removes the item's layer mask: the document's thumbnails forget it, its database and record
 // are freed and the item's pointer cleared.
 void free_layer_mask(cruiser* item);

@@ -2,7 +2,10 @@
 
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "selection/friskets/frisket_clearing.h"
 #include "selection/ChannelEntry.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/channels/CMaskThumbList.h"
@@ -33,8 +36,14 @@ void delete_channel() { delete_selected_channel(); }
 
 void delete_layer_mask() { delete_layer_mask_command(); }
 
+// The path adjuster's Delete: the marked friskets go as one undo step, as Clear Friskets takes
+// them.
 void delete_selection_path() {
-  report_feature_unavailable("Delete Selection Path");
+  canvas* c = current_canvas;
+  if (!c) return;
+  begin_selection_undo(c, kClearFrisketsUndoKind);
+  delete_marked_friskets(c);
+  set_document_changed(c->document_changed, true);
 }
 
 void duplicate_channel() { duplicate_mask_dialog(); }

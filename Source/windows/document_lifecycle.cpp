@@ -18,6 +18,7 @@
 #include "commands/menu_table.h"
 #include "content/contents_manager.h"
 #include "content/current_paper.h"
+#include "content/papers/paper_selector.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
@@ -410,7 +411,11 @@ void make_canvas_current(canvas* c) {
   draw_layout_grid_overlay(true);
   if (c) {
     if (c->paper_name.empty()) c->paper_name = current_paper_name();
-    set_current_paper(c->paper_name);
+    if (c->paper_name != current_paper_name()) {
+      PStr255 paper = {};
+      TQZStringUTF8(c->paper_name.c_str()).ToPPtr(paper);
+      select_paper_by_name(paper);
+    }
     set_current_frame_stack(c->frame_stack);
     if (c->frame_stack) open_frame_stack_window();
   } else {

@@ -55,7 +55,7 @@ POINT centre_of(PaletteRecord* palette, const ShortRect& r) {
 }
 
 const ShortRect* button_rect(PaletteRecord* toolbox, int16_t tool) {
-  for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next)
+  for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next)
     if (static_cast<palette_obj*>(n)->object_id == tool) return &static_cast<palette_obj*>(n)->bounds;
   return nullptr;
 }
@@ -176,7 +176,7 @@ TEST_F(PalettesPainting, TheHeldToolboxButtonOpensItsFlyout) {
   bool brush_shown = false;
   int16_t after_flyout = 0, slot_shows = 0;
   auto slot_button = [](PaletteRecord* toolbox) {
-    for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next)
+    for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next)
       if (static_cast<palette_obj*>(n)->object_id == T::kRectSelectionTool)
         return static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
     return static_cast<rect_rb_icon_object*>(nullptr);

@@ -17,7 +17,7 @@ using e2e::Ticker;
 using plat::test::ms;
 
 palette_obj* toolbox_button(PaletteRecord* toolbox, const char* name) {
-  for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next) {
+  for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next) {
     auto* object = static_cast<palette_obj*>(n);
     if (object->control_name[0] == std::strlen(name) && std::memcmp(object->control_name + 1, name, object->control_name[0]) == 0)
       return object;

@@ -62,7 +62,7 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
         ShortRect content{};
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &content);
         shown = RECT{content.left, content.top, content.right, content.bottom};
-        for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next) {
+        for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next) {
           auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
           if (!icon->ShownInSlot()) continue;
           buttons.push_back(icon->bounds);

@@ -7,6 +7,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
@@ -130,6 +131,12 @@ bool release_tablet_packet_reader() {
 
 bool destroy_paper_selectors_step() {
   destroy_paper_selectors();
+  return true;
+}
+
+// The papers' settings go into the paper library before it closes.
+bool flush_grain_settings_step() {
+  flush_grain_settings();
   close_paper_library();
   release_paper_grain();
   return true;
@@ -162,7 +169,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
     {"watercolour random buffer", release_watercolour_random_buffer},
-    {"grain state archiver and brush controls", nullptr},
+    {"grain state archiver and brush controls", flush_grain_settings_step},
     {"saved file-dialog state", release_saved_sf_state},
     {"command bars", nullptr},
     {"workspace manager", release_workspace_manager},

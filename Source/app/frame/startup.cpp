@@ -49,6 +49,7 @@
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/rows/script_list.h"
 #include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
@@ -58,6 +59,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_responders.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -456,6 +458,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_channels_list_areas();
   register_script_list_areas();
+  register_current_script_area();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
@@ -475,6 +478,7 @@ bool start_up() {
   install_layer_event_handler();
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
+  paper_texture_click_responder();
   open_default_paper_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;

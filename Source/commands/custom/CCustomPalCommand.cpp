@@ -12,6 +12,9 @@
 #include "commands/custom/command_lines.h"
 #include "commands/custom/library_file_search.h"
 #include "commands/menu_commands.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/command_icons.h"
 #include "scripts/script_library.h"
@@ -211,9 +214,22 @@ bool CCmdSetPattern::Execute() {
   report_feature_unavailable("Pattern Library");
   return false;
 }
+// A paper of another library opens that library first, found on the disk below the program's
+// folder (else in the user's folder); the library's open reports its own failure.
 bool CCmdSetPaper::Execute() {
-  report_feature_unavailable("Paper Library");
-  return false;
+  const unsigned char* current = current_paper_library_name();
+  if (std::memcmp(library_name, current, static_cast<size_t>(current[0]) + 1) != 0) {
+    static constexpr uint32_t kPaperLibraryTypes[1] = {kPaperLibraryFileType};
+    search_library_file(kPaperLibraryTypes, 1, library_name);
+    const LibraryFileSearchState& found = library_file_search_state();
+    if (!open_paper_library_file(library_name, found.found_volume, static_cast<uint32_t>(found.found_folder)))
+      return false;
+    refresh_paper_selector();
+  }
+  const std::string paper(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (paper == current_paper_name()) return true;
+  select_paper_by_name(name);
+  return true;
 }
 
 void CCmdDoScript::Attach(palette_obj* button) {

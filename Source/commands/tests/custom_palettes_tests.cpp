@@ -34,7 +34,11 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "paint/paint_target.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/objects/scroll_bar_object.h"
+#include "commands/scroll_extents_procs.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_commands.h"
@@ -204,6 +208,98 @@ TEST_F(CustomPalettes, AShiftDraggedButtonMovesToAFreeCellOrLeavesThePalette) {
   EXPECT_TRUE(shift_drag(second, 0, 300));
   EXPECT_EQ(buttons_of(card).size(), 1u);
   EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
+}
+
+// A card's title bar dragged onto another palette's window: the card goes there, above the card
+// it was dropped on, and its old palette, left without a card, goes.
+TEST_F(CustomPalettes, ATitleBarDraggedOntoAnotherPaletteTakesTheCardThere) {
+  plat::Clock::instance().set_virtual(true);
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* moved = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, P("A"), 64, true);
+  score_card_object* stays = new_custom_palette(ShortRect{300, 400, 364, 600}, -1, P("B"), 64, true);
+  PaletteRecord* from = moved->palette;
+  PaletteRecord* to = stays->palette;
+  ASSERT_NE(from, to);
+  ShortRect source{}, target{};
+  tbx_window_screen_rect(from->window, kTbxContentRect, &source);
+  tbx_window_screen_rect(to->window, kTbxContentRect, &target);
+  // Pressed on the bar clear of its boxes and title, dropped on the other card's title bar.
+  const ShortPoint at{static_cast<int16_t>(moved->bounds.top + 8), static_cast<int16_t>(moved->bounds.right - 60)};
+  const POINT start{source.left + at.h, source.top + at.v};
+  const POINT drop{target.left + stays->bounds.right - 60, target.top + stays->bounds.top + 4};
+  desktop_.input().at(plat::test::ms(5)).move_to(start).press(plat::test::Button::Left)
+      .drag_by(POINT{drop.x - start.x, drop.y - start.y}, 6, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  down.where = at;
+  tbx_set_current_port(&from->window->port);
+  EXPECT_TRUE(moved->Click(&down));
+  EXPECT_EQ(moved->palette, to);
+  EXPECT_EQ(moved->palette_index, to->id);
+  EXPECT_EQ(palette_cards(to), (std::vector<score_card_object*>{moved, stays}));
+  EXPECT_EQ(std::count(palette_list().begin(), palette_list().end(), from), 0);
+  // The window holds both cards, one below the other.
+  EXPECT_EQ(stays->bounds.top, moved->bounds.bottom + (moved->closed ? 0 : moved->content_height));
+}
+
+// Cards taller than the screen has room for: the window stops near the screen's bottom with the
+// card palettes' scroll bar at its right edge, and scrolling moves the cards up within the range;
+// once they fit again the bar goes.
+TEST_F(CustomPalettes, CardsTallerThanTheScreenScrollInTheirWindow) {
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Tall"), 64, true);
+  PaletteRecord* palette = card->palette;
+  card->Open(false);
+  card->content_height = 3000;
+  refit_custom_palette(palette);
+  auto scroll_bar = [&]() -> scroll_bar_object* {
+    for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+      if (auto* bar = dynamic_cast<scroll_bar_object*>(n)) return bar;
+    return nullptr;
+  };
+  scroll_bar_object* bar = scroll_bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar->control, nullptr);
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  EXPECT_LE(content.bottom, main_monitor_rect(get_screen_geometry()).bottom);
+  EXPECT_EQ(bar->bounds.right, palette->window->port.portRect.right);
+  EXPECT_NE(scroll_click_proc_for_control(kPaletteScrollControl), nullptr);
+  const int16_t top = card->bounds.top;
+  scroll_card_palette(palette, 100);
+  EXPECT_EQ(palette->scroll_offset, 100);
+  EXPECT_EQ(card->bounds.top, top - 100);
+  scroll_card_palette(palette, 30000);  // held within the range
+  EXPECT_LT(palette->scroll_offset, 3000);
+  EXPECT_GT(palette->scroll_offset, 100);
+  card->Close(true);
+  EXPECT_EQ(scroll_bar(), nullptr);
+  EXPECT_EQ(palette->scroll_offset, 0);
+  EXPECT_EQ(card->bounds.top, top);
+}
+
+// The Layers card's warning box explains, while the brush wants another kind of layer, which.
+TEST_F(CustomPalettes, TheLayersCardsWarningBoxShowsWhichLayerTheBrushNeeds) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Layers"), 64, true);
+  const int16_t number = card->card_index;
+  card->card_index = kLayersCard;
+  const uint8_t saved_mismatch = paint_layer_mismatch, saved_wish = brush_wants_composite_1;
+  TbxEventRecord down{};
+  down.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 8), static_cast<int16_t>(card->bounds.right - 26)};
+  program_.answer({1, 1});
+  program_.clear();
+  tbx_set_current_port(&card->palette->window->port);
+  paint_layer_mismatch = 1;
+  brush_wants_composite_1 = 1;
+  EXPECT_TRUE(card->Click(&down));
+  brush_wants_composite_1 = 0;
+  EXPECT_TRUE(card->Click(&down));
+  paint_layer_mismatch = 0;
+  EXPECT_TRUE(card->Click(&down));  // only the title bar now
+  EXPECT_EQ(program_.shown(), (std::vector<int16_t>{kAbsorptionLayerAlert, kDefaultLayerAlert}));
+  paint_layer_mismatch = saved_mismatch;
+  brush_wants_composite_1 = saved_wish;
+  card->card_index = number;
 }
 
 // The Window menu's Custom Palette submenu lists the palettes in card-number order, checked while

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "app/files/resource_flipper.h"
 #include "app/frame/winmain.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/library_file_search.h"
 #include "content/contents_manager.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "desktop.h"
 #include "input_script.h"
 #include "brushes/looks/look_library.h"
@@ -26,6 +31,7 @@
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
+#include "TbxInitRecord.h"
 #include "user_constants.h"
 
 namespace {
@@ -139,12 +145,10 @@ TEST(UnopenedLibraryButtons, EachTellsTheUserItsLibraryIsNotAvailable) {
   CCmdSetGrad gradient(P("Grads.grd"), P("Dusk"), P("Dusk"));
   CCmdSetWeave weave(P("Weaves.wve"), P("Tartan"), P("Tartan"));
   CCmdSetPattern pattern(P("Patterns.pat"), P("Bricks"), P("Bricks"));
-  CCmdSetPaper paper(P("Papers.pap"), P("Linen"), P("Linen"));
   const std::pair<CCommand*, std::string> rows[] = {{&nozzle, "Nozzle Library"},
                                                     {&gradient, "Gradient Library"},
                                                     {&weave, "Weave Library"},
-                                                    {&pattern, "Pattern Library"},
-                                                    {&paper, "Paper Library"}};
+                                                    {&pattern, "Pattern Library"}};
   for (const auto& [command, library] : rows) {
     SCOPED_TRACE(library);
     tbxtest_clear_shown_dialogs();
@@ -159,6 +163,32 @@ TEST(UnopenedLibraryButtons, EachTellsTheUserItsLibraryIsNotAvailable) {
 }  // namespace
 
 namespace {
+
+// A paper button of a library that is not open opens the one found two folders below the
+// program's folder and makes its paper current; found nowhere, the open says so and the paper
+// stays.
+TEST_F(LibraryFileSearch, APaperButtonOpensItsLibraryWhereTheSearchFoundIt) {
+  testkit::ProgramAlerts alerts({1});
+  static TbxInitRecord record;
+  record.resourceFlipper = flipper_callback;
+  record.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&record);
+  fs::create_directories(root_ / "Papers" / "Mine");
+  fs::copy_file(BRISAL_SHIPPED_PAPERS, root_ / "Papers" / "Mine" / "Mine.pap");
+  CCmdSetPaper paper(P("Mine.pap"), P("Coarse Cotton"), P("Coarse Cotton"));
+  EXPECT_TRUE(paper.Execute());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(current_paper_library_name() + 1), current_paper_library_name()[0]),
+            "Mine.pap");
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  CCmdSetPaper lost(P("Lost.pap"), P("Linen"), P("Linen"));
+  EXPECT_FALSE(lost.Execute());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryOpenFailedAlert});
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  destroy_paper_selectors();
+  close_paper_library();
+  release_paper_grain();
+  set_current_paper(kDefaultPaperName);
+}
 
 // A script button of a library that is not open opens the one found below the program's folder,
 // in the form its file type gives; one found nowhere leaves the open library and makes no file.

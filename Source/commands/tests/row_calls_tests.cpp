@@ -61,13 +61,21 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
+#include "PicDB/picture_database.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/tests/frisket_squares.h"
 #include "app/files/preferences.h"
 #include "palettes/palette_group_hiding.h"
 #include "paint/brush_host.h"
+#include "paint/water_color_layer.h"
 #include "scoped_tool.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "app/text/pstring_helpers.h"
+#include "brush_parameters.h"
+#include "program_alerts.h"
+#include "commands/control_binding.h"
+#include "tile_engine_run.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
@@ -1279,6 +1287,7 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuWindow|Add_Command", "dialog 526", false},
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
+      {"MenuGradientsPal|Open_Images_Library", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
@@ -1736,6 +1745,14 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   EXPECT_EQ(count(), before + 1);
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
+  // Wet Entire Watercolor Layer wets the whole layer, Dry Watercolor Layer dries it again.
+  auto* water = dynamic_cast<water_color_layer*>(doc->current_layer);
+  ASSERT_NE(water, nullptr);
+  run_answered(*row_named("MenuLayers|Wet_Entire_WC_Layer"), true);
+  EXPECT_EQ(water->dry, 0);
+  EXPECT_EQ(water->wet_rect.bottom - water->wet_rect.top, water->height);
+  run_answered(*row_named("MenuLayers|Dry_Watercolor_Layer"), true);
+  EXPECT_EQ(water->dry, 1);
 }
 
 // The channel dialogs: Load Selection (only when performing) and Channel Attributes open their
@@ -1870,6 +1887,214 @@ TEST_F(DocumentRowCalls, DeleteClearsTheSelectionUnderAPaintingTool) {
   doc->document_changed.changed = 0;
   run_answered(*row_named("MenuOther|Delete_SelectionNode"), true);
   EXPECT_TRUE(doc->document_changed.changed);
+}
+
+}  // namespace
+
+namespace {
+
+// Use Open Image makes the document its own source image: a source-image layer holds it.
+TEST_F(DocumentRowCalls, UseOpenImageMakesTheDocumentItsOwnSourceImage) {
+  const size_t before = count();
+  run_answered(*row_named("MenuUnknown|UseOpenImage"), true);
+  ASSERT_EQ(count(), before + 1);
+  bool source_layer = false;
+  for (ListNode* n = doc->children.next; n != &doc->children; n = n->next)
+    if (cruiser::from_link(n)->flags & kItemCloneSource) source_layer = true;
+  EXPECT_TRUE(source_layer);
+}
+
+// The layer mask's attributes open their dialog once the current layer has a mask.
+TEST_F(DocumentRowCalls, LayerMaskAttributesOpenTheirDialog) {
+  new_layer("a");
+  run_answered(*row_named("MenuLayers|Create_Layer_Mask"), true);
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuUnknown|FloaterLayerMaskAttr"), true), "");
+}
+
+// The underpainting's Quick Clone is the File menu's.
+TEST_F(DocumentRowCalls, TheUnderpaintingQuickCloneOpensTheClone) {
+  const size_t before = open_document_count();
+  run_answered(*row_named("MenuUnknown|UnderpaintingQuickClone"), true);
+  EXPECT_EQ(open_document_count(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The document rows whose work shows in the pixels, with the tile engine running so that the
+// canvas keeps what is written to it. The mask byte of a canvas value: 0 selected, 255 not.
+class PixelRowCalls : public DocumentRowCalls {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles.start("row_calls"));
+    DocumentRowCalls::SetUp();
+  }
+  void TearDown() override {
+    DocumentRowCalls::TearDown();
+    tiles.stop();
+  }
+  uint32_t value_at(int16_t row, int16_t column) const { return doc->plane_database(plane_colour)->GetPixel(row, column); }
+  riptest::TileEngineRun tiles;
+};
+
+// Select Layer Content and Select Group Content select the current layer's covered pixels and
+// nothing else; a layer with nothing painted selects nothing.
+TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
+  new_layer("empty");
+  run_answered(*row_named("MenuSelect|Select_Layer_Content"), true);
+  EXPECT_EQ(value_at(8, 8) >> 24, 0xFFu);
+  run(*row_named("MenuLayers|Delete_Layer"), true);
+  for (const char* name : {"MenuSelect|Select_Layer_Content", "MenuSelect|Select_Group_Content"}) {
+    SCOPED_TRACE(name);
+    cruiser* item = new_layer("painted");
+    auto* painted = dynamic_cast<picture*>(item);
+    ASSERT_NE(painted, nullptr);
+    const std::vector<uint32_t> opaque(10, 0x00336699u);
+    for (int16_t row = 5; row < 15; ++row)
+      painted->plane_database(plane_colour)->pb_put(static_cast<int16_t>(row - painted->origin_v),
+                                                    static_cast<int16_t>(5 - painted->origin_h), 10, opaque.data());
+    run(*row_named("MenuSelect|None"), true);
+    run_answered(*row_named(name), true);
+    EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+    EXPECT_EQ(value_at(8, 8) >> 24, 0u);
+    EXPECT_EQ(value_at(30, 30) >> 24, 0xFFu);
+    run(*row_named("MenuLayers|Delete_Layer"), true);
+  }
+}
+
+// Clear and Cut fill the selected part of the canvas with its paper and leave the rest; File >
+// Clear fills the whole canvas.
+TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
+  const uint32_t paper = doc->paper_colour & 0x00FFFFFFu;
+  const std::vector<uint32_t> paint(30, 0x00112233u);
+  for (const char* name : {"MenuEdit|Clear", "MenuEdit|Cut"}) {
+    SCOPED_TRACE(name);
+    for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
+    make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+    run_answered(*row_named(name), true);
+    EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, paper);
+    EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, 0x00112233u);
+  }
+  run(*row_named("MenuSelect|None"), true);
+  run_answered(*row_named("MenuFile|Clear"), true);
+  EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, paper);
+}
+
+}  // namespace
+
+namespace {
+
+// Make Nozzle From Group needs a current layer and then reaches its operation; Transform
+// Selection turns the selection into a path the transform can work on.
+TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems) {
+  const CommandTableRow& nozzle = *row_named("MenuOther|Make_Nozzle_From_Group");
+  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{});
+  new_layer("a");
+  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{"Make Nozzle From Group"});
+
+  ASSERT_EQ(doc->friskets.next, &doc->friskets);
+  make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
+  run_answered(*row_named("MenuSelect|Transform_Selection"), true);
+  EXPECT_NE(doc->friskets.next, &doc->friskets);
+}
+
+}  // namespace
+
+namespace {
+
+// The bars made by the palette set-up from the program's own resources, each with its window.
+class BarRowCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    release_palette_bars();
+    ASSERT_TRUE(program_.open());
+    palette_setup();
+  }
+  void TearDown() override {
+    release_palette_bars();
+    clear_control_bindings();
+  }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts program_;
+};
+
+// The bar rows hide a shown bar and show it again: the toolbox, the brush selector and the
+// property bar.
+TEST_F(BarRowCalls, EachBarRowTogglesItsBar) {
+  struct BarRow {
+    const char* name;
+    size_t bar;
+  };
+  const BarRow kRows[] = {{"MenuWindow|ShowHide_Toolbox", kToolboxBar},
+                          {"MenuWindow|ShowHide_Brush_Selector", kBrushSelectorBar},
+                          {"MenuWindow|ShowHide_Property_Bar", kPropertyBar}};
+  for (const BarRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NE(bar(r.bar), nullptr);
+    ASSERT_NE(bar(r.bar)->window, nullptr);
+    const bool before = palette_is_visible(bar(r.bar));
+    run(*row_named(r.name), true);
+    EXPECT_NE(palette_is_visible(bar(r.bar)), before);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(palette_is_visible(bar(r.bar)), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Exactly six rows do nothing by design; run, they show nothing and leave the document alone.
+TEST_F(DocumentRowCalls, TheSixEmptyRowsDoNothing) {
+  std::vector<std::string> empty;
+  for (const CommandTableRow& row : command_table)
+    if (row.action == no_operation_command) empty.push_back(row.name);
+  EXPECT_EQ(empty, (std::vector<std::string>{"MenuUnknown|CreatePIKTResource", "MenuWindow|ShowHide_Source_Image",
+                                              "MenuWindow|ShowHide_Quick_Guide", "MenuPreferences|Save",
+                                              "MenuUnknown|QuickGuideMoreHelp", "MenuWindow|ImageBrowser"}));
+  for (const std::string& name : empty) {
+    SCOPED_TRACE(name);
+    doc->document_changed.changed = 0;
+    EXPECT_EQ(first_dialog_cancelled(*row_named(name), true), "");
+    EXPECT_EQ(current_canvas, doc);
+    EXPECT_EQ(doc->document_changed.changed, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The tracker's rows work on the list published as "main": Lock Variant locks the selected entry,
+// Save Variant asks for the variant's name, Clear Selected takes the selected entry out and Clear
+// All the unlocked rest; without the list they do nothing.
+TEST_F(RowCalls, TheTrackerRowsWorkOnTheMainList) {
+  for (const char* name : {"MenuTrackerPal|Lock_Variant", "MenuTrackerPal|Clear_All"}) run(*row_named(name), true);
+  const BrushVariantRecord kept = current_brush_variant;
+  BLTrackerBuddy list("", nullptr);
+  for (const char* variant : {"First", "Second", "Third"}) {
+    current_brush_variant = default_brush_record();
+    pstr_from_bytes(variant, current_brush_variant.variant_name, 63);
+    list.RecordCurrentVariant();
+  }
+  ASSERT_EQ(list.Count(), 3u);
+  BLTrackerBuddy*& slot = *tracker_buddy_slot("main");
+  BLTrackerBuddy* const published = slot;
+  slot = &list;
+  ASSERT_TRUE(list.SelectItem(1));
+  run(*row_named("MenuTrackerPal|Lock_Variant"), true);
+  EXPECT_EQ(list.LockedCount(), 1u);
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuTrackerPal|Save_Variant"), true), "");
+  ASSERT_TRUE(list.SelectItem(3));
+  run(*row_named("MenuTrackerPal|Clear_Selected"), true);
+  EXPECT_EQ(list.Count(), 2u);
+  run(*row_named("MenuTrackerPal|Clear_All"), true);
+  EXPECT_EQ(list.Count(), 1u);
+  EXPECT_EQ(list.LockedCount(), 1u);
+  slot = published;
+  current_brush_variant = kept;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "commands/command_table.h"
 #include "commands/ItemData.h"
@@ -310,6 +311,30 @@ TEST_F(UpdateProcedureStates, TheTrackerViewItemsFollowTheListsView) {
   }
   set_tracker_view(0, 1);
   *slot = before;
+}
+
+// The two display items name the view a choice would switch to: the Colors palette's by its
+// display mode, the Color Set palette's by whether the colour sliders show HSV.
+TEST_F(UpdateProcedureStates, TheDisplayItemsNameTheOtherColourView) {
+  enter(World::NoDocument);
+  ColorCommandsState& colours = color_commands_state();
+  const ColorCommandsState saved = colours;
+  struct Case {
+    int16_t mode;
+    uint8_t hsv;
+    const wchar_t* colors_text;
+    const wchar_t* color_set_text;
+  };
+  for (const Case& c : {Case{0, 0, L"Display as RGB", L"Display as HSV"}, Case{1, 1, L"Display as HSV", L"Display as RGB"},
+                        Case{2, 0, L"Display as HSV", L"Display as HSV"}}) {
+    colours.colors_palette_display_mode = c.mode;
+    colours.color_info_hsv = c.hsv;
+    read("MenuColorsPal|Display_as_HSV", {true, false});
+    EXPECT_EQ(text(), general(c.colors_text)) << c.mode;
+    read("MenuColorSetPal|Display_as_RGB", {true, false});
+    EXPECT_EQ(text(), general(c.color_set_text)) << int(c.hsv);
+  }
+  colours = saved;
 }
 
 }  // namespace

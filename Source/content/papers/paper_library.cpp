@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int8_t kReadOnly = 1;
+constexpr int8_t kReadWrite = 3;
 constexpr int16_t kResolveUserCopy = 3;
 constexpr uint32_t kPaperChangedFlag = 4;
 constexpr size_t kLibraryNameLimit = 63;
@@ -35,7 +36,9 @@ BrisalContents& paper_library_item() {
 
 const unsigned char* current_paper_library_name() { return library_name(); }
 
-bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder) {
+namespace {
+
+bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bool writable) {
   if (!name) return false;
   BrisalContents& item = paper_library_item();
   const int16_t open_now = item.GetRefNum();
@@ -44,7 +47,8 @@ bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t
   int16_t ref = open_now;
   if (!same) {
     ResFileScope keep(tbx_selected_resource_file());
-    ref = open_resource_file(volume, folder, name, kReadOnly);
+    if (writable) ref = open_resource_file(volume, folder, name, kReadWrite);
+    if (ref == kNoResourceFile || ref == open_now) ref = open_resource_file(volume, folder, name, kReadOnly);
   }
   if (ref == kNoResourceFile) {
     static const unsigned char kNone[] = {0};
@@ -73,6 +77,12 @@ bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t
   return true;
 }
 
+}  // namespace
+
+bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder) {
+  return open_library(name, volume, folder, false);
+}
+
 bool open_default_paper_library() {
   ContentsManager* contents = ContentsManager::Instance();
   TQZStringUTF8 name;
@@ -91,7 +101,8 @@ bool open_default_paper_library() {
     return false;
   }
   if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr) return false;
-  const bool opened = open_paper_library_file(location.name, location.volume, location.parentId);
+  // The user's own copy also keeps the papers' grain settings between runs.
+  const bool opened = open_library(location.name, location.volume, location.parentId, true);
   refresh_paper_selector();
   return opened;
 }

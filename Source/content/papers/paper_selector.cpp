@@ -178,7 +178,8 @@ TbxHandle load_paper_texture(const unsigned char* name) {
       }
     }
   }
-  if (!texture && name) report_missing_texture(name);
+  // Without a paper library there is nothing to look in, and nothing to tell.
+  if (!texture && name && library != kNoResourceFile) report_missing_texture(name);
   return texture;
 }
 

@@ -40,7 +40,7 @@ int16_t select_paper_by_name(const unsigned char* name);
 // An index outside the list selects nothing.
 void select_paper_by_index(int16_t index);
 // The named paper's texture resource, the caller's to free; null after a message when the
-// library has none of that name.
+// library has none of that name, and quietly null while no paper library is open.
 TbxHandle load_paper_texture(const unsigned char* name);
 // Fills the main selector again from the library and selects the paper it had by name; the
 // selection's result.

@@ -12,13 +12,16 @@
 #include "content/paper_sources.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_responders.h"
 #include "content/papers/paper_selector.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "effects/surface_texture.h"
+#include "Framework/Controls/Button.h"
 #include "Framework/DataSource.h"
+#include "Framework/Events.h"
 #include "paint/brush_host.h"
 #include "palettes/applied_texture_previews.h"
 #include "palettes/NativePicture.h"
@@ -257,8 +260,8 @@ TEST_F(ShippedPapers, APreviewIsTheTextureOnWhiteAndTheCurrentPaperStays) {
   gdiplus_shutdown();
 }
 
-TEST_F(ShippedPapers, TheSurfaceTextureLightsACanvasByTheGrain) {
-  canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00606060, false);
+TEST_F(ShippedPapers, TheSurfaceTextureLightsAWhiteCanvasByTheGrain) {
+  canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00FFFFFF, false);
   ASSERT_NE(sheet, nullptr);
   apply_surface_texture_to_canvas(sheet);
   IPictureDatabase* db = sheet->plane_database(plane_colour);
@@ -281,6 +284,33 @@ TEST_F(ShippedPapers, TheSurfaceTextureLightsACanvasByTheGrain) {
   flat->plane_database(plane_colour)->pb_get(9, 0, 16, pixels.data());
   for (uint32_t v : pixels) EXPECT_EQ(v & 0x00FFFFFF, pixels[0] & 0x00FFFFFF);
   release_cruiser(flat);
+}
+
+// A framework button of the paper palette: its item's key is the paper it stands for.
+class PaperButton final : public Vantyr::Brisal::Framework::Button {
+ public:
+  PaperButton() : Button(nullptr) {}
+  void StartHoldTimer() override {}
+  void StopHoldTimer() override {}
+  void Redraw() override {}
+  NativePicture* FitImage(const NativePicture*) override { return nullptr; }
+  void RebuildRenderedImages() override {}
+  void DispatchInput(int32_t) override {}
+  void DestroyLater() override {}
+};
+
+TEST_F(ShippedPapers, APaperButtonReachesTheResponderByNameAndSelectsItsPaper) {
+  paper_texture_click_responder();
+  auto* responder = EventResponderRegistry::Instance()->Find("paper-texture-click");
+  ASSERT_EQ(responder, &paper_texture_click_responder());
+  PaperButton without_item;
+  paper_texture_click_responder().OnClick(&without_item, 0);
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  Vantyr::Brisal::Framework::ItemRecord item{L"Coarse Cotton"};
+  PaperButton button;
+  button.SetItem(&item);
+  paper_texture_click_responder().OnClick(&button, 0);
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
 }
 
 }  // namespace

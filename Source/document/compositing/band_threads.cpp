@@ -1,54 +1,35 @@
 #include "document/compositing/band_threads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "helper_threads.h"
+
 namespace {
 
 class BandThreads {
  public:
-  ~BandThreads() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
-  }
-
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& share) {
-    const int32_t helpers = std::min(threads, count) - 1;
-    // One caller at a time has the threads; another (a thread of its own, or shares that run
-    // shares) does its shares itself.
-    if (helpers <= 0 || taken_.exchange(true)) {
-      for (int32_t k = 0; k < count; ++k) share(k);
-      return;
-    }
-    Give give{taken_};
-    start(helpers, count, share);
-    take_shares();
-    wait_for_helpers();
+    helpers_.run(threads, count, share);
   }
 
   void pipeline(int32_t threads, int32_t count, int32_t ahead,
                 const std::function<int32_t(int32_t)>& prepare,
                 const std::function<void(int32_t, int32_t)>& work,
                 const std::function<void(int32_t)>& finish, const std::function<bool()>& crowded) {
-    // The calling thread prepares and finishes; the others do the work.
-    const int32_t helpers = threads - 1;
-    if (helpers <= 0 || count <= 0 || taken_.exchange(true)) {
+    auto alone = [&] {
       for (int32_t k = 0; k < count; ++k) {
         const int32_t pieces = prepare(k);
         for (int32_t j = 0; j < pieces; ++j) work(k, j);
         finish(k);
       }
-      return;
-    }
-    Give give{taken_};
+    };
+    // The calling thread prepares and finishes; the others do the work.
+    const int32_t helpers = threads - 1;
+    if (helpers <= 0 || count <= 0) return alone();
     ahead = std::max(ahead, 1);
     // Pieces go to whichever thread is free once their item is prepared, in order, so that a
     // thread the system holds back delays no piece but its own; the calling thread, waiting for
@@ -80,7 +61,8 @@ class BandThreads {
         work_one(lock);
       }
     };
-    start(helpers, helpers, serve_items);
+    // While the threads serve another caller, this one does everything itself.
+    if (!helpers_.begin(helpers, helpers, serve_items)) return alone();
     int32_t finished = 0;
     // Finishes the oldest item; false (having done nothing) when it is not done and wait is not set.
     auto finish_next = [&](bool wait) {
@@ -124,65 +106,11 @@ class BandThreads {
     }
     ready.notify_all();
     while (finished < count) finish_next(true);
-    wait_for_helpers();
+    helpers_.end();
   }
 
  private:
-  struct Give {
-    std::atomic<bool>& taken;
-    ~Give() { taken = false; }
-  };
-
-  void start(int32_t helpers, int32_t count, const std::function<void(int32_t)>& share) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (static_cast<int32_t>(workers_.size()) < helpers)
-      workers_.emplace_back([this, index = static_cast<int32_t>(workers_.size())] { serve(index); });
-    share_ = &share;
-    count_ = count;
-    next_.store(0);
-    wanted_ = helpers;
-    busy_ = helpers;
-    ++generation_;
-    lock.unlock();
-    wake_.notify_all();
-  }
-
-  void wait_for_helpers() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    share_ = nullptr;
-  }
-
-  void take_shares() {
-    for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*share_)(k);
-  }
-
-  void serve(int32_t index) {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (generation_ != seen && index < wanted_); });
-      if (stop_) return;
-      seen = generation_;
-      lock.unlock();
-      take_shares();
-      lock.lock();
-      if (--busy_ == 0) done_.notify_one();
-    }
-  }
-
-  std::atomic<bool> taken_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::vector<std::thread> workers_;
-  const std::function<void(int32_t)>* share_ = nullptr;
-  int32_t count_ = 0;
-  std::atomic<int32_t> next_{0};
-  int32_t wanted_ = 0;
-  int32_t busy_ = 0;
-  uint64_t generation_ = 0;
-  bool stop_ = false;
+  HelperThreads helpers_;
 };
 
 BandThreads& band_threads() {

@@ -8,6 +8,10 @@
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "shapes/shape_render_cache.h"
+#include "text/text_rendering.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/MaskChannel.h"
 #include "paint/picture_sampling.h"
 #include "CEmap.h"
@@ -109,6 +113,23 @@ bool image_like(int16_t kind) {
          kind == kind_liquid_ink_layer;
 }
 
+// A shape is combined as the layers of its fill and its stroke (its cached renders, made or
+// made again as needed); text is drawn by its own subsystem.
+template <typename Each>
+void for_each_shape_render(cruiser* item, Each each) {
+  auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
+  if (!s || !current_shape_renders(s)) return;
+  if (s->cached_fill_render) each(s->cached_fill_render);
+  if (s->cached_stroke_render) each(s->cached_stroke_render);
+}
+
+// The affine that takes document pixel (h, v) to the first value of a buffer.
+FixedAffine buffer_from(int32_t h, int32_t v) {
+  FixedAffine a;
+  a.Init(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
+  return a;
+}
+
 struct RowRun {
   int16_t row, col, count;
   uint32_t* out;
@@ -116,6 +137,8 @@ struct RowRun {
   bool keep_transparency;       // the first combined item does not, later ones do
   bool copy_first_layer;
   bool no_layer_combined = true;
+  // Vector export: shapes go out as vectors unless marked for rasterising.
+  bool vector_export = false;
   // The composite below an item: the walk ends at the stop item, no layer mask is applied, wet
   // paint is laid on without asking whether it has dried, every combination builds no
   // transparency and takes the position inside the item.
@@ -131,6 +154,24 @@ void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* 
 
 void draw_item(cruiser* x, RowRun& run) {
   if (x->flags & kItemHidden) return;
+  if (x->kind == kind_shape) {
+    if (run.vector_export && !(x->flags & kItemRasterise)) return;
+    if (run.row < x->bounds.top || run.row >= x->bounds.bottom) return;
+    // The renders take no transparency of their own into a composite that builds none, and
+    // leave the first-layer copy to the image layers.
+    const bool copy_first = run.copy_first_layer, none_yet = run.no_layer_combined;
+    run.copy_first_layer = false;
+    for_each_shape_render(x, [&run](layer* part) { draw_item(part, run); });
+    run.copy_first_layer = copy_first;
+    run.no_layer_combined = none_yet;
+    return;
+  }
+  if (x->kind == kind_text) {
+    if (run.vector_export && !(x->flags & kItemRasterise)) return;
+    if (run.row < x->bounds.top || run.row >= x->bounds.bottom) return;
+    render_text_to_buffer(x, buffer_from(run.col, run.row), run.out, 1, run.count);
+    return;
+  }
   cruiser* d = x;
   if (!run.below && x->layer_mask && x->layer_mask->in_use) {
     auto* l = dynamic_cast<layer*>(x);
@@ -229,11 +270,12 @@ bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t cou
 }
 
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
-                        uint8_t /*vector_export*/, uint8_t keep_transparency, uint8_t opaque_canvas) {
+                        uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas) {
   if (!source || !out || count <= 0) return;
   buffers().hold(count);
   std::fill(out, out + count, 0xFFFFFFFFu);
   RowRun run{row, col, count, out, false, keep_transparency != 0, false};
+  run.vector_export = vector_export != 0;
   if (source->flags & kItemHidden) {
     run.copy_first_layer = keep_transparency != 0;
     run.no_layer_combined = keep_transparency == 0;
@@ -322,6 +364,9 @@ void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int
     if (item->flags & kItemHidden) return;
     const ShortRect& b = item->bounds;
     if (v < b.top * 65536 || v >= b.bottom * 65536 || h < b.left * 65536 || h >= b.right * 65536) return;
+    for_each_shape_render(item, [&](layer* part) {
+      combine_sample(part, h - part->origin_h * 65536, v - part->origin_v * 65536, top, bottom);
+    });
     if (!image_like(item->kind)) return;
     if (auto* p = dynamic_cast<picture*>(item))
       combine_sample(p, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
@@ -512,7 +557,16 @@ namespace {
 // One image-like item's stretch of the column below: its pixels with their wet paint, combined
 // one value at a time so that the combination's position goes down the column inside the item.
 void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
-  if ((d->flags & kItemHidden) || !image_like(d->kind)) return;  // shapes and texts as in the row form
+  if (d->flags & kItemHidden) return;
+  if (d->kind == kind_shape) {
+    for_each_shape_render(d, [&](layer* part) { draw_item_column_below(part, row, col, count, out); });
+    return;
+  }
+  if (d->kind == kind_text) {
+    if (col >= d->bounds.left && col < d->bounds.right) render_text_to_buffer(d, buffer_from(col, row), out, count, 1);
+    return;
+  }
+  if (!image_like(d->kind)) return;
   auto* p = dynamic_cast<picture*>(d);
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};

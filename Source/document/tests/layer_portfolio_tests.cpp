@@ -4,13 +4,21 @@
 // 32 characters, a name already there and declined, a selection that is not all image layers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/contents_manager.h"
+#include "content/current_nozzle.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
+#include "content/portfolio_folder.h"
+#include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
+#include "palettes/image_list/CImageListBuddy.h"
+#include "palettes/small_pixmap.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
 #include "document/undo/undo_redo.h"
@@ -18,6 +26,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "document/layers/current_layer.h"
+#include "selection/frisket.h"
 #include "document/layers/layer_portfolio.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
@@ -143,7 +152,17 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   ASSERT_EQ(tbx_get_handle_size(thumbnail), kItemThumbnailBytes);
   const auto* pixels = reinterpret_cast<const uint32_t*>(*thumbnail);
   for (int x = 0; x < kItemThumbnailSide; ++x) EXPECT_EQ(pixels[7 * kItemThumbnailSide + x], kItemThumbnailPadding) << x;
-  EXPECT_EQ(pixels[8 * kItemThumbnailSide], l->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF);
+  // Each thumbnail pixel is the mean over a third of a row's height (121 / 16 / 3 pixels): the
+  // pixel and its four neighbours one pixel away, those beyond the edge taken at it.
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  const uint32_t five[5] = {db->GetPixel(0, 0), db->GetPixel(0, 0), db->GetPixel(0, 1), db->GetPixel(0, 0), db->GetPixel(1, 0)};
+  uint32_t mean = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t sum = 0;
+    for (uint32_t v : five) sum += (v >> shift) & 0xFF;
+    mean |= ((sum + 3) / 5) << shift;
+  }
+  EXPECT_EQ(pixels[8 * kItemThumbnailSide], mean);
   tbx_free_handle(thumbnail);
 
   // Stored again under its name: still one item; deleted, its tile blocks serve the next one.
@@ -259,6 +278,32 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   EXPECT_EQ(read->bounds.top, l->bounds.top + 5);
   same_pixels(dynamic_cast<layer*>(read), 7, 5);
   release_cruiser(read);
+
+  // A frisket of the layer comes back at the same place of the read layer's pixels.
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  const int32_t one = 0x10000;
+  outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
+  outline->last_point = 3;
+  compute_frisket_bounds(outline);
+  list_append(l->friskets, outline->link);
+  ItemRef outlined;
+  add_to_image_portfolio(file, l, tbxtest::PStr("Outlined"), &outlined);
+  ASSERT_GE(outlined.block, 0);
+  const ShortPoint moved{4, 6};
+  read = read_library_item(file, outlined, false, 1, true, &moved);
+  ASSERT_NE(read, nullptr);
+  auto* with_outline = dynamic_cast<layer*>(read);
+  ASSERT_FALSE(list_head_empty(with_outline->friskets));
+  const Frisket* back = Frisket::from_link(with_outline->friskets.next);
+  ASSERT_EQ(back->points.size(), 4u);
+  // In document terms the outline moved with the layer.
+  EXPECT_EQ(back->points[1].h + with_outline->origin_h * one, outline->points[1].h + (l->origin_h + 6) * one);
+  EXPECT_EQ(back->points[1].v + with_outline->origin_v * one, outline->points[1].v + (l->origin_v + 4) * one);
+  EXPECT_EQ(back->flags & kFrisketActive, kFrisketActive);
+  release_cruiser(read);
+  list_unlink(outline->link);
+  delete outline;
 
   cruiser_group* group = create_layer_group();
   ASSERT_NE(group, nullptr);
@@ -451,6 +496,154 @@ TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecor
   EXPECT_EQ(recording.bytes.size(), recorded);
   tbxtest_clear_answers();
   tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(ImagePortfolio, AFolderOpensItsFirstLibraryOfTheKindOrMakesTheDefaultOne) {
+  std::filesystem::create_directory(folder_ + "/Portfolios");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder_ + "/Portfolios", &volume, &folder));
+  // Nothing there: the default library is made and opened.
+  {
+    portfolio_folder made(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Default Images"),
+                          nullptr);
+    ASSERT_NE(made.library, nullptr);
+    EXPECT_EQ(made.names, std::vector<std::string>{"Default Images"});
+    EXPECT_EQ(made.library->header.signature, kImagePortfolioSignature);
+    EXPECT_EQ(made.library->header.items, 0);
+  }
+  // Two libraries and a file of another kind: the first in the folder's order is opened, the
+  // other only listed.
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Zebra Images"), volume, folder, kImagePortfolioSignature));
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Patterns"), volume, folder, kPatternLibrarySignature));
+  std::ofstream(folder_ + "/Portfolios/notes.txt") << "not a library";
+  portfolio_folder found(tbxtest::PStr("Portfolios"), volume_, folder_id_, kImagePortfolioSignature, tbxtest::PStr("Other"), nullptr);
+  ASSERT_NE(found.library, nullptr);
+  EXPECT_EQ(found.names, (std::vector<std::string>{"Default Images", "Zebra Images"}));
+  EXPECT_EQ(tbxtest::text_of(found.library->name), "Default Images");
+  // A folder that is not there gives no library.
+  portfolio_folder missing(tbxtest::PStr("Nowhere"), volume_, folder_id_, kImagePortfolioSignature, nullptr, nullptr);
+  EXPECT_EQ(missing.library, nullptr);
+  // Named, the library is opened from the folder given.
+  portfolio_folder named(nullptr, volume, folder, kImagePortfolioSignature, nullptr, tbxtest::PStr("Zebra Images"));
+  ASSERT_NE(named.library, nullptr);
+  EXPECT_TRUE(named.names.empty());
+}
+
+// A pattern keeps its tiling and a nozzle its cells through the library.
+TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Patterns"), volume_, folder_id_, kPatternLibrarySignature));
+  ItemLibraryFile* patterns = open_item_library(tbxtest::PStr("Patterns"), volume_, folder_id_);
+  ASSERT_NE(patterns, nullptr);
+  layer* tile = opaque_layer(40, 36, "Bricks");
+  const int16_t tiling[4] = {2, 7, 3, 4};
+  std::copy(std::begin(tiling), std::end(tiling), tile->wrap_values);
+  ItemRef at;
+  add_library_item(patterns, tile, tbxtest::PStr("Bricks"), true, 0, 0, &at);
+  ASSERT_GE(at.block, 0);
+  cruiser* read = read_library_item(patterns, at, true, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  auto* pattern = dynamic_cast<layer*>(read);
+  EXPECT_EQ(pattern->wrap_around, 1);
+  EXPECT_EQ(std::vector<int16_t>(pattern->wrap_values, pattern->wrap_values + 4), std::vector<int16_t>(tiling, tiling + 4));
+  release_cruiser(read);
+  close_item_library(patterns);
+
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Nozzles"), volume_, folder_id_, kNozzleLibrarySignature));
+  ItemLibraryFile* nozzles = open_item_library(tbxtest::PStr("Nozzles"), volume_, folder_id_);
+  ASSERT_NE(nozzles, nullptr);
+  CurrentNozzleState& nozzle = current_nozzle_state();
+  const CurrentNozzleState saved = nozzle;
+  nozzle.layout = ImageHoseLayout{2, {3, 4, 1}, 12, 10, 0, 0};
+  nozzle.use_brush_grid = 1;
+  add_library_item(nozzles, tile, tbxtest::PStr("Leaves"), true, 0, 0, &at);
+  ASSERT_GE(at.block, 0);
+  nozzle.layout = ImageHoseLayout{};
+  nozzle.use_brush_grid = 0;
+  read = read_library_item(nozzles, at, true, 1, true, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(nozzle.layout.rank, 2);
+  EXPECT_EQ(std::vector<int16_t>(nozzle.layout.item_count, nozzle.layout.item_count + 3), (std::vector<int16_t>{3, 4, 1}));
+  EXPECT_EQ(nozzle.layout.cell_height, 12);
+  EXPECT_EQ(nozzle.layout.cell_width, 10);
+  EXPECT_EQ(nozzle.layout.columns, 4);  // 40 wide
+  EXPECT_EQ(nozzle.layout.rows, 3);     // 36 high
+  EXPECT_EQ(nozzle.use_brush_grid, 1);
+  EXPECT_EQ(dynamic_cast<layer*>(read)->attributes.opacity, 0xFFFF);  // the cell size is no opacity
+  release_cruiser(read);
+  close_item_library(nozzles);
+  nozzle = saved;
+}
+
+// The palette's list shows the top-level images with their thumbnails, not a group's members;
+// choosing one makes it the current portfolio image.
+TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCurrent) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* harbour = opaque_layer(40, 30, "Harbour");
+  ItemRef at;
+  add_to_image_portfolio(file, harbour, tbxtest::PStr("Harbour"), &at);
+  ASSERT_GE(at.block, 0);
+  cruiser_group* group = create_layer_group();
+  layer* member = opaque_layer(10, 10, "Member");
+  list_unlink(member->link);
+  group->append_child(member);
+  c->append_child(group);
+  ItemRef pair;
+  add_to_image_portfolio(file, group, tbxtest::PStr("Pair"), &pair);
+  ASSERT_GE(pair.block, 0);
+
+  CImageListBuddy list(nullptr);
+  // In the library's file order.
+  std::vector<std::string> names;
+  int32_t harbour_row = -1;
+  for (const CImageListItem& item : list.Items()) {
+    names.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
+    if (names.back() == "Harbour") harbour_row = static_cast<int32_t>(names.size()) - 1;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbour", "Pair"}));
+  ASSERT_GE(harbour_row, 0);
+  const CImageListItem& shown = list.Items()[static_cast<size_t>(harbour_row)];
+  EXPECT_EQ(small_pixmap_rows(shown.picture), kImageListPictureSide);
+  // The list's picture is the stored thumbnail's top-left 30 by 30.
+  TbxHandle stored = library_item_thumbnail(file, tbxtest::PStr("Harbour"));
+  ASSERT_NE(stored, nullptr);
+  for (int32_t i : {3, 10 * kImageListPictureSide + 12, 29 * kImageListPictureSide + 29})
+    EXPECT_EQ(small_pixmap_pixels(shown.picture)[i],
+              reinterpret_cast<const uint32_t*>(*stored)[i / kImageListPictureSide * kItemThumbnailSide + i % kImageListPictureSide]);
+  tbx_free_handle(stored);
+  EXPECT_EQ(shown.key.block, at.block);
+  EXPECT_EQ(shown.key.offset, at.offset);
+  set_current_portfolio_image(shown.key);
+  EXPECT_EQ(tbxtest::text_of(image_portfolio_state().item_name), "Harbour");
+  EXPECT_EQ(image_portfolio_state().item_reference.offset, at.offset);
+  // Without a document, a double click places nothing.
+  current_canvas = nullptr;
+  list.DoubleClick();
+  current_canvas = c;
+  EXPECT_EQ(list.ItemCount(), 2);
+}
+
+// A layer dropped on the palette's list: cancelled it stays; stored for good it leaves the
+// document at once, nothing left pointing at it.
+TEST_F(ImagePortfolio, ALayerDroppedOnThePaletteStaysWhenCancelledAndLeavesWhenStored) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(20, 20, "Kept");
+  l->selected = 1;
+  c->set_current_layer(l);
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(drop_layer_into_image_portfolio(c, l, false));
+  EXPECT_TRUE(in_document(l));
+  EXPECT_EQ(c->current_layer, l);
+  c->selected_items.push_back(l);
+  tbxtest_push_answer(1);
+  EXPECT_TRUE(drop_layer_into_image_portfolio(c, l, true));
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_TRUE(c->selected_items.empty());
+  EXPECT_TRUE(library_has_item(file, tbxtest::PStr("Kept")));
+  EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 
 }  // namespace

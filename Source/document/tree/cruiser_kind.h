@@ -22,6 +22,8 @@ constexpr uint32_t kItemFilled = 0x2;           // shapes
 constexpr uint32_t kItemStroked = 0x4;          // shapes
 constexpr uint32_t kItemChanging = 0x20;        // shapes: a change is in progress
 constexpr uint32_t kItemHidden = 0x40;
+// Rasterised for a vector export; on a shape it also tells that its cached renders are kept.
+constexpr uint32_t kItemRasterise = 0x100;
 constexpr uint32_t kItemMapArea = 0x400;          // the item's link makes an image-map area
 constexpr uint32_t kItemMapRectangle = 0x800;     // its area is its bounds
 constexpr uint32_t kItemMapOval = 0x1000;         // the oval in its bounds

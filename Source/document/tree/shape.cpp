@@ -1,5 +1,6 @@
 #include "document/tree/shape.h"
 
+#include "document/tree/layer.h"
 #include "tbx_memory.h"
 
 shape::shape() {
@@ -8,6 +9,8 @@ shape::shape() {
 }
 
 shape::~shape() {
+  if (cached_fill_render) release_cruiser(cached_fill_render);
+  if (cached_stroke_render) release_cruiser(cached_stroke_render);
   if (points) tbx_free_handle(points);
   points = nullptr;
   while (!list_head_empty(members)) {

@@ -6,6 +6,8 @@
 #include "document/tree/cruiser.h"
 #include "tbx_basics.h"
 
+class layer;
+
 class shape : public cruiser {
  public:
   shape();
@@ -28,4 +30,10 @@ class shape : public cruiser {
   TbxHandle points = nullptr;  // the control-point records; owned
   ListHead members;            // owned
   uint8_t shape_state[28] = {};
+  // The fill and the stroke as pixels, which the composites drawn outside the window and vector
+  // export combine; owned, replaced when the shape has changed since they were made (the key
+  // sums up what they were made from).
+  layer* cached_fill_render = nullptr;
+  layer* cached_stroke_render = nullptr;
+  uint64_t cached_render_key = 0;
 };

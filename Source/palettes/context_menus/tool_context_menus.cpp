@@ -24,6 +24,7 @@
 #include "palettes/context_menus/CContextMenu.h"
 #include "scripts/session_script.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/floating/selection_pixel_drag.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
@@ -163,7 +164,7 @@ class CSelectionContextMenu : public CContextMenu {
     return load_installed(menu_id);
   }
   int16_t MenuId() override { return menu_id ? menu_id : -1; }
-  void RunItem(const DocMousePoint&, int16_t item) override {
+  void RunItem(const DocMousePoint& point, int16_t item) override {
     if (!current_canvas) return;
     if (menu_id == kNoSelectionContextMenu) {
       if (item == 1) run("MenuSelect|All");
@@ -191,6 +192,10 @@ class CSelectionContextMenu : public CContextMenu {
         return;
       case 7:
         run("MenuSelect|Stroke_Selection");
+        return;
+      case 8:
+      case 9:
+        drag_selection_pixels(point.view, point, item == 8 ? 1 : 0);
         return;
       default:
         return;

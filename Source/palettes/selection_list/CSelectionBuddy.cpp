@@ -131,6 +131,7 @@ void CSelectionBuddy::DoubleClick() {
     offset = FixedPoint{dh * 0x10000, dv * 0x10000};
     place_library_path(view, offset, item.id);
   }
+  show_loaded_selection(view);
   report_selection_bounds(false);
   record_place_path(offset, item.name);
 }
@@ -174,6 +175,7 @@ void CSelectionBuddy::DropAt(ShortPoint screen) {
   const FixedPoint at = view->WindowPointToDocFixed(local);
   const FixedPoint offset{at.x - bounds.left, at.y - bounds.top};
   place_library_path(view, offset, item.id);
+  show_loaded_selection(view);
   report_selection_bounds(false);
   record_place_path(offset, item.name);
 }

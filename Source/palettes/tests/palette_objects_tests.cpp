@@ -20,6 +20,7 @@
 #include "paint/brush_host.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
@@ -43,6 +44,7 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_textedit.h"
+#include "tbx_theme.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -305,7 +307,10 @@ TEST(PaletteResources, TheBrushSelectorBarHoldsTheAreasOfTheBrushLibrary) {
   EXPECT_EQ(find_bound_quickdraw_rect(353), nullptr);
 }
 
-TEST(PaletteResources, TheToolboxHoldsABoundButtonForEveryToolWithItsPicture) {
+// Each look's page holds a button for every tool, ids 1 to 33 on the classic page and 101 to 133
+// on the themed one, each group's first button bound to "Current Tool"; the themed page keeps its
+// buttons two pixels apart and the window takes its size.
+TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPicture) {
   clear_control_bindings();
   // The pictures come in memory order through the program's flipper, as at start-up.
   static TbxInitRecord record;
@@ -316,25 +321,50 @@ TEST(PaletteResources, TheToolboxHoldsABoundButtonForEveryToolWithItsPicture) {
   ASSERT_TRUE(program.open());
   PaletteRecord* toolbox = read_palette_resource(1);
   ASSERT_NE(toolbox, nullptr);
-  std::vector<int16_t> ids;
-  int slots = 0;
-  for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next) {
-    auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
-    ASSERT_EQ(icon->kind, kIconButtonKind);
-    ids.push_back(icon->object_id);
-    EXPECT_EQ(icon->value, icon->object_id - 1);
-    EXPECT_TRUE(load_palette_picture(icon->picture, -1)) << icon->object_id;
-    EXPECT_EQ(small_pixmap_columns(icon->picture), icon->bounds.right - icon->bounds.left);
-    ASSERT_NE(icon->group, nullptr);
-    EXPECT_EQ(icon->group->name, "Set Tool");
-    EXPECT_EQ(icon->group->double_click_name, "Tool");
-    slots += icon->slot_group && icon->ShownInSlot();
+  EXPECT_EQ(toolbox->objects.next, &toolbox->objects);
+  ASSERT_EQ(toolbox->pages.size(), 2u);
+  for (PalettePageRecord* page : toolbox->pages) {
+    SCOPED_TRACE(page->id);
+    const int16_t base = page->id == kToolboxThemedPage ? 101 : 1;
+    std::vector<int16_t> ids;
+    int slots = 0;
+    for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
+      auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+      ASSERT_EQ(icon->kind, kIconButtonKind);
+      EXPECT_EQ(icon->page, page->id);
+      ids.push_back(icon->object_id);
+      EXPECT_EQ(icon->value, icon->object_id - base);
+      EXPECT_TRUE(load_palette_picture(icon->picture, -1)) << icon->object_id;
+      EXPECT_EQ(small_pixmap_columns(icon->picture), icon->bounds.right - icon->bounds.left);
+      EXPECT_LE(icon->bounds.right, page->width);
+      EXPECT_LE(icon->bounds.bottom, page->height);
+      ASSERT_NE(icon->group, nullptr);
+      EXPECT_EQ(icon->group->name, "Set Tool");
+      EXPECT_EQ(icon->group->double_click_name, "Tool");
+      EXPECT_EQ(icon->group->base_id, base);
+      slots += icon->slot_group && icon->ShownInSlot();
+    }
+    std::vector<int16_t> every_tool;
+    for (int16_t id = base; id < base + 33; ++id) every_tool.push_back(id);
+    EXPECT_EQ(ids, every_tool);
+    EXPECT_EQ(slots, 9);
   }
-  std::vector<int16_t> every_tool;
-  for (int16_t id = 1; id <= 33; ++id) every_tool.push_back(id);
-  EXPECT_EQ(ids, every_tool);
-  EXPECT_EQ(slots, 9);
-  EXPECT_NE(next_bound_control(nullptr, 147), nullptr);  // "Current Tool"
+  // Both pages follow "Current Tool".
+  int bound = 0;
+  for (palette_obj* o = next_bound_control(nullptr, 147); o; o = next_bound_control(o, 147)) ++bound;
+  EXPECT_EQ(bound, 2);
+  // The classic look opens on page 1, the themed one on page 2 at that page's size.
+  const bool themed = tbx_theme_active();
+  tbx_set_theme_active(true);
+  show_toolbox_look_page(toolbox);
+  EXPECT_EQ(toolbox->current_page, kToolboxThemedPage);
+  EXPECT_EQ(toolbox->width, 62);
+  EXPECT_EQ(toolbox_page_height(), 272);
+  tbx_set_theme_active(false);
+  show_toolbox_look_page(toolbox);
+  EXPECT_EQ(toolbox->current_page, kToolboxClassicPage);
+  EXPECT_EQ(toolbox_page_height(), 256);
+  tbx_set_theme_active(themed);
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
 }
@@ -380,7 +410,7 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 33 + 4 + 6 + 5 + 2 * 8 + 1 + 13);
+  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 13);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

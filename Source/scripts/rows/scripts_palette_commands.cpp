@@ -7,6 +7,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
 #include "document/layers/layers_palette_window.h"
+#include "palettes/CScriptSelector.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -17,6 +18,7 @@
 #include "scripts/rows/script_list_state.h"
 #include "scripts/rows/script_row_selection.h"
 #include "scripts/rows/script_row_walk.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
@@ -116,10 +118,12 @@ void scripts_palette_new_script() {
     return;
   }
   name_stored_script(s, name);
+  store_blank_script_thumbnail(s, name);
   flush_script_library();
   script_list_state().shown_script = stored_script_id(s);
   script_list_state().top_row = 0;
   free_session(s);
+  refresh_script_selector();
   refresh_scripts_palette(true);
 }
 
@@ -309,6 +313,11 @@ void show_paused_playback_row() {
   list.playback_row = list.found_playback_row;
 }
 
+void script_chunks_moved(int16_t from, int16_t to) {
+  if (script_storage_kind() == kSessionInChunks && script_list_state().shown_script == from)
+    script_list_state().shown_script = to;
+}
+
 bool open_scripts_palette() {
   if (palette_entry_exists(kScriptsPaletteNumber)) return true;
   PaletteRecord* palette = read_palette_resource(kScriptsPaletteResource);
@@ -338,4 +347,5 @@ void close_scripts_palette() {
   PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
   set_numbered_palette(kScriptsPaletteNumber, nullptr);
   dispose_palette(palette);
+  CScriptSelector::Destroy();
 }

@@ -42,6 +42,8 @@ void scripts_palette_deselect();
 // The list redrawn (when redraw is set), the selection and the menus brought up to date.
 void refresh_scripts_palette(bool redraw);
 void show_paused_playback_row();
+// A script being written moved its chunks (another one grew into its ids): the list follows it.
+void script_chunks_moved(int16_t from, int16_t to);
 
 void find_selected_run(ScriptParamDescription* row, int16_t row_number);
 void copy_selected_row(ScriptParamDescription* row, int16_t row_number);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "PicDB/picture_database.h"
@@ -15,6 +16,9 @@
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "program_alerts.h"
+#include "commands/custom/CCustomPalCommand.h"
+#include "palettes/CScriptSelector.h"
+#include "palettes/small_pixmap.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
@@ -70,6 +74,56 @@ class ScriptControls : public ::testing::Test {
   testkit::ProgramAlerts alerts_;
 };
 
+std::string cell_name(const CScriptSelector* selector, int32_t index) {
+  const unsigned char* name = selector->GetCellName(index);
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptThePlayControlsPlay) {
+  CScriptSelector::Destroy();
+  CScriptSelector* selector = CScriptSelector::Instance();
+  ASSERT_EQ(selector->cell_count, 1);
+  EXPECT_EQ(cell_name(selector, 0), "steps");
+  EXPECT_EQ(script_controls().current_script_name, "steps");
+  // Without a stored thumbnail the cell still has its blank picture.
+  ASSERT_NE(selector->cells[0]->icon, nullptr);
+  EXPECT_EQ(small_pixmap_rows(selector->cells[0]->icon), kScriptCellSide);
+  EXPECT_EQ(selector->MakeCommand(-1), nullptr);
+  EXPECT_EQ(selector->MakeCommand(1), nullptr);
+  {
+    std::unique_ptr<Vantyr::Brisal::Commands::CCommand> made(selector->MakeCommand(0));
+    auto* button = dynamic_cast<Vantyr::Brisal::Commands::CCmdDoScript*>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(button->name + 1), button->name[0]), "steps");
+  }
+
+  // Another script stored: the rebuilt list keeps the chosen cell, which can then be changed.
+  const std::string folder = tbxtest::test_folder("selector-");
+  std::ofstream(folder + "/u.txt") << "step\n";
+  ASSERT_TRUE(import_script_text(folder + "/u.txt", "other"));
+  refresh_script_selector();
+  ASSERT_EQ(selector->cell_count, 2);
+  EXPECT_EQ(selector->selected_index, 0);
+  EXPECT_EQ(script_controls().current_script_name, cell_name(selector, 0));
+  ASSERT_EQ(selector->SetSelection(1), 1);
+  selector->ApplySelection();
+  EXPECT_EQ(script_controls().current_script_name, cell_name(selector, 1));
+  script_play_button(true);
+  idle(3);
+  EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
+
+  // An empty library: no cells, and the choice stays what it was.
+  stop_playback(true);
+  reset_playback_controls();
+  ASSERT_TRUE(load_script_library(folder + "/Empty"));
+  script_controls().current_script_name = "kept";
+  refresh_script_selector();
+  EXPECT_EQ(selector->cell_count, 0);
+  EXPECT_EQ(selector->selected_index, 1);
+  EXPECT_EQ(script_controls().current_script_name, "kept");
+  CScriptSelector::Destroy();
+}
+
 TEST_F(ScriptControls, PlayPausesAndResumesWithoutRestarting) {
   script_play_button(true);  // nothing chosen yet
   EXPECT_FALSE(script_playing());
@@ -118,6 +172,9 @@ TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecordin
   select_current_script("steps");
   script_play_button(true);
   ASSERT_TRUE(script_playing());
+  // The same script chosen again (the selector reloading its cells) leaves it playing.
+  select_current_script("steps");
+  EXPECT_TRUE(script_playing());
   select_current_script("other");
   EXPECT_FALSE(script_playing());
   ASSERT_TRUE(toggle_script_recording());

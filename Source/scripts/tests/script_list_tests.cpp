@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
 #include "desktop.h"
+#include "palettes/CScriptSelector.h"
 #include "palettes/list_context_menus.h"
+#include "palettes/small_pixmap.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "tbx_menu.h"
 #include "port_pixels.h"
@@ -282,6 +285,14 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   EXPECT_EQ(script_list_state().shown_script, id);
   EXPECT_NE(id, recording);
   EXPECT_EQ(labels(), std::vector<std::string>{"Script version number"});
+  // The selector offers it at once, with the white thumbnail it was stored with.
+  CScriptSelector* selector = CScriptSelector::Instance();
+  int32_t cell = -1;
+  for (int32_t i = 0; i < selector->cell_count; ++i)
+    if (selector->GetCellName(i)[0] == 5 && std::memcmp(selector->GetCellName(i) + 1, "fresh", 5) == 0) cell = i;
+  ASSERT_GE(cell, 0);
+  EXPECT_EQ(small_pixmap_pixels(selector->cells[static_cast<size_t>(cell)]->icon)[0] & 0xFFFFFFu, 0xFFFFFFu);
+  CScriptSelector::Destroy();
   if (std::string(GetParam()).empty()) {
     // On disk at once, while the program still runs: a crash does not lose it.
     const auto file = plat::ResourceFile::open(folder_ + "/Scripts");

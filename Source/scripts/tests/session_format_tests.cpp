@@ -2,6 +2,10 @@
 // 64 KB resource chunks of a library file, and a reader that refuses bad headers.
 #include <gtest/gtest.h>
 
+#include "color/current_colours.h"
+#include "content/library_commands.h"
+#include "content/papers/paper_grain.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +13,9 @@
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
 #include "scripts/recording.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
 #include "scripts/script_library.h"
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
@@ -227,6 +234,41 @@ TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   EXPECT_EQ(resource_size(kScriptChunkType, 1), -1);
 }
 
+// Two scripts written at once, each growing past several chunks in turns: neither grows into the
+// other's ids, and each reads back as written.
+TEST_F(ChunkedSessions, TwoScriptsGrowingAtOnceKeepTheirChunksApart) {
+  // As recordings are: open while they are written.
+  ScriptSession* a = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(a, nullptr);
+  a->flags |= kSessionOpen;
+  ScriptSession* b = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(b, nullptr);
+  b->flags |= kSessionOpen;
+  EXPECT_NE(a->next_chunk_id, b->next_chunk_id);
+  const Bytes bytes_a(40000, 0xA1), bytes_b(40000, 0xB2);
+  for (int turn = 0; turn < 4; ++turn) {
+    ASSERT_TRUE(session_put_bytes(a, bytes_a.data(), static_cast<int32_t>(bytes_a.size()), kScriptRaw));
+    ASSERT_TRUE(session_put_bytes(b, bytes_b.data(), static_cast<int32_t>(bytes_b.size()), kScriptRaw));
+  }
+  close_session(a);
+  close_session(b);
+  const int16_t id_a = stored_script_id(a), id_b = stored_script_id(b);
+  EXPECT_NE(id_a, id_b);
+  EXPECT_EQ(stored_script_size(id_a), 160000);
+  EXPECT_EQ(stored_script_size(id_b), 160000);
+  for (auto [id, fill] : {std::pair{id_a, uint8_t{0xA1}}, std::pair{id_b, uint8_t{0xB2}}}) {
+    ScriptSession* r = open_session(kSessionInChunks, id, kScriptStream, nullptr);
+    ASSERT_NE(r, nullptr);
+    Bytes back(160000);
+    ASSERT_EQ(session_get_bytes(r, back.data(), 160000, kScriptRaw), kSessionDelivered);
+    EXPECT_EQ(back, Bytes(160000, fill)) << id;
+    release_session_storage(r);
+    free_session(r);
+  }
+  free_session(a);
+  free_session(b);
+}
+
 TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) {
   ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(s, nullptr);
@@ -333,6 +375,91 @@ std::vector<std::pair<std::pair<int, int>, Bytes>> records_of(const Bytes& strea
     at += length;
   }
   return out;
+}
+
+// The paper's settings and the brush-grid switch go into the tool state in their order, and a
+// playback of those records puts the state back.
+TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  LibraryCommandsState& paper = library_commands_state();
+  PaperGrainSettings& grain = current_grain_settings();
+  const LibraryCommandsState kept = paper;
+  const PaperGrainSettings kept_grain = grain;
+  grain.inverted = 1;
+  paper.directional_paper_grain = 0;
+  grain.scale = 0x18000;
+  grain.brightness = 0x8000;
+  grain.contrast = 0x20000;
+  paper.nozzle_use_brush_grid = 1;
+  ScriptSession s;
+  session_put_tool_state(&s);
+  std::vector<std::pair<int, Bytes>> settings;
+  for (const auto& [head, body] : records_of(s.bytes))
+    if ((head.first == 5 || head.first == 6) && head.second != 127 && head.second != 129) settings.push_back({head.second, body});
+  const std::vector<std::pair<int, Bytes>> expected{
+      {4, {0, 1}}, {151, {0, 0}}, {7, {0, 1, 0x80, 0}}, {125, {0, 0, 0x80, 0}}, {124, {0, 2, 0, 0}}, {55, {0, 1}}};
+  EXPECT_EQ(settings, expected);
+
+  // Printed and compiled back to the same bytes; played into a changed state, each setting takes
+  // its recorded value again.
+  ScriptSession settings_only;
+  for (const auto& [control, body] : settings)
+    if (body.size() == 4) {
+      int32_t v = body[0] << 24 | body[1] << 16 | body[2] << 8 | body[3];
+      session_put_long_setting(&settings_only, static_cast<int16_t>(control), v);
+    } else {
+      session_put_short_setting(&settings_only, static_cast<int16_t>(control), static_cast<int16_t>(body[1]));
+    }
+  std::string text;
+  ASSERT_TRUE(print_session(&settings_only, &text));
+  EXPECT_EQ(text,
+            "grain_inverted 1\ndirectional_grain 0\nscale_slider 1.50000\npaper_brightness_slider 0.50000\n"
+            "paper_contrast_slider 2.00000\nuse_brush_grid 1\n");
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  EXPECT_EQ(compiled.bytes, settings_only.bytes);
+  paper = LibraryCommandsState{};
+  paper.directional_paper_grain = 1;
+  grain = PaperGrainSettings{};
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(grain.inverted, 1);
+  EXPECT_EQ(paper.directional_paper_grain, 0);
+  EXPECT_EQ(grain.scale, 0x18000);
+  EXPECT_EQ(grain.brightness, 0x8000);
+  EXPECT_EQ(grain.contrast, 0x20000);
+  EXPECT_EQ(paper.nozzle_use_brush_grid, 1);
+  paper = kept;
+  grain = kept_grain;
+  clear_script_tables();
+}
+
+// The working colours: printed and compiled back unchanged; a run of one colour's records plays as
+// its last one, and the record after the run still plays.
+TEST(Recording, ColourRecordsRoundTripAndARunOfThemPlaysAsItsLast) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const CurrentColours kept = current_colours();
+  const std::string text =
+      "color red 10 green 20 blue 30\ncolor red 200 green 0 blue 7\nbackground_color red 1 green 2 blue 3\n"
+      "is_brisal_3\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  EXPECT_EQ(Bytes(compiled.bytes.begin(), compiled.bytes.begin() + 12), (Bytes{0, 7, 0, 1, 0, 0, 0, 12, 0, 10, 20, 30}));
+  std::string printed;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, text);
+  ScriptSession out_of_range;
+  ASSERT_TRUE(compile_script_text("color red 300 green -4 blue 9\n", &out_of_range));
+  EXPECT_EQ(Bytes(out_of_range.bytes.begin() + 8, out_of_range.bytes.end()), (Bytes{0, 255, 0, 9}));
+
+  current_colours() = CurrentColours{};
+  ASSERT_TRUE(session_seek(&compiled, 0));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_colours().current, 0xC80007u);
+  EXPECT_EQ(current_colours().background, 0x010203u);
+  current_colours() = kept;
+  clear_script_tables();
 }
 
 TEST(Recording, TheToolStateCarriesTheLayerPaintingSwitchesAndARecordingStartsWithTheSeeds) {

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/ThumbnailCache.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -63,35 +64,25 @@ void row_name(const ChannelEntry* entry, unsigned char* out) {
     std::memcpy(out, entry->name, static_cast<size_t>(std::min<uint8_t>(entry->name[0], 63)) + 1);
 }
 
-// The row's picture in side by side pixels: the mask's values (dark where selected), or the
-// image for the composite row, each pixel sampled from the part of the picture it stands for.
-void draw_thumbnail(TbxCGrafPort* port, const canvas* c, const ChannelEntry* entry, ShortPoint at, int16_t side) {
-  auto* document = const_cast<canvas*>(c);
-  IPictureDatabase* image = document->plane_database(plane_colour);
-  IPictureDatabase* mask = entry->mask ? entry->mask->mask_plane.database() : nullptr;
-  if ((!entry->mask && !image) || c->width <= 0 || c->height <= 0) return;
-  for (int16_t y = 0; y < side; ++y)
-    for (int16_t x = 0; x < side; ++x) {
-      const auto v = static_cast<int16_t>(static_cast<int32_t>(y) * c->height / side);
-      const auto h = static_cast<int16_t>(static_cast<int32_t>(x) * c->width / side);
-      PackedRgb colour = 0x00FFFFFF;
-      if (mask) {
-        uint8_t value = 0;
-        mask->pb_get_mask_packed(v, h, 1, &value, false);
-        colour = static_cast<PackedRgb>(value) * 0x010101u;
-      } else if (!entry->mask) {
-        colour = image->GetPixel(v, h) & 0x00FFFFFFu;
-      }
-      const ShortRect dot{static_cast<int16_t>(at.v + y), static_cast<int16_t>(at.h + x), static_cast<int16_t>(at.v + y + 1),
-                          static_cast<int16_t>(at.h + x + 1)};
-      paint_rect_packed(port, &dot, colour);
-    }
+// The row's thumbnail from the document's thumbnail cache, framed, its top left at the point:
+// the mask's for a mask row, the document's for the composite. False when there is none.
+bool draw_thumbnail(TbxCGrafPort* port, canvas* c, const ChannelEntry* entry, ShortPoint at, int16_t side) {
+  if (!c->thumbnails) return false;
+  TbxPixMap** map = entry->mask ? c->thumbnails->GetMaskThumbnail(entry->mask, side) : c->thumbnails->GetThumbnail(c, side);
+  if (!map || !*map || !port->portPixMap) return false;
+  const ShortRect from = (*map)->bounds;
+  const ShortRect to{at.v, at.h, static_cast<int16_t>(at.v + from.bottom - from.top),
+                     static_cast<int16_t>(at.h + from.right - from.left)};
   tbx_set_current_port(port);
-  const ShortRect frame{static_cast<int16_t>(at.v - 1), static_cast<int16_t>(at.h - 1), static_cast<int16_t>(at.v + side + 1),
-                        static_cast<int16_t>(at.h + side + 1)};
-  const RgbColor16 black{0, 0, 0};
+  const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
   tbx_set_fore_color(&black);
+  tbx_set_back_color(&white);
+  tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*port->portPixMap), &from, &to,
+                  kTbxDitherCopy, nullptr);
+  ShortRect frame = to;
+  tbx_inset_rect(&frame, -1, -1);
   tbx_frame_rect(&frame);
+  return true;
 }
 
 void list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value, int32_t* visible_size) {
@@ -227,10 +218,9 @@ void CMaskThumbList::DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t 
   TbxCGrafPort* target = port;
   draw_pikt_centered(channel_visible(c, entry) ? kEyePicture : kClosedEyePicture, &eye, &eye, &target);
   int16_t width = 2;
-  if (side > kSmallestThumbnail) {
-    draw_thumbnail(port, c, entry, ShortPoint{static_cast<int16_t>(top + 4), static_cast<int16_t>(area.left + 21)}, side);
+  if (side > kSmallestThumbnail &&
+      draw_thumbnail(port, const_cast<canvas*>(c), entry, ShortPoint{static_cast<int16_t>(top + 4), static_cast<int16_t>(area.left + 21)}, side))
     width = side;
-  }
   unsigned char name[256] = {};
   row_name(entry, name);
   const ShortRect label{row.top, static_cast<int16_t>(area.left + width + 24), row.bottom, row.right};

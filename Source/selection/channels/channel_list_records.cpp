@@ -1,4 +1,5 @@
 #include "selection/channels/channel_list_records.h"
+#include "selection/mask_channels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,8 +241,10 @@ bool mask_attributes_handler(int16_t mode, ScriptSession* session, ScriptRecordH
       if (m && e->kind == kChannelEntryCanvasMask) {
         const uint8_t wanted = a.view_masked ? 1 : 0;
         if (m->flags != wanted)
-          if (IPictureDatabase* db = m->mask_plane.database(); db && db->IsValid())
+          if (IPictureDatabase* db = m->mask_plane.database(); db && db->IsValid()) {
             db->invert_mask_database(c->height, c->width);
+            forget_mask_thumbnail(m);
+          }
         m->flags = wanted;
         const size_t n = std::min<size_t>(a.name[0], kNameBytes - 1);
         m->name[0] = static_cast<unsigned char>(n);

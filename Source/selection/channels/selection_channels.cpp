@@ -1,4 +1,5 @@
 #include "selection/channels/selection_channels.h"
+#include "selection/mask_channels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +115,7 @@ void for_each_transfer_row(picture* p, MaskChannel* mask, const ShortRect& r, in
     else
       values->pb_put_mask_packed(my, mx, w, amounts.data());
   }
+  if (!write_pixels) forget_mask_thumbnail(mask);
 }
 
 void record_load(const ChannelEntry* entry, int16_t op) {

@@ -120,10 +120,7 @@ bool play_place_path(ScriptSession* session, const ScriptRecordHeader& header, c
     place_library_path(area, offset, current_path_id);
     std::memcpy(name, current_path_name, static_cast<size_t>(current_path_name[0]) + 1);
   }
-  show_marquee(c, true);
-  c->selection_state.marquee_shown = 1;
-  set_selection_draw_mode(2);
-  update_menu_state();
+  show_loaded_selection(area);
   report_selection_bounds(false);
   record_place_path(offset, name);
   return true;
@@ -168,6 +165,15 @@ void place_library_path(BrslEditArea* area, FixedPoint offset, int16_t id) {
   set_cursor_by_id(-1, 0);
   if (!layer_deselection_flag()) end_selection_mode_when_empty();
   set_recording_suspended(was_suspended);
+}
+
+void show_loaded_selection(BrslEditArea* area) {
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return;
+  show_marquee(c, true);
+  c->selection_state.marquee_shown = 1;
+  set_selection_draw_mode(2);
+  update_menu_state();
 }
 
 void record_place_path(FixedPoint offset, const unsigned char* name) {

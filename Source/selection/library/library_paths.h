@@ -16,6 +16,9 @@ constexpr int16_t kPlacePathFlags = 0x202;
 // Places the library path with the resource id into the edit area's document (nothing when the
 // open library has no such path).
 void place_library_path(BrslEditArea* area, FixedPoint offset, int16_t id);
+// A placed path shown as the document's selection: the marquee on, painting kept inside the
+// selection (recorded as such), the menus brought up to date.
+void show_loaded_selection(BrslEditArea* area);
 // A place_path record of the offset and the name, to every recording session.
 void record_place_path(FixedPoint offset, const unsigned char* name);
 bool place_path_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -308,6 +308,7 @@ void copy_mask_channel(bool into_new, ChannelEntry* destination) {
     in->pb_get_mask(static_cast<int16_t>(src.top + i), src.left, w, row.data(), 3, false);
     out->pb_put_mask(static_cast<int16_t>(dst.top + i), dst.left, w, row.data(), 3, false);
   }
+  forget_mask_thumbnail(to);
   to->flags = from->flags;
   to->shown = from->shown;
   to->overlay_opacity = from->overlay_opacity;

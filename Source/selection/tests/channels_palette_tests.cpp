@@ -8,6 +8,7 @@
 
 #include "commands/control_binding.h"
 #include "desktop.h"
+#include "document/tree/document_changes.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/palette_commands.h"
@@ -129,8 +130,9 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheCurrentChannelsRowAgain)
   EXPECT_EQ(dirty.bottom - dirty.top, CMaskThumbList::RowHeight());
 }
 
-// A stroke into the current mask shows in its thumbnail once the refresh after the stroke has run:
-// the palette's next update draws the row again (and before the refresh it draws nothing).
+// A stroke into the current mask shows in its thumbnail (from the document's thumbnail cache) once
+// the refresh after the stroke has run: the palette's next update draws the row again (and before
+// the refresh it draws nothing).
 TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);
@@ -157,6 +159,8 @@ TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh)
   std::vector<uint8_t> row(static_cast<size_t>(c->width / 2), painted);
   for (int16_t y = 0; y < c->height / 2; ++y)
     mask->mask->mask_plane.database()->pb_put_mask_packed(y, 0, static_cast<int16_t>(row.size()), row.data());
+  // As the end of a stroke does: the document changed, the mask's thumbnail forgotten.
+  set_document_changed(c->document_changed, true);
   palette_window_update(palette->handlers, &update);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, h, v), before);
   refresh_current_mask_thumbnail();

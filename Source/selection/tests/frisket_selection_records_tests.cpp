@@ -2,6 +2,8 @@
 // back, their records, and their playback onto the canvas's selection.
 #include <gtest/gtest.h>
 
+#include "selection/mask_commands.h"
+
 #include <string>
 
 #include "document/undo/undo_redo.h"
@@ -228,6 +230,22 @@ TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   ASSERT_EQ(recorded().size(), 8u);
   EXPECT_EQ(recorded()[1], kClearFrisketsOpcode);
+}
+
+// The path adjuster's Delete takes the marked friskets as one undo step.
+TEST_F(FrisketClearing, DeletingTheSelectionPathTakesTheMarkedFrisketsWithUndo) {
+  Frisket* kept = seltest::square(60, 10, 20, kFrisketActive);
+  Frisket* gone = seltest::square(10, 10, 20, kFrisketActive | kFrisketMarked);
+  for (Frisket* f : {kept, gone}) list_append(c->friskets, f->link);
+  erase_selection_mask(c);
+  ASSERT_EQ(mask_at(c, 20, 20), 0);
+  delete_selection_path();
+  EXPECT_EQ(frisket_count(c->friskets), 1);
+  EXPECT_EQ(Frisket::from_link(c->friskets.next), kept);
+  EXPECT_EQ(mask_at(c, 20, 20), 255);
+  EXPECT_EQ(mask_at(c, 70, 20), 0);
+  undo_last_operation(false);
+  EXPECT_EQ(frisket_count(c->friskets), 2);
 }
 
 TEST_F(FrisketClearing, TheFeatherGoesToTheMarkedFrisketsAndIsRefusedForAMask) {

@@ -12,6 +12,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/floating/selection_pixel_drag.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -299,6 +300,25 @@ TEST_F(LayerAdjuster, TheOutlineOfALayerTakesInItsAnnotations) {
   EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{0, -50}, 30).left, -84);
   EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{40, 5}, 30).top, 42);
   EXPECT_EQ(annotation_label_rect(ShortPoint{0, 0}, ShortPoint{-40, 5}, 30).top, -54);
+}
+
+}  // namespace
+
+namespace {
+
+// The selection context menu's Drag Copy: from inside the selection the selected pixels float as
+// a copy (the canvas keeps them); from outside nothing floats.
+TEST_F(LayerAdjuster, DraggingTheSelectedPixelsFloatsThemOnlyFromInsideTheSelection) {
+  set_mask(c, ShortRect{10, 20, 30, 60}, 0);
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{10, 20, 30, 60};
+  c->mask_bounds = ShortRect{10, 20, 30, 60};
+  drag_selection_pixels(area, press_at(100, 100), 0);
+  EXPECT_TRUE(list_head_empty(c->children));
+  drag_selection_pixels(area, press_at(30, 15), 0);
+  ASSERT_FALSE(list_head_empty(c->children));
+  EXPECT_NE(c->current_layer, c);
 }
 
 }  // namespace

@@ -168,7 +168,10 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 0);
   EXPECT_EQ(mask_at(c, 5, 5), 0);
   EXPECT_EQ(mask_at(c, 25, 5), 255);
-  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  // Shown as the selection, painting kept inside it, as a played place_path does.
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
   // Without a front document nothing is placed.
   close_all_documents(false);
   set_current_document(nullptr);
@@ -198,9 +201,10 @@ TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   const Frisket* placed = Frisket::from_link(c->friskets.next);
   EXPECT_EQ(placed->bounds.left, corner.x);
   EXPECT_EQ(placed->bounds.top, corner.y);
-  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
   list.DropAt(ShortPoint{static_cast<int16_t>(content.bottom + 300), static_cast<int16_t>(content.right + 300)});
-  EXPECT_EQ(recorded_opcodes().size(), 1u);
+  EXPECT_EQ(recorded_opcodes().size(), 2u);
 }
 
 // Pressed on a path in the Selection List and let go over the document window: the path is placed
@@ -240,7 +244,7 @@ TEST_F(LibraryPaths, APathDraggedFromTheListOntoTheDocumentIsPlacedThere) {
   const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{145, 240});
   EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, corner.x);
   EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.top, corner.y);
-  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
   close_selection_list_palette();
 }
 

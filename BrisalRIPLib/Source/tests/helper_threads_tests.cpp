@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "helper_threads.h"
+
+namespace {
+
+TEST(HelperThreads, EveryPieceRunsOnceOnAnyNumberOfThreads) {
+  HelperThreads helpers;
+  for (int32_t threads : {1, 2, 3, 8, 16})
+    for (int32_t count : {0, 1, 2, 7, 8, 9, 40}) {
+      for (int round = 0; round < 20; ++round) {
+        std::vector<std::atomic<int32_t>> runs(static_cast<size_t>(count));
+        helpers.run(threads, count, [&](int32_t k) { runs[static_cast<size_t>(k)].fetch_add(1); });
+        for (int32_t k = 0; k < count; ++k)
+          ASSERT_EQ(runs[static_cast<size_t>(k)].load(), 1) << threads << " threads, " << count << " pieces, piece " << k;
+      }
+    }
+}
+
+// A piece that shares work of its own does it on its own thread.
+TEST(HelperThreads, APieceThatSharesWorkDoesItItself) {
+  HelperThreads helpers;
+  std::atomic<int32_t> inner{0};
+  helpers.run(4, 6, [&](int32_t) {
+    const std::thread::id mine = std::this_thread::get_id();
+    helpers.run(4, 5, [&](int32_t) {
+      EXPECT_EQ(std::this_thread::get_id(), mine);
+      inner.fetch_add(1);
+    });
+  });
+  EXPECT_EQ(inner.load(), 30);
+}
+
+// While the helpers are held up in one caller's pieces, another caller is not kept waiting for
+// them: it does its pieces alone.
+TEST(HelperThreads, ASecondCallerIsNotHeldUpByTheFirstCallersHelpers) {
+  HelperThreads helpers;
+  std::atomic<bool> release{false};
+  std::atomic<int32_t> started{0};
+  std::thread first([&] {
+    helpers.run(4, 4, [&](int32_t) {
+      started.fetch_add(1);
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  });
+  while (started.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::atomic<int32_t> done{0};
+  const std::thread::id mine = std::this_thread::get_id();
+  helpers.run(4, 10, [&](int32_t) {
+    EXPECT_EQ(std::this_thread::get_id(), mine);
+    done.fetch_add(1);
+  });
+  EXPECT_EQ(done.load(), 10);
+  release.store(true);
+  first.join();
+  EXPECT_EQ(started.load(), 4);
+}
+
+// Begun, the pieces go to the helpers while the caller does something else; the caller's own
+// taking and the end leave every piece run once, and a second begin while the first holds the
+// helpers is refused.
+TEST(HelperThreads, BegunWorkRunsOnceAndHoldsTheHelpersUntilItsEnd) {
+  HelperThreads helpers;
+  std::vector<std::atomic<int32_t>> runs(50);
+  const std::function<void(int32_t)> piece = [&](int32_t k) { runs[static_cast<size_t>(k)].fetch_add(1); };
+  ASSERT_TRUE(helpers.begin(3, 50, piece));
+  EXPECT_FALSE(helpers.begin(3, 50, piece));
+  helpers.take();
+  helpers.end();
+  for (size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
+  EXPECT_TRUE(helpers.begin(1, 0, piece));
+  helpers.end();
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Shapes in the composites drawn outside the window: the flattened rows, the rows, columns and
+// samples below an item take a shape's fill and stroke from its cached renders, which follow the
+// shape when it changes; a vector export leaves out the shapes not marked for rasterising.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/composited_rows.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
+#include "PicDB/picture_database.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_render_cache.h"
+#include "tbx_rect.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF, kPaper = 0x00FFFFFF;
+
+class ShapeComposites : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(60, 40, 5);
+    current_canvas = c;
+    std::vector<uint32_t> paper(60, kPaper);
+    for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 60, paper.data());
+    s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+    ASSERT_NE(s, nullptr);
+    s->flags = kShapeFill;
+    s->fill_colour = kRed;
+    set_shape_fill_opacity(*s, 0xFFFF);
+    update_object_bounds(s);
+  }
+  uint32_t composited(int16_t x, int16_t y, uint8_t vector_export = 0) {
+    std::vector<uint32_t> row(60);
+    get_composited_row(c, y, 0, 60, row.data(), vector_export, 0, 0);
+    return row[static_cast<size_t>(x)] & 0x00FFFFFF;
+  }
+  uint32_t below(const cruiser* stop, int16_t x, int16_t y) {
+    std::vector<uint32_t> row(60);
+    composite_row_below(c, stop, y, 0, 60, row.data());
+    return row[static_cast<size_t>(x)] & 0x00FFFFFF;
+  }
+  canvas* c = nullptr;
+  shape* s = nullptr;
+};
+
+TEST_F(ShapeComposites, AShapeShowsInTheFlattenedRowsAndFollowsItsChanges) {
+  EXPECT_EQ(composited(15, 10), kRed);
+  EXPECT_EQ(composited(40, 10), kPaper);
+  ASSERT_NE(s->cached_fill_render, nullptr);
+  const layer* first = s->cached_fill_render;
+  EXPECT_EQ(composited(20, 12), kRed);
+  EXPECT_EQ(s->cached_fill_render, first);  // kept while the shape stays as it is
+  s->fill_colour = kBlue;
+  EXPECT_EQ(composited(15, 10), kBlue);
+  ASSERT_TRUE(set_shape_points(s, rectangle_points(ShortRect{4, 34, 16, 50}), false));
+  update_object_bounds(s);
+  EXPECT_EQ(composited(15, 10), kPaper);
+  EXPECT_EQ(composited(40, 10), kBlue);
+  // Hidden, it is not drawn.
+  s->flags |= kItemHidden;
+  EXPECT_EQ(composited(40, 10), kPaper);
+}
+
+TEST_F(ShapeComposites, WhatLiesBelowAnItemTakesTheShapesUnderItOnly) {
+  layer* top = add_layer(c, 10, 10, 40, 20);
+  EXPECT_EQ(below(top, 15, 10), kRed);
+  EXPECT_EQ(below(s, 15, 10), kPaper);  // the stop item and what lies above it are left out
+  std::vector<uint32_t> column(40);
+  composite_column_below(c, top, 0, 15, 40, column.data());
+  EXPECT_EQ(column[10] & 0x00FFFFFF, kRed);
+  EXPECT_EQ(column[30] & 0x00FFFFFF, kPaper);
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t fh = 0, fv = 0;
+  sample_composite_below(c, top, 15 * 65536 + 0x8000, 10 * 65536 + 0x8000, upper, lower, &fh, &fv);
+  EXPECT_EQ(upper[0] & 0x00FFFFFF, kRed);
+}
+
+TEST_F(ShapeComposites, AVectorExportRastersOnlyTheMarkedShapes) {
+  EXPECT_EQ(composited(15, 10, 1), kPaper);
+  s->flags |= kItemRasterise;
+  EXPECT_EQ(composited(15, 10, 1), kRed);
+  // A one-point shape has nothing to render.
+  release_shape_renders(s);
+  EXPECT_EQ(s->cached_fill_render, nullptr);
+  ASSERT_TRUE(set_shape_points(s, {corner_point(10 * 65536, 10 * 65536)}, false));
+  EXPECT_FALSE(rebuild_shape_renders(s));
+}
+
+// Text is drawn into the flattened rows and the columns of what lies below an item, and left out
+// of what lies below itself.
+TEST_F(ShapeComposites, TextShowsInTheFlattenedRowsAndInWhatLiesBelowTheItemsAboveIt) {
+  canvas* wide = make_canvas(300, 200, 2);
+  current_canvas = wide;
+  text_cruiser* t = create_text_layer_at(100 * 65536, 100 * 65536, wide);
+  ASSERT_NE(t, nullptr);
+  for (char ch : std::string("HH")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  t->text_record->color = kBlue;
+  wide->append_child(t);
+  const ShortRect area = t->bounds;
+  ASSERT_FALSE(tbx_empty_rect(area));
+  layer* top = add_layer(wide, 10, 10, 0, 0);
+  auto blue_in = [&](auto fill) {
+    int blue = 0;
+    std::vector<uint32_t> row(300);
+    for (int16_t y = area.top; y < area.bottom; ++y) {
+      fill(y, row.data());
+      for (int16_t x = area.left; x < area.right; ++x)
+        if ((row[static_cast<size_t>(x)] & 0x00FFFFFF) == kBlue) ++blue;
+    }
+    return blue;
+  };
+  EXPECT_GT(blue_in([&](int16_t y, uint32_t* row) { get_composited_row(wide, y, 0, 300, row, 0, 0, 0); }), 0);
+  EXPECT_GT(blue_in([&](int16_t y, uint32_t* row) { composite_row_below(wide, top, y, 0, 300, row); }), 0);
+  EXPECT_EQ(blue_in([&](int16_t y, uint32_t* row) { composite_row_below(wide, t, y, 0, 300, row); }), 0);
+  EXPECT_EQ(blue_in([&](int16_t y, uint32_t* row) { get_composited_row(wide, y, 0, 300, row, 1, 0, 0); }), 0);
+  int blue_in_columns = 0;
+  std::vector<uint32_t> column(200);
+  for (int16_t x = area.left; x < area.right; ++x) {
+    composite_column_below(wide, top, 0, x, 200, column.data());
+    for (int16_t y = area.top; y < area.bottom; ++y)
+      if ((column[static_cast<size_t>(y)] & 0x00FFFFFF) == kBlue) ++blue_in_columns;
+  }
+  EXPECT_GT(blue_in_columns, 0);
+  current_canvas = c;
+}
+
+}  // namespace
