@@ -86,6 +86,10 @@ void mirror_selection_and_masks(picture* target, const ShortRect& r, bool horizo
     mirror_frisket_list(document->friskets, r, horizontal);
     erase_selection_mask(document);
   }
+  // Mask channels span the whole document: they follow only a flip of all of it, or they would
+  // no longer lie over the pixels they were made from.
+  const bool whole = r.top <= 0 && r.left <= 0 && r.bottom >= target->height && r.right >= target->width;
+  if (!whole) return;
   for (ListNode* n = target->mask_channels.next; n && n != &target->mask_channels; n = n->next) {
     auto* m = reinterpret_cast<MaskChannel*>(n);
     if (horizontal)

@@ -21,7 +21,7 @@ extern uint8_t flip_cancelled;
 
 // The colour plane's mask byte stays where it was (the selection does not move); the depth and
 // wet-paint planes move whole. A document's friskets are mirrored about the rectangle's centre and
-// the selection mask cleared, and every mask channel is mirrored over the whole document.
+// the selection mask cleared; a flip of the whole picture mirrors its mask channels too.
 void flip_area_horizontal(picture* target, const ShortRect& rect);
 void flip_area_vertical(picture* target, const ShortRect& rect);
 // The mask the channel list has chosen for editing, mirrored inside the rectangle (canvas

@@ -17,6 +17,10 @@
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/mask_channels.h"
+#include "document/tree/MaskChannel.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -151,6 +155,48 @@ TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
   EXPECT_EQ(at(c, 0, 0), 0u);  // the canvas under it is untouched
   EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
   c->current_layer = nullptr;
+}
+
+TEST_F(Flips, WithAMaskChannelChosenOnlyTheMaskIsMirroredInsideTheRectangle) {
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  ChannelEntry* row = new_channel_entry(c, c, kChannelEntryCanvasMask, "m", mask);
+  ASSERT_NE(row, nullptr);
+  select_channel(c, row);
+  IPictureDatabase* values = mask->mask_plane.database();
+  const uint8_t full = 0xFF;
+  values->pb_put_mask_packed(2, 10, 1, &full);
+  select_rect(ShortRect{0, 10, 5, 20});
+  flip_horizontal();
+  uint8_t left = 0xAA, right = 0xAA;
+  values->pb_get_mask_packed(2, 10, 1, &left, false);
+  values->pb_get_mask_packed(2, 19, 1, &right, false);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 0xFF);
+  EXPECT_EQ(at(c, 10, 0), 10u);  // the picture itself stays
+  EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
+  undo_last_operation(false);
+  values = mask->mask_plane.database();
+  values->pb_get_mask_packed(2, 10, 1, &left, false);
+  EXPECT_EQ(left, 0xFF);
+  select_channel(c, nullptr);
+}
+
+TEST_F(Flips, MaskChannelsFollowOnlyAFlipOfTheWholePicture) {
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  const uint8_t full = 0xFF;
+  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
+  const auto value_at = [&](int16_t x) {
+    uint8_t v = 0xAA;
+    mask->mask_plane.database()->pb_get_mask_packed(0, x, 1, &v, false);
+    return v;
+  };
+  flip_area_horizontal(c, ShortRect{0, 0, 5, 10});
+  EXPECT_EQ(value_at(0), 0xFF);  // a part of the picture: the channel stays over its pixels
+  flip_area_horizontal(c, ShortRect{0, 0, c->height, c->width});
+  EXPECT_EQ(value_at(99), 0xFF);
+  EXPECT_EQ(value_at(0), 0);
 }
 
 TEST_F(Flips, TheFlipRecordsPlayBackThroughTheirOwnHandlers) {
