@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo/undo_redo.h"
 #include "bound_control_spy.h"
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
@@ -659,29 +660,22 @@ TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
   EXPECT_EQ(count(), 2u);
 }
 
-// The canvas flips and turns reach the operation their row names, and only when performing;
-// a half turn is the two flips. Those operations are not in this build, so what a row reached
-// shows as the feature named in the not-available message.
+// The quarter and arbitrary canvas turns reach the operation their row names, and only when
+// performing. Those operations are not in this build, so what a row reached shows as the feature
+// named in the not-available message.
 TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming) {
   struct TurnRow {
     const char* name;
     std::vector<std::string> features;
   };
   const std::vector<std::string> kTurn{"Rotate Canvas"};
-  const std::vector<std::string> kFlips{"Flip Canvas Horizontal", "Flip Canvas Vertical"};
   const std::vector<TurnRow> kRows = {
-      {"MenuCanvas|Flip_Canvas_Horizontal", {"Flip Canvas Horizontal"}},
-      {"MenuCanvas|Flip_Horizontal", {"Flip Canvas Horizontal"}},
-      {"MenuCanvas|Flip_Canvas_Vertical", {"Flip Canvas Vertical"}},
-      {"MenuCanvas|Flip_Vertical", {"Flip Canvas Vertical"}},
       {"MenuCanvas|90_CCW", kTurn},
       {"MenuCanvas|Rotate_90_Left", kTurn},
       {"MenuCanvas|90_CW", kTurn},
       {"MenuCanvas|Rotate_90_Right", kTurn},
       {"MenuCanvas|Arbitrary", kTurn},
       {"MenuCanvas|Rotate_Arbitrary", kTurn},
-      {"MenuCanvas|180", kFlips},
-      {"MenuCanvas|Rotate_180", kFlips},
   };
   for (const TurnRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -690,6 +684,44 @@ TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming)
     EXPECT_TRUE(features_reached(*row, false).empty());
     EXPECT_EQ(features_reached(*row, true), r.features);
   }
+}
+
+// The flip rows reach the flips: the Orientation rows at once (and remember themselves as the
+// last effect), the Canvas rows only when performing; each leaves one undo step (Rotate 180 one
+// for both flips), which undo takes back. The pixels a flip moves are checked with the flips.
+TEST_F(DocumentRowCalls, TheFlipRowsReachTheFlipsAsOneUndoStepEach) {
+  struct FlipRow {
+    const char* name;
+    bool needs_perform;
+  };
+  const FlipRow kRows[] = {
+      {"MenuOrientation|Flip_Horizontal", false}, {"MenuOrientation|Flip_Vertical", false},
+      {"MenuCanvas|Flip_Canvas_Horizontal", true}, {"MenuCanvas|Flip_Horizontal", true},
+      {"MenuCanvas|Flip_Canvas_Vertical", true},   {"MenuCanvas|Flip_Vertical", true},
+      {"MenuCanvas|180", true},                    {"MenuCanvas|Rotate_180", true},
+  };
+  const auto steps = [&] {
+    size_t n = 0;
+    for (ListNode* node = doc->undo_records.next; node && node != &doc->undo_records; node = node->next) ++n;
+    return n;
+  };
+  for (const FlipRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    forget_last_effects();
+    const size_t before = steps();
+    EXPECT_TRUE(features_reached(*row, false).empty());
+    if (r.needs_perform) {
+      EXPECT_EQ(steps(), before);
+      EXPECT_TRUE(features_reached(*row, true).empty());
+    } else {
+      EXPECT_EQ(last_effect_name(), r.name);
+    }
+    EXPECT_GT(steps(), before);
+    undo_last_operation(false);
+  }
+  forget_last_effects();
 }
 
 // Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
@@ -1130,8 +1162,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEffects|Fill", "Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
-      {"MenuOrientation|Flip_Horizontal", "Flip Horizontal", false},
-      {"MenuOrientation|Flip_Vertical", "Flip Vertical", false},
   };
   for (const EffectRow& r : kRows) {
     SCOPED_TRACE(r.name);
