@@ -25,7 +25,9 @@ inline int32_t dab_threads(size_t area) {
 
 // Runs piece(k) for every k in [0, count) once, on the calling thread and up to threads - 1 of
 // the dab helpers (helper_threads.h): unlike an OpenMP team, which waits at each dab's end for
-// every thread, it never waits for a helper the system has not run yet.
+// every thread, it never waits for a helper the system has not run yet; and after a dab whose
+// helpers held it up more than they helped, the next dabs go on the calling thread alone for a
+// while.
 void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
 
 }  // namespace dabworks
