@@ -1714,11 +1714,12 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   run(*row_named("MenuLayers|New_Liquid_Ink_Layer"), true);
   ASSERT_NE(doc->current_layer, nullptr);
   ASSERT_EQ(doc->current_layer->kind, kind_liquid_ink_layer);
-  // The conversion works on the selected layers.
+  // The conversion works on the current layer, selected or not, which stays current as an image
+  // layer.
   cruiser* ink = doc->current_layer;
   run(*row_named("MenuLayers|Deselect"), true);
   doc->set_current_layer(ink);
-  ink->selected = 1;
+  ink->selected = 0;
   run_answered(*row_named("MenuLayers|Convert_To_Default_Layer"), true);
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
