@@ -88,6 +88,8 @@
 #include "windows/view_toggles.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
+#include "direzazida.h"
+#include "rip.h"
 #include "content/current_nozzle.h"
 #include "paint/dab_rebuild.h"
 #include "prefs/recent_files.h"
@@ -2216,6 +2218,35 @@ TEST_F(RowCalls, ToggleCustomPaletteTogglesThePaletteItsItemCountsTo) {
   delete_all_custom_palettes();
   cards = kept_cards;
   g = kept_globals;
+}
+
+// Diffuse Digital Watercolor spreads the wet paint of the current layer, or of the canvas when
+// there is none: water runs from a wet pixel into its dry neighbours.
+TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
+  const CommandTableRow& row = *row_named("MenuLayers|Diffuse_Digital_WC");
+  run(row, true);  // no wet paint: nothing to spread
+  init_brush_engine();  // the wet paint reaches the planes through the host's table
+  ASSERT_TRUE(doc->planes[plane_wet_1].adopt(
+      IRIP::CreatePictureDatabase(doc->width, doc->height, 0, tdt_pixel32, 0.0, 0.0), doc));
+  IPictureDatabase* wet = doc->plane_database(plane_wet_1);
+  ASSERT_NE(wet, nullptr);
+  const uint32_t drop = 0xFF204060u;  // full water and three pigment densities
+  wet->pb_put(20, 30, 1, &drop);
+  auto water_at = [wet](int16_t row_at, int16_t column) {
+    uint32_t value = 0;
+    wet->pb_get(row_at, column, 1, &value);
+    return value >> 24;
+  };
+  ASSERT_EQ(water_at(20, 30), 0xFFu);
+  DirezazIda paint(doc, 0, false);
+  paint.SetWetRect(doc);
+  ASSERT_FALSE(paint.AllDry());
+  doc->wet_layer = &paint;
+  EXPECT_EQ(water_at(20, 31), 0u);
+  run(row, true);
+  EXPECT_GT(water_at(20, 31), 0u);
+  EXPECT_LT(water_at(20, 30), 0xFFu);
+  doc->wet_layer = nullptr;
 }
 
 }  // namespace
