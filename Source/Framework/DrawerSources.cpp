@@ -11,8 +11,10 @@ DataSource<std::wstring>& drawer_open_close_button_tooltip_source() {
 }
 
 DataSource<bool>& brush_drawer_open_source() {
-  static DataSource<bool> source(kBrushDrawerOpenSource, false, true);
-  return source;
+  // Persistent: it lives to the end of the run, so only the registry's shutdown writes it and
+  // nothing is written from an exit-time destructor.
+  static auto* source = new DataSource<bool>(kBrushDrawerOpenSource, false, true);
+  return *source;
 }
 
 namespace {

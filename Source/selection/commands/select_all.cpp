@@ -38,8 +38,9 @@ void select_whole(canvas* c) {
 }  // namespace
 
 DataSource<bool>& antialias_setting() {
-  static DataSource<bool> source("Brisal/Selections/AntiAlias", true, true);
-  return source;
+  // Persistent: it lives to the end of the run, so only the registry's shutdown writes it.
+  static auto* source = new DataSource<bool>("Brisal/Selections/AntiAlias", true, true);
+  return *source;
 }
 
 bool antialias_enabled() { return antialias_setting().GetValue(); }

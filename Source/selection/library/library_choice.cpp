@@ -34,8 +34,9 @@ void remember_path(const TQZStringUTF8& path) {
 }  // namespace
 
 DataSource<TQZStringUTF8>& remembered_selection_library_path() {
-  static DataSource<TQZStringUTF8> source("Brisal/Selections/LibraryPath", TQZStringUTF8(), true);
-  return source;
+  // Persistent: it lives to the end of the run, so only the registry's shutdown writes it.
+  static auto* source = new DataSource<TQZStringUTF8>("Brisal/Selections/LibraryPath", TQZStringUTF8(), true);
+  return *source;
 }
 
 bool open_default_selection_library() {
