@@ -161,14 +161,12 @@ LRESULT main_system_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       s.closeBoxSeen = 1;
     } else {
       TbxEventQueueElement* element = nullptr;
+      // The element is filled by its fields' names: its layout is the layer's, not the
+      // classic record's, and bytes written at fixed offsets land in its link and message.
       if (tbx_new_event_record(kCloseEventKind, kCloseEventMessage, &element) == 0 && element) {
-        auto* bytes = reinterpret_cast<uint8_t*>(element);
-        int16_t kind = kCloseEventKind;
-        int16_t message = static_cast<int16_t>(kCloseEventMessage);
-        int32_t modifiers = 256;
-        std::memcpy(bytes + 6, &kind, 2);
-        std::memcpy(bytes + 8, &message, 2);
-        std::memcpy(bytes + 20, &modifiers, 4);
+        element->what = kCloseEventKind;
+        element->message = kCloseEventMessage;
+        element->modifiers = kTbxCmdKey;
       }
     }
     return main_default(hwnd, msg, wparam, lparam);

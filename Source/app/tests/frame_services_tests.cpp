@@ -578,6 +578,28 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   tbx_close_resource_file(main_file);
 }
 
+namespace {
+// The main window's procedure, keeping the close a default procedure sends from quitting.
+LRESULT CALLBACK main_window_without_close(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return msg == WM_CLOSE ? 0 : main_window_proc(hwnd, msg, wparam, lparam);
+}
+}  // namespace
+
+TEST_F(MainFrameMessages, TheCloseBoxSeenAgainQueuesCommandQ) {
+  SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(main_window_without_close));
+  MainWindowState& state = main_window_state();
+  const uint8_t saved = state.closeBoxSeen;
+  state.closeBoxSeen = 1;
+  tbx_flush_events(kTbxEveryEvent, 0);
+  SendMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  TbxEventRecord event;
+  ASSERT_TRUE(tbx_take_next_event(1 << kTbxKeyDown, &event));
+  EXPECT_EQ(event.what, kTbxKeyDown);
+  EXPECT_EQ(event.message, uintptr_t{'Q'});
+  EXPECT_NE(event.modifiers & kTbxCmdKey, 0);
+  state.closeBoxSeen = saved;
+}
+
 TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState) {
   // The Edit menu is brought up to date first: with no document open nothing can be redone.
   static const unsigned char kEdit[] = "\x04" "Edit";
