@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
+#include "clock.h"
 #include "helper_threads.h"
 
 namespace dabworks {
@@ -31,12 +31,12 @@ void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(i
     return alone();
   }
   if (!helpers.begin(wanted, count, piece)) return alone();
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  plat::Clock& clock = plat::Clock::instance();
+  const uint64_t start = clock.now_us();
   helpers.take();
-  const Clock::time_point taken = Clock::now();
+  const uint64_t taken = clock.now_us();
   helpers.end();
-  if (Clock::now() - taken > 2 * (taken - start)) alone_for.store(kDabsAloneAfterAWait, std::memory_order_relaxed);
+  if (clock.now_us() - taken > 2 * (taken - start)) alone_for.store(kDabsAloneAfterAWait, std::memory_order_relaxed);
 }
 
 }  // namespace dabworks
