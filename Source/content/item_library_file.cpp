@@ -20,6 +20,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "content/current_nozzle.h"
 #include "document/tree/layer.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_geometry.h"
@@ -534,6 +535,23 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
     put16(body + kItemWordAAt, static_cast<int16_t>(b.left - origin_h));
     put16(body + kItemWordBAt, static_cast<int16_t>(b.top - origin_v));
     if (l) put16(body + kItemWordCAt, l->composite_method);
+  } else if (file->header.signature == kPatternLibrarySignature && l) {
+    // The tiling: its type, offset and the two values scaled with the offset.
+    put16(body + kItemWordAAt, l->wrap_values[0]);
+    put16(body + kItemWordBAt, l->wrap_values[1]);
+    put16(body + kItemWordCAt, l->wrap_values[2]);
+    put16(body + kItemWordDAt, l->wrap_values[3]);
+  } else if (file->header.signature == kNozzleLibrarySignature) {
+    // The loaded nozzle's cells: the items of each rank, the rank, the cell size.
+    const CurrentNozzleState& nozzle = current_nozzle_state();
+    put16(body + kItemWordAAt, nozzle.layout.item_count[0]);
+    put16(body + kItemWordBAt, nozzle.layout.item_count[1]);
+    put16(body + kItemWordCAt, nozzle.layout.item_count[2]);
+    put16(body + kItemWordDAt, nozzle.layout.rank);
+    put32(body + kItemOpacityAt, static_cast<uint32_t>(static_cast<uint16_t>(nozzle.layout.cell_width)) << 16 |
+                                     static_cast<uint16_t>(nozzle.layout.cell_height));
+    flags = nozzle.use_brush_grid ? (flags | kItemFrisketList) : (flags & ~kItemFrisketList);
+    put32(body + kItemFlagsAt, flags);
   }
   put_name(body, name);
   bool stored = true, child_failed = false;
@@ -920,7 +938,9 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
       if (as) {
         as->attributes.masking[0] = applied ? 1 : 0;
         as->attributes.masking[1] = inverted ? 1 : 0;
-        as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));
+        // A nozzle's word there is its cell size.
+        if (file->header.signature != kNozzleLibrarySignature)
+          as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));
         as->composite_method = get16(body + kItemWordCAt);
         as->name.assign(reinterpret_cast<const char*>(body + kItemNameAt + 1), std::min<int>(body[kItemNameAt], kItemNameLimit));
       } else {
@@ -928,6 +948,25 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
         document->selection_state.layer_masking[1] = inverted ? 1 : 0;
       }
       target->frisket_state = (flags & kItemFrisketList) ? 1 : 0;
+      if (file->header.signature == kPatternLibrarySignature) {
+        target->wrap_around = 1;
+        for (int i = 0; i < 4; ++i)
+          target->wrap_values[i] = get16(body + (i == 0 ? kItemWordAAt : i == 1 ? kItemWordBAt : i == 2 ? kItemWordCAt : kItemWordDAt));
+      } else if (file->header.signature == kNozzleLibrarySignature) {
+        CurrentNozzleState& nozzle = current_nozzle_state();
+        ImageHoseLayout& layout = nozzle.layout;
+        layout.item_count[0] = get16(body + kItemWordAAt);
+        layout.item_count[1] = get16(body + kItemWordBAt);
+        layout.item_count[2] = get16(body + kItemWordCAt);
+        layout.rank = get16(body + kItemWordDAt);
+        const uint32_t cell = get32(body + kItemOpacityAt);
+        layout.cell_width = static_cast<int16_t>(cell >> 16);
+        layout.cell_height = static_cast<int16_t>(cell & 0xFFFF);
+        layout.columns = static_cast<int16_t>(layout.cell_width > 0 ? width / layout.cell_width : 0);
+        layout.rows = static_cast<int16_t>(layout.cell_height > 0 ? height / layout.cell_height : 0);
+        nozzle.use_brush_grid = (flags & kItemFrisketList) ? 1 : 0;
+        target->frisket_state = 0;
+      }
       target->frisket_value = static_cast<int32_t>(get32(body + kItemFrisketStateAt));
       const auto row0 = static_cast<int16_t>(as ? r.top - as->origin_v : 0);
       const auto column0 = static_cast<int16_t>(as ? r.left - as->origin_h : 0);

@@ -4,6 +4,9 @@
 
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/screen_geometry.h"
+#include "commands/scroll_extents_procs.h"
+#include "palettes/palette_scroll.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_layout_record.h"
@@ -23,6 +26,60 @@ namespace {
 constexpr int16_t kLeastContentHeight = 15;
 // How far the pointer moves on a title bar before the card is dragged.
 constexpr int16_t kCardDragSlop = 3;
+// A window of cards keeps this far from its screen's bottom; its scroll arrows move a title bar.
+constexpr int16_t kScreenBottomMargin = 8;
+constexpr int16_t kCardLineStep = 17;
+const unsigned char kPaletteScrollName[] = "\x0ePalette Scroll";
+
+scroll_bar_object* card_scroll_bar(PaletteRecord* palette) {
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+    if (auto* bar = dynamic_cast<scroll_bar_object*>(n)) return bar;
+  return nullptr;
+}
+
+// The height the window's content may take from its top to near its screen's bottom.
+int16_t room_below(const PaletteRecord* palette) {
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  const ShortRect screen = monitor_for_rect(get_screen_geometry(), content);
+  return static_cast<int16_t>(std::max<int>(kLeastContentHeight, screen.bottom - content.top - kScreenBottomMargin));
+}
+
+// A window whose cards are taller than its room gets the card palettes' scroll bar along its
+// right edge; one whose cards fit loses it and shows them from the top.
+void fit_scroll_bar(PaletteRecord* palette, bool needed) {
+  scroll_bar_object* bar = card_scroll_bar(palette);
+  if (!needed) {
+    palette->scroll_offset = 0;
+    if (!bar) return;
+    bar->prev->next = bar->next;
+    bar->next->prev = bar->prev;
+    bar->prev = bar->next = bar;
+    delete bar;
+    return;
+  }
+  if (bar) return;
+  bar = new scroll_bar_object(0, kPaletteObjActive | kPaletteObjRightFollows | kPaletteObjTopPinned | kPaletteObjBottomFollows,
+                              palette, ShortRect{0, 0, 16, kPaletteRightStripWidth});
+  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->proc_name);
+  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->bind_name);
+  add_palette_object(*palette, *bar);
+  bar->SetPalette(palette);
+}
+
+int32_t palette_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+  if (!bar || !bar->palette) return 0;
+  return track_scroll_bar_click(bar, event, kCardLineStep, 0, [](scroll_bar_object* moved, int16_t value) {
+           scroll_card_palette(moved->palette, value);
+         }) != 0;
+}
+
+struct PaletteScrollRegistrar {
+  PaletteScrollRegistrar() {
+    register_scroll_procedures(kPaletteScrollControl, scroll_extents_proc_for_control(kPaletteScrollControl),
+                               palette_scroll_click);
+  }
+} const palette_scroll_registrar;
 
 // The cards of the palette from top to bottom (the list walked from its end).
 template <typename Visit>
@@ -92,6 +149,14 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   });
   if (!any) return false;
   height = std::max(height, kLeastContentHeight);
+  if (resize && palette->window) {
+    const int16_t room = room_below(palette);
+    fit_scroll_bar(palette, height > room);
+    if (height > room) {
+      height = room;
+      width = static_cast<int16_t>(width + kPaletteRightStripWidth);
+    }
+  }
   if (resize && palette->window && (width != palette->width || height != palette->height)) {
     palette->width = width;
     palette->height = height;
@@ -203,4 +268,17 @@ void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxE
   refit_custom_palette(target);
   // A window left without a card goes.
   if (target != palette) refit_custom_palette(palette);
+}
+
+void scroll_card_palette(PaletteRecord* palette, int16_t offset) {
+  if (!palette) return;
+  int32_t minimum = 0, maximum = 0, position = 0, page = 0;
+  get_palette_scroll_extents(palette, &minimum, &maximum, &position, &page);
+  const int32_t most = std::max<int32_t>(0, maximum - page);
+  const auto wanted = static_cast<int16_t>(std::clamp<int32_t>(offset, 0, most));
+  if (wanted == palette->scroll_offset) return;
+  palette->scroll_offset = wanted;
+  layout_palette_cards(palette, nullptr, 0);
+  update_palette_scroll_bar(palette, true);
+  redraw_palette_rect(palette, nullptr, 0);
 }

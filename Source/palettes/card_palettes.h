@@ -16,8 +16,9 @@ class score_card_object;
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
 // Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
-// widest card's width; the height of every title and every open card's content); false when no
-// card is left to show.
+// widest card's width; the height of every title and every open card's content, as far as the
+// screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
+// edge); false when no card is left to show.
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
 // Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
 // order the palette holds them.
@@ -38,3 +39,5 @@ void open_card_exclusively(PaletteRecord* palette, score_card_object* card);
 // both windows are refitted and a palette left without a card is disposed of. Dropped elsewhere,
 // nothing changes.
 void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event);
+// Scrolls the cards by the offset, kept within the palette's scroll range.
+void scroll_card_palette(PaletteRecord* palette, int16_t offset);

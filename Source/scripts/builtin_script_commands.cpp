@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/color_records.h"
 #include "content/paper_settings.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/library/default_variants.h"
@@ -59,6 +60,7 @@ struct RealHandler {
 
 // The commands whose parts are built; every other row registers unavailable_script_command.
 constexpr RealHandler kOpcodeHandlers[] = {
+    {kColorOpcode, color_script_handler},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},

@@ -1,6 +1,9 @@
 #include "scripts/recording.h"
 
+#include "color/color_records.h"
+#include "color/current_colours.h"
 #include "content/paper_settings.h"
+#include "paint/brush_host.h"
 
 #include <algorithm>
 
@@ -162,6 +165,12 @@ void session_put_random_seeds(ScriptSession* session) {
   session_put_bytes(session, seeds, sizeof seeds, kScriptLongs);
 }
 
+// The colours the brush engine paints with: the current one, then the background one.
+static void put_working_colours(ScriptSession* session) {
+  record_color_to_session(session, true, brush_host_globals.painting_colour[0]);
+  record_color_to_session(session, false, current_colours().background);
+}
+
 void session_put_tool_state(ScriptSession* session) {
   // The parts of the tool state whose commands a playback can carry out: the brush variant, the
   // paper's settings, the brush-grid switch, the current tool, and the layer painting switches
@@ -189,6 +198,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (record_tool_state) {
     session_put_random_seeds(s);
     session_put_tool_state(s);
+    put_working_colours(s);
   }
   return s;
 }
@@ -206,6 +216,7 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
+  put_working_colours(s);
   if (s->storage_kind == kSessionInLibrary) {
     // Its row is named and marked at once, so that the library shows it while it is recorded.
     set_script_library_entry_name(s->library, s->item_index,

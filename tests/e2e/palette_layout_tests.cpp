@@ -66,8 +66,8 @@ TEST_F(ProgramRun, TheDockedPalettesOpenAtTheirEdgesAndComeBackAsTheyWereLeft) {
   ASSERT_TRUE(came_up);
   ASSERT_TRUE(first.found);
   EXPECT_TRUE(first.visible);
-  // Docked top: at the client area's top edge, centred in its width.
-  EXPECT_EQ(first.frame.top, first.client_origin.y);
+  // Docked bottom: at the client area's bottom edge, centred in its width.
+  EXPECT_EQ(first.frame.bottom, first.client_origin.y + first.client.bottom);
   const int32_t frame_width = first.frame.right - first.frame.left;
   EXPECT_EQ(first.frame.left, first.client_origin.x + (first.client.right - frame_width) / 2);
   // Nothing of the palettes made from resources lies under it (a closing dialog brings it to the

@@ -27,12 +27,6 @@ uint64_t Clock::now_ms() const {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
-uint64_t Clock::now_us() const {
-  if (virtual_.load()) return virtual_now_.load() * 1000;
-  auto d = std::chrono::steady_clock::now() - start_;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
-}
-
 void Clock::advance(uint64_t ms) { advance_to(now_ms() + ms); }
 
 void Clock::advance_to(uint64_t t) {

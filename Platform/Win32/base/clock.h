@@ -29,8 +29,6 @@ class Clock {
   void set_virtual(bool on, uint64_t start_ms = 1000);
 
   uint64_t now_ms() const;
-  // The same time in microseconds, for measuring work shorter than a millisecond.
-  uint64_t now_us() const;
 
   // Virtual mode only: moves time forward and wakes waiters that are now due.
   void advance(uint64_t ms);

@@ -37,6 +37,8 @@
 #include "paint/paint_target.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
+#include "palettes/objects/scroll_bar_object.h"
+#include "commands/scroll_extents_procs.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_commands.h"
@@ -238,6 +240,42 @@ TEST_F(CustomPalettes, ATitleBarDraggedOntoAnotherPaletteTakesTheCardThere) {
   EXPECT_EQ(std::count(palette_list().begin(), palette_list().end(), from), 0);
   // The window holds both cards, one below the other.
   EXPECT_EQ(stays->bounds.top, moved->bounds.bottom + (moved->closed ? 0 : moved->content_height));
+}
+
+// Cards taller than the screen has room for: the window stops near the screen's bottom with the
+// card palettes' scroll bar at its right edge, and scrolling moves the cards up within the range;
+// once they fit again the bar goes.
+TEST_F(CustomPalettes, CardsTallerThanTheScreenScrollInTheirWindow) {
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Tall"), 64, true);
+  PaletteRecord* palette = card->palette;
+  card->Open(false);
+  card->content_height = 3000;
+  refit_custom_palette(palette);
+  auto scroll_bar = [&]() -> scroll_bar_object* {
+    for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+      if (auto* bar = dynamic_cast<scroll_bar_object*>(n)) return bar;
+    return nullptr;
+  };
+  scroll_bar_object* bar = scroll_bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar->control, nullptr);
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  EXPECT_LE(content.bottom, main_monitor_rect(get_screen_geometry()).bottom);
+  EXPECT_EQ(bar->bounds.right, palette->window->port.portRect.right);
+  EXPECT_NE(scroll_click_proc_for_control(kPaletteScrollControl), nullptr);
+  const int16_t top = card->bounds.top;
+  scroll_card_palette(palette, 100);
+  EXPECT_EQ(palette->scroll_offset, 100);
+  EXPECT_EQ(card->bounds.top, top - 100);
+  scroll_card_palette(palette, 30000);  // held within the range
+  EXPECT_LT(palette->scroll_offset, 3000);
+  EXPECT_GT(palette->scroll_offset, 100);
+  card->Close(true);
+  EXPECT_EQ(scroll_bar(), nullptr);
+  EXPECT_EQ(palette->scroll_offset, 0);
+  EXPECT_EQ(card->bounds.top, top);
 }
 
 // The Layers card's warning box explains, while the brush wants another kind of layer, which.

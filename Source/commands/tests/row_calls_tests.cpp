@@ -69,6 +69,9 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "scoped_tool.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "app/text/pstring_helpers.h"
+#include "brush_parameters.h"
 #include "program_alerts.h"
 #include "commands/control_binding.h"
 #include "tile_engine_run.h"
@@ -2028,6 +2031,40 @@ TEST_F(DocumentRowCalls, TheSixEmptyRowsDoNothing) {
     EXPECT_EQ(current_canvas, doc);
     EXPECT_EQ(doc->document_changed.changed, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The tracker's rows work on the list published as "main": Lock Variant locks the selected entry,
+// Save Variant asks for the variant's name, Clear Selected takes the selected entry out and Clear
+// All the unlocked rest; without the list they do nothing.
+TEST_F(RowCalls, TheTrackerRowsWorkOnTheMainList) {
+  for (const char* name : {"MenuTrackerPal|Lock_Variant", "MenuTrackerPal|Clear_All"}) run(*row_named(name), true);
+  const BrushVariantRecord kept = current_brush_variant;
+  BLTrackerBuddy list("", nullptr);
+  for (const char* variant : {"First", "Second", "Third"}) {
+    current_brush_variant = default_brush_record();
+    pstr_from_bytes(variant, current_brush_variant.variant_name, 63);
+    list.RecordCurrentVariant();
+  }
+  ASSERT_EQ(list.Count(), 3u);
+  BLTrackerBuddy*& slot = *tracker_buddy_slot("main");
+  BLTrackerBuddy* const published = slot;
+  slot = &list;
+  ASSERT_TRUE(list.SelectItem(1));
+  run(*row_named("MenuTrackerPal|Lock_Variant"), true);
+  EXPECT_EQ(list.LockedCount(), 1u);
+  EXPECT_NE(first_dialog_cancelled(*row_named("MenuTrackerPal|Save_Variant"), true), "");
+  ASSERT_TRUE(list.SelectItem(3));
+  run(*row_named("MenuTrackerPal|Clear_Selected"), true);
+  EXPECT_EQ(list.Count(), 2u);
+  run(*row_named("MenuTrackerPal|Clear_All"), true);
+  EXPECT_EQ(list.Count(), 1u);
+  EXPECT_EQ(list.LockedCount(), 1u);
+  slot = published;
+  current_brush_variant = kept;
 }
 
 }  // namespace

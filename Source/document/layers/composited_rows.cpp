@@ -10,6 +10,8 @@
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_render_cache.h"
+#include "text/text_rendering.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/MaskChannel.h"
 #include "paint/picture_sampling.h"
 #include "CEmap.h"
@@ -121,6 +123,13 @@ void for_each_shape_render(cruiser* item, Each each) {
   if (s->cached_stroke_render) each(s->cached_stroke_render);
 }
 
+// The affine that takes document pixel (h, v) to the first value of a buffer.
+FixedAffine buffer_from(int32_t h, int32_t v) {
+  FixedAffine a;
+  a.Init(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
+  return a;
+}
+
 struct RowRun {
   int16_t row, col, count;
   uint32_t* out;
@@ -155,6 +164,12 @@ void draw_item(cruiser* x, RowRun& run) {
     for_each_shape_render(x, [&run](layer* part) { draw_item(part, run); });
     run.copy_first_layer = copy_first;
     run.no_layer_combined = none_yet;
+    return;
+  }
+  if (x->kind == kind_text) {
+    if (run.vector_export && !(x->flags & kItemRasterise)) return;
+    if (run.row < x->bounds.top || run.row >= x->bounds.bottom) return;
+    render_text_to_buffer(x, buffer_from(run.col, run.row), run.out, 1, run.count);
     return;
   }
   cruiser* d = x;
@@ -547,7 +562,11 @@ void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count,
     for_each_shape_render(d, [&](layer* part) { draw_item_column_below(part, row, col, count, out); });
     return;
   }
-  if (!image_like(d->kind)) return;  // texts as in the row form
+  if (d->kind == kind_text) {
+    if (col >= d->bounds.left && col < d->bounds.right) render_text_to_buffer(d, buffer_from(col, row), out, count, 1);
+    return;
+  }
+  if (!image_like(d->kind)) return;
   auto* p = dynamic_cast<picture*>(d);
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};

@@ -3,15 +3,21 @@
 // shape when it changes; a vector export leaves out the shapes not marked for rasterising.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/layers/composited_rows.h"
 #include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
 #include "PicDB/picture_database.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_render_cache.h"
+#include "tbx_rect.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -90,6 +96,44 @@ TEST_F(ShapeComposites, AVectorExportRastersOnlyTheMarkedShapes) {
   EXPECT_EQ(s->cached_fill_render, nullptr);
   ASSERT_TRUE(set_shape_points(s, {corner_point(10 * 65536, 10 * 65536)}, false));
   EXPECT_FALSE(rebuild_shape_renders(s));
+}
+
+// Text is drawn into the flattened rows and the columns of what lies below an item, and left out
+// of what lies below itself.
+TEST_F(ShapeComposites, TextShowsInTheFlattenedRowsAndInWhatLiesBelowTheItemsAboveIt) {
+  canvas* wide = make_canvas(300, 200, 2);
+  current_canvas = wide;
+  text_cruiser* t = create_text_layer_at(100 * 65536, 100 * 65536, wide);
+  ASSERT_NE(t, nullptr);
+  for (char ch : std::string("HH")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  t->text_record->color = kBlue;
+  wide->append_child(t);
+  const ShortRect area = t->bounds;
+  ASSERT_FALSE(tbx_empty_rect(area));
+  layer* top = add_layer(wide, 10, 10, 0, 0);
+  auto blue_in = [&](auto fill) {
+    int blue = 0;
+    std::vector<uint32_t> row(300);
+    for (int16_t y = area.top; y < area.bottom; ++y) {
+      fill(y, row.data());
+      for (int16_t x = area.left; x < area.right; ++x)
+        if ((row[static_cast<size_t>(x)] & 0x00FFFFFF) == kBlue) ++blue;
+    }
+    return blue;
+  };
+  EXPECT_GT(blue_in([&](int16_t y, uint32_t* row) { get_composited_row(wide, y, 0, 300, row, 0, 0, 0); }), 0);
+  EXPECT_GT(blue_in([&](int16_t y, uint32_t* row) { composite_row_below(wide, top, y, 0, 300, row); }), 0);
+  EXPECT_EQ(blue_in([&](int16_t y, uint32_t* row) { composite_row_below(wide, t, y, 0, 300, row); }), 0);
+  EXPECT_EQ(blue_in([&](int16_t y, uint32_t* row) { get_composited_row(wide, y, 0, 300, row, 1, 0, 0); }), 0);
+  int blue_in_columns = 0;
+  std::vector<uint32_t> column(200);
+  for (int16_t x = area.left; x < area.right; ++x) {
+    composite_column_below(wide, top, 0, x, 200, column.data());
+    for (int16_t y = area.top; y < area.bottom; ++y)
+      if ((column[static_cast<size_t>(y)] & 0x00FFFFFF) == kBlue) ++blue_in_columns;
+  }
+  EXPECT_GT(blue_in_columns, 0);
+  current_canvas = c;
 }
 
 }  // namespace

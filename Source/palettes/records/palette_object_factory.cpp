@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "palettes/objects/browser_object.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/palette_buttons.h"
@@ -57,6 +58,7 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kQuickdrawRectKind: return new (std::nothrow) quickdraw_rect_object(reader);
     case kIconButtonKind: return new (std::nothrow) rect_rb_icon_object(reader, palette);
     case kIconButtonXKind: return new (std::nothrow) rect_rb_icon_X_object(reader, palette);
+    case kBrowserKind: return new (std::nothrow) browser_object(reader);
     default: return nullptr;
   }
 }

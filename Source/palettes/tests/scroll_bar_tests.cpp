@@ -176,7 +176,7 @@ TEST(PaletteScrollProcedures, TheBarsNameChoosesItsProcedures) {
   const unsigned char palette_scroll[] = "\x0ePalette Scroll";
   const unsigned char unknown[] = "\x07Tracked";
   EXPECT_NE(scroll_values_proc(palette_scroll), nullptr);
-  EXPECT_EQ(scroll_click_proc(palette_scroll), nullptr);
+  EXPECT_NE(scroll_click_proc(palette_scroll), nullptr);  // the card palettes scroll their cards
   EXPECT_EQ(scroll_values_proc(unknown), nullptr);
   register_scroll_procedures(kTrackerControl, list_values, list_click);
   EXPECT_EQ(scroll_values_proc(reinterpret_cast<const unsigned char*>("\x07Tracker")), &list_values);

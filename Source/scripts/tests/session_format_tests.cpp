@@ -2,6 +2,7 @@
 // 64 KB resource chunks of a library file, and a reader that refuses bad headers.
 #include <gtest/gtest.h>
 
+#include "color/current_colours.h"
 #include "content/library_commands.h"
 #include "content/papers/paper_grain.h"
 
@@ -430,6 +431,34 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   EXPECT_EQ(paper.nozzle_use_brush_grid, 1);
   paper = kept;
   grain = kept_grain;
+  clear_script_tables();
+}
+
+// The working colours: printed and compiled back unchanged; a run of one colour's records plays as
+// its last one, and the record after the run still plays.
+TEST(Recording, ColourRecordsRoundTripAndARunOfThemPlaysAsItsLast) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const CurrentColours kept = current_colours();
+  const std::string text =
+      "color red 10 green 20 blue 30\ncolor red 200 green 0 blue 7\nbackground_color red 1 green 2 blue 3\n"
+      "is_brisal_3\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  EXPECT_EQ(Bytes(compiled.bytes.begin(), compiled.bytes.begin() + 12), (Bytes{0, 7, 0, 1, 0, 0, 0, 12, 0, 10, 20, 30}));
+  std::string printed;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, text);
+  ScriptSession out_of_range;
+  ASSERT_TRUE(compile_script_text("color red 300 green -4 blue 9\n", &out_of_range));
+  EXPECT_EQ(Bytes(out_of_range.bytes.begin() + 8, out_of_range.bytes.end()), (Bytes{0, 255, 0, 9}));
+
+  current_colours() = CurrentColours{};
+  ASSERT_TRUE(session_seek(&compiled, 0));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_colours().current, 0xC80007u);
+  EXPECT_EQ(current_colours().background, 0x010203u);
+  current_colours() = kept;
   clear_script_tables();
 }
 

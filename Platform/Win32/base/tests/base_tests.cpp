@@ -142,7 +142,6 @@ class VirtualClock : public ::testing::Test {
 TEST_F(VirtualClock, StandsStillUntilAdvancedAndWakesDueWaiters) {
   auto& clock = plat::Clock::instance();
   EXPECT_EQ(clock.now_ms(), 1000u);
-  EXPECT_EQ(clock.now_us(), 1000000u);
   std::atomic<bool> timed_out{false};
   clock.managed_thread_created();
   std::thread worker([&] {
@@ -169,7 +168,6 @@ TEST_F(VirtualClock, SleepOnTheInterfaceThreadMovesTime) {
   auto& clock = plat::Clock::instance();
   clock.sleep_ms(250);
   EXPECT_EQ(clock.now_ms(), 1250u);
-  EXPECT_EQ(clock.now_us(), 1250000u);
 }
 
 }  // namespace
