@@ -38,8 +38,10 @@ bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<vo
   return true;
 }
 
-void HelperThreads::take() {
-  for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*piece_)(k);
+int32_t HelperThreads::take() {
+  int32_t ran = 0;
+  for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1), ++ran) (*piece_)(k);
+  return ran;
 }
 
 void HelperThreads::end() {

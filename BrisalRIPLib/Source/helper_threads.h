@@ -27,10 +27,10 @@ class HelperThreads {
 
   // The same in steps, for a caller that does other work meanwhile: begin hands the pieces to up
   // to `helpers` helpers (false, with nothing handed out, while they serve another caller);
-  // take runs pieces on the calling thread until none is left; end waits for the helpers that
-  // joined and gives the helpers back.
+  // take runs pieces on the calling thread until none is left and says how many it ran; end
+  // waits for the helpers that joined and gives the helpers back.
   bool begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece);
-  void take();
+  int32_t take();
   void end();
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
 #include "helper_threads.h"
 
@@ -10,9 +9,10 @@ namespace dabworks {
 
 namespace {
 
-// After a dab whose caller waited for its helpers more than twice as long as it worked itself
-// (helpers the system keeps putting aside, as where other work holds the cores), this many
-// dabs go on the calling thread alone before the helpers are asked again.
+// After a dab whose caller ran more than twice its share of the pieces (helpers the system keeps
+// putting aside, as where other work holds the cores, come round late and then only make the
+// caller wait for the piece they took), this many dabs go on the calling thread alone before the
+// helpers are asked again. Counting pieces rather than timing keeps headless runs deterministic.
 constexpr int32_t kDabsAloneAfterAWait = 32;
 
 }  // namespace
@@ -31,12 +31,9 @@ void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(i
     return alone();
   }
   if (!helpers.begin(wanted, count, piece)) return alone();
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  helpers.take();
-  const Clock::time_point taken = Clock::now();
+  const int32_t ran_here = helpers.take();
   helpers.end();
-  if (Clock::now() - taken > 2 * (taken - start)) alone_for.store(kDabsAloneAfterAWait, std::memory_order_relaxed);
+  if (ran_here * (wanted + 1) > 2 * count) alone_for.store(kDabsAloneAfterAWait, std::memory_order_relaxed);
 }
 
 }  // namespace dabworks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
@@ -16,6 +17,8 @@
 #include "palettes/drop_outline.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/paint_target.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "tbx_window.h"
@@ -118,6 +121,9 @@ bool drop_layer_into_image_portfolio(canvas* c, cruiser* item, bool drop_for_goo
     c->invalidate_window();
     return false;
   }
+  // Nothing keeps pointing at the layer that left.
+  if (paint_target == item) clear_paint_target();
+  std::erase(c->selected_items, item);
   c->set_current_layer(nullptr);
   c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
   if (!drop_for_good && begin_undo_record(c, undo_layer_deleted, kToPortfolioUndoTag, false)) {

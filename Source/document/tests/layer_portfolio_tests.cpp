@@ -4,6 +4,7 @@
 // 32 characters, a name already there and declined, a selection that is not all image layers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,10 @@
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
 #include "content/portfolio_folder.h"
+#include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
+#include "palettes/image_list/CImageListBuddy.h"
+#include "palettes/small_pixmap.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
 #include "document/undo/undo_redo.h"
@@ -569,6 +573,77 @@ TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
   release_cruiser(read);
   close_item_library(nozzles);
   nozzle = saved;
+}
+
+// The palette's list shows the top-level images with their thumbnails, not a group's members;
+// choosing one makes it the current portfolio image.
+TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCurrent) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* harbour = opaque_layer(40, 30, "Harbour");
+  ItemRef at;
+  add_to_image_portfolio(file, harbour, tbxtest::PStr("Harbour"), &at);
+  ASSERT_GE(at.block, 0);
+  cruiser_group* group = create_layer_group();
+  layer* member = opaque_layer(10, 10, "Member");
+  list_unlink(member->link);
+  group->append_child(member);
+  c->append_child(group);
+  ItemRef pair;
+  add_to_image_portfolio(file, group, tbxtest::PStr("Pair"), &pair);
+  ASSERT_GE(pair.block, 0);
+
+  CImageListBuddy list(nullptr);
+  // In the library's file order.
+  std::vector<std::string> names;
+  int32_t harbour_row = -1;
+  for (const CImageListItem& item : list.Items()) {
+    names.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
+    if (names.back() == "Harbour") harbour_row = static_cast<int32_t>(names.size()) - 1;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbour", "Pair"}));
+  ASSERT_GE(harbour_row, 0);
+  const CImageListItem& shown = list.Items()[static_cast<size_t>(harbour_row)];
+  EXPECT_EQ(small_pixmap_rows(shown.picture), kImageListPictureSide);
+  // The list's picture is the stored thumbnail's top-left 30 by 30.
+  TbxHandle stored = library_item_thumbnail(file, tbxtest::PStr("Harbour"));
+  ASSERT_NE(stored, nullptr);
+  for (int32_t i : {3, 10 * kImageListPictureSide + 12, 29 * kImageListPictureSide + 29})
+    EXPECT_EQ(small_pixmap_pixels(shown.picture)[i],
+              reinterpret_cast<const uint32_t*>(*stored)[i / kImageListPictureSide * kItemThumbnailSide + i % kImageListPictureSide]);
+  tbx_free_handle(stored);
+  EXPECT_EQ(shown.key.block, at.block);
+  EXPECT_EQ(shown.key.offset, at.offset);
+  set_current_portfolio_image(shown.key);
+  EXPECT_EQ(tbxtest::text_of(image_portfolio_state().item_name), "Harbour");
+  EXPECT_EQ(image_portfolio_state().item_reference.offset, at.offset);
+  // Without a document, a double click places nothing.
+  current_canvas = nullptr;
+  list.DoubleClick();
+  current_canvas = c;
+  EXPECT_EQ(list.ItemCount(), 2);
+}
+
+// A layer dropped on the palette's list: cancelled it stays; stored for good it leaves the
+// document at once, nothing left pointing at it.
+TEST_F(ImagePortfolio, ALayerDroppedOnThePaletteStaysWhenCancelledAndLeavesWhenStored) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(20, 20, "Kept");
+  l->selected = 1;
+  c->set_current_layer(l);
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(drop_layer_into_image_portfolio(c, l, false));
+  EXPECT_TRUE(in_document(l));
+  EXPECT_EQ(c->current_layer, l);
+  c->selected_items.push_back(l);
+  tbxtest_push_answer(1);
+  EXPECT_TRUE(drop_layer_into_image_portfolio(c, l, true));
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_TRUE(c->selected_items.empty());
+  EXPECT_TRUE(library_has_item(file, tbxtest::PStr("Kept")));
+  EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 
 }  // namespace
