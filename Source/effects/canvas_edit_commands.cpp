@@ -15,22 +15,6 @@ void run_canvas_size_dialog(int16_t, int16_t, int16_t, int16_t, int16_t) {
   report_feature_unavailable("Canvas Size");
 }
 
-void flip_canvas_horizontal(int16_t) {
-  report_feature_unavailable("Flip Canvas Horizontal");
-}
-
-void flip_canvas_vertical(int16_t) {
-  report_feature_unavailable("Flip Canvas Vertical");
-}
-
-void flip_selection_horizontal() {
-  report_feature_unavailable("Flip Horizontal");
-}
-
-void flip_selection_vertical() {
-  report_feature_unavailable("Flip Vertical");
-}
-
 void clear_mask(int16_t) {
   report_feature_unavailable("Clear Mask");
 }

@@ -26,10 +26,6 @@ CanvasEditCommandsState& canvas_edit_commands_state();
 
 void run_fill_dialog(const FillRequest* request);
 void run_canvas_size_dialog(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e);
-void flip_canvas_horizontal(int16_t part_of_rotation);
-void flip_canvas_vertical(int16_t part_of_rotation);
-void flip_selection_horizontal();
-void flip_selection_vertical();
 void clear_mask(int16_t flag);
 void invert_mask(int16_t flag);
 void new_mask_from(int16_t flag);

@@ -25,6 +25,7 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/flips/flip_commands.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -121,6 +122,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {296, pnt6_run_command},
     {kOpLiquidInkOptions, liquid_ink_options_handler},
     {334, pnt9_command},
+    {kFlipVerticalOpcode, flip_vertical_script},
+    {kFlipHorizontalOpcode, flip_horizontal_script},
+    {kFlipCanvasHorizontalOpcode, flip_canvas_horizontal_script},
+    {kFlipCanvasVerticalOpcode, flip_canvas_vertical_script},
     {335, pnt9_run_command},
 };
 

@@ -13,7 +13,6 @@
 #include "document/tree/document_globals.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
-#include "scripts/session_script.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -61,7 +60,6 @@ void zoom_to_fit_window(int16_t) {
   set_view_zoom(static_cast<int32_t>(fit * 65536.0), area, true, nullptr);
 }
 
-void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, seconds); }
 
 void set_zoom_factor(int16_t value) { document_commands_state().zoom_factor = value; }
 

@@ -39,8 +39,6 @@ uint8_t full_screen_mode();
 int32_t next_zoom_step(BrslEditArea* area, bool up);
 // The front document's zoom that fits its window.
 void zoom_to_fit_window(int16_t flag);
-// Records a pause of some seconds into the recording sessions.
-void record_script_delay(int16_t seconds);
 void set_zoom_factor(int16_t value);
 void commit_zoom_factor();
 // A mixer drag, a document-window drag or the current tool tracking the mouse.

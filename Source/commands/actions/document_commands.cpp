@@ -32,6 +32,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
@@ -411,8 +412,7 @@ void canvas_90_cw_command(CommandInvocation* invocation) {
 
 void canvas_180_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas) return;
-  flip_canvas_horizontal(1);
-  flip_canvas_vertical(1);
+  flip_canvas_both_ways();
   record_rotate_180();
 }
 
@@ -619,7 +619,7 @@ void other_memory_info_command(CommandInvocation* invocation) {
 
 void other_toggle_impasto_command(CommandInvocation*) { toggle_impasto_display(); }
 void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_snap_to_path(); }
-void other_insert_script_delay_command(CommandInvocation*) { record_script_delay(5); }
+void other_insert_script_delay_command(CommandInvocation*) { insert_script_delay(5); }
 void other_edit_look_command(CommandInvocation*) { edit_brush_look(); }
 void other_export_look_command(CommandInvocation*) { export_brush_look(); }
 void other_import_look_command(CommandInvocation*) { import_brush_look(); }

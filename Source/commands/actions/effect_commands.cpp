@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
@@ -49,12 +50,12 @@ void objects_create_drop_shadow_command(CommandInvocation*) {
 }
 
 void orientation_flip_horizontal_command(CommandInvocation*) {
-  flip_selection_horizontal();
+  flip_horizontal();
   remember_last_effect("MenuOrientation|Flip_Horizontal");
 }
 
 void orientation_flip_vertical_command(CommandInvocation*) {
-  flip_selection_vertical();
+  flip_vertical();
   remember_last_effect("MenuOrientation|Flip_Vertical");
 }
 

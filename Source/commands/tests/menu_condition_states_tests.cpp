@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/files/preference_fields.h"
+#include "app/files/preferences.h"
+#include "color/color_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/item_texts.h"
 #include "commands/menu_conditions.h"
@@ -21,8 +25,14 @@
 #include "palettes/palette_obj.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
+#include "view/current_grid.h"
 
 namespace {
+
+// The colour display mode, bits 0x60 of the preference record's second byte.
+void set_colour_display_bits(uint8_t bits) {
+  preference_record().level = static_cast<uint8_t>((preference_record().level & ~0x60) | bits);
+}
 
 const unsigned char* p(const char* text) {
   static std::vector<std::string> kept;
@@ -122,11 +132,19 @@ const std::vector<ConditionRow>& condition_rows() {
       {6, {0, 0, 0, 1, 1, 1, 1, 1, 1}},    // unsaved changes: making a layer current is one
       {7, {2, 0, 0, 0, 0, 0, 0, 0, 0}},    // a movie
       {9, {0, 0, 0, 0, 0, 0, 0, 0, 0}},    // a file to revert to
+      {8, {0, 0, 0, 0, 0, 0, 0, 0, 0}},    // a pattern document
+      {10, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // impasto shown
       {16, {0, 0, 1, 0, 1, 0, 0, 0, 0}},   // SEL
       {17, {0, 0, 0, 0, 0, 0, 0, 0, 1}},   // MANY
       {18, {2, 2, 1, 2, 1, 2, 2, 2, 2}},   // a rectangular selection
+      {19, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // the selection marquee shown
+      {20, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // an active selection or path: no frisket here
       {21, {2, 2, 0, 2, 0, 2, 2, 2, 2}},   // a selection that is not rectangular
+      {22, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // something to reselect
       {23, {0, 0, 1, 0, 1, 0, 0, 0, 0}},   // a selection, and at most one image layer
+      {24, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // mask channels
+      {25, {2, 2, 2, 2, 2, 2, 2, 2, 2}},   // the current channel's mask type: no channel
+      {26, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
       {27, {0, 0, 1, 1, 1, 1, 1, 1, 1}},   // SEL or HL
       {28, {2, 2, 0, 1, 0, 1, 0, 0, 0}},   // ONE without a selection
       {29, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // an image layer inside an image layer
@@ -141,18 +159,29 @@ const std::vector<ConditionRow>& condition_rows() {
       {39, {2, 0, 0, 0, 0, 0, 1, 0, 0}},   // a text layer
       {40, {2, 0, 0, 0, 0, 0, 1, 1, 0}},   // not a plain image layer
       {41, {2, 2, 2, 2, 2, 2, 2, 2, 2}},   // plug-in flag 0x1
+      {43, {2, 2, 2, 0, 0, 0, 0, 0, 0}},   // a layer a plug-in works on: no plug-in current
       {46, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // shapes selected
       {47, {2, 2, 2, 2, 2, 2, 0, 0, 0}},   // shape attributes
       {80, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // a watercolour layer
+      {81, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // wet digital watercolour: no wet paint
       {82, {2, 2, 2, 2, 2, 2, 2, 2, 2}},   // the watercolour layer's state
+      {83, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // an impasto depth map
       {86, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // tracing paper with a document
       {87, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // rulers
+      {88, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // rulers' snap and shown flags: no rulers
+      {89, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {90, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // guides
+      {91, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // guides' snap and shown flags: no guides
+      {92, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {96, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // full screen: no edit area
+      {97, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // annotations shown
       {101, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to undo
       {102, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // fade: nothing to undo
       {103, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to redo
       {107, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // a pattern
       {108, {2, 2, 2, 2, 2, 2, 0, 2, 2}},  // a text layer with an effect
+      {109, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // the edit area's document state: no edit area
+      {117, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // clear new frames: no movie
       {118, {2, 1, 1, 1, 1, 1, 1, 1, 1}},  // no selected watercolour layer
       {119, {2, 1, 1, 1, 1, 1, 1, 1, 1}},  // no active selection or path
       {120, {1, 1, 1, 1, 1, 1, 1, 1, 1}},  // no open group selected
@@ -161,6 +190,7 @@ const std::vector<ConditionRow>& condition_rows() {
       {175, {1, 1, 1, 0, 0, 0, 1, 1, 0}},  // not a plain image layer without a mask
       {176, {1, 1, 1, 1, 1, 1, 1, 1, 1}},  // no layer mask
       {177, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // a layer mask
+      {178, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // a channel of mask type 4: no channel
       {180, {2, 0, 0, 0, 0, 0, 0, 1, 1}},  // several layers, or a group
       {182, {0, 0, 0, 0, 0, 0, 0, 0, 0}},  // the transform tool
       {183, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -176,6 +206,60 @@ TEST_F(WorldFixture, EachConditionAnswersItsRuleInEachWorld) {
       EXPECT_EQ(query_menu_condition(row.condition), row.expected[w])
           << "condition " << row.condition << " with " << kWorldNames[w];
   }
+}
+
+
+// The conditions that read one flag of the document or of the program: each follows its flag,
+// and those of the document answer their no-document value without one.
+TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
+  struct FlagCondition {
+    int16_t condition;
+    std::function<void(bool)> set;
+    int16_t without_document;  // -1: the flag is the program's, read without a document too
+  };
+  auto canvas_flag = [this](uint8_t canvas::*field) {
+    return [this, field](bool on) { document_.get()->*field = on ? 1 : 0; };
+  };
+  const FlagCondition kConditions[] = {
+      {8, canvas_flag(&canvas::pattern), 0},
+      {107, canvas_flag(&canvas::pattern), kNoRule},
+      {9, canvas_flag(&canvas::has_file), 0},
+      {10, canvas_flag(&canvas::impasto_on), 0},
+      {19, [this](bool on) { document_->selection_state.marquee_shown = on ? 1 : 0; }, 0},
+      {95, [](bool on) { grid_flags().snap = on ? 1 : 0; }, 0},
+      {121, [](bool on) { set_info_rgb_format(on ? 0 : 2); }, -1},
+      {122, [](bool on) { set_info_rgb_format(on ? 1 : 0); }, -1},
+      {123, [](bool on) { set_info_rgb_format(on ? 2 : 1); }, -1},
+      {124, [](bool on) { set_info_preview_mode(on ? 0 : 1); }, -1},
+      {125, [](bool on) { set_info_preview_mode(on ? 1 : 0); }, -1},
+      {64, [](bool on) { set_colour_display_bits(on ? 0x00 : 0x20); }, -1},
+      {65, [](bool on) { set_colour_display_bits(on ? 0x20 : 0x40); }, -1},
+      {66, [](bool on) { set_colour_display_bits(on ? 0x40 : 0x00); }, -1},
+      {172, [](bool on) { color_commands_state().color_set_grid_shown = on ? 1 : 0; }, -1},
+      {173, [](bool on) { color_commands_state().color_set_names_shown = on ? 1 : 0; }, -1},
+  };
+  const GridFlags kept_grid = grid_flags();
+  const int16_t kept_unit = info_unit_mode(), kept_preview = info_preview_mode();
+  const uint8_t kept_level = preference_record().level;
+  const ColorCommandsState kept_colours = color_commands_state();
+  for (const FlagCondition& c : kConditions) {
+    SCOPED_TRACE(c.condition);
+    enter(kDocument);
+    c.set(true);
+    EXPECT_EQ(query_menu_condition(c.condition), 1);
+    c.set(false);
+    EXPECT_EQ(query_menu_condition(c.condition), 0);
+    c.set(true);
+    enter(kNoDocument);
+    EXPECT_EQ(query_menu_condition(c.condition), c.without_document < 0 ? 1 : c.without_document);
+    enter(kDocument);
+    c.set(false);
+  }
+  grid_flags() = kept_grid;
+  set_info_rgb_format(kept_unit);
+  set_info_preview_mode(kept_preview);
+  preference_record().level = kept_level;
+  color_commands_state() = kept_colours;
 }
 
 // The constant conditions, and the register conditions that never apply, in every world.

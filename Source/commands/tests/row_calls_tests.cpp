@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "document/undo/undo_redo.h"
 #include "bound_control_spy.h"
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
@@ -80,6 +82,21 @@
 #include "app/frame/run_loop.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
+#include "Framework/StringTable.h"
+#include "tbx_file_sandbox.h"
+#include "modal_state_watch.h"
+#include "app/files/resource_files.h"
+#include "windows/view_toggles.h"
+#include "commands/custom/custom_palettes.h"
+#include "palettes/score_card_object.h"
+#include "direzazida.h"
+#include "rip.h"
+#include "content/current_nozzle.h"
+#include "paint/dab_rebuild.h"
+#include "prefs/recent_files.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 
 namespace {
 
@@ -659,29 +676,22 @@ TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
   EXPECT_EQ(count(), 2u);
 }
 
-// The canvas flips and turns reach the operation their row names, and only when performing;
-// a half turn is the two flips. Those operations are not in this build, so what a row reached
-// shows as the feature named in the not-available message.
+// The quarter and arbitrary canvas turns reach the operation their row names, and only when
+// performing. Those operations are not in this build, so what a row reached shows as the feature
+// named in the not-available message.
 TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming) {
   struct TurnRow {
     const char* name;
     std::vector<std::string> features;
   };
   const std::vector<std::string> kTurn{"Rotate Canvas"};
-  const std::vector<std::string> kFlips{"Flip Canvas Horizontal", "Flip Canvas Vertical"};
   const std::vector<TurnRow> kRows = {
-      {"MenuCanvas|Flip_Canvas_Horizontal", {"Flip Canvas Horizontal"}},
-      {"MenuCanvas|Flip_Horizontal", {"Flip Canvas Horizontal"}},
-      {"MenuCanvas|Flip_Canvas_Vertical", {"Flip Canvas Vertical"}},
-      {"MenuCanvas|Flip_Vertical", {"Flip Canvas Vertical"}},
       {"MenuCanvas|90_CCW", kTurn},
       {"MenuCanvas|Rotate_90_Left", kTurn},
       {"MenuCanvas|90_CW", kTurn},
       {"MenuCanvas|Rotate_90_Right", kTurn},
       {"MenuCanvas|Arbitrary", kTurn},
       {"MenuCanvas|Rotate_Arbitrary", kTurn},
-      {"MenuCanvas|180", kFlips},
-      {"MenuCanvas|Rotate_180", kFlips},
   };
   for (const TurnRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -690,6 +700,44 @@ TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming)
     EXPECT_TRUE(features_reached(*row, false).empty());
     EXPECT_EQ(features_reached(*row, true), r.features);
   }
+}
+
+// The flip rows reach the flips: the Orientation rows at once (and remember themselves as the
+// last effect), the Canvas rows only when performing; each leaves one undo step (Rotate 180 one
+// for both flips), which undo takes back. The pixels a flip moves are checked with the flips.
+TEST_F(DocumentRowCalls, TheFlipRowsReachTheFlipsAsOneUndoStepEach) {
+  struct FlipRow {
+    const char* name;
+    bool needs_perform;
+  };
+  const FlipRow kRows[] = {
+      {"MenuOrientation|Flip_Horizontal", false}, {"MenuOrientation|Flip_Vertical", false},
+      {"MenuCanvas|Flip_Canvas_Horizontal", true}, {"MenuCanvas|Flip_Horizontal", true},
+      {"MenuCanvas|Flip_Canvas_Vertical", true},   {"MenuCanvas|Flip_Vertical", true},
+      {"MenuCanvas|180", true},                    {"MenuCanvas|Rotate_180", true},
+  };
+  const auto steps = [&] {
+    size_t n = 0;
+    for (ListNode* node = doc->undo_records.next; node && node != &doc->undo_records; node = node->next) ++n;
+    return n;
+  };
+  for (const FlipRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    forget_last_effects();
+    const size_t before = steps();
+    EXPECT_TRUE(features_reached(*row, false).empty());
+    if (r.needs_perform) {
+      EXPECT_EQ(steps(), before);
+      EXPECT_TRUE(features_reached(*row, true).empty());
+    } else {
+      EXPECT_EQ(last_effect_name(), r.name);
+    }
+    EXPECT_GT(steps(), before);
+    undo_last_operation(false);
+  }
+  forget_last_effects();
 }
 
 // Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
@@ -1130,8 +1178,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEffects|Fill", "Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
-      {"MenuOrientation|Flip_Horizontal", "Flip Horizontal", false},
-      {"MenuOrientation|Flip_Vertical", "Flip Vertical", false},
   };
   for (const EffectRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1700,11 +1746,12 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   run(*row_named("MenuLayers|New_Liquid_Ink_Layer"), true);
   ASSERT_NE(doc->current_layer, nullptr);
   ASSERT_EQ(doc->current_layer->kind, kind_liquid_ink_layer);
-  // The conversion works on the selected layers.
+  // The conversion works on the current layer, selected or not, which stays current as an image
+  // layer.
   cruiser* ink = doc->current_layer;
   run(*row_named("MenuLayers|Deselect"), true);
   doc->set_current_layer(ink);
-  ink->selected = 1;
+  ink->selected = 0;
   run_answered(*row_named("MenuLayers|Convert_To_Default_Layer"), true);
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
@@ -2065,6 +2112,171 @@ TEST_F(RowCalls, TheTrackerRowsWorkOnTheMainList) {
   EXPECT_EQ(list.LockedCount(), 1u);
   slot = published;
   current_brush_variant = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// What a row put into a recording under way, as script text.
+std::string recorded_by(const CommandTableRow& row) {
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  run(row, true);
+  detach_recording_session(&recording);
+  std::string text;
+  if (!recording.bytes.empty() && !print_session(&recording, &text)) return "(not printable)";
+  return text;
+}
+
+// The rows reaching the print service, mail, recent files, custom palettes, the script delay, the
+// nozzle, plug-ins, the wet layer, colour management and the dab: each does what its row names.
+TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ASSERT_TRUE(register_view_session_commands());
+
+  // The printing service's address comes from the string files, its blanks escaped.
+  const std::string strings = tbxtest::test_folder("print-") + "/strings.xml";
+  tbxtest::write_file(strings,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings>\n  <category key=\"Print\"/>\n"
+                      "  <string key=\"URL\" value=\"https://print.example/our shop\"/>\n</strings>\n");
+  ASSERT_TRUE(StringTable::Instance()->LoadFile(TQZStringUTF8(strings), false));
+  const size_t opened = desktop.recorded().shell_execute.size();
+  run(*row_named("MenuFile|Online_Print_Services"), true);
+  ASSERT_EQ(desktop.recorded().shell_execute.size(), opened + 1);
+  EXPECT_EQ(desktop.recorded().shell_execute.back().target, L"https://print.example/our%20shop");
+
+  // Email asks through its dialog and, cancelled, sends nothing; both colour-management rows
+  // open the settings dialog. The dialogs' layout files are the built program's.
+  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+  for (const char* name : {"MenuFile|Email", "MenuCanvas|Color_Management", "MenuPreferences|Color_Management"}) {
+    SCOPED_TRACE(name);
+    testkit::ModalStateWatch modal;
+    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    run(*row_named(name), true);
+    EXPECT_EQ(modal.changes(), (std::vector<bool>{true, false}));
+  }
+  set_program_folder(TQZStringUTF8(""));
+  EXPECT_EQ(desktop.recorded().shell_execute.size(), opened + 1);
+  EXPECT_EQ(current_canvas, doc);
+
+  // Open Recent opens the entry of the chosen item (from 1); an entry whose file is gone leaves
+  // the list, an item past the list's end does nothing.
+  const std::vector<RecentFile> kept_recent = recent_files();
+  const std::string gone = (std::filesystem::temp_directory_path() / "brisal_rows_gone").string();
+  recent_files() = {RecentFile{gone + "_1.png", "one", "", 0}, RecentFile{gone + "_2.png", "two", "", 0}};
+  CommandInvocation recent = performed_invocation(0, 3);
+  row_named("MenuFile|OpenRecent")->action(&recent);
+  EXPECT_EQ(recent_files().size(), 2u);
+  recent.item = 2;
+  desktop.answers().message_box(IDOK);
+  row_named("MenuFile|OpenRecent")->action(&recent);
+  ASSERT_EQ(recent_files().size(), 1u);
+  EXPECT_EQ(recent_files()[0].name, "one");
+  EXPECT_EQ(recent_file_being_opened(), -1);
+  recent_files() = kept_recent;
+
+  // Insert Script Delay records a five-second delay into the recording under way.
+  EXPECT_EQ(recorded_by(*row_named("MenuOther|Insert_Script_Delay")), "delay 5\n");
+
+  // Load Nozzle hands the current nozzle to the hose with its counters back at the start, and
+  // clears the hose's nozzle when there is none.
+  CurrentNozzleState& nozzle = current_nozzle_state();
+  const CurrentNozzleState kept_nozzle = nozzle;
+  nozzle.nozzle = doc;
+  nozzle.layout.cell_width = nozzle.layout.cell_height = 32;
+  nozzle.layout.item_count[0] = 2;
+  for (int32_t& counter : nozzle.stepping) counter = 5;
+  run(*row_named("MenuOther|Load_Nozzle"), true);
+  EXPECT_EQ(nozzle_params.nozzle, doc);
+  EXPECT_EQ(nozzle.layout.columns, 3);  // the document is 96 wide and 64 high
+  EXPECT_EQ(nozzle.layout.rows, 2);
+  EXPECT_EQ(nozzle.stepping[0], 0);
+  nozzle.nozzle = nullptr;
+  run(*row_named("MenuOther|Load_Nozzle"), true);
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  nozzle = kept_nozzle;
+
+  // With no plug-in current, Invoke Current Plugin reaches no plug-in.
+  EXPECT_EQ(features_reached(*row_named("MenuUnknown|InvokeCurrentPlugin"), true), std::vector<std::string>{});
+
+  // Commit Plugin Floater commits the document's dynamic layers once there is a current layer,
+  // and records the commit.
+  EXPECT_EQ(recorded_by(*row_named("MenuUnknown|CommitPluginFloater")), "");
+  new_layer("a");
+  EXPECT_NE(recorded_by(*row_named("MenuUnknown|CommitPluginFloater")), "");
+  EXPECT_EQ(count(), 1u);
+
+  // Build Brush builds the dab and records the build.
+  EXPECT_EQ(recorded_by(*row_named("MenuUnkown|BuildBrush")), "build\n");
+  EXPECT_FALSE(dab_needs_rebuild());
+}
+
+// Toggle Custom Palette counts its item from the first custom-palette item over the palettes
+// present, so an empty number between two palettes takes no item; an item past the last palette
+// does nothing.
+TEST_F(RowCalls, ToggleCustomPaletteTogglesThePaletteItsItemCountsTo) {
+  std::vector<score_card_object*>& cards = score_card_list();
+  const std::vector<score_card_object*> kept_cards = cards;
+  cards.assign(kFirstCustomPaletteCard, nullptr);
+  MenuBarGlobals& g = menu_bar_globals();
+  const MenuBarGlobals kept_globals = g;
+  g.customPaletteMenu = nullptr;
+  g.firstAddedCustomPaletteItem = 4;
+  const ShortRect place{100, 100, 164, 300};
+  score_card_object* first = new_custom_palette(place, 47, nullptr, 64, true);
+  score_card_object* second = new_custom_palette(place, 49, nullptr, 64, true);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->card_index, 49);
+  ASSERT_EQ(cards[48], nullptr);
+  const CommandTableRow& row = *row_named("MenuWindow|ToggleCustomPalette");
+  const bool first_shown = custom_palette_shown(first), second_shown = custom_palette_shown(second);
+  CommandInvocation choice = performed_invocation(0, 5);
+  row.action(&choice);
+  EXPECT_EQ(custom_palette_shown(second), !second_shown);
+  EXPECT_EQ(custom_palette_shown(first), first_shown);
+  choice.item = 4;
+  row.action(&choice);
+  EXPECT_EQ(custom_palette_shown(first), !first_shown);
+  choice.item = 6;
+  row.action(&choice);
+  EXPECT_EQ(custom_palette_shown(first), !first_shown);
+  EXPECT_EQ(custom_palette_shown(second), !second_shown);
+  delete_all_custom_palettes();
+  cards = kept_cards;
+  g = kept_globals;
+}
+
+// Diffuse Digital Watercolor spreads the wet paint of the current layer, or of the canvas when
+// there is none: water runs from a wet pixel into its dry neighbours.
+TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
+  const CommandTableRow& row = *row_named("MenuLayers|Diffuse_Digital_WC");
+  run(row, true);  // no wet paint: nothing to spread
+  init_brush_engine();  // the wet paint reaches the planes through the host's table
+  ASSERT_TRUE(doc->planes[plane_wet_1].adopt(
+      IRIP::CreatePictureDatabase(doc->width, doc->height, 0, tdt_pixel32, 0.0, 0.0), doc));
+  IPictureDatabase* wet = doc->plane_database(plane_wet_1);
+  ASSERT_NE(wet, nullptr);
+  const uint32_t drop = 0xFF204060u;  // full water and three pigment densities
+  wet->pb_put(20, 30, 1, &drop);
+  auto water_at = [wet](int16_t row_at, int16_t column) {
+    uint32_t value = 0;
+    wet->pb_get(row_at, column, 1, &value);
+    return value >> 24;
+  };
+  ASSERT_EQ(water_at(20, 30), 0xFFu);
+  DirezazIda paint(doc, 0, false);
+  paint.SetWetRect(doc);
+  ASSERT_FALSE(paint.AllDry());
+  doc->wet_layer = &paint;
+  EXPECT_EQ(water_at(20, 31), 0u);
+  run(row, true);
+  EXPECT_GT(water_at(20, 31), 0u);
+  EXPECT_LT(water_at(20, 30), 0xFFu);
+  doc->wet_layer = nullptr;
 }
 
 }  // namespace

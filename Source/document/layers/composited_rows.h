@@ -49,9 +49,10 @@ void light_composited_column(picture* source, const cruiser* stop, int16_t row, 
 
 // What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
 // the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the
-// visible items from the bottom up until the stop item, which ends the walk wherever it lies (an
-// item that is none of them gives the whole stack). No layer mask is applied, wet paint counts
-// whether or not it has dried, and no transparency is built up.
+// visible items (shapes through their cached renders, text drawn) from the bottom up until the
+// stop item, which ends the walk wherever it lies (an item that is none of them gives the whole
+// stack). No layer mask is applied, wet paint counts whether or not it has dried, and no
+// transparency is built up.
 void composite_row_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out);
 // The span [row, row + count) of column col of the same composite.
 void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
@@ -61,6 +62,6 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
 // the next, with the 15-bit fractions of h - 0.5 and v - 0.5. A canvas shown as its mask gives
 // the greys of its selection; wet paint is laid on without asking whether it has dried; texts,
 // groups, layer masks and impasto lighting take no part. Shapes take part through their cached
-// renders, which this program does not keep, so they are left out too.
+// renders.
 void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
                             uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction);

@@ -14,7 +14,9 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
+#include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_creation.h"
@@ -207,7 +209,39 @@ void convert_shapes_to_layer() {
   report_feature_unavailable("Convert to Layer");
 }
 
-void convert_to_default_layer() { convert_selected_to_layers(); }
+// The current layer's kind decides: shapes convert every selected item, plug-in layers commit
+// them all, and a watercolour, liquid-ink or text layer converts the current layer itself, which
+// need not be selected; its image layer stays current.
+void convert_to_default_layer() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  cruiser* current = c->current_layer;
+  switch (current->kind) {
+    case kind_shape:
+      convert_selected_to_layers();
+      return;
+    case kind_dynamic_layer:
+      commit_layer(nullptr);
+      return;
+    case kind_watercolour_layer:
+    case kind_liquid_ink_layer:
+    case kind_text: {
+      ListNode* const before = current->link.prev;
+      convert_undo_begun = 0;
+      convert_item_to_layer(current);
+      // The image layer takes the converted layer's place in the stack.
+      if (!c->current_layer && before && before->next) {
+        cruiser* made = cruiser::from_link(before->next);
+        if (made->kind == kind_image_layer) c->set_current_layer(made);
+      }
+      set_document_changed(c->document_changed, true);
+      refresh_layers_palette();
+      return;
+    }
+    default:
+      return;
+  }
+}
 
 // Drop All records even when a locked layer kept everything in place.
 void drop_all_layers() {

@@ -255,7 +255,7 @@ TEST_F(CanvasTest, OverlaysStayPutWhenDisabled) {
   canvas c;
   c.width = c.height = 100;
   c.rotate_overlays(1.0, 100, 100);
-  c.flip_overlays(flip_horizontal);
+  c.flip_overlays(overlay_flip_horizontal);
   c.crop_overlays(10, 10, 10, 10);
   EXPECT_EQ(c.divine_proportion.angle, 0.0);
   EXPECT_EQ(c.layout_grid.width, 100.0);
@@ -275,7 +275,7 @@ TEST_F(CanvasTest, WholeTurnsLeaveOverlayAnglesAndFlipsUndoThemselves) {
   EXPECT_NEAR(c.layout_grid.x, 0.2, 1e-9);
   EXPECT_NEAR(c.layout_grid.y, -0.1, 1e-9);
   for (uint8_t o = 0; o < 8; ++o) {
-    for (overlay_flip f : {flip_horizontal, flip_vertical}) {
+    for (overlay_flip f : {overlay_flip_horizontal, overlay_flip_vertical}) {
       c.divine_proportion.orientation = o;
       c.flip_overlays(f);
       c.flip_overlays(f);
@@ -283,11 +283,11 @@ TEST_F(CanvasTest, WholeTurnsLeaveOverlayAnglesAndFlipsUndoThemselves) {
     }
   }
   c.divine_proportion.orientation = 0;
-  c.flip_overlays(flip_horizontal);
+  c.flip_overlays(overlay_flip_horizontal);
   EXPECT_EQ(c.divine_proportion.orientation, 4);
   EXPECT_NEAR(c.divine_proportion.x, 0.3, 1e-12);
   EXPECT_NEAR(c.layout_grid.x, -0.2, 1e-12);
-  c.flip_overlays(flip_vertical);
+  c.flip_overlays(overlay_flip_vertical);
   EXPECT_EQ(c.divine_proportion.orientation, 2);
   EXPECT_NEAR(c.layout_grid.y, 0.1, 1e-12);
 }

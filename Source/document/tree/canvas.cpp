@@ -304,7 +304,7 @@ void canvas::flip_overlays(overlay_flip direction) {
   // Orientation after a horizontal and after a vertical flip.
   static constexpr uint8_t kFlipped[8][2] = {{4, 6}, {5, 7}, {6, 4}, {7, 5},
                                              {0, 2}, {1, 3}, {2, 0}, {3, 1}};
-  const bool horizontal = direction == flip_horizontal;
+  const bool horizontal = direction == overlay_flip_horizontal;
   if (layout_grid.enabled) (horizontal ? layout_grid.x : layout_grid.y) *= -1.0;
   if (divine_proportion.enabled) {
     (horizontal ? divine_proportion.x : divine_proportion.y) *= -1.0;

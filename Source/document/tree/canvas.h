@@ -41,7 +41,7 @@ class CanvasGeometryObject {
   virtual ~CanvasGeometryObject() = default;
 };
 
-enum overlay_flip : int16_t { flip_horizontal = 0, flip_vertical = 1 };
+enum overlay_flip : int16_t { overlay_flip_horizontal = 0, overlay_flip_vertical = 1 };
 
 struct SavedSelection;
 class canvas : public picture {

@@ -1,0 +1,211 @@
+// The flips on real canvases and layers: what moves, what stays (the selection mask), what the
+// session records and what one undo brings back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "effects/flips/area_flips.h"
+#include "effects/flips/flip_commands.h"
+#include "PicDB/picture_database.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/mask_channels.h"
+#include "document/tree/MaskChannel.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+class Flips : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("flips", 0, 50));
+    install_undo_pool();
+    set_undo_levels(5);
+    c = create_canvas(20, 100, "/tmp/flips.rif", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    current_canvas = c;
+    // Each column of row 0 holds its own colour, so a mirror shows where every pixel went.
+    for (int16_t x = 0; x < 100; ++x) put(c, x, 0, static_cast<uint32_t>(x));
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    current_canvas = nullptr;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  // A layer's pixel at a document point.
+  static uint32_t at_doc(cruiser* l, int16_t x, int16_t y) {
+    auto* p = dynamic_cast<layer*>(l);
+    return p ? at(p, static_cast<int16_t>(x - p->origin_h), static_cast<int16_t>(y - p->origin_v)) : 0xDEADu;
+  }
+  static void put(picture* p, int16_t x, int16_t y, uint32_t value) {
+    p->plane_database(plane_colour)->pb_put(y, x, 1, &value);
+  }
+  void select_rect(ShortRect r) {
+    c->selection_state.marquee = r;
+    c->selection_state.marquee_shown = 1;
+    c->selection_present = 1;
+    c->selection_kind_switch = 1;  // a rectangle selection
+  }
+  std::vector<uint8_t> recorded_opcodes() const {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < recording_.bytes.size(); i += 8) out.push_back(recording_.bytes[i + 1]);
+    return out;
+  }
+
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(Flips, FlipHorizontalMirrorsOnlyTheRectangleKeepsTheMaskByteAndUndoes) {
+  select_rect(ShortRect{0, 10, 5, 20});
+  put(c, 10, 0, 0x0000000A);  // selected (mask byte 0)
+  put(c, 19, 0, 0xFF000013);  // unselected
+  flip_horizontal();
+  EXPECT_EQ(at(c, 10, 0), 0x00000013u);  // the colour moved, the place keeps its mask byte
+  EXPECT_EQ(at(c, 19, 0), 0xFF00000Au);
+  EXPECT_EQ(at(c, 11, 0), 18u);
+  EXPECT_EQ(at(c, 9, 0), 9u);  // outside the rectangle
+  EXPECT_EQ(at(c, 20, 0), 20u);
+  ASSERT_EQ(recording_.bytes.size(), 8u);  // "flip_horizontal": the header alone
+  EXPECT_EQ(recording_.bytes[1], kFlipHorizontalOpcode);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 10, 0), 0x0000000Au);
+  EXPECT_EQ(at(c, 11, 0), 11u);
+}
+
+TEST_F(Flips, AreaFlipsLeaveTheMiddleAndOnePixelAreasAlone) {
+  struct Case {
+    ShortRect rect;
+    int16_t x;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {{0, 40, 1, 41}, 40, 40u},  // one pixel wide: nothing changes
+      {{0, 40, 1, 45}, 42, 42u},  // odd width: the middle pixel stays
+      {{0, 40, 1, 45}, 40, 44u},
+      {{0, 40, 1, 45}, 44, 40u},
+  };
+  for (const Case& k : cases) {
+    for (int16_t x = 0; x < 100; ++x) put(c, x, 0, static_cast<uint32_t>(x));
+    flip_area_horizontal(c, k.rect);
+    EXPECT_EQ(at(c, k.x, 0), k.expected) << k.rect.left << ".." << k.rect.right << " at " << k.x;
+  }
+}
+
+TEST_F(Flips, FlipVerticalExchangesRowsOfTheWholeCanvas) {
+  put(c, 3, 19, 0x00ABCDEF);
+  flip_vertical();
+  EXPECT_EQ(at(c, 3, 0), 0x00ABCDEFu);
+  EXPECT_EQ(at(c, 3, 19), 3u);
+  EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipVerticalOpcode});
+}
+
+TEST_F(Flips, TheCanvasFlipMirrorsEveryLayerToTheOtherSideAsOneUndoStep) {
+  layer* l = create_layer(20, 30, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 10;
+  l->bounds = ShortRect{0, 10, 20, 40};
+  c->append_child(l);
+  put(l, 0, 0, 0x00112233);  // the layer's left edge
+  flip_canvas_horizontal(0);
+  ASSERT_NE(c->first_child(), nullptr);
+  cruiser* flipped = c->first_child();
+  EXPECT_EQ(flipped->bounds.left, 60);
+  EXPECT_EQ(flipped->bounds.right, 90);
+  EXPECT_EQ(at_doc(flipped, 89, 0), 0x00112233u);  // now its right edge
+  EXPECT_EQ(at(c, 0, 0), 99u);           // the canvas mirrored over its width
+  EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{static_cast<uint8_t>(kFlipCanvasHorizontalOpcode & 0xFF)});
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 0, 0), 0u);
+  ASSERT_NE(c->first_child(), nullptr);
+  EXPECT_EQ(c->first_child()->bounds.left, 10);
+  EXPECT_EQ(at_doc(c->first_child(), 10, 0), 0x00112233u);
+}
+
+TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
+  layer* l = create_layer(20, 30, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 10;
+  l->bounds = ShortRect{0, 10, 20, 40};
+  l->selected = 1;
+  c->append_child(l);
+  c->current_layer = l;
+  put(l, 0, 0, 0x00445566);
+  flip_horizontal();
+  cruiser* now = c->current_layer;
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->bounds.left, 10);
+  EXPECT_EQ(now->bounds.right, 40);
+  EXPECT_EQ(at_doc(now, 39, 0), 0x00445566u);
+  EXPECT_EQ(at(c, 0, 0), 0u);  // the canvas under it is untouched
+  EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
+  c->current_layer = nullptr;
+}
+
+TEST_F(Flips, WithAMaskChannelChosenOnlyTheMaskIsMirroredInsideTheRectangle) {
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  ChannelEntry* row = new_channel_entry(c, c, kChannelEntryCanvasMask, "m", mask);
+  ASSERT_NE(row, nullptr);
+  select_channel(c, row);
+  IPictureDatabase* values = mask->mask_plane.database();
+  const uint8_t full = 0xFF;
+  values->pb_put_mask_packed(2, 10, 1, &full);
+  select_rect(ShortRect{0, 10, 5, 20});
+  flip_horizontal();
+  uint8_t left = 0xAA, right = 0xAA;
+  values->pb_get_mask_packed(2, 10, 1, &left, false);
+  values->pb_get_mask_packed(2, 19, 1, &right, false);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 0xFF);
+  EXPECT_EQ(at(c, 10, 0), 10u);  // the picture itself stays
+  EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
+  undo_last_operation(false);
+  values = mask->mask_plane.database();
+  values->pb_get_mask_packed(2, 10, 1, &left, false);
+  EXPECT_EQ(left, 0xFF);
+  select_channel(c, nullptr);
+}
+
+TEST_F(Flips, MaskChannelsFollowOnlyAFlipOfTheWholePicture) {
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  const uint8_t full = 0xFF;
+  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
+  const auto value_at = [&](int16_t x) {
+    uint8_t v = 0xAA;
+    mask->mask_plane.database()->pb_get_mask_packed(0, x, 1, &v, false);
+    return v;
+  };
+  flip_area_horizontal(c, ShortRect{0, 0, 5, 10});
+  EXPECT_EQ(value_at(0), 0xFF);  // a part of the picture: the channel stays over its pixels
+  flip_area_horizontal(c, ShortRect{0, 0, c->height, c->width});
+  EXPECT_EQ(value_at(99), 0xFF);
+  EXPECT_EQ(value_at(0), 0);
+}
+
+TEST_F(Flips, TheFlipRecordsPlayBackThroughTheirOwnHandlers) {
+  for (int16_t opcode : {kFlipVerticalOpcode, kFlipHorizontalOpcode, kFlipCanvasHorizontalOpcode,
+                         kFlipCanvasVerticalOpcode})
+    EXPECT_NE(builtin_opcode_handler(opcode), unavailable_script_command) << opcode;
+  ScriptRecordHeader header{kFlipCanvasHorizontalOpcode, 0, 8};
+  ASSERT_TRUE(builtin_opcode_handler(kFlipCanvasHorizontalOpcode)(kScriptPlay, nullptr, &header, nullptr));
+  EXPECT_EQ(at(c, 0, 0), 99u);
+}
+
+}  // namespace
