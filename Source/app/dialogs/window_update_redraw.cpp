@@ -20,7 +20,7 @@ void redraw_window_on_update(const TbxEventRecord& event) {
   WindowHandlerRecord* record = get_window_handlers(window);
   if (record && window_has_flag(record, kHeldRedrawKind) && document_redraw_held()) return;
   tbx_begin_window_redraw(window);
-  tbx_set_current_port(reinterpret_cast<TbxCGrafPort*>(window));
+  tbx_set_current_port(window ? &window->port : nullptr);
   if (record && record->update) record->update(record, &event);
   tbx_end_window_redraw(window);
 }

@@ -54,12 +54,12 @@ class UpdateRedraw : public plat::test::DesktopTest {
 TEST_F(UpdateRedraw, AWindowIsRedrawnByItsOwnProcedureInItsPort) {
   attach(kWindowKindPlain);
   hold_document_redraws(kRedrawHeldByDrag, true);  // held document redraws leave other kinds alone
-  tbx_set_current_port(reinterpret_cast<TbxCGrafPort*>(other));
+  tbx_set_current_port(&other->port);
   const TbxEventRecord event = update_event(window);
   redraw_window_on_update(event);
   EXPECT_EQ(g_updates, 1);
   EXPECT_EQ(g_event, &event);
-  EXPECT_EQ(tbx_current_port(), reinterpret_cast<TbxCGrafPort*>(window));
+  EXPECT_EQ(tbx_current_port(), &window->port);
 }
 
 TEST_F(UpdateRedraw, ADocumentWindowWaitsWhileDocumentRedrawsAreHeld) {
@@ -75,7 +75,7 @@ TEST_F(UpdateRedraw, ADocumentWindowWaitsWhileDocumentRedrawsAreHeld) {
 TEST_F(UpdateRedraw, AWindowWithoutHandlersIsOnlyValidated) {
   redraw_window_on_update(update_event(other));
   EXPECT_EQ(g_updates, 0);
-  EXPECT_EQ(tbx_current_port(), reinterpret_cast<TbxCGrafPort*>(other));
+  EXPECT_EQ(tbx_current_port(), &other->port);
 }
 
 }  // namespace
