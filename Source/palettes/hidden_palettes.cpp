@@ -1,5 +1,8 @@
 #include "palettes/hidden_palettes.h"
 
+#include <algorithm>
+
+#include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -8,8 +11,15 @@
 
 namespace {
 
-constexpr int16_t kFromScreenEdge = 8;
-constexpr int16_t kBelowMenuBar = 30;
+// A palette the last run did not leave anywhere opens in the middle of the main screen: the
+// screen's corners hold the Toolbox and the docked palettes.
+ShortPoint first_place(const PaletteRecord* palette) {
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  const int16_t top = std::max<int16_t>(static_cast<int16_t>(tbx_menu_bar_height() + screen.top),
+                                        static_cast<int16_t>((screen.top + screen.bottom - palette->height) / 2));
+  const int16_t left = std::max<int16_t>(screen.left, static_cast<int16_t>((screen.left + screen.right - palette->width) / 2));
+  return ShortPoint{top, left};
+}
 
 }  // namespace
 
@@ -17,8 +27,7 @@ bool open_hidden_palette(int16_t number, int16_t resource) {
   if (palette_entry_exists(number)) return true;
   PaletteRecord* palette = read_palette_resource(resource);
   if (!palette) return false;
-  const ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar), kFromScreenEdge};
-  if (!open_palette_window(palette, place)) {
+  if (!open_palette_window(palette, first_place(palette))) {
     dispose_palette(palette);
     return false;
   }

@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <csignal>
+#include <signal.h>
 #include <cstdlib>
 
 #include "win32_error.h"
@@ -6,7 +8,21 @@
 
 namespace {
 thread_local DWORD t_last_error = 0;
-}
+
+// On Windows a write to a pipe or socket whose reader has gone fails with an error; it never ends
+// the process. Every process that loads this layer gets that behaviour: the signal that would end
+// it is caught and dropped, so such writes fail with EPIPE, which their callers already handle.
+// (Caught rather than ignored: programs the layer starts get the default back when they begin.)
+void broken_pipe(int) {}
+
+const bool g_broken_pipes_fail_quietly = [] {
+  struct sigaction action {};
+  action.sa_handler = broken_pipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGPIPE, &action, nullptr) == 0;
+}();
+}  // namespace
 
 DWORD GetLastError() { return t_last_error; }
 void SetLastError(DWORD error) { t_last_error = error; }

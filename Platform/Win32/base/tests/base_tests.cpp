@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "clock.h"
@@ -170,6 +172,22 @@ TEST_F(VirtualClock, SleepOnTheInterfaceThreadMovesTime) {
   clock.sleep_ms(250);
   EXPECT_EQ(clock.now_ms(), 1250u);
   EXPECT_EQ(clock.now_us(), 1250000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A write into a pipe nobody reads any more fails, as on Windows, instead of ending the process.
+TEST(BrokenPipe, AWriteWithTheReaderGoneFailsAndTheProcessGoesOn) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const char byte = 1;
+  errno = 0;
+  EXPECT_EQ(write(fds[1], &byte, 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(fds[1]);
 }
 
 }  // namespace
