@@ -15,6 +15,7 @@
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
+#include "color/sets/color_set.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -289,6 +290,7 @@ void release_run_objects() {
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
+  use_color_set(nullptr, 0);  // the colour selectors that read it are gone with the bars
   tbx_close_screen_port();
 }
 
