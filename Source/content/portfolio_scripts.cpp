@@ -51,18 +51,12 @@ bool same_pstring(const unsigned char* a, const unsigned char* b) {
   return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
-void put(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
-  if (session) session_put_bytes(session, data, count, conversion);
-  else record_to_all_sessions(data, count, conversion);
-}
 
 void put_change(ScriptSession* session, const unsigned char* library_name) {
   unsigned char recorded[256] = {};
   portfolio_name_for_script(library_name, recorded);
-  const std::vector<uint8_t> padded = padded_pstring(recorded);
-  const ScriptRecordHeader header{kPortfolioChangeOpcode, 0, static_cast<int32_t>(8 + padded.size())};
-  put(session, &header, 8, kScriptHeader);
-  put(session, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
+  if (session) session_put_pstring_record(session, kPortfolioChangeOpcode, recorded);
+  else record_pstring(kPortfolioChangeOpcode, recorded);
 }
 
 // The body as 32-bit words in native order, written big-endian in pieces.
@@ -71,12 +65,12 @@ void put_body(ScriptSession* session, const unsigned char* library, const unsign
   const auto names = static_cast<int16_t>(first.size() + second.size());
   const int32_t bytes = static_cast<int32_t>(body.size() * 4);
   const ScriptRecordHeader header{kFloaterBodyOpcode, 0, 10 + names + bytes};
-  put(session, &header, 8, kScriptHeader);
-  put(session, &names, 2, kScriptWords);
-  put(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
-  put(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
+  put_or_record(session, &header, 8, kScriptHeader);
+  put_or_record(session, &names, 2, kScriptWords);
+  put_or_record(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
+  put_or_record(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
   const auto* raw = reinterpret_cast<const uint8_t*>(body.data());
-  for (int32_t at = 0; at < bytes; at += kChunkBytes) put(session, raw + at, std::min(kChunkBytes, bytes - at), kScriptLongs);
+  for (int32_t at = 0; at < bytes; at += kChunkBytes) put_or_record(session, raw + at, std::min(kChunkBytes, bytes - at), kScriptLongs);
 }
 
 // The names and the body of a floater_body record; the body's words native with as_words, else as
@@ -250,9 +244,9 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
       const ScriptRecordHeader record{kPortfolioPlaceOpcode, 0, static_cast<int32_t>(12 + padded.size())};
       const int16_t words[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
       ScriptSession* to = cursor->session ? cursor->session : session;
-      put(to, &record, 8, kScriptHeader);
-      put(to, words, 4, kScriptWords);
-      put(to, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
+      put_or_record(to, &record, 8, kScriptHeader);
+      put_or_record(to, words, 4, kScriptWords);
+      put_or_record(to, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
       return true;
     }
     case kScriptPrint:

@@ -161,15 +161,9 @@ bool print_frisket_block(const std::vector<uint8_t>& image, int32_t offset, int 
 }
 
 // Writes the bytes to the session being compiled, or to every recording session.
-void put(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
-  if (session)
-    session_put_bytes(session, data, count, conversion);
-  else
-    record_to_all_sessions(data, count, conversion);
-}
 
 void put_image(ScriptSession* session, const uint8_t* image, int32_t size) {
-  for (int32_t at = 0; at < size; at += kPiece) put(session, image + at, std::min(kPiece, size - at), kScriptLongs);
+  for (int32_t at = 0; at < size; at += kPiece) put_or_record(session, image + at, std::min(kPiece, size - at), kScriptLongs);
 }
 
 bool get_image(ScriptSession* session, std::vector<uint8_t>& image, int32_t size) {
@@ -279,9 +273,9 @@ bool parse_selection(ScriptSession* session, ScriptTextCursor* cursor) {
   if (!take_line(cursor, "frisket_selection_end")) return false;
   const int32_t size = static_cast<int32_t>(image.size());
   const ScriptRecordHeader header{kFrisketSelectionOpcode, undo ? kFrisketRecordUndo : int16_t{0}, size + kSelectionHead};
-  put(session, &header, kRecordHeaderBytes, kScriptHeader);
-  put(session, r, 8, kScriptWords);
-  put(session, &feather, 4, kScriptLongs);
+  put_or_record(session, &header, kRecordHeaderBytes, kScriptHeader);
+  put_or_record(session, r, 8, kScriptWords);
+  put_or_record(session, &feather, 4, kScriptLongs);
   put_image(session, image.data(), size);
   return true;
 }
@@ -400,8 +394,8 @@ bool parse_incremental(ScriptSession* session, ScriptTextCursor* cursor) {
   const ScriptRecordHeader header{kIncrementalFrisketSelectionOpcode, undo ? kFrisketRecordUndo : int16_t{0},
                                   size + kIncrementalHead};
   const int16_t words[2] = {op, antialias};
-  put(session, &header, kRecordHeaderBytes, kScriptHeader);
-  put(session, words, 4, kScriptWords);
+  put_or_record(session, &header, kRecordHeaderBytes, kScriptHeader);
+  put_or_record(session, words, 4, kScriptWords);
   put_image(session, image.data(), size);
   return true;
 }

@@ -42,12 +42,6 @@ std::string c_text(const unsigned char* name) {
 }
 
 // Writes to the session, or to every recording session without one.
-void put(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
-  if (session)
-    session_put_bytes(session, data, count, conversion);
-  else
-    record_to_all_sessions(data, count, conversion);
-}
 
 // Records keep an even length (the reader refuses any other): odd data carry one zero byte more.
 void put_path_body(ScriptSession* session, const unsigned char* library, const unsigned char* path,
@@ -56,12 +50,12 @@ void put_path_body(ScriptSession* session, const unsigned char* library, const u
   const std::vector<uint8_t> first = padded_pstring(library), second = padded_pstring(path);
   const int16_t names = static_cast<int16_t>(first.size() + second.size());
   const ScriptRecordHeader header{kPathBodyOpcode, 0, static_cast<int32_t>(10 + names + stored_data.size())};
-  put(session, &header, 8, kScriptHeader);
-  put(session, &names, 2, kScriptWords);
-  put(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
-  put(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
+  put_or_record(session, &header, 8, kScriptHeader);
+  put_or_record(session, &names, 2, kScriptWords);
+  put_or_record(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
+  put_or_record(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
   for (size_t at = 0; at < stored_data.size(); at += kChunkBytes)
-    put(session, stored_data.data() + at, static_cast<int32_t>(std::min<size_t>(kChunkBytes, stored_data.size() - at)), kScriptRaw);
+    put_or_record(session, stored_data.data() + at, static_cast<int32_t>(std::min<size_t>(kChunkBytes, stored_data.size() - at)), kScriptRaw);
 }
 
 // The two names and the data (as stored) of a path_body record.
@@ -91,10 +85,8 @@ bool parse_path_body(ScriptSession* session, ScriptTextCursor* cursor) {
 void put_library_change(ScriptSession* session, const unsigned char* library_name) {
   unsigned char recorded[256] = {};
   library_name_for_script(library_name, recorded);
-  const std::vector<uint8_t> padded = padded_pstring(recorded);
-  const ScriptRecordHeader header{kPathLibraryChangeOpcode, 0, static_cast<int32_t>(8 + padded.size())};
-  put(session, &header, 8, kScriptHeader);
-  put(session, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
+  if (session) session_put_pstring_record(session, kPathLibraryChangeOpcode, recorded);
+  else record_pstring(kPathLibraryChangeOpcode, recorded);
 }
 
 bool read_library_name(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* name) {
