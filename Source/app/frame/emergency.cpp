@@ -51,6 +51,16 @@ void tell_watcher(unsigned char byte) {
 
 void on_quit_signal(int signal_number) { tell_watcher(static_cast<unsigned char>(signal_number)); }
 
+// The faulting thread may have been stopped holding a lock the end's steps need (the allocator's,
+// a registry's): the end then never comes. The alarm cuts it short with the same status the end
+// gives, so that whoever started the program still learns it crashed.
+void on_end_deadline(int) {
+  static const char kText[] = "Brisal: the end after a fatal signal did not finish in time\n";
+  const ssize_t ignored = ::write(2, kText, sizeof kText - 1);
+  (void)ignored;
+  _exit(kFatalSignalExitCode);
+}
+
 // The faulting thread cannot go on: it hands the end to the watcher and waits there. A second
 // fault meets the default action; an end that never comes is cut short by the alarm.
 void on_fatal_signal(int signal_number) {
@@ -135,6 +145,7 @@ void install_fatal_signal_handlers() {
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) install(s, on_fatal_signal, SA_NODEFER);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
+  install(SIGALRM, on_end_deadline, 0);
 }
 
 // The display going away asks for the same quit: the backend's close request reaches a main

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,6 +119,21 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                      "string tables", "data source registry", "texture preview keeper and picture promises", "GDI+",
                      "contents manager"}));
+}
+
+// A fault that stops a thread holding what the end's steps need leaves the end waiting for good:
+// the deadline still ends the process, with the status of a fatal signal.
+TEST(FatalSignalEnd, ThatNeverFinishesIsCutShortWithTheFatalStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        set_shutdown_observer([](const char*) {
+          for (;;) pause();
+        });
+        install_fatal_signal_handlers();
+        raise(SIGSEGV);
+      },
+      ::testing::ExitedWithCode(kFatalSignalExitCode), "did not finish in time");
 }
 
 }  // namespace
