@@ -22,6 +22,7 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,7 +54,11 @@
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
 #include "content/library_commands.h"
+#include "app/files/resource_flipper.h"
+#include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
@@ -85,6 +90,7 @@
 #include "windows/document_lifecycle.h"
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
 #include "modal_state_watch.h"
 #include "app/files/resource_files.h"
 #include "windows/view_toggles.h"
@@ -1035,7 +1041,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
       {"MenuMasksPal|Clear", "Clear Mask", true},
-      {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
@@ -1318,6 +1323,39 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
     EXPECT_EQ(current_canvas, doc);
     EXPECT_EQ(open_document_count(), 1u);
   }
+}
+
+// Capture Paper turns the document into a paper of the paper library under the name given, and it
+// becomes the current paper; Cancel stores nothing.
+TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {
+  // Paper textures are stored big-endian: the layer turns them round as the program's own run does.
+  static TbxInitRecord record;
+  record.resourceFlipper = flipper_callback;
+  record.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&record);
+  const std::string folder = tbxtest::test_folder("capture-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  const int16_t ref = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(ref, kNoResourceFile);
+  paper_library_item().SetRefNum(ref);
+  paper_library_item().Opened(ref, copy.volume, copy.parentId);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  const int32_t before = paper_selector()->cell_count;
+  tbxtest_push_answer(2);
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before);
+  tbxtest_push_text_answer(1, "Rows Paper");
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before + 1);
+  EXPECT_EQ(current_paper_name(), "Rows Paper");
+  // The whole 96 x 64 document less the 16-pixel band.
+  EXPECT_EQ(brush_host_globals.grain_width, 80);
+  EXPECT_EQ(brush_host_globals.grain_height, 48);
+  destroy_paper_selectors();
+  close_paper_library();
 }
 
 // The preference rows open the preferences at their page.
