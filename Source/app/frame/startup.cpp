@@ -62,6 +62,7 @@
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
+#include "palettes/top_bar_docking.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
@@ -533,6 +534,7 @@ bool start_up() {
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  dock_bars_at_start_up();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
