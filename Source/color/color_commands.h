@@ -62,19 +62,11 @@ void set_swatch_size(int16_t width, int16_t height);
 void sort_color_set(int16_t order);
 void use_small_colors_palette();
 void use_standard_colors_palette();
-void set_current_color_red(int32_t value);
-void set_current_color_green(int32_t value);
-void set_current_color_blue(int32_t value);
-// The three slider values, rounded to whole components, become the edited colour (read as hue,
-// saturation and lightness in HSV display mode), committed by apply_color_change.
-void commit_current_color();
 void set_mixer_brush_size(int32_t value);
 void set_mixer_tool(int16_t value);
 void set_display_color_set_grid(bool on);
 void set_display_color_set_text(bool on);
 void set_printable_colors_only(bool on);
-// Swaps the current and background colours.
-void swap_main_and_background_colors(int16_t a, int16_t b);
 void add_current_color_to_color_set();
 void add_mixer_swatch_to_color_set();
 void append_color_set();
