@@ -15,20 +15,6 @@ ColorCommandsState& color_commands_state() {
   return state;
 }
 
-void set_color_display_mode(int16_t, const TbxEventRecord* event) {
-  auto& s = color_commands_state();
-  const bool shift = event && (event->modifiers & kTbxShiftKey);
-  if (s.colors_palette_display_mode == 2)
-    s.colors_palette_display_mode = 0;
-  else if (shift)
-    s.colors_palette_display_mode = 2;
-  else
-    s.colors_palette_display_mode = s.colors_palette_display_mode == 0 ? 1 : 0;
-  set_menu_condition(kColorDisplayModeCondition, s.colors_palette_display_mode == 0 ? 1 : 0);
-}
-
-int16_t colors_palette_display_mode() { return color_commands_state().colors_palette_display_mode; }
-
 uint8_t color_set_grid_shown() { return color_commands_state().color_set_grid_shown; }
 
 uint8_t color_set_names_shown() { return color_commands_state().color_set_names_shown; }

@@ -14,8 +14,14 @@ constexpr int16_t kColorInfoHsvCondition = 171;
 constexpr int16_t kPaperColorOpcode = 294;
 
 struct ColorCommandsState {
-  int16_t colors_palette_display_mode = 0;  // 0 RGB, 1 HSV, 2 the second HSV form
+  // The readout square "Current Color 2": 0 hue, saturation and lightness in percent, 1 red,
+  // green and blue in decimal, 2 in hexadecimal.
+  int16_t colors_palette_display_mode = 0;
   uint8_t color_info_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
+  // Set while the main colour is dragged on the colour wheel, with the main colour as it was
+  // when the button went down.
+  uint8_t tracking = 0;
+  uint32_t tracking_start_colour = 0;
   uint8_t color_set_grid_shown = 0;
   uint8_t color_set_names_shown = 0;
   uint8_t color_set_edits_blocked = 0;
@@ -41,9 +47,6 @@ struct ColorCommandsState {
 };
 ColorCommandsState& color_commands_state();
 
-// Steps the colours palette's display mode 0 -> 1 -> 0; Shift jumps to 2, and 2 goes back to 0.
-void set_color_display_mode(int16_t unused, const TbxEventRecord* event);
-int16_t colors_palette_display_mode();
 uint8_t color_set_grid_shown();
 uint8_t color_set_names_shown();
 uint8_t color_set_edits_blocked();

@@ -13,6 +13,7 @@
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
+#include "color/colour_swatches.h"
 #include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -460,6 +461,7 @@ bool start_up() {
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
   register_working_colour_procedures();
+  register_colour_swatch_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();
