@@ -7,6 +7,7 @@
 #include "app/text/text_conversions.h"
 #include "brushes/brush_library_commands.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/item_texts.h"
 #include "commands/menu_table.h"
@@ -272,7 +273,7 @@ int16_t condition_value(int16_t n) {
       if (!c || !list_not_empty(c->undo_records)) return kNoRule;
       return v(newest_undo_record_fadeable(c));
     case 103: return c ? v(list_not_empty(c->redo_records)) : kNoRule;
-    case 104: return colors_palette_display_mode();
+    case 104: return color_info_square_mode();
     case 105: return v(brush.clone_sample != 0);
     case 106: return v(use_stroke_data() != 0);
     case 107: return c ? v(c->pattern != 0) : kNoRule;

@@ -13,6 +13,7 @@ struct GradientRecord {
   int16_t type = 0;          // 0 linear, 1 radial, 2 circular, 3 spiral
   uint32_t colours[2] = {};  // from the first colour to the second
   uint8_t changed = 0;       // the colour ramp is to be built again
+  uint8_t working_colours = 0;  // the two-colour gradient of the working colours, which follows them
 };
 
 struct CurrentGradient {

@@ -13,6 +13,8 @@
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
+#include "color/colour_swatches.h"
+#include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
 #include "color/sets/color_set.h"
@@ -459,6 +461,8 @@ bool start_up() {
   register_selection_list_areas();
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
+  register_working_colour_procedures();
+  register_colour_swatch_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();

@@ -14,6 +14,7 @@
 #include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
+#include "color/working_colours.h"
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
@@ -436,7 +437,7 @@ void other_toggle_tracing_paper_command(CommandInvocation*) {
 
 void canvas_set_paper_color_command(CommandInvocation*) {
   if (!current_canvas) return;
-  current_canvas->paper_colour = current_colours().current;
+  current_canvas->paper_colour = painting_colour();
   record_paper_color(current_canvas->paper_colour);
 }
 
@@ -598,7 +599,7 @@ void other_close_all_windows_command(CommandInvocation* invocation) {
 }
 
 void other_swap_colors_command(CommandInvocation* invocation) {
-  if (performing(invocation)) swap_main_and_background_colors(0, 0);
+  if (performing(invocation)) swap_colors();
 }
 
 void other_add_color_to_color_set_command(CommandInvocation* invocation) {

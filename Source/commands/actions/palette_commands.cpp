@@ -8,6 +8,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
@@ -216,7 +217,7 @@ void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default
 void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
   TbxEventRecord event{};
   event.modifiers = invocation ? static_cast<uint16_t>(invocation->modifiers & 0xFFFF) : 0;
-  set_color_display_mode(0, &event);
+  cycle_color_info_square_mode(&event);
 }
 
 void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }

@@ -607,14 +607,14 @@ TEST_F(DocumentRowCalls, EachThumbnailRowSetsTheSizeOfItsList) {
   settings.SetMaskSizeIndex(static_cast<int16_t>(mask_kept));
 }
 
-// Set Paper Color takes the current colour; Options on an image layer opens nothing; Tracing
-// Paper leaves a source-image layer alone.
+// Set Paper Color takes the colour the brush engine paints with; Options on an image layer
+// opens nothing; Tracing Paper leaves a source-image layer alone.
 TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer) {
-  const uint32_t kept = current_colours().current;
-  current_colours().current = 0x123456;
+  const uint32_t kept = painting_colour();
+  set_painting_colour(0x123456);
   run(*row_named("MenuCanvas|Set_Paper_Color"), true);
   EXPECT_EQ(doc->paper_colour, 0x123456u);
-  current_colours().current = kept;
+  set_painting_colour(kept);
 
   cruiser* a = new_layer("a");
   tbxtest_clear_shown_dialogs();
