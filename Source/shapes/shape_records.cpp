@@ -125,14 +125,14 @@ bool parse_shape_record(const uint8_t* bytes, int32_t length, shape& s, int16_t*
   return true;
 }
 
-uint32_t shape_begin_change(shape& s) {
-  const uint32_t saved = s.flags;
-  s.flags |= kItemChanging;
-  return saved;
+int16_t shape_begin_change(shape& s) {
+  if (s.flags & kShapeChanging) return 0;
+  s.flags |= kShapeChanging;
+  return 1;
 }
 
-void shape_end_change(shape& s, uint32_t saved_flags) {
-  s.flags = (s.flags & ~kItemChanging) | (saved_flags & kItemChanging);
+void shape_end_change(shape& s, uint8_t began) {
+  if (began) s.flags &= ~kShapeChanging;
 }
 
 shape* create_shape_object() { return new (std::nothrow) shape; }

@@ -18,9 +18,11 @@ TbxHandle build_shape_record(const shape& s);
 // member shapes that follow it. False for a record that cannot be a shape's.
 bool parse_shape_record(const uint8_t* bytes, int32_t length, shape& s, int16_t* member_count);
 
-// Marks the shape as changing (its points are not to be drawn); the flags it had.
-uint32_t shape_begin_change(shape& s);
-void shape_end_change(shape& s, uint32_t saved_flags);
+// Marks the shape as changing (its points are not to be drawn): 1 when it was not, 0 (nothing
+// changed) inside an outer bracket. shape_end_change takes that answer, so that a nested pair
+// leaves the mark to the outermost.
+int16_t shape_begin_change(shape& s);
+void shape_end_change(shape& s, uint8_t began);
 
 // A new shape item, not yet in any list; null without memory.
 shape* create_shape_object();

@@ -55,6 +55,7 @@
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
+#include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
@@ -499,7 +500,7 @@ bool start_up() {
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
-  if (!init_path_selection_blocks()) {
+  if (!alloc_flatten_buffers()) {
     message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
     return false;
   }
