@@ -37,6 +37,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -100,6 +101,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {86, grain_position_handler},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
+    {kConvertToSelectionOpcode, convert_to_selection_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
