@@ -37,6 +37,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/transform_tool_state.h"
@@ -203,7 +204,7 @@ int16_t condition_value(int16_t n) {
       if (!f.hl || f.one) return kNoRule;
       if (s.contains_shapes || s.selected_groups > 0) return v(s.all_shapes);
       return s.contains_plugin_layers ? kNoRule : 0;
-    case 48: return v(shapes_can_convert_to_selection());
+    case 48: return v(can_convert_to_selection());
     case 49: return v(shapes_can_join_endpoints());
     case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
     case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;

@@ -32,15 +32,15 @@ struct GlyphWalk {
   ScanConverter* sc;
   const FixedAffine* affine;
   double origin_x, origin_y, scale;
-  FlatPoint start{}, pen{};
+  CurvePoint start{}, pen{};
   bool open = false;
 
-  FlatPoint to_buffer(const TOutlinePoint& p) const {
+  CurvePoint to_buffer(const TOutlinePoint& p) const {
     double q[2] = {(origin_x + p.x * scale) * 65536.0, (origin_y - p.y * scale) * 65536.0};
     affine->ApplyExact(q);
-    return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
+    return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
   }
-  void line_to(FlatPoint p) {
+  void line_to(CurvePoint p) {
     sc->add_edge(pen.x, pen.y, p.x, p.y);
     pen = p;
   }
@@ -64,20 +64,20 @@ int32_t walk_line(const TOutlinePoint& p, void* state) {
 }
 int32_t walk_cubic(const TOutlinePoint& c1, const TOutlinePoint& c2, const TOutlinePoint& end, void* state) {
   auto* w = static_cast<GlyphWalk*>(state);
-  std::vector<FlatPoint> pts;
+  std::vector<CurvePoint> pts;
   flatten_cubic(w->pen, w->to_buffer(c1), w->to_buffer(c2), w->to_buffer(end), 0.25, pts);
-  for (const FlatPoint& p : pts) w->line_to(p);
+  for (const CurvePoint& p : pts) w->line_to(p);
   return 0;
 }
 int32_t walk_quadratic(const TOutlinePoint& c, const TOutlinePoint& end, void* state) {
   auto* w = static_cast<GlyphWalk*>(state);
   // The quadratic as the cubic with the same shape.
-  std::vector<FlatPoint> pts;
-  const FlatPoint p0 = w->pen, q = w->to_buffer(c), p3 = w->to_buffer(end);
-  const FlatPoint c1{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)};
-  const FlatPoint c2{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)};
+  std::vector<CurvePoint> pts;
+  const CurvePoint p0 = w->pen, q = w->to_buffer(c), p3 = w->to_buffer(end);
+  const CurvePoint c1{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)};
+  const CurvePoint c2{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)};
   flatten_cubic(p0, c1, c2, p3, 0.25, pts);
-  for (const FlatPoint& p : pts) w->line_to(p);
+  for (const CurvePoint& p : pts) w->line_to(p);
   return 0;
 }
 int32_t walk_close(void* state) {
@@ -91,13 +91,13 @@ void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
   buffer[static_cast<ptrdiff_t>(y) * width + x] = kFrameColour | (buffer[static_cast<ptrdiff_t>(y) * width + x] & 0xFF000000);
 }
 
-FlatPoint mapped(const FixedAffine& a, double x, double y) {
+CurvePoint mapped(const FixedAffine& a, double x, double y) {
   double q[2] = {x * 65536.0, y * 65536.0};
   a.ApplyExact(q);
-  return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
+  return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
 }
 
-void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, FlatPoint a, FlatPoint b) {
+void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, CurvePoint a, CurvePoint b) {
   const int32_t steps = static_cast<int32_t>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))) + 1;
   for (int32_t i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
@@ -139,7 +139,7 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
   const CTextPlacement& p = *r->placement;
   float b[4];
   if (p.text_bounds(b, r->pixel_size)) {
-    const FlatPoint c[4] = {mapped(a, b[0], b[1]), mapped(a, b[2], b[1]), mapped(a, b[2], b[3]), mapped(a, b[0], b[3])};
+    const CurvePoint c[4] = {mapped(a, b[0], b[1]), mapped(a, b[2], b[1]), mapped(a, b[2], b[3]), mapped(a, b[0], b[3])};
     for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4]);
   }
   if (!p.caret_shown || p.selection_start != p.selection_end) return;

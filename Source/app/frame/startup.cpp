@@ -57,6 +57,7 @@
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
+#include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
@@ -504,7 +505,7 @@ bool start_up() {
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
-  if (!init_path_selection_blocks()) {
+  if (!alloc_flatten_buffers()) {
     message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
     return false;
   }

@@ -53,6 +53,7 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
@@ -486,7 +487,7 @@ void shapes_average_points_command(CommandInvocation*) {
 }
 
 void shapes_convert_to_selection_command(CommandInvocation*) {
-  if (shapes_can_convert_to_selection()) shapes_to_selection();
+  if (can_convert_to_selection()) run_convert_to_selection();
 }
 
 void shapes_convert_to_layer_command(CommandInvocation*) { convert_shapes_to_layer(); }

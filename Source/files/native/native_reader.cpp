@@ -262,9 +262,11 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   uint8_t record[kShapeRecordLimit];
   std::memcpy(record, length_field, 2);
   r.in->read(reinterpret_cast<char*>(record + 2), length - 2);
-  int16_t members = 0;
+  int16_t header_size = 0;
+  int32_t members = 0;
   // A record whose rectangle is upside down describes no shape the program could draw.
-  if (!*r.in || !parse_shape_record(record, length, *s, &members) || s->bounds.top > s->bounds.bottom ||
+  if (!*r.in || length < kShapeHeaderBytes || !decode_shape_header(*s, record, header_size, &members) ||
+      members < 0 || members > INT16_MAX || s->point_count < 0 || s->bounds.top > s->bounds.bottom ||
       s->bounds.left > s->bounds.right) {
     fail(kBadShapeRecord);
     return false;
@@ -303,7 +305,7 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   } else {
     s->note.clear();
   }
-  for (int16_t i = 0; i < members; ++i) {
+  for (int32_t i = 0; i < members; ++i) {
     shape* member = create_shape_object();
     if (!member) {
       fail(kNoShapeOrText);
