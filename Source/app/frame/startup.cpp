@@ -61,6 +61,7 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
@@ -518,6 +519,7 @@ bool start_up() {
   init_twain();
   // The palette windows open where the last run left them.
   load_palette_layout();
+  init_movies();
   palette_setup();
   if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.

@@ -40,6 +40,7 @@
 #include "windows/document_lifecycle.h"
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
+#include "files/movies/frame_navigation.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
 #include "paint/clone_points.h"
@@ -511,16 +512,16 @@ void shapes_set_shape_attributes_command(CommandInvocation*) {
 
 // ---- Movie and nozzles --------------------------------------------------------------------
 
-void movie_add_frames_command(CommandInvocation*) { run_movie_command(1); }
-void movie_delete_frames_command(CommandInvocation*) { run_movie_command(2); }
-void movie_erase_frames_command(CommandInvocation*) { run_movie_command(3); }
-void movie_go_to_frame_command(CommandInvocation*) { run_movie_command(4); }
-void movie_clear_new_frames_command(CommandInvocation*) { run_movie_command(6); }
-void movie_insert_movie_command(CommandInvocation*) { run_movie_command(7); }
-void movie_apply_script_to_movie_command(CommandInvocation*) { run_movie_command(9); }
-void movie_apply_stroke_to_movie_command(CommandInvocation*) { run_movie_command(10); }
-void movie_set_grain_position_command(CommandInvocation*) { run_movie_command(11); }
-void movie_set_movie_clone_source_command(CommandInvocation*) { run_movie_command(12); }
+void movie_add_frames_command(CommandInvocation*) { run_movie_command(kAddFramesCommand); }
+void movie_delete_frames_command(CommandInvocation*) { run_movie_command(kDeleteFramesCommand); }
+void movie_erase_frames_command(CommandInvocation*) { run_movie_command(kEraseFramesCommand); }
+void movie_go_to_frame_command(CommandInvocation*) { run_movie_command(kGoToFrameCommand); }
+void movie_clear_new_frames_command(CommandInvocation*) { run_movie_command(kClearNewFramesCommand); }
+void movie_insert_movie_command(CommandInvocation*) { run_movie_command(kInsertMovieCommand); }
+void movie_apply_script_to_movie_command(CommandInvocation*) { run_movie_command(kApplyScriptCommand); }
+void movie_apply_stroke_to_movie_command(CommandInvocation*) { run_movie_command(kApplyStrokeCommand); }
+void movie_set_grain_position_command(CommandInvocation*) { run_movie_command(kGrainPositionCommand); }
+void movie_set_movie_clone_source_command(CommandInvocation*) { run_movie_command(kMovieCloneSourceCommand); }
 
 void other_play_movie_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas || !current_canvas->frame_stack) return;
