@@ -58,6 +58,7 @@
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
+#include "view/ruler_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
@@ -558,7 +559,7 @@ void preferences_memory_scratch_command(CommandInvocation*) { show_page(8); }
 
 void rulers_show_rulers_command(CommandInvocation*) { toggle_rulers(); }
 void rulers_snap_to_ruler_ticks_command(CommandInvocation*) { toggle_snap_to_ruler_ticks(); }
-void rulers_ruler_options_command(CommandInvocation*) { run_ruler_options(); }
+void rulers_ruler_options_command(CommandInvocation*) { ruler_options_dialog(); }
 void grid_show_grid_command(CommandInvocation*) { toggle_grid_visibility(); }
 void grid_snap_to_grid_command(CommandInvocation*) { toggle_snap_to_grid(); }
 

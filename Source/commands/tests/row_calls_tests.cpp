@@ -48,7 +48,8 @@
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
 #include "view/grid_commands.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "view/guides.h"
 #include "view/rulers.h"
 #include "effects/effect_entries.h"
@@ -1422,7 +1423,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
       {"MenuGrid|Grid_Options", "Grid Options", false},
-      {"MenuRulers|Ruler_Options", "Ruler Options", false},
       {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
@@ -1468,9 +1468,9 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
        [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
-      {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
+      {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
       {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
-      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->flags[kGuidesSnapFlag] : -1; }, true},
+      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},

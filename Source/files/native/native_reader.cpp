@@ -52,6 +52,7 @@
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "transform/transform_mapping.h"
+#include "view/guides.h"
 #include "view/overlay_records.h"
 #include "color/Win_CMProfile.h"
 
@@ -837,9 +838,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   c->wrap_values[1] = wrap.offset;
   c->wrap_values[2] = wrap.values[0];
   c->wrap_values[3] = wrap.values[1];
-  load_guides(c, nullptr);
-  with_resource(r, "GUID", [&](TbxHandle h) { load_guides(c, h); });
-  with_resource(r, "RULR", [&](TbxHandle h) { load_rulers(c, h); });
+  clear_guides(c->guides);
+  with_resource(r, "GUID", [&](TbxHandle h) { read_guides_resource(c, h); });
+  with_resource(r, "RULR", [&](TbxHandle h) { read_rulers_resource(c, h); });
   with_resource(r, "EIMP", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) < kImpastoLightingBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
