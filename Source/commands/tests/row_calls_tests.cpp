@@ -1175,7 +1175,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuEffects|Fill", "Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
   };
@@ -1191,6 +1190,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
+  // Fill runs the fill command itself (its dialog and the fill are tested with the command):
+  // nothing reports itself missing, and the row is the last effect.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
