@@ -11,14 +11,6 @@ void run_canvas_size_dialog(int16_t, int16_t, int16_t, int16_t, int16_t) {
   report_feature_unavailable("Canvas Size");
 }
 
-void clear_mask(int16_t) {
-  report_feature_unavailable("Clear Mask");
-}
-
-void invert_mask(int16_t) {
-  report_feature_unavailable("Invert Mask");
-}
-
 void new_mask_from(int16_t) {
   report_feature_unavailable("New Mask From");
 }

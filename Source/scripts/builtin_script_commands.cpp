@@ -27,6 +27,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -132,6 +133,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFillOpcode, fill_script},
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
+    {kClearTheMaskOpcode, clear_the_mask_script},
+    {kInvertTheMaskOpcode, invert_the_mask_script},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -57,6 +57,8 @@
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/shape_selections.h"
 #include "RarozOda/brush_creator_commands.h"
@@ -1034,7 +1036,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuMasksPal|Clear", "Clear Mask", true},
       {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
@@ -1051,7 +1052,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
       {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
-      {"MenuMasksPal|Invert", "Invert Mask", false},
       {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
@@ -2001,6 +2001,38 @@ TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
   run(*row_named("MenuSelect|None"), true);
   run_answered(*row_named("MenuFile|Clear"), true);
   EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, paper);
+}
+
+// The masks palette's Invert and Clear work on the selected mask channel: Invert turns each
+// value round, Clear (only when performing) empties the channel to 255; the canvas row's Clear
+// drops the selection.
+TEST_F(PixelRowCalls, InvertAndClearWorkOnTheSelectedMaskChannel) {
+  ChannelEntry* row = add_canvas_channel(doc, nullptr);
+  ASSERT_NE(row, nullptr);
+  select_channel(doc, row);
+  auto value = [&](int16_t h, int16_t v) {
+    uint8_t out = 0;
+    row->mask->mask_plane.database()->pb_get_mask_packed(v, h, 1, &out, false);
+    return out;
+  };
+  const uint8_t before = value(20, 20);
+  EXPECT_EQ(features_reached(*row_named("MenuMasksPal|Invert"), false), std::vector<std::string>{});
+  EXPECT_EQ(value(20, 20), static_cast<uint8_t>(before ^ 0xFF));
+  const uint32_t some = 10;
+  row->mask->mask_plane.database()->pb_put_mask(5, 5, 1, &some, 0, false);
+  run(*row_named("MenuMasksPal|Clear"), false);
+  EXPECT_EQ(value(5, 5), 10);
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_EQ(value(5, 5), 255);
+  EXPECT_EQ(value(60, 40), 255);
+  ChannelEntry* canvas_row = channel_entry_at(doc, 0);
+  ASSERT_NE(canvas_row, nullptr);
+  ASSERT_EQ(canvas_row->kind, 0u);
+  select_channel(doc, canvas_row);
+  make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+  ASSERT_TRUE(canvas_has_selection(doc, nullptr));
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
 }
 
 }  // namespace
