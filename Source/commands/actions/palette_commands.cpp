@@ -29,6 +29,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
 #include "effects/weave_commands.h"
 #include "files/file_commands.h"
@@ -312,11 +313,11 @@ void masks_pal_new_command(CommandInvocation*) { new_channel(); }
 void masks_pal_delete_command(CommandInvocation*) { delete_channel(); }
 void masks_pal_duplicate_command(CommandInvocation*) { duplicate_channel(); }
 void masks_pal_channel_attributes_command(CommandInvocation*) { run_channel_attributes(); }
-void masks_pal_invert_command(CommandInvocation*) { invert_mask(0); }
+void masks_pal_invert_command(CommandInvocation*) { invert_current_channel(); }
 
 void masks_pal_clear_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  clear_mask(0);
+  clear_current_channel();
 }
 
 void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }

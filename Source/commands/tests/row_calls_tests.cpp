@@ -63,6 +63,8 @@
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/shape_selections.h"
 #include "RarozOda/brush_creator_commands.h"
@@ -1041,7 +1043,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuMasksPal|Clear", "Clear Mask", true},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
@@ -1057,7 +1058,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
       {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
-      {"MenuMasksPal|Invert", "Invert Mask", false},
       {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
@@ -1175,7 +1175,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuEffects|Fill", "Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
   };
@@ -1191,6 +1190,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
+  // Fill runs the fill command itself (its dialog and the fill are tested with the command):
+  // nothing reports itself missing, and the row is the last effect.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
@@ -2028,6 +2032,38 @@ TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
   run(*row_named("MenuSelect|None"), true);
   run_answered(*row_named("MenuFile|Clear"), true);
   EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, paper);
+}
+
+// The masks palette's Invert and Clear work on the selected mask channel: Invert turns each
+// value round, Clear (only when performing) empties the channel to 255; the canvas row's Clear
+// drops the selection.
+TEST_F(PixelRowCalls, InvertAndClearWorkOnTheSelectedMaskChannel) {
+  ChannelEntry* row = add_canvas_channel(doc, nullptr);
+  ASSERT_NE(row, nullptr);
+  select_channel(doc, row);
+  auto value = [&](int16_t h, int16_t v) {
+    uint8_t out = 0;
+    row->mask->mask_plane.database()->pb_get_mask_packed(v, h, 1, &out, false);
+    return out;
+  };
+  const uint8_t before = value(20, 20);
+  EXPECT_EQ(features_reached(*row_named("MenuMasksPal|Invert"), false), std::vector<std::string>{});
+  EXPECT_EQ(value(20, 20), static_cast<uint8_t>(before ^ 0xFF));
+  const uint32_t some = 10;
+  row->mask->mask_plane.database()->pb_put_mask(5, 5, 1, &some, 0, false);
+  run(*row_named("MenuMasksPal|Clear"), false);
+  EXPECT_EQ(value(5, 5), 10);
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_EQ(value(5, 5), 255);
+  EXPECT_EQ(value(60, 40), 255);
+  ChannelEntry* canvas_row = channel_entry_at(doc, 0);
+  ASSERT_NE(canvas_row, nullptr);
+  ASSERT_EQ(canvas_row->kind, 0u);
+  select_channel(doc, canvas_row);
+  make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+  ASSERT_TRUE(canvas_has_selection(doc, nullptr));
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
 }
 
 }  // namespace
