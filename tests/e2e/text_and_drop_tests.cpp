@@ -90,7 +90,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
         typed = text->text_record->laid_out_text;
         if (typed.size() < 3) return false;
         typed_bounds = text->bounds;
-        origin_typed = text->text_record->placement->origin[0];
+        origin_typed = text->text_record->curve.GetOrigin().x;
         inked = inked_on_screen(area, typed_bounds);
         // The layer adjuster, pressed on an inked pixel of the text, drags the text.
         set_tool_by_index(tools::kLayerAdjusterTool - 1);
@@ -107,7 +107,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
       [&] {
         if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
         moved_bounds = text->bounds;
-        origin_moved = text->text_record->placement->origin[0];
+        origin_moved = text->text_record->curve.GetOrigin().x;
         if (origin_moved == origin_typed) return false;
         return true;
       },
@@ -115,7 +115,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
         inked_after_move = inked_on_screen(area, moved_bounds);
         run_menu_command("MenuEdit|Undo");
         undone_bounds = text->bounds;
-        origin_undone = text->text_record->placement->origin[0];
+        origin_undone = text->text_record->curve.GetOrigin().x;
         return true;
       },
   });
