@@ -22,6 +22,8 @@
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_commands.h"
+#include "content/papers/paper_selector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_trim.h"

@@ -97,6 +97,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kStartRandomOpcode, start_random_command},
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
+    {86, grain_position_handler},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},

@@ -60,7 +60,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
-#include "content/papers/paper_responders.h"
+#include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -480,7 +480,7 @@ bool start_up() {
   install_layer_event_handler();
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
-  paper_texture_click_responder();
+  init_paper_palette_objects();
   open_default_paper_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;

@@ -22,6 +22,7 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -359,7 +360,7 @@ void weave_pal_save_weave_command(CommandInvocation*) { save_weave(); }
 void weave_pal_get_color_set_command(CommandInvocation*) { weave_get_color_set(); }
 void weave_pal_put_color_set_command(CommandInvocation*) { weave_put_color_set(); }
 void papers_pal_capture_paper_command(CommandInvocation*) { capture_paper(); }
-void papers_pal_invert_paper_command(CommandInvocation*) { toggle_invert_paper(); }
+void papers_pal_invert_paper_command(CommandInvocation*) { toggle_invert_paper_grain(); }
 void papers_pal_make_paper_command(CommandInvocation*) { make_paper(); }
 
 // ---- Scripts, info, brush palette -------------------------------------------------------------

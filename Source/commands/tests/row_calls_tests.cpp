@@ -53,6 +53,7 @@
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
@@ -1443,7 +1444,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
-      {"MenuPapersPal|Invert_Paper", [] { return library_commands_state().paper_inverted; }, false},
+      {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
       {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},
       {"MenuBrushPalette|Use_Stroke_Data", [] { return stroke_state.use_stroke_data; }, false},
       {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_on; }, false},

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int16_t kOutOfMemoryAlert = 11;
-// The paper bit of the per-event change flags.
-constexpr uint32_t kPaperChangedFlag = 4;
 
 TbxHandle& grain_block() {
   static TbxHandle block = nullptr;
@@ -135,7 +133,7 @@ void install_paper_grain(TbxHandle record) {
     invert_paper_grain();
   else
     compute_statistics();
-  event_change_flags |= kPaperChangedFlag;
+  event_change_flags |= kPaperChangedEventFlag;
 }
 
 void invert_paper_grain() {

@@ -61,13 +61,6 @@ void report_missing_texture(const unsigned char* name) {
   show_message_with_text(text, shown);
 }
 
-void install_named_texture(const unsigned char* name) {
-  if (TbxHandle texture = load_paper_texture(name)) {
-    install_paper_grain(texture);
-    tbx_free_handle(texture);
-  }
-}
-
 }  // namespace
 
 CPaperSelector::CPaperSelector() : CDropDownListControl(0) {
@@ -115,7 +108,7 @@ void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t h
   if (!cell) return;
   PStr255 kept = {};
   TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
-  install_named_texture(cell->name);
+  install_paper_texture(cell->name);
   TbxHandle pixmap = new_small_pixmap(height, width);
   const BrushHostGlobals& g = brush_host_globals;
   const uint8_t* grain = installed_grain_bytes();
@@ -132,7 +125,7 @@ void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t h
   }
   if (cell->picture) tbx_free_handle(cell->picture);
   cell->picture = pixmap;
-  install_named_texture(kept);
+  install_paper_texture(kept);
 }
 
 Vantyr::Brisal::Commands::CCommand* CPaperSelector::MakeCommand(int32_t index) {
@@ -183,6 +176,28 @@ TbxHandle load_paper_texture(const unsigned char* name) {
   return texture;
 }
 
+void install_paper_texture(const unsigned char* name) {
+  if (TbxHandle texture = load_paper_texture(name)) {
+    install_paper_grain(texture);
+    tbx_free_handle(texture);
+  }
+}
+
+void set_paper_brightness(int32_t value) {
+  current_grain_settings().brightness = value;
+  set_bound_controls_long(kPaperBrightnessControl, value, false);
+}
+
+void set_paper_contrast(int32_t value) {
+  current_grain_settings().contrast = value;
+  set_bound_controls_long(kPaperContrastControl, value, false);
+}
+
+void set_paper_scale(int32_t value) {
+  current_grain_settings().scale = value;
+  set_bound_controls_long(kPaperScaleControl, value, false);
+}
+
 int16_t select_paper_by_name(const unsigned char* name) {
   if (!name) return 0;
   // A longer name is cut where the current name's buffer ends.
@@ -198,7 +213,7 @@ int16_t select_paper_by_name(const unsigned char* name) {
   set_bound_controls_long(kPaperScaleControl, settings.scale, false);
   set_bound_controls_long(kPaperContrastControl, settings.contrast, false);
   set_bound_controls_long(kPaperBrightnessControl, settings.brightness, false);
-  install_named_texture(chosen);
+  install_paper_texture(chosen);
   set_cursor_by_id(kArrowCursor, 0);
   set_current_paper(text);
   set_bound_controls_bool(kPaperInvertGrainControl, settings.inverted != 0, false);

@@ -42,6 +42,14 @@ void select_paper_by_index(int16_t index);
 // The named paper's texture resource, the caller's to free; null after a message when the
 // library has none of that name, and quietly null while no paper library is open.
 TbxHandle load_paper_texture(const unsigned char* name);
+// The named paper's texture installed as the grain under the current settings; nothing changes
+// when it cannot be loaded.
+void install_paper_texture(const unsigned char* name);
+// A 16.16 value into the current grain settings and onto the controls that show it, drawn later;
+// the grain is not installed again (the paper commands that follow do that).
+void set_paper_brightness(int32_t value);
+void set_paper_contrast(int32_t value);
+void set_paper_scale(int32_t value);
 // Fills the main selector again from the library and selects the paper it had by name; the
 // selection's result.
 void refresh_paper_selector();

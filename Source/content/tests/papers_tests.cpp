@@ -10,6 +10,7 @@
 #include "app/graphics/gdiplus_bridge.h"
 #include "content/current_paper.h"
 #include "content/paper_sources.h"
+#include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_responders.h"
@@ -27,6 +28,9 @@
 #include "palettes/NativePicture.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
@@ -311,6 +315,138 @@ TEST_F(ShippedPapers, APaperButtonReachesTheResponderByNameAndSelectsItsPaper) {
   button.SetItem(&item);
   paper_texture_click_responder().OnClick(&button, 0);
   EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+}
+
+// The paper's settings changed by its commands and its script lines, with a recording session
+// open to catch what they record.
+class PaperCommands : public ShippedPapers {
+ protected:
+  void SetUp() override {
+    ShippedPapers::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    clear_script_tables();
+    paper_controls_state() = PaperControlsState{};
+    installed_grain_origin() = PaperGrainOrigin{};
+    ShippedPapers::TearDown();
+  }
+  std::string recorded() {
+    detach_recording_session(&recording_);
+    std::string text;
+    recording_.read_position = 0;
+    EXPECT_TRUE(print_session(&recording_, &text));
+    recording_ = ScriptSession{};
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+    return text;
+  }
+  // The grain row the current settings give, made by installing the paper afresh.
+  std::vector<uint8_t> row_as_installed(int16_t row) {
+    reinstall_current_paper();
+    return installed_row(row);
+  }
+  ScriptSession recording_;
+};
+
+TEST_F(PaperCommands, AContrastCommandInstallsThePaperAgainAndRecordsTheValue) {
+  const std::vector<uint8_t> plain = installed_row(4);
+  set_paper_contrast(0x20000);
+  // Stored, not yet in force: the finishing step installs the grain again.
+  EXPECT_EQ(installed_row(4), plain);
+  finish_paper_contrast_command();
+  const std::vector<uint8_t> steep = installed_row(4);
+  EXPECT_NE(steep, plain);
+  EXPECT_EQ(row_as_installed(4), steep);
+  EXPECT_EQ(recorded(), "paper_contrast_slider    2.00000\n");
+}
+
+TEST_F(PaperCommands, AScriptLineSetsShowsAndInstallsTheContrastAndPrintsBackInItsForm) {
+  const std::vector<uint8_t> plain = installed_row(4);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("paper_contrast_slider 2.5\n", &compiled));
+  std::string text;
+  ASSERT_TRUE(print_session(&compiled, &text));
+  EXPECT_EQ(text, "paper_contrast_slider    2.50000\n");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_grain_settings().contrast, 0x28000);
+  EXPECT_NE(installed_row(4), plain);
+  EXPECT_EQ(recorded(), "paper_contrast_slider    2.50000\n");
+}
+
+TEST_F(PaperCommands, TheScaleOfAMappedPlaybackFollowsThePicturesScale) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("scale_slider 2.0\n", &compiled));
+  PlaybackState state;
+  state.map_coordinates = 1;
+  state.scale_h = 0x8000;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_grain_settings().scale, 0x10000);
+  EXPECT_EQ(recorded(), "scale_slider    1.00000\n");
+}
+
+TEST_F(PaperCommands, InversionTurnsTheGrainOverOnlyOnAChangeAndIsRecordedEachTime) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  toggle_invert_paper_grain();
+  const std::vector<uint8_t> inverted = installed_row(2);
+  EXPECT_NE(inverted, plain);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("grain_inverted checked\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_row(2), inverted);
+  toggle_invert_paper_grain();
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), "grain_inverted checked\ngrain_inverted checked\ngrain_inverted unchecked\n");
+  ScriptSession wrong;
+  EXPECT_FALSE(compile_script_text("grain_inverted maybe\n", &wrong));
+}
+
+TEST_F(PaperCommands, TheDirectionalSwitchChangesOnlyItsFlagAndTheRecording) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  toggle_directional_grain();
+  EXPECT_EQ(paper_directional_grain(), 1);
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), "directional_grain checked\n");
+}
+
+TEST_F(PaperCommands, AGrainPositionIsClampedMovesTheOriginAndLeavesTheGrain) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("grain_position oper 1 row 40000 column -5\n", &compiled));
+  std::string text;
+  ASSERT_TRUE(print_session(&compiled, &text));
+  EXPECT_EQ(text, "grain_position oper 1 row 30000 column 0\n");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_grain_origin().row, 30000);
+  EXPECT_EQ(installed_grain_origin().column, 0);
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), text);
+}
+
+TEST_F(PaperCommands, ThePreviewShowsTheGrainShiftedByItsOriginAndTheGrainStays) {
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* grain = installed_grain_bytes();
+  paper_controls_state().preview_origin_v = 3;
+  paper_controls_state().preview_origin_h = -2;
+  std::vector<uint32_t> pixels(4 * 5, 0xDEADBEEF);
+  draw_paper_preview(pixels.data(), 4, 5);
+  for (int32_t r = 0; r < 4; ++r)
+    for (int32_t c = 0; c < 5; ++c) {
+      const int32_t gr = ((r - 3) % g.grain_height + g.grain_height) % g.grain_height, gc = c + 2;
+      EXPECT_EQ(pixels[static_cast<size_t>(r) * 5 + c], grain[gr * g.grain_row_bytes + gc] * 0x01010101u) << r << "," << c;
+    }
+  release_paper_grain();
+  std::vector<uint32_t> kept(4, 7u);
+  draw_paper_preview(kept.data(), 2, 2);
+  EXPECT_EQ(kept, std::vector<uint32_t>(4, 7u));
 }
 
 }  // namespace
