@@ -6,7 +6,11 @@
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "content/library_commands.h"
+#include "content/current_paper.h"
 #include "content/papers/paper_commands.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_scripts.h"
+#include "QZStringUTF8.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
 #include "scripts/builtin_script_commands.h"
@@ -239,6 +243,9 @@ bool grain_position_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
 }
 
 void session_put_paper_settings(ScriptSession* session) {
+  PStr255 paper = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
+  put_texture_record(session, current_paper_library_name(), paper);
   for (const PaperSetting& s : kPaperSettings)
     if (s.control != kUseBrushGridSetting) put(session, s);
 }

@@ -6,6 +6,7 @@
 #include "app/frame/app_services.h"
 #include "color/color_records.h"
 #include "content/paper_settings.h"
+#include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
@@ -97,7 +98,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kStartRandomOpcode, start_random_command},
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
+    {kTextureOpcode, texture_script_command},
     {86, grain_position_handler},
+    {kPaperBodyOpcode, paper_body_script_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},

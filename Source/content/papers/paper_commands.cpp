@@ -208,17 +208,8 @@ int32_t drag_paper_preview(quickdraw_rect_object* area, const TbxEventRecord* ev
 }
 
 void draw_paper_preview(uint32_t* pixels, int32_t rows, int32_t width) {
-  const BrushHostGlobals& g = brush_host_globals;
-  const int32_t grain_rows = g.grain_height, grain_columns = g.grain_width, stride = g.grain_row_bytes;
-  const uint8_t* grain = installed_grain_bytes();
-  if (!pixels || grain_rows <= 0 || grain_columns <= 0 || !grain) return;
   const PaperControlsState& s = paper_controls_state();
-  const auto wrap = [](int32_t n, int32_t m) { return ((n % m) + m) % m; };
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* row = grain + static_cast<size_t>(wrap(r - s.preview_origin_v, grain_rows)) * stride;
-    for (int32_t c = 0; c < width; ++c)
-      pixels[static_cast<size_t>(r) * width + c] = row[wrap(c - s.preview_origin_h, grain_columns)] * 0x01010101u;
-  }
+  tile_installed_grain(pixels, rows, width, s.preview_origin_v, s.preview_origin_h);
 }
 
 void init_paper_palette_objects() {

@@ -136,6 +136,18 @@ void install_paper_grain(TbxHandle record) {
   event_change_flags |= kPaperChangedEventFlag;
 }
 
+void tile_installed_grain(uint32_t* pixels, int32_t rows, int32_t width, int32_t row_offset, int32_t column_offset) {
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* grain = installed_grain_bytes();
+  if (!pixels || !grain || g.grain_height <= 0 || g.grain_width <= 0) return;
+  const auto wrap = [](int32_t n, int32_t m) { return ((n % m) + m) % m; };
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* row = grain + static_cast<size_t>(wrap(r - row_offset, g.grain_height)) * g.grain_row_bytes;
+    for (int32_t c = 0; c < width; ++c)
+      pixels[static_cast<size_t>(r) * width + c] = row[wrap(c - column_offset, g.grain_width)] * 0x01010101u;
+  }
+}
+
 void invert_paper_grain() {
   BrushHostGlobals& g = brush_host_globals;
   TbxHandle block = grain_block();

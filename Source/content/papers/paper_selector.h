@@ -33,8 +33,11 @@ class CPaperSelector : public CDropDownListControl {
 
 // The main selector, made, filled and arranged by the workspace on first use.
 CPaperSelector* paper_selector();
+// The named paper made current as a choice does it, without recording it or telling the preview's
+// listeners (a script playing its recorded choice).
+void make_paper_current(const unsigned char* name);
 // Makes the named paper (length-prefixed) current: its remembered grain settings, its texture as
-// the grain, its name on the paper controls and published. A paper whose texture is missing
+// the grain, its name on the paper controls, recorded and published. A paper whose texture is missing
 // becomes current by name after a message, with the grain before kept.
 int16_t select_paper_by_name(const unsigned char* name);
 // An index outside the list selects nothing.

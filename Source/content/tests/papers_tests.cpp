@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -13,6 +14,7 @@
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_scripts.h"
 #include "content/papers/paper_responders.h"
 #include "content/papers/paper_selector.h"
 #include "desktop.h"
@@ -447,6 +449,122 @@ TEST_F(PaperCommands, ThePreviewShowsTheGrainShiftedByItsOriginAndTheGrainStays)
   std::vector<uint32_t> kept(4, 7u);
   draw_paper_preview(kept.data(), 2, 2);
   EXPECT_EQ(kept, std::vector<uint32_t>(4, 7u));
+}
+
+TEST_F(PaperCommands, ChoosingAPaperRecordsItsLibraryAndName) {
+  select_paper_by_name(p("Coarse Cotton"));
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Coarse Cotton\"\n");
+}
+
+// Each padded name takes an even number of bytes: a 6-letter name 8, a 7-letter one 8.
+TEST_F(PaperCommands, ATextureRecordPadsEachNameToAnEvenSize) {
+  struct Case {
+    const char* line;
+    int32_t length;
+  } const cases[] = {{"texture \"Papers\" \"Fine Grain\"\n", 8 + 8 + 12}, {"texture \"Papers7\" \"Fine\"\n", 8 + 8 + 6}};
+  for (const Case& c : cases) {
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_text(c.line, &compiled)) << c.line;
+    ASSERT_GE(compiled.bytes.size(), 8u);
+    const int32_t length = compiled.bytes[4] << 24 | compiled.bytes[5] << 16 | compiled.bytes[6] << 8 | compiled.bytes[7];
+    EXPECT_EQ(length, c.length) << c.line;
+    EXPECT_EQ(compiled.bytes.size(), static_cast<size_t>(c.length));
+    std::string text;
+    ASSERT_TRUE(print_session(&compiled, &text));
+    EXPECT_EQ(text, c.line);
+  }
+}
+
+TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
+  PlaybackState old_script;
+  old_script.has_script_version = 1;
+  old_script.version = 6;
+  EXPECT_FALSE(play_session(&compiled, &old_script));
+  stop_all_playback = 0;
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_paper_name(), "Fine Grain");
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+  // The same paper again changes nothing but is recorded again.
+  const std::vector<uint8_t> fine = installed_row(3);
+  compiled.read_position = 0;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_row(3), fine);
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+}
+
+TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Vellum\"\n", &compiled));
+  {
+    testkit::ProgramAlerts alerts({2});
+    PlaybackState state;
+    EXPECT_FALSE(play_session(&compiled, &state));
+    stop_all_playback = 0;
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{146});
+  }
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  // Going on leaves the paper as it is and records the choice the script made.
+  testkit::ProgramAlerts alerts({1});
+  compiled.read_position = 0;
+  PlaybackState state;
+  EXPECT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Basic Paper\"\n");
+}
+
+// A paper carried in a script goes into the library it names, made in the paper library's folder
+// when it does not exist; a paper of that name already there is left as it is.
+TEST_F(PaperCommands, APaperBodyStoresItsPaperOnceInTheNamedLibrary) {
+  const std::string folder = tbxtest::test_folder("paper-body-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+
+  PaperTextureRecord header;
+  header.columns = 4;
+  header.rows = 2;
+  std::vector<uint8_t> body(sizeof header);
+  std::memcpy(body.data(), &header, sizeof header);
+  flipper_callback(0, 4, static_cast<int32_t>(body.size()), body.data());  // 'KWPG' is index 4: stored order
+  for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(i * 30));
+  std::string line = "paper_body \"Extra Papers\" \"Striped\" size " + std::to_string(body.size()) + "\n  hex_data  ";
+  char hex[3];
+  for (uint8_t b : body) std::snprintf(hex, sizeof hex, "%02X", b), line += hex;
+  line += "\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(line, &compiled)) << line;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  ASSERT_TRUE(std::filesystem::exists(folder + "/Extra Papers"));
+  const unsigned char extra_name[] = "\x0c" "Extra Papers", striped[] = "\x07" "Striped", plain[] = "\x05" "Plain";
+  EXPECT_TRUE(store_paper_in_library(true, extra_name, copy.volume, copy.parentId, striped, nullptr));
+  EXPECT_FALSE(store_paper_in_library(true, extra_name, copy.volume, copy.parentId, plain, nullptr));
+  compiled.read_position = 0;
+  ASSERT_TRUE(play_session(&compiled, &state));
+
+  const int16_t extra = open_resource_file(copy.volume, copy.parentId, extra_name, 1);
+  ASSERT_NE(extra, kNoResourceFile);
+  {
+    ResFileScope scope(extra);
+    EXPECT_EQ(tbx_count_current_file_resources(kPaperTextureType), 1);
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kPaperTextureType, striped);
+    ASSERT_NE(stored, nullptr);
+    int16_t id = 0;
+    tbx_read_resource_info(stored, &id, nullptr, nullptr);
+    EXPECT_GE(id, 1024);
+    PaperTextureRecord read;
+    std::memcpy(&read, *stored, sizeof read);
+    EXPECT_EQ(read.columns, 4);
+    EXPECT_EQ(read.rows, 2);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(*stored)[sizeof read + 7], 210);
+  }
+  tbx_close_resource_file(extra);
 }
 
 }  // namespace
