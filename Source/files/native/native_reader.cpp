@@ -450,7 +450,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 
 // An older plug-in text layer becomes a text layer in its place.
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
-  text_cruiser* t = create_text_layer_at(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c);
+  text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
   if (!plugin->plugin_data || !load_text_record(t, plugin->plugin_data, 1)) {
     release_cruiser(t);
@@ -560,7 +560,7 @@ Outcome read_section(Read& r) {
       return Outcome::kAbandon;
     }
   } else if (h.flags & kRiffText) {
-    item = create_text_layer_at(h.left * 65536, h.top * 65536, r.c);
+    item = create_text_layer(h.left * 65536, h.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
     kind = kind_text;
     if (!item) {
       fail(kNoShapeOrText);
