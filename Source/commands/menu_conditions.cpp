@@ -7,6 +7,7 @@
 #include "app/text/text_conversions.h"
 #include "brushes/brush_library_commands.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/item_texts.h"
 #include "commands/menu_table.h"
@@ -36,6 +37,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/transform_tool_state.h"
@@ -204,7 +206,7 @@ int16_t condition_value(int16_t n) {
       if (!f.hl || f.one) return kNoRule;
       if (s.contains_shapes || s.selected_groups > 0) return v(s.all_shapes);
       return s.contains_plugin_layers ? kNoRule : 0;
-    case 48: return v(shapes_can_convert_to_selection());
+    case 48: return v(can_convert_to_selection());
     case 49: return v(shapes_can_join_endpoints());
     case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
     case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
@@ -274,7 +276,7 @@ int16_t condition_value(int16_t n) {
       if (!c || !list_not_empty(c->undo_records)) return kNoRule;
       return v(newest_undo_record_fadeable(c));
     case 103: return c ? v(list_not_empty(c->redo_records)) : kNoRule;
-    case 104: return colors_palette_display_mode();
+    case 104: return color_info_square_mode();
     case 105: return v(brush.clone_sample != 0);
     case 106: return v(use_stroke_data() != 0);
     case 107: return c ? v(c->pattern != 0) : kNoRule;
