@@ -48,11 +48,6 @@ void toggle_layout_grid() {
   s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
 }
 
-bool run_grid_options_dialog(GridSettings*) {
-  report_feature_unavailable("Grid Options");
-  return false;
-}
-
 GridSettings* current_grid_settings() { return &current_grid(); }
 
 void run_grid_paper(int16_t) {

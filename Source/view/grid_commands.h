@@ -57,8 +57,6 @@ void toggle_perspective_grid();
 void toggle_snap_to_grid();
 void toggle_divine_proportion();
 void toggle_layout_grid();
-// True when the options were accepted.
-bool run_grid_options_dialog(GridSettings* settings);
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
 void run_grid_paper(int16_t playback);

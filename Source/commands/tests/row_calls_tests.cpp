@@ -1426,7 +1426,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
-      {"MenuGrid|Grid_Options", "Grid Options", false},
       {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},

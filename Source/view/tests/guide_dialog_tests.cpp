@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_hand.h"
 #include "input_script.h"
 #include "ruler_fixture.h"
 #include "tbx_dialog.h"
@@ -15,53 +16,12 @@
 
 namespace {
 
-using plat::test::ms;
+using viewtest::DialogHand;
+using viewtest::g_hand;
 using viewtest::kOne;
-
-// What the person does once the dialog is in front: each step queues its input; the dialog's
-// own loop runs the timer that starts them and takes the input.
-struct DialogHand {
-  int16_t item_count = 0;
-  std::vector<std::function<void(TbxDialogPtr, plat::test::InputScript&)>> steps;
-  bool started = false;
-  std::vector<std::string> shown_texts;  // of the field, the unit and the direction at the start
-  std::vector<int16_t> boxes;            // the lock and all-guides boxes at the start
-  plat::test::Desktop* desktop = nullptr;
-};
-DialogHand g_hand;
-
-std::string item_text(TbxDialogPtr d, int16_t item) {
-  unsigned char text[256] = {0};
-  int16_t kind = 0;
-  void* handle = nullptr;
-  tbx_get_dialog_item(d, item, &kind, &handle, nullptr);
-  if (handle) tbx_get_item_text(handle, text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
-void CALLBACK watch_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_hand.started || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != g_hand.item_count) return;
-  g_hand.started = true;
-  g_hand.shown_texts = {item_text(d, kGuidePositionField), item_text(d, kGuideUnitLabel), item_text(d, kGuideDirectionLabel)};
-  g_hand.boxes = {tbx_get_dialog_item_value(d, kGuideLockedBox), tbx_get_dialog_item_value(d, kGuideColourAllBox)};
-  plat::test::InputScript& input = g_hand.desktop->input();
-  input.at(ms(0));
-  for (auto& step : g_hand.steps) step(d, input);
-}
-
-auto press_item(int16_t item) {
-  return [item](TbxDialogPtr d, plat::test::InputScript& input) {
-    ShortRect r{};
-    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
-    const POINT where{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-    input.after(ms(30)).move_to(where).click();
-  };
-}
-
-auto type_text(const wchar_t* text) {
-  return [text](TbxDialogPtr, plat::test::InputScript& input) { input.after(ms(30)).type(text); };
-}
+using viewtest::press_item;
+using viewtest::type_text;
+using viewtest::watch_dialog;
 
 class GuideDialog : public viewtest::RulerWindowTest {
  protected:
@@ -70,6 +30,8 @@ class GuideDialog : public viewtest::RulerWindowTest {
     g_hand = DialogHand{};
     g_hand.desktop = &desktop;
     g_hand.item_count = 10;
+    g_hand.text_items = {kGuidePositionField, kGuideUnitLabel, kGuideDirectionLabel};
+    g_hand.value_items = {kGuideLockedBox, kGuideColourAllBox};
     guide_colour_to_all() = 0;
     tbxtest_clear_answers();
     timer_ = SetTimer(nullptr, 0, 5, watch_dialog);
@@ -82,7 +44,7 @@ class GuideDialog : public viewtest::RulerWindowTest {
     tbxtest_clear_answers();
     RulerWindowTest::TearDown();
   }
-  void run(std::vector<std::function<void(TbxDialogPtr, plat::test::InputScript&)>> steps) {
+  void run(std::vector<viewtest::DialogStep> steps) {
     g_hand.steps = std::move(steps);
     g_hand.started = false;
     guide_dialog(guide, true);
@@ -120,7 +82,7 @@ TEST_F(GuideDialog, CancelChangesNothingAndTheAllGuidesChoiceOutlivesOnlyOk) {
   EXPECT_EQ(guide->locked, 1);
   EXPECT_EQ(guide_colour_to_all(), 1);
   run({press_item(kGuideDialogCancel)});
-  EXPECT_EQ(g_hand.boxes, (std::vector<int16_t>{1, 1}));
+  EXPECT_EQ(g_hand.values, (std::vector<int16_t>{1, 1}));
 }
 
 TEST_F(GuideDialog, DeleteAllAsksFirstAndARefusalKeepsTheDialogOpen) {
