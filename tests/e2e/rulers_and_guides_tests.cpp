@@ -1,7 +1,7 @@
 // Rulers and guides through the whole program: the View menu's Show Rulers brings the rulers up
 // (its item then reads Hide Rulers), a guide dragged out of the top ruler stays where it is
 // released and brings the guides up, Snap to Guides and Show Guides switch the document's guides,
-// and a guide dragged off the image goes away.
+// a guide dragged off the image goes away, and the perspective grid comes on with its tool.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,9 @@
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_port.h"
+#include "tools/tool_stack.h"
 #include "view/Guide.h"
+#include "view/grid_visibility.h"
 #include "view/guides.h"
 #include "view/ruler_commands.h"
 #include "view/rulers.h"
@@ -59,6 +61,7 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
   std::wstring text_before, text_after;
   bool shown = false, guides_came = false, snap = false, hidden = false;
   int32_t guide_at = -1, after_delete = 0;
+  int16_t perspective_tool = 0;
   Ticker::start(400, [&] {
     HWND main = main_window();
     if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
@@ -103,6 +106,10 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
         after_delete = first_vertical_guide(c);
         run_menu_command("MenuGuides|Show_Guides");
         hidden = !guides_shown(c);
+        // The perspective grid comes on with its tool.
+        run_menu_command("MenuPerspGrid|Show_Grid");
+        perspective_tool = current_tool_id();
+        run_menu_command("MenuPerspGrid|Show_Grid");
         return;
       default:
         step = 100;
@@ -121,6 +128,7 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
   EXPECT_TRUE(snap);
   EXPECT_EQ(after_delete, -1);
   EXPECT_TRUE(hidden);
+  EXPECT_EQ(perspective_tool, kPerspectiveGridTool);
 }
 
 }  // namespace

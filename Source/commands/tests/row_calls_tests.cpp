@@ -1468,7 +1468,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGrid|Show_Grid", [] { return grid_flags().visible; }, false},
       {"MenuGrid|Snap_to_Grid", [] { return grid_flags().snap; }, false},
       {"MenuPerspGrid|Show_Grid",
-       [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
+       [] { return grid_flags().visible && current_grid().perspective_mode ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
       {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
