@@ -31,10 +31,6 @@ void toggle_layout_grid() {
 
 GridSettings* current_grid_settings() { return &current_grid(); }
 
-void run_grid_paper(int16_t) {
-  report_feature_unavailable("Grid Paper");
-}
-
 void grid_add_preset() {
   report_feature_unavailable("Add Grid Preset");
 }

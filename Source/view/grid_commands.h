@@ -53,7 +53,6 @@ void toggle_divine_proportion();
 void toggle_layout_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
-void run_grid_paper(int16_t playback);
 void grid_add_preset();
 void grid_delete_preset();
 void golden_add_preset();
