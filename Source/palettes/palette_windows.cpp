@@ -191,7 +191,8 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
                    static_cast<int16_t>(top_left.h + palette->width)};
   // A palette of the program's resources opens where the last run left it, kept on a screen.
   ShortRect stored{};
-  if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored)) {
+  // An empty stored place (a card window of the default record, placed later) places nothing.
+  if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored) && stored.bottom > stored.top) {
     tbx_offset_rect(&bounds, static_cast<int16_t>(stored.left - bounds.left), static_cast<int16_t>(stored.top - bounds.top));
     move_rect_onto_monitor(get_screen_geometry(), bounds);
   }
