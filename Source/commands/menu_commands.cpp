@@ -49,6 +49,7 @@
 #include "selection/selection_readouts.h"
 #include "selection/shape_selections.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
 #include "text/text_commands.h"

@@ -23,11 +23,13 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
 #include "effects/weave_commands.h"
 #include "files/file_commands.h"
@@ -311,11 +313,11 @@ void masks_pal_new_command(CommandInvocation*) { new_channel(); }
 void masks_pal_delete_command(CommandInvocation*) { delete_channel(); }
 void masks_pal_duplicate_command(CommandInvocation*) { duplicate_channel(); }
 void masks_pal_channel_attributes_command(CommandInvocation*) { run_channel_attributes(); }
-void masks_pal_invert_command(CommandInvocation*) { invert_mask(0); }
+void masks_pal_invert_command(CommandInvocation*) { invert_current_channel(); }
 
 void masks_pal_clear_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  clear_mask(0);
+  clear_current_channel();
 }
 
 void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }
