@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+constexpr uint32_t kPaperChangedEventFlag = 0x4;
 constexpr uint32_t kBrushChangedEventFlag = 0x80;
 
 extern uint32_t event_change_flags;

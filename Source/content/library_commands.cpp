@@ -9,12 +9,6 @@ LibraryCommandsState& library_commands_state() {
 
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
-void set_paper_brightness(int32_t value) { library_commands_state().paper_brightness = value; }
-
-void set_paper_contrast(int32_t value) { library_commands_state().paper_contrast = value; }
-
-void set_paper_scale(int32_t value) { library_commands_state().paper_scale = value; }
-
 void set_pattern(int16_t value) { library_commands_state().pattern = value; }
 
 void set_pattern_offset(int32_t value) { library_commands_state().pattern_offset = value; }
@@ -27,16 +21,6 @@ void set_nozzle(int16_t value) { library_commands_state().nozzle = value; }
 
 void set_nozzle_use_brush_grid(int16_t, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
 
-void toggle_invert_paper() {
-  auto& s = library_commands_state();
-  s.paper_inverted = s.paper_inverted ? 0 : 1;
-}
-
-void toggle_directional_paper_grain() {
-  auto& s = library_commands_state();
-  s.directional_paper_grain = s.directional_paper_grain ? 0 : 1;
-}
-
 
 void add_image_to_pattern_library() {
   report_feature_unavailable("Add Image to Library");
@@ -44,10 +28,6 @@ void add_image_to_pattern_library() {
 
 void add_nozzle_to_library() {
   report_feature_unavailable("Add Nozzle to Library");
-}
-
-void capture_paper() {
-  report_feature_unavailable("Capture Paper");
 }
 
 void check_out_nozzle() {
@@ -105,12 +85,6 @@ void* nozzle_library_to() { return nullptr; }
 void resync_library_interface(int16_t) {
   report_feature_unavailable("Library");
 }
-
-void commit_paper_brightness() { library_commands_state().committed_paper_brightness = library_commands_state().paper_brightness; }
-
-void commit_paper_contrast() { library_commands_state().committed_paper_contrast = library_commands_state().paper_contrast; }
-
-void commit_paper_scale() { library_commands_state().committed_paper_scale = library_commands_state().paper_scale; }
 
 void commit_pattern_offset() { library_commands_state().committed_pattern_offset = library_commands_state().pattern_offset; }
 

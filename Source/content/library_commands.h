@@ -13,11 +13,6 @@ class CDropDownListControl;
 
 struct LibraryCommandsState {
   int16_t paper = 0;
-  int32_t paper_brightness = 0x10000;
-  int32_t paper_contrast = 0x10000;
-  int32_t paper_scale = 0x10000;
-  uint8_t paper_inverted = 0;
-  uint8_t directional_paper_grain = 0;
   int16_t pattern = 0;
   int32_t pattern_offset = 0;
   int32_t pattern_scale = 0x10000;
@@ -25,29 +20,20 @@ struct LibraryCommandsState {
   int16_t nozzle = 0;
   uint8_t nozzle_use_brush_grid = 0;
   picture* current_nozzle = nullptr;
-  int32_t committed_paper_brightness = 0;
-  int32_t committed_paper_contrast = 0;
-  int32_t committed_paper_scale = 0;
   int32_t committed_pattern_offset = 0;
   int32_t committed_pattern_scale = 0;
 };
 LibraryCommandsState& library_commands_state();
 
 void set_paper(int16_t value);
-void set_paper_brightness(int32_t value);
-void set_paper_contrast(int32_t value);
-void set_paper_scale(int32_t value);
 void set_pattern(int16_t value);
 void set_pattern_offset(int32_t value);
 void set_pattern_scale(int32_t value);
 void set_pattern_type(int16_t value);
 void set_nozzle(int16_t value);
 void set_nozzle_use_brush_grid(int16_t zero, bool on);
-void toggle_invert_paper();
-void toggle_directional_paper_grain();
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
-void capture_paper();
 void check_out_nozzle();
 void check_out_pattern();
 void open_default_nozzle_library();
@@ -66,8 +52,5 @@ void* nozzle_library_from();
 void* nozzle_library_to();
 // After a mover changed a library: its selectors and the workspace's element of it are built again.
 void resync_library_interface(int16_t mover_kind);
-void commit_paper_brightness();
-void commit_paper_contrast();
-void commit_paper_scale();
 void commit_pattern_offset();
 void commit_pattern_scale();

@@ -4,28 +4,42 @@
 #include <string>
 
 #include "commands/control_binding.h"
+#include "commands/event_change_flags.h"
 #include "content/library_commands.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_commands.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_scripts.h"
+#include "QZStringUTF8.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/recording.h"
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_fixed.h"
 
 namespace {
 
-constexpr int16_t kSettingValueLabel = 520;
-constexpr int16_t kPlainDisplay = 3;
+constexpr int16_t kUseBrushGridControl = 232;
+// Real settings show as a real number with five decimals.
+constexpr int16_t kRealDisplay = 3;
+// The sliders' range as the Script List offers it: 0.25 to 4.0 in steps of 0.01.
+constexpr int32_t kSliderLowest = 0x4000;
+constexpr int32_t kSliderHighest = 0x40000;
+constexpr int32_t kSliderStep = 655;
 
 struct PaperSetting {
   int16_t control;
-  bool wide;  // 16.16 in four bytes; otherwise an on/off value in two
+  bool wide;      // 16.16 in four bytes; otherwise an on/off value in two
+  int16_t label;  // of the parameter label list
 };
 
 constexpr PaperSetting kPaperSettings[] = {
-    {kGrainInvertedSetting, false},  {kDirectionalGrainSetting, false}, {kPaperScaleSetting, true},
-    {kPaperBrightnessSetting, true}, {kPaperContrastSetting, true},     {kUseBrushGridSetting, false},
+    {kGrainInvertedSetting, false, 230},   {kDirectionalGrainSetting, false, 504}, {kPaperScaleSetting, true, 231},
+    {kPaperBrightnessSetting, true, 231},  {kPaperContrastSetting, true, 231},     {kUseBrushGridSetting, false, 267},
 };
 
 const PaperSetting* setting_of(int16_t control) {
@@ -35,44 +49,66 @@ const PaperSetting* setting_of(int16_t control) {
 }
 
 int32_t current_value(int16_t control) {
-  const PaperGrainSettings& grain = current_grain_settings();
-  const LibraryCommandsState& s = library_commands_state();
   switch (control) {
-    case kGrainInvertedSetting: return grain.inverted;
-    case kDirectionalGrainSetting: return s.directional_paper_grain;
-    case kPaperScaleSetting: return grain.scale;
-    case kPaperBrightnessSetting: return grain.brightness;
-    case kPaperContrastSetting: return grain.contrast;
-    case kUseBrushGridSetting: return s.nozzle_use_brush_grid;
+    case kGrainInvertedSetting: return paper_grain_inverted();
+    case kDirectionalGrainSetting: return paper_directional_grain();
+    case kPaperScaleSetting: return paper_scale();
+    case kPaperBrightnessSetting: return paper_brightness();
+    case kPaperContrastSetting: return paper_contrast();
+    case kUseBrushGridSetting: return library_commands_state().nozzle_use_brush_grid;
     default: return 0;
   }
 }
 
-// The current paper takes the value, and its controls show it.
-void apply(int16_t control, int32_t value) {
+// A real setting played: the paper takes it and is installed again under it.
+void play_grain_value(int32_t PaperGrainSettings::*field, int16_t shown_on, int32_t value) {
+  current_grain_settings().*field = value;
+  set_bound_controls_long(shown_on, value, false);
+  reinstall_current_paper();
+}
+
+// Plays the value read; every setting played is recorded again, as a recording under way would
+// have recorded the change.
+void play(int16_t control, int32_t value, const PlaybackNode* node) {
   PaperGrainSettings& grain = current_grain_settings();
   switch (control) {
     case kGrainInvertedSetting:
       // The installed grain is turned over only when the switch changes.
-      if ((grain.inverted != 0) != (value != 0)) invert_paper_grain();
-      grain.inverted = value != 0 ? 1 : 0;
-      set_bound_controls_bool(kPaperInvertGrainControl, grain.inverted != 0, false);
-      break;
-    case kDirectionalGrainSetting: library_commands_state().directional_paper_grain = value != 0 ? 1 : 0; break;
+      if ((grain.inverted != 0) != (value != 0)) {
+        grain.inverted = value != 0 ? 1 : 0;
+        set_bound_controls_bool(kPaperInvertGrainControl, grain.inverted != 0, false);
+        invert_paper_grain();
+        event_change_flags |= kPaperChangedEventFlag;
+      }
+      record_short_setting(control, static_cast<int16_t>(value));
+      return;
+    case kDirectionalGrainSetting:
+      paper_controls_state().directional_grain = value != 0 ? 1 : 0;
+      set_bound_controls_bool(kPaperDirectionalGrainControl, value != 0, false);
+      record_short_setting(control, static_cast<int16_t>(value));
+      return;
     case kPaperScaleSetting:
-      grain.scale = value;
-      set_bound_controls_long(kPaperScaleControl, value, false);
-      break;
+      // A script played onto a picture of another size scales the grain with it.
+      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      play_grain_value(&PaperGrainSettings::scale, kPaperScaleControl, value);
+      record_long_setting(control, value);
+      return;
     case kPaperBrightnessSetting:
-      grain.brightness = value;
-      set_bound_controls_long(kPaperBrightnessControl, value, false);
-      break;
+      play_grain_value(&PaperGrainSettings::brightness, kPaperBrightnessControl, value);
+      record_long_setting(control, value);
+      return;
     case kPaperContrastSetting:
-      grain.contrast = value;
-      set_bound_controls_long(kPaperContrastControl, value, false);
-      break;
-    case kUseBrushGridSetting: set_nozzle_use_brush_grid(0, value != 0); break;
-    default: break;
+      play_grain_value(&PaperGrainSettings::contrast, kPaperContrastControl, value);
+      record_long_setting(control, value);
+      return;
+    case kUseBrushGridSetting: {
+      const bool on = value != 0;
+      set_nozzle_use_brush_grid(0, on);
+      record_short_setting(control, on ? 1 : 0);
+      set_bound_controls_bool(kUseBrushGridControl, on, true);
+      return;
+    }
+    default: return;
   }
 }
 
@@ -91,16 +127,31 @@ bool parse(ScriptTextCursor* cursor, ScriptSession* session) {
   const PaperSetting* s = setting_of(builtin_setting_of_keyword(script_next_word(&word_cursor)));
   if (!s) return false;
   ScriptSession* target = cursor->session ? cursor->session : session;
-  if (s->wide) {
-    int32_t value = 0;
-    if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-    session_put_long_setting(target, s->control, value);
-  } else {
-    int16_t value = 0;
-    if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-    session_put_short_setting(target, s->control, value);
-  }
+  if (!s->wide) return script_parse_checkbox_setting(cursor, target, s->control);
+  int32_t value = 0;
+  if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+  session_put_long_setting(target, s->control, value);
   return true;
+}
+
+// The grain_position record: the operation (0 to 2) and the grain origin's row and column.
+constexpr int16_t kGrainPositionOpcode = 86;
+constexpr int32_t kGrainPositionLength = 14;
+constexpr int16_t kOriginLimit = 30000;
+
+void put_grain_position(ScriptSession* session, const int16_t values[3]) {
+  const ScriptRecordHeader header{kGrainPositionOpcode, 0, kGrainPositionLength};
+  if (session) {
+    session_put_bytes(session, &header, kRecordHeaderBytes, kScriptHeader);
+    session_put_bytes(session, values, 6, kScriptWords);
+  } else {
+    record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
+    record_to_all_sessions(values, 6, kScriptWords);
+  }
+}
+
+bool read_word(ScriptSession* session, int16_t* value) {
+  return session_get_bytes(session, value, 2, kScriptWords) == kSessionDelivered;
 }
 
 }  // namespace
@@ -112,44 +163,89 @@ bool paper_setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHea
   const PaperSetting* s = setting_of(static_cast<int16_t>(header->sub_code & 0xFF));
   if (!s) return false;
   const int32_t at = session_tell(session);
+  if (mode == kScriptDescribe) {
+    if (s->wide)
+      describe_script_fixed_param(s->label, at, kSliderLowest, kSliderHighest, kSliderStep, 0);
+    else
+      describe_script_flag_param(s->label, at);
+  }
   int32_t value = 0;
   if (s->wide) {
     if (session_get_bytes(session, &value, 4, kScriptLongs) != kSessionDelivered) return false;
   } else {
     int16_t v = 0;
-    if (session_get_bytes(session, &v, 2, kScriptWords) != kSessionDelivered) return false;
+    if (!read_word(session, &v)) return false;
     value = v;
   }
+  const char* keyword = builtin_setting_keyword(s->control);
   switch (mode) {
-    case kScriptPrint: {
-      const char* keyword = builtin_setting_keyword(s->control);
-      char text[64];
+    case kScriptPrint:
       if (s->wide)
-        std::snprintf(text, sizeof text, " %.5f\n", value / 65536.0);
+        script_print_long_setting(keyword ? keyword : "", value, kRealDisplay);
       else
-        std::snprintf(text, sizeof text, " %d\n", value);
-      script_print_line(std::string(keyword ? keyword : "") + text);
-      return true;
-    }
-    case kScriptDescribe:
-      if (s->wide)
-        describe_script_fixed_param(kSettingValueLabel, at, 1, 0, 0, kPlainDisplay);
-      else
-        describe_script_flag_param(kSettingValueLabel, at);
+        script_print_checked(keyword ? keyword : "", static_cast<int16_t>(value));
       return true;
     case kScriptPlay:
-      apply(s->control, value);
-      if (s->wide)
-        record_long_setting(s->control, value);
-      else
-        record_short_setting(s->control, static_cast<int16_t>(value));
+      play(s->control, value, static_cast<const PlaybackNode*>(argument));
       return true;
     default:
       return true;
   }
 }
 
+bool grain_position_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  int16_t values[3] = {};  // operation, row, column
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      // Read wide, so that a number beyond the 16 bits is clamped into its limits, not refused.
+      int32_t wide[3] = {};
+      if (!cursor || !script_parse_long_arg(cursor, "oper", &wide[0], 0, 2) ||
+          !script_parse_long_arg(cursor, "row", &wide[1], 0, kOriginLimit) ||
+          !script_parse_long_arg(cursor, "column", &wide[2], 0, kOriginLimit) || !script_expect_end_of_line(cursor))
+        return false;
+      for (int i = 0; i < 3; ++i) values[i] = static_cast<int16_t>(wide[i]);
+      put_grain_position(cursor->session ? cursor->session : session, values);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!header) return false;
+      for (int16_t& v : values)
+        if (!read_word(session, &v)) return false;
+      char line[96];
+      std::snprintf(line, sizeof line, "grain_position oper %d row %d column %d\n", values[0], values[1], values[2]);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (!header) return false;
+      for (int16_t& v : values)
+        if (!read_word(session, &v)) return false;
+      // The operation is carried along; only the origin moves, and the grain is not installed again.
+      PaperGrainOrigin& origin = installed_grain_origin();
+      origin.row = values[1];
+      origin.column = values[2];
+      put_grain_position(nullptr, values);
+      return true;
+    }
+    case kScriptDescribe: {
+      if (!header) return false;
+      describe_script_short_param(227, session_tell(session), 0, 2);
+      if (!read_word(session, &values[0])) return false;
+      describe_script_short_param(228, session_tell(session), 1, 0);
+      if (!read_word(session, &values[1])) return false;
+      describe_script_short_param(229, session_tell(session), 1, 0);
+      return read_word(session, &values[2]);
+    }
+    default:
+      return true;
+  }
+}
+
 void session_put_paper_settings(ScriptSession* session) {
+  PStr255 paper = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
+  put_texture_record(session, current_paper_library_name(), paper);
   for (const PaperSetting& s : kPaperSettings)
     if (s.control != kUseBrushGridSetting) put(session, s);
 }

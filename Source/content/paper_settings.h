@@ -18,6 +18,8 @@ constexpr int16_t kDirectionalGrainSetting = 151;
 
 // One handler for every setting above; the record's sub-code names which.
 bool paper_setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// The grain_position command (opcode 86): moves the installed grain's origin.
+bool grain_position_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // The paper's settings in the tool state's order: inverted grain, directional grain (16-bit),
 // scale, brightness, contrast (16.16).
 void session_put_paper_settings(ScriptSession* session);

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int16_t kOutOfMemoryAlert = 11;
-// The paper bit of the per-event change flags.
-constexpr uint32_t kPaperChangedFlag = 4;
 
 TbxHandle& grain_block() {
   static TbxHandle block = nullptr;
@@ -135,7 +133,19 @@ void install_paper_grain(TbxHandle record) {
     invert_paper_grain();
   else
     compute_statistics();
-  event_change_flags |= kPaperChangedFlag;
+  event_change_flags |= kPaperChangedEventFlag;
+}
+
+void tile_installed_grain(uint32_t* pixels, int32_t rows, int32_t width, int32_t row_offset, int32_t column_offset) {
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* grain = installed_grain_bytes();
+  if (!pixels || !grain || g.grain_height <= 0 || g.grain_width <= 0) return;
+  const auto wrap = [](int32_t n, int32_t m) { return ((n % m) + m) % m; };
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* row = grain + static_cast<size_t>(wrap(r - row_offset, g.grain_height)) * g.grain_row_bytes;
+    for (int32_t c = 0; c < width; ++c)
+      pixels[static_cast<size_t>(r) * width + c] = row[wrap(c - column_offset, g.grain_width)] * 0x01010101u;
+  }
 }
 
 void invert_paper_grain() {

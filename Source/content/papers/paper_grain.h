@@ -56,6 +56,10 @@ constexpr int16_t kGrainWithoutSizeAlert = 91;
 // without rows or columns gives alert 91 and keeps the grain; no memory gives alert 11 and leaves
 // no grain installed.
 void install_paper_grain(TbxHandle record);
+// Fills rows × width 32-bit pixels with the installed grain repeated, shifted by the offsets:
+// pixel (r, c) is the grey of the grain's row (r - row_offset) and column (c - column_offset),
+// each taken modulo the grain's size, in every byte. Left as they are while no grain is installed.
+void tile_installed_grain(uint32_t* pixels, int32_t rows, int32_t width, int32_t row_offset, int32_t column_offset);
 // Inverts the installed grain in place, keeping its range, and computes its statistics again.
 void invert_paper_grain();
 // The installed grain's texels (rows x stride), null without one.

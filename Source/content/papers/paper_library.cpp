@@ -9,7 +9,14 @@
 #include "commands/event_change_flags.h"
 #include "content/contents_manager.h"
 #include "content/papers/paper_grain.h"
+#include "content/papers/paper_scripts.h"
 #include "content/papers/paper_selector.h"
+#include "content/current_paper.h"
+#include "app/files/volumes.h"
+#include "document/tree/document_changes.h"
+#include "palettes/small_pixmap.h"
+#include "QZStringUTF8.h"
+#include "tbx_memory.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
 #include "tbx_resource.h"
@@ -19,7 +26,6 @@ namespace {
 constexpr int8_t kReadOnly = 1;
 constexpr int8_t kReadWrite = 3;
 constexpr int16_t kResolveUserCopy = 3;
-constexpr uint32_t kPaperChangedFlag = 4;
 constexpr size_t kLibraryNameLimit = 63;
 
 unsigned char* library_name() {
@@ -66,6 +72,7 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
     kind = 1;
   }
   library_texture_kind() = kind;
+  paper_library_modified() = count_resources_in_file(ref, kPaperLibraryMarkerType) > 0 ? 1 : 0;
   if (ref != open_now) {
     item.SetRefNum(ref);
     item.Opened(ref, volume, folder);
@@ -73,7 +80,7 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
   const size_t length = std::min<size_t>(name[0], kLibraryNameLimit);
   library_name()[0] = static_cast<unsigned char>(length);
   std::memcpy(library_name() + 1, name + 1, length);
-  event_change_flags |= kPaperChangedFlag;
+  event_change_flags |= kPaperChangedEventFlag;
   return true;
 }
 
@@ -105,6 +112,102 @@ bool open_default_paper_library() {
   const bool opened = open_library(location.name, location.volume, location.parentId, true);
   refresh_paper_selector();
   return opened;
+}
+
+uint8_t& paper_library_modified() {
+  static uint8_t modified = 0;
+  return modified;
+}
+
+namespace {
+
+// The paper's icon, drawn from its grain as the selector shows it; null when it cannot be had.
+TbxHandle paper_icon(const unsigned char* name) {
+  install_paper_texture(name);
+  TbxHandle icon = new_small_pixmap(kPaperThumbnailSize, kPaperThumbnailSize);
+  if (!icon) return nullptr;
+  const PaperGrainOrigin origin = installed_grain_origin();
+  tile_installed_grain(small_pixmap_pixels(icon), kPaperThumbnailSize, kPaperThumbnailSize, origin.row, origin.column);
+  return icon;
+}
+
+bool same_name(const unsigned char* a, const unsigned char* b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+}  // namespace
+
+void update_paper_thumbnails() {
+  const int16_t library = paper_library_item().GetRefNum();
+  if (library == kNoResourceFile) return;
+  ResFileScope scope(library);
+  const uint32_t texture_type = library_texture_kind() == 1 ? kWidePaperTextureType : kPaperTextureType;
+  const int16_t papers = tbx_count_current_file_resources(texture_type);
+  const bool loading = tbx_resource_loading();
+  for (int16_t i = 1; i <= papers; ++i) {
+    prep_desired_memory();
+    tbx_set_resource_loading(0);
+    TbxHandle texture = tbx_find_resource_by_index_in_current_file(texture_type, i);
+    if (!texture) {
+      tbx_set_resource_loading(loading ? 1 : 0);
+      break;
+    }
+    int16_t id = 0;
+    unsigned char name[256] = {};
+    tbx_read_resource_info(texture, &id, nullptr, name);
+    tbx_release_resource_memory(texture);
+    TbxHandle icon = tbx_find_resource_in_current_file(kPaperIconType, id);
+    tbx_set_resource_loading(loading ? 1 : 0);
+    if (icon) {
+      unsigned char icon_name[256] = {};
+      tbx_read_resource_info(icon, nullptr, nullptr, icon_name);
+      if (same_name(icon_name, name)) continue;
+      tbx_detach_resource(icon);
+      tbx_free_handle(icon);
+    }
+    if (TbxHandle made = paper_icon(name)) {
+      tbx_add_resource_to_file(made, kPaperIconType, id, name);
+      tbx_save_resource(made);
+      tbx_take_over_resource(made);
+      tbx_free_handle(made);
+    }
+  }
+  prep_desired_memory();
+  for (int16_t j = tbx_count_current_file_resources(kPaperIconType); j >= 1; --j) {
+    tbx_set_resource_loading(0);
+    TbxHandle icon = tbx_find_resource_by_index_in_current_file(kPaperIconType, j);
+    int16_t id = 0;
+    if (icon) tbx_read_resource_info(icon, &id, nullptr, nullptr);
+    TbxHandle texture = icon ? tbx_find_resource_in_current_file(texture_type, id) : nullptr;
+    tbx_set_resource_loading(loading ? 1 : 0);
+    if (!icon) continue;
+    if (texture) {
+      tbx_release_resource_memory(texture);
+      continue;
+    }
+    tbx_detach_resource(icon);
+    tbx_free_handle(icon);
+  }
+  if (paper_library_modified() && tbx_count_current_file_resources(kPaperLibraryMarkerType) == 0) {
+    static const unsigned char kNoName[] = {0};
+    if (TbxHandle marker = tbx_alloc_handle(4)) {
+      std::memset(*marker, 0, 4);
+      tbx_add_resource_to_file(marker, kPaperLibraryMarkerType, 1, kNoName);
+      tbx_save_resource(marker);
+      tbx_release_resource_memory(marker);
+    }
+  }
+  tbx_flush_resource_file(library);
+  flush_volume(paper_library_item().GetVolume());
+}
+
+void paper_library_changed() {
+  update_paper_thumbnails();
+  refresh_paper_selector();
+  PStr255 paper = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
+  record_current_paper(current_paper_library_name(), paper);
+  event_change_flags |= kPaperChangedEventFlag;
 }
 
 void close_paper_library() {

@@ -15,6 +15,8 @@ constexpr uint32_t kPaperLibraryFileType = fourcc("KWPP");
 constexpr int16_t kPaperLibraryContent = 7;
 constexpr int16_t kLibraryOpenFailedAlert = 14;
 constexpr int16_t kLibraryWithoutPapersAlert = 143;
+constexpr uint32_t kPaperLibraryMarkerType = fourcc("MODI");
+constexpr int16_t kPaperThumbnailSize = 30;
 
 // The content item holding the open paper library; its number is -1 while none is open.
 BrisalContents& paper_library_item();
@@ -25,5 +27,14 @@ const unsigned char* current_paper_library_name();
 bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder);
 // The shipped library again (the user's copy, made when missing); the selector follows.
 bool open_default_paper_library();
+// Set when a paper is added to the library; kept in the file as a 'MODI' marker by the next
+// thumbnail update, and read back from it when the file becomes the paper library.
+uint8_t& paper_library_modified();
+// Brings the library's 30 x 30 icons up to date with its textures: a texture without an icon of
+// its id and name gets one drawn from its grain under the current settings, an icon without a
+// texture goes. The last paper drawn stays installed; callers refresh the selector afterwards.
+void update_paper_thumbnails();
+// After papers were added, removed or renamed: the icons, the selector, the recorded choice.
+void paper_library_changed();
 // The library file closes (end of the run).
 void close_paper_library();

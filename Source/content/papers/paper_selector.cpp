@@ -14,6 +14,7 @@
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_scripts.h"
 #include "document/tree/document_changes.h"
 #include "Framework/CStringSubstitution.h"
 #include "Framework/StringTable.h"
@@ -59,13 +60,6 @@ void report_missing_texture(const unsigned char* name) {
   TQZStringUTF8 shown;
   shown.FromPPtr(name);
   show_message_with_text(text, shown);
-}
-
-void install_named_texture(const unsigned char* name) {
-  if (TbxHandle texture = load_paper_texture(name)) {
-    install_paper_grain(texture);
-    tbx_free_handle(texture);
-  }
 }
 
 }  // namespace
@@ -115,24 +109,15 @@ void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t h
   if (!cell) return;
   PStr255 kept = {};
   TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
-  install_named_texture(cell->name);
+  install_paper_texture(cell->name);
   TbxHandle pixmap = new_small_pixmap(height, width);
-  const BrushHostGlobals& g = brush_host_globals;
-  const uint8_t* grain = installed_grain_bytes();
-  if (pixmap && grain && g.grain_height > 0 && g.grain_width > 0) {
-    auto* pixels = reinterpret_cast<uint32_t*>(*pixmap + sizeof(SmallPixmapHeader));
+  if (pixmap) {
     const PaperGrainOrigin origin = installed_grain_origin();
-    auto wrap = [](int32_t v, int32_t size) { return ((v % size) + size) % size; };
-    for (int32_t r = 0; r < height; ++r)
-      for (int32_t c = 0; c < width; ++c) {
-        const uint8_t v = grain[static_cast<size_t>(wrap(r - origin.row, g.grain_height)) * g.grain_row_bytes +
-                                wrap(c - origin.column, g.grain_width)];
-        pixels[static_cast<size_t>(r) * width + c] = v * 0x01010101u;
-      }
+    tile_installed_grain(small_pixmap_pixels(pixmap), height, width, origin.row, origin.column);
   }
   if (cell->picture) tbx_free_handle(cell->picture);
   cell->picture = pixmap;
-  install_named_texture(kept);
+  install_paper_texture(kept);
 }
 
 Vantyr::Brisal::Commands::CCommand* CPaperSelector::MakeCommand(int32_t index) {
@@ -183,8 +168,30 @@ TbxHandle load_paper_texture(const unsigned char* name) {
   return texture;
 }
 
-int16_t select_paper_by_name(const unsigned char* name) {
-  if (!name) return 0;
+void install_paper_texture(const unsigned char* name) {
+  if (TbxHandle texture = load_paper_texture(name)) {
+    install_paper_grain(texture);
+    tbx_free_handle(texture);
+  }
+}
+
+void set_paper_brightness(int32_t value) {
+  current_grain_settings().brightness = value;
+  set_bound_controls_long(kPaperBrightnessControl, value, false);
+}
+
+void set_paper_contrast(int32_t value) {
+  current_grain_settings().contrast = value;
+  set_bound_controls_long(kPaperContrastControl, value, false);
+}
+
+void set_paper_scale(int32_t value) {
+  current_grain_settings().scale = value;
+  set_bound_controls_long(kPaperScaleControl, value, false);
+}
+
+void make_paper_current(const unsigned char* name) {
+  if (!name) return;
   // A longer name is cut where the current name's buffer ends.
   PStr255 chosen = {};
   chosen[0] = static_cast<unsigned char>(std::min<size_t>(name[0], kPaperNameLimit));
@@ -198,7 +205,7 @@ int16_t select_paper_by_name(const unsigned char* name) {
   set_bound_controls_long(kPaperScaleControl, settings.scale, false);
   set_bound_controls_long(kPaperContrastControl, settings.contrast, false);
   set_bound_controls_long(kPaperBrightnessControl, settings.brightness, false);
-  install_named_texture(chosen);
+  install_paper_texture(chosen);
   set_cursor_by_id(kArrowCursor, 0);
   set_current_paper(text);
   set_bound_controls_bool(kPaperInvertGrainControl, settings.inverted != 0, false);
@@ -207,7 +214,15 @@ int16_t select_paper_by_name(const unsigned char* name) {
     std::memcpy(shown, chosen, static_cast<size_t>(chosen[0]) + 1);
   set_bound_controls_text(kPaperNameControl, shown, false);
   redraw_bound_controls(kPaperPreviewControl, false);
-  publish_texture_preview_name(text);
+}
+
+int16_t select_paper_by_name(const unsigned char* name) {
+  if (!name) return 0;
+  make_paper_current(name);
+  PStr255 current = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(current);
+  record_current_paper(current_paper_library_name(), current);
+  publish_texture_preview_name(current_paper_name());
   return 0;
 }
 

@@ -33,8 +33,11 @@ class CPaperSelector : public CDropDownListControl {
 
 // The main selector, made, filled and arranged by the workspace on first use.
 CPaperSelector* paper_selector();
+// The named paper made current as a choice does it, without recording it or telling the preview's
+// listeners (a script playing its recorded choice).
+void make_paper_current(const unsigned char* name);
 // Makes the named paper (length-prefixed) current: its remembered grain settings, its texture as
-// the grain, its name on the paper controls and published. A paper whose texture is missing
+// the grain, its name on the paper controls, recorded and published. A paper whose texture is missing
 // becomes current by name after a message, with the grain before kept.
 int16_t select_paper_by_name(const unsigned char* name);
 // An index outside the list selects nothing.
@@ -42,6 +45,14 @@ void select_paper_by_index(int16_t index);
 // The named paper's texture resource, the caller's to free; null after a message when the
 // library has none of that name, and quietly null while no paper library is open.
 TbxHandle load_paper_texture(const unsigned char* name);
+// The named paper's texture installed as the grain under the current settings; nothing changes
+// when it cannot be loaded.
+void install_paper_texture(const unsigned char* name);
+// A 16.16 value into the current grain settings and onto the controls that show it, drawn later;
+// the grain is not installed again (the paper commands that follow do that).
+void set_paper_brightness(int32_t value);
+void set_paper_contrast(int32_t value);
+void set_paper_scale(int32_t value);
 // Fills the main selector again from the library and selects the paper it had by name; the
 // selection's result.
 void refresh_paper_selector();

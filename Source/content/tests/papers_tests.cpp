@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -10,8 +11,11 @@
 #include "app/graphics/gdiplus_bridge.h"
 #include "content/current_paper.h"
 #include "content/paper_sources.h"
+#include "content/papers/paper_capture.h"
+#include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_scripts.h"
 #include "content/papers/paper_responders.h"
 #include "content/papers/paper_selector.h"
 #include "desktop.h"
@@ -27,6 +31,9 @@
 #include "palettes/NativePicture.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
@@ -311,6 +318,368 @@ TEST_F(ShippedPapers, APaperButtonReachesTheResponderByNameAndSelectsItsPaper) {
   button.SetItem(&item);
   paper_texture_click_responder().OnClick(&button, 0);
   EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+}
+
+// The paper's settings changed by its commands and its script lines, with a recording session
+// open to catch what they record.
+class PaperCommands : public ShippedPapers {
+ protected:
+  void SetUp() override {
+    ShippedPapers::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    clear_script_tables();
+    paper_controls_state() = PaperControlsState{};
+    installed_grain_origin() = PaperGrainOrigin{};
+    ShippedPapers::TearDown();
+  }
+  std::string recorded() {
+    detach_recording_session(&recording_);
+    std::string text;
+    recording_.read_position = 0;
+    EXPECT_TRUE(print_session(&recording_, &text));
+    recording_ = ScriptSession{};
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+    return text;
+  }
+  // The grain row the current settings give, made by installing the paper afresh.
+  std::vector<uint8_t> row_as_installed(int16_t row) {
+    reinstall_current_paper();
+    return installed_row(row);
+  }
+  ScriptSession recording_;
+};
+
+TEST_F(PaperCommands, AContrastCommandInstallsThePaperAgainAndRecordsTheValue) {
+  const std::vector<uint8_t> plain = installed_row(4);
+  set_paper_contrast(0x20000);
+  // Stored, not yet in force: the finishing step installs the grain again.
+  EXPECT_EQ(installed_row(4), plain);
+  finish_paper_contrast_command();
+  const std::vector<uint8_t> steep = installed_row(4);
+  EXPECT_NE(steep, plain);
+  EXPECT_EQ(row_as_installed(4), steep);
+  EXPECT_EQ(recorded(), "paper_contrast_slider    2.00000\n");
+}
+
+TEST_F(PaperCommands, AScriptLineSetsShowsAndInstallsTheContrastAndPrintsBackInItsForm) {
+  const std::vector<uint8_t> plain = installed_row(4);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("paper_contrast_slider 2.5\n", &compiled));
+  std::string text;
+  ASSERT_TRUE(print_session(&compiled, &text));
+  EXPECT_EQ(text, "paper_contrast_slider    2.50000\n");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_grain_settings().contrast, 0x28000);
+  EXPECT_NE(installed_row(4), plain);
+  EXPECT_EQ(recorded(), "paper_contrast_slider    2.50000\n");
+}
+
+TEST_F(PaperCommands, TheScaleOfAMappedPlaybackFollowsThePicturesScale) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("scale_slider 2.0\n", &compiled));
+  PlaybackState state;
+  state.map_coordinates = 1;
+  state.scale_h = 0x8000;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_grain_settings().scale, 0x10000);
+  EXPECT_EQ(recorded(), "scale_slider    1.00000\n");
+}
+
+TEST_F(PaperCommands, InversionTurnsTheGrainOverOnlyOnAChangeAndIsRecordedEachTime) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  toggle_invert_paper_grain();
+  const std::vector<uint8_t> inverted = installed_row(2);
+  EXPECT_NE(inverted, plain);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("grain_inverted checked\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_row(2), inverted);
+  toggle_invert_paper_grain();
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), "grain_inverted checked\ngrain_inverted checked\ngrain_inverted unchecked\n");
+  ScriptSession wrong;
+  EXPECT_FALSE(compile_script_text("grain_inverted maybe\n", &wrong));
+}
+
+TEST_F(PaperCommands, TheDirectionalSwitchChangesOnlyItsFlagAndTheRecording) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  toggle_directional_grain();
+  EXPECT_EQ(paper_directional_grain(), 1);
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), "directional_grain checked\n");
+}
+
+TEST_F(PaperCommands, AGrainPositionIsClampedMovesTheOriginAndLeavesTheGrain) {
+  const std::vector<uint8_t> plain = installed_row(2);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("grain_position oper 1 row 40000 column -5\n", &compiled));
+  std::string text;
+  ASSERT_TRUE(print_session(&compiled, &text));
+  EXPECT_EQ(text, "grain_position oper 1 row 30000 column 0\n");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_grain_origin().row, 30000);
+  EXPECT_EQ(installed_grain_origin().column, 0);
+  EXPECT_EQ(installed_row(2), plain);
+  EXPECT_EQ(recorded(), text);
+}
+
+TEST_F(PaperCommands, ThePreviewShowsTheGrainShiftedByItsOriginAndTheGrainStays) {
+  const BrushHostGlobals& g = brush_host_globals;
+  const uint8_t* grain = installed_grain_bytes();
+  paper_controls_state().preview_origin_v = 3;
+  paper_controls_state().preview_origin_h = -2;
+  std::vector<uint32_t> pixels(4 * 5, 0xDEADBEEF);
+  draw_paper_preview(pixels.data(), 4, 5);
+  for (int32_t r = 0; r < 4; ++r)
+    for (int32_t c = 0; c < 5; ++c) {
+      const int32_t gr = ((r - 3) % g.grain_height + g.grain_height) % g.grain_height, gc = c + 2;
+      EXPECT_EQ(pixels[static_cast<size_t>(r) * 5 + c], grain[gr * g.grain_row_bytes + gc] * 0x01010101u) << r << "," << c;
+    }
+  release_paper_grain();
+  std::vector<uint32_t> kept(4, 7u);
+  draw_paper_preview(kept.data(), 2, 2);
+  EXPECT_EQ(kept, std::vector<uint32_t>(4, 7u));
+}
+
+TEST_F(PaperCommands, ChoosingAPaperRecordsItsLibraryAndName) {
+  select_paper_by_name(p("Coarse Cotton"));
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Coarse Cotton\"\n");
+}
+
+// Each padded name takes an even number of bytes: a 6-letter name 8, a 7-letter one 8.
+TEST_F(PaperCommands, ATextureRecordPadsEachNameToAnEvenSize) {
+  struct Case {
+    const char* line;
+    int32_t length;
+  } const cases[] = {{"texture \"Papers\" \"Fine Grain\"\n", 8 + 8 + 12}, {"texture \"Papers7\" \"Fine\"\n", 8 + 8 + 6}};
+  for (const Case& c : cases) {
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_text(c.line, &compiled)) << c.line;
+    ASSERT_GE(compiled.bytes.size(), 8u);
+    const int32_t length = compiled.bytes[4] << 24 | compiled.bytes[5] << 16 | compiled.bytes[6] << 8 | compiled.bytes[7];
+    EXPECT_EQ(length, c.length) << c.line;
+    EXPECT_EQ(compiled.bytes.size(), static_cast<size_t>(c.length));
+    std::string text;
+    ASSERT_TRUE(print_session(&compiled, &text));
+    EXPECT_EQ(text, c.line);
+  }
+}
+
+TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
+  PlaybackState old_script;
+  old_script.has_script_version = 1;
+  old_script.version = 6;
+  EXPECT_FALSE(play_session(&compiled, &old_script));
+  stop_all_playback = 0;
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_paper_name(), "Fine Grain");
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+  // The same paper again changes nothing but is recorded again.
+  const std::vector<uint8_t> fine = installed_row(3);
+  compiled.read_position = 0;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(installed_row(3), fine);
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+}
+
+TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Vellum\"\n", &compiled));
+  {
+    testkit::ProgramAlerts alerts({2});
+    PlaybackState state;
+    EXPECT_FALSE(play_session(&compiled, &state));
+    stop_all_playback = 0;
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{146});
+  }
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  // Going on leaves the paper as it is and records the choice the script made.
+  testkit::ProgramAlerts alerts({1});
+  compiled.read_position = 0;
+  PlaybackState state;
+  EXPECT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Basic Paper\"\n");
+}
+
+// A paper carried in a script goes into the library it names, made in the paper library's folder
+// when it does not exist; a paper of that name already there is left as it is.
+TEST_F(PaperCommands, APaperBodyStoresItsPaperOnceInTheNamedLibrary) {
+  const std::string folder = tbxtest::test_folder("paper-body-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+
+  PaperTextureRecord header;
+  header.columns = 4;
+  header.rows = 2;
+  std::vector<uint8_t> body(sizeof header);
+  std::memcpy(body.data(), &header, sizeof header);
+  flipper_callback(0, 4, static_cast<int32_t>(body.size()), body.data());  // 'KWPG' is index 4: stored order
+  for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(i * 30));
+  std::string line = "paper_body \"Extra Papers\" \"Striped\" size " + std::to_string(body.size()) + "\n  hex_data  ";
+  char hex[3];
+  for (uint8_t b : body) std::snprintf(hex, sizeof hex, "%02X", b), line += hex;
+  line += "\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(line, &compiled)) << line;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  ASSERT_TRUE(std::filesystem::exists(folder + "/Extra Papers"));
+  const unsigned char extra_name[] = "\x0c" "Extra Papers", striped[] = "\x07" "Striped", plain[] = "\x05" "Plain";
+  EXPECT_TRUE(store_paper_in_library(true, extra_name, copy.volume, copy.parentId, striped, nullptr));
+  EXPECT_FALSE(store_paper_in_library(true, extra_name, copy.volume, copy.parentId, plain, nullptr));
+  compiled.read_position = 0;
+  ASSERT_TRUE(play_session(&compiled, &state));
+
+  const int16_t extra = open_resource_file(copy.volume, copy.parentId, extra_name, 1);
+  ASSERT_NE(extra, kNoResourceFile);
+  {
+    ResFileScope scope(extra);
+    EXPECT_EQ(tbx_count_current_file_resources(kPaperTextureType), 1);
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kPaperTextureType, striped);
+    ASSERT_NE(stored, nullptr);
+    int16_t id = 0;
+    tbx_read_resource_info(stored, &id, nullptr, nullptr);
+    EXPECT_GE(id, 1024);
+    PaperTextureRecord read;
+    std::memcpy(&read, *stored, sizeof read);
+    EXPECT_EQ(read.columns, 4);
+    EXPECT_EQ(read.rows, 2);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(*stored)[sizeof read + 7], 210);
+  }
+  tbx_close_resource_file(extra);
+}
+
+// A canvas whose pixel (y, x) has the grey y * 3 + x (below 256 for the sizes used).
+canvas* ramp_canvas(int16_t rows, int16_t columns) {
+  canvas* c = create_canvas(rows, columns, "/tmp/Dummy", 0x00FFFFFF, false);
+  if (!c) return nullptr;
+  std::vector<uint32_t> row(static_cast<size_t>(columns));
+  for (int16_t y = 0; y < rows; ++y) {
+    for (int16_t x = 0; x < columns; ++x) {
+      const uint32_t g = static_cast<uint32_t>(y * 3 + x) & 0xFF;
+      row[static_cast<size_t>(x)] = 0xFF000000u | g << 16 | g << 8 | g;
+    }
+    c->plane_database(plane_colour)->pb_put(y, 0, columns, row.data());
+  }
+  return c;
+}
+
+struct CapturedPaper {
+  int16_t rows = 0, columns = 0;
+  std::vector<uint8_t> texels;
+};
+
+CapturedPaper captured(canvas* c, const ShortRect& area, int16_t width) {
+  CapturedPaper out;
+  TbxHandle h = capture_paper_texture(c, area, width);
+  if (!h) return out;
+  PaperTextureRecord header;
+  std::memcpy(&header, *h, sizeof header);
+  out.rows = header.rows;
+  out.columns = header.columns;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*h) + header.texel_offset;
+  out.texels.assign(bytes, bytes + static_cast<size_t>(header.rows) * header.columns);
+  tbx_free_handle(h);
+  return out;
+}
+
+TEST_F(ShippedPapers, ACapturedPaperLosesItsCrossfadeBandAndTilesFromTheFarSide) {
+  canvas* c = ramp_canvas(60, 100);
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    ShortRect area;
+    int16_t width, rows, columns;
+  } const cases[] = {
+      {{0, 0, 60, 100}, 16, 44, 84}, {{0, 0, 60, 100}, 40, 30, 70}, {{0, 0, 60, 100}, 0, 60, 100}, {{10, 0, 11, 100}, 16, 1, 100}};
+  for (const Case& k : cases) {
+    const CapturedPaper paper = captured(c, k.area, k.width);
+    EXPECT_EQ(paper.rows, k.rows) << k.width;
+    EXPECT_EQ(paper.columns, k.columns) << k.width;
+  }
+  // Without a band the paper is the area's grey as it stands.
+  const CapturedPaper plain = captured(c, {0, 0, 60, 100}, 0);
+  EXPECT_EQ(plain.texels[5 * 100 + 7], 5 * 3 + 7);
+  // With a band, the first column takes the area's column W - f (weight 1 at the near edge), in
+  // the rows the vertical pass leaves alone; the first row is the area's row H - f as the
+  // horizontal pass left it.
+  const CapturedPaper band = captured(c, {0, 0, 60, 100}, 16);
+  for (int16_t y = 16; y < 44; ++y) EXPECT_EQ(band.texels[static_cast<size_t>(y) * 84], y * 3 + 84) << y;
+  EXPECT_EQ(band.texels[30], (60 - 16) * 3 + 30);
+  release_cruiser(c);
+
+  canvas* grey = create_canvas(40, 40, "/tmp/Dummy", 0x00808080, false);
+  ASSERT_NE(grey, nullptr);
+  const CapturedPaper flat = captured(grey, {0, 0, 40, 40}, 16);
+  EXPECT_EQ(flat.texels, std::vector<uint8_t>(static_cast<size_t>(24 * 24), 128));
+  release_cruiser(grey);
+}
+
+TEST_F(PaperCommands, TheCaptureDialogGivesTheNameAndCrossfadeAndRefusesALongName) {
+  testkit::ProgramAlerts alerts;
+  unsigned char name[256] = "\x08Untitled";
+  int16_t width = 16;
+  tbxtest_push_text_answer(1, "A paper name longer than thirty-one");
+  alerts.answer({1});
+  tbxtest_push_text_answer(1, "Linen");
+  ASSERT_TRUE(ask_paper_name_and_crossfade(name, &width));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Linen");
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kPaperNameTooLongAlert});
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(ask_paper_name_and_crossfade(name, &width));
+}
+
+TEST_F(PaperCommands, APaperAddedToTheLibraryIsListedAndAskedAboutWhenItsNameIsTaken) {
+  const std::string folder = tbxtest::test_folder("paper-add-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  BrisalContents& item = paper_library_item();
+  close_paper_library();
+  const int16_t ref = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(ref, kNoResourceFile);
+  item.SetRefNum(ref);
+  item.Opened(ref, copy.volume, copy.parentId);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  canvas* c = ramp_canvas(40, 40);
+  ASSERT_NE(c, nullptr);
+  const unsigned char linen[] = "\x05Linen";
+  recorded();
+  ASSERT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 40, 40}, 8), linen, true, true));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  EXPECT_NE(recorded().find("texture \"Brisal Papers\" \"Basic Paper\"\n"), std::string::npos);
+  // The name taken: Cancel keeps the paper there, Replace puts the new one in its place.
+  {
+    testkit::ProgramAlerts alerts({2});
+    EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), linen, true, true));
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kPaperExistsAlert});
+  }
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), linen, true, true));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  select_paper_by_name(linen);
+  EXPECT_EQ(brush_host_globals.grain_width, 20);
+  release_cruiser(c);
 }
 
 }  // namespace

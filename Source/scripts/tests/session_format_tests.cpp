@@ -4,6 +4,7 @@
 
 #include "color/current_colours.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 
 #include <cmath>
@@ -386,7 +387,7 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   const LibraryCommandsState kept = paper;
   const PaperGrainSettings kept_grain = grain;
   grain.inverted = 1;
-  paper.directional_paper_grain = 0;
+  paper_controls_state().directional_grain = 0;
   grain.scale = 0x18000;
   grain.brightness = 0x8000;
   grain.contrast = 0x20000;
@@ -413,18 +414,18 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   std::string text;
   ASSERT_TRUE(print_session(&settings_only, &text));
   EXPECT_EQ(text,
-            "grain_inverted 1\ndirectional_grain 0\nscale_slider 1.50000\npaper_brightness_slider 0.50000\n"
-            "paper_contrast_slider 2.00000\nuse_brush_grid 1\n");
+            "grain_inverted checked\ndirectional_grain unchecked\nscale_slider    1.50000\n"
+            "paper_brightness_slider    0.50000\npaper_contrast_slider    2.00000\nuse_brush_grid checked\n");
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_text(text, &compiled));
   EXPECT_EQ(compiled.bytes, settings_only.bytes);
   paper = LibraryCommandsState{};
-  paper.directional_paper_grain = 1;
+  paper_controls_state().directional_grain = 1;
   grain = PaperGrainSettings{};
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(grain.inverted, 1);
-  EXPECT_EQ(paper.directional_paper_grain, 0);
+  EXPECT_EQ(paper_controls_state().directional_grain, 0);
   EXPECT_EQ(grain.scale, 0x18000);
   EXPECT_EQ(grain.brightness, 0x8000);
   EXPECT_EQ(grain.contrast, 0x20000);

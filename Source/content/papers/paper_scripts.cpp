@@ -1,0 +1,357 @@
+#include "content/papers/paper_scripts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/files/resource_files.h"
+#include "app/files/resource_flipper.h"
+#include "app/files/volumes.h"
+#include "app/text/string_lists.h"
+#include "commands/control_binding.h"
+#include "commands/event_change_flags.h"
+#include "content/contents_manager.h"
+#include "content/current_paper.h"
+#include "content/library_prompts.h"
+#include "content/papers/paper_commands.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
+#include "Framework/CStringSubstitution.h"
+#include "paint/brush_host.h"
+#include "QZStringUTF8.h"
+#include "scripts/pstring_records.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+#include "Tiles/tile_manager.h"
+
+namespace {
+
+constexpr int16_t kProgramFilesList = 3;
+constexpr int16_t kFirstNamePair = 80, kLastNamePair = 104;
+constexpr int16_t kFirstTextureVersion = 7;
+constexpr int16_t kPaperPrompt = 1;
+constexpr int16_t kSubstitutableNames = 17500;
+constexpr int16_t kNoMemoryAlert = 11;
+constexpr int32_t kLargestBody = 1000000;
+constexpr int8_t kReadWrite = 3;
+// Papers stored by scripts and captures keep clear of the ids the shipped libraries use.
+constexpr int16_t kFirstStoredPaperId = 1024;
+// Labels of the recorded names (items of string list 24).
+constexpr int16_t kLibraryLabel = 225, kPaperLabel = 226;
+
+bool same_name(const unsigned char* a, const unsigned char* b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+void copy_name(const unsigned char* from, unsigned char* to) { std::memmove(to, from, static_cast<size_t>(from[0]) + 1); }
+
+std::string c_text(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
+
+// Toward the recorded name every pair applies in turn; toward the current one the first match.
+void translate(const unsigned char* name, unsigned char* out, bool to_recorded) {
+  copy_name(name, out);
+  for (int16_t item = kFirstNamePair; item <= kLastNamePair; item += 2) {
+    unsigned char recorded[256] = {}, current[256] = {};
+    if (!get_indexed_pstring_plain(recorded, kProgramFilesList, item) ||
+        !get_indexed_pstring_plain(current, kProgramFilesList, static_cast<int16_t>(item + 1)))
+      continue;
+    if (to_recorded) {
+      if (same_name(out, current)) copy_name(recorded, out);
+    } else if (same_name(out, recorded)) {
+      copy_name(current, out);
+      return;
+    }
+  }
+}
+
+// Into the session, or into every recording session without one. While no paper library is open
+// there is no choice to remember.
+void put_texture(ScriptSession* session, const unsigned char* library, const unsigned char* paper) {
+  if (library[0] == 0) return;
+  unsigned char recorded[256] = {};
+  paper_library_name_for_script(library, recorded);
+  const std::vector<uint8_t> first = padded_pstring(recorded), second = padded_pstring(paper);
+  const ScriptRecordHeader header{kTextureOpcode, 0, static_cast<int32_t>(8 + first.size() + second.size())};
+  put_or_record(session, &header, kRecordHeaderBytes, kScriptHeader);
+  put_or_record(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
+  put_or_record(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
+}
+
+// The two padded names of a texture record, which fill what follows its header.
+bool read_texture_names(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library,
+                        unsigned char* paper) {
+  const int32_t body = header.length - kRecordHeaderBytes;
+  if (body < 4 || body > 512) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(body));
+  if (session_get_bytes(session, bytes.data(), body, kScriptRaw) != kSessionDelivered) return false;
+  const int32_t padded = (bytes[0] + 2) & ~1;
+  if (bytes[0] + 1 > body || padded + 1 > body || padded + 1 + bytes[static_cast<size_t>(padded)] > body) return false;
+  std::memcpy(library, bytes.data(), static_cast<size_t>(bytes[0]) + 1);
+  std::memcpy(paper, bytes.data() + padded, static_cast<size_t>(bytes[static_cast<size_t>(padded)]) + 1);
+  return true;
+}
+
+// The lowest id of the current file's papers at or above the stored papers' first one.
+int16_t free_stored_paper_id() {
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  int16_t id = kFirstStoredPaperId;
+  while (id < INT16_MAX && tbx_find_resource_in_current_file(kPaperTextureType, id)) ++id;
+  tbx_set_resource_loading(loading ? 1 : 0);
+  return id;
+}
+
+void show_paper_on_controls() {
+  const BrushHostGlobals& g = brush_host_globals;
+  const PaperGrainSettings& s = current_grain_settings();
+  set_bound_controls_short(kPaperRowsControl, g.grain_height, false);
+  set_bound_controls_short(kPaperColumnsControl, g.grain_width, false);
+  set_bound_controls_long(kPaperScaleControl, s.scale, false);
+  set_bound_controls_long(kPaperContrastControl, s.contrast, false);
+  set_bound_controls_long(kPaperBrightnessControl, s.brightness, false);
+}
+
+void record_current_names() {
+  PStr255 paper = {};
+  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
+  record_current_paper(current_paper_library_name(), paper);
+}
+
+bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, const PlaybackNode* node) {
+  unsigned char library[256] = {}, paper[256] = {};
+  if (!read_texture_names(session, header, library, paper)) return false;
+  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  if (version < kFirstTextureVersion) {
+    stop_all_playback = 1;
+    return false;
+  }
+  BrisalContents& item = paper_library_item();
+  if (!store_paper_in_library(true, library, item.GetVolume(), item.GetDirID(), paper, nullptr)) {
+    if (!confirm_library_action(kPaperPrompt, paper, 0)) {
+      stop_all_playback = 1;
+      return false;
+    }
+  } else {
+    unsigned char current[256] = {};
+    paper_library_name_from_script(library, current);
+    if (!same_name(current, current_paper_library_name())) {
+      if (!open_paper_library_file(current, item.GetVolume(), item.GetDirID())) {
+        stop_all_playback = 1;
+        return false;
+      }
+      paper_library_changed();
+    }
+    PStr255 now = {};
+    TQZStringUTF8(current_paper_name().c_str()).ToPPtr(now);
+    if (!same_name(paper, now)) {
+      // The choice is recorded once, below, and the preview's listeners are not told of it.
+      make_paper_current(paper);
+      show_paper_on_controls();
+    }
+  }
+  if (node && node->map_coordinates) {
+    current_grain_settings().scale = node->scale_h;
+    set_bound_controls_long(kPaperScaleControl, node->scale_h, false);
+    reinstall_current_paper();
+  }
+  record_current_names();
+  return true;
+}
+
+}  // namespace
+
+void paper_library_name_for_script(const unsigned char* name, unsigned char* out) { translate(name, out, true); }
+
+void paper_library_name_from_script(const unsigned char* name, unsigned char* out) { translate(name, out, false); }
+
+void record_current_paper(const unsigned char* library, const unsigned char* paper) {
+  if (library && paper && any_session_recording()) put_texture(nullptr, library, paper);
+}
+
+void put_texture_record(ScriptSession* session, const unsigned char* library, const unsigned char* paper) {
+  if (session && library && paper) put_texture(session, library, paper);
+}
+
+bool store_paper_in_library(bool lookup_only, const unsigned char* library, int16_t volume, uint32_t folder,
+                            const unsigned char* paper, TbxHandle texture) {
+  if (!library || !paper) return false;
+  unsigned char name[256] = {}, paper_name[256] = {};
+  paper_library_name_from_script(library, name);
+  copy_name(paper, paper_name);
+  BrisalContents& item = paper_library_item();
+  for (bool marker_tried = false;; marker_tried = true) {
+    ResFileScope keep(tbx_selected_resource_file());
+    unsigned char default_name[256] = {};
+    ContentsManager::GetContentName(default_name, kPaperLibraryContent, 0);
+    int16_t ref = kNoResourceFile;
+    bool separate = false;
+    if (item.GetRefNum() != kNoResourceFile && same_name(name, default_name) && volume == item.GetVolume() &&
+        folder == item.GetDirID()) {
+      ref = item.GetRefNum();
+    } else {
+      ref = open_resource_file(volume, folder, name, kReadWrite);
+      separate = ref != item.GetRefNum();
+    }
+    if (ref == kNoResourceFile) {
+      if (lookup_only) return false;
+      if (create_resource_file(name, volume, folder, kPaperLibraryFileType, kPaperCreator, nullptr) != kTbxNoErr)
+        return false;
+      ref = open_resource_file(volume, folder, name, kReadWrite);
+      if (ref == kNoResourceFile) return false;
+      separate = true;
+    }
+    const auto close = [&] {
+      if (separate) tbx_close_resource_file(ref);
+    };
+    tbx_select_resource_file(ref);
+    const bool loading = tbx_resource_loading();
+    tbx_set_resource_loading(0);
+    TbxHandle found = tbx_find_named_resource_in_current_file(kPaperTextureType, paper_name);
+    tbx_set_resource_loading(loading ? 1 : 0);
+    if (found) {
+      // A library never gets a second paper of one name.
+      tbx_release_resource_memory(found);
+      close();
+      return true;
+    }
+    unsigned char marker[256] = {};
+    if (!marker_tried && CStringSubstitution::Instance()->MakeMarker(paper_name, kSubstitutableNames, marker)) {
+      copy_name(marker, paper_name);
+      close();
+      continue;
+    }
+    if (lookup_only || !texture) {
+      close();
+      return false;
+    }
+    tbx_add_resource_to_file(texture, kPaperTextureType, free_stored_paper_id(), paper_name);
+    const bool added = tbx_last_resource_result() == kTbxNoErr;
+    if (added) {
+      tbx_save_resource(texture);
+      // The block stays the caller's to free.
+      tbx_take_over_resource(texture);
+    }
+    tbx_flush_resource_file(ref);
+    close();
+    flush_volume(volume);
+    if (!added) return false;
+    if (!separate) {
+      paper_library_modified() = 1;
+      paper_library_changed();
+    }
+    return true;
+  }
+}
+
+bool texture_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char library[256] = {}, paper[256] = {}, system[256] = {};
+      if (!cursor || !script_parse_quoted_pstring(cursor, library) || !script_parse_quoted_pstring(cursor, paper, "texture"))
+        return false;
+      system[0] = static_cast<unsigned char>(tbx_text_from_portable_charset(paper + 1, system + 1, paper[0]));
+      put_texture(cursor->session ? cursor->session : session, library, system);
+      return true;
+    }
+    case kScriptPrint: {
+      unsigned char library[256] = {}, paper[256] = {};
+      if (!header || !read_texture_names(session, *header, library, paper)) return false;
+      std::vector<char> portable(static_cast<size_t>(paper[0]) * 4 + 4, 0);
+      const int32_t n = tbx_text_to_portable_charset(paper + 1, portable.data(), paper[0], 0);
+      script_print_line("texture \"" + c_text(library) + "\" \"" + std::string(portable.data(), static_cast<size_t>(std::max(0, n))) +
+                        "\"\n");
+      return true;
+    }
+    case kScriptPlay:
+      return header && play_texture(session, *header, static_cast<const PlaybackNode*>(argument));
+    case kScriptDescribe: {
+      if (!header) return false;
+      const int32_t at = session_tell(session);
+      unsigned char first = 0;
+      if (session_get_bytes(session, &first, 1, kScriptRaw) != kSessionDelivered) return false;
+      const int32_t padded = (first + 2) & ~1;
+      describe_script_data_block(kLibraryLabel, at, padded);
+      describe_script_data_block(kPaperLabel, at + padded, header->length - kRecordHeaderBytes - padded);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool paper_body_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char library[256] = {}, paper[256] = {}, recorded[256] = {};
+      std::vector<uint8_t> body;
+      if (!cursor || !script_parse_name_pair_body(cursor, library, paper, kLargestBody, body)) return false;
+      paper_library_name_for_script(library, recorded);
+      const std::vector<uint8_t> first = padded_pstring(recorded), second = padded_pstring(paper);
+      const auto names = static_cast<int16_t>(first.size() + second.size());
+      const ScriptRecordHeader record{kPaperBodyOpcode, 0, static_cast<int32_t>(10 + names + body.size())};
+      ScriptSession* to = cursor->session ? cursor->session : session;
+      put_or_record(to, &record, kRecordHeaderBytes, kScriptHeader);
+      put_or_record(to, &names, 2, kScriptWords);
+      put_or_record(to, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
+      put_or_record(to, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
+      constexpr int32_t kPiece = 32000;
+      for (size_t at = 0; at < body.size(); at += kPiece)
+        put_or_record(to, body.data() + at, static_cast<int32_t>(std::min<size_t>(kPiece, body.size() - at)), kScriptRaw);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      if (!header) return false;
+      const int32_t names_at = session_tell(session) + 2;
+      unsigned char library[256] = {}, paper[256] = {};
+      int32_t size = 0;
+      if (!session_get_name_pair(session, *header, library, paper, &size) || size < 0 || size > kLargestBody) return false;
+      if (mode == kScriptDescribe) {
+        const int32_t padded = (library[0] + 2) & ~1;
+        describe_script_data_block(kLibraryLabel, names_at, padded);
+        describe_script_data_block(kPaperLabel, names_at + padded, static_cast<int32_t>((paper[0] + 2) & ~1));
+      }
+      ITileManager::instance().memory_prep(static_cast<uint64_t>(size));
+      TbxHandle body = tbx_alloc_handle(size);
+      if (!body) {
+        error_alert(kNoMemoryAlert);
+        return false;
+      }
+      auto* bytes = reinterpret_cast<uint8_t*>(*body);
+      if (!session_get_pieces(session, bytes, size, kScriptRaw)) {
+        tbx_free_handle(body);
+        error_alert(kNoMemoryAlert);
+        return false;
+      }
+      if (mode == kScriptPrint) {
+        script_print_line("paper_body \"" + c_text(library) + "\" \"" + c_text(paper) + "\" size " + std::to_string(size) + "\n");
+        script_print_hex_lines(bytes, static_cast<size_t>(size));
+      } else if (mode == kScriptPlay) {
+        int16_t type_index = -1;
+        for (int16_t i = 0; i < kFlipperTypeCount; ++i)
+          if (kFlipperTypeList[i] == kPaperTextureType) type_index = i;
+        // A body too short for a texture's header stores nothing.
+        if (size >= static_cast<int32_t>(sizeof(PaperTextureRecord))) {
+          flipper_callback(1, type_index, size, bytes);
+          BrisalContents& item = paper_library_item();
+          store_paper_in_library(false, library, item.GetVolume(), item.GetDirID(), paper, body);
+        }
+      }
+      tbx_free_handle(body);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
