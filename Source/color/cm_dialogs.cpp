@@ -13,7 +13,14 @@
 
 void run_cm_settings_dialog() {
   CMSettingsDialogData data;
-  if (run_cm_dialog_layout("CM Settings Dialog")) apply_cm_settings();
+  // Only what changes the documents' transforms refreshes them.
+  const std::wstring engine = data.engineSelected.GetValue();
+  const short intent = data.intent.GetValue();
+  const std::wstring rgb = data.defaultRgbSelected.GetValue();
+  if (!run_cm_dialog_layout("CM Settings Dialog")) return;
+  if (engine != data.engineSelected.GetValue() || intent != data.intent.GetValue() ||
+      rgb != data.defaultRgbSelected.GetValue())
+    apply_cm_settings();
 }
 
 AssignProfileDialogData::AssignProfileDialogData(CMDocument* document)
