@@ -12,6 +12,8 @@
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/cm_dialogs.h"
+#include "color/cm_proofing.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
 #include "color/working_colours.h"
@@ -453,8 +455,8 @@ void canvas_surface_lighting_command(CommandInvocation*) {
 void canvas_make_mosaic_command(CommandInvocation*) { run_make_mosaic(-1, -1); }
 void canvas_make_tesselation_command(CommandInvocation*) { run_make_tesselation(); }
 void canvas_cm_assign_profile_command(CommandInvocation*) { run_assign_profile_dialog(); }
-void canvas_cm_convert_profile_command(CommandInvocation*) { run_convert_profile_dialog(); }
-void canvas_cm_color_proofing_settings_command(CommandInvocation*) { run_color_proofing_settings(); }
+void canvas_cm_convert_profile_command(CommandInvocation*) { run_convert_to_profile_dialog(); }
+void canvas_cm_color_proofing_settings_command(CommandInvocation*) { run_color_proofing_dialog(); }
 
 void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
   if (!current_canvas) return;
@@ -462,7 +464,7 @@ void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
   current_canvas->refresh_after_profile_change();
 }
 
-void canvas_color_management_command(CommandInvocation*) { run_color_management_settings(); }
+void canvas_color_management_command(CommandInvocation*) { run_cm_settings_dialog(); }
 
 void unknown_source_image_select_command(CommandInvocation*) { source_image_select_command(); }
 

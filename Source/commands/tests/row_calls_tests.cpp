@@ -1398,9 +1398,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
-      {"MenuCanvas|CM_AssignProfile", "Assign Profile", false},
-      {"MenuCanvas|CM_ConvertProfile", "Convert to Profile", false},
-      {"MenuCanvas|CM_ColorProofingSettings", "Color Proofing Settings", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Feather", "Feather", false},
       {"MenuSelect|Auto_Select", "Auto Select", false},
@@ -2219,7 +2216,9 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
   // open the settings dialog. The dialogs' layout files are the built program's.
   const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
   set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
-  for (const char* name : {"MenuFile|Email", "MenuCanvas|Color_Management", "MenuPreferences|Color_Management"}) {
+  for (const char* name : {"MenuFile|Email", "MenuCanvas|Color_Management", "MenuPreferences|Color_Management",
+                           "MenuCanvas|CM_AssignProfile", "MenuCanvas|CM_ConvertProfile",
+                           "MenuCanvas|CM_ColorProofingSettings"}) {
     SCOPED_TRACE(name);
     testkit::ModalStateWatch modal;
     desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
