@@ -26,7 +26,9 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -133,6 +135,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFlipCanvasHorizontalOpcode, flip_canvas_horizontal_script},
     {kFlipCanvasVerticalOpcode, flip_canvas_vertical_script},
     {335, pnt9_run_command},
+    {kFillOpcode, fill_script},
+    {kFill3Opcode, fill_3_script},
+    {kOpacityFillOpcode, opac_fill_3_script},
+    {kClearTheMaskOpcode, clear_the_mask_script},
+    {kInvertTheMaskOpcode, invert_the_mask_script},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -13,6 +13,8 @@
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
+#include "color/colour_swatches.h"
+#include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
 #include "color/sets/color_set.h"
@@ -59,10 +61,12 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
+#include "palettes/top_bar_docking.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
@@ -459,6 +463,8 @@ bool start_up() {
   register_selection_list_areas();
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
+  register_working_colour_procedures();
+  register_colour_swatch_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();
@@ -513,6 +519,7 @@ bool start_up() {
   init_twain();
   // The palette windows open where the last run left them.
   load_palette_layout();
+  init_movies();
   palette_setup();
   if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.
@@ -534,6 +541,7 @@ bool start_up() {
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  dock_bars_at_start_up();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");

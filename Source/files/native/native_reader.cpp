@@ -52,6 +52,7 @@
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "transform/transform_mapping.h"
+#include "view/guides.h"
 #include "view/overlay_records.h"
 #include "color/Win_CMProfile.h"
 
@@ -449,7 +450,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 
 // An older plug-in text layer becomes a text layer in its place.
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
-  text_cruiser* t = create_text_layer_at(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c);
+  text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
   if (!plugin->plugin_data || !load_text_record(t, plugin->plugin_data, 1)) {
     release_cruiser(t);
@@ -559,7 +560,7 @@ Outcome read_section(Read& r) {
       return Outcome::kAbandon;
     }
   } else if (h.flags & kRiffText) {
-    item = create_text_layer_at(h.left * 65536, h.top * 65536, r.c);
+    item = create_text_layer(h.left * 65536, h.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
     kind = kind_text;
     if (!item) {
       fail(kNoShapeOrText);
@@ -837,9 +838,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   c->wrap_values[1] = wrap.offset;
   c->wrap_values[2] = wrap.values[0];
   c->wrap_values[3] = wrap.values[1];
-  load_guides(c, nullptr);
-  with_resource(r, "GUID", [&](TbxHandle h) { load_guides(c, h); });
-  with_resource(r, "RULR", [&](TbxHandle h) { load_rulers(c, h); });
+  clear_guides(c->guides);
+  with_resource(r, "GUID", [&](TbxHandle h) { read_guides_resource(c, h); });
+  with_resource(r, "RULR", [&](TbxHandle h) { read_rulers_resource(c, h); });
   with_resource(r, "EIMP", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) < kImpastoLightingBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
