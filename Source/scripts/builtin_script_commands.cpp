@@ -40,6 +40,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -107,6 +108,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kConvertToSelectionOpcode, convert_to_selection_command},
+    {kMakeCompoundOpcode, make_compound_path_script_handler},
+    {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},

@@ -56,6 +56,7 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
@@ -479,11 +480,11 @@ void shapes_blend_command(CommandInvocation*) {
 }
 
 void shapes_make_compound_command(CommandInvocation*) {
-  if (current_canvas) make_compound_shape(current_canvas->get_doc_window());
+  if (current_canvas && can_make_compound()) make_compound(current_canvas->get_doc_window());
 }
 
 void shapes_release_compound_command(CommandInvocation*) {
-  if (current_canvas) release_compound_shape(current_canvas->get_doc_window());
+  if (current_canvas && can_release_compound()) release_compound(current_canvas->get_doc_window());
 }
 
 void shapes_average_points_command(CommandInvocation*) {

@@ -1404,8 +1404,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuSelect|Color_Select", "Color Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuShapes|Average_Points", "Average Points", false},
-      {"MenuShapes|Make_Compound", "Make Compound", false},
-      {"MenuShapes|Release_Compound", "Release Compound", false},
       {"MenuShapes|Blend", "Blend", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
