@@ -96,8 +96,20 @@ class CTextPlacement : public CObjectPlacement {
   // The selection, or the character before the caret; text_delete record and undo step 311
   // with record set. True when done or when there was nothing to delete.
   bool DeleteBackward(bool record);
-  // The selected glyphs go, with no record; the caret stays where they began.
-  void DeleteSelection();
+  // The selected glyphs go, with no record; the caret stays where they began and shows at once.
+  // The result of the redraw.
+  bool DeleteSelection();
+  bool SelectAll();
+  // The selection goes with a text_clear record and undo step 318; nothing without one.
+  void ClearSelection();
+  // The selected characters on the clipboard in the portable character set.
+  void CopySelection();
+  // Copied, then deleted with a text_cut record and undo step 316.
+  void CutSelection();
+  void PasteClipboard();
+  // The bytes (portable set) replace the selection as one undo step 317 with a text_paste
+  // record; the characters are typed at the caret through the layout.
+  bool PasteText(const char* bytes);
   // The characters in the system code page, double-byte codes high byte first on a Japanese
   // system.
   std::string GetText() const;

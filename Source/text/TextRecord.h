@@ -95,6 +95,13 @@ struct TextRecord {
   int32_t insert_line_break(bool record_it);
   bool delete_backward(bool record_it);
   void delete_selection_quietly();
+  void clear_selection();
+  void cut_selection();
+  void copy_selection();
+  void paste_clipboard();
+  // NUL-terminated bytes in the portable character set replace the selection.
+  void insert_text(const char* bytes);
+  void select_all();
   void get_selection(int32_t* start, int32_t* end) const;
   void set_selection(int32_t start, int32_t end);
   void set_caret(int32_t index);
