@@ -32,17 +32,17 @@ struct GlyphEdges {
   const FixedAffine* affine;
   const CTextPlacement* placement;
   FloatPoint reference;
-  FlatPoint start{}, pen{};
+  CurvePoint start{}, pen{};
   bool open = false;
 
-  FlatPoint to_buffer(FloatPoint p) const {
+  CurvePoint to_buffer(FloatPoint p) const {
     FloatPoint doc;
     placement->MapPoint(p, &doc, reference);
     double q[2] = {doc.x * 65536.0, doc.y * 65536.0};
     affine->ApplyExact(q);
-    return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
+    return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
   }
-  void line_to(FlatPoint p) {
+  void line_to(CurvePoint p) {
     sc->add_edge(pen.x, pen.y, p.x, p.y);
     pen = p;
   }
@@ -50,10 +50,10 @@ struct GlyphEdges {
     if (open) line_to(start);
     open = false;
   }
-  void curve_to(FlatPoint c1, FlatPoint c2, FlatPoint end) {
-    std::vector<FlatPoint> pts;
+  void curve_to(CurvePoint c1, CurvePoint c2, CurvePoint end) {
+    std::vector<CurvePoint> pts;
     flatten_cubic(pen, c1, c2, end, 0.25, pts);
-    for (const FlatPoint& p : pts) line_to(p);
+    for (const CurvePoint& p : pts) line_to(p);
   }
   void walk(const PlacedGlyph& g) {
     reference = g.Centre();
@@ -69,9 +69,9 @@ struct GlyphEdges {
           break;
         case GlyphOutlineRecord::kQuadratic: {
           // The quadratic as the cubic with the same shape.
-          const FlatPoint p0 = pen, q = to_buffer(r.control1), p3 = to_buffer(r.anchor);
-          curve_to(FlatPoint{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)},
-                   FlatPoint{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)}, p3);
+          const CurvePoint p0 = pen, q = to_buffer(r.control1), p3 = to_buffer(r.anchor);
+          curve_to(CurvePoint{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)},
+                   CurvePoint{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)}, p3);
           break;
         }
         case GlyphOutlineRecord::kCubic:
@@ -92,13 +92,13 @@ void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
   buffer[static_cast<ptrdiff_t>(y) * width + x] = kFrameColour | (buffer[static_cast<ptrdiff_t>(y) * width + x] & 0xFF000000);
 }
 
-FlatPoint mapped(const FixedAffine& a, double x, double y) {
+CurvePoint mapped(const FixedAffine& a, double x, double y) {
   double q[2] = {x * 65536.0, y * 65536.0};
   a.ApplyExact(q);
-  return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
+  return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
 }
 
-void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, FlatPoint a, FlatPoint b) {
+void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, CurvePoint a, CurvePoint b) {
   const int32_t steps = static_cast<int32_t>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))) + 1;
   for (int32_t i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
@@ -130,7 +130,7 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
   if (!r || !buffer) return;
   const CTextPlacement& p = *r->placement;
   if (const FloatRect b = p.GetGlyphBounds(); !b.IsEmpty()) {
-    const FlatPoint c[4] = {mapped(a, b.left, b.top), mapped(a, b.right, b.top), mapped(a, b.right, b.bottom),
+    const CurvePoint c[4] = {mapped(a, b.left, b.top), mapped(a, b.right, b.top), mapped(a, b.right, b.bottom),
                             mapped(a, b.left, b.bottom)};
     for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4]);
   }

@@ -12,7 +12,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
 #include "document/tree/text_cruiser.h"
 #include "document_window_fixture.h"
 #include "paint/brush_host.h"
@@ -205,7 +205,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   current_grid().kind = 2;  // vertical lines every 50 pixels
   current_grid().spacing_x = 50.0f;
   current_grid().line_colour = kGridColour;
-  c->guides->flags[kGuidesShownFlag] = 1;
+  c->guides->visible = 1;
   add_guide(c, 120 << 16, true)->colour = kGuideColour;
   // The text tool is current, and draws its own feedback over the fresh pixels.
   class TextTool : public Vantyr::Brisal::Tools::CTool {
