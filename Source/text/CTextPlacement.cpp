@@ -631,39 +631,6 @@ void CTextPlacement::SetSelection(int32_t start, int32_t end) {
 
 void CTextPlacement::SetCaret(int32_t index) { SetSelection(index, index); }
 
-int32_t CTextPlacement::MoveCaret(uint8_t key) {
-  const int32_t before = selection_start, before_end = selection_end;
-  int32_t at = selection_start;
-  switch (key) {
-    case 28:
-      at = selection_start == selection_end ? selection_start - 1 : selection_start;
-      break;
-    case 29:
-      at = selection_start == selection_end ? selection_end + 1 : selection_end;
-      break;
-    case 30:
-      at = 0;
-      break;
-    case 31:
-      at = character_count();
-      break;
-    default:
-      return 0;
-  }
-  SetCaret(at);
-  RestartCaretBlink(tbx_ticks_since_start());
-  return selection_start != before || selection_end != before_end ? 1 : 0;
-}
-
-int32_t CTextPlacement::Idle() {
-  const uint32_t now = tbx_ticks_since_start();
-  if (now < next_toggle) return 0;
-  caret_visible = caret_visible ? 0 : 1;
-  next_toggle = now + kCaretBlinkTicks;
-  Invalidate(GetCaretRect());
-  return 1;
-}
-
 void CTextPlacement::RestartCaretBlink(uint32_t now) {
   caret_visible = 1;
   next_toggle = now + kCaretBlinkTicks;
@@ -682,12 +649,6 @@ FloatRect CTextPlacement::GetShadowBounds() const {
   return r;
 }
 
-FloatRect CTextPlacement::TotalBounds() const {
-  FloatRect r = GetTextBounds();
-  if (shadow_shown) r.Union(GetShadowBounds());
-  return r;
-}
-
 FloatRect CTextPlacement::GetDisplayBounds() const {
   // A text without characters shows nothing: its layer keeps the rectangle it has.
   if (glyphs.empty()) return FloatRect::Empty();
@@ -701,24 +662,6 @@ void CTextPlacement::MapCorners(const FloatRect& r, FloatPoint corners[4], Float
   for (int i = 0; i < 4; ++i) MapPoint(c[i], &corners[i], reference);
 }
 
-FloatRect CTextPlacement::GetCaretRect() const {
-  const float above = kLineAscent * line_height(), below = (1.0f - kLineAscent) * line_height();
-  FloatRect out;
-  MapRectBounds(FloatRect{caret_point.x, caret_point.y - above, caret_point.x, caret_point.y + below}, &out,
-                caret_point);
-  return out;
-}
+FloatRect CTextPlacement::GetCaretRect() const { return CaretBox(); }
 
-FloatRect CTextPlacement::GetSelectionRect(int32_t start, int32_t end) const {
-  FloatRect out;
-  const float above = kLineAscent * line_height(), below = (1.0f - kLineAscent) * line_height();
-  for (int32_t i = std::max(0, start); i < std::min(end, character_count()); ++i) {
-    const PlacedGlyph& g = glyphs[static_cast<size_t>(i)];
-    const float width = g.code == kLineBreak ? 0.0f : g.Advance();
-    FloatRect cell;
-    MapRectBounds(FloatRect{g.origin_x, g.origin_y - above, g.origin_x + width, g.origin_y + below}, &cell,
-                  g.Centre());
-    out.Union(cell);
-  }
-  return out;
-}
+FloatRect CTextPlacement::GetSelectionRect(int32_t start, int32_t end) const { return SelectionBox(start, end); }

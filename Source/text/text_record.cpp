@@ -656,6 +656,17 @@ void TextRecord::copy_laid_out_text(char* buffer, size_t size) const {
 
 int32_t TextRecord::idle() { return placement ? placement->Idle() : 0; }
 
+int32_t TextRecord::track_mouse(FloatPoint point, const TextPointerEvent& event) {
+  if (!placement) return 0;
+  TextPointerEvent at = event;
+  at.point = point;
+  return placement->TrackMouse(at);
+}
+
+bool TextRecord::hit_test(int32_t h, int32_t v) const {
+  return placement && placement->HitTest(FloatPoint{static_cast<float>(h / 65536.0), static_cast<float>(v / 65536.0)});
+}
+
 void TextRecord::rebuild_outlines() {
   if (!placement) return;
   placement->UpdateBounds();
