@@ -48,6 +48,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_script_records.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -111,6 +112,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kTextCharOpcode, text_char_command},
+    {kTextDeleteOpcode, text_delete_command},
+    {kTextCutOpcode, text_cut_command},
+    {kTextPasteOpcode, text_paste_command},
+    {kTextClearOpcode, text_clear_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},
