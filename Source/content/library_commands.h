@@ -34,7 +34,6 @@ void set_nozzle(int16_t value);
 void set_nozzle_use_brush_grid(int16_t zero, bool on);
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
-void capture_paper();
 void check_out_nozzle();
 void check_out_pattern();
 void open_default_nozzle_library();

@@ -7,20 +7,8 @@ CanvasEditCommandsState& canvas_edit_commands_state() {
   return state;
 }
 
-void run_fill_dialog(const FillRequest*) {
-  report_feature_unavailable("Fill");
-}
-
 void run_canvas_size_dialog(int16_t, int16_t, int16_t, int16_t, int16_t) {
   report_feature_unavailable("Canvas Size");
-}
-
-void clear_mask(int16_t) {
-  report_feature_unavailable("Clear Mask");
-}
-
-void invert_mask(int16_t) {
-  report_feature_unavailable("Invert Mask");
 }
 
 void new_mask_from(int16_t) {

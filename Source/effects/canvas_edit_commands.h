@@ -1,4 +1,4 @@
-// Canvas edits, fills and gradients: the fill dialog, the canvas's size, flips, masks, feathering,
+// Canvas edits and gradients: the canvas's size, flips, feathering,
 // the crop tool's settings and the gradients and their library.
 #pragma once
 
@@ -6,13 +6,6 @@
 #include <string>
 
 class BrslEditArea;
-
-// What the fill dialog is asked for: from a menu, the dialog chooses everything.
-struct FillRequest {
-  int16_t kind = -1;
-  double opacity = -1.0;
-  uint8_t interactive = 1;
-};
 
 struct CanvasEditCommandsState {
   int32_t crop_ratio_width = 0x10000;
@@ -24,10 +17,7 @@ struct CanvasEditCommandsState {
 };
 CanvasEditCommandsState& canvas_edit_commands_state();
 
-void run_fill_dialog(const FillRequest* request);
 void run_canvas_size_dialog(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e);
-void clear_mask(int16_t flag);
-void invert_mask(int16_t flag);
 void new_mask_from(int16_t flag);
 void feather_selection(int16_t flag, int16_t from_select_menu);
 void run_auto_select(int16_t playback);

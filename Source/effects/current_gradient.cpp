@@ -30,6 +30,27 @@ void use_default_gradient() {
   g.record = std::move(record);
 }
 
+int16_t current_gradient_type() {
+  const CurrentGradient& g = current_gradient();
+  const int16_t type = g.record ? g.record->type : 0;
+  return type < 0 || type > 3 ? 0 : type;
+}
+
+int16_t current_gradient_order() {
+  const CurrentGradient& g = current_gradient();
+  return g.record ? g.record->order : 0;
+}
+
+int32_t current_gradient_spirality() {
+  const CurrentGradient& g = current_gradient();
+  return g.record && g.record->spirality != 0 ? g.record->spirality : 0x10000;
+}
+
+int32_t current_gradient_angle() {
+  const CurrentGradient& g = current_gradient();
+  return g.record ? g.record->angle : g.angle;
+}
+
 void render_gradient_preview(TbxHandle pixmap) {
   const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
   uint32_t* pixels = small_pixmap_pixels(pixmap);

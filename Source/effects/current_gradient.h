@@ -12,7 +12,10 @@ struct GradientRecord {
   int32_t angle = 0;         // 16.16 radians
   int16_t type = 0;          // 0 linear, 1 radial, 2 circular, 3 spiral
   uint32_t colours[2] = {};  // from the first colour to the second
+  int16_t order = 0;         // 0 to 5: how positions run along the fill
+  int32_t spirality = 0x10000;  // 16.16 turns of colour at the largest radius of a spiral
   uint8_t changed = 0;       // the colour ramp is to be built again
+  uint8_t working_colours = 0;  // the two-colour gradient of the working colours, which follows them
 };
 
 struct CurrentGradient {
@@ -26,6 +29,12 @@ void set_current_gradient_angle(int32_t angle);
 // The current gradient gives way to a linear one from the current colour to the background
 // colour at the current angle, marked changed.
 void use_default_gradient();
+// What fills use: the current record's type, order and spirality, or those of the two-colour
+// gradient of the current colours when there is no record.
+int16_t current_gradient_type();
+int16_t current_gradient_order();
+int32_t current_gradient_spirality();
+int32_t current_gradient_angle();
 // The current gradient drawn over a small pixmap (its whole rectangle): the two colours run across
 // it along the angle. Without a record, the two-colour gradient of the current colours is drawn.
 void render_gradient_preview(TbxHandle small_pixmap);

@@ -26,7 +26,9 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -38,6 +40,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -103,6 +106,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPaperBodyOpcode, paper_body_script_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
+    {kConvertToSelectionOpcode, convert_to_selection_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
@@ -131,6 +135,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFlipCanvasHorizontalOpcode, flip_canvas_horizontal_script},
     {kFlipCanvasVerticalOpcode, flip_canvas_vertical_script},
     {335, pnt9_run_command},
+    {kFillOpcode, fill_script},
+    {kFill3Opcode, fill_3_script},
+    {kOpacityFillOpcode, opac_fill_3_script},
+    {kClearTheMaskOpcode, clear_the_mask_script},
+    {kInvertTheMaskOpcode, invert_the_mask_script},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -27,6 +27,10 @@ struct FillState {
   // The bounds came from a played-back "paint_bucket_limit_rect" and hold for the next click.
   bool limit_rect_set = false;
   ShortRect area{};    // the rectangle of work; after a seed fill the filled pixels' bounds
+  // The current colour when the fill began, and the middle of its area (target coordinates),
+  // which gradients centre on.
+  uint32_t colour = 0;
+  int16_t centre_v = 0, centre_h = 0;
   FillMatch matches = nullptr;
   bool convert_layer_pixels = false;  // layer pixels are composited over white before the test
   // Layer pixels are replaced by the code of their transparency before the test (and a region

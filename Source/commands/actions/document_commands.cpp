@@ -14,6 +14,7 @@
 #include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
+#include "color/working_colours.h"
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
@@ -53,9 +54,11 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
+#include "view/ruler_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
@@ -437,7 +440,7 @@ void other_toggle_tracing_paper_command(CommandInvocation*) {
 
 void canvas_set_paper_color_command(CommandInvocation*) {
   if (!current_canvas) return;
-  current_canvas->paper_colour = current_colours().current;
+  current_canvas->paper_colour = painting_colour();
   record_paper_color(current_canvas->paper_colour);
 }
 
@@ -486,7 +489,7 @@ void shapes_average_points_command(CommandInvocation*) {
 }
 
 void shapes_convert_to_selection_command(CommandInvocation*) {
-  if (shapes_can_convert_to_selection()) shapes_to_selection();
+  if (can_convert_to_selection()) run_convert_to_selection();
 }
 
 void shapes_convert_to_layer_command(CommandInvocation*) { convert_shapes_to_layer(); }
@@ -556,7 +559,7 @@ void preferences_memory_scratch_command(CommandInvocation*) { show_page(8); }
 
 void rulers_show_rulers_command(CommandInvocation*) { toggle_rulers(); }
 void rulers_snap_to_ruler_ticks_command(CommandInvocation*) { toggle_snap_to_ruler_ticks(); }
-void rulers_ruler_options_command(CommandInvocation*) { run_ruler_options(); }
+void rulers_ruler_options_command(CommandInvocation*) { ruler_options_dialog(); }
 void grid_show_grid_command(CommandInvocation*) { toggle_grid_visibility(); }
 void grid_snap_to_grid_command(CommandInvocation*) { toggle_snap_to_grid(); }
 
@@ -599,7 +602,7 @@ void other_close_all_windows_command(CommandInvocation* invocation) {
 }
 
 void other_swap_colors_command(CommandInvocation* invocation) {
-  if (performing(invocation)) swap_main_and_background_colors(0, 0);
+  if (performing(invocation)) swap_colors();
 }
 
 void other_add_color_to_color_set_command(CommandInvocation* invocation) {

@@ -12,6 +12,7 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/fill_command.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -27,8 +28,7 @@ bool performing(const CommandInvocation* invocation) { return invocation && invo
 }  // namespace
 
 void effects_fill_command(CommandInvocation*) {
-  FillRequest request;
-  run_fill_dialog(&request);
+  run_fill(-1, true);
   remember_last_effect("MenuEffects|Fill");
 }
 

@@ -8,6 +8,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
@@ -22,11 +23,13 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
 #include "effects/weave_commands.h"
 #include "files/file_commands.h"
@@ -215,7 +218,7 @@ void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default
 void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
   TbxEventRecord event{};
   event.modifiers = invocation ? static_cast<uint16_t>(invocation->modifiers & 0xFFFF) : 0;
-  set_color_display_mode(0, &event);
+  cycle_color_info_square_mode(&event);
 }
 
 void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }
@@ -310,11 +313,11 @@ void masks_pal_new_command(CommandInvocation*) { new_channel(); }
 void masks_pal_delete_command(CommandInvocation*) { delete_channel(); }
 void masks_pal_duplicate_command(CommandInvocation*) { duplicate_channel(); }
 void masks_pal_channel_attributes_command(CommandInvocation*) { run_channel_attributes(); }
-void masks_pal_invert_command(CommandInvocation*) { invert_mask(0); }
+void masks_pal_invert_command(CommandInvocation*) { invert_current_channel(); }
 
 void masks_pal_clear_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  clear_mask(0);
+  clear_current_channel();
 }
 
 void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }

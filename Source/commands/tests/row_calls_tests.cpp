@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,16 +48,23 @@
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
 #include "view/grid_commands.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "view/guides.h"
 #include "view/rulers.h"
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
 #include "content/library_commands.h"
+#include "app/files/resource_flipper.h"
+#include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/shape_selections.h"
 #include "RarozOda/brush_creator_commands.h"
@@ -85,6 +93,7 @@
 #include "windows/document_lifecycle.h"
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
 #include "modal_state_watch.h"
 #include "app/files/resource_files.h"
 #include "windows/view_toggles.h"
@@ -601,14 +610,14 @@ TEST_F(DocumentRowCalls, EachThumbnailRowSetsTheSizeOfItsList) {
   settings.SetMaskSizeIndex(static_cast<int16_t>(mask_kept));
 }
 
-// Set Paper Color takes the current colour; Options on an image layer opens nothing; Tracing
-// Paper leaves a source-image layer alone.
+// Set Paper Color takes the colour the brush engine paints with; Options on an image layer
+// opens nothing; Tracing Paper leaves a source-image layer alone.
 TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer) {
-  const uint32_t kept = current_colours().current;
-  current_colours().current = 0x123456;
+  const uint32_t kept = painting_colour();
+  set_painting_colour(0x123456);
   run(*row_named("MenuCanvas|Set_Paper_Color"), true);
   EXPECT_EQ(doc->paper_colour, 0x123456u);
-  current_colours().current = kept;
+  set_painting_colour(kept);
 
   cruiser* a = new_layer("a");
   tbxtest_clear_shown_dialogs();
@@ -1034,8 +1043,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuMasksPal|Clear", "Clear Mask", true},
-      {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
@@ -1051,7 +1058,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
       {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
-      {"MenuMasksPal|Invert", "Invert Mask", false},
       {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
@@ -1169,7 +1175,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuEffects|Fill", "Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
   };
@@ -1185,6 +1190,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
+  // Fill runs the fill command itself (its dialog and the fill are tested with the command):
+  // nothing reports itself missing, and the row is the last effect.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
@@ -1313,6 +1323,39 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
   }
 }
 
+// Capture Paper turns the document into a paper of the paper library under the name given, and it
+// becomes the current paper; Cancel stores nothing.
+TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {
+  // Paper textures are stored big-endian: the layer turns them round as the program's own run does.
+  static TbxInitRecord record;
+  record.resourceFlipper = flipper_callback;
+  record.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&record);
+  const std::string folder = tbxtest::test_folder("capture-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  const int16_t ref = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(ref, kNoResourceFile);
+  paper_library_item().SetRefNum(ref);
+  paper_library_item().Opened(ref, copy.volume, copy.parentId);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  const int32_t before = paper_selector()->cell_count;
+  tbxtest_push_answer(2);
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before);
+  tbxtest_push_text_answer(1, "Rows Paper");
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before + 1);
+  EXPECT_EQ(current_paper_name(), "Rows Paper");
+  // The whole 96 x 64 document less the 16-pixel band.
+  EXPECT_EQ(brush_host_globals.grain_width, 80);
+  EXPECT_EQ(brush_host_globals.grain_height, 48);
+  destroy_paper_selectors();
+  close_paper_library();
+}
+
 // The preference rows open the preferences at their page.
 TEST_F(RowCalls, EachPreferenceRowOpensItsPage) {
   struct PageRow {
@@ -1384,7 +1427,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
       {"MenuGrid|Grid_Options", "Grid Options", false},
-      {"MenuRulers|Ruler_Options", "Ruler Options", false},
       {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
@@ -1430,9 +1472,9 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
        [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
-      {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
+      {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
       {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
-      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->flags[kGuidesSnapFlag] : -1; }, true},
+      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
@@ -1990,6 +2032,38 @@ TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
   run(*row_named("MenuSelect|None"), true);
   run_answered(*row_named("MenuFile|Clear"), true);
   EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, paper);
+}
+
+// The masks palette's Invert and Clear work on the selected mask channel: Invert turns each
+// value round, Clear (only when performing) empties the channel to 255; the canvas row's Clear
+// drops the selection.
+TEST_F(PixelRowCalls, InvertAndClearWorkOnTheSelectedMaskChannel) {
+  ChannelEntry* row = add_canvas_channel(doc, nullptr);
+  ASSERT_NE(row, nullptr);
+  select_channel(doc, row);
+  auto value = [&](int16_t h, int16_t v) {
+    uint8_t out = 0;
+    row->mask->mask_plane.database()->pb_get_mask_packed(v, h, 1, &out, false);
+    return out;
+  };
+  const uint8_t before = value(20, 20);
+  EXPECT_EQ(features_reached(*row_named("MenuMasksPal|Invert"), false), std::vector<std::string>{});
+  EXPECT_EQ(value(20, 20), static_cast<uint8_t>(before ^ 0xFF));
+  const uint32_t some = 10;
+  row->mask->mask_plane.database()->pb_put_mask(5, 5, 1, &some, 0, false);
+  run(*row_named("MenuMasksPal|Clear"), false);
+  EXPECT_EQ(value(5, 5), 10);
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_EQ(value(5, 5), 255);
+  EXPECT_EQ(value(60, 40), 255);
+  ChannelEntry* canvas_row = channel_entry_at(doc, 0);
+  ASSERT_NE(canvas_row, nullptr);
+  ASSERT_EQ(canvas_row->kind, 0u);
+  select_channel(doc, canvas_row);
+  make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+  ASSERT_TRUE(canvas_has_selection(doc, nullptr));
+  run(*row_named("MenuMasksPal|Clear"), true);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
 }
 
 }  // namespace

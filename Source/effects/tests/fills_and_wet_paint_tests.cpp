@@ -1,4 +1,4 @@
-// Fills, drying wet paint, the underpainting panel's commit and the impasto services, on real
+// Drying wet paint, the underpainting panel's commit and the impasto services, on real
 // canvases with undo.
 #include <gtest/gtest.h>
 
@@ -55,55 +55,6 @@ class CanvasEdits : public ::testing::Test {
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
 };
-
-TEST_F(CanvasEdits, AFillCoversTheWholeCanvasWithTheColourAndUndoes) {
-  set_painting_colour(0x00204060);
-  ASSERT_TRUE(run_fill(-1, true));
-  EXPECT_EQ(at(c, 0, 0), 0x00204060u);
-  EXPECT_EQ(at(c, 199, 119), 0x00204060u);
-  // Recorded as "opac_fill_3": header {145, 0, 22}, the source and the opacity.
-  ASSERT_EQ(recording_.bytes.size(), 22u);
-  EXPECT_EQ(recording_.bytes[1], 145);
-  EXPECT_EQ(recording_.bytes[7], 22);
-  undo_last_operation(false);
-  EXPECT_EQ(at(c, 50, 50), 0x00FFFFFFu);
-}
-
-TEST_F(CanvasEdits, AFillWithoutTheDialogRecordsNothingAndHonoursOpacityAndTheMarquee) {
-  set_painting_colour(0x00000000);
-  fill_opacity_setting = 0.5;
-  c->selection_state.marquee = ShortRect{10, 20, 30, 60};
-  c->selection_state.marquee_shown = 1;
-  ASSERT_TRUE(run_fill(-1, false));
-  EXPECT_TRUE(recording_.bytes.empty());
-  EXPECT_EQ(at(c, 20, 10) & 0x00FFFFFF, 0x00808080u);  // half way from white to black
-  EXPECT_EQ(at(c, 60, 10), 0x00FFFFFFu);               // outside the marquee
-  EXPECT_EQ(at(c, 20, 30), 0x00FFFFFFu);
-  // A selection of another shape needs the selections' own fill.
-  c->selection_state.pixel_mask = 1;
-  EXPECT_FALSE(run_fill(-1, false));
-}
-
-TEST_F(CanvasEdits, ALayerIsFilledWhereItLiesOverTheCanvasAndTheCloneSourceFillsToo) {
-  layer* l = create_layer(100, 100, kEmptyLayerPixel);
-  ASSERT_NE(l, nullptr);
-  l->origin_h = 150;
-  l->origin_v = 50;
-  l->bounds = ShortRect{50, 150, 150, 250};
-  c->append_child(l);
-  c->current_layer = l;
-  canvas* source = create_canvas(120, 200, "/tmp/source.rif", 0x00336699, false);
-  clone_source = source;
-  ASSERT_TRUE(run_fill(kFillWithCloneSource, false));
-  EXPECT_EQ(fill_with_setting, kFillWithColour);  // a given source is for this fill only
-  EXPECT_EQ(at(l, 0, 0), 0x00336699u);            // opaque now: the mask byte cleared
-  EXPECT_EQ(at(l, 49, 69), 0x00336699u);
-  EXPECT_EQ(at(l, 50, 0), kEmptyLayerPixel);  // beyond the canvas's right edge
-  EXPECT_EQ(at(l, 0, 70), kEmptyLayerPixel);  // below its bottom
-  c->current_layer = nullptr;
-  clone_source = nullptr;
-  release_cruiser(source);
-}
 
 TEST_F(CanvasEdits, DryingWithoutAskingMergesAndFreesTheWetLayer) {
   init_brush_engine();  // the wet paint reaches the planes through the host's table

@@ -19,6 +19,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/fill_command.h"
 #include "paint/brush_substitution.h"
 #include "paint/dab_rebuild.h"
 #include "palettes/context_menus/CContextMenu.h"
@@ -188,7 +189,7 @@ class CSelectionContextMenu : public CContextMenu {
         run("MenuSelect|Convert_To_Shape");
         return;
       case 6:
-        run_fill_dialog(nullptr);
+        run_fill(-1, true);
         return;
       case 7:
         run("MenuSelect|Stroke_Selection");

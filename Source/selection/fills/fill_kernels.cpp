@@ -6,6 +6,7 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
+#include "dabworks.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
@@ -574,4 +575,13 @@ void dilate_fill_bitmap() {
   if (a.left > 1) a.left = static_cast<int16_t>(a.left - 2);
   if (a.bottom < s.target->height - 1) a.bottom = static_cast<int16_t>(a.bottom + 2);
   if (a.right < s.target->width - 1) a.right = static_cast<int16_t>(a.right + 2);
+}
+
+FillSourceRow clone_fill_source_row(const picture* target, bool in_canvas) {
+  const int16_t dh = in_canvas && !target->is_canvas ? target->origin_h : 0;
+  const int16_t dv = in_canvas && !target->is_canvas ? target->origin_v : 0;
+  return [dh, dv](int16_t y, int16_t left, int16_t count, uint32_t* out) {
+    clone_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(left + dh), count, out);
+    for (int16_t i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;
+  };
 }

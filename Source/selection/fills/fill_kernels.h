@@ -17,6 +17,10 @@ constexpr int16_t kPaintBucketUndo = 117;
 // Produces count source pixels (0x00RRGGBB) of row y from column left, in target coordinates.
 using FillSourceRow = std::function<void(int16_t y, int16_t left, int16_t count, uint32_t* out)>;
 
+// The clone source's colours of a run of the target, read at the run's place in the canvas
+// (rectangle fills) or at the target's own coordinates (region fills).
+FillSourceRow clone_fill_source_row(const picture* target, bool in_canvas);
+
 // The grey value a colour (0x00RRGGBB) becomes in a mask: (30 R + 59 G + 11 B + 50) / 100.
 uint32_t fill_grey(uint32_t colour);
 // The new top byte (transparency) of a layer pixel filled with the grey g, by the layer's three

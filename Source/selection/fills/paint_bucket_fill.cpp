@@ -54,16 +54,6 @@ void colour_source(int16_t, int16_t, int16_t count, uint32_t* out) {
   std::fill(out, out + count, paint_bucket_options().fill_colour);
 }
 
-// The clone source's colours of a run of the target, read at the run's place in the canvas
-// (rectangle fills) or at the target's own coordinates (region fills).
-FillSourceRow clone_source_row(const picture* target, bool in_canvas) {
-  const int16_t dh = in_canvas ? offset_h(target) : 0, dv = in_canvas ? offset_v(target) : 0;
-  return [dh, dv](int16_t y, int16_t left, int16_t count, uint32_t* out) {
-    clone_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(left + dh), count, out);
-    for (int16_t i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;
-  };
-}
-
 }  // namespace
 
 PaintBucketOptions& paint_bucket_options() {
@@ -171,8 +161,8 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
   auto in_target = [dh, dv](const ShortRect& r) { return moved(r, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv)); };
   const bool clone = o.fill_source == kFillSourceClone;
-  const FillSourceRow source = clone ? clone_source_row(target, true) : FillSourceRow(colour_source);
-  const FillSourceRow region_source = clone ? clone_source_row(target, false) : FillSourceRow(colour_source);
+  const FillSourceRow source = clone ? clone_fill_source_row(target, true) : FillSourceRow(colour_source);
+  const FillSourceRow region_source = clone ? clone_fill_source_row(target, false) : FillSourceRow(colour_source);
   bool filled = true;
   const BucketSettings& settings = bucket_settings();
   switch (o.fill_kind) {

@@ -1,0 +1,263 @@
+// The Fill dialog: four buttons choose the source, a slider the opacity, and a live preview of
+// the fill's area shows the fill before it is made. Its private event loop hands every event it
+// does not use to the main dispatcher, so palette controls stay live while it is open.
+#include <cstring>
+
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/dialogs/effect_preview.h"
+#include "app/dialogs/legacy_popup.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "commands/main_dispatcher.h"
+#include "commands/menu_state.h"
+#include "content/current_nozzle.h"
+#include "document/tree/document_globals.h"
+#include "effects/fill_command.h"
+#include "effects/fill_settings.h"
+#include "effects/fill_source_rows.h"
+#include "paint/paint_target.h"
+#include "selection/seed_fill.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_fixed.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+
+namespace {
+
+enum : int16_t {
+  kOkItem = 1,
+  kCancelItem = 2,
+  kColourButton = 3,
+  kCloneSourceButton = 5,
+  kWeaveButton = 6,
+  kOpacityItem = 7,
+  kPreviewItem = 8,
+};
+constexpr int16_t kSliderTitleList = 2;
+constexpr int16_t kOpacityTitleItem = 59;
+constexpr int16_t kMessageList = 1;
+constexpr int16_t kNozzleButtonTitle = 358;
+constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
+constexpr int16_t kBusyCursorId = 4;
+constexpr int32_t kOpacityTop = 0x10000;
+
+// The one dialog that can be open.
+struct FillDialogState {
+  TbxDialogPtr dialog = nullptr;
+  int16_t selected = 0;
+  int32_t opacity = kOpacityTop;  // 16.16, linked to the slider
+  LegacySlider* slider = nullptr;
+};
+
+FillDialogState& dialog_state() {
+  static FillDialogState state;
+  return state;
+}
+
+TbxControlHandle button(TbxDialogPtr d, int16_t item) { return static_cast<TbxControlHandle>(dialog_item_handle(d, item)); }
+
+void switch_button(TbxDialogPtr d, int16_t index, int16_t value) {
+  if (TbxControlHandle b = button(d, static_cast<int16_t>(kColourButton + index))) tbx_set_control_value(b, value);
+}
+
+void choose(int16_t index) {
+  FillDialogState& st = dialog_state();
+  switch_button(st.dialog, st.selected, 0);
+  st.selected = index;
+  switch_button(st.dialog, st.selected, 1);
+  fill_with_setting = index;
+}
+
+void user_item_proc(TbxDialogPtr dialog, int16_t item) { draw_fill_dialog_item(dialog, item); }
+
+void install_user_item(TbxDialogPtr d, int16_t item) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, &kind, &handle, &r);
+  tbx_set_dialog_item(d, item, kind, reinterpret_cast<void*>(&user_item_proc), &r);
+}
+
+ShortRect item_rect(TbxDialogPtr d, int16_t item) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, &kind, &handle, &r);
+  return r;
+}
+
+std::string opacity_title() {
+  unsigned char p[256] = {};
+  if (!get_indexed_pstring(p, kSliderTitleList, kOpacityTitleItem) || p[0] == 0) return "Opacity";
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+// The slider's well between its title on the left and its read-out on the right.
+ShortRect slider_rect(TbxDialogPtr d) {
+  ShortRect r = item_rect(d, kOpacityItem);
+  widest_label_width = 0;
+  note_label_width(kSliderTitleList, kOpacityTitleItem, kTitleFont, kLabelSize);
+  const unsigned char readout[] = "\x05" "99.00";
+  r.top = static_cast<int16_t>(r.top + 1);
+  r.bottom = static_cast<int16_t>(r.bottom - 1);
+  r.left = static_cast<int16_t>(r.left + widest_label_width);
+  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
+  return r;
+}
+
+// Ends the dialog: slider, preview, dialog and the menus' disabled state all go.
+void close_dialog() {
+  FillDialogState& st = dialog_state();
+  slider_dispose(st.slider);
+  st.slider = nullptr;
+  end_effect_preview();
+  tbx_free_dialog(st.dialog);
+  st.dialog = nullptr;
+  disable_main_menus(false);
+}
+
+void track_opacity(TbxDialogPtr d) {
+  FillDialogState& st = dialog_state();
+  ShortPoint at{};
+  tbx_set_current_port(&d->port);
+  tbx_mouse_position(&at);
+  if (!st.slider || !slider_hit_test(at, st.slider)) return;
+  slider_track_click(st.slider, &at);
+  fill_opacity_setting = st.opacity / 65536.0;
+  invalidate_effect_preview();
+}
+
+}  // namespace
+
+void draw_fill_dialog_item(void*, int16_t item) {
+  if (item == kOpacityItem) slider_sync_to_value(dialog_state().slider);
+  if (item == kPreviewItem) render_fill_preview();
+}
+
+int render_fill_preview() {
+  set_cursor_by_id(kBusyCursorId, 0);
+  picture* shown = nullptr;
+  ShortRect rect{};
+  preview_source_rect(&shown, &rect, false);
+  if (shown) {
+    FillState& s = fill_state();
+    const FillState kept = s;
+    set_fill_colour_and_centre();
+    // The slider's action runs while the thumb moves: the preview follows the linked value.
+    if (dialog_state().slider) fill_opacity_setting = dialog_state().opacity / 65536.0;
+    s.target = shown;
+    if (!fill_area_from_setting(true)) user_abort_requested = 0;
+    s.target = kept.target;
+    s.area = kept.area;
+  }
+  set_cursor_by_id(kDefaultCursorId, 0);
+  draw_effect_preview();
+  return 0;
+}
+
+bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8_t preserve_transparency) {
+  set_cursor_by_id(kDefaultCursorId, 0);
+  TbxDialogPtr d = new_dialog_centered(kFillDialog, nullptr, kTbxInFront);
+  if (!d) {
+    layer_preserve_transparency = preserve_transparency;
+    return false;
+  }
+  FillDialogState& st = dialog_state();
+  st.dialog = d;
+  tbx_set_current_port(&d->port);
+  install_user_item(d, kPreviewItem);
+  const FillState& s = fill_state();
+  const ShortRect preview_at = item_rect(d, kPreviewItem);
+  if (!begin_effect_preview(d, s.target, &s.area, &preview_at, layer_preserve_transparency ? 0 : 1, 0, 0)) {
+    layer_preserve_transparency = preserve_transparency;
+    tbx_free_dialog(d);
+    st.dialog = nullptr;
+    return false;
+  }
+  st.selected = fill_with_setting;
+  st.opacity = static_cast<int32_t>(fill_opacity_setting * 65536.0 + 0.5);
+  const ShortRect track = slider_rect(d);
+  const std::string title = opacity_title();
+  st.slider = slider_create(&track, 0, kOpacityTop, &st.opacity, &d->port, render_fill_preview, title.c_str(),
+                            slider_text_percent, tbx_fixed_ratio(1, 100), 1);
+  if (!st.slider) {
+    error_alert(kFillMemoryMessage);
+    end_effect_preview();
+    layer_preserve_transparency = preserve_transparency;
+    tbx_free_dialog(d);
+    st.dialog = nullptr;
+    return false;
+  }
+  install_user_item(d, kOpacityItem);
+  if (!clone_source) {
+    if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_set_control_highlight(b, 255);
+    if (st.selected == kFillWithCloneSource) st.selected = fill_with_setting = kFillWithColour;
+  } else if (clone_source == current_nozzle_picture()) {
+    unsigned char title_text[256] = {};
+    if (get_indexed_pstring(title_text, kMessageList, kNozzleButtonTitle) && title_text[0])
+      if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_set_control_title(b, title_text);
+  }
+  switch_button(d, st.selected, 1);
+  set_cursor_by_id(kDefaultCursorId, 0);
+  tbx_show_window(d);
+  draw_default_button_ring(d);
+  disable_main_menus(true);
+
+  TbxEventRecord event{};
+  for (;;) {
+    get_next_event(kTbxEveryEvent, &event);
+    int16_t item = 0;
+    bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
+    bool hit = false;
+    if (!to_dispatcher) {
+      hit = dialog_key_filter(&event, d, &item);
+      if (!hit) {
+        if (event.what == kTbxMouseDown) preview_track_click(&event);
+        // A palette control may have changed the source while the dialog is open.
+        if (st.selected != fill_with_setting && fill_with_setting >= 0 && fill_with_setting <= 3) {
+          switch_button(d, st.selected, 0);
+          st.selected = fill_with_setting;
+          switch_button(d, st.selected, 1);
+        }
+        TbxDialogPtr which = nullptr;
+        if (tbx_dialog_handle_event(&event, &which, &item) && which == d)
+          hit = true;
+        else if (event.what == kTbxNullEvent)
+          to_dispatcher = true;
+        else
+          continue;
+      }
+    }
+    if (to_dispatcher) {
+      if (dispatch_event(&event, d, 0, nullptr)) continue;
+      item = kCancelItem;
+    }
+    switch (item) {
+      case kOkItem:
+        fill_with_setting = st.selected;
+        fill_opacity_setting = st.opacity / 65536.0;
+        close_dialog();
+        return true;
+      case kCancelItem:
+        fill_opacity_setting = remembered_opacity;
+        fill_with_setting = remembered_source;
+        close_dialog();
+        layer_preserve_transparency = preserve_transparency;
+        return false;
+      case kOpacityItem:
+        track_opacity(d);
+        break;
+      default:
+        if (item >= kColourButton && item <= kWeaveButton) {
+          choose(static_cast<int16_t>(item - kColourButton));
+          invalidate_effect_preview();
+        }
+        break;
+    }
+  }
+}

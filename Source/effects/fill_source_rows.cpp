@@ -1,0 +1,66 @@
+#include "effects/fill_source_rows.h"
+
+#include <algorithm>
+
+#include "app/dialogs/alerts.h"
+#include "effects/fill_command.h"
+#include "app/dialogs/feature_availability.h"
+#include "document/tree/document_globals.h"
+#include "effects/fill_settings.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/ChannelEntry.h"
+#include "selection/operation_rect.h"
+#include "selection/seed_fill.h"
+#include "color/current_colours.h"
+#include "document/tree/canvas.h"
+
+FillSourceRow fill_source_row(int16_t source, const picture* target) {
+  switch (source) {
+    case kFillWithGradient:
+      return [](int16_t y, int16_t left, int16_t count, uint32_t* out) { gradient_fill_span(out, left, y, count); };
+    case kFillWithCloneSource:
+      return clone_fill_source_row(target, true);
+    default: {
+      const uint32_t colour = fill_state().colour & 0x00FFFFFF;
+      return [colour](int16_t, int16_t, int16_t count, uint32_t* out) { std::fill(out, out + count, colour); };
+    }
+  }
+}
+
+bool fill_source_available(int16_t source) {
+  if (source == kFillWithCloneSource && !clone_source) {
+    show_alert(kNoCloneSourceAlert);
+    return false;
+  }
+  if (source == kFillWithWeave) {
+    report_feature_unavailable("Fill with the current weave");
+    return false;
+  }
+  return source >= kFillWithColour && source <= kFillWithWeave;
+}
+
+void set_fill_colour_and_centre() {
+  FillState& s = fill_state();
+  s.colour = painting_colour();
+  s.centre_v = static_cast<int16_t>((s.area.top + s.area.bottom) / 2);
+  s.centre_h = static_cast<int16_t>((s.area.left + s.area.right) / 2);
+}
+
+bool fill_area_from_setting(bool preview) {
+  FillState& s = fill_state();
+  canvas* c = s.owner;
+  uint8_t plain = 0, on_layer = 0, on_channel = 0;
+  compute_operation_rect(c, &plain, &on_layer, &on_channel, nullptr, false);
+  s.channel_target = on_channel != 0;
+  s.channel_entry = on_channel ? c->current_channel : nullptr;
+  const FillSourceRow source = fill_source_row(fill_with_setting, s.target);
+  const double opacity = std::clamp(fill_opacity_setting, 0.0, 1.0);
+  if (plain || on_channel) {
+    if (fill_with_setting == kFillWithGradient) setup_gradient_geometry();
+    return on_channel ? fill_channel(s.area, source, opacity, kFillOperation, !plain, preview)
+                      : fill_rect(s.area, source, opacity, kFillOperation, preview);
+  }
+  if (fill_with_setting == kFillWithGradient && !measure_gradient_extent_in_selection()) return false;
+  return fill_rect_masked(s.area, source, false, opacity, kFillOperation, preview);
+}

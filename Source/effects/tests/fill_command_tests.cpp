@@ -1,0 +1,421 @@
+// The Fill command over a real document: what area each selection kind fills and with which
+// kernel, the sources, the script records it writes and plays back, and the Fill dialog answered
+// by clicks as a person would give them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "color/current_colours.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "effects/current_gradient.h"
+#include "effects/fill_command.h"
+#include "effects/fill_settings.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxInitRecord.h"
+#include "TbxWindowRecord.h"
+#include "tbx_file_sandbox.h"
+#include "tile_engine_run.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr uint32_t kPaper = 0x00FFFFFF;
+
+class FillCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("fill_command", 0, 50));
+    install_undo_pool();
+    set_undo_levels(5);
+    c = create_canvas(100, 160, "/tmp/fill.rif", kPaper, false);
+    ASSERT_NE(c, nullptr);
+    current_canvas = c;
+    fill_with_setting = kFillWithColour;
+    fill_opacity_setting = 1.0;
+    set_painting_colour(0x00204060);
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    current_canvas = nullptr;
+    clone_source = nullptr;
+    current_gradient() = CurrentGradient{};
+    release_cruiser(c);
+    set_painting_colour(0);
+    reset_current_colours();
+    tiles_.stop();
+  }
+  static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  static void set_mask(picture* p, const ShortRect& r, uint8_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left));
+    for (int16_t y = r.top; y < r.bottom; ++y) {
+      p->plane_database(plane_colour)->pb_get(y, r.left, static_cast<int16_t>(row.size()), row.data());
+      for (uint32_t& v : row) v = (v & 0x00FFFFFF) | (uint32_t{value} << 24);
+      p->plane_database(plane_colour)->pb_put(y, r.left, static_cast<int16_t>(row.size()), row.data());
+    }
+  }
+  void select_rectangle(const ShortRect& r) {
+    c->selection_present = 1;
+    c->selection_kind_switch = 1;
+    c->selection_state.marquee = r;
+  }
+  // Pixels 0 selected and 255 not, over a mask selection bounded by r.
+  void select_mask(const ShortRect& r) {
+    set_mask(c, ShortRect{0, 0, c->height, c->width}, 0xFF);
+    set_mask(c, r, 0);
+    c->selection_present = 1;
+    c->selection_state.mask_selection = 1;
+    c->mask_bounds = r;
+  }
+  // The records the test's session holds, as their text.
+  std::string recorded_text() {
+    std::string text;
+    ScriptSession read = recording_;
+    read.read_position = 0;
+    set_script_print_target(&text);
+    ScriptRecordHeader h;
+    while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      if (h.opcode == kOpacityFillOpcode) opac_fill_3_script(kScriptPrint, &read, &h, nullptr);
+      else break;
+    }
+    set_script_print_target(nullptr);
+    return text;
+  }
+
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {
+  fill_opacity_setting = 0.5;
+  ASSERT_TRUE(run_fill(kFillWithColour, true));
+  // Half way from the paper to 0x204060.
+  for (const uint32_t v : {at(c, 0, 0), at(c, 159, 99)}) {
+    EXPECT_NEAR(static_cast<int>(v >> 16 & 0xFF), 0x90, 1);
+    EXPECT_NEAR(static_cast<int>(v >> 8 & 0xFF), 0xA0, 1);
+    EXPECT_NEAR(static_cast<int>(v & 0xFF), 0xB0, 1);
+  }
+  EXPECT_EQ(recorded_text(), "opac_fill_3 with 0 opacity  0.50000\n");
+  EXPECT_TRUE(c->document_changed.changed);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 80, 50) & 0x00FFFFFF, kPaper);
+}
+
+TEST_F(FillCommand, EachSelectionKindFillsItsOwnArea) {
+  // A rectangle: the plain kernel over the rectangle only, and the mask bytes stay.
+  select_rectangle(ShortRect{10, 20, 30, 60});
+  ASSERT_TRUE(run_fill(-1, false));
+  EXPECT_EQ(at(c, 20, 10) & 0x00FFFFFF, 0x00204060u);
+  EXPECT_EQ(at(c, 59, 29) & 0x00FFFFFF, 0x00204060u);
+  EXPECT_EQ(at(c, 60, 10) & 0x00FFFFFF, kPaper);
+  EXPECT_EQ(at(c, 20, 30) & 0x00FFFFFF, kPaper);
+  EXPECT_TRUE(recording_.bytes.empty());  // not interactive: nothing recorded
+  // A mask selection: weighted by the mask, so the unselected pixels inside its bounds stay.
+  c->selection_kind_switch = 0;
+  set_painting_colour(0x00000000);
+  select_mask(ShortRect{50, 100, 60, 110});
+  set_mask(c, ShortRect{55, 100, 60, 110}, 0xFF);  // the bottom half not selected
+  c->mask_bounds = ShortRect{50, 100, 60, 110};
+  ASSERT_TRUE(run_fill(-1, false));
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 109, 54) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 105, 57) & 0x00FFFFFF, kPaper);
+  EXPECT_EQ(at(c, 20, 10) & 0x00FFFFFF, 0x00204060u);  // the earlier fill is left alone
+}
+
+TEST_F(FillCommand, ASelectedMaskChannelTakesTheGreyOfTheColourAndThePixelsStay) {
+  ChannelEntry* row = add_canvas_channel(c, nullptr);
+  ASSERT_NE(row, nullptr);
+  select_channel(c, row);
+  set_painting_colour(0x00808080);
+  ASSERT_TRUE(run_fill(-1, false));
+  uint8_t value = 0;
+  row->mask->mask_plane.database()->pb_get_mask_packed(40, 70, 1, &value, false);
+  EXPECT_EQ(value, 0x80);
+  EXPECT_EQ(at(c, 70, 40) & 0x00FFFFFF, kPaper);
+}
+
+TEST_F(FillCommand, ALayerIsFilledOnlyWhereItLiesOverTheCanvasAndACloneSourceFillsToo) {
+  init_brush_engine();  // the clone source is read through the engine
+  layer* l = create_layer(100, 100, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 110;
+  l->origin_v = 50;
+  l->bounds = ShortRect{50, 110, 150, 210};
+  c->append_child(l);
+  c->current_layer = l;
+  canvas* source = create_canvas(100, 160, "/tmp/source.rif", 0x00336699, false);
+  clone_source = source;
+  ASSERT_TRUE(run_fill(kFillWithCloneSource, false));
+  EXPECT_EQ(fill_with_setting, kFillWithColour);  // a given source is for this fill only
+  EXPECT_EQ(at(l, 0, 0) & 0x00FFFFFF, 0x00336699u);
+  EXPECT_EQ(at(l, 49, 49) & 0x00FFFFFF, 0x00336699u);
+  EXPECT_EQ(at(l, 0, 0) >> 24, 0u);            // opaque now
+  EXPECT_EQ(at(l, 50, 0), kEmptyLayerPixel);   // beyond the canvas's right edge
+  EXPECT_EQ(at(l, 0, 50), kEmptyLayerPixel);   // below its bottom
+  EXPECT_EQ(at(c, 120, 60) & 0x00FFFFFF, kPaper);  // the canvas under it is untouched
+  c->current_layer = nullptr;
+  clone_source = nullptr;
+  release_cruiser(source);
+}
+
+TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_FALSE(run_fill(kFillWithCloneSource, true));
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{52});
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(c->document_changed.changed);
+}
+
+TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentColour) {
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  select_rectangle(ShortRect{0, 0, 10, 100});
+  ASSERT_TRUE(run_fill(kFillWithGradient, false));
+  const uint32_t left = at(c, 0, 5), middle = at(c, 50, 5), right = at(c, 99, 5);
+  EXPECT_LE(left >> 16 & 0xFF, 3u);
+  EXPECT_GE(left & 0xFF, 0xFCu);
+  EXPECT_NEAR(static_cast<int>(middle >> 16 & 0xFF), 0x80, 3);
+  EXPECT_GE(right >> 16 & 0xFF, 0xFCu);
+  EXPECT_EQ(at(c, 50, 10) & 0x00FFFFFF, kPaper);
+  // Ninety degrees turns it: the rows change, the columns do not.
+  current_gradient().angle = kFullTurn / 4;
+  ASSERT_TRUE(run_fill(kFillWithGradient, false));
+  EXPECT_EQ(at(c, 0, 0), at(c, 99, 0));
+  EXPECT_NE(at(c, 0, 0), at(c, 0, 9));
+}
+
+TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
+  struct Case {
+    int16_t order;
+    int32_t n, position;
+  } cases[] = {{0, 0x4000, 0x4000}, {1, 0xC000, 0x8000}, {2, 0xC000, 0x8000}, {3, 0, 0xFFFF},
+               {4, 0x4000, 0x7FFF}, {5, 0x4000, 0x7FFF}, {5, 0x10000, -1}, {9, 0x1234, 0x1234}};
+  for (const Case& k : cases) EXPECT_EQ(gradient_order_position(k.order, k.n), k.position) << k.order;
+  EXPECT_EQ(atan2_turn16(0, 5), 0);
+  EXPECT_EQ(atan2_turn16(0, -5), 0x8000);
+  EXPECT_EQ(atan2_turn16(5, 0), 0x4000);
+  EXPECT_EQ(atan2_turn16(-5, 0), 0xC000);
+  EXPECT_NEAR(atan2_turn16(5, 5), 0x2000, 1);
+  EXPECT_NEAR(atan2_turn16(5, -5), 0x6000, 1);
+  EXPECT_NEAR(atan2_turn16(-5, -5), 0xA000, 1);
+  EXPECT_NEAR(atan2_turn16(-5, 5), 0xE000, 1);
+}
+
+// The text forms of the three fill commands, as a script's compiler and printer see them.
+class FillScripts : public FillCommand {
+ protected:
+  // The record a line parses to, or empty bytes when it is refused.
+  std::vector<uint8_t> parse(ScriptCommandHandler handler, const std::string& line) {
+    ScriptSession out;
+    out.flags = kSessionOpen | kSessionRecording;
+    ScriptTextCursor cursor = script_cursor(line, &out);
+    if (!handler(kScriptParse, &out, nullptr, &cursor)) return {};
+    return out.bytes;
+  }
+  // What the record prints as.
+  std::string print(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    ScriptSession in;
+    in.bytes = std::move(bytes);
+    ScriptRecordHeader h;
+    EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    std::string text;
+    set_script_print_target(&text);
+    const bool ok = handler(kScriptPrint, &in, &h, nullptr);
+    set_script_print_target(nullptr);
+    return ok ? text : "refused";
+  }
+  bool play(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    ScriptSession in;
+    in.bytes = std::move(bytes);
+    ScriptRecordHeader h;
+    EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    return handler(kScriptPlay, &in, &h, nullptr);
+  }
+};
+
+TEST_F(FillScripts, LinesParseToTheirRecordsAndPrintBack) {
+  struct Case {
+    ScriptCommandHandler handler;
+    const char* line;
+    const char* printed;  // "refused" when the line is refused
+  } cases[] = {
+      {fill_script, "", "fill with 0\n"},
+      {fill_script, " with 25", "fill with 20\n"},  // clamped to 20
+      {fill_3_script, " with 25", "fill_3 with 25\n"},
+      {fill_3_script, "", "refused"},
+      {fill_3_script, " with 2 more", "refused"},
+      {opac_fill_3_script, " with 1 opacity 0.333333333333", "opac_fill_3 with 1 opacity  0.33333\n"},
+      {opac_fill_3_script, " with 1 opacity 3", "opac_fill_3 with 1 opacity  1.00000\n"},
+      {opac_fill_3_script, " with 1", "refused"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    const std::vector<uint8_t> bytes = parse(k.handler, k.line);
+    if (std::string(k.printed) == "refused") {
+      EXPECT_TRUE(bytes.empty());
+      continue;
+    }
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(print(k.handler, bytes), k.printed);
+  }
+  // The "fill" record is 10 bytes long, the others as their records say.
+  const std::vector<uint8_t> fill = parse(fill_script, "");
+  ASSERT_GE(fill.size(), 8u);
+  EXPECT_EQ(fill[1], 48);
+  EXPECT_EQ(fill[7], 10);
+  // An old record of 8 bytes has no source: it prints and plays with source 0.
+  ScriptSession old;
+  const ScriptRecordHeader short_header{kFillOpcode, 0, 8};
+  session_put_bytes(&old, &short_header, sizeof short_header, kScriptHeader);
+  EXPECT_EQ(print(fill_script, old.bytes), "fill with 0\n");
+  fill_with_setting = kFillWithGradient;
+  fill_opacity_setting = 0.25;
+  EXPECT_TRUE(play(fill_script, old.bytes));
+  EXPECT_EQ(fill_with_setting, kFillWithColour);
+  EXPECT_EQ(fill_opacity_setting, 0.25);  // "fill" keeps the opacity
+}
+
+TEST_F(FillScripts, PlaybackLeavesTheRecordedSettingsAndIsRecordedAgain) {
+  fill_opacity_setting = 0.25;
+  ASSERT_TRUE(play(fill_3_script, parse(fill_3_script, " with 1")));
+  EXPECT_EQ(fill_with_setting, kFillWithGradient);
+  EXPECT_EQ(fill_opacity_setting, 1.0);
+  recording_.bytes.clear();
+  ASSERT_TRUE(play(opac_fill_3_script, parse(opac_fill_3_script, " with 0 opacity 0.5")));
+  EXPECT_EQ(fill_with_setting, kFillWithColour);
+  EXPECT_EQ(fill_opacity_setting, 0.5);
+  EXPECT_EQ(recorded_text(), "opac_fill_3 with 0 opacity  0.50000\n");
+  // A record that stops short fills nothing.
+  std::vector<uint8_t> cut = parse(opac_fill_3_script, " with 0 opacity 0.5");
+  cut.resize(10);
+  undo_last_operation(false);
+  const uint32_t before = at(c, 3, 3);
+  EXPECT_FALSE(play(opac_fill_3_script, cut));
+  EXPECT_EQ(at(c, 3, 3), before);
+}
+
+// The dialog answered through clicks: a timer of the test, which the dialog's loop hands to the
+// dispatcher while it waits, looks at the dialog once it is in front and clicks its items.
+struct DialogLog {
+  std::vector<int16_t> clicks;
+  bool scheduled = false;
+  plat::test::Desktop* desktop = nullptr;
+  int16_t shown_values[4] = {};
+  int16_t clone_highlight = 0;
+  int16_t palette_source = -1;  // set while the dialog is open, as a palette control would
+};
+DialogLog g_dialog;
+
+constexpr int16_t kFillDialogItems = 8;
+
+void CALLBACK watch_fill_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* dialog = tbx_front_window();
+  if (!dialog || tbx_count_dialog_items(dialog) != kFillDialogItems || g_dialog.scheduled) return;
+  g_dialog.scheduled = true;
+  for (int16_t i = 0; i < 4; ++i) g_dialog.shown_values[i] = tbx_get_dialog_item_value(dialog, static_cast<int16_t>(3 + i));
+  void* handle = nullptr;
+  tbx_get_dialog_item(dialog, 5, nullptr, &handle, nullptr);
+  g_dialog.clone_highlight = static_cast<TbxControlHandle>(handle)->contrlHilite;
+  if (g_dialog.palette_source >= 0) fill_with_setting = g_dialog.palette_source;
+  plat::test::InputScript& input = g_dialog.desktop->input();
+  input.at(plat::test::ms(0));
+  for (int16_t item : g_dialog.clicks) {
+    ShortRect r{};
+    tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+    const POINT where{(r.left + r.right) / 2 + dialog->port.globalOriginH, (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
+    input.after(plat::test::ms(30)).move_to(where).click();
+  }
+}
+
+class FillDialog : public FillCommand {
+ protected:
+  void SetUp() override {
+    FillCommand::SetUp();
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+    ASSERT_NE(resources_, kNoResourceFile);
+    g_dialog = DialogLog{};
+    g_dialog.desktop = &desktop_;
+    timer_ = SetTimer(nullptr, 0, 5, watch_fill_dialog);
+  }
+  void TearDown() override {
+    KillTimer(nullptr, timer_);
+    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
+    FillCommand::TearDown();
+  }
+  plat::test::Desktop desktop_;
+  int16_t resources_ = kNoResourceFile;
+  UINT_PTR timer_ = 0;
+};
+
+TEST_F(FillDialog, OkFillsWithTheChosenSourceAndTheSliderValueAndRecordsIt) {
+  fill_opacity_setting = 0.3;
+  g_dialog.clicks = {4, 3, 1};  // the gradient, then the current colour again, then OK
+  EXPECT_TRUE(run_fill(-1, true));
+  EXPECT_EQ(g_dialog.shown_values[0], 1);  // the colour button was on
+  EXPECT_EQ(fill_with_setting, kFillWithColour);
+  // 0.3 is shown as the slider's 19661 and read back from it.
+  EXPECT_EQ(fill_opacity_setting, 19661 / 65536.0);
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(recorded_text(), "opac_fill_3 with 0 opacity  0.30000\n");
+  EXPECT_NE(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+}
+
+TEST_F(FillDialog, CancelRestoresTheSettingsAndWithoutACloneSourceItsButtonIsDimmed) {
+  fill_with_setting = kFillWithCloneSource;
+  fill_opacity_setting = 0.5;
+  g_dialog.clicks = {4, 2};
+  EXPECT_FALSE(run_fill(-1, true));
+  EXPECT_EQ(g_dialog.clone_highlight, 255);
+  EXPECT_EQ(g_dialog.shown_values[0], 1);  // opened on the current colour
+  EXPECT_EQ(g_dialog.shown_values[2], 0);
+  EXPECT_EQ(fill_with_setting, kFillWithCloneSource);
+  EXPECT_EQ(fill_opacity_setting, 0.5);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+  EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST_F(FillDialog, ASourceChosenInAPaletteWhileTheDialogIsOpenIsTheOneFilledWith) {
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  g_dialog.palette_source = kFillWithGradient;
+  g_dialog.clicks = {1};
+  EXPECT_TRUE(run_fill(-1, true));
+  EXPECT_EQ(fill_with_setting, kFillWithGradient);
+  EXPECT_NE(at(c, 0, 50), at(c, 159, 50));  // a gradient across the canvas
+}
+
+}  // namespace
