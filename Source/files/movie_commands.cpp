@@ -187,5 +187,3 @@ bool run_frame_range_dialog(int16_t dialog_id, int16_t* first, int16_t* last) {
   });
   return accepted;
 }
-
-void make_nozzle_from_movie() { report_feature_unavailable("Make Nozzle From Movie"); }

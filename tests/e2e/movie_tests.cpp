@@ -1,7 +1,8 @@
 // Movies through the whole program: File > New makes a frame stack when its Movie choice is
 // taken (the file and the onion skin asked for), the frame-stack window shows its frames, Next
 // Frame steps onto a new frame, Add Frames and Delete Frames of the Movie menu change the file,
-// and the frames painted come back when the frame stack is opened again in the next run.
+// the frames painted come back when the frame stack is opened again in the next run, and they make
+// an image hose's nozzle.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_text.h"
 #include "win32_comdlg.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -105,7 +108,8 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
 
   // The next run opens the frame stack: the blue frame is first now, then the two blank ones.
   uint32_t first = 0, second = 0;
-  uint32_t frames = 0;
+  uint32_t frames = 0, nozzle_first = 0;
+  std::string nozzle_size, nozzle_caption;
   std::vector<std::function<bool()>> reopen;
   reopen.push_back([&] {
     if (!open_frame_stack_document(path, false) || !current_movie) return false;
@@ -115,10 +119,30 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     second = colour(current_canvas);
     return true;
   });
+  canvas* movie = nullptr;
+  reopen.push_back([&] {
+    // The frames as an image hose's nozzle: three cells in two rows of two, the last one empty.
+    movie = current_canvas;
+    run_menu_command("MenuOther|Make_Nozzle_From_Movie");
+    return true;
+  });
+  reopen.push_back([&] {
+    // The newest document window shows it.
+    if (window_menu_documents().empty()) return false;
+    canvas* nozzle = window_menu_documents().back()->GetCanvas();
+    if (!nozzle || nozzle == movie) return false;
+    nozzle_size = std::to_string(nozzle->height / movie->height) + "x" + std::to_string(nozzle->width / movie->width);
+    nozzle_caption = nozzle->note;
+    nozzle_first = colour(nozzle);
+    return true;
+  });
   ASSERT_TRUE(run_steps(reopen));
   EXPECT_EQ(frames, 3u);
   EXPECT_EQ(first, 0x002040C0u);
   EXPECT_EQ(second, 0x00FFFFFFu);
+  EXPECT_EQ(nozzle_size, "2x2");
+  EXPECT_EQ(nozzle_caption.rfind("image hose 3 items (height ", 0), 0u);
+  EXPECT_EQ(nozzle_first, 0x002040C0u);
   std::filesystem::remove(path);
 }
 
