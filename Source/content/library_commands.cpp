@@ -50,10 +50,6 @@ void open_nozzle_library() {
   report_feature_unavailable("Nozzle Library");
 }
 
-void open_paper_library() {
-  report_feature_unavailable("Paper Library");
-}
-
 void open_pattern_library() {
   report_feature_unavailable("Pattern Library");
 }

@@ -1044,7 +1044,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
-      {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
       {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
@@ -1308,6 +1307,7 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
       {"MenuGradientsPal|Open_Images_Library", "open 0", false},
+      {"MenuGradientsPal|Open_Paper_Library", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
