@@ -43,6 +43,7 @@
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
 #include "files/movies/frame_navigation.h"
+#include "files/movies/movie_nozzle.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
 #include "paint/clone_points.h"

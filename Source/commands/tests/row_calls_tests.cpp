@@ -1414,7 +1414,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|Import_Look", "Import Look", false},
       {"MenuOther|Export_Look", "Export Look", false},
       {"MenuOther|Edit_Look", "Edit Look", false},
-      {"MenuOther|Make_Nozzle_From_Movie", "Make Nozzle From Movie", false},
       {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
       {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
       {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
