@@ -50,6 +50,7 @@ struct WindowState {
   std::vector<TbxWindowRecord*> list;  // front first
   std::map<HWND, TbxWindowRecord*> by_native;
   bool selecting = false;
+  TbxMovingWindowProc moving = nullptr;
 };
 WindowState& ws() {
   static WindowState s;
@@ -711,15 +712,31 @@ void tbx_drag_window(TbxWindowRecord* w, ShortPoint start, const ShortRect* limi
   if (!w) return;
   ShortRect from = content_global(w);
   ShortRect bounds = limit ? *limit : ShortRect{-16000, -16000, 16000, 16000};
+  ShortRect frame{};
+  tbx_window_screen_rect(w, kTbxStructureRect, &frame);
+  // Where the content lies inside the frame: the procedure sees frames, the move takes content.
+  const auto inset_h = static_cast<int16_t>(from.left - frame.left), inset_v = static_cast<int16_t>(from.top - frame.top);
+  const TbxMovingWindowProc moving = ws().moving;
+  if (moving) moving(nullptr, start, true);
   follow_mouse([&](ShortPoint p) {
     p.h = std::clamp(p.h, bounds.left, static_cast<int16_t>(bounds.right - 1));
     p.v = std::clamp(p.v, bounds.top, static_cast<int16_t>(bounds.bottom - 1));
-    tbx_move_window(w, static_cast<int16_t>(from.left + p.h - start.h), static_cast<int16_t>(from.top + p.v - start.v),
-                    false);
+    auto h = static_cast<int16_t>(from.left + p.h - start.h), v = static_cast<int16_t>(from.top + p.v - start.v);
+    if (moving) {
+      ShortRect proposed{static_cast<int16_t>(v - inset_v), static_cast<int16_t>(h - inset_h),
+                         static_cast<int16_t>(v - inset_v + frame.bottom - frame.top),
+                         static_cast<int16_t>(h - inset_h + frame.right - frame.left)};
+      moving(&proposed, p, false);
+      h = static_cast<int16_t>(proposed.left + inset_h);
+      v = static_cast<int16_t>(proposed.top + inset_v);
+    }
+    tbx_move_window(w, h, v, false);
   });
   // Dragging a window behind others brings it forward, unless the command key is held.
   if (tbx_front_window() != w && !(tbx::current_modifiers() & kTbxCmdKey)) tbx_select_window(w);
 }
+
+void tbx_set_moving_window_proc(TbxMovingWindowProc proc) { ws().moving = proc; }
 
 int32_t tbx_drag_gray_region(TbxRgnHandle region, ShortPoint start, const ShortRect* limit, const ShortRect* slop,
                              int16_t axis, void (*action)()) {

@@ -15,20 +15,6 @@ ColorCommandsState& color_commands_state() {
   return state;
 }
 
-void set_color_display_mode(int16_t, const TbxEventRecord* event) {
-  auto& s = color_commands_state();
-  const bool shift = event && (event->modifiers & kTbxShiftKey);
-  if (s.colors_palette_display_mode == 2)
-    s.colors_palette_display_mode = 0;
-  else if (shift)
-    s.colors_palette_display_mode = 2;
-  else
-    s.colors_palette_display_mode = s.colors_palette_display_mode == 0 ? 1 : 0;
-  set_menu_condition(kColorDisplayModeCondition, s.colors_palette_display_mode == 0 ? 1 : 0);
-}
-
-int16_t colors_palette_display_mode() { return color_commands_state().colors_palette_display_mode; }
-
 uint8_t color_set_grid_shown() { return color_commands_state().color_set_grid_shown; }
 
 uint8_t color_set_names_shown() { return color_commands_state().color_set_names_shown; }
@@ -84,35 +70,6 @@ void use_small_colors_palette() { color_commands_state().colors_palette_form = 1
 
 void use_standard_colors_palette() { color_commands_state().colors_palette_form = 0; }
 
-void set_current_color_red(int32_t value) {
-  color_commands_state().current_red = value;
-  set_bound_controls_long(kColorRedControl, value, false);
-}
-
-void set_current_color_green(int32_t value) {
-  color_commands_state().current_green = value;
-  set_bound_controls_long(kColorGreenControl, value, false);
-}
-
-void set_current_color_blue(int32_t value) {
-  color_commands_state().current_blue = value;
-  set_bound_controls_long(kColorBlueControl, value, false);
-}
-
-void commit_current_color() {
-  EditedColour& active = edited_colour();
-  if (!active.IsSet()) return;
-  const ColorCommandsState& s = color_commands_state();
-  // The sliders hold 16.16 values: each rounds to its whole part.
-  auto whole = [](int32_t v) { return static_cast<uint32_t>(std::clamp((v + 0x8000) >> 16, 0, 255)); };
-  const uint32_t a = whole(s.current_red), b = whole(s.current_green), c = whole(s.current_blue);
-  if (color_info_shows_hsv())
-    *active.rgb = hls_to_rgb(a << 24 | b << 16 | c << 8) & 0x00FFFFFFu;
-  else
-    *active.rgb = a << 16 | b << 8 | c;
-  apply_color_change(0);
-}
-
 void set_mixer_brush_size(int32_t value) { color_commands_state().mixer_brush_size = value; }
 
 void set_mixer_tool(int16_t value) { color_commands_state().mixer_tool = value; }
@@ -122,11 +79,6 @@ void set_display_color_set_grid(bool on) { color_commands_state().display_color_
 void set_display_color_set_text(bool on) { color_commands_state().display_color_set_text = on; }
 
 void set_printable_colors_only(bool on) { color_commands_state().printable_colors_only = on; }
-
-void swap_main_and_background_colors(int16_t, int16_t) {
-  CurrentColours& c = current_colours();
-  std::swap(c.current, c.background);
-}
 
 void add_current_color_to_color_set() {
   report_feature_unavailable("Add Color to Color Set");

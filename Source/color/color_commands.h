@@ -14,8 +14,14 @@ constexpr int16_t kColorInfoHsvCondition = 171;
 constexpr int16_t kPaperColorOpcode = 294;
 
 struct ColorCommandsState {
-  int16_t colors_palette_display_mode = 0;  // 0 RGB, 1 HSV, 2 the second HSV form
+  // The readout square "Current Color 2": 0 hue, saturation and lightness in percent, 1 red,
+  // green and blue in decimal, 2 in hexadecimal.
+  int16_t colors_palette_display_mode = 0;
   uint8_t color_info_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
+  // Set while the main colour is dragged on the colour wheel, with the main colour as it was
+  // when the button went down.
+  uint8_t tracking = 0;
+  uint32_t tracking_start_colour = 0;
   uint8_t color_set_grid_shown = 0;
   uint8_t color_set_names_shown = 0;
   uint8_t color_set_edits_blocked = 0;
@@ -41,9 +47,6 @@ struct ColorCommandsState {
 };
 ColorCommandsState& color_commands_state();
 
-// Steps the colours palette's display mode 0 -> 1 -> 0; Shift jumps to 2, and 2 goes back to 0.
-void set_color_display_mode(int16_t unused, const TbxEventRecord* event);
-int16_t colors_palette_display_mode();
 uint8_t color_set_grid_shown();
 uint8_t color_set_names_shown();
 uint8_t color_set_edits_blocked();
@@ -62,19 +65,11 @@ void set_swatch_size(int16_t width, int16_t height);
 void sort_color_set(int16_t order);
 void use_small_colors_palette();
 void use_standard_colors_palette();
-void set_current_color_red(int32_t value);
-void set_current_color_green(int32_t value);
-void set_current_color_blue(int32_t value);
-// The three slider values, rounded to whole components, become the edited colour (read as hue,
-// saturation and lightness in HSV display mode), committed by apply_color_change.
-void commit_current_color();
 void set_mixer_brush_size(int32_t value);
 void set_mixer_tool(int16_t value);
 void set_display_color_set_grid(bool on);
 void set_display_color_set_text(bool on);
 void set_printable_colors_only(bool on);
-// Swaps the current and background colours.
-void swap_main_and_background_colors(int16_t a, int16_t b);
 void add_current_color_to_color_set();
 void add_mixer_swatch_to_color_set();
 void append_color_set();

@@ -3,12 +3,17 @@
 #include <cstdio>
 
 #include "app/dialogs/dialog_items.h"
-#include "color/current_colour_changes.h"
 #include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "color/working_colours.h"
+#include "commands/event_change_flags.h"
+#include "dabworks.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "view/colours_gradient_choice.h"
 
 namespace {
 
@@ -43,12 +48,23 @@ bool play(ScriptSession* session, ScriptRecordHeader* header) {
     if (got == kSessionDelivered && !session_seek(session, next_at)) return false;
     break;
   }
-  const CurrentColours& now = current_colours();
+  // The record's colour goes to its own slot and to the engine even while the other colour is
+  // active; only the active one is made printable, by the change applied after.
+  CurrentColours& now = current_colours();
   colour &= 0x00FFFFFF;
-  if (main)
-    set_current_colors(colour, now.background);
-  else
-    set_current_colors(now.current, colour);
+  if (main) {
+    now.current = colour;
+    colour_hls_values().current = rgb_to_hls(colour);
+    set_brush_state_cur_color(colour);
+    record_main_color();
+  } else {
+    now.background = colour;
+    colour_hls_values().background = rgb_to_hls(colour);
+    set_brush_state_bkg_color(colour);
+    record_background_color();
+  }
+  apply_color_change(0);
+  select_current_colors_gradient();
   return true;
 }
 
@@ -59,6 +75,7 @@ void record_color_to_session(ScriptSession* session, bool is_main, uint32_t colo
   const uint32_t value = colour & 0x00FFFFFF;
   session_put_bytes(session, &h, sizeof h, kScriptHeader);
   session_put_bytes(session, &value, 4, kScriptColours);
+  event_change_flags |= is_main ? kMainColourChangedFlag : kBackgroundColourChangedFlag;
 }
 
 bool color_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -14,6 +14,9 @@ constexpr int16_t kColorInfoTexts = 400;
 // The slider labels of the two display modes, red (hue) first.
 constexpr int16_t kHsvLabelItems[3] = {202, 203, 204};
 constexpr int16_t kRgbLabelItems[3] = {205, 206, 207};
+// Their titles.
+constexpr int16_t kHsvTitleItems[3] = {212, 213, 214};
+constexpr int16_t kRgbTitleItems[3] = {215, 216, 217};
 constexpr int16_t kSliderControls[3] = {kColorRedControl, kColorGreenControl, kColorBlueControl};
 
 uint32_t active_rgb() { return edited_colour().rgb ? *edited_colour().rgb & 0x00FFFFFFu : 0; }
@@ -67,9 +70,14 @@ void set_color_info_hsv(bool on) {
   color_commands_state().color_info_hsv = on ? 1 : 0;
   set_menu_condition(kColorInfoHsvCondition, on ? 1 : 0);
   const int16_t* labels = on ? kHsvLabelItems : kRgbLabelItems;
+  const int16_t* titles = on ? kHsvTitleItems : kRgbTitleItems;
   for (int i = 0; i < 3; ++i) {
     unsigned char text[256] = {};
     if (get_indexed_pstring(text, kColorInfoTexts, labels[i])) set_bound_sliders_label(kSliderControls[i], text);
+  }
+  for (int i = 0; i < 3; ++i) {
+    unsigned char text[256] = {};
+    if (get_indexed_pstring(text, kColorInfoTexts, titles[i])) set_bound_sliders_title(kSliderControls[i], text);
   }
   sync_color_info_sliders();
 }

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
-// Shows the picker with the prompt (length-prefixed) and the start colour (0x00RRGGBB); true,
-// with the chosen colour in *result, when the user confirmed.
-bool ask_user_for_color(uint32_t colour, uint32_t* result, const unsigned char* prompt);
+#include "ShortPoint.h"
+
+// Shows the picker with the prompt (length-prefixed, or none) and the start colour (0x00RRGGBB)
+// at where (global, or the picker's own placement when null); true, with the chosen colour in
+// *result, when the user confirmed; on cancel *result is untouched.
+bool ask_user_for_color(uint32_t colour, uint32_t* result, const unsigned char* prompt, const ShortPoint* where = nullptr);

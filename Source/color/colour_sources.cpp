@@ -1,7 +1,13 @@
 #include "color/colour_sources.h"
 
 #include "color/edited_colour.h"
+#include "color/colour_controls.h"
 #include "color/packed_hls.h"
+#include "color/printable_colours.h"
+#include "color/working_colours.h"
+#include "effects/working_colours_gradient.h"
+#include "paint/brush_host.h"
+#include "text/text_record.h"
 #include "dabworks.h"
 #include "Framework/SharedNames.h"
 
@@ -17,16 +23,30 @@ Vantyr::Brisal::Framework::DataSource<unsigned long>& current_color_source() {
   return source;
 }
 
-void Absolutely_Random_ClassName_92::DataChanged(Vantyr::Brisal::Framework::IDataSource* source) {
+void Absolutely_Random_ClassName_92::DataChanged(Vantyr::Brisal::Framework::IDataSource*) {
   EditedColour& edited = edited_colour();
   if (!edited.IsSet()) return;
-  auto* colour = dynamic_cast<Vantyr::Brisal::Framework::DataSource<unsigned long>*>(source);
-  if (!colour) return;
-  const auto hls = static_cast<uint32_t>(colour->GetValue());
-  if (hls == *edited.hls) return;
-  *edited.hls = hls;
-  *edited.rgb = hls_to_rgb(hls) & 0x00FFFFFFu;
-  apply_color_change(kEditedColourMode);
+  const auto hls = static_cast<uint32_t>(current_color_source().GetValue());
+  if (hls != *edited.hls) {
+    *edited.hls = hls;
+    *edited.rgb = hls_to_rgb(hls) & 0x00FFFFFFu;
+  }
+  const bool main = editing_current_colour();
+  if (main) {
+    set_brush_state_cur_color(*edited.rgb);
+    clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
+    redraw_color_controls(true, false);
+  } else {
+    set_brush_state_bkg_color(*edited.rgb);
+    clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
+    redraw_color_controls(false, false);
+  }
+  brush_color_change();
+  text_layer_color_changed(false);
+  record_active_color();
+  push_color_readouts(false);
+  redraw_color_controls(main, false);
+  refresh_current_colors_gradient();
 }
 
 void reset_colors() {

@@ -52,7 +52,7 @@ void load_colours_from_preferences() {
   colour_hls_values().current = rgb_to_hls(c.current);
 }
 
-void store_colours_in_preferences() {
+void save_colors_to_preferences() {
   const CurrentColours& c = current_colours();
   if (fields().current) write_field(fields().current, c.current & kRgbMask);
   if (fields().background) write_field(fields().background, c.background & kRgbMask);

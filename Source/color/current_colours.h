@@ -20,7 +20,7 @@ void set_colour_preference_fields(uint32_t* current, uint32_t* background);
 // Takes both colours from the preference record: the background first, then the current one.
 void load_colours_from_preferences();
 // Writes both colours into the preference record.
-void store_colours_in_preferences();
+void save_colors_to_preferences();
 
 // The current painting colour, which fills and the brush engine paint with. It lives in the
 // word the brush engine was handed at start-up (its colour pair), so both always agree.

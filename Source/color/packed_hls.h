@@ -10,3 +10,7 @@
 
 uint32_t rgb_to_hls(uint32_t argb);
 uint32_t hls_to_rgb(uint32_t hls);
+
+// The colour's luminance grey, 0.299 red + 0.587 green + 0.114 blue truncated to one byte and
+// repeated in the three channels (0x00RRGGBB).
+uint32_t luminance_grey(uint32_t rgb);

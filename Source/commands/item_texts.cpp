@@ -2,6 +2,7 @@
 
 #include "app/frame/main_window_handlers.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
@@ -49,7 +50,7 @@ void color_info_hsv_item_text(std::wstring& text) {
 }
 
 void colors_palette_mode_item_text(std::wstring& text) {
-  const int16_t mode = colors_palette_display_mode();
+  const int16_t mode = color_info_square_mode();
   text = general(mode == 1 || mode == 2 ? L"Display as HSV" : L"Display as RGB");
 }
 

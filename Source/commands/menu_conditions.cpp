@@ -7,6 +7,7 @@
 #include "app/text/text_conversions.h"
 #include "brushes/brush_library_commands.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/item_texts.h"
 #include "commands/menu_table.h"
@@ -36,19 +37,22 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/transform_tool_state.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "view/grid_commands.h"
+#include "view/ruler_commands.h"
 #include "view/guides.h"
 #include "view/rulers.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
 #include "windows/edit_area_registry.h"
 #include "brush_variant_record.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "app/dialogs/selection_rect_dialog.h"
 #include "windows/BrslWinDocWindow.h"
 #include "app/frame/main_window_handlers.h"
@@ -202,7 +206,7 @@ int16_t condition_value(int16_t n) {
       if (!f.hl || f.one) return kNoRule;
       if (s.contains_shapes || s.selected_groups > 0) return v(s.all_shapes);
       return s.contains_plugin_layers ? kNoRule : 0;
-    case 48: return v(shapes_can_convert_to_selection());
+    case 48: return v(can_convert_to_selection());
     case 49: return v(shapes_can_join_endpoints());
     case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
     case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
@@ -257,11 +261,11 @@ int16_t condition_value(int16_t n) {
       if (!c) return kNoRule;
       return tracing_paper_available(nullptr) ? v(tracing_paper_on != 0) : 0;
     case 87: return c ? v(c->rulers != nullptr) : 0;
-    case 88: return c && c->rulers ? v(snap_to_ruler_ticks() != 0) : 0;
+    case 88: return c && c->rulers ? v(c->rulers->snap_to_ticks != 0) : 0;
     case 89: return c && c->rulers ? v(rulers_shown(c)) : 0;
     case 90: return c ? v(c->guides != nullptr) : 0;
-    case 91: return c && c->guides ? v(c->guides->flags[kGuidesSnapFlag] != 0) : 0;
-    case 92: return c && c->guides ? v(c->guides->flags[kGuidesShownFlag] != 0) : 0;
+    case 91: return c && c->guides ? v(c->guides->snap != 0) : 0;
+    case 92: return c && c->guides ? v(c->guides->visible != 0) : 0;
     case 93: case 94: return c ? v(grid_shown() != 0) : 0;
     case 95: return c ? v(snap_to_grid() != 0) : 0;
     case 96: return area ? v(full_screen_mode() != 0) : 0;
@@ -272,7 +276,7 @@ int16_t condition_value(int16_t n) {
       if (!c || !list_not_empty(c->undo_records)) return kNoRule;
       return v(newest_undo_record_fadeable(c));
     case 103: return c ? v(list_not_empty(c->redo_records)) : kNoRule;
-    case 104: return colors_palette_display_mode();
+    case 104: return color_info_square_mode();
     case 105: return v(brush.clone_sample != 0);
     case 106: return v(use_stroke_data() != 0);
     case 107: return c ? v(c->pattern != 0) : kNoRule;
@@ -338,8 +342,8 @@ std::wstring condition_text(int16_t n) {
     case 63: sketch_pad_item_text(text); break;
     case 67: color_set_palette_item_text(text); break;
     case 69: palettes_item_text(text); break;
-    case 89: rulers_item_text(text); break;
-    case 92: guides_item_text(text); break;
+    case 89: rulers_menu_text(text); break;
+    case 92: guides_menu_text(text); break;
     case 93: grid_item_text(text); break;
     case 94: perspective_grid_item_text(text); break;
     case 97: annotations_item_text(text); break;

@@ -35,6 +35,7 @@
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
 #include "view/grid_commands.h"
+#include "view/ruler_commands.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ void update_show_annotations_item(const MenuItemUpdateRecord* record) {
 }
 void update_show_guides_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(90)}, true);
-  show_text(record, guides_item_text);
+  show_text(record, guides_menu_text);
 }
 void update_show_hide_airbrush_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 142); }
 void update_show_hide_angle_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 133); }
@@ -488,7 +489,7 @@ void update_show_hide_weaves_item(const MenuItemUpdateRecord* record) { check_wh
 void update_show_hide_well_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 135); }
 void update_show_rulers_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)}, true);
-  show_text(record, rulers_item_text);
+  show_text(record, rulers_menu_text);
 }
 void update_show_shape_marquee_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(46)});

@@ -30,10 +30,6 @@ void add_nozzle_to_library() {
   report_feature_unavailable("Add Nozzle to Library");
 }
 
-void capture_paper() {
-  report_feature_unavailable("Capture Paper");
-}
-
 void check_out_nozzle() {
   report_feature_unavailable("Check Out Nozzle");
 }
@@ -52,10 +48,6 @@ void open_default_pattern_library() {
 
 void open_nozzle_library() {
   report_feature_unavailable("Nozzle Library");
-}
-
-void open_paper_library() {
-  report_feature_unavailable("Paper Library");
 }
 
 void open_pattern_library() {

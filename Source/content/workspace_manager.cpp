@@ -8,6 +8,7 @@
 #include "app/text/string_lists.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
+#include "color/working_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_commands.h"
 #include "document/undo/undo_pool.h"
@@ -155,12 +156,7 @@ bool load_workspace_content() {
   refresh_workspace_libraries();
   reset_palette_state();
   load_colours_from_preferences();
-  const bool main_edited = editing_current_colour();
-  edit_background_colour();
-  apply_color_change(0);
-  edit_current_colour();
-  apply_color_change(0);
-  if (!main_edited) edit_background_colour();
+  set_both_colors(current_colours().current, current_colours().background);
   return true;
 }
 

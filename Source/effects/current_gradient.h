@@ -15,6 +15,7 @@ struct GradientRecord {
   int16_t order = 0;         // 0 to 5: how positions run along the fill
   int32_t spirality = 0x10000;  // 16.16 turns of colour at the largest radius of a spiral
   uint8_t changed = 0;       // the colour ramp is to be built again
+  uint8_t working_colours = 0;  // the two-colour gradient of the working colours, which follows them
 };
 
 struct CurrentGradient {

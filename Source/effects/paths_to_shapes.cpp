@@ -48,6 +48,7 @@ bool convert_paths_to_shapes(canvas* c) {
     for (int16_t i = 0; i <= count; ++i) {
       const FrisketPoint& q = f->points[static_cast<size_t>(i % count)];
       const FrisketPoint& next = f->points[static_cast<size_t>((i + 1) % count)];
+      p[i].point_flags = kSegmentLeaves | kPointCorner;
       p[i].anchor[0] = q.h, p[i].anchor[1] = q.v;
       // Straight segments: each control point on its anchor.
       p[i].out_control[0] = q.h, p[i].out_control[1] = q.v;

@@ -1,4 +1,5 @@
 #include "files/file_commands.h"
+#include "files/movies/movie_documents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -243,12 +244,10 @@ void file_new_command() {
   if (!run_new_image_dialog(&s.width, &s.height, &s.resolution, &s.width_unit, &s.height_unit, &s.resolution_unit,
                             &s.paper_color, &s.movie, &s.frames, &name, false))
     return;
-  if (s.movie) {
-    alert_message_text("Frame stacks cannot be made in this version. Choose Image to make a document.");
-    return;
-  }
-  if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color, 0,
-                    name))
+  if (s.movie ? !new_movie_document(s.frames, s.width, s.height, s.resolution, s.width_unit, s.height_unit,
+                                     s.resolution_unit, s.paper_color, std::string())
+              : !new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit,
+                              s.paper_color, 0, name))
     return;
   unsigned char pname[256];
   name_pstring(current_canvas, pname);
@@ -646,7 +645,8 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
         return true;
       }
       new_image_settings() = s;
-      const bool made = s.movie ? false
+      const bool made = s.movie ? new_movie_document(s.frames, s.width, s.height, s.resolution, s.width_unit,
+                                                     s.height_unit, s.resolution_unit, s.paper_color, std::string())
                                 : new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit,
                                                s.resolution_unit, s.paper_color, 0, std::string());
       if (!made || !current_canvas) return true;

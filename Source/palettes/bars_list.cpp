@@ -6,6 +6,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
+#include "palettes/window_snapping.h"
 #include "tbx_port.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
@@ -110,12 +111,15 @@ void palette_setup() {
     }
   }
   update_palettes_hidden_state();
+  // Palettes and other Toolbox windows dragged from now on snap to the edges around them.
+  tbx_set_moving_window_proc(moving_window_procedure);
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
   // The brush's page gets its brush section now that the brush controls it is made from exist.
   rebuild_brush_property_bar();
 }
 
 void release_palette_bars() {
+  tbx_set_moving_window_proc(nullptr);
   std::vector<PaletteRecord*>& bars = bars_list();
   for (PaletteRecord* record : bars) dispose_palette(record);
   bars.clear();

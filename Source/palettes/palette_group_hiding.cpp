@@ -6,6 +6,8 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_windows.h"
+#include "palettes/top_bar_docking.h"
 #include "tbx_window.h"
 
 namespace {
@@ -87,14 +89,17 @@ void end_palettes_hidden() {
 
 bool toggle_palette_window_record(WindowHandlerRecord* record) {
   if (!record || !record->window) return false;
+  const bool bar = is_top_bar(palette_of_window(record->window));
   if (visible(record)) {
     show_or_hide(record, false);
+    if (bar) dock_top_bars();
     return false;
   }
   if (hidden_flag()) end_palettes_hidden();
   show_or_hide(record, true);
   tbx_select_window(record->window);
   move_record_to_second_place(record);
+  if (bar) dock_top_bars();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/records/palette_stream.h"
+#include "palettes/top_bar_docking.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -198,7 +199,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   set_window_handlers_for_kind(record, kWindowKindPalette);
   record->update = palette_window_update;
   record->click = palette_window_click;
-  record->drag = drag_window;
+  record->drag = palette_window_drag;
   record->idleOverContent = palette_window_idle;
   record->close = hide_window_record;  // a palette closed is only hidden
   record->show = toggle_palette_window_record;
@@ -278,6 +279,13 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
   tbx_clip_rect(&palette->window->port.portRect);
   if (!taken) end_palette_text_entry();
+}
+
+void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* event) {
+  if (!record) return;
+  drag_window(record, event);
+  // A bar dragged to the top of the frame window docks there, one dragged away floats again.
+  if (is_top_bar(palette_of_window(record->window))) dock_top_bars();
 }
 
 void palette_window_idle(WindowHandlerRecord* record, const TbxEventRecord* event) {

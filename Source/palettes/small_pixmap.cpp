@@ -89,3 +89,29 @@ void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to) {
   (*map)->baseAddr = nullptr;
   dispose_pixmap32(map);
 }
+
+SmallPixmapPort::SmallPixmapPort(TbxHandle pixmap) : pixmap_(pixmap) {
+  const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
+  if (rows <= 0 || columns <= 0) return;
+  map_ = new_pixmap32_header();
+  if (!map_) return;
+  tbx_lock_handle(pixmap_);
+  set_pixmap32_bits(map_, rows, columns, small_pixmap_pixels(pixmap_));
+  device_ = push_offscreen_device();
+  tbx_open_offscreen_port(&port_, map_);
+  saved_ = tbx_current_port();
+  tbx_set_current_port(&port_);
+  bounds_ = ShortRect{0, 0, rows, columns};
+  tbx_clip_rect(&bounds_);
+}
+
+SmallPixmapPort::~SmallPixmapPort() {
+  if (!map_) return;
+  tbx_set_current_port(saved_);
+  // The pixels stay the small picture's.
+  (*map_)->baseAddr = nullptr;
+  tbx_close_port(&port_);
+  pop_offscreen_device(device_);
+  dispose_pixmap32(map_);
+  tbx_unlock_handle(pixmap_);
+}

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "TbxCGrafPort.h"
+#include "TbxGDevice.h"
+#include "TbxPixMap.h"
 #include "tbx_basics.h"
 
 struct SmallPixmapHeader {
@@ -29,3 +32,24 @@ int16_t small_pixmap_rows(TbxHandle pixmap);
 int16_t small_pixmap_columns(TbxHandle pixmap);
 // The first pixel; valid until the block is resized or freed.
 uint32_t* small_pixmap_pixels(TbxHandle pixmap);
+
+// A port that draws into a small picture's own pixels for as long as it lives, current and
+// clipped to the picture; the previous port is current again afterwards. Open() is false when
+// the picture is empty or no pixel map can be had (then nothing is to be drawn).
+class SmallPixmapPort {
+ public:
+  explicit SmallPixmapPort(TbxHandle pixmap);
+  ~SmallPixmapPort();
+  SmallPixmapPort(const SmallPixmapPort&) = delete;
+  SmallPixmapPort& operator=(const SmallPixmapPort&) = delete;
+  bool Open() const { return map_ != nullptr; }
+  const ShortRect& Bounds() const { return bounds_; }
+
+ private:
+  TbxHandle pixmap_;
+  TbxPixMapHandle map_ = nullptr;
+  TbxGDHandle device_ = nullptr;
+  TbxCGrafPort* saved_ = nullptr;
+  TbxCGrafPort port_{};
+  ShortRect bounds_{};
+};

@@ -1,93 +1,124 @@
 #include "palettes/window_snapping.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "app/frame/host_globals.h"
-#include "palettes/palette_list.h"
+#include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_list.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 
 namespace {
 
-struct DragOffset {
-  bool taken = false;
-  int32_t dh = 0;
-  int32_t dv = 0;
+struct Pull {
+  int32_t distance = kNoSnapCandidate;
+  int16_t offset = 0;
+  bool found() const { return distance != kNoSnapCandidate; }
 };
 
-DragOffset& drag_offset() {
-  static DragOffset offset;
+// The pull of `edge` onto `target` when it lies within the snap distance.
+bool within(int16_t edge, int16_t target, Pull* pull) {
+  const int32_t distance = std::abs(target - edge);
+  if (distance > kWindowSnapDistance) return false;
+  *pull = Pull{distance, static_cast<int16_t>(target - edge)};
+  return true;
+}
+
+bool in_span(int16_t v, int16_t low, int16_t high) { return v >= low && v <= high; }
+
+bool overlap(int16_t a_low, int16_t a_high, int16_t b_low, int16_t b_high) {
+  return in_span(a_low, b_low, b_high) || in_span(a_high, b_low, b_high) || in_span(b_low, a_low, a_high) ||
+         in_span(b_high, a_low, a_high);
+}
+
+struct GrabOffset {
+  bool taken = false;
+  int16_t dh = 0;
+  int16_t dv = 0;
+};
+
+GrabOffset& grab_offset() {
+  static GrabOffset offset;
   return offset;
-}
-
-// The nearest edge within the snap distance moves the window by the difference.
-void snap_axis(int32_t low, int32_t high, const std::vector<int32_t>& edges, int32_t& shift, int32_t& best) {
-  for (int32_t e : edges) {
-    const int32_t a = e - low, b = e - high;
-    if (std::abs(a) < best) {
-      best = std::abs(a);
-      shift = a;
-    }
-    if (std::abs(b) < best) {
-      best = std::abs(b);
-      shift = b;
-    }
-  }
-}
-
-BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoA(monitor, &info)) reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcWork);
-  return TRUE;
 }
 
 }  // namespace
 
-void snap_moving_window(RECT* proposed, int32_t cursor_h, int32_t cursor_v, bool end) {
-  DragOffset& offset = drag_offset();
-  if (end) {
-    offset = DragOffset{};
+void snap_rect_to_target(const ShortRect& r, const ShortRect& t, bool inside, SnapBests* bests) {
+  if (!bests) return;
+  const int16_t x1 = inside ? t.left : t.right, x2 = inside ? t.right : t.left;
+  const int16_t y1 = inside ? t.bottom : t.top, y2 = inside ? t.top : t.bottom;
+  Pull h, v;
+  if (overlap(r.top, r.bottom, t.top, t.bottom)) {
+    if (within(r.left, x1, &h) || within(r.right, x2, &h)) {
+      // Beside the target: the other direction lines the edges up with it.
+      within(r.top, y1, &v);
+      within(r.bottom, y2, &v);
+    }
+  }
+  if (overlap(r.left, r.right, t.left, t.right)) {
+    Pull candidate;
+    if (within(r.top, y2, &candidate) && candidate.distance < v.distance) v = candidate;
+    if (within(r.bottom, y1, &candidate) && candidate.distance < v.distance) v = candidate;
+    if (v.found()) {
+      if (!within(r.right, x1, &h)) within(r.left, x2, &h);
+    }
+  }
+  // A later target never wins a tie.
+  if (h.distance < bests->h_distance) {
+    bests->h_distance = h.distance;
+    bests->h_offset = h.offset;
+  }
+  if (v.distance < bests->v_distance) {
+    bests->v_distance = v.distance;
+    bests->v_offset = v.offset;
+  }
+}
+
+bool snap_window_rect(ShortRect* rect) {
+  if (!rect) return true;
+  SnapBests bests;
+  if (HWND main = host_globals().mainWindow) {
+    RECT client{};
+    GetClientRect(main, &client);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    const ShortRect area{static_cast<int16_t>(origin.y + client.top - 1), static_cast<int16_t>(origin.x + client.left - 1),
+                         static_cast<int16_t>(origin.y + client.bottom), static_cast<int16_t>(origin.x + client.right)};
+    snap_rect_to_target(*rect, area, true, &bests);
+  }
+  const ScreenGeometry& screens = get_screen_geometry();
+  for (int32_t i = 0; i < screen_monitor_count(screens); ++i)
+    snap_rect_to_target(*rect, screen_monitor_rect(screens, i), true, &bests);
+  for (PaletteRecord* palette : palette_list()) {
+    if (!palette || !palette->window || !palette->window->visible) continue;
+    ShortRect frame{};
+    tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+    snap_rect_to_target(*rect, frame, false, &bests);
+  }
+  rect->left = static_cast<int16_t>(rect->left + bests.h_offset);
+  rect->right = static_cast<int16_t>(rect->right + bests.h_offset);
+  rect->top = static_cast<int16_t>(rect->top + bests.v_offset);
+  rect->bottom = static_cast<int16_t>(rect->bottom + bests.v_offset);
+  return true;
+}
+
+void moving_window_procedure(ShortRect* frame, ShortPoint pointer, bool start) {
+  GrabOffset& grab = grab_offset();
+  if (start) {
+    grab = GrabOffset{};
     return;
   }
-  if (!proposed) return;
-  const int32_t width = proposed->right - proposed->left, height = proposed->bottom - proposed->top;
-  if (!offset.taken) {
-    offset.taken = true;
-    offset.dh = cursor_h - proposed->left;
-    offset.dv = cursor_v - proposed->top;
+  if (!frame) return;
+  if (!grab.taken) {
+    grab.taken = true;
+    grab.dh = static_cast<int16_t>(pointer.h - frame->left);
+    grab.dv = static_cast<int16_t>(pointer.v - frame->top);
   }
-  // The window follows the cursor at the offset it was taken by.
-  RECT r{cursor_h - offset.dh, cursor_v - offset.dv, cursor_h - offset.dh + width, cursor_v - offset.dv + height};
-  std::vector<RECT> areas;
-  if (HWND frame = host_globals().mainWindow) {
-    RECT client{};
-    GetClientRect(frame, &client);
-    POINT o{0, 0};
-    ClientToScreen(frame, &o);
-    OffsetRect(&client, o.x, o.y);
-    areas.push_back(client);
-  }
-  EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&areas));
-  for (PaletteRecord* p : palette_list()) {
-    if (!p || !p->window || !p->window->visible) continue;
-    ShortRect s;
-    tbx_window_screen_rect(p->window, kTbxStructureRect, &s);
-    areas.push_back(RECT{s.left, s.top, s.right, s.bottom});
-  }
-  std::vector<int32_t> xs, ys;
-  for (const RECT& a : areas) {
-    xs.push_back(a.left);
-    xs.push_back(a.right);
-    ys.push_back(a.top);
-    ys.push_back(a.bottom);
-  }
-  int32_t sh = 0, sv = 0, bh = kWindowSnapDistance + 1, bv = kWindowSnapDistance + 1;
-  snap_axis(r.left, r.right, xs, sh, bh);
-  snap_axis(r.top, r.bottom, ys, sv, bv);
-  OffsetRect(&r, sh, sv);
-  *proposed = r;
+  const auto width = static_cast<int16_t>(frame->right - frame->left), height = static_cast<int16_t>(frame->bottom - frame->top);
+  ShortRect proposed{static_cast<int16_t>(pointer.v - grab.dv), static_cast<int16_t>(pointer.h - grab.dh),
+                     static_cast<int16_t>(pointer.v - grab.dv + height), static_cast<int16_t>(pointer.h - grab.dh + width)};
+  if (snap_window_rect(&proposed)) *frame = proposed;
 }

@@ -41,6 +41,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -106,6 +107,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPaperBodyOpcode, paper_body_script_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
+    {kConvertToSelectionOpcode, convert_to_selection_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},

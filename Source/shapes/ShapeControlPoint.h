@@ -17,6 +17,16 @@ struct ShapeControlPoint {
 };
 static_assert(sizeof(ShapeControlPoint) == 40);
 
+// Bits of a point's flags: the segment kind in bits 16-19 (1 when a segment leaves the point, 0
+// for the last point of an open contour), whether its handles move apart, and the selection marks.
+constexpr int kSegmentKindShift = 16;
+constexpr uint32_t kSegmentKindMask = 0xF0000;
+constexpr uint32_t kSegmentLeaves = 0x10000;
+constexpr uint32_t kPointCorner = 0x100000;
+constexpr uint32_t kPointSelected = 0x200000;
+constexpr uint32_t kPointAffected = 0x400000;
+constexpr uint32_t kPointSegmentSelected = 0x800000;
+
 // Bits of a shape's flags word.
 constexpr uint32_t kShapeOpen = 0x1;
 // The item flags of shapes, by the shapes' own names.

@@ -19,8 +19,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-bool shapes_can_convert_to_selection() { return false; }
-
 bool shapes_can_join_endpoints() { return false; }
 
 bool shapes_can_average_points(BrslDocWindow*) { return false; }
@@ -55,10 +53,6 @@ void release_compound_shape(BrslDocWindow*) {
 
 void average_shape_points(BrslDocWindow*) {
   report_feature_unavailable("Average Points");
-}
-
-void shapes_to_selection() {
-  report_feature_unavailable("Convert to Selection");
 }
 
 void duplicate_shapes() {

@@ -26,7 +26,6 @@ ShapeCommandsState& shape_commands_state();
 // and point tools.
 bool current_tool_edits_shapes(int16_t which);
 // What the selected shapes allow; no shape can be selected yet.
-bool shapes_can_convert_to_selection();
 bool shapes_can_join_endpoints();
 bool shapes_can_average_points(BrslDocWindow* window);
 // 0 when two shapes that can be blended are selected.
@@ -40,7 +39,6 @@ void blend_shapes(BrslDocWindow* window);
 void make_compound_shape(BrslDocWindow* window);
 void release_compound_shape(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
-void shapes_to_selection();
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
 void join_shape_endpoints();

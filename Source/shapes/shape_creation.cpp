@@ -23,6 +23,7 @@ constexpr double kQuarterCircle = 0.5522847498;
 
 ShapeControlPoint corner_point(int32_t h, int32_t v) {
   ShapeControlPoint p;
+  p.point_flags = kPointCorner;
   p.anchor[0] = p.out_control[0] = p.in_control_next[0] = h;
   p.anchor[1] = p.out_control[1] = p.in_control_next[1] = v;
   return p;
@@ -33,8 +34,14 @@ bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bo
   const int32_t bytes = static_cast<int32_t>((points.size() + 1) * sizeof(ShapeControlPoint));
   TbxHandle block = tbx_alloc_handle(bytes);
   if (!block) return false;
-  std::memcpy(*block, points.data(), points.size() * sizeof(ShapeControlPoint));
-  std::memcpy(*block + points.size() * sizeof(ShapeControlPoint), &points[0], sizeof(ShapeControlPoint));
+  auto* stored = reinterpret_cast<ShapeControlPoint*>(*block);
+  std::memcpy(stored, points.data(), points.size() * sizeof(ShapeControlPoint));
+  // A segment leaves every point but the last of an open contour.
+  for (size_t i = 0; i < points.size(); ++i) {
+    const bool leaves = !open || i + 1 < points.size();
+    stored[i].point_flags = (stored[i].point_flags & ~kSegmentKindMask) | (leaves ? kSegmentLeaves : 0);
+  }
+  stored[points.size()] = stored[0];
   if (s->points) tbx_free_handle(s->points);
   s->points = block;
   s->point_count = static_cast<int16_t>(points.size());
@@ -71,7 +78,14 @@ shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& poin
 
 std::vector<ShapeControlPoint> rectangle_points(const ShortRect& r) {
   const int32_t t = r.top * 65536, l = r.left * 65536, b = r.bottom * 65536, rt = r.right * 65536;
-  return {corner_point(l, t), corner_point(rt, t), corner_point(rt, b), corner_point(l, b)};
+  std::vector<ShapeControlPoint> points{corner_point(l, t), corner_point(rt, t), corner_point(rt, b), corner_point(l, b)};
+  // Straight sides: each point's second control lies on the next corner.
+  for (size_t i = 0; i < points.size(); ++i) {
+    const ShapeControlPoint& next = points[(i + 1) % points.size()];
+    points[i].in_control_next[0] = next.anchor[0];
+    points[i].in_control_next[1] = next.anchor[1];
+  }
+  return points;
 }
 
 std::vector<ShapeControlPoint> oval_points(const ShortRect& r) {

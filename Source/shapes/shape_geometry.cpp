@@ -4,14 +4,25 @@
 #include <cmath>
 #include <limits>
 
+#include "app/values/long_rects.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_search.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "palettes/ThumbnailCache.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_records.h"
+#include "shapes/shape_walker.h"
+#include "tbx_rect.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
-FlatPoint at(const int32_t p[2]) { return FlatPoint{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
+CurvePoint at(const int32_t p[2]) { return CurvePoint{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
 
 bool straight(const ShapeControlPoint& from, const ShapeControlPoint& to) {
   return from.out_control[0] == from.anchor[0] && from.out_control[1] == from.anchor[1] &&
@@ -19,13 +30,13 @@ bool straight(const ShapeControlPoint& from, const ShapeControlPoint& to) {
 }
 
 void walk_own_contour(const shape& s, double tolerance,
-                      const std::function<void(const std::vector<FlatPoint>&, bool)>& contour) {
+                      const std::function<void(const std::vector<CurvePoint>&, bool)>& contour) {
   const ShapeControlPoint* p = shape_points(s);
   if (!p) return;
   const bool closed = !(s.flags & kShapeOpen);
   const int32_t n = s.point_count;
   const int32_t segments = closed ? n : n - 1;
-  std::vector<FlatPoint> points{at(p[0].anchor)};
+  std::vector<CurvePoint> points{at(p[0].anchor)};
   for (int32_t i = 0; i < segments; ++i) {
     const ShapeControlPoint& from = p[i];
     const ShapeControlPoint& to = p[i + 1];  // record n repeats record 0
@@ -38,74 +49,124 @@ void walk_own_contour(const shape& s, double tolerance,
   contour(points, closed);
 }
 
-struct Box {
-  double left = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::max();
-  double right = std::numeric_limits<double>::lowest(), bottom = std::numeric_limits<double>::lowest();
-  void add(FlatPoint p) {
-    left = std::min(left, p.x), top = std::min(top, p.y), right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+LongRect bounds_of(const shape& s) {
+  const ShapeBounds b = shape_exact_bounds(s);
+  return LongRect{b.left, b.top, b.right, b.bottom};
+}
+
+void store_bounds(shape& s, const LongRect& r) { set_shape_exact_bounds(s, ShapeBounds{r.left, r.top, r.right, r.bottom}); }
+
+void add_to_bounds(shape& s, int32_t h, int32_t v) {
+  LongRect r = bounds_of(s);
+  long_rect_add_point(LongPoint{h, v}, r);
+  store_bounds(s, r);
+}
+
+// The walks' running values: the shape whose bounds grow, the shape whose mitre tips are added
+// and the point before the one the mitre step looks at.
+shape* bounds_target = nullptr;
+shape* mitre_shape = nullptr;
+const ShapeControlPoint* previous_point = nullptr;
+
+void enter_bounds(shape* s) {
+  bounds_target = s;
+  LongRect r;
+  long_rect_reset(r);
+  store_bounds(*s, r);
+}
+
+int16_t add_flat_point(const FlatPoint& p, ShapeControlPoint*) {
+  add_to_bounds(*bounds_target, p.x, p.y);
+  return 0;
+}
+
+void unite_subpath(shape* subpath, shape* parent) {
+  LongRect r = bounds_of(*parent);
+  long_rect_union(bounds_of(*subpath), r);
+  store_bounds(*parent, r);
+}
+
+void start_mitre_contour(shape* s, ShapeControlPoint*) {
+  const ShapeControlPoint* p = shape_points(*s);
+  previous_point = p ? &p[s->point_count - 1] : nullptr;
+}
+
+bool same(const int32_t a[2], const int32_t b[2]) { return a[0] == b[0] && a[1] == b[1]; }
+
+// The tip of a mitre join at the point, added when the turn's mitre ratio is within the limit.
+int16_t mitre_step(ShapeControlPoint* point, int32_t* incoming, int32_t* anchor, int32_t* outgoing) {
+  const ShapeControlPoint* previous = previous_point;
+  previous_point = point;
+  if (!incoming || !outgoing || !previous) return 0;
+  double ix, iy, ox, oy;
+  auto from = [&](const int32_t* a, const int32_t* b, double& x, double& y) {
+    x = (static_cast<double>(a[0]) - b[0]) / 65536.0;
+    y = (static_cast<double>(a[1]) - b[1]) / 65536.0;
+  };
+  if (point->point_flags & kPointCorner) {
+    from(anchor, same(incoming, anchor) ? previous->out_control : incoming, ix, iy);
+    from(same(outgoing, anchor) ? point->in_control_next : outgoing, anchor, ox, oy);
+  } else {
+    if (!same(incoming, anchor) || !same(outgoing, anchor)) return 0;
+    from(anchor, previous->out_control, ix, iy);
+    from(point->in_control_next, anchor, ox, oy);
   }
-  bool empty() const { return right < left || bottom < top; }
-};
-
-Box outline_box(const shape& s) {
-  Box b;
-  walk_shape_contours(s, 65536.0, [&b](const std::vector<FlatPoint>& pts, bool) {
-    for (const FlatPoint& p : pts) b.add(p);
-  });
-  return b;
+  const double u = std::sqrt(ix * ix + iy * iy), t = std::sqrt(ox * ox + oy * oy);
+  const double cross = ix * oy - iy * ox;
+  if (cross == 0 || u == 0) return 0;
+  const double v = (ox * ix + oy * iy - t * u) / cross;
+  const double ratio = std::trunc(std::sqrt(v * v + 1) * 65536.0 + 0.5);
+  if (ratio > static_cast<int32_t>(shape_miter_limit(*mitre_shape))) return 0;
+  const double b = static_cast<int32_t>(mitre_shape->stroke_width) / 65536.0 * 0.5 / u;
+  const int32_t dx = static_cast<int32_t>(std::trunc((ix * v - iy) * b * 65536.0 + 0.5));
+  const int32_t dy = static_cast<int32_t>(std::trunc((iy * v + ix) * b * 65536.0 + 0.5));
+  if (v > 0)
+    add_to_bounds(*mitre_shape, anchor[0] + dx, anchor[1] + dy);
+  else
+    add_to_bounds(*mitre_shape, anchor[0] - dx, anchor[1] - dy);
+  return 0;
 }
 
-// The mitre tip of a corner whose join is a mitre, when the mitre limit lets it be drawn.
-void add_mitre_tips(shape& s, Box& b) {
-  const double half = s.stroke_width / 65536.0 * 0.5;
-  const double limit = shape_miter_limit(s) / 65536.0;
-  walk_shape_contours(s, 65536.0, [&](const std::vector<FlatPoint>& pts, bool closed) {
-    const size_t n = pts.size();
-    if (n < 3) return;
-    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
-      const FlatPoint a = pts[(i + n - 1) % n], p = pts[i], c = pts[(i + 1) % n];
-      double ix = p.x - a.x, iy = p.y - a.y, ox = c.x - p.x, oy = c.y - p.y;
-      const double li = std::hypot(ix, iy), lo = std::hypot(ox, oy);
-      if (li == 0 || lo == 0) continue;
-      ix /= li, iy /= li, ox /= lo, oy /= lo;
-      const double cos_turn = -(ix * ox + iy * oy);
-      const double sin_half = std::sqrt(std::max(0.0, (1.0 - cos_turn) / 2.0));
-      if (sin_half <= 1e-9) continue;
-      const double ratio = 1.0 / sin_half;
-      if (ratio > limit) continue;
-      double bx = ox - ix, by = oy - iy;  // points outside the corner
-      const double lb = std::hypot(bx, by);
-      if (lb == 0) continue;
-      const double reach = half * ratio * 65536.0;
-      b.add(FlatPoint{p.x - bx / lb * reach, p.y - by / lb * reach});
-    }
-  });
-}
-
-void bound_shape(shape& s, bool outermost) {
-  for (ListNode* n = s.members.next; n && n != &s.members; n = n->next)
-    if (auto* sub = dynamic_cast<shape*>(cruiser::from_link(n))) bound_shape(*sub, false);
-  Box b = outline_box(s);
-  if (b.empty()) return;
+void bound_shape(shape& s) {
+  ShapeWalker outline;
+  init_shape_walker(outline, kWalkFlatten | kWalkDocumentCoords);
+  outline.on_enter = enter_bounds;
+  outline.first_point = add_flat_point;
+  outline.flat_point = add_flat_point;
+  outline.after_subpath = unite_subpath;
+  walk_shape(&s, outline);
+  bounds_target = nullptr;
   const ShapeControlPoint* p = shape_points(s);
   if (s.point_count == 1 && p) {
-    b = Box{};
-    b.add(at(p[0].anchor));
-    b.add(at(p[0].out_control));
+    const int16_t bracket = shape_begin_change(s);
+    LongRect r;
+    long_rect_reset(r);
+    long_rect_add_point(LongPoint{p[0].anchor[0], p[0].anchor[1]}, r);
+    long_rect_add_point(LongPoint{p[0].out_control[0], p[0].out_control[1]}, r);
+    store_bounds(s, r);
+    shape_end_change(s, static_cast<uint8_t>(bracket));
   }
-  if (outermost && (s.flags & kShapeStroke)) {
-    double grow = static_cast<int32_t>(s.stroke_width) / 2;
-    if ((s.flags & kShapeOpen) && shape_cap(s) == kProjectingCap) grow += static_cast<int32_t>(grow) / 2;
-    b.left -= grow, b.top -= grow, b.right += grow, b.bottom += grow;
-    if (shape_join(s) == kMitreJoin) add_mitre_tips(s, b);
+  if (s.flags & kShapeStroke) {
+    int32_t grow = static_cast<int32_t>(s.stroke_width) / 2;
+    if ((s.flags & kShapeOpen) && shape_cap(s) == kProjectingCap) grow += grow / 2;
+    LongRect r = bounds_of(s);
+    r.left -= grow, r.top -= grow, r.right += grow, r.bottom += grow;
+    store_bounds(s, r);
+    if (shape_join(s) == kMitreJoin) {
+      mitre_shape = &s;
+      ShapeWalker corners;
+      init_shape_walker(corners, kWalkPoints | kWalkDocumentCoords);
+      corners.contour_start = start_mitre_contour;
+      corners.per_point = mitre_step;
+      walk_shape(&s, corners);
+      mitre_shape = nullptr;
+      previous_point = nullptr;
+    }
   }
-  const ShapeBounds exact{static_cast<int32_t>(std::floor(b.left)), static_cast<int32_t>(std::floor(b.top)),
-                          static_cast<int32_t>(std::ceil(b.right)), static_cast<int32_t>(std::ceil(b.bottom))};
-  set_shape_exact_bounds(s, exact);
-  if (!outermost) return;
-  s.bounds = ShortRect{static_cast<int16_t>(exact.top >> 16), static_cast<int16_t>(exact.left >> 16),
-                       static_cast<int16_t>((exact.bottom + 0xFFFF) >> 16),
-                       static_cast<int16_t>((exact.right + 0xFFFF) >> 16)};
+  const LongRect r = bounds_of(s);
+  s.bounds = ShortRect{static_cast<int16_t>(r.top >> 16), static_cast<int16_t>(r.left >> 16),
+                       static_cast<int16_t>((static_cast<int64_t>(r.bottom) + 0xFFFF) >> 16),
+                       static_cast<int16_t>((static_cast<int64_t>(r.right) + 0xFFFF) >> 16)};
   s.origin_h = s.bounds.left;
   s.origin_v = s.bounds.top;
 }
@@ -113,7 +174,7 @@ void bound_shape(shape& s, bool outermost) {
 }  // namespace
 
 void walk_shape_contours(const shape& s, double tolerance,
-                         const std::function<void(const std::vector<FlatPoint>&, bool closed)>& contour) {
+                         const std::function<void(const std::vector<CurvePoint>&, bool closed)>& contour) {
   walk_own_contour(s, tolerance, contour);
   for (const ListNode* n = s.members.next; n && n != &s.members; n = n->next)
     if (const auto* sub = dynamic_cast<const shape*>(cruiser::from_link(n))) walk_shape_contours(*sub, tolerance, contour);
@@ -126,25 +187,118 @@ void update_object_bounds(cruiser* item) {
       for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) update_object_bounds(cruiser::from_link(n));
     return;
   }
-  if (auto* s = dynamic_cast<shape*>(item)) bound_shape(*s, true);
+  if (auto* s = dynamic_cast<shape*>(item)) bound_shape(*s);
+}
+
+namespace {
+
+LongRect control_extent_rect;
+
+int16_t add_handles_to_extent(ShapeControlPoint*, int32_t* incoming, int32_t* anchor, int32_t* outgoing) {
+  for (const int32_t* p : {incoming, anchor, outgoing})
+    if (p) long_rect_add_point(LongPoint{p[0], p[1]}, control_extent_rect);
+  return 0;
+}
+
+// The box of every anchor and handle of the shape and its subpaths: the control polygon, which
+// holds the curves.
+LongRect control_polygon_box(shape& s) {
+  long_rect_reset(control_extent_rect);
+  ShapeWalker w;
+  init_shape_walker(w, kWalkPoints | kWalkDocumentCoords);
+  w.per_point = add_handles_to_extent;
+  walk_shape(&s, w);
+  return control_extent_rect;
+}
+
+bool inverted(const LongRect& r) { return r.right < r.left || r.bottom < r.top; }
+
+// The outline with its stroke and every handle that sticks out of it.
+LongRect redraw_extent(shape& s) {
+  LongRect r = bounds_of(s);
+  const LongRect handles = control_polygon_box(s);
+  if (inverted(r)) return handles;
+  if (!inverted(handles)) long_rect_union(handles, r);
+  return r;
+}
+
+int16_t floor_pixel(int32_t v) { return static_cast<int16_t>(v >> 16); }
+int16_t ceiling_pixel(int32_t v) { return static_cast<int16_t>((static_cast<int64_t>(v) + 0xFFFF) >> 16); }
+
+// The document rectangle mapped to the window, its bounding box grown by 4 pixels.
+template <typename Map>
+ShortRect window_rect_of(const LongRect& r, Map map) {
+  const FixedPoint corners[4] = {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}};
+  LongRect w;
+  long_rect_reset(w);
+  for (const FixedPoint& corner : corners) {
+    const FixedPoint q = map(corner);
+    long_rect_add_point(LongPoint{q.x, q.y}, w);
+  }
+  ShortRect out{floor_pixel(w.top), floor_pixel(w.left), ceiling_pixel(w.bottom), ceiling_pixel(w.right)};
+  tbx_inset_rect(&out, -4, -4);
+  return out;
+}
+
+void forget_thumbnails(canvas* c, shape* s) {
+  if (c && c->thumbnails) {
+    c->thumbnails->ForgetComposite();
+    c->thumbnails->ForgetLayer(s);
+  }
+}
+
+}  // namespace
+
+void shape_control_extent(shape* s, LongRect& out) {
+  if (!s) return;
+  s->mark_changed(1);
+  forget_thumbnails(current_canvas, s);
+  out = control_polygon_box(*s);
 }
 
 bool shape_window_bounds(const canvas& c, cruiser* item, ShortRect& out) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return true;
-  const Box b = outline_box(*s);
-  const ShapeBounds e = shape_exact_bounds(*s);
-  if (b.empty() || e.right <= e.left || e.bottom <= e.top) return true;
-  const int32_t xs[2] = {e.left, e.right}, ys[2] = {e.top, e.bottom};
-  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
-  for (int32_t x : xs)
-    for (int32_t y : ys) {
-      const FixedPoint w = c.doc_fixed_to_window_fixed(FixedPoint{x, y});
-      left = std::min(left, w.x), right = std::max(right, w.x), top = std::min(top, w.y), bottom = std::max(bottom, w.y);
-    }
-  out = ShortRect{static_cast<int16_t>((top >> 16) - 4), static_cast<int16_t>((left >> 16) - 4),
-                  static_cast<int16_t>(((bottom + 0xFFFF) >> 16) + 4), static_cast<int16_t>(((right + 0xFFFF) >> 16) + 4)};
+  const LongRect r = redraw_extent(*s);
+  if (inverted(r) || (r.right == r.left && r.bottom == r.top)) return true;
+  out = window_rect_of(r, [&c](FixedPoint p) { return c.doc_fixed_to_window_fixed(p); });
   return false;
+}
+
+void refresh_layer_object_view(shape* s) {
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c || !s) return;
+  s->mark_changed(1);
+  forget_thumbnails(c, s);
+  const LongRect r = redraw_extent(*s);
+  if (inverted(r)) return;
+  area->InvalidateArea(window_rect_of(r, [area](FixedPoint p) { return area->DocFixedToWindowFixed(p); }));
+  const ShortRect document{floor_pixel(r.top), floor_pixel(r.left), ceiling_pixel(r.bottom), ceiling_pixel(r.right)};
+  update_canvas_rect(c, nullptr, &document, true, true);
+}
+
+void refresh_shape_bounds_and_view(cruiser* item) {
+  if (!item) return;
+  if (item->kind == kind_group) {
+    if (auto* g = dynamic_cast<cruiser_group*>(item)) for_each_layer_deep(g, refresh_shape_bounds_and_view);
+    return;
+  }
+  if (item->kind != kind_shape) return;
+  if (auto* s = dynamic_cast<shape*>(item)) {
+    update_object_bounds(s);
+    refresh_layer_object_view(s);
+  }
+}
+
+void refresh_shape_view_deep(cruiser* item) {
+  if (!item) return;
+  if (item->kind == kind_group) {
+    if (auto* g = dynamic_cast<cruiser_group*>(item)) for_each_layer_deep(g, refresh_shape_view_deep);
+    return;
+  }
+  if (item->kind != kind_shape) return;
+  if (auto* s = dynamic_cast<shape*>(item)) refresh_layer_object_view(s);
 }
 
 int32_t shape_paint_value(const shape* item, int16_t index) {

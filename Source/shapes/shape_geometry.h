@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shapes/curve_flattening.h"
+#include "QZLongRect.h"
 #include "ShortRect.h"
 
 class canvas;
@@ -16,12 +17,26 @@ class shape;
 // Calls contour with the flattened points (16.16 document units) of every contour of the shape
 // and of its subpaths, and whether it is closed. tolerance is in 16.16 units.
 void walk_shape_contours(const shape& s, double tolerance,
-                         const std::function<void(const std::vector<FlatPoint>&, bool closed)>& contour);
-// Recomputes the shape's exact bounds (widened for its stroke), its pixel bounds and origin; of
-// its subpaths only the exact bounds. Groups are walked into.
+                         const std::function<void(const std::vector<CurvePoint>&, bool closed)>& contour);
+// Recomputes the shape's exact bounds (every anchor and flattened curve point of it and its
+// subpaths, widened for its stroke and by the tips of mitre joins within the mitre limit), its
+// pixel bounds and origin; of its subpaths only the exact bounds, without the stroke. A shape
+// without points keeps the inverted empty bounds. Groups are walked into.
 void update_object_bounds(cruiser* item);
-// The window rectangle the shape covers in the canvas's window, grown by 4 pixels; false when it
-// gave one, true (nothing) when the shape has no outline or empty bounds.
+// The box of the shape's anchors and handles and its subpaths' (16.16), the area to redraw when
+// points or handles move; the shape is marked changed and its thumbnails forgotten. Nothing is
+// written for a null shape.
+void shape_control_extent(shape* s, LongRect& out);
+// The window rectangle the shape, its stroke and its handles cover in the canvas's window, grown
+// by 4 pixels; false when it gave one, true (nothing) when the shape covers nothing.
 bool shape_window_bounds(const canvas& c, cruiser* item, ShortRect& out);
+// The shape marked changed and the window and canvas area it covers (handles included) drawn
+// again; nothing without a front document window.
+void refresh_layer_object_view(shape* s);
+// For each selected layer after an attribute change: a shape's bounds recomputed and its area
+// redrawn, a group's shapes at every depth; other items are left alone.
+void refresh_shape_bounds_and_view(cruiser* item);
+// The same without the bounds, for colours, opacities and the fill rule.
+void refresh_shape_view_deep(cruiser* item);
 // The shape's four paint values by index: fill colour, stroke colour, stroke width, mitre limit.
 int32_t shape_paint_value(const shape* item, int16_t index);

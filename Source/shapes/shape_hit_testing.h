@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "document/tree/FixedPoint.h"
-#include "shapes/curve_flattening.h"
 
 class shape;
 struct ShapeControlPoint;
@@ -28,13 +26,15 @@ struct ShapePath {
 };
 ShapePath shape_path(const shape& s);
 
-// True when the 16.16 document point lies within the reach (16.16) of the shape's outline or of
-// one of its subpaths.
-bool shape_hit_test(const shape& s, FixedPoint point, int32_t reach, uint8_t flags);
-
-// The shared polyline buffer of flatten_segment, in 16.16 document units.
-std::vector<FlatPoint>& flattened_segment_points();
-// Flattens the cubic segment (16.16 points) into the buffer, which is emptied first; the
-// parameter is the flattening tolerance (16.16). A straight segment gives its two end points.
-void flatten_segment(const int32_t start[2], const int32_t control1[2], const int32_t control2[2],
-                     const int32_t end[2], int32_t parameter);
+// True when the shape's own contour passes nearer to the 16.16 document point than the
+// tolerance (16.16 window pixels) at the front view's zoom; subpaths are not tested. Items that
+// hit tests skip (flag 0x40) are tested only with force nonzero. False without a front document
+// window.
+bool shape_hit_test(const shape& s, FixedPoint point, int32_t tolerance, uint8_t force);
+// The distance (16.16) from the point to the segment leaving from, flattened at 1.0: to the
+// nearest point of each of its pieces, a piece no longer than the minimum edge length counting
+// as its start point. 0x7FFFFFFF when nothing was flattened.
+int32_t segment_distance(const ShapeControlPoint& from, const ShapeControlPoint& to, FixedPoint point,
+                         int32_t minimum_edge);
+// The Euclidean distance of two 16.16 points, rounded to 16.16.
+int32_t point_distance(FixedPoint a, FixedPoint b);

@@ -19,6 +19,6 @@ void select_all_shape_points(cruiser* item) {
   ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
   if (!points) return;
   // The record after the last repeats the first and follows it.
-  for (int32_t i = 0; i <= s->point_count; ++i) points[i].point_flags |= kShapePointSelected;
+  for (int32_t i = 0; i <= s->point_count; ++i) points[i].point_flags |= kPointSelected;
   if (canvas* c = current_canvas) update_canvas_rect(c, item, nullptr, true, true);
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-class cruiser;
+#include "shapes/ShapeControlPoint.h"
 
-constexpr uint32_t kShapePointSelected = 0x1;
+class cruiser;
 
 // Every point of the shape, or of every shape inside a group, becomes selected; the item's area
 // is drawn again. Nothing for other items.

@@ -5,9 +5,13 @@
 #include <new>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/ListNode.h"
+#include "Tiles/tile_manager.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
+#include "tbx_fixed.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -39,6 +43,31 @@ struct In {
   }
 };
 
+// The note of a record: its length-prefixed bytes, the length byte included; 0 for none.
+int16_t note_field_length(const shape& s) {
+  return s.note.empty() ? 0 : static_cast<int16_t>(std::min<size_t>(s.note.size(), 255) + 1);
+}
+
+// At most limit bytes of the text, never ending inside a character.
+size_t cut_at_character(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t n = limit;
+  while (n > 0 && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+// The shape after s in its list, when another of the count follows.
+const shape* next_of_count(const shape* s, int16_t index, int16_t count) {
+  if (index + 1 >= count) return nullptr;
+  const ListNode* n = s->link.next;
+  return n ? dynamic_cast<const shape*>(cruiser::from_link(n)) : nullptr;
+}
+
+const shape* first_subpath(const shape& s) {
+  const ListNode* n = s.members.next;
+  return n && n != &s.members ? dynamic_cast<const shape*>(cruiser::from_link(n)) : nullptr;
+}
+
 int16_t member_count_of(const shape& s) {
   int16_t n = 0;
   for (const ListNode* m = s.members.next; m && m != &s.members; m = m->next) ++n;
@@ -47,92 +76,211 @@ int16_t member_count_of(const shape& s) {
 
 }  // namespace
 
-TbxHandle build_shape_record(const shape& s) {
-  uint8_t bytes[kShapeRecordLimit] = {};
-  Out o{bytes + 2};
-  o.u32(s.flags);
-  o.u32(s.shape_words[0]);
-  o.u32(s.shape_words[1]);
-  o.u8(s.shape_bytes[0]);
-  o.u8(s.shape_bytes[1]);
-  o.u32(s.fill_colour);
-  o.u32(s.stroke_colour);
-  o.u8(s.style_bytes[0]);
-  o.u8(s.style_bytes[1]);
-  o.u32(s.stroke_width);
-  o.u32(s.paint_value);
-  for (int16_t v : s.style_values) o.u16(static_cast<uint16_t>(v));
-  for (int32_t v : s.exact_bounds) o.u32(static_cast<uint32_t>(v));
-  o.u16(static_cast<uint16_t>(s.point_count));
-  o.u16(static_cast<uint16_t>(member_count_of(s)));
+int16_t shape_begin_change(shape& s) {
+  if (s.flags & kShapeChanging) return 0;
+  s.flags |= kShapeChanging;
+  return 1;
+}
+
+void shape_end_change(shape& s, uint8_t began) {
+  if (began) s.flags &= ~kShapeChanging;
+}
+
+void encode_shape_header(uint8_t* destination, const shape& s, int16_t& header_size) {
+  std::memset(destination, 0, kShapeHeaderBytes);
+  Out o{destination};
+  o.u16(static_cast<uint16_t>(kShapeHeaderBytes));
+  o.u16(static_cast<uint16_t>(kShapeRecordVersion));
+  o.u32(static_cast<uint32_t>(static_cast<int32_t>(member_count_of(s))));
+  o.u16(static_cast<uint16_t>(s.kind));
+  o.u16(static_cast<uint16_t>(s.tree_level));
+  o.u8(0);
+  o.u8(s.selected ? 1 : 0);
   o.u16(static_cast<uint16_t>(s.bounds.top));
   o.u16(static_cast<uint16_t>(s.bounds.left));
   o.u16(static_cast<uint16_t>(s.bounds.bottom));
   o.u16(static_cast<uint16_t>(s.bounds.right));
-  o.u8(s.selected);
-  o.u8(s.open);
-  o.u16(static_cast<uint16_t>(s.tree_level));
-  std::memcpy(o.p, s.shape_state, sizeof s.shape_state);
-  o.p += sizeof s.shape_state;
-  const size_t name = std::min<size_t>(s.name.size(), 255);
+  o.u32(s.flags);
+  const size_t name = cut_at_character(s.name, kShapeNameBytes);
   o.u8(static_cast<uint8_t>(name));
   std::memcpy(o.p, s.name.data(), name);
-  o.p += name;
-  int32_t length = static_cast<int32_t>(o.p - bytes);
-  length += length & 1;
-  bytes[0] = static_cast<uint8_t>(length >> 8);
-  bytes[1] = static_cast<uint8_t>(length);
-  TbxHandle h = tbx_alloc_handle(length);
-  if (!h) return nullptr;
-  std::memcpy(*h, bytes, static_cast<size_t>(length));
-  return h;
+  o.p = destination + 64;
+  o.u16(static_cast<uint16_t>(s.shape_words[0]));
+  o.u8(s.style_bytes[0]);
+  o.u8(s.style_bytes[1]);
+  o.u32(s.fill_colour);
+  o.u32(s.stroke_colour);
+  o.u32(s.stroke_width);
+  o.u32(s.paint_value);
+  o.u16(static_cast<uint16_t>(s.style_values[0]));
+  o.u16(static_cast<uint16_t>(s.point_count));
+  const ShapeBounds b = shape_exact_bounds(s);
+  for (int32_t v : {b.left, b.top, b.right, b.bottom}) o.u32(static_cast<uint32_t>(v));
+  o.u16(shape_fill_opacity(s));
+  o.u16(shape_stroke_opacity(s));
+  header_size = kShapeHeaderBytes;
 }
 
-bool parse_shape_record(const uint8_t* bytes, int32_t length, shape& s, int16_t* member_count) {
-  if (!bytes || length < kShapeRecordFixedBytes + 1 || length > kShapeRecordLimit) return false;
-  In in{bytes};
-  if (in.u16() != length) return false;
-  s.flags = in.u32();
-  s.shape_words[0] = in.u32();
-  s.shape_words[1] = in.u32();
-  s.shape_bytes[0] = in.u8();
-  s.shape_bytes[1] = in.u8();
-  s.fill_colour = in.u32();
-  s.stroke_colour = in.u32();
-  s.style_bytes[0] = in.u8();
-  s.style_bytes[1] = in.u8();
-  s.stroke_width = in.u32();
-  s.paint_value = in.u32();
-  for (int16_t& v : s.style_values) v = static_cast<int16_t>(in.u16());
-  for (int32_t& v : s.exact_bounds) v = static_cast<int32_t>(in.u32());
-  const int16_t points = static_cast<int16_t>(in.u16());
-  const int16_t members = static_cast<int16_t>(in.u16());
-  if (points < 0 || members < 0) return false;
-  s.point_count = points;
+bool decode_shape_header(shape& s, const uint8_t* source, int16_t& header_size, int32_t* subpath_count) {
+  In in{source};
+  header_size = static_cast<int16_t>(in.u16());
+  const uint16_t version = in.u16();
+  const int32_t subpaths = static_cast<int32_t>(in.u32());
+  if (subpath_count) *subpath_count = subpaths;
+  if (version != kShapeRecordVersion || header_size != kShapeHeaderBytes) return false;
+  while (!list_head_empty(s.members)) {
+    ListNode* node = s.members.next;
+    list_unlink(*node);
+    release_cruiser(cruiser::from_link(node));
+  }
+  s.kind = static_cast<int16_t>(in.u16());
+  s.tree_level = static_cast<int16_t>(in.u16());
+  in.u8();
+  s.selected = in.u8() ? 1 : 0;
   s.bounds.top = static_cast<int16_t>(in.u16());
   s.bounds.left = static_cast<int16_t>(in.u16());
   s.bounds.bottom = static_cast<int16_t>(in.u16());
   s.bounds.right = static_cast<int16_t>(in.u16());
-  s.selected = in.u8();
-  s.open = in.u8();
-  s.tree_level = static_cast<int16_t>(in.u16());
-  std::memcpy(s.shape_state, in.p, sizeof s.shape_state);
-  in.p += sizeof s.shape_state;
-  const uint8_t name = in.u8();
-  if (kShapeRecordFixedBytes + 1 + name > length) return false;
+  s.flags = in.u32();
+  const uint8_t name = std::min<uint8_t>(in.u8(), kShapeNameBytes);
   s.name.assign(reinterpret_cast<const char*>(in.p), name);
-  if (member_count) *member_count = members;
+  in.p = source + 64;
+  s.shape_words[0] = in.u16();
+  s.style_bytes[0] = in.u8();
+  s.style_bytes[1] = in.u8();
+  s.fill_colour = in.u32();
+  s.stroke_colour = in.u32();
+  s.stroke_width = in.u32();
+  s.paint_value = in.u32();
+  s.style_values[0] = static_cast<int16_t>(in.u16());
+  s.point_count = static_cast<int16_t>(in.u16());
+  ShapeBounds b{};
+  b.left = static_cast<int32_t>(in.u32());
+  b.top = static_cast<int32_t>(in.u32());
+  b.right = static_cast<int32_t>(in.u32());
+  b.bottom = static_cast<int32_t>(in.u32());
+  set_shape_exact_bounds(s, b);
+  set_shape_fill_opacity(s, in.u16());
+  set_shape_stroke_opacity(s, in.u16());
+  s.origin_h = s.bounds.left;
+  s.origin_v = s.bounds.top;
   return true;
 }
 
-uint32_t shape_begin_change(shape& s) {
-  const uint32_t saved = s.flags;
-  s.flags |= kItemChanging;
-  return saved;
+int32_t shape_list_size(const shape* first, int16_t count) {
+  int32_t size = 2;
+  const shape* s = first;
+  for (int16_t i = 0; i < count && s; s = next_of_count(s, i, count), ++i) {
+    const int16_t note = note_field_length(*s);
+    size += kShapeHeaderBytes + 40 * (std::max<int16_t>(s->point_count, 0) + 1) + 2 + note + (note & 1);
+    size += shape_list_size(first_subpath(*s), member_count_of(*s));
+  }
+  return size;
 }
 
-void shape_end_change(shape& s, uint32_t saved_flags) {
-  s.flags = (s.flags & ~kItemChanging) | (saved_flags & kItemChanging);
+uint8_t* write_shape_list(uint8_t* destination, const shape* first, int16_t count) {
+  Out o{destination};
+  o.u16(static_cast<uint16_t>(count));
+  const shape* s = first;
+  for (int16_t i = 0; i < count && s; s = next_of_count(s, i, count), ++i) {
+    int16_t header = 0;
+    encode_shape_header(o.p, *s, header);
+    o.p += header;
+    // The points as they stand inside the bracket; a shape without a block writes zero records.
+    const int16_t points = std::max<int16_t>(s->point_count, 0);
+    const size_t bytes = 40 * (static_cast<size_t>(points) + 1);
+    auto& changing = const_cast<shape&>(*s);
+    const int16_t bracket = shape_begin_change(changing);
+    const ShapeControlPoint* p = shape_points(*s);
+    if (p && tbx_get_handle_size(s->points) >= static_cast<int32_t>(bytes))
+      std::memcpy(o.p, p, bytes);
+    else
+      std::memset(o.p, 0, bytes);
+    shape_end_change(changing, static_cast<uint8_t>(bracket));
+    tbx_swap32_buffer(o.p, static_cast<int32_t>(bytes));
+    o.p += bytes;
+    const int16_t note = note_field_length(*s);
+    o.u16(static_cast<uint16_t>(note));
+    if (note > 0) {
+      o.u8(static_cast<uint8_t>(note - 1));
+      std::memcpy(o.p, s->note.data(), static_cast<size_t>(note - 1));
+      o.p += note - 1;
+      if (note & 1) o.u8(0);
+    }
+    o.p = write_shape_list(o.p, first_subpath(*s), member_count_of(*s));
+  }
+  return o.p;
+}
+
+const uint8_t* read_shape_list(const uint8_t* source, int32_t* bytes_left, ListHead& list,
+                               void (*added)(shape* s)) {
+  if (!source || !bytes_left || *bytes_left < 2) return nullptr;
+  In in{source};
+  int32_t left = *bytes_left - 2;
+  const int16_t count = static_cast<int16_t>(in.u16());
+  for (int16_t i = 0; i < count; ++i) {
+    if (left < kShapeHeaderBytes) return nullptr;
+    shape* s = create_shape_object();
+    if (!s) return nullptr;
+    int16_t header = 0;
+    if (!decode_shape_header(*s, in.p, header, nullptr)) {
+      release_cruiser(s);
+      return nullptr;
+    }
+    in.p += header;
+    left -= header;
+    auto refuse = [s]() -> const uint8_t* {
+      release_cruiser(s);
+      return nullptr;
+    };
+    if (s->point_count < 0) return refuse();
+    const int32_t bytes = 40 * (s->point_count + 1);
+    if (left < bytes) return refuse();
+    s->points = tbx_alloc_handle(bytes);
+    if (!s->points) return refuse();
+    std::memcpy(*s->points, in.p, static_cast<size_t>(bytes));
+    tbx_swap32_buffer(*s->points, bytes);
+    in.p += bytes;
+    left -= bytes;
+    if (left < 2) return refuse();
+    const uint16_t note = in.u16();
+    left -= 2;
+    if (note == 0) {
+      s->note.clear();
+    } else {
+      const int32_t skipped = note + (note & 1);
+      if (note > 256 || skipped > left) return refuse();
+      const uint8_t length = std::min<uint8_t>(in.p[0], static_cast<uint8_t>(note - 1));
+      s->note.assign(reinterpret_cast<const char*>(in.p + 1), length);
+      in.p += skipped;
+      left -= skipped;
+    }
+    const uint8_t* after = read_shape_list(in.p, &left, s->members, nullptr);
+    if (!after) return refuse();
+    in.p = after;
+    list_append(list, s->link);
+    if (added) added(s);
+  }
+  *bytes_left = left;
+  return in.p;
+}
+
+TbxHandle shapes_to_handle(const shape* first, int16_t count) {
+  const int32_t size = shape_list_size(first, count);
+  if (!ITileManager::instance().memory_prep(static_cast<uint64_t>(size))) return nullptr;
+  TbxHandle block = tbx_alloc_handle(size);
+  if (!block) return nullptr;
+  write_shape_list(reinterpret_cast<uint8_t*>(*block), first, count);
+  return block;
+}
+
+int16_t shapes_from_handle(TbxHandle block, ListHead& list, void (*added)(shape* s)) {
+  int32_t left = block && *block ? tbx_get_handle_size(block) : 0;
+  if (!read_shape_list(reinterpret_cast<const uint8_t*>(block ? *block : nullptr), &left, list, added)) {
+    error_alert(kBadShapeDataAlert);
+    return 0;
+  }
+  return 1;
 }
 
 shape* create_shape_object() { return new (std::nothrow) shape; }

@@ -24,7 +24,7 @@ struct Mapped {
   double x, y;
 };
 
-Mapped map(const FixedAffine& a, FlatPoint p) {
+Mapped map(const FixedAffine& a, CurvePoint p) {
   double q[2] = {static_cast<double>(p.x), static_cast<double>(p.y)};
   a.ApplyExact(q);
   return Mapped{q[0] / 65536.0, q[1] / 65536.0};
@@ -143,10 +143,10 @@ void render_shape_with_affine(cruiser* item, const FixedAffine& a, int16_t pass,
   const double half = static_cast<int32_t>(s->stroke_width) / 65536.0 * 0.5 * scale;
   if (pass == kStrokePass && half <= 0) return;
   ScanConverter sc(width, rows, pass == kFillPass && (s->flags & kShapeEvenOdd));
-  walk_shape_contours(*s, tolerance, [&](const std::vector<FlatPoint>& contour, bool closed) {
+  walk_shape_contours(*s, tolerance, [&](const std::vector<CurvePoint>& contour, bool closed) {
     std::vector<Mapped> pts;
     pts.reserve(contour.size());
-    for (const FlatPoint& p : contour) pts.push_back(map(a, p));
+    for (const CurvePoint& p : contour) pts.push_back(map(a, p));
     // An open contour is filled as if closed by a straight edge back to its start.
     if (pass == kFillPass)
       add_polygon(sc, pts);

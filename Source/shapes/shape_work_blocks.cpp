@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "tbx_memory.h"
+#include "shapes/segment_flattening.h"
 
 namespace {
 
@@ -15,20 +15,6 @@ ShapeWorkBlocks& blocks() {
 
 const ShapeWorkBlocks& shape_work_blocks() { return blocks(); }
 
-bool init_path_selection_blocks() {
-  ShapeWorkBlocks& b = blocks();
-  if (b.path_selection && b.path_selection_index) return true;
-  TbxHandle first = tbx_alloc_handle_clear(kPathSelectionBlockBytes);
-  TbxHandle second = first ? tbx_alloc_handle_clear(kPathSelectionIndexBytes) : nullptr;
-  if (!second) {
-    if (first) tbx_free_handle(first);
-    return false;
-  }
-  b.path_selection = first;
-  b.path_selection_index = second;
-  return true;
-}
-
 bool init_shape_layer_buffer() {
   ShapeWorkBlocks& b = blocks();
   if (!b.shape_layer_buffer)
@@ -38,8 +24,7 @@ bool init_shape_layer_buffer() {
 
 void free_shape_work_blocks() {
   ShapeWorkBlocks& b = blocks();
-  if (b.path_selection) tbx_free_handle(b.path_selection);
-  if (b.path_selection_index) tbx_free_handle(b.path_selection_index);
+  free_flatten_buffers();
   delete[] b.shape_layer_buffer;
   b = ShapeWorkBlocks{};
 }

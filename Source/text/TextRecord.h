@@ -1,13 +1,22 @@
 // The record behind a text layer: the text asked for and the text as laid out, the font, size
-// and shape attributes, colours, opacity and shadow settings, and the layout object that places
-// the characters. The layer owns it and deletes it with itself.
+// and shape attributes, colours, opacity, blur and shadow settings, the layout object that
+// places the characters and the baseline curve they may follow. The layer owns it and destroys
+// it with itself. Every operation on the current text finds the current canvas's current
+// layer, checks that it is a text layer and takes its record: there is no text-tool state
+// besides.
+//
+// Setters store the value here and hand it to the placement; they return 1 when it was
+// applied, 0 when unchanged (floats within 0.005 count as unchanged where the setter says so)
+// and, for set_font, -1 when refused.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ShortPoint.h"
 #include "text/CTextPlacement.h"
-#include "text/TextRecordGeometry.h"
+#include "text/curve/DTCurveTransformation.h"
+#include "text/geometry/float_geometry.h"
 
 class TQZFont;
 class canvas;
@@ -21,6 +30,86 @@ struct TextRecord {
   ~TextRecord();
   TextRecord(const TextRecord&) = delete;
   TextRecord& operator=(const TextRecord&) = delete;
+
+  // Builds the record for the layer: the placement, the default attributes, the font last
+  // chosen in the font menu (else the default font, else the first installed one), the text
+  // tool's point size, the text anchored at the centre of the layer's rectangle. setup_failed
+  // tells that no placement could be made.
+  void construct(text_cruiser* text_layer, canvas* document, ViewTransform* document_view);
+  void destroy();
+
+  // The step every edit ends with: the layer marked changed, its thumbnails dropped and its
+  // rectangle the rounded-out display bounds grown by a pixel (empty bounds leave it).
+  void update_layer_bounds();
+  void refresh_layer();
+  // Redraws the part of the canvas window that r covers; always true.
+  bool redraw_area(const FloatRect& r);
+  // True when nothing needed drawing or the redraw succeeded.
+  bool redraw_area_status(const FloatRect& r);
+  void redraw_text();
+  void get_text_bounds(FloatRect* out) const;
+  void get_shadow_bounds(FloatRect* out) const;
+  void get_bounds(FloatRect* out) const;
+  void get_origin(FloatPoint* out) const;
+  void set_origin(FloatPoint p);
+
+  // Attributes.
+  int32_t set_font(TQZFont* new_font);
+  int32_t set_point_size(float points);
+  int32_t set_ratio(float value);
+  int32_t set_angle(float value);
+  int32_t set_slant(float value);
+  int32_t set_tracking(float value);
+  int32_t set_leading(float value);
+  int32_t set_justification(int32_t value);
+  int32_t set_opacity(float value);
+  int32_t set_blur(float value);
+  int32_t set_motion_direction(float value);
+  int32_t set_blur_method(int32_t value);
+  int32_t set_shadow_method(int32_t value);
+  int32_t set_shadow_opacity(float value);
+  int32_t set_shadow_blur(float value);
+  int32_t set_shadow_motion_direction(float value);
+  int32_t set_shadow_blur_method(int32_t value);
+  int32_t set_composite_method(int16_t value);
+  int32_t set_shadow_composite_method(int16_t value);
+  void set_color(uint32_t value);
+  void set_shadow_color(uint32_t value);
+  int32_t set_curve_mode(int32_t value);
+  int32_t set_centering(float value);
+  float get_centering() const;
+  void set_shadow_offset(FloatPoint p);
+  FloatPoint get_shadow_offset() const;
+  void move_shadow(FloatPoint v);
+  // Size, ratio, angle and slant into the placement's parameters and its glyph matrix.
+  void apply_glyph_matrix();
+  // Every attribute of the record handed to the placement again, after the fields were replaced
+  // as a whole (read from a file, traded with undo).
+  void reapply_attributes();
+  // The pixel size that a point size gives at the canvas resolution.
+  float pixel_size_for(float points) const;
+
+  // Editing: the operations that change the characters end with laid_out_text copied from the
+  // placement and the layer refreshed.
+  int32_t insert_character(uint32_t code, bool record_it);
+  int32_t insert_line_break(bool record_it);
+  bool delete_backward(bool record_it);
+  void delete_selection_quietly();
+  void get_selection(int32_t* start, int32_t* end) const;
+  void set_selection(int32_t start, int32_t end);
+  void set_caret(int32_t index);
+  int32_t move_caret(uint8_t key);
+  uint32_t character_count() const;
+  // At most size bytes, the last always 0.
+  void copy_laid_out_text(char* buffer, size_t size) const;
+  int32_t idle();
+  void rebuild_outlines();
+  // The text typed again through the keyboard's path when requested_text differs from the
+  // laid-out text; 1 when it did.
+  int32_t retype_text();
+  int32_t read_curve_record(const uint8_t** position);
+  void write_curve_record(uint8_t** position) const;
+  int32_t curve_record_size() const;
 
   char requested_text[kTextBytes] = {};
   char laid_out_text[kTextBytes] = {};
@@ -54,10 +143,17 @@ struct TextRecord {
   uint32_t color = 0;
   uint32_t shadow_color = 0;
   text_cruiser* layer = nullptr;
+  DTCurveTransformation curve;
   uint8_t reserved_flag_1 = 1;
   uint8_t reserved_flag_2 = 0;
   canvas* document = nullptr;
   ViewTransform* view = nullptr;
   uint8_t setup_failed = 0;
-  TextRecordGeometry geometry;
+
+ private:
+  void edit_tail();
+  void apply_blur();
+  void apply_shadow_blur();
 };
+
+using text_record = TextRecord;

@@ -68,6 +68,8 @@ int16_t choose_default_font_item() {
 namespace {
 
 constexpr int16_t kFontChangeOperation = 314;
+// Message 2 of list 1: the text could not take the font.
+constexpr int16_t kFontRefusedAlert = 2;
 constexpr int16_t kNoFontAlert = 2;  // the selector could not be had, or the font not set
 constexpr int32_t kShiftJisCharset = 128;
 const unsigned char kFontMenuTitle[] = "\x0B" "AbbrevFonts";
@@ -265,11 +267,10 @@ void apply_current_font_to_text_layer() {
   begin_layer_list_undo(kFontChangeOperation, current_canvas);
   note_text_undo(text);
   end_undo_checkpoint();
-  redraw_text_record_area(&record);
-  record.font = font;
-  text_relayout(&record);
-  update_text_layer_bounds(&record);
-  redraw_text_record_area(&record);
+  record.redraw_text();
+  if (record.set_font(font) < 0) error_alert(kFontRefusedAlert);
+  record.refresh_layer();
+  record.redraw_text();
   set_document_changed(current_canvas->document_changed, true);
 }
 

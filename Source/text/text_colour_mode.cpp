@@ -35,6 +35,6 @@ void set_text_layer_color(uint32_t colour) {
   TextRecord& r = *text->text_record;
   colour &= 0x00FFFFFFu;
   if (r.shadow_color == colour) return;
-  r.shadow_color = colour;
-  redraw_text_record_area(&r);
+  r.set_shadow_color(colour);
+  r.redraw_text();
 }

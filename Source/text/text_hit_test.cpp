@@ -25,14 +25,13 @@ void text_hit_test(cruiser* item, int32_t h, int32_t v, uint8_t* glyph, uint8_t*
   const CTextPlacement& p = *r->placement;
   // The pixel's centre is what is tested against the text's area and cells.
   const float x = static_cast<float>(h) + 0.5f, y = static_cast<float>(v) + 0.5f;
-  float b[4];
-  if (p.text_bounds(b, r->pixel_size)) {
-    *in_text = x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
+  if (const FloatRect b = p.GetGlyphBounds(); !b.IsEmpty()) {
+    *in_text = x >= b.left && x < b.right && y >= b.top && y < b.bottom;
     // The frame drawn around the text while it is edited, a pixel either side of its line.
-    const bool across = x >= b[0] - kFrameReach && x < b[2] + kFrameReach;
-    const bool down = y >= b[1] - kFrameReach && y < b[3] + kFrameReach;
-    const bool on_side = std::fabs(x - b[0]) <= kFrameReach || std::fabs(x - b[2]) <= kFrameReach;
-    const bool on_end = std::fabs(y - b[1]) <= kFrameReach || std::fabs(y - b[3]) <= kFrameReach;
+    const bool across = x >= b.left - kFrameReach && x < b.right + kFrameReach;
+    const bool down = y >= b.top - kFrameReach && y < b.bottom + kFrameReach;
+    const bool on_side = std::fabs(x - b.left) <= kFrameReach || std::fabs(x - b.right) <= kFrameReach;
+    const bool on_end = std::fabs(y - b.top) <= kFrameReach || std::fabs(y - b.bottom) <= kFrameReach;
     *glyph = (down && on_side) || (across && on_end);
   }
   // The glyphs drawn into the one pixel under the point, over a clear pixel.
@@ -47,7 +46,8 @@ void text_hit_test(cruiser* item, int32_t h, int32_t v, uint8_t* glyph, uint8_t*
 void translate_text_layer(text_cruiser* layer, int32_t dh, int32_t dv) {
   TextRecord* r = layer ? layer->text_record : nullptr;
   if (!r || !r->placement) return;
-  r->placement->origin[0] += static_cast<float>(dh / 65536.0);
-  r->placement->origin[1] += static_cast<float>(dv / 65536.0);
-  update_text_layer_bounds(r);
+  FloatPoint o;
+  r->get_origin(&o);
+  r->set_origin(FloatPoint{o.x + static_cast<float>(dh / 65536.0), o.y + static_cast<float>(dv / 65536.0)});
+  r->update_layer_bounds();
 }

@@ -14,13 +14,16 @@ text_cruiser* copy_text_layer(const text_cruiser* source) {
   const TextRecord* from = source->text_record;
   if (!from) return copy;
   auto* r = new (std::nothrow) TextRecord;
-  if (!r || (from->placement && !(r->placement = new (std::nothrow) CTextPlacement(*from->placement)))) {
-    delete r;
+  if (!r) {
     delete copy;
     return nullptr;
   }
-  std::memcpy(r->requested_text, from->requested_text, sizeof r->requested_text);
-  std::memcpy(r->laid_out_text, from->laid_out_text, sizeof r->laid_out_text);
+  copy->text_record = r;
+  r->construct(copy, from->document, from->view);
+  if (r->setup_failed) {
+    delete copy;
+    return nullptr;
+  }
   r->font = from->font;
   r->point_size = from->point_size;
   r->pixel_size = from->pixel_size;
@@ -47,17 +50,21 @@ text_cruiser* copy_text_layer(const text_cruiser* source) {
   r->shadow_offset = from->shadow_offset;
   r->color = from->color;
   r->shadow_color = from->shadow_color;
-  r->layer = copy;
   r->reserved_flag_1 = from->reserved_flag_1;
   r->reserved_flag_2 = from->reserved_flag_2;
-  r->document = from->document;
-  r->view = from->view;
-  r->setup_failed = from->setup_failed;
-  r->geometry = from->geometry;
-  if (r->placement) {
-    // The copy is not being edited: no selection of its own, no caret.
-    r->placement->caret_shown = 0;
-  }
-  copy->text_record = r;
+  r->curve.path = from->curve.path;
+  r->curve.unrotated = from->curve.unrotated;
+  r->curve.angle = from->curve.angle;
+  r->curve.centering = from->curve.centering;
+  r->curve.upright_sine = from->curve.upright_sine;
+  r->curve.upright_cosine = from->curve.upright_cosine;
+  r->reapply_attributes();
+  // The copy's characters are typed again through its own layout.
+  std::memcpy(r->requested_text, from->requested_text, sizeof r->requested_text);
+  r->laid_out_text[0] = 0;
+  r->retype_text();
+  r->update_layer_bounds();
+  // The copy is not being edited: no caret.
+  r->placement->caret_visible = 0;
   return copy;
 }

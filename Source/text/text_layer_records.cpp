@@ -90,8 +90,10 @@ TbxHandle build_text_record(const text_cruiser& layer) {
   o.u16(static_cast<uint16_t>(r->shadow_offset.h));
   o.u32(r->color);
   o.u32(r->shadow_color);
-  o.f32(r->placement ? r->placement->origin[0] : 0.0f);
-  o.f32(r->placement ? r->placement->origin[1] : 0.0f);
+  FloatPoint origin;
+  r->get_origin(&origin);
+  o.f32(origin.x);
+  o.f32(origin.y);
   o.u8(r->reserved_flag_1);
   o.u8(r->reserved_flag_2);
   unsigned char font[256] = {};
@@ -149,49 +151,16 @@ bool load_text_record(text_cruiser* layer, TbxHandle record, int16_t) {
   }
   std::memcpy(r.requested_text, in.p, n);
   r.requested_text[n] = 0;
-  if (r.placement) {
-    r.placement->origin[0] = origin_h;
-    r.placement->origin[1] = origin_v;
-    r.placement->SetSelection(0, r.placement->character_count());
-    r.placement->DeleteSelection();
-    for (uint16_t i = 0; i < n; ++i) r.placement->TypeCharacter(in.p[i]);
-  }
-  std::memcpy(r.laid_out_text, r.requested_text, static_cast<size_t>(n) + 1);
+  r.laid_out_text[0] = 0;
+  r.reapply_attributes();
+  r.set_origin(FloatPoint{origin_h, origin_v});
+  r.retype_text();
   return true;
-}
-
-text_cruiser* create_text_layer_at(int32_t h, int32_t v, canvas* document) {
-  auto* layer = new (std::nothrow) text_cruiser;
-  if (!layer) return nullptr;
-  layer->origin_h = static_cast<int16_t>(h >> 16);
-  layer->origin_v = static_cast<int16_t>(v >> 16);
-  layer->text_record = new_text_record(layer, document);
-  if (!layer->text_record || layer->text_record->setup_failed) {
-    delete layer;
-    return nullptr;
-  }
-  layer->text_record->placement->origin[0] = static_cast<float>(h / 65536.0);
-  layer->text_record->placement->origin[1] = static_cast<float>(v / 65536.0);
-  return layer;
 }
 
 void layout_text_layer(text_cruiser* layer) {
   if (!layer || !layer->text_record) return;
-  text_relayout(layer->text_record);
-  update_text_layer_bounds(layer->text_record);
+  layer->text_record->rebuild_outlines();
+  layer->text_record->update_layer_bounds();
 }
 
-void move_text_layer(text_cruiser* layer, int32_t dh, int32_t dv) {
-  if (!layer) return;
-  if (layer->text_record && layer->text_record->placement) {
-    layer->text_record->placement->origin[0] += static_cast<float>(dh / 65536.0);
-    layer->text_record->placement->origin[1] += static_cast<float>(dv / 65536.0);
-  }
-  const int16_t h = static_cast<int16_t>(dh >> 16), v = static_cast<int16_t>(dv >> 16);
-  layer->bounds.left = static_cast<int16_t>(layer->bounds.left + h);
-  layer->bounds.right = static_cast<int16_t>(layer->bounds.right + h);
-  layer->bounds.top = static_cast<int16_t>(layer->bounds.top + v);
-  layer->bounds.bottom = static_cast<int16_t>(layer->bounds.bottom + v);
-  layer->origin_h = static_cast<int16_t>(layer->origin_h + h);
-  layer->origin_v = static_cast<int16_t>(layer->origin_v + v);
-}

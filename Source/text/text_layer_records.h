@@ -14,9 +14,5 @@ TbxHandle build_text_record(const text_cruiser& layer);
 // From a 'TEXT' record (source 0) or the private data of an older plug-in text layer (1), which
 // has the same layout; false when the record is damaged or memory is short.
 bool load_text_record(text_cruiser* layer, TbxHandle record, int16_t source);
-// A new text layer whose text starts at (h, v), 16.16 document pixels; null without memory.
-text_cruiser* create_text_layer_at(int32_t h, int32_t v, canvas* document);
 // Places the glyphs again and brings the layer's bounds to the text.
 void layout_text_layer(text_cruiser* layer);
-// Moves the text and the layer by (dh, dv), 16.16.
-void move_text_layer(text_cruiser* layer, int32_t dh, int32_t dv);

@@ -22,8 +22,6 @@ TextRecord* record_of(cruiser* item) {
 // Every attribute in one walk, so that taking and giving are the same code.
 template <typename Visit>
 void each_attribute(TextRecord& r, TextAttributes& a, Visit&& v) {
-  v(r.placement->origin[0], a.origin[0]);
-  v(r.placement->origin[1], a.origin[1]);
   v(r.font, a.font);
   v(r.justification, a.justification);
   v(r.point_size, a.point_size);
@@ -48,18 +46,20 @@ void each_attribute(TextRecord& r, TextAttributes& a, Visit&& v) {
   v(r.shadow_motion_direction, a.shadow_motion_direction);
 }
 
-// The characters as they are typed: a double-byte character is one code.
+// The characters typed again through the keyboard's path.
 void retype(TextRecord& r, const char* text) {
-  CTextPlacement& p = *r.placement;
-  p.glyphs.clear();
-  p.SetCaret(0);
-  for (const auto* cursor = reinterpret_cast<const unsigned char*>(text);;) {
-    const uint16_t code = next_text_char(&cursor);
-    if (code == 0) break;
-    p.TypeCharacter(code);
-  }
-  std::strncpy(r.laid_out_text, text, kTextBytes - 1);
-  r.laid_out_text[kTextBytes - 1] = 0;
+  std::strncpy(r.requested_text, text, kTextBytes - 1);
+  r.requested_text[kTextBytes - 1] = 0;
+  r.retype_text();
+}
+
+void set_origin_of(TextRecord& r, const float origin[2]) { r.set_origin(FloatPoint{origin[0], origin[1]}); }
+
+void get_origin_of(const TextRecord& r, float origin[2]) {
+  FloatPoint o;
+  r.get_origin(&o);
+  origin[0] = o.x;
+  origin[1] = o.y;
 }
 
 void* contents_block(const TextRecord& r) {
@@ -78,6 +78,7 @@ void* capture_text_attributes(cruiser* item) {
   if (!block) return nullptr;
   auto* a = new (block) TextAttributes();
   each_attribute(*r, *a, [](auto& live, auto& kept) { kept = live; });
+  get_origin_of(*r, a->origin);
   a->shadow_offset[0] = r->shadow_offset.h;
   a->shadow_offset[1] = r->shadow_offset.v;
   return block;
@@ -88,21 +89,23 @@ void exchange_text_attributes(cruiser* item, void** block) {
   if (!r || !block || !*block) return;
   auto* a = static_cast<TextAttributes*>(*block);
   each_attribute(*r, *a, [](auto& live, auto& kept) { std::swap(live, kept); });
+  float kept_origin[2];
+  get_origin_of(*r, kept_origin);
+  set_origin_of(*r, a->origin);
+  a->origin[0] = kept_origin[0];
+  a->origin[1] = kept_origin[1];
   const float h = a->shadow_offset[0], v = a->shadow_offset[1];
   a->shadow_offset[0] = r->shadow_offset.h;
   a->shadow_offset[1] = r->shadow_offset.v;
   r->shadow_offset = ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)};
-  r->pixel_size = pixel_size_for(*r, r->point_size);
+  r->reapply_attributes();
 }
 
 void* capture_text_contents(cruiser* item, float origin[2]) {
   TextRecord* r = record_of(item);
   if (!r) return nullptr;
   void* block = contents_block(*r);
-  if (block && origin) {
-    origin[0] = r->placement->origin[0];
-    origin[1] = r->placement->origin[1];
-  }
+  if (block && origin) get_origin_of(*r, origin);
   return block;
 }
 
@@ -111,13 +114,13 @@ void exchange_text_contents(cruiser* item, void** block, float origin[2]) {
   if (!r || !block || !*block) return;
   void* fresh = contents_block(*r);
   if (!fresh) return;
-  const float kept[2] = {r->placement->origin[0], r->placement->origin[1]};
+  float kept[2];
+  get_origin_of(*r, kept);
   retype(*r, static_cast<const char*>(*block));
   tbx_free_block(*block);
   *block = fresh;
   if (origin) {
-    r->placement->origin[0] = origin[0];
-    r->placement->origin[1] = origin[1];
+    set_origin_of(*r, origin);
     origin[0] = kept[0];
     origin[1] = kept[1];
   }

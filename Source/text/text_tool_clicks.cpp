@@ -19,6 +19,7 @@
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "tbx_event.h"
 #include "win32_strings.h"
 
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
@@ -36,7 +37,7 @@ text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
 
 text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   if (!c) return nullptr;
-  text_cruiser* layer = create_text_layer_at(h, v, c);
+  text_cruiser* layer = create_text_layer(h, v, c, &c->view.viewTransform);
   if (!layer) return nullptr;
   std::wstring name;
   if (get_indexed_wstring(name, kNewTextLayerNameList, kNewTextLayerNameItem)) layer->name = plat::to_utf8(name);
@@ -68,8 +69,8 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     hit->selected = 1;
   }
   if (TextRecord* record = hit->text_record; record && record->placement) {
-    text_set_caret(record, record->placement->character_count());
-    record->placement->caret_shown = 1;
+    record->set_caret(static_cast<int32_t>(record->character_count()));
+    record->placement->RestartCaretBlink(tbx_ticks_since_start());
   }
   c->invalidate_window();
 }

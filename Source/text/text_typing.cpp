@@ -19,9 +19,7 @@ TextRecord* typed_record() {
   cruiser* layer = c ? c->current_layer : nullptr;
   if (!layer || layer->kind != kind_text) return nullptr;
   TextRecord* record = static_cast<text_cruiser*>(layer)->text_record;
-  if (!record) return nullptr;
-  if (!record->placement) record->placement = new CTextPlacement;
-  return record;
+  return record && record->placement ? record : nullptr;
 }
 
 // The layer's text becomes what its layout holds (the glyphs were placed again and the layer's
@@ -47,7 +45,8 @@ void type(uint16_t code) {
   if (!r) return;
   // The text keeps its terminating zero: what does not fit is not typed.
   if (r->placement->GetText().size() + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
-  text_insert_char(r, code, true);
+  if (code == kLineBreak) r->insert_line_break(true);
+  else r->insert_character(code, true);
   text_changed(r);
 }
 
@@ -62,27 +61,28 @@ void text_insert_double_byte(uint16_t character) { type(character); }
 void text_delete_backward() {
   TextRecord* r = typed_record();
   if (!r) return;
-  CTextPlacement& p = *r->placement;
-  if (p.selection_start == p.selection_end) {
-    if (p.selection_start == 0) return;
-    p.SetSelection(p.selection_start - 1, p.selection_end);
-  }
-  text_delete_selection(r);
+  r->delete_backward(true);
   text_changed(r);
 }
 
 void text_move_caret(uint8_t key, bool extend) {
   TextRecord* r = typed_record();
   if (!r) return;
-  CTextPlacement& p = *r->placement;
-  const int32_t count = p.character_count();
-  int32_t at = p.selection_end;
+  if (!extend) {
+    r->move_caret(key);
+    return;
+  }
+  // With Shift the selection grows from where it began instead of collapsing.
+  int32_t start = 0, end = 0;
+  r->get_selection(&start, &end);
+  const int32_t count = static_cast<int32_t>(r->character_count());
+  int32_t at = end;
   switch (key) {
     case 28:
-      at = std::max(0, at - 1);
+      at = std::max(0, end - 1);
       break;
     case 29:
-      at = std::min(count, at + 1);
+      at = std::min(count, end + 1);
       break;
     case 30:
       at = 0;
@@ -93,6 +93,5 @@ void text_move_caret(uint8_t key, bool extend) {
     default:
       return;
   }
-  if (extend) p.SetSelection(p.selection_start, at);
-  else p.SetCaret(at);
+  r->set_selection(start, at);
 }

@@ -3,13 +3,9 @@
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
-#include "document/tree/GuideRecord.h"
-#include "document/tree/RulerState.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "view/current_grid.h"
-#include "view/guides.h"
-#include "view/rulers.h"
 #include "windows/document_lifecycle.h"
 
 GridCommandsState& grid_commands_state() {
@@ -42,35 +38,6 @@ void toggle_snap_to_grid() {
   set_menu_condition(95, grid_flags().snap);
 }
 
-void toggle_rulers() {
-  if (!current_canvas || !current_canvas->rulers) return;
-  int16_t& shown = current_canvas->rulers->words[0];
-  shown = shown ? 0 : 1;
-  set_menu_condition(89, shown);
-  current_canvas->invalidate_window();
-}
-
-void toggle_snap_to_ruler_ticks() {
-  auto& s = grid_commands_state();
-  s.snap_to_ruler_ticks = s.snap_to_ruler_ticks ? 0 : 1;
-  set_menu_condition(88, s.snap_to_ruler_ticks);
-}
-
-void toggle_guides(canvas* document) {
-  if (!document || !document->guides) return;
-  uint8_t& shown = document->guides->flags[kGuidesShownFlag];
-  shown = shown ? 0 : 1;
-  set_menu_condition(92, shown);
-  document->invalidate_window();
-}
-
-void toggle_snap_to_guides(canvas* document) {
-  if (!document || !document->guides) return;
-  uint8_t& snap = document->guides->flags[kGuidesSnapFlag];
-  snap = snap ? 0 : 1;
-  set_menu_condition(91, snap);
-}
-
 void toggle_divine_proportion() {
   auto& s = grid_commands_state();
   s.divine_proportion_shown = s.divine_proportion_shown ? 0 : 1;
@@ -79,14 +46,6 @@ void toggle_divine_proportion() {
 void toggle_layout_grid() {
   auto& s = grid_commands_state();
   s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
-}
-
-void rulers_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", rulers_shown(current_canvas) ? L"Hide Rulers" : L"Show Rulers"); }
-
-void guides_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", guides_shown(current_canvas) ? L"Hide Guides" : L"Show Guides"); }
-
-void run_ruler_options() {
-  report_feature_unavailable("Ruler Options");
 }
 
 bool run_grid_options_dialog(GridSettings*) {
@@ -175,5 +134,3 @@ void set_layout_grid_horizontal_enabled(bool on) { grid_commands_state().layout_
 void set_layout_grid_sync(bool on) { grid_commands_state().layout_grid_sync = on; }
 
 void set_layout_grid_size_sync(bool on) { grid_commands_state().layout_grid_size_sync = on; }
-
-uint8_t snap_to_ruler_ticks() { return grid_commands_state().snap_to_ruler_ticks; }

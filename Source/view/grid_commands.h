@@ -1,5 +1,4 @@
-// Rulers, guides and the composition grids as the commands and menus see them: their shown and
-// snap switches, the grid options, the perspective grid, the golden-section and layout grids with
+// The composition grids as the commands and menus see them: their shown and snap switches, the grid options, the perspective grid, the golden-section and layout grids with
 // their presets.
 #pragma once
 
@@ -14,7 +13,6 @@ constexpr int16_t kGridCondition = 93;
 constexpr int16_t kPerspectiveGridCondition = 94;
 
 struct GridCommandsState {
-  uint8_t snap_to_ruler_ticks = 0;
   uint8_t grid_is_perspective = 0;
   uint8_t divine_proportion_shown = 0;
   uint8_t layout_grid_shown = 0;
@@ -57,16 +55,8 @@ uint8_t snap_to_grid();
 // The perspective grid: hidden together with the plain grid, or made the shown grid.
 void toggle_perspective_grid();
 void toggle_snap_to_grid();
-// Shows or hides the current document's rulers.
-void toggle_rulers();
-void toggle_snap_to_ruler_ticks();
-void toggle_guides(canvas* document);
-void toggle_snap_to_guides(canvas* document);
 void toggle_divine_proportion();
 void toggle_layout_grid();
-void rulers_item_text(std::wstring& text);
-void guides_item_text(std::wstring& text);
-void run_ruler_options();
 // True when the options were accepted.
 bool run_grid_options_dialog(GridSettings* settings);
 // The settings of the grid the documents show.
@@ -103,4 +93,3 @@ void set_layout_grid_vertical_enabled(bool on);
 void set_layout_grid_horizontal_enabled(bool on);
 void set_layout_grid_sync(bool on);
 void set_layout_grid_size_sync(bool on);
-uint8_t snap_to_ruler_ticks();

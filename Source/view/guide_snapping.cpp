@@ -3,43 +3,61 @@
 #include <cstdlib>
 
 #include "document/tree/canvas.h"
-#include "document/tree/GuideRecord.h"
-#include "view/Guide.h"
+#include "document/tree/GuideSet.h"
+#include "view/guide_walk.h"
 #include "view/guides.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
-// The window coordinate of a guide: a vertical guide's horizontal place, a horizontal guide's
-// vertical place.
-int16_t guide_window_coordinate(const canvas* c, const Guide& g, bool vertical) {
-  const FixedPoint on = vertical ? FixedPoint{g.position, 0} : FixedPoint{0, g.position};
-  const ShortPoint w = c->doc_fixed_to_window_point(on);
-  return vertical ? w.h : w.v;
-}
+int32_t whole_pixels(int32_t fixed) { return (fixed + 0x8000) >> 16; }
 
-void snap_axis(const canvas* c, const ListHead& ring, bool vertical, int16_t* coordinate) {
-  int best = kGuideSnapReach + 1;
-  int16_t snapped = *coordinate;
-  for (const ListNode* n = ring.next; n && n != &ring; n = n->next) {
-    const auto* g = reinterpret_cast<const Guide*>(n);
-    const int16_t at = guide_window_coordinate(c, *g, vertical);
-    const int distance = std::abs(at - *coordinate);
-    if (distance <= kGuideSnapReach && distance < best) {
-      best = distance;
-      snapped = at;
-    }
-  }
-  *coordinate = snapped;
-}
+bool near(int32_t a, int32_t b) { return std::abs(a - b) < kGuideSnapReach; }
 
 }  // namespace
 
-bool guides_snap(const canvas* c) {
-  return c && c->guides && guides_shown(c) && c->guides->flags[kGuidesSnapFlag] != 0;
-}
+bool guides_snap(const canvas* c) { return guides_shown(c) && c->guides->snap != 0; }
 
 void snap_point_to_guides(const canvas* c, ShortPoint* p) {
-  if (!p || !guides_snap(c)) return;
-  snap_axis(c, c->guides->guides[kVerticalGuides], true, &p->h);
-  snap_axis(c, c->guides->guides[kHorizontalGuides], false, &p->v);
+  if (!c || !p || !c->port || !c->guides) return;
+  FixedPoint doc = c->window_point_to_doc_fixed(*p);
+  each_guide_ascending(c->guides->vertical, [&](const Guide* g) {
+    if (!near(p->h, c->doc_fixed_to_window_point(FixedPoint{g->position, 0}).h)) return false;
+    doc.x = g->position;
+    return true;
+  });
+  each_guide_ascending(c->guides->horizontal, [&](const Guide* g) {
+    if (!near(p->v, c->doc_fixed_to_window_point(FixedPoint{0, g->position}).v)) return false;
+    doc.y = g->position;
+    return true;
+  });
+  *p = c->doc_fixed_to_window_point(doc);
+}
+
+void snap_rect_to_guides(BrslEditArea* area, ShortPoint* pointer, ShortPoint top_left, ShortPoint bottom_right,
+                         int16_t offset_h, int16_t offset_v) {
+  if (!area || !pointer || !area->GetCanvas() || !area->GetCanvas()->guides) return;
+  const GuideSet& set = *area->GetCanvas()->guides;
+  ShortPoint p;
+  area->WindowPointToDoc(*pointer, p);
+  // One direction: the near edge first, then the pointer, then the far edge; the first guide
+  // that catches any of them ends the walk.
+  auto snap = [](const ListHead& ring, int16_t& at, int32_t first, int32_t last, int32_t offset) {
+    each_guide_ascending(ring, [&](const Guide* g) {
+      const int32_t guide = whole_pixels(g->position);
+      if (near(at - offset, guide)) {
+        at = static_cast<int16_t>(guide + offset);
+      } else if (near(at, guide)) {
+        at = static_cast<int16_t>(guide);
+      } else if (near(at + last - (first + offset), guide)) {
+        at = static_cast<int16_t>(guide - last + first + offset);
+      } else {
+        return false;
+      }
+      return true;
+    });
+  };
+  snap(set.vertical, p.h, top_left.h, bottom_right.h, offset_h);
+  snap(set.horizontal, p.v, top_left.v, bottom_right.v, offset_v);
+  area->DocPointToWindow(p, *pointer);
 }

@@ -5,8 +5,8 @@
 #include "app/graphics/packed_colours.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
-#include "document/tree/GuideRecord.h"
-#include "document/tree/RulerState.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/GuideSet.h"
 #include "RgbColor16.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
@@ -14,25 +14,13 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "view/Guide.h"
+#include "view/guide_walk.h"
 #include "view/rulers.h"
 
-namespace {
+bool guides_shown(const canvas* c) { return c && c->guides && c->guides->visible != 0; }
 
-constexpr int16_t kRulerWidth = 15;
-
-Guide* guide_of(ListNode* node) { return reinterpret_cast<Guide*>(node); }
-
-// Walks a ring from its last guide to its first: in ascending position.
-template <class Visit>
-void each_ascending(ListHead& ring, Visit visit) {
-  for (ListNode* n = ring.prev; n && n != &ring;) {
-    ListNode* previous = n->prev;
-    visit(guide_of(n));
-    n = previous;
-  }
-}
-
-void insert_in_order(ListHead& ring, Guide& g) {
+void insert_guide_in_order(GuideSet& set, Guide& g, bool vertical) {
+  ListHead& ring = set.ring(vertical);
   for (ListNode* n = ring.prev; n && n != &ring; n = n->prev) {
     if (guide_of(n)->position > g.position) {
       g.link.prev = n;
@@ -45,64 +33,95 @@ void insert_in_order(ListHead& ring, Guide& g) {
   list_prepend(ring, g.link);
 }
 
-}  // namespace
-
-bool guides_shown(const canvas* c) { return c && c->guides && c->guides->flags[kGuidesShownFlag] != 0; }
-
 Guide* add_guide(canvas* c, int32_t position, bool vertical) {
   if (!c || !c->guides) return nullptr;
   void* block = tbx_alloc_block(sizeof(Guide));
   if (!block) return nullptr;
   Guide* g = new (block) Guide;
   g->position = position;
-  insert_in_order(c->guides->guides[vertical ? kVerticalGuides : kHorizontalGuides], *g);
+  insert_guide_in_order(*c->guides, *g, vertical);
   return g;
+}
+
+void resort_guide(Guide* g, bool vertical) {
+  canvas* c = current_canvas;
+  if (!g || !c || !c->guides) return;
+  const ListHead& ring = c->guides->ring(vertical);
+  // A guide alone in its ring is in order already.
+  if (ring.next == ring.prev) return;
+  list_unlink(g->link);
+  insert_guide_in_order(*c->guides, *g, vertical);
+}
+
+void remove_guide(Guide* g) {
+  if (!g) return;
+  list_unlink(g->link);
+  g->~Guide();
+  tbx_free_block(g);
+}
+
+void clear_guides(GuideSet* guides) {
+  if (!guides) return;
+  for (ListHead* ring : {&guides->vertical, &guides->horizontal})
+    while (!list_head_empty(*ring)) remove_guide(guide_of(ring->next));
+}
+
+void fill_guide_marker(bool vertical, int16_t at, int16_t inner) {
+  // Rows (or columns) of the triangle from its wide base 8 pixels inside the edge to its tip 3
+  // pixels inside; one line each so that an inverting pen inverts every pixel once.
+  constexpr int kRows = 5;
+  for (int row = 0; row <= kRows; ++row) {
+    const int16_t half = static_cast<int16_t>(4 - (4 * row + kRows / 2) / kRows);
+    const int16_t across = static_cast<int16_t>(inner - 8 + row);
+    if (vertical) {
+      tbx_move_pen_to(static_cast<int16_t>(at - half), across);
+      tbx_draw_line_to(static_cast<int16_t>(at + half), across);
+    } else {
+      tbx_move_pen_to(across, static_cast<int16_t>(at - half));
+      tbx_draw_line_to(across, static_cast<int16_t>(at + half));
+    }
+  }
+}
+
+void draw_guide_line(canvas* c, const ShortRect& view_rect, const Guide& g, bool vertical) {
+  TbxWindowRecord* window = c ? c->port : nullptr;
+  if (!window) return;
+  ShortRect clip = view_rect;
+  // Lines never cross the rulers.
+  if (rulers_shown(c)) {
+    clip.top = static_cast<int16_t>(clip.top + kRulerBandWidth);
+    clip.left = static_cast<int16_t>(clip.left + kRulerBandWidth);
+  }
+  tbx_set_current_port(&window->port);
+  tbx_clip_rect(&clip);
+  RgbColor16 previous{};
+  tbx_get_fore_color(&previous);
+  const FixedPoint from = vertical ? FixedPoint{g.position, 0} : FixedPoint{0, g.position};
+  const FixedPoint to = vertical ? FixedPoint{g.position, c->height * 65536} : FixedPoint{c->width * 65536, g.position};
+  const ShortPoint a = c->doc_fixed_to_window_point(from), b = c->doc_fixed_to_window_point(to);
+  set_fore_color_packed(g.colour);
+  tbx_move_pen_to(a.h, a.v);
+  tbx_draw_line_to(b.h, b.v);
+  tbx_clip_rect(&window->port.portRect);
+  tbx_set_fore_color(&previous);
 }
 
 void draw_guides(EditAreaView& area) {
   canvas* c = area.doc;
-  if (!guides_shown(c) || !area.view || !area.native) return;
-  TbxWindowRecord* window = c->port;
-  if (!window) return;
-  ShortRect clip = area.canvas_area;
-  if (rulers_shown(c)) {
-    clip.top = static_cast<int16_t>(clip.top + kRulerWidth);
-    clip.left = static_cast<int16_t>(clip.left + kRulerWidth);
-  }
+  if (!guides_shown(c) || !area.view || !area.native || !c->port) return;
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
-  tbx_set_current_port(&window->port);
-  auto draw = [&](Guide* g, FixedPoint from, FixedPoint to) {
-    tbx_clip_rect(&clip);
-    RgbColor16 previous{};
-    tbx_get_fore_color(&previous);
-    set_fore_color_packed(g->colour);
-    const ShortPoint a = c->doc_fixed_to_window_point(from), b = c->doc_fixed_to_window_point(to);
-    tbx_move_pen_to(a.h, a.v);
-    tbx_draw_line_to(b.h, b.v);
-    tbx_clip_rect(&window->port.portRect);
-    tbx_set_fore_color(&previous);
-  };
-  each_ascending(c->guides->guides[kVerticalGuides], [&](Guide* g) {
-    draw(g, FixedPoint{g->position, 0}, FixedPoint{g->position, c->height * 65536});
-  });
-  each_ascending(c->guides->guides[kHorizontalGuides], [&](Guide* g) {
-    draw(g, FixedPoint{0, g->position}, FixedPoint{c->width * 65536, g->position});
-  });
+  for (bool vertical : {true, false})
+    each_guide_ascending(c->guides->ring(vertical), [&](const Guide* g) {
+      draw_guide_line(c, area.canvas_area, *g, vertical);
+      return false;
+    });
   tbx_set_current_port(saved);
 }
 
-void free_guides(GuideRecord* guides) {
+void free_guides(GuideSet* guides) {
   if (!guides) return;
-  for (ListHead& ring : guides->guides) {
-    while (!list_head_empty(ring)) {
-      ListNode* n = ring.next;
-      list_unlink(*n);
-      Guide* g = guide_of(n);
-      g->~Guide();
-      tbx_free_block(g);
-    }
-  }
-  guides->~GuideRecord();
+  clear_guides(guides);
+  guides->~GuideSet();
   tbx_free_block(guides);
 }

@@ -22,8 +22,8 @@ class canvas;
 class BLEventHandler;
 class BrslDocScaleSlider;
 struct LegacySlider;
-struct GuideRecord;
-struct RulerState;
+struct GuideSet;
+struct RulerRecord;
 class IEventDelegate;
 struct TbxWindowRecord;
 
@@ -151,16 +151,16 @@ class BrslEditArea : public BrslView {
   // What the references below stand for while the view has no canvas (a window measured alone).
   struct NoCanvas {
     CanvasViewState view;
-    RulerState* rulers = nullptr;
-    GuideRecord* guides = nullptr;
+    RulerRecord* rulers = nullptr;
+    GuideSet* guides = nullptr;
     uint8_t brush_creator = 0;
     BLEventHandler* brush_creator_handler = nullptr;
   } noCanvas_;
 
  public:
   CanvasViewState& viewState;
-  RulerState*& rulers;
-  GuideRecord*& guides;
+  RulerRecord*& rulers;
+  GuideSet*& guides;
   uint8_t& brushCreator;
   BLEventHandler*& brushCreatorHandler;
   int32_t tag = 0;

@@ -135,14 +135,20 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_MOVING: {
       POINT cursor{};
       GetCursorPos(&cursor);
-      snap_moving_window(reinterpret_cast<RECT*>(lparam), cursor.x, cursor.y, false);
+      if (auto* moving = reinterpret_cast<RECT*>(lparam)) {
+        ShortRect frame{static_cast<int16_t>(moving->top), static_cast<int16_t>(moving->left),
+                        static_cast<int16_t>(moving->bottom), static_cast<int16_t>(moving->right)};
+        moving_window_procedure(&frame, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, false);
+        *moving = RECT{frame.left, frame.top, frame.right, frame.bottom};
+      }
       tbx_windows_changed(1);
       return 0;
     }
     case WM_EXITSIZEMOVE: {
       POINT cursor{};
       GetCursorPos(&cursor);
-      snap_moving_window(nullptr, cursor.x, cursor.y, true);
+      // The next move takes its own grab offset.
+      moving_window_procedure(nullptr, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, true);
       return dflt();
     }
     case WM_SIZE:

@@ -30,6 +30,7 @@
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool_stack.h"
+#include "view/ruler_mouse.h"
 #include "view/rulers.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
@@ -270,7 +271,7 @@ void handle_document_click(DocMousePoint& point) {
   }
   canvas* c = area->GetCanvas();
   if (c && rulers_shown(c) && local.v < content.bottom && local.h < content.right) {
-    ruler_mouse_down(point);
+    track_ruler_click(point);
     update_menu_state();
   }
 }

@@ -15,7 +15,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/underpainting.h"
 #include "files/save_flow.h"
-#include "files/movies/frame_stack_names.h"
+#include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/text_truncation.h"
 #include "prefs/recent_file_bounds.h"
@@ -143,13 +143,14 @@ bool BrslDocWindow::Close(bool ask) {
     const bool was_clone_source = clone_source == c;
     const bool need_next = (window && window->hilited) || editArea->IsCurrent();
     const bool hidden = (c->flags & kCloneSourceFlag) != 0;
+    // The movie is stored and closed with its document, current or not.
+    close_document_movie(c);
     if (need_next) {
       BrslEditArea* next = nullptr;
       for (TbxWindowRecord* w = window ? window->nextWindow : nullptr; w && !next; w = w->nextWindow)
         if (BrslEditArea* area = edit_area_for_window(w); area && area->GetCanvas() &&
                                                           !(area->GetCanvas()->flags & kCloneSourceFlag))
           next = area;
-      if (c->frame_stack) close_canvas_movie(c);
       if (next) {
         if (BrslDocWindow* w = next->GetDocWindow()) w->BringForward();
         set_current_document(next->GetCanvas());

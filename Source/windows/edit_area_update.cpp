@@ -96,13 +96,12 @@ bool has_members(cruiser* item) {
 
 void text_box(BrslEditArea* area, cruiser* item, ShortPoint out[4]) {
   const TextRecord* r = static_cast<text_cruiser*>(item)->text_record;
-  float b[4] = {0, 0, 0, 0};
-  if (r && r->placement && r->placement->text_bounds(b, r->pixel_size)) {
-    const float ox = r->placement->origin[0], oy = r->placement->origin[1];
-    const FixedPoint f[4] = {{static_cast<int32_t>((ox + b[0]) * 65536), static_cast<int32_t>((oy + b[1]) * 65536)},
-                             {static_cast<int32_t>((ox + b[2]) * 65536), static_cast<int32_t>((oy + b[1]) * 65536)},
-                             {static_cast<int32_t>((ox + b[2]) * 65536), static_cast<int32_t>((oy + b[3]) * 65536)},
-                             {static_cast<int32_t>((ox + b[0]) * 65536), static_cast<int32_t>((oy + b[3]) * 65536)}};
+  const FloatRect b = r && r->placement ? r->placement->GetGlyphBounds() : FloatRect::Empty();
+  if (!b.IsEmpty()) {
+    const FixedPoint f[4] = {{static_cast<int32_t>(b.left * 65536), static_cast<int32_t>(b.top * 65536)},
+                             {static_cast<int32_t>(b.right * 65536), static_cast<int32_t>(b.top * 65536)},
+                             {static_cast<int32_t>(b.right * 65536), static_cast<int32_t>(b.bottom * 65536)},
+                             {static_cast<int32_t>(b.left * 65536), static_cast<int32_t>(b.bottom * 65536)}};
     for (int i = 0; i < 4; ++i) area->DocFixedToWindowPoint(f[i], out[i]);
     return;
   }

@@ -90,7 +90,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
         typed = text->text_record->laid_out_text;
         if (typed.size() < 3) return false;
         typed_bounds = text->bounds;
-        origin_typed = text->text_record->placement->origin[0];
+        origin_typed = text->text_record->curve.GetOrigin().x;
         inked = inked_on_screen(area, typed_bounds);
         // The layer adjuster, pressed on an inked pixel of the text, drags the text.
         set_tool_by_index(tools::kLayerAdjusterTool - 1);
@@ -107,7 +107,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
       [&] {
         if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
         moved_bounds = text->bounds;
-        origin_moved = text->text_record->placement->origin[0];
+        origin_moved = text->text_record->curve.GetOrigin().x;
         if (origin_moved == origin_typed) return false;
         return true;
       },
@@ -115,7 +115,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
         inked_after_move = inked_on_screen(area, moved_bounds);
         run_menu_command("MenuEdit|Undo");
         undone_bounds = text->bounds;
-        origin_undone = text->text_record->placement->origin[0];
+        origin_undone = text->text_record->curve.GetOrigin().x;
         return true;
       },
   });
@@ -128,6 +128,60 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
   EXPECT_GT(inked_after_move, 20);
   EXPECT_EQ(undone_bounds.left, typed_bounds.left);
   EXPECT_FLOAT_EQ(origin_undone, origin_typed);
+}
+
+// Return starts a second line below the first, Backspace takes the last character away and
+// Undo brings it back: what the window shows follows each step.
+TEST_F(TextAndDrops, ReturnStartsALineBelowAndBackspaceIsUndone) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  std::string two_lines, after_backspace, after_undo;
+  float first_baseline = 0, second_baseline = 0;
+  int inked_second_line = 0;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-lines.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 20, 40);
+        desktop->input().after(plat::test::ms(100)).type(L"HI\rHH");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record) return false;
+        two_lines = text->text_record->laid_out_text;
+        if (two_lines.size() < 5) return false;
+        const CTextPlacement& p = *text->text_record->placement;
+        first_baseline = p.glyphs[0].origin_y;
+        second_baseline = p.glyphs[3].origin_y;
+        // The second line's glyphs on screen: below the first line's box.
+        FloatPoint top;
+        p.MapPoint(FloatPoint{0, second_baseline - 20}, &top, FloatPoint{});
+        ShortRect band = text->bounds;
+        band.top = static_cast<int16_t>(top.y);
+        inked_second_line = inked_on_screen(area, band);
+        desktop->input().type(L"\b");
+        return true;
+      },
+      [&] {
+        after_backspace = text->text_record->laid_out_text;
+        if (after_backspace.size() != 4) return false;
+        run_menu_command("MenuEdit|Undo");
+        after_undo = text->text_record->laid_out_text;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(two_lines, "HI\rHH");
+  EXPECT_FLOAT_EQ(second_baseline - first_baseline, 36.0f);  // one line height in em units
+  EXPECT_GT(inked_second_line, 20);
+  EXPECT_EQ(after_backspace, "HI\rH");
+  EXPECT_EQ(after_undo, "HI\rHH");
 }
 
 TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNothing) {

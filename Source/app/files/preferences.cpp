@@ -108,6 +108,9 @@ void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
     if (resource) detach_and_free(resource);
     resource = tbx_alloc_handle(size);
     if (!resource) return;
+    // The file takes its own copy of the bytes as they are when the resource is added (and
+    // flips it into the file's order by its counts), so they must be the record already.
+    std::memcpy(*resource, record, static_cast<size_t>(size));
     static const unsigned char kNoName[1] = {0};
     tbx_add_resource_to_file(resource, type, id, kNoName);
     if (tbx_last_resource_result() != 0) {

@@ -134,7 +134,6 @@ constexpr FieldSwap kBrsq[] = {
     {Field::k32, 692, 1},  {Field::k16, 698, 1},  {Field::kFloat, 700, 1}, {Field::k16, 706, 1}};
 constexpr FieldSwap kSlds[] = {{Field::k16, 0, 2}};
 constexpr FieldSwap kMask[] = {{Field::k16, 2, 1}, {Field::k32, 4, 1}};
-constexpr FieldSwap kRulr[] = {{Field::k16, 2, 1}, {Field::k32, 4, 2}};
 constexpr FieldSwap kSkps[] = {{Field::k32, 0, 5}};
 constexpr FieldSwap kPsts[] = {{Field::k16, 0, 5}, {Field::k32, 12, 1}};
 constexpr FieldSwap kUpps[] = {{Field::kDouble, 0, 6}};
@@ -182,10 +181,6 @@ constexpr int32_t kLiprBytes = 54;
 // The plug-in layer record: flags, the four parameters and the private data's length.
 constexpr FieldSwap kPgfl[] = {{Field::k32, 34, 1}, {Field::k16, 38, 4}, {Field::k32, 46, 1}};
 // The guides: two shown bytes, the two counts, then each guide's position and colour.
-constexpr FieldSwap kGuideEntry[] = {{Field::k32, 0, 2}};
-constexpr int32_t kGuideHeadSize = 8;
-constexpr int32_t kGuideEntrySize = 12;
-
 void flip_kwcm(Bytes b, int direction) {
   const int16_t count = swap_count16(b, 0, direction);
   for (int32_t i = 0; i < count; ++i) {
@@ -222,17 +217,6 @@ void flip_lipr(Bytes b) {
   if (b.size >= kLiprBytes) swap_layout(b, kLipr);
 }
 
-void flip_guid(Bytes b, int direction) {
-  const int16_t across = swap_count16(b, 2, direction);
-  const int16_t down = swap_count16(b, 4, direction);
-  const int32_t count = std::max<int16_t>(across, 0) + std::max<int16_t>(down, 0);
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t base = kGuideHeadSize + i * kGuideEntrySize;
-    if (!b.holds(base, kGuideEntrySize)) break;
-    swap_layout(b, kGuideEntry, base);
-  }
-}
-
 void flip_repeated(Bytes b, const FieldSwap* fields, int n, int32_t element_size) {
   for (int32_t base = 0; b.holds(base, element_size); base += element_size) swap_fields(b, fields, n, base);
 }
@@ -255,7 +239,7 @@ void flip_pixel_record(Bytes b, int direction) {
   else if (rest >= 2 * pixels) swap_field(b, Field::kRun16, 8);
 }
 
-enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kGuid };
+enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr };
 
 struct TypeRule {
   uint32_t type;
@@ -291,7 +275,7 @@ constexpr TypeRule kTypeRules[] = {
     special(fourcc("KWWI"), Rule::kPixels), special(fourcc("SESP"), Rule::kPixels),
     special(fourcc("PICH"), Rule::kPixels), special(fourcc("RETP"), Rule::kPixels),
     fields(fourcc("BRSQ"), kBrsq),       fields(fourcc("SLDS"), kSlds),
-    fields(fourcc("MASK"), kMask),       fields(fourcc("RULR"), kRulr),
+    fields(fourcc("MASK"), kMask),
     fields(fourcc("SKPS"), kSkps),       fields(fourcc("PSTS"), kPsts),
     fields(fourcc("UPPS"), kUpps),       special(fourcc("KWCM"), Rule::kKwcm),
     special(fourcc("PLOC"), Rule::kPloc), repeated(fourcc("SCKT"), kSckt, kScktEntrySize),
@@ -303,7 +287,7 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("NEWP"), kNewp),       fields(fourcc("KWPG"), kKwpg),
     fields(fourcc("GRST"), kGrst),       fields(fourcc("IPAR"), kIpar),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
-    special(fourcc("GUID"), Rule::kGuid),
+    // The rulers' and guides' records ('RULR', 'GUID') keep memory order in the file: no rule.
     // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a
     // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
     fields(fourcc("STRK"), kPst2),       fields(fourcc("JPIC"), kPpic),
@@ -324,7 +308,6 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kJ3bp: return flip_j3bp(b);
       case Rule::kLegacyVariant: return swap_legacy_variant_bytes(b.data, b.size);
       case Rule::kLipr: return flip_lipr(b);
-      case Rule::kGuid: return flip_guid(b, direction);
     }
   }
 }

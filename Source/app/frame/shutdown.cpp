@@ -213,7 +213,7 @@ bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();
-  store_colours_in_preferences();
+  save_colors_to_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);
   return true;

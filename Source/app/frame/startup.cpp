@@ -13,6 +13,8 @@
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
+#include "color/colour_swatches.h"
+#include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
 #include "color/sets/color_set.h"
@@ -55,13 +57,16 @@
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
+#include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
+#include "palettes/top_bar_docking.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
@@ -458,6 +463,8 @@ bool start_up() {
   register_selection_list_areas();
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
+  register_working_colour_procedures();
+  register_colour_swatch_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();
@@ -499,7 +506,7 @@ bool start_up() {
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
-  if (!init_path_selection_blocks()) {
+  if (!alloc_flatten_buffers()) {
     message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
     return false;
   }
@@ -512,6 +519,7 @@ bool start_up() {
   init_twain();
   // The palette windows open where the last run left them.
   load_palette_layout();
+  init_movies();
   palette_setup();
   if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.
@@ -533,6 +541,7 @@ bool start_up() {
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  dock_bars_at_start_up();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");

@@ -13,6 +13,7 @@
 #include "gdi.h"
 #include "RgbColor16.h"
 #include "sys_colors.h"
+#include "tbx_memory.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -158,6 +159,10 @@ void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destinati
     alert_message_text("AlphaBlit: size mismatch");
     return;
   }
+  // A block shorter than its bounds say (a picture read in the other byte order, say) is not
+  // read past its end.
+  const int64_t needed = int64_t(sizeof header) + int64_t(width_of(header.bounds)) * height_of(header.bounds) * 4;
+  if (width_of(header.bounds) <= 0 || height_of(header.bounds) <= 0 || tbx_get_handle_size(picture) < needed) return;
 
   tbx_set_current_port(port);
   HDC port_dc = tbx_get_port_dc(port);

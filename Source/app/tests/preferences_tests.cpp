@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/files/preferences.h"
 #include "app/files/resource_flipper.h"
@@ -299,6 +300,42 @@ TEST_F(PreferencesTest, QuitStoresTheUndoLevelsAndBothRecords) {
   EXPECT_EQ(stored_size(0x42525351, 2), 712);   // 'BRSQ'
   EXPECT_EQ(stored_size(0x504C4942, 2), 3598);  // 'PLIB'
   set_undo_levels(levels);
+}
+
+// A record stored under a new (type, id) reaches the file as the record itself: the file flips
+// its copy by the counts inside it, so those must already be the record's when it is added.
+std::vector<uint8_t>& flipped_on_add() {
+  static std::vector<uint8_t> bytes;
+  return bytes;
+}
+
+int capturing_flipper(int direction, int16_t type_index, int32_t byte_count, void* data) {
+  if (direction == 0 && type_index >= 0 && type_index < kFlipperTypeCount &&
+      kFlipperTypeList[type_index] == 0x504C4F43 && flipped_on_add().empty()) {  // 'PLOC'
+    const auto* b = static_cast<const uint8_t*>(data);
+    flipped_on_add().assign(b, b + byte_count);
+  }
+  return flipper_callback(direction, type_index, byte_count, data);
+}
+
+TEST_F(PreferencesTest, ANewRecordIsWhatTheFileFlipsWhenItIsAdded) {
+  static TbxInitRecord capturing;
+  capturing.resourceFlipper = capturing_flipper;
+  capturing.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&capturing);
+  // A stale block of the same size, full of ones, is what a fresh handle may well reuse.
+  std::vector<uint8_t> record(34 + 492, 0);
+  record[0] = 7;
+  record[2] = 1;  // one entry
+  record[34] = 3;
+  TbxHandle stale = tbx_alloc_handle(static_cast<int32_t>(record.size()));
+  std::memset(*stale, 0xFF, record.size());
+  tbx_free_handle(stale);
+  flipped_on_add().clear();
+  store_preference_resource(0x504C4F43, 2, record.data(), static_cast<int32_t>(record.size()));
+  ASSERT_EQ(flipped_on_add().size(), record.size());
+  EXPECT_EQ(flipped_on_add(), record);
+  EXPECT_EQ(read_preference_resource(0x504C4F43, 2), record);
 }
 
 // The document grid travels with the preference records, in the contents manager's own

@@ -408,29 +408,15 @@ TbxHandle render_picture_at_frame_size(TbxHandle picture) {
   const int16_t columns = static_cast<int16_t>(header.picFrame.right - header.picFrame.left);
   TbxHandle small = new_small_pixmap(rows, columns);
   if (!small) return nullptr;
-  TbxPixMapHandle map = new_pixmap32_header();
-  if (!map) {
-    tbx_free_handle(small);
-    return nullptr;
+  {
+    const SmallPixmapPort port(small);
+    if (!port.Open()) {
+      tbx_free_handle(small);
+      return nullptr;
+    }
+    tbx_erase_rect(&port.Bounds());
+    tbx_draw_picture_in_rect(picture, &port.Bounds());
   }
-  tbx_lock_handle(small);
-  set_pixmap32_bits(map, rows, columns, small_pixmap_pixels(small));
-  TbxGDHandle device = push_offscreen_device();
-  TbxCGrafPort port{};
-  tbx_open_offscreen_port(&port, map);
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&port);
-  const ShortRect bounds{0, 0, rows, columns};
-  tbx_clip_rect(&bounds);
-  tbx_erase_rect(&bounds);
-  tbx_draw_picture_in_rect(picture, &bounds);
-  tbx_set_current_port(saved);
-  // The pixels stay the small picture's.
-  (*map)->baseAddr = nullptr;
-  tbx_close_port(&port);
-  pop_offscreen_device(device);
-  dispose_pixmap32(map);
-  tbx_unlock_handle(small);
   return small;
 }
 

@@ -22,7 +22,7 @@ TEST(CurrentColours, StartBlackOnWhiteAndTravelThroughThePreferenceFields) {
   EXPECT_EQ(colour_hls_values().background, rgb_to_hls(0x123456));
 
   current_colours().current = 0x00FF8000;
-  store_colours_in_preferences();
+  save_colors_to_preferences();
   EXPECT_EQ(stored_current, 0x00FF8000u);
   EXPECT_EQ(stored_background, 0x123456u);
   set_colour_preference_fields(nullptr, nullptr);
@@ -32,7 +32,7 @@ TEST(CurrentColours, WithoutThePreferenceFieldsNothingIsReadOrWritten) {
   set_colour_preference_fields(nullptr, nullptr);
   current_colours() = CurrentColours{0x111111, 0x222222};
   load_colours_from_preferences();
-  store_colours_in_preferences();
+  save_colors_to_preferences();
   EXPECT_EQ(current_colours().current, 0x111111u);
   EXPECT_EQ(current_colours().background, 0x222222u);
 }

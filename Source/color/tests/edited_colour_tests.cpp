@@ -9,6 +9,7 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "color/working_colours.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_state.h"
 #include "paint/brush_host.h"
@@ -64,7 +65,8 @@ TEST_F(EditedColours, OnceEditedTheSourcesHlsValueBecomesTheColourAndReachesTheE
   reset_colors();
   const uint32_t hls = 0x00FF8000;  // hue 0 (blue), full saturation, middle lightness
   current_color_source().SetValue(hls);
-  EXPECT_EQ(colour_hls_values().current, rgb_to_hls(current_colours().current));
+  // The source's HLS value is kept as it came; the RGB value is made from it.
+  EXPECT_EQ(colour_hls_values().current, hls);
   EXPECT_EQ(current_colours().current, hls_to_rgb(hls) & 0x00FFFFFFu);
   EXPECT_EQ(engine_current(), current_colours().current);
   // The background colour edited: the engine's background word follows.
@@ -178,10 +180,10 @@ TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
   EXPECT_EQ(green.long_values, (std::vector<int32_t>{255 << 16}));  // saturation 255 as green was
   EXPECT_EQ(blue.long_values, (std::vector<int32_t>{0x80 << 16}));
   // 0x7FFF rounds down, 0x8000 up: hue 0x55 with full saturation and middle lightness is red.
-  set_current_color_red((0x55 << 16) + 0x7FFF);
-  set_current_color_green(254 << 16 | 0x8000);
-  set_current_color_blue(0x80 << 16);
-  commit_current_color();
+  set_red_slider_value((0x55 << 16) + 0x7FFF);
+  set_green_slider_value(254 << 16 | 0x8000);
+  set_blue_slider_value(0x80 << 16);
+  color_info_slider_changed();
   EXPECT_EQ(current_colours().current, hls_to_rgb(0x55FF8000) & 0x00FFFFFFu);
   EXPECT_EQ(engine_current(), current_colours().current);
   set_color_info_hsv(false);
@@ -195,7 +197,7 @@ TEST_F(AppliedColour, WithoutAnEditedColourNothingChanges) {
   set_painting_colour(0x123456);
   current_colours().current = 0xFF0000;
   apply_color_change(0);
-  commit_current_color();
+  color_info_slider_changed();
   EXPECT_EQ(engine_current(), 0x123456u);
   EXPECT_TRUE(red.values.empty());
 }

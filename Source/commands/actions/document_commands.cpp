@@ -14,6 +14,7 @@
 #include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
+#include "color/working_colours.h"
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
@@ -40,6 +41,7 @@
 #include "windows/document_lifecycle.h"
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
+#include "files/movies/frame_navigation.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
 #include "paint/clone_points.h"
@@ -53,9 +55,11 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
+#include "view/ruler_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
@@ -437,7 +441,7 @@ void other_toggle_tracing_paper_command(CommandInvocation*) {
 
 void canvas_set_paper_color_command(CommandInvocation*) {
   if (!current_canvas) return;
-  current_canvas->paper_colour = current_colours().current;
+  current_canvas->paper_colour = painting_colour();
   record_paper_color(current_canvas->paper_colour);
 }
 
@@ -486,7 +490,7 @@ void shapes_average_points_command(CommandInvocation*) {
 }
 
 void shapes_convert_to_selection_command(CommandInvocation*) {
-  if (shapes_can_convert_to_selection()) shapes_to_selection();
+  if (can_convert_to_selection()) run_convert_to_selection();
 }
 
 void shapes_convert_to_layer_command(CommandInvocation*) { convert_shapes_to_layer(); }
@@ -510,16 +514,16 @@ void shapes_set_shape_attributes_command(CommandInvocation*) {
 
 // ---- Movie and nozzles --------------------------------------------------------------------
 
-void movie_add_frames_command(CommandInvocation*) { run_movie_command(1); }
-void movie_delete_frames_command(CommandInvocation*) { run_movie_command(2); }
-void movie_erase_frames_command(CommandInvocation*) { run_movie_command(3); }
-void movie_go_to_frame_command(CommandInvocation*) { run_movie_command(4); }
-void movie_clear_new_frames_command(CommandInvocation*) { run_movie_command(6); }
-void movie_insert_movie_command(CommandInvocation*) { run_movie_command(7); }
-void movie_apply_script_to_movie_command(CommandInvocation*) { run_movie_command(9); }
-void movie_apply_stroke_to_movie_command(CommandInvocation*) { run_movie_command(10); }
-void movie_set_grain_position_command(CommandInvocation*) { run_movie_command(11); }
-void movie_set_movie_clone_source_command(CommandInvocation*) { run_movie_command(12); }
+void movie_add_frames_command(CommandInvocation*) { run_movie_command(kAddFramesCommand); }
+void movie_delete_frames_command(CommandInvocation*) { run_movie_command(kDeleteFramesCommand); }
+void movie_erase_frames_command(CommandInvocation*) { run_movie_command(kEraseFramesCommand); }
+void movie_go_to_frame_command(CommandInvocation*) { run_movie_command(kGoToFrameCommand); }
+void movie_clear_new_frames_command(CommandInvocation*) { run_movie_command(kClearNewFramesCommand); }
+void movie_insert_movie_command(CommandInvocation*) { run_movie_command(kInsertMovieCommand); }
+void movie_apply_script_to_movie_command(CommandInvocation*) { run_movie_command(kApplyScriptCommand); }
+void movie_apply_stroke_to_movie_command(CommandInvocation*) { run_movie_command(kApplyStrokeCommand); }
+void movie_set_grain_position_command(CommandInvocation*) { run_movie_command(kGrainPositionCommand); }
+void movie_set_movie_clone_source_command(CommandInvocation*) { run_movie_command(kMovieCloneSourceCommand); }
 
 void other_play_movie_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas || !current_canvas->frame_stack) return;
@@ -556,7 +560,7 @@ void preferences_memory_scratch_command(CommandInvocation*) { show_page(8); }
 
 void rulers_show_rulers_command(CommandInvocation*) { toggle_rulers(); }
 void rulers_snap_to_ruler_ticks_command(CommandInvocation*) { toggle_snap_to_ruler_ticks(); }
-void rulers_ruler_options_command(CommandInvocation*) { run_ruler_options(); }
+void rulers_ruler_options_command(CommandInvocation*) { ruler_options_dialog(); }
 void grid_show_grid_command(CommandInvocation*) { toggle_grid_visibility(); }
 void grid_snap_to_grid_command(CommandInvocation*) { toggle_snap_to_grid(); }
 
@@ -599,7 +603,7 @@ void other_close_all_windows_command(CommandInvocation* invocation) {
 }
 
 void other_swap_colors_command(CommandInvocation* invocation) {
-  if (performing(invocation)) swap_main_and_background_colors(0, 0);
+  if (performing(invocation)) swap_colors();
 }
 
 void other_add_color_to_color_set_command(CommandInvocation* invocation) {

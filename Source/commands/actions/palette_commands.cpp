@@ -8,6 +8,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
@@ -22,6 +23,7 @@
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "content/library_commands.h"
+#include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
 #include "document/tree/canvas.h"
@@ -216,7 +218,7 @@ void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default
 void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
   TbxEventRecord event{};
   event.modifiers = invocation ? static_cast<uint16_t>(invocation->modifiers & 0xFFFF) : 0;
-  set_color_display_mode(0, &event);
+  cycle_color_info_square_mode(&event);
 }
 
 void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }
@@ -334,7 +336,7 @@ void gradients_pal_express_in_image_command(CommandInvocation*) { express_gradie
 void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient(); }
 void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); }
 void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
-void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
+void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library_command(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }

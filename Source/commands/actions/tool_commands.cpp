@@ -189,10 +189,10 @@ void step_frame_node(Step step) {
     }
   } else if (movie_is_current()) {
     switch (step) {
-      case Step::first: movie_first_frame(); break;
-      case Step::previous: movie_previous_frame(); break;
-      case Step::next: movie_advance_frame(movie_clear_new_frames() != 0); break;
-      case Step::last: movie_last_frame(); break;
+      case Step::first: movie_go_to_first_frame(); break;
+      case Step::previous: movie_step_back(); break;
+      case Step::next: movie_advance_frame(true); break;
+      case Step::last: movie_go_to_last_frame(); break;
     }
   }
 }

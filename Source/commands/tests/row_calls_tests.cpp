@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,13 +48,18 @@
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
 #include "view/grid_commands.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "view/guides.h"
 #include "view/rulers.h"
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
 #include "content/library_commands.h"
+#include "app/files/resource_flipper.h"
+#include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "paint/stroke_loop.h"
 #include "color/color_management_commands.h"
 #include "windows/BrslDocWindow.h"
@@ -87,6 +93,7 @@
 #include "windows/document_lifecycle.h"
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
 #include "modal_state_watch.h"
 #include "app/files/resource_files.h"
 #include "windows/view_toggles.h"
@@ -603,14 +610,14 @@ TEST_F(DocumentRowCalls, EachThumbnailRowSetsTheSizeOfItsList) {
   settings.SetMaskSizeIndex(static_cast<int16_t>(mask_kept));
 }
 
-// Set Paper Color takes the current colour; Options on an image layer opens nothing; Tracing
-// Paper leaves a source-image layer alone.
+// Set Paper Color takes the colour the brush engine paints with; Options on an image layer
+// opens nothing; Tracing Paper leaves a source-image layer alone.
 TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer) {
-  const uint32_t kept = current_colours().current;
-  current_colours().current = 0x123456;
+  const uint32_t kept = painting_colour();
+  set_painting_colour(0x123456);
   run(*row_named("MenuCanvas|Set_Paper_Color"), true);
   EXPECT_EQ(doc->paper_colour, 0x123456u);
-  current_colours().current = kept;
+  set_painting_colour(kept);
 
   cruiser* a = new_layer("a");
   tbxtest_clear_shown_dialogs();
@@ -1036,9 +1043,7 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuPapersPal|Capture_Paper", "Capture Paper", false},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
-      {"MenuGradientsPal|Open_Paper_Library", "Paper Library", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
       {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
@@ -1103,16 +1108,9 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
       {"MenuFile|Set_Default_Variant", "Set Default Variant", false},
       {"MenuFile|Delete_Variant", "Delete Variant", false},
       {"MenuFile|Copy_Variant", "Copy Variant", false},
-      {"MenuMovie|Add_Frames", "Add Frames", false},
-      {"MenuMovie|Delete_Frames", "Delete Frames", false},
-      {"MenuMovie|Erase_Frames", "Erase Frames", false},
-      {"MenuMovie|Go_To_Frame", "Go To Frame", false},
-      {"MenuMovie|Clear_New_Frames", "Clear New Frames", false},
-      {"MenuMovie|Insert_Movie", "Insert Movie", false},
       {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
       {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
       {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
-      {"MenuMovie|Set_Movie_Clone_Source", "Set Movie Clone Source", false},
       {"MenuFile|Restore_Default_Variant", "Restore Variant", false},
       {"MenuFile|Restore_All_Variants", "Restore Variant", false},
   };
@@ -1309,6 +1307,7 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
       {"MenuGradientsPal|Open_Images_Library", "open 0", false},
+      {"MenuGradientsPal|Open_Paper_Library", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
@@ -1322,6 +1321,39 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
     EXPECT_EQ(current_canvas, doc);
     EXPECT_EQ(open_document_count(), 1u);
   }
+}
+
+// Capture Paper turns the document into a paper of the paper library under the name given, and it
+// becomes the current paper; Cancel stores nothing.
+TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {
+  // Paper textures are stored big-endian: the layer turns them round as the program's own run does.
+  static TbxInitRecord record;
+  record.resourceFlipper = flipper_callback;
+  record.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&record);
+  const std::string folder = tbxtest::test_folder("capture-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  const int16_t ref = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(ref, kNoResourceFile);
+  paper_library_item().SetRefNum(ref);
+  paper_library_item().Opened(ref, copy.volume, copy.parentId);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  const int32_t before = paper_selector()->cell_count;
+  tbxtest_push_answer(2);
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before);
+  tbxtest_push_text_answer(1, "Rows Paper");
+  run(*row_named("MenuPapersPal|Capture_Paper"), true);
+  EXPECT_EQ(paper_selector()->cell_count, before + 1);
+  EXPECT_EQ(current_paper_name(), "Rows Paper");
+  // The whole 96 x 64 document less the 16-pixel band.
+  EXPECT_EQ(brush_host_globals.grain_width, 80);
+  EXPECT_EQ(brush_host_globals.grain_height, 48);
+  destroy_paper_selectors();
+  close_paper_library();
 }
 
 // The preference rows open the preferences at their page.
@@ -1394,7 +1426,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
       {"MenuGrid|Grid_Options", "Grid Options", false},
-      {"MenuRulers|Ruler_Options", "Ruler Options", false},
       {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
@@ -1440,9 +1471,9 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
        [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
-      {"MenuRulers|Snap_to_Ruler_Ticks", [] { return grid_commands_state().snap_to_ruler_ticks; }, false},
+      {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
       {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
-      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->flags[kGuidesSnapFlag] : -1; }, true},
+      {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},

@@ -11,6 +11,7 @@
 #include "app/graphics/gdiplus_bridge.h"
 #include "content/current_paper.h"
 #include "content/paper_sources.h"
+#include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
@@ -37,6 +38,7 @@
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
 #include "tbx_memory.h"
+#include "TbxFileInfo.h"
 #include "TbxInitRecord.h"
 #include "user_answers.h"
 #include "win32_user.h"
@@ -565,6 +567,146 @@ TEST_F(PaperCommands, APaperBodyStoresItsPaperOnceInTheNamedLibrary) {
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(*stored)[sizeof read + 7], 210);
   }
   tbx_close_resource_file(extra);
+}
+
+// A canvas whose pixel (y, x) has the grey y * 3 + x (below 256 for the sizes used).
+canvas* ramp_canvas(int16_t rows, int16_t columns) {
+  canvas* c = create_canvas(rows, columns, "/tmp/Dummy", 0x00FFFFFF, false);
+  if (!c) return nullptr;
+  std::vector<uint32_t> row(static_cast<size_t>(columns));
+  for (int16_t y = 0; y < rows; ++y) {
+    for (int16_t x = 0; x < columns; ++x) {
+      const uint32_t g = static_cast<uint32_t>(y * 3 + x) & 0xFF;
+      row[static_cast<size_t>(x)] = 0xFF000000u | g << 16 | g << 8 | g;
+    }
+    c->plane_database(plane_colour)->pb_put(y, 0, columns, row.data());
+  }
+  return c;
+}
+
+struct CapturedPaper {
+  int16_t rows = 0, columns = 0;
+  std::vector<uint8_t> texels;
+};
+
+CapturedPaper captured(canvas* c, const ShortRect& area, int16_t width) {
+  CapturedPaper out;
+  TbxHandle h = capture_paper_texture(c, area, width);
+  if (!h) return out;
+  PaperTextureRecord header;
+  std::memcpy(&header, *h, sizeof header);
+  out.rows = header.rows;
+  out.columns = header.columns;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*h) + header.texel_offset;
+  out.texels.assign(bytes, bytes + static_cast<size_t>(header.rows) * header.columns);
+  tbx_free_handle(h);
+  return out;
+}
+
+TEST_F(ShippedPapers, ACapturedPaperLosesItsCrossfadeBandAndTilesFromTheFarSide) {
+  canvas* c = ramp_canvas(60, 100);
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    ShortRect area;
+    int16_t width, rows, columns;
+  } const cases[] = {
+      {{0, 0, 60, 100}, 16, 44, 84}, {{0, 0, 60, 100}, 40, 30, 70}, {{0, 0, 60, 100}, 0, 60, 100}, {{10, 0, 11, 100}, 16, 1, 100}};
+  for (const Case& k : cases) {
+    const CapturedPaper paper = captured(c, k.area, k.width);
+    EXPECT_EQ(paper.rows, k.rows) << k.width;
+    EXPECT_EQ(paper.columns, k.columns) << k.width;
+  }
+  // Without a band the paper is the area's grey as it stands.
+  const CapturedPaper plain = captured(c, {0, 0, 60, 100}, 0);
+  EXPECT_EQ(plain.texels[5 * 100 + 7], 5 * 3 + 7);
+  // With a band, the first column takes the area's column W - f (weight 1 at the near edge), in
+  // the rows the vertical pass leaves alone; the first row is the area's row H - f as the
+  // horizontal pass left it.
+  const CapturedPaper band = captured(c, {0, 0, 60, 100}, 16);
+  for (int16_t y = 16; y < 44; ++y) EXPECT_EQ(band.texels[static_cast<size_t>(y) * 84], y * 3 + 84) << y;
+  EXPECT_EQ(band.texels[30], (60 - 16) * 3 + 30);
+  release_cruiser(c);
+
+  canvas* grey = create_canvas(40, 40, "/tmp/Dummy", 0x00808080, false);
+  ASSERT_NE(grey, nullptr);
+  const CapturedPaper flat = captured(grey, {0, 0, 40, 40}, 16);
+  EXPECT_EQ(flat.texels, std::vector<uint8_t>(static_cast<size_t>(24 * 24), 128));
+  release_cruiser(grey);
+}
+
+TEST_F(PaperCommands, TheCaptureDialogGivesTheNameAndCrossfadeAndRefusesALongName) {
+  testkit::ProgramAlerts alerts;
+  unsigned char name[256] = "\x08Untitled";
+  int16_t width = 16;
+  tbxtest_push_text_answer(1, "A paper name longer than thirty-one");
+  alerts.answer({1});
+  tbxtest_push_text_answer(1, "Linen");
+  ASSERT_TRUE(ask_paper_name_and_crossfade(name, &width));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Linen");
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kPaperNameTooLongAlert});
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(ask_paper_name_and_crossfade(name, &width));
+}
+
+TEST_F(PaperCommands, APaperAddedToTheLibraryIsListedAndAskedAboutWhenItsNameIsTaken) {
+  const std::string folder = tbxtest::test_folder("paper-add-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  BrisalContents& item = paper_library_item();
+  close_paper_library();
+  const int16_t ref = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(ref, kNoResourceFile);
+  item.SetRefNum(ref);
+  item.Opened(ref, copy.volume, copy.parentId);
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  canvas* c = ramp_canvas(40, 40);
+  ASSERT_NE(c, nullptr);
+  const unsigned char linen[] = "\x05Linen";
+  recorded();
+  ASSERT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 40, 40}, 8), linen, true, true));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  EXPECT_NE(recorded().find("texture \"Brisal Papers\" \"Basic Paper\"\n"), std::string::npos);
+  // The name taken: Cancel keeps the paper there, Replace puts the new one in its place.
+  {
+    testkit::ProgramAlerts alerts({2});
+    EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), linen, true, true));
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kPaperExistsAlert});
+  }
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), linen, true, true));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  select_paper_by_name(linen);
+  EXPECT_EQ(brush_host_globals.grain_width, 20);
+  release_cruiser(c);
+}
+
+TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFirstAfterAdditions) {
+  const std::string folder = tbxtest::test_folder("paper-open-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Other Papers");
+  FileLocation other;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Other Papers").c_str(), &other, nullptr), kTbxNoErr);
+  TbxFileInfo info;
+  info.type = kPaperLibraryFileType;
+  info.creator = kPaperCreator;
+  ASSERT_EQ(tbx_set_file_info(&other, &info), kTbxNoErr);
+  paper_library_modified() = 1;
+  {
+    testkit::ProgramAlerts alerts({2});
+    EXPECT_EQ(open_paper_library_command(), 0);
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kModifiedLibraryAlert});
+  }
+  paper_library_modified() = 0;
+  tbxtest_push_file_answer(1, (folder + "/Other Papers").c_str());
+  EXPECT_EQ(open_paper_library_command(), 1);
+  const unsigned char* name = current_paper_library_name();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Other Papers");
+  EXPECT_EQ(paper_selector()->cell_count, 3);
+  EXPECT_NE(recorded().find("texture \"Other Papers\""), std::string::npos);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(open_paper_library_command(), 0);
 }
 
 }  // namespace

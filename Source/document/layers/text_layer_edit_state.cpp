@@ -11,7 +11,7 @@
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_tool_clicks.h"
-#include "tools/text/text_record_helpers.h"
+#include "tbx_event.h"
 #include "tools/tool_stack.h"
 #include "windows/clear_commands.h"
 
@@ -44,9 +44,9 @@ void refresh_text_layer_edit_state(canvas* c) {
   if (!text) return;
   TextRecord& record = *text->text_record;
   if (is_text_editing_tool(current_tool_id())) {
-    show_text_caret(record);
+    if (record.placement) record.placement->RestartCaretBlink(tbx_ticks_since_start());
     return;
   }
-  if (record.placement) record.placement->caret_shown = 0;
+  if (record.placement) record.placement->caret_visible = 0;
   discard_empty_text_layer_quietly(c);
 }

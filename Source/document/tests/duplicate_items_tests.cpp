@@ -264,7 +264,8 @@ namespace {
 TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   auto* t = new text_cruiser;
   t->name = "Title";
-  t->text_record = new_text_record(t, c);
+  t->text_record = new TextRecord();
+  t->text_record->construct(t, c, nullptr);
   ASSERT_NE(t->text_record, nullptr);
   std::strcpy(t->text_record->requested_text, "Harbour");
   t->text_record->opacity = 0.5f;

@@ -151,9 +151,9 @@ TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
   ASSERT_NE(s, nullptr);
   s->flags = kShapeFill;
   s->fill_colour = 0x00FF0000;
-  text_cruiser* t = create_text_layer_at(100 * 65536, 100 * 65536, c);
+  text_cruiser* t = create_text_layer(100 * 65536, 100 * 65536, c, nullptr);
   ASSERT_NE(t, nullptr);
-  for (char ch : std::string("HH")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  for (char ch : std::string("HH")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
   t->text_record->color = 0x000000FF;
   c->append_child(t);
   ASSERT_FALSE(tbx_rect_is_empty(&t->bounds));

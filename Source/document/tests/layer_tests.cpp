@@ -162,7 +162,8 @@ TEST_F(StackItemTest, TextItemDeletesItsRecord) {
   EXPECT_TRUE(log().calls.empty());
   // The record goes with the layer (a leak checker reports it otherwise).
   text = new text_cruiser;
-  text->text_record = new_text_record(text, nullptr);
+  text->text_record = new TextRecord();
+  text->text_record->construct(text, nullptr, nullptr);
   ASSERT_NE(text->text_record, nullptr);
   EXPECT_EQ(text->text_record->layer, text);
   release_cruiser(text);

@@ -84,7 +84,8 @@ class ProfileTest : public DocumentTest {
     sh->stroke_colour = 0x00FFFFFF;
     grp->append_child(sh);
     text = new text_cruiser;
-    text->text_record = new_text_record(text, &doc);
+    text->text_record = new TextRecord();
+    text->text_record->construct(text, &doc, nullptr);
     text->text_record->color = 0x00112233;
     text->text_record->shadow_color = 0x00445566;
     doc.append_child(text);

@@ -12,7 +12,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/GuideRecord.h"
+#include "document/tree/GuideSet.h"
 #include "document/tree/text_cruiser.h"
 #include "document_window_fixture.h"
 #include "paint/brush_host.h"
@@ -205,7 +205,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   current_grid().kind = 2;  // vertical lines every 50 pixels
   current_grid().spacing_x = 50.0f;
   current_grid().line_colour = kGridColour;
-  c->guides->flags[kGuidesShownFlag] = 1;
+  c->guides->visible = 1;
   add_guide(c, 120 << 16, true)->colour = kGuideColour;
   // The text tool is current, and draws its own feedback over the fresh pixels.
   class TextTool : public Vantyr::Brisal::Tools::CTool {
@@ -219,11 +219,11 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   testkit::ScopedTool<TextTool> text_tool(kTextToolId);
   auto* text = new text_cruiser;
   text->selected = 1;
-  text->origin_h = 40;
-  text->origin_v = 60;
-  text->text_record = new_text_record(text, c);
+  text->bounds = ShortRect{60, 40, 60, 40};  // the text is anchored at (40, 60)
+  text->text_record = new TextRecord();
+  text->text_record->construct(text, c, nullptr);
   ASSERT_NE(text->text_record, nullptr);
-  for (char ch : std::string("Text")) text_insert_char(text->text_record, static_cast<uint8_t>(ch), false);
+  for (char ch : std::string("Text")) text->text_record->insert_character(static_cast<uint8_t>(ch), false);
   c->append_child(text);
   ASSERT_LT(text->bounds.left, text->bounds.right);
   show_clone_source_marker(120, 11);  // the cross over the guide's column
@@ -236,12 +236,12 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
   // The text's editing frame was drawn into the band after the grid: its corner is black, and so
   // is its top edge where a grid line crosses it.
-  float frame[4];
-  ASSERT_TRUE(text->text_record->placement->text_bounds(frame, text->text_record->pixel_size));
+  const FloatRect frame = text->text_record->placement->GetGlyphBounds();
+  ASSERT_FALSE(frame.IsEmpty());
   const ShortPoint corner = c->doc_point_to_window(
-      ShortPoint{static_cast<int16_t>(std::floor(frame[1])), static_cast<int16_t>(std::floor(frame[0]))});
+      ShortPoint{static_cast<int16_t>(std::floor(frame.top)), static_cast<int16_t>(std::floor(frame.left))});
   const ShortPoint far_corner = c->doc_point_to_window(
-      ShortPoint{static_cast<int16_t>(std::floor(frame[3])), static_cast<int16_t>(std::floor(frame[2]))});
+      ShortPoint{static_cast<int16_t>(std::floor(frame.bottom)), static_cast<int16_t>(std::floor(frame.right))});
   EXPECT_EQ(shown(corner.h, corner.v), 0u);
   int16_t grid_h = -1;
   for (int16_t h = static_cast<int16_t>(corner.h + 1); h < far_corner.h && grid_h < 0; ++h)

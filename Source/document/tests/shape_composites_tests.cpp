@@ -103,9 +103,9 @@ TEST_F(ShapeComposites, AVectorExportRastersOnlyTheMarkedShapes) {
 TEST_F(ShapeComposites, TextShowsInTheFlattenedRowsAndInWhatLiesBelowTheItemsAboveIt) {
   canvas* wide = make_canvas(300, 200, 2);
   current_canvas = wide;
-  text_cruiser* t = create_text_layer_at(100 * 65536, 100 * 65536, wide);
+  text_cruiser* t = create_text_layer(100 * 65536, 100 * 65536, wide, nullptr);
   ASSERT_NE(t, nullptr);
-  for (char ch : std::string("HH")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  for (char ch : std::string("HH")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
   t->text_record->color = kBlue;
   wide->append_child(t);
   const ShortRect area = t->bounds;

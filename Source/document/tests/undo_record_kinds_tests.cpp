@@ -334,6 +334,7 @@ TEST_F(UndoShapeKinds, AttributesAndANameOf31CharactersComeBack) {
   const int32_t at[3][2] = {{10 << 16, 20 << 16}, {30 << 16, 40 << 16}, {10 << 16, 20 << 16}};
   for (int i = 0; i < 3; ++i) {
     p[i] = ShapeControlPoint{};
+    p[i].point_flags = kSegmentLeaves;
     const int32_t next = (i + 1) % 2;
     p[i].anchor[0] = p[i].out_control[0] = at[i][0];
     p[i].anchor[1] = p[i].out_control[1] = at[i][1];

@@ -30,13 +30,13 @@ std::string text_of(const text_cruiser* t) { return t->text_record->placement->G
 
 // Types the text into the record as the keyboard would, one character at a time.
 void set_text(text_cruiser* t, const std::string& text) {
-  CTextPlacement& p = *t->text_record->placement;
-  p.glyphs.clear();
-  p.SetCaret(0);
+  TextRecord& r = *t->text_record;
+  r.set_selection(0, static_cast<int32_t>(r.character_count()));
+  r.delete_selection_quietly();
   for (const auto* cursor = reinterpret_cast<const unsigned char*>(text.c_str());;) {
     const uint16_t code = next_text_char(&cursor);
     if (code == 0) break;
-    p.TypeCharacter(code);
+    r.insert_character(code, false);
   }
 }
 
@@ -63,7 +63,8 @@ class UndoSubRecords : public UndoFixture {
     UndoFixture::SetUp();
     c = make_canvas(300, 200);
     text = new text_cruiser;
-    text->text_record = new_text_record(text, c);
+    text->text_record = new TextRecord();
+    text->text_record->construct(text, c, nullptr);
     ASSERT_NE(text->text_record, nullptr);
     set_text(text, "Hello");
     c->append_child(text);
@@ -124,7 +125,7 @@ TEST_F(UndoSubRecords, AttributesAndContentsTradeWithTheNoteAndRelayOut) {
   c->current_layer = text;
   TextRecord* r = text->text_record;
   r->point_size = 12.0f;
-  r->placement->origin[0] = 1.5f;
+  r->set_origin(FloatPoint{1.5f, r->curve.GetOrigin().y});
   std::strcpy(r->laid_out_text, "Hello");
   begin_layer_list_undo(312, c);
   note_text_undo(text);
@@ -132,18 +133,18 @@ TEST_F(UndoSubRecords, AttributesAndContentsTradeWithTheNoteAndRelayOut) {
   r->point_size = 30.0f;
   set_text(text, "Other words");
   std::strcpy(r->laid_out_text, "Other words");
-  r->placement->origin[0] = 9.0f;
-  r->placement->caret_shown = 0;
+  r->set_origin(FloatPoint{9.0f, r->curve.GetOrigin().y});
+  r->placement->caret_visible = 0;
   undo_last_operation(false);
   EXPECT_EQ(r->point_size, 12.0f);
   EXPECT_EQ(text_of(text), "Hello");
-  EXPECT_FLOAT_EQ(r->placement->origin[0], 1.5f);
-  EXPECT_EQ(r->placement->caret_shown, 1);  // laid out again, the caret blinking anew
-  EXPECT_GT(r->placement->glyphs.back().x, r->placement->glyphs.front().x);
+  EXPECT_FLOAT_EQ(r->curve.GetOrigin().x, 1.5f);
+  EXPECT_EQ(r->placement->caret_visible, 1);  // laid out again, the caret blinking anew
+  EXPECT_GT(r->placement->glyphs.back().origin_x, r->placement->glyphs.front().origin_x);
   redo_last_operation();
   EXPECT_EQ(r->point_size, 30.0f);
   EXPECT_EQ(text_of(text), "Other words");
-  EXPECT_FLOAT_EQ(r->placement->origin[0], 9.0f);
+  EXPECT_FLOAT_EQ(r->curve.GetOrigin().x, 9.0f);
 }
 
 TEST_F(UndoSubRecords, ShapeOffsetsMoveThePointsBackOnUndoAndAgainOnRedo) {
@@ -182,11 +183,11 @@ TEST_F(UndoSubRecords, NotesWithoutCharactersOrBlocksDoNothingAndKeepTheirKind) 
   auto* typed = reinterpret_cast<UndoSubRecord*>(r->sub_records.next);
   auto* contents = reinterpret_cast<UndoSubRecord*>(typed->link.next);
   EXPECT_EQ(contents->text_block, nullptr);
-  text->text_record->placement->caret_shown = 0;
+  text->text_record->placement->caret_visible = 0;
   undo_last_operation(false);
   EXPECT_EQ(typed->kind, sub_text_typed);
   EXPECT_EQ(text_of(text), "Hello");
-  EXPECT_EQ(text->text_record->placement->caret_shown, 1);  // the re-layout runs all the same
+  EXPECT_EQ(text->text_record->placement->caret_visible, 1);  // the re-layout runs all the same
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class Win_CMTransform;
 class ThumbnailCache;
 struct ChannelEntry;
 struct MovieRecord;
-struct GuideRecord;
-struct RulerState;
+struct GuideSet;
+struct RulerRecord;
 struct TbxWindowRecord;
 
 // A byte in a record of four, so that callers can hand the flag over by address.
@@ -167,8 +167,8 @@ class canvas : public picture {
   ListHead mosaic_tiles;
   ListHead mosaic_grout;
   uint32_t grout_colour = 0;  // 0x00RRGGBB, between the mosaic tiles
-  RulerState* rulers = nullptr;  // owned
-  GuideRecord* guides = nullptr;  // owned
+  RulerRecord* rulers = nullptr;  // owned
+  GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
   int32_t layer_list_first_line = 0;  // the first line the Layers palette shows

@@ -11,8 +11,8 @@
 #include "color/colour_statistics.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/GuideRecord.h"
-#include "document/tree/RulerState.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "document/undo/undo_pool.h"
 #include "effects/impasto_surface.h"
 #include "palettes/ThumbnailCache.h"
@@ -145,8 +145,8 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
   c->resolution_units[1] = c->resolution_units[2] = unit;
   c->resolution_units[3] = 1;
 
-  void* ruler_block = tbx_alloc_block(sizeof(RulerState));
-  void* guide_block = tbx_alloc_block(sizeof(GuideRecord));
+  void* ruler_block = tbx_alloc_block(sizeof(RulerRecord));
+  void* guide_block = tbx_alloc_block(sizeof(GuideSet));
   if (!ruler_block || !guide_block) {
     if (ruler_block) tbx_free_block(ruler_block);
     if (guide_block) tbx_free_block(guide_block);
@@ -154,10 +154,10 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
     show_cursor(kRestoreCursor);
     return nullptr;
   }
-  c->rulers = new (ruler_block) RulerState;
-  c->guides = new (guide_block) GuideRecord;
-  list_head_init(c->guides->guides[0]);
-  list_head_init(c->guides->guides[1]);
+  c->rulers = new (ruler_block) RulerRecord;
+  c->guides = new (guide_block) GuideSet;
+  list_head_init(c->guides->vertical);
+  list_head_init(c->guides->horizontal);
 
   init_colour_statistics(c->statistics_lists);
   make_first_channel_row(c);

@@ -1,10 +1,11 @@
 #include "document/tree/text_cruiser.h"
 
-#include "text/text_record.h"
+#include "text/TextRecord.h"
 
 text_cruiser::text_cruiser() { kind = kind_text; }
 
 text_cruiser::~text_cruiser() {
-  delete_text_record(text_record);
+  if (text_record) text_record->destroy();
+  delete text_record;
   text_record = nullptr;
 }

@@ -26,6 +26,7 @@
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "text/text_layer_records.h"
+#include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_snapshots.h"
 #include "Tiles/tile_constants.h"
@@ -124,8 +125,8 @@ void remove_typed_text(UndoSubRecord* s) {
   int32_t n = 0;
   for (const unsigned char* p = s->characters; next_text_char(&p) != 0;) ++n;
   if (TextRecord* t = text_of(s)) {
-    text_select_range(t, s->position, s->position + n);
-    text_delete_selection(t);
+    t->set_selection(s->position, s->position + n);
+    t->delete_selection_quietly();
   }
   if (s->item) name_text_layer_from_text(s->item);
   s->kind = sub_text_deleted;
@@ -136,11 +137,11 @@ void remove_typed_text(UndoSubRecord* s) {
 void insert_deleted_text(UndoSubRecord* s) {
   if (!s->characters) return;
   if (TextRecord* t = text_of(s)) {
-    text_set_caret(t, s->position);
+    t->set_caret(s->position);
     for (const unsigned char* p = s->characters;;) {
       const uint16_t ch = next_text_char(&p);
       if (ch == 0) break;
-      text_insert_char(t, ch, false);
+      t->insert_character(ch, false);
     }
   }
   if (s->item) name_text_layer_from_text(s->item);

@@ -16,7 +16,7 @@ namespace {
 constexpr double kFlatness = 0.25;
 constexpr double kFixedScale = 65536.0;
 
-FlatPoint flat(int32_t x, int32_t y) { return FlatPoint{x / kFixedScale, y / kFixedScale}; }
+CurvePoint flat(int32_t x, int32_t y) { return CurvePoint{x / kFixedScale, y / kFixedScale}; }
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedScale)); }
 
@@ -24,7 +24,7 @@ int32_t to_fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedS
 bool flatten_one(Frisket& path) {
   const size_t n = std::min<size_t>(static_cast<size_t>(path.control_point_count), path.control_points.size());
   if (n == 0) return true;
-  std::vector<FlatPoint> out;
+  std::vector<CurvePoint> out;
   try {
     const FrisketControlPoint& first = path.control_points[0];
     out.push_back(flat(first.x, first.y));
@@ -35,7 +35,7 @@ bool flatten_one(Frisket& path) {
     }
     std::vector<FrisketPoint> points;
     points.reserve(out.size());
-    for (const FlatPoint& p : out) points.push_back(FrisketPoint{to_fixed(p.x), to_fixed(p.y)});
+    for (const CurvePoint& p : out) points.push_back(FrisketPoint{to_fixed(p.x), to_fixed(p.y)});
     // flatten_cubic ends each segment on its end anchor, so the last point is the first again.
     points.back() = points.front();
     path.points = std::move(points);

@@ -1,11 +1,26 @@
 #include "files/movies/frame_navigation.h"
 
+#include "win32_user.h"
+
 #include "app/dialogs/alerts.h"
-#include "commands/menu_table.h"
+#include "app/dialogs/unit_fields.h"
+#include "app/frame/winmain.h"
+#include "app/graphics/cursor_registry.h"
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/impasto_surface.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
+#include "paint/clone_points.h"
+#include "scripts/session_script.h"
 #include "selection/selection_outline.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 MovieCloneSync& movie_clone_sync() {
   static MovieCloneSync sync;
@@ -14,6 +29,10 @@ MovieCloneSync& movie_clone_sync() {
 
 namespace {
 
+constexpr int16_t kSetMovieCloneSourceOpcode = 76;
+constexpr int16_t kFrameField = 3;
+constexpr uint16_t kStopEventsMask = 14;  // mouse-down, mouse-up and key-down
+
 // The clone-source document when it is another live movie document.
 canvas* clone_source_movie_document() {
   auto* s = dynamic_cast<canvas*>(clone_source);
@@ -21,7 +40,35 @@ canvas* clone_source_movie_document() {
   return s;
 }
 
+// The ordinary move with the clone source following; false when the frame left cannot be stored.
+bool move_current_movie(int16_t frame, bool clear_new) {
+  MovieRecord* m = current_movie;
+  if (!m) return false;
+  const int16_t old_frame = m->current_frame;
+  if (!movie_go_to_frame(m, frame, clear_new)) return false;
+  if (!sync_movie_clone_source(old_frame, m->current_frame)) error_alert(kAlertCloneSourceCannotFollow);
+  return true;
+}
+
+void redraw_document_window(canvas* c) {
+  if (BrslEditArea* area = edit_area_of(c)) area->RefreshView();
+}
+
+bool key_down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
 }  // namespace
+
+void set_movie_clone_source() {
+  canvas* c = current_canvas;
+  if (!c || !c->frame_stack) return;
+  clone_source = c;
+  clone_source_is_movie = 1;
+  redraw_if_impasto_lit();
+  reset_clone_points();
+  MovieCloneSync& sync = movie_clone_sync();
+  sync = MovieCloneSync{1, c->frame_stack->current_frame, 1, 0};
+  record_pstring(kSetMovieCloneSourceOpcode, c->file_name);
+}
 
 bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame) {
   MovieCloneSync& sync = movie_clone_sync();
@@ -38,6 +85,45 @@ bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame) {
   return true;
 }
 
+void run_go_to_frame_dialog() {
+  MovieRecord* m = current_movie;
+  if (!m) return;
+  MovieDialog dialog(kGoToFrameDialog, true);
+  if (!dialog) return;
+  EditControlHelper fields(dialog.get());
+  fields.AddNewIntItem(kFrameField, 1, static_cast<int32_t>(m->header.frame_count), 1);
+  dialog.set_number(kFrameField, m->current_frame + 1);
+  dialog.select_text(kFrameField);
+  int16_t chosen = -1;
+  run_movie_dialog_loop(dialog.get(), [&](int16_t item, const TbxEventRecord& event) {
+    switch (item) {
+      case 1: {
+        const auto index = static_cast<int16_t>(dialog.number(kFrameField) - 1);
+        if (index < 0 || static_cast<uint32_t>(index) >= m->header.frame_count) {
+          tbx_beep(1);
+          return false;
+        }
+        chosen = index;
+        return true;
+      }
+      case 2: return true;
+      case kFrameField:
+        fields.HandleItemArrows(item, &event);
+        dialog.keep_roman();
+        return false;
+      default: return false;
+    }
+  });
+  if (chosen >= 0) move_current_movie(chosen, false);
+}
+
+void movie_step_back() {
+  MovieRecord* m = current_movie;
+  if (!m || m->current_frame == 0) return;
+  move_current_movie(static_cast<int16_t>(m->current_frame - 1), false);
+  update_menu_state();
+}
+
 bool movie_advance_frame(bool clear_new) {
   MovieRecord* m = current_movie;
   if (!m || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) return false;
@@ -46,6 +132,116 @@ bool movie_advance_frame(bool clear_new) {
   if (!sync_movie_clone_source(old_frame, m->current_frame)) error_alert(kAlertCloneSourceCannotFollow);
   update_menu_state();
   return true;
+}
+
+void movie_go_to_first_frame() {
+  if (!current_movie) return;
+  move_current_movie(0, false);
+  update_menu_state();
+}
+
+void movie_go_to_last_frame() {
+  MovieRecord* m = current_movie;
+  if (!m) return;
+  // The count is taken before the move stores a new frame past the end.
+  const auto count = static_cast<int32_t>(m->header.frame_count);
+  move_current_movie(static_cast<int16_t>(count - 1), false);
+  update_menu_state();
+}
+
+void movie_go_to_thumbnail_frame(int16_t frame) {
+  if (!current_movie) return;
+  move_current_movie(frame, false);
+  update_frame_stack_window();
+}
+
+uint32_t playback_frame_due(int32_t frame, int16_t fps) {
+  const int32_t half = fps / 2;
+  return static_cast<uint32_t>((60 * frame + half) / fps);
+}
+
+PlaybackStop playback_stop_request() {
+  HWND main = FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr);
+  if (main && IsIconic(main)) return PlaybackStop::to_start_frame;
+  if (key_down(VK_ESCAPE)) return PlaybackStop::to_start_frame;
+  if (key_down(VK_CONTROL) && key_down(VK_OEM_PERIOD)) return PlaybackStop::to_start_frame;
+  if (key_down(VK_CONTROL) && key_down(VK_OEM_COMMA)) return PlaybackStop::on_shown_frame;
+  return PlaybackStop::none;
+}
+
+namespace {
+
+// A click on the stop button during playback: how it asks to stop, or none when it was released
+// outside.
+PlaybackStop stop_button_request() {
+  FrameStackWindowState& s = frame_stack_window_state();
+  if (!s.window || !tbx_mouse_button_held()) return PlaybackStop::none;
+  ShortPoint where{};
+  {
+    tbx_set_current_port(&s.window->port);
+    tbx_mouse_position(&where);
+  }
+  if (!tbx_point_in_rect(where, &s.item_rects[kStopButton])) return PlaybackStop::none;
+  TbxEventRecord discarded;
+  while (tbx_take_next_event(kStopEventsMask, &discarded)) {
+  }
+  const bool alt = key_down(VK_MENU);
+  draw_frame_stack_button(s.window, kStopPressed, s.item_rects[kStopButton]);
+  bool inside = true;
+  while (tbx_mouse_button_held()) {
+    tbx_mouse_position(&where);
+    const bool now = tbx_point_in_rect(where, &s.item_rects[kStopButton]);
+    if (now != inside) {
+      inside = now;
+      draw_frame_stack_button(s.window, inside ? kStopPressed : kStopUp, s.item_rects[kStopButton]);
+    }
+  }
+  if (!inside) return PlaybackStop::none;
+  draw_frame_stack_button(s.window, kStopUp, s.item_rects[kStopButton]);
+  return alt ? PlaybackStop::on_shown_frame : PlaybackStop::to_start_frame;
+}
+
+}  // namespace
+
+void play_movie() {
+  MovieRecord* m = current_movie;
+  if (!m || !m->document || !movie_commit_frame(m)) return;
+  canvas* d = m->document;
+  const int16_t start_frame = m->current_frame;
+  const uint8_t tracing = tracing_paper_on;
+  tracing_paper_on = 0;
+  disable_main_menus(true);
+  const int16_t fps = frame_stack_fps();
+  PlaybackStop stop = PlaybackStop::none;
+  int16_t shown = start_frame;
+  while (stop == PlaybackStop::none) {
+    const uint32_t pass_start = tbx_ticks_since_start();
+    for (int32_t i = 0; i < static_cast<int32_t>(m->header.frame_count) && stop == PlaybackStop::none; ++i) {
+      m->current_frame = static_cast<int16_t>(i);
+      // A frame that cannot be read ends the playback: the stream stays failed from then on.
+      if (!movie_read_frame(m, i, d)) {
+        stop = PlaybackStop::to_start_frame;
+        break;
+      }
+      shown = static_cast<int16_t>(i);
+      set_frame_number_field(i + 1);
+      const uint32_t due = pass_start + playback_frame_due(i, fps);
+      while (tbx_ticks_since_start() < due) {
+      }
+      redraw_document_window(d);
+      stop = playback_stop_request();
+      if (stop == PlaybackStop::none) stop = stop_button_request();
+    }
+    if (m->header.frame_count == 0) stop = PlaybackStop::to_start_frame;
+  }
+  FrameStackWindowState& s = frame_stack_window_state();
+  if (s.window) draw_frame_stack_button(s.window, kPlayUp, s.item_rects[kPlayButton]);
+  tracing_paper_on = tracing;
+  // The document holds the frame shown as it is stored: the move from there stores nothing new.
+  m->current_frame = shown;
+  movie_go_to_frame(m, stop == PlaybackStop::on_shown_frame ? shown : start_frame, false);
+  disable_main_menus(false);
+  update_menu_state();
 }
 
 void restore_frame_selection() {

@@ -1,6 +1,6 @@
 #include "files/movies/frame_stack_names.h"
 
-#include "document/tree/canvas.h"
+#include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 
 std::string frame_stack_display_name(const MovieRecord* stack) {
@@ -10,13 +10,8 @@ std::string frame_stack_display_name(const MovieRecord* stack) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void set_current_frame_stack(MovieRecord* stack) { current_movie = stack; }
-
-void close_canvas_movie(canvas* c) {
-  MovieRecord* m = c ? c->frame_stack : nullptr;
-  if (!m) return;
-  movie_close_file(m);
-  if (current_movie == m) current_movie = nullptr;
-  c->frame_stack = nullptr;
-  delete m;
+void set_current_frame_stack(MovieRecord* stack) {
+  current_movie = stack;
+  // The window belongs to the current movie: a document without one has none.
+  if (!stack) close_frame_stack_window();
 }

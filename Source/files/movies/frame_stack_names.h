@@ -7,9 +7,6 @@ struct MovieRecord;
 
 // The file name of the frame stack's path, without its folders.
 std::string frame_stack_display_name(const MovieRecord* stack);
-// The movie the current document shows (null: none), which the frame commands work on.
+// The movie the current document shows (null: none), which the frame commands work on; without
+// one the frame-stack window closes.
 void set_current_frame_stack(MovieRecord* stack);
-
-class canvas;
-// The canvas's movie is closed with its file and goes; the canvas shows no movie afterwards.
-void close_canvas_movie(canvas* c);

@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/message_boxes.h"
+#include "app/files/synced_output_file.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
+#include "commands/document_menus.h"
+#include "selection/frisket_outlines.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
 #include "files/movies/frame_stack_window.h"
+#include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
+#include "QZFile.h"
 #include "rip.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -40,61 +49,69 @@ constexpr uint32_t kEmptyThumbnail = 0xFFFFFFFF;
 constexpr uint32_t kOnionFill[kMaxOnionSlots + 1] = {0, 0, 0xFFFFFFFF, 0x3F3F3F3F, 0x2A2A2A2A, 0x1F1F1F1F};
 constexpr int kDimming[kMaxOnionSlots + 1] = {1, 1, 1, 4, 6, 8};
 
-int32_t bytes_per_pixel(int16_t code) {
-  if (code == 3 || code == 4) return 1;
-  if (code == 2) return 2;
-  return 4;
-}
 
 uint32_t swap32(uint32_t v) { return __builtin_bswap32(v); }
 uint16_t swap16(uint16_t v) { return __builtin_bswap16(v); }
 
-void put_header(std::fstream& out, const FrameStackHeader& h) {
-  const bool big = h.byte_order == 0;
-  auto put32 = [&](uint32_t v) {
-    if (big) v = swap32(v);
-    out.write(reinterpret_cast<const char*>(&v), 4);
-  };
-  auto put16 = [&](int16_t v, bool swap) {
-    auto u = static_cast<uint16_t>(v);
-    if (swap) u = swap16(u);
-    out.write(reinterpret_cast<const char*>(&u), 2);
-  };
-  put32(h.frame_count);
-  put16(h.height, big);
-  put16(h.width, big);
-  put16(h.byte_order, false);
-  put16(h.depth_code, big);
-  put32(h.first_frame_offset);
-  put32(h.bytes_per_frame);
+}  // namespace
+
+void frame_stack_header_bytes(const FrameStackHeader& in_memory, uint8_t out[20]) {
+  FrameStackHeader h = in_memory;
+  if (h.byte_order == 0) swap_frame_stack_header(h);
+  std::memcpy(out, &h.frame_count, 4);
+  std::memcpy(out + 4, &h.height, 2);
+  std::memcpy(out + 6, &h.width, 2);
+  std::memcpy(out + 8, &h.byte_order, 2);
+  std::memcpy(out + 10, &h.depth_code, 2);
+  std::memcpy(out + 12, &h.first_frame_offset, 4);
+  std::memcpy(out + 16, &h.bytes_per_frame, 4);
 }
 
-bool get_header(std::fstream& in, FrameStackHeader& h) {
+namespace {
+
+bool get_header(std::istream& in, FrameStackHeader& h) {
   uint8_t b[kHeaderBytes];
   if (!in.read(reinterpret_cast<char*>(b), kHeaderBytes)) return false;
-  auto get32 = [&](int at) {
-    uint32_t v;
-    std::memcpy(&v, b + at, 4);
-    return v;
-  };
-  auto get16 = [&](int at) {
-    uint16_t v;
-    std::memcpy(&v, b + at, 2);
-    return v;
-  };
-  h.byte_order = static_cast<int16_t>(get16(8));
-  const bool big = h.byte_order == 0;
-  h.frame_count = big ? swap32(get32(0)) : get32(0);
-  h.height = static_cast<int16_t>(big ? swap16(get16(4)) : get16(4));
-  h.width = static_cast<int16_t>(big ? swap16(get16(6)) : get16(6));
-  h.depth_code = static_cast<int16_t>(big ? swap16(get16(10)) : get16(10));
-  h.first_frame_offset = big ? swap32(get32(12)) : get32(12);
-  h.bytes_per_frame = big ? swap32(get32(16)) : get32(16);
+  std::memcpy(&h.frame_count, b, 4);
+  std::memcpy(&h.height, b + 4, 2);
+  std::memcpy(&h.width, b + 6, 2);
+  std::memcpy(&h.byte_order, b + 8, 2);
+  std::memcpy(&h.depth_code, b + 10, 2);
+  std::memcpy(&h.first_frame_offset, b + 12, 4);
+  std::memcpy(&h.bytes_per_frame, b + 16, 4);
+  if (h.byte_order == 0) swap_frame_stack_header(h);
   return true;
 }
 
-// The 6 x 6 x 6 colour cube of depth code 3.
-uint8_t cube_level(uint32_t v) { return static_cast<uint8_t>(5 - (5 * v + 127) / 255); }
+// A header this program can work with: a positive size and a frame length that matches it.
+bool header_is_sound(const FrameStackHeader& h) {
+  return h.height > 0 && h.width > 0 && h.depth_code >= 1 && h.depth_code <= 4 &&
+         h.bytes_per_frame == static_cast<uint32_t>(h.height) * static_cast<uint32_t>(h.width) *
+                                  static_cast<uint32_t>(frame_stack_bytes_per_pixel(h.depth_code));
+}
+
+// The 6 x 6 x 6 colour cube of depth code 3: the red, green and blue parts of the index of each
+// channel value, built the first time a movie of that depth opens.
+struct PaletteIndexTables {
+  bool built = false;
+  uint8_t red[256], green[256], blue[256];
+};
+PaletteIndexTables& palette_index_tables() {
+  static PaletteIndexTables tables;
+  return tables;
+}
+
+void build_palette_index_tables() {
+  PaletteIndexTables& t = palette_index_tables();
+  if (t.built) return;
+  for (uint32_t v = 0; v < 256; ++v) {
+    const auto level = static_cast<uint8_t>(5 - (5 * v + 127) / 255);
+    t.red[v] = static_cast<uint8_t>(36 * level);
+    t.green[v] = static_cast<uint8_t>(6 * level);
+    t.blue[v] = level;
+  }
+  t.built = true;
+}
 
 void fill_picture(picture* p, uint32_t value) {
   IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
@@ -143,6 +160,38 @@ void dim(picture* p, int divisor) {
 
 }  // namespace
 
+int32_t frame_stack_bytes_per_pixel(int16_t code) {
+  if (code == 3 || code == 4) return 1;
+  if (code == 2) return 2;
+  return 4;
+}
+
+void swap_frame_stack_header(FrameStackHeader& h) {
+  h.frame_count = swap32(h.frame_count);
+  h.height = static_cast<int16_t>(swap16(static_cast<uint16_t>(h.height)));
+  h.width = static_cast<int16_t>(swap16(static_cast<uint16_t>(h.width)));
+  h.depth_code = static_cast<int16_t>(swap16(static_cast<uint16_t>(h.depth_code)));
+  h.first_frame_offset = swap32(h.first_frame_offset);
+  h.bytes_per_frame = swap32(h.bytes_per_frame);
+}
+
+void read_frame_stack_header(std::istream& in, int16_t* height, int16_t* width, uint32_t* frame_count) {
+  FrameStackHeader h;
+  if (!get_header(in, h)) return;
+  if (height) *height = h.height;
+  if (width) *width = h.width;
+  if (frame_count) *frame_count = h.frame_count;
+}
+
+bool write_frame_stack_header(MovieRecord* m) {
+  if (!m) return false;
+  uint8_t bytes[kHeaderBytes];
+  frame_stack_header_bytes(m->header, bytes);
+  m->stream.seekp(0);
+  m->stream.write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
+  return m->stream.good();
+}
+
 void pixels_to_rgb555(const uint32_t* in, uint16_t* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t p = in[i];
@@ -161,9 +210,11 @@ void rgb555_to_pixels(const uint16_t* in, uint32_t* out, int32_t n) {
 }
 
 void pixels_to_indexed8(const uint32_t* in, uint8_t* out, int32_t n) {
+  build_palette_index_tables();
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t p = in[i];
-    const int index = 36 * cube_level(p >> 16 & 0xFF) + 6 * cube_level(p >> 8 & 0xFF) + cube_level(p & 0xFF);
+    const PaletteIndexTables& t = palette_index_tables();
+    const int index = t.red[p >> 16 & 0xFF] + t.green[p >> 8 & 0xFF] + t.blue[p & 0xFF];
     out[i] = static_cast<uint8_t>(index == 215 ? 255 : index);
   }
 }
@@ -192,27 +243,52 @@ void grey8_to_pixels(const uint8_t* in, uint32_t* out, int32_t n) {
 }
 
 bool create_frame_stack_file(const std::string& path, int16_t height, int16_t width, int16_t depth_code,
-                             uint32_t frame_count) {
-  std::fstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+                             uint32_t frame_count, bool report) {
   FrameStackHeader h;
   h.frame_count = frame_count;
   h.height = height;
   h.width = width;
   h.depth_code = depth_code;
   h.bytes_per_frame = static_cast<uint32_t>(height) * static_cast<uint32_t>(width) *
-                      static_cast<uint32_t>(bytes_per_pixel(depth_code));
-  put_header(out, h);
-  const bool good = static_cast<bool>(out);
-  out.close();
-  return good && !out.fail();
+                      static_cast<uint32_t>(frame_stack_bytes_per_pixel(depth_code));
+  uint8_t bytes[kHeaderBytes];
+  frame_stack_header_bytes(h, bytes);
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
+  bool good = false;
+  if (out) {
+    out->write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
+    good = out->good() && out->commit();
+  }
+  if (!good && report)
+    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
+                           TQZStringUTF8(path));
+  return good;
+}
+
+bool resize_frame_stack_file(MovieRecord* m, int64_t length) {
+  if (!m || length < 0) return false;
+  const bool was_open = m->stream.is_open();
+  if (was_open) {
+    m->stream.flush();
+    m->stream.close();
+  }
+  bool resized = false;
+  if (TQZFile* file = TQZFile::Create(TQZStringUTF8(m->path))) {
+    resized = file->OpenReadWrite() == 0 && file->SetLength(length) == 0;
+    resized = file->Close() == 0 && resized;
+    file->Dispose();
+  }
+  if (!was_open) return resized;
+  m->stream.clear();
+  m->stream.open(m->path, std::ios::in | std::ios::out | std::ios::binary);
+  return resized && m->stream.good();
 }
 
 MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot) {
   auto* m = new (std::nothrow) MovieRecord;
   if (!m) return nullptr;
   m->stream.open(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!m->stream || !get_header(m->stream, m->header) ||
+  if (!m->stream || !get_header(m->stream, m->header) || !header_is_sound(m->header) ||
       !ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
     delete m;
     return nullptr;
@@ -237,6 +313,7 @@ MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t
       m->slots[i].thumbnail = tbx_alloc_handle(m->thumbnail_height * 4 * m->thumbnail_width);
     m->document = current_canvas;
   }
+  if (m->header.depth_code == 3) build_palette_index_tables();
   m->path = path;
   return m;
 }
@@ -266,7 +343,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   const bool big = m->header.byte_order == 0;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  const size_t row_bytes = static_cast<size_t>(w) * bytes_per_pixel(code);
+  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
   IPictureDatabase* plane = p->plane_database(plane_colour);
   for (int16_t r = 0; r < m->header.height; ++r) {
     if (movie_composite_switch)
@@ -311,7 +388,7 @@ bool movie_read_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m->stream.good()) return false;
   const int16_t w = m->header.width, code = m->header.depth_code;
   const bool big = m->header.byte_order == 0;
-  const size_t row_bytes = static_cast<size_t>(w) * bytes_per_pixel(code);
+  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
   std::vector<uint32_t> row(static_cast<size_t>(w));
   IPictureDatabase* plane = p->plane_database(plane_colour);
   if (code < 1 || code > 4 || !plane) return false;
@@ -347,9 +424,7 @@ bool movie_append_frame(MovieRecord* m) {
     return false;
   }
   ++m->header.frame_count;
-  m->stream.seekp(0);
-  put_header(m->stream, m->header);
-  return m->stream.good();
+  return write_frame_stack_header(m);
 }
 
 bool movie_commit_frame(MovieRecord* m) {
@@ -397,16 +472,26 @@ void movie_show_frame(MovieRecord* m, int16_t index, bool clear_new) {
 
 bool movie_go_to_frame(MovieRecord* m, int16_t index, bool clear_new) {
   if (!m || !movie_commit_frame(m)) return false;
-  if (!m->document) return true;
+  movie_enter_frame(m, index, clear_new);
+  return true;
+}
+
+void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
+  if (!m || !m->document) return;
   movie_show_frame(m, index, clear_new);
   if (m == current_movie) update_frame_stack_window();
   canvas* d = m->document;
-  update_canvas_area(d, ShortRect{0, 0, d->height, d->width});
+  // A frame carries no selection of its own: the friskets of the frame left go.
+  refresh_frisket_marquee_state();
+  clear_picture_friskets(d);
+  const ShortRect whole{0, 0, d->height, d->width};
+  if (d == current_canvas) rebuild_marquee_outline(&whole);
+  update_canvas_area(d, whole);
   d->update_window_title();
+  rebuild_document_menus();
   // Changing frames cannot be undone.
   free_undo_list(d->undo_records);
   free_undo_list(d->redo_records);
-  return true;
 }
 
 bool movie_is_current() { return current_canvas && current_canvas->frame_stack && current_movie; }

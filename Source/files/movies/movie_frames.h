@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 #include "files/movies/MovieRecord.h"
@@ -21,8 +22,25 @@ MovieRecord*& movie_list();
 
 constexpr int16_t kAlertFrameWriteFailed = 20;
 
+// Bytes of one stored pixel of a depth code (4 for any code but 2, 3 and 4).
+int32_t frame_stack_bytes_per_pixel(int16_t depth_code);
+
+// Reads the 20 header bytes at the stream's position; the outputs stay as they were when the
+// stream fails.
+void read_frame_stack_header(std::istream& in, int16_t* height, int16_t* width, uint32_t* frame_count);
+// Reverses the byte order of every number of the header but the byte-order flag.
+void swap_frame_stack_header(FrameStackHeader& header);
+// The header's 20 bytes as the file keeps them (in its byte order).
+void frame_stack_header_bytes(const FrameStackHeader& header, uint8_t out[20]);
+// Writes the movie's header at offset 0 in its file's byte order; false when the stream failed.
+bool write_frame_stack_header(MovieRecord* movie);
+// Creates the file (or replaces an existing one) holding only the header. The file is written
+// beside its name and takes it once complete, so a failure leaves an earlier file as it was;
+// with report the "File could not be created" message names the path.
 bool create_frame_stack_file(const std::string& path, int16_t height, int16_t width, int16_t depth_code,
-                             uint32_t frame_count);
+                             uint32_t frame_count, bool report = false);
+// Gives the movie's file the length; an open stream is closed around it and opened again.
+bool resize_frame_stack_file(MovieRecord* movie, int64_t length);
 // With make_slots the current document becomes the movie's and the slots get their thumbnails.
 MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot);
 void movie_close_file(MovieRecord* movie);
@@ -33,6 +51,9 @@ bool movie_append_frame(MovieRecord* movie);
 bool movie_commit_frame(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);
 bool movie_go_to_frame(MovieRecord* movie, int16_t index, bool clear_new);
+// The second half of a frame move, for edits that have stored the frame themselves: the frame
+// shown with its slots, the window and title brought up to date, undo and redo emptied.
+void movie_enter_frame(MovieRecord* movie, int16_t index, bool clear_new);
 bool movie_is_current();
 // Stores the current movie's frame from the document's own pixels and shows it again.
 void movie_refresh_current_frame();

@@ -1,14 +1,18 @@
 #include "files/movies/movie_opening.h"
 
 #include "app/dialogs/alerts.h"
+#include "files/movies/movie_documents.h"
 
 namespace {
 constexpr int16_t kCannotOpenMessage = 19;
-}
+constexpr uint32_t kFrameStackType = 0x4B574653;  // 'KWFS'
+}  // namespace
 
-// Movies open in the frame-stack window of the movie code, which does not read movie files
-// yet: the user is told the file cannot be opened.
-bool open_movie_file(uint32_t, const TQZStringUTF8&, bool report_errors) {
+// Frame stacks open as movie documents; the QuickTime and AVI readers are not part of this
+// program, so those files are refused as files it cannot read.
+bool open_movie_file(uint32_t type, const TQZStringUTF8& path, bool report_errors) {
+  // A person opening the file chooses the onion-skin slots; an open that reports nothing takes two.
+  if (type == kFrameStackType) return open_frame_stack_document(path.Bytes(), report_errors);
   if (report_errors) error_alert(kCannotOpenMessage);
   return false;
 }

@@ -69,8 +69,15 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   wrap.values[1] = doc->wrap_values[3];
   add(s, build_wrap_record(wrap), fourcc("WRAP"));
   add(s, build_mosaic_record(*doc), fourcc("MOSA"));
-  add(s, build_ruler_record(*doc), fourcc("RULR"));
-  add(s, build_guide_record(*doc), fourcc("GUID"));
+  add(s, build_rulers_resource(*doc), fourcc("RULR"));
+  // A document without guides still keeps the record, empty.
+  TbxHandle guides = build_guides_resource(*doc);
+  if (guides && tbx_get_handle_size(guides) == 0) {
+    add_bytes(s, {}, fourcc("GUID"));
+    tbx_free_handle(guides);
+  } else {
+    add(s, guides, fourcc("GUID"));
+  }
   if (doc->lighting_map) {
     std::vector<uint8_t> eimp(kImpastoLightingBytes);
     export_impasto_lighting(*doc, eimp.data());

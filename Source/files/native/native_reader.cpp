@@ -52,6 +52,7 @@
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "transform/transform_mapping.h"
+#include "view/guides.h"
 #include "view/overlay_records.h"
 #include "color/Win_CMProfile.h"
 
@@ -262,9 +263,11 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   uint8_t record[kShapeRecordLimit];
   std::memcpy(record, length_field, 2);
   r.in->read(reinterpret_cast<char*>(record + 2), length - 2);
-  int16_t members = 0;
+  int16_t header_size = 0;
+  int32_t members = 0;
   // A record whose rectangle is upside down describes no shape the program could draw.
-  if (!*r.in || !parse_shape_record(record, length, *s, &members) || s->bounds.top > s->bounds.bottom ||
+  if (!*r.in || length < kShapeHeaderBytes || !decode_shape_header(*s, record, header_size, &members) ||
+      members < 0 || members > INT16_MAX || s->point_count < 0 || s->bounds.top > s->bounds.bottom ||
       s->bounds.left > s->bounds.right) {
     fail(kBadShapeRecord);
     return false;
@@ -303,7 +306,7 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   } else {
     s->note.clear();
   }
-  for (int16_t i = 0; i < members; ++i) {
+  for (int32_t i = 0; i < members; ++i) {
     shape* member = create_shape_object();
     if (!member) {
       fail(kNoShapeOrText);
@@ -447,7 +450,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 
 // An older plug-in text layer becomes a text layer in its place.
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
-  text_cruiser* t = create_text_layer_at(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c);
+  text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
   if (!plugin->plugin_data || !load_text_record(t, plugin->plugin_data, 1)) {
     release_cruiser(t);
@@ -557,7 +560,7 @@ Outcome read_section(Read& r) {
       return Outcome::kAbandon;
     }
   } else if (h.flags & kRiffText) {
-    item = create_text_layer_at(h.left * 65536, h.top * 65536, r.c);
+    item = create_text_layer(h.left * 65536, h.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
     kind = kind_text;
     if (!item) {
       fail(kNoShapeOrText);
@@ -835,9 +838,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   c->wrap_values[1] = wrap.offset;
   c->wrap_values[2] = wrap.values[0];
   c->wrap_values[3] = wrap.values[1];
-  load_guides(c, nullptr);
-  with_resource(r, "GUID", [&](TbxHandle h) { load_guides(c, h); });
-  with_resource(r, "RULR", [&](TbxHandle h) { load_rulers(c, h); });
+  clear_guides(c->guides);
+  with_resource(r, "GUID", [&](TbxHandle h) { read_guides_resource(c, h); });
+  with_resource(r, "RULR", [&](TbxHandle h) { read_rulers_resource(c, h); });
   with_resource(r, "EIMP", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) < kImpastoLightingBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);

@@ -210,10 +210,10 @@ uint16_t kind_flag(int16_t kind) {
 }
 
 bool write_shape_data(Write& w, shape* s) {
-  TbxHandle record = build_shape_record(*s);
-  if (!record) return false;
-  w.out->write(*record, tbx_get_handle_size(record));
-  tbx_free_handle(record);
+  uint8_t header[kShapeHeaderBytes];
+  int16_t header_size = 0;
+  encode_shape_header(header, *s, header_size);
+  w.out->write(reinterpret_cast<const char*>(header), header_size);
   if (s->points && *s->points && s->point_count > 0) {
     const uint32_t saved = shape_begin_change(*s);
     const int32_t bytes = 40 * (s->point_count + 1);

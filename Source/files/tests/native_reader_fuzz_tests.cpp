@@ -33,6 +33,7 @@
 #include "tbx_memory.h"
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
+#include "text/text_record.h"
 #include "user_answers.h"
 #include "win32_user.h"
 
@@ -208,10 +209,9 @@ class NativeReaderFuzz : public DocumentFilesTest {
     s->append_member(member);
     s->tree_level = 1;
     vector->append_child(s);
-    text_cruiser* t = create_text_layer_at(4 * 65536, 15 * 65536, vector);
+    text_cruiser* t = create_text_layer(4 * 65536, 15 * 65536, vector, &vector->view.viewTransform);
     std::strcpy(t->text_record->requested_text, "Hi");
-    t->text_record->placement->TypeCharacter('H');
-    t->text_record->placement->TypeCharacter('i');
+    t->text_record->retype_text();
     layout_text_layer(t);
     t->tree_level = 1;
     vector->append_child(t);

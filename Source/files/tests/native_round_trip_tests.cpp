@@ -28,6 +28,7 @@
 #include "tbx_memory.h"
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
+#include "text/text_record.h"
 
 namespace {
 
@@ -281,12 +282,11 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   s->append_member(member);
   s->tree_level = 1;
   c->append_child(s);
-  text_cruiser* t = create_text_layer_at(10 * 65536, 30 * 65536, c);
+  text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
   ASSERT_NE(t, nullptr);
   std::strcpy(t->text_record->requested_text, "Hi");
-  t->text_record->placement->TypeCharacter('H');
-  t->text_record->placement->TypeCharacter('i');
-  t->text_record->color = 0x00ABCDEF;
+  t->text_record->retype_text();
+  t->text_record->set_color(0x00ABCDEF);
   layout_text_layer(t);
   t->tree_level = 1;
   c->append_child(t);

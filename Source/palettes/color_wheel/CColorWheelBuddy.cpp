@@ -9,6 +9,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "brush_variant_record.h"
 #include "color/color_commands.h"
+#include "color/colour_swatches.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/float_hls.h"
@@ -283,7 +284,7 @@ bool CColorWheelBuddy::GetTooltip(const ShortRect&, const ShortPoint*, unsigned 
   const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
   char line[64];
   if (GetAsyncKeyState(VK_MENU) & 0x8000) std::snprintf(line, sizeof line, "%X %X %X", r, g, b);
-  else if (colors_palette_display_mode() == 0) std::snprintf(line, sizeof line, "R:%u G:%u B:%u", r, g, b);
+  else if (color_info_square_mode() == 0) std::snprintf(line, sizeof line, "R:%u G:%u B:%u", r, g, b);
   else std::snprintf(line, sizeof line, "H:%u S:%u V:%u", hue_of(color), saturation_of(color), lightness_of(color));
   append(text, line);
   return false;

@@ -239,9 +239,9 @@ TEST_F(LayerAdjuster, ThePickMenuListsTheLayersUnderThePointFrontToBackThenTheCa
 // A press on the drawn text of a text layer moves the text inside its layer to the fraction of a
 // pixel, as one undo step (a press on the frame around it drags the layer).
 TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
-  text_cruiser* t = create_text_layer_at(40 * 65536, 60 * 65536, c);
+  text_cruiser* t = create_text_layer(40 * 65536, 60 * 65536, c, nullptr);
   ASSERT_NE(t, nullptr);
-  for (char ch : std::string("WMW")) text_insert_char(t->text_record, static_cast<uint8_t>(ch), false);
+  for (char ch : std::string("WMW")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
   c->append_child(t);
   c->set_current_layer(t);
   t->selected = 1;
@@ -255,7 +255,7 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
       if (text_hit) h = x, v = y;
     }
   ASSERT_GE(h, 0);
-  const float origin[2] = {t->text_record->placement->origin[0], t->text_record->placement->origin[1]};
+  const float origin[2] = {t->text_record->curve.GetOrigin().x, t->text_record->curve.GetOrigin().y};
   const ShortRect before = t->bounds;
   auto screen_of = [&](int32_t dh, int32_t dv) {
     ShortPoint p{};
@@ -270,13 +270,13 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
   input.after(plat::test::ms(16)).release(plat::test::Button::Left);
   desktop.run_until_idle();
   layer_adjuster_press(press_at(h, v), false, false, true);
-  EXPECT_FLOAT_EQ(t->text_record->placement->origin[0] - origin[0], 12.0f);
-  EXPECT_FLOAT_EQ(t->text_record->placement->origin[1] - origin[1], 5.0f);
+  EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().x - origin[0], 12.0f);
+  EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().y - origin[1], 5.0f);
   EXPECT_EQ(t->bounds.left - before.left, 12);
   EXPECT_EQ(c->current_layer, t);
   undo_last_operation(false);
-  EXPECT_FLOAT_EQ(t->text_record->placement->origin[0], origin[0]);
-  EXPECT_FLOAT_EQ(t->text_record->placement->origin[1], origin[1]);
+  EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().x, origin[0]);
+  EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().y, origin[1]);
 }
 
 // A layer's outline in the window takes in its annotations: the label beside the label point

@@ -68,6 +68,7 @@ shape* rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const int32_t* a = xy[i % 4];
     const int32_t* n = xy[(i + 1) % 4];
     p[i] = ShapeControlPoint{};
+    p[i].point_flags = kSegmentLeaves | kPointCorner;
     p[i].anchor[0] = p[i].out_control[0] = a[0] * kOne;
     p[i].anchor[1] = p[i].out_control[1] = a[1] * kOne;
     p[i].in_control_next[0] = n[0] * kOne;
@@ -129,9 +130,10 @@ TEST(ShapeBoundsTest, TheWindowBoundsAreTheMappedCornersGrownByFour) {
   c.height = 100;
   c.view.viewCentre = c.view.docCentre = FixedPoint{50 * kOne, 50 * kOne};
   c.build_view();
-  shape* s = rectangle(10, 10, 30, 20);
+  shape empty;
   ShortRect w{};
-  EXPECT_TRUE(shape_window_bounds(c, s, w));  // no bounds yet
+  EXPECT_TRUE(shape_window_bounds(c, &empty, w));  // no points: nothing to draw
+  shape* s = rectangle(10, 10, 30, 20);
   update_object_bounds(s);
   ASSERT_FALSE(shape_window_bounds(c, s, w));
   const ShortPoint corner = c.doc_point_to_window(ShortPoint{10, 10});

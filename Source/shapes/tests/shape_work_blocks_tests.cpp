@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
 #include "tbx_memory.h"
 
@@ -7,19 +8,21 @@ namespace {
 
 TEST(ShapeWorkBlocks, AreMadeOnceWithTheirSizesAndKeptByLaterStarts) {
   free_shape_work_blocks();
-  ASSERT_TRUE(init_path_selection_blocks());
+  ASSERT_EQ(alloc_flatten_buffers(), 1);
   ASSERT_TRUE(init_shape_layer_buffer());
-  ShapeWorkBlocks first = shape_work_blocks();
-  ASSERT_NE(first.path_selection, nullptr);
-  EXPECT_EQ(tbx_get_handle_size(first.path_selection), kPathSelectionBlockBytes);
-  EXPECT_EQ(tbx_get_handle_size(first.path_selection_index), kPathSelectionIndexBytes);
-  ASSERT_NE(first.shape_layer_buffer, nullptr);
-  ASSERT_TRUE(init_path_selection_blocks());
+  const FlattenBuffers first = flatten_buffers();
+  ASSERT_NE(first.out, nullptr);
+  EXPECT_EQ(tbx_get_handle_size(first.out), kFlattenOutBytes);
+  EXPECT_EQ(tbx_get_handle_size(first.stack), kFlattenStackBytes);
+  uint8_t* const buffer = shape_work_blocks().shape_layer_buffer;
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_EQ(alloc_flatten_buffers(), 1);
   ASSERT_TRUE(init_shape_layer_buffer());
-  EXPECT_EQ(shape_work_blocks().path_selection, first.path_selection);
-  EXPECT_EQ(shape_work_blocks().shape_layer_buffer, first.shape_layer_buffer);
+  EXPECT_EQ(flatten_buffers().out, first.out);
+  EXPECT_EQ(shape_work_blocks().shape_layer_buffer, buffer);
   free_shape_work_blocks();
-  EXPECT_EQ(shape_work_blocks().path_selection, nullptr);
+  EXPECT_EQ(flatten_buffers().out, nullptr);
+  EXPECT_EQ(shape_work_blocks().shape_layer_buffer, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // attribute snapshots and its drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "windows/view/FixedAffine.h"
@@ -21,9 +22,9 @@ class TextRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     layer = new text_cruiser;
-    layer->origin_h = 20;
-    layer->origin_v = 40;
-    layer->text_record = new_text_record(layer, nullptr);
+    layer->bounds = ShortRect{40, 20, 40, 20};  // the text is anchored at (20, 40)
+    layer->text_record = new TextRecord();
+    layer->text_record->construct(layer, nullptr, nullptr);
     ASSERT_NE(layer->text_record, nullptr);
     r = layer->text_record;
   }
@@ -32,7 +33,7 @@ class TextRecordTest : public ::testing::Test {
     delete layer;
   }
   void type(const std::string& text) {
-    for (unsigned char ch : text) text_insert_char(r, ch, false);
+    for (unsigned char ch : text) r->insert_character(ch, false);
   }
   text_cruiser* layer = nullptr;
   TextRecord* r = nullptr;
@@ -44,16 +45,18 @@ TEST_F(TextRecordTest, TypingSelectingAndDeletingKeepTheLaidOutTextAndTheLayerIn
   EXPECT_FALSE(text_is_empty(layer));
   EXPECT_STREQ(r->laid_out_text, "Hello");
   EXPECT_LT(layer->bounds.left, layer->bounds.right);
-  text_select_range(r, 1, 99);  // clamped to the text
+  r->set_selection(1, 99);  // clamped to the text
   EXPECT_EQ(r->placement->selection_end, 5);
-  text_select_range(r, 1, 3);
-  text_delete_selection(r);
+  r->set_selection(1, 3);
+  r->delete_selection_quietly();
   EXPECT_STREQ(r->laid_out_text, "Hlo");
-  text_set_caret(r, -4);
+  r->set_caret(-4);
   type("x");
   EXPECT_STREQ(r->laid_out_text, "xHlo");
-  // A double-byte character is one character, written back as its two bytes.
-  text_insert_char(r, 0x82A0, false);
+  // On a Japanese system a double-byte character is one character, written back as its two
+  // bytes.
+  plat::set_japanese_system(true);
+  r->insert_character(0x82A0, false);
   EXPECT_EQ(r->placement->character_count(), 5);
   EXPECT_EQ(std::string(r->laid_out_text), std::string("x\x82\xA0Hlo"));
 }
@@ -77,16 +80,20 @@ TEST_F(TextRecordTest, TheHitTestFindsTheGlyphsAndAMoveTakesTheLayerAlong) {
       }
     }
   EXPECT_GT(covered, 10);
-  text_hit_test(layer, b.left + 1, (b.top + b.bottom) / 2, &glyph, &coverage, &in_text);
+  // The frame lies around the glyphs.
+  const FloatRect frame = r->placement->GetGlyphBounds();
+  const auto frame_left = static_cast<int32_t>(std::floor(frame.left));
+  const auto frame_bottom = static_cast<int32_t>(std::floor(frame.bottom));
+  text_hit_test(layer, frame_left, (b.top + b.bottom) / 2, &glyph, &coverage, &in_text);
   EXPECT_EQ(glyph, 1);  // on the frame's left side
-  text_hit_test(layer, (b.left + b.right) / 2, b.bottom - 1, &glyph, &coverage, &in_text);
+  text_hit_test(layer, (b.left + b.right) / 2, frame_bottom, &glyph, &coverage, &in_text);
   EXPECT_EQ(glyph, 1);  // on its bottom
   text_hit_test(layer, b.right + 5, b.top, &glyph, &coverage, &in_text);
   EXPECT_EQ(glyph + coverage + in_text, 0);
 
   translate_text_layer(layer, 10 * 65536 + 32768, -3 * 65536);
-  EXPECT_FLOAT_EQ(r->placement->origin[0], 30.5f);
-  EXPECT_FLOAT_EQ(r->placement->origin[1], 37.0f);
+  EXPECT_FLOAT_EQ(r->curve.GetOrigin().x, 30.5f);
+  EXPECT_FLOAT_EQ(r->curve.GetOrigin().y, 37.0f);
   EXPECT_EQ(layer->bounds.top, b.top - 3);
   EXPECT_GE(layer->bounds.left, b.left + 10);
   EXPECT_LE(layer->bounds.left, b.left + 11);

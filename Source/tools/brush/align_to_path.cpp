@@ -10,6 +10,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "shapes/ShapeControlPoint.h"
+#include "shapes/segment_flattening.h"
 #include "shapes/shape_hit_testing.h"
 #include "tbx_event.h"
 #include "tools/brush/brush_stroke_state.h"
@@ -141,20 +142,24 @@ void nearest_point_on_segment(const shape& s, int32_t segment, const int32_t poi
   if (!path.points || path.count <= 0) return;
   const ShapeControlPoint& from = path.points[segment];
   const ShapeControlPoint& to = path.points[segment + 1];
+  flatten_reset();
   flatten_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
-  const std::vector<FlatPoint>& line = flattened_segment_points();
+  const int32_t* pairs = flattened_pairs();
+  std::vector<Pixel> line;
+  for (int16_t i = 0; pairs && i < flatten_buffers().count; ++i)
+    line.push_back(Pixel{pairs[2 * i] / kFixed, pairs[2 * i + 1] / kFixed});
+  if (line.empty()) return;
   const Pixel p{point[0] / kFixed, point[1] / kFixed};
-  auto pixel = [](const FlatPoint& f) { return Pixel{f.x / kFixed, f.y / kFixed}; };
   Pixel best{};
   if (line.size() <= 2) {
-    best = line.size() == 2 ? project_onto_piece(p, pixel(line[0]), pixel(line[1])) : pixel(line[0]);
+    best = line.size() == 2 ? project_onto_piece(p, line[0], line[1]) : line[0];
   } else {
     const double reach = reach_pixels();
     double best_distance = std::numeric_limits<double>::max();
     for (size_t i = 0; i < line.size(); ++i) {
-      Pixel candidate = pixel(line[i]);
-      if (i + 1 < line.size() && distance(candidate, pixel(line[i + 1])) > reach)
-        candidate = project_onto_piece(p, candidate, pixel(line[i + 1]));
+      Pixel candidate = line[i];
+      if (i + 1 < line.size() && distance(candidate, line[i + 1]) > reach)
+        candidate = project_onto_piece(p, candidate, line[i + 1]);
       const double d = distance(candidate, p);
       if (d < best_distance) {
         best_distance = d;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 #include "app/graphics/packed_colours.h"
 #include "desktop.h"
@@ -13,10 +12,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tbx_memory.h"
-#include "text/CTextPlacement.h"
-#include "text/TextRecord.h"
 #include "tools/delegates/liquid_lens_settings.h"
-#include "tools/text/text_record_helpers.h"
 
 namespace {
 
@@ -89,59 +85,6 @@ TEST(LiquidLensButtons, TheCurrentTypesButtonIsFramedInRedAndTheOthersInWhite) {
   s = saved;
   tbx_set_current_port(nullptr);
   tbx_dispose_window(dialog);
-}
-
-TEST(TextRecordOrigin, TheTransformFollowsSizeAngleScalesShearAndFlips) {
-  TextRecord record;
-  record.geometry.size = 12;
-  const float origin[2] = {40.0f, 60.5f};
-  EXPECT_EQ(set_text_record_origin(record, origin), 0);
-  const float* m = record.geometry.matrix;
-  EXPECT_FLOAT_EQ(m[0], 12);
-  EXPECT_FLOAT_EQ(m[1], 0);
-  EXPECT_FLOAT_EQ(m[2], 0);
-  EXPECT_FLOAT_EQ(m[3], 12);
-  EXPECT_FLOAT_EQ(record.geometry.translation[0], 40.0f);
-  EXPECT_FLOAT_EQ(record.geometry.translation[1], 60.5f);
-
-  record.geometry.flip_h = 1;
-  set_text_record_origin(record, origin);
-  EXPECT_FLOAT_EQ(m[0], -12);
-  record.geometry.flip_h = 0;
-  record.geometry.shear = 0.5;
-  set_text_record_origin(record, origin);
-  EXPECT_FLOAT_EQ(m[2], 6);
-  EXPECT_FLOAT_EQ(m[3], 12);
-
-  // A quarter turn puts the size across.
-  record.geometry.shear = 0;
-  record.geometry.angle = std::numbers::pi / 2;
-  set_text_record_origin(record, origin);
-  EXPECT_NEAR(m[0], 0, 1e-5);
-  EXPECT_NEAR(m[1], -12, 1e-5);
-  EXPECT_NEAR(m[2], 12, 1e-5);
-}
-
-TEST(TextRecordOrigin, ANewOriginClearsTheGlyphFlagsAndPutsTheSelectionAtTheEnd) {
-  TextRecord record;
-  record.placement = new CTextPlacement();
-  const float origin[2] = {0, 0};
-  // Without glyphs the selection is 0 to 0.
-  record.placement->selection_start = 3;
-  set_text_record_origin(record, origin);
-  EXPECT_EQ(record.placement->selection_start, 0);
-  EXPECT_EQ(record.placement->selection_end, 0);
-
-  record.placement->glyphs.resize(4);
-  for (PlacedGlyph& g : record.placement->glyphs) g.flags = 0x5;
-  set_text_record_origin(record, origin);
-  for (const PlacedGlyph& g : record.placement->glyphs) EXPECT_EQ(g.flags, 0);
-  EXPECT_EQ(record.placement->selection_start, 4);
-  EXPECT_EQ(record.placement->selection_end, 4);
-
-  const uint32_t next = show_text_caret(record);
-  EXPECT_EQ(record.placement->caret_shown, 1);
-  EXPECT_EQ(record.placement->next_blink, next);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@
 #include "text/CTextPlacement.h"
 #include "text/font_names.h"
 #include "text/text_commands.h"
-#include "tools/text/text_record_helpers.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
@@ -459,32 +458,6 @@ TEST_F(ToolSelection, TheCanvasKnowsWhileTheSelectionAdjusterIsCurrentAndTheCrop
 
 namespace {
 
-// The text layer's area is what a tool change between the text-editing tools and the others
-// repaints of the window.
-TEST_F(ToolSelection, ATextRecordsRedrawRepaintsOnlyItsLayersArea) {
-  text_cruiser text;
-  text.bounds = ShortRect{20, 30, 60, 90};
-  TextRecord record;
-  record.document = doc;
-  record.layer = &text;
-  HWND native = tbx_get_native_window(window);
-  desktop.run_until_idle();
-  ValidateRect(native, nullptr);
-  redraw_text_record_area(&record);
-  RECT dirty{};
-  ASSERT_TRUE(GetUpdateRect(native, &dirty, FALSE));
-  const ShortRect want = doc->doc_rect_to_visible_window_rect(&text.bounds);
-  EXPECT_EQ(dirty.left, want.left);
-  EXPECT_EQ(dirty.top, want.top);
-  EXPECT_EQ(dirty.right, want.right);
-  EXPECT_EQ(dirty.bottom, want.bottom);
-  record.layer = nullptr;
-}
-
-}  // namespace
-
-namespace {
-
 class TextLayerEditState : public ToolSelection {
  protected:
   // A text layer holding the characters, current and the only selected layer of the document.
@@ -492,11 +465,11 @@ class TextLayerEditState : public ToolSelection {
     for_each_layer_deep(doc, [](cruiser* each) { each->selected = 0; });
     auto* text = new text_cruiser;
     text->selected = 1;
-    text->origin_h = 40;
-    text->origin_v = 60;
-    text->text_record = new_text_record(text, doc);
+    text->bounds = ShortRect{60, 40, 60, 40};  // the text is anchored at (40, 60)
+    text->text_record = new TextRecord();
+    text->text_record->construct(text, doc, nullptr);
     EXPECT_NE(text->text_record, nullptr);
-    for (char ch : characters) text_insert_char(text->text_record, static_cast<uint8_t>(ch), false);
+    for (char ch : characters) text->text_record->insert_character(static_cast<uint8_t>(ch), false);
     doc->append_child(text);
     doc->set_current_layer(text);
     return text;
@@ -520,20 +493,20 @@ TEST_F(TextLayerEditState, TheCaretFollowsTheTextEditingTools) {
   for (const Case& c : {Case{T::kTextTool, 1}, Case{T::kHandTool, 0}, Case{T::kAddPointTool, 1},
                         Case{T::kBrushTool, 0}, Case{T::kRemovePointTool, 1}, Case{T::kEraserTool, 0}}) {
     SCOPED_TRACE(c.tool);
-    placement.caret_shown = static_cast<uint8_t>(1 - c.caret);
+    placement.caret_visible = static_cast<uint8_t>(1 - c.caret);
     const uint32_t before = tbx_ticks_since_start();
     select_tool(c.tool);
-    EXPECT_EQ(placement.caret_shown, c.caret);
+    EXPECT_EQ(placement.caret_visible, c.caret);
     if (c.caret) {
-      EXPECT_GE(placement.next_blink, before + kTextCaretBlinkTicks);
+      EXPECT_GE(placement.next_toggle, before + kCaretBlinkTicks);
     }
     EXPECT_TRUE(in_document(text));
   }
   // Between two text-editing tools the state is left as it is.
   select_tool(T::kTextTool);
-  placement.caret_shown = 0;
+  placement.caret_visible = 0;
   select_tool(T::kAddPointTool);
-  EXPECT_EQ(placement.caret_shown, 0);
+  EXPECT_EQ(placement.caret_visible, 0);
 }
 
 // Leaving the text tool with an empty text layer removes the layer: deleted when other steps came

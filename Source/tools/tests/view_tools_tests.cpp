@@ -10,7 +10,7 @@
 #include "tools/delegates/event_delegate.h"
 #include "tools/tool_stack.h"
 #include "tools/view/view_tools.h"
-#include "document/tree/RulerState.h"
+#include "document/tree/RulerRecord.h"
 #include "port_pixels.h"
 #include "tbx_draw.h"
 #include "view/rulers.h"
@@ -91,9 +91,9 @@ TEST_F(ViewTools, AQuickHandClickCentresTheImageAndALongerOneOnlyScrolls) {
 // While the hand drags, the scroll bars and the rulers follow the image at every move, not only
 // after the release.
 TEST_F(ViewTools, TheScrollBarsAndRulersFollowTheImageWhileTheHandDrags) {
-  RulerState rulers;
-  rulers.words[0] = 1;
-  RulerState* kept = doc->rulers;
+  RulerRecord rulers;
+  rulers.visible = 1;
+  RulerRecord* kept = doc->rulers;
   doc->rulers = &rulers;
   BrslDocScrollBar* bar = document_window->horizontalScrollBar;
   ASSERT_NE(bar, nullptr);

@@ -32,6 +32,7 @@
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_tool_controls.h"
 #include "text/text_commands.h"
+#include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_tool_controls.h"
 #include "tools/tool_sources.h"
@@ -271,7 +272,7 @@ void switch_to_tool(int16_t id) {
   update_menu_state();
   if (selection_display_changed) refresh_frisket_marquee_state();
   if (text_record && is_text_editing_tool(cur) != was_text_family) {
-    redraw_text_record_area(text_record);
+    text_record->redraw_text();
     refresh_text_layer_edit_state(c);
   }
 }

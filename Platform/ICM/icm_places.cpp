@@ -1,0 +1,92 @@
+#include <lcms2.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "icm.h"
+#include "icm_places.h"
+#include "user_folders.h"
+#include "win32_error.h"
+#include "win32_strings.h"
+
+namespace plat::icm {
+
+namespace {
+
+// Writes the layer's own display profile (standard sRGB) once a run, into the cache folder.
+std::string own_display_profile() {
+  static std::string written;
+  if (!written.empty() && std::filesystem::exists(written)) return written;
+  const std::string cache = plat::user_cache_folder();
+  if (cache.empty()) return std::string();
+  const std::string folder = cache + "/Color";
+  const std::string path = folder + "/sRGB display.icc";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return std::string();
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  if (!srgb) return std::string();
+  cmsMLU* text = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetWide(text, "en", "US", L"sRGB IEC61966-2.1");
+  cmsWriteTag(srgb, cmsSigProfileDescriptionTag, text);
+  cmsMLUfree(text);
+  // Written beside and moved into place, so a second program never reads half a file.
+  const std::string partial = path + ".part";
+  const bool saved = cmsSaveProfileToFile(srgb, partial.c_str());
+  cmsCloseProfile(srgb);
+  if (!saved) return std::string();
+  std::filesystem::rename(partial, path, error);
+  if (error) return std::string();
+  written = path;
+  return written;
+}
+
+// Copies text with its terminating zero into a buffer of *size units (or bytes_per_unit bytes
+// each); the size needed when it does not fit.
+BOOL copy_out(const std::wstring& text, LPWSTR buffer, DWORD* size, DWORD bytes_per_unit) {
+  const DWORD needed = static_cast<DWORD>(text.size() + 1) * bytes_per_unit;
+  if (!buffer || *size < needed) {
+    *size = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  *size = needed;
+  return TRUE;
+}
+
+}  // namespace
+
+IcmPlaces& icm_places() {
+  static IcmPlaces places;
+  return places;
+}
+
+}  // namespace plat::icm
+
+BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, PDWORD size) {
+  if (!size || (machine_name && *machine_name)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string folder = plat::icm::icm_places().color_directory;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The size is in bytes, a wide character being one unit of the buffer.
+  return plat::icm::copy_out(plat::from_utf8(folder), buffer, size, sizeof(wchar_t));
+}
+
+BOOL GetICMProfileW(HDC dc, LPDWORD size, LPWSTR buffer) {
+  if (!dc || !size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string& chosen = plat::icm::icm_places().display_profile;
+  const std::string path = chosen.empty() ? plat::icm::own_display_profile() : chosen;
+  if (path.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  return plat::icm::copy_out(plat::from_utf8(path), buffer, size, 1);
+}

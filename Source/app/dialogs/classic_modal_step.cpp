@@ -1,0 +1,21 @@
+#include "app/dialogs/classic_modal_step.h"
+
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
+#include "commands/main_dispatcher.h"
+#include "TbxEventRecord.h"
+
+bool classic_modal_step(TbxDialogPtr dialog, int16_t* item) {
+  *item = 0;
+  TbxEventRecord event{};
+  // A null event when nothing is pending: the dispatcher sees it like any other.
+  get_next_event(kTbxEveryEvent, &event);
+  if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || event.what == kTbxNullEvent ||
+      !tbx_event_is_for_dialog(&event))
+    return dispatch_event(&event, dialog, 1, nullptr);
+  int16_t hit = 0;
+  TbxWindowRecord* which = nullptr;
+  if (dialog_key_filter(&event, dialog, &hit) || (tbx_dialog_handle_event(&event, &which, &hit) && which == dialog))
+    *item = hit;
+  return true;
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "color/color_commands.h"
+#include "color/colour_swatches.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/brush_host.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/small_pixmap.h"
+#include "selection/ChannelEntry.h"
+#include "tbx_memory.h"
+
+namespace {
+
+constexpr uint32_t kColour = 0x336699;
+
+class Swatches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_brush_engine();
+    reset_current_colours();
+    edit_current_colour();
+    current_colours().current = kColour;
+    set_painting_colour(kColour);
+    brush_host_globals.painting_colour[1] = 0xFFFFFF;
+    picture = new_small_pixmap(10, 20);
+  }
+  void TearDown() override {
+    tbx_free_handle(picture);
+    color_commands_state().tracking = 0;
+    color_commands_state().colors_palette_display_mode = 0;
+    current_brush_variant.clone_sample = 0;
+    edited_colour() = EditedColour{};
+    reset_current_colours();
+  }
+  uint32_t at(int row, int column) { return small_pixmap_pixels(picture)[row * 20 + column]; }
+  // The rows and columns of black frame around the swatch.
+  void expect_frame(int width, uint32_t inside) {
+    for (int row = 0; row < 10; ++row)
+      for (int column = 0; column < 20; ++column) {
+        const bool edge = row < width || row >= 10 - width || column < width || column >= 20 - width;
+        ASSERT_EQ(at(row, column), edge ? 0u : inside) << row << "," << column;
+      }
+  }
+  TbxHandle picture = nullptr;
+};
+
+TEST_F(Swatches, TheActiveSwatchHasATwoPixelFrameTheOtherOne) {
+  draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  expect_frame(2, kColour);
+  draw_background_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  expect_frame(1, 0xFFFFFF);
+  edit_background_colour();
+  draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  expect_frame(1, kColour);
+  // Only the offscreen pass paints.
+  small_pixmap_pixels(picture)[25] = 7;
+  draw_flat_color_swatch(picture, nullptr, kPaletteDrawWindowPass, nullptr);
+  EXPECT_EQ(at(1, 5), 7u);
+}
+
+TEST_F(Swatches, DuringAWheelDragTheNewColourIsLeftAndTheStartColourRight) {
+  color_commands_state().tracking = 1;
+  color_commands_state().tracking_start_colour = 0x00FF00;
+  draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  for (int column = 2; column <= 9; ++column) EXPECT_EQ(at(5, column), kColour) << column;
+  for (int column = 10; column <= 17; ++column) EXPECT_EQ(at(5, column), 0x00FF00u) << column;
+}
+
+TEST_F(Swatches, CloneColourAndMaskEditingShowGreys) {
+  current_brush_variant.clone_sample = 1;
+  set_painting_colour(0xFF0000);
+  draw_flat_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  EXPECT_EQ(at(4, 4), 0xFF0000u);  // the plain swatch shows no clone grey
+  draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  EXPECT_EQ(at(4, 4), 0x4C4C4Cu);
+  current_brush_variant.clone_sample = 0;
+
+  canvas doc;
+  ChannelEntry channel{};
+  channel.kind = kChannelEntryCanvasMask;
+  doc.current_channel = &channel;
+  canvas* kept = current_canvas;
+  current_canvas = &doc;
+  set_painting_colour(0x123456);
+  draw_flat_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  EXPECT_EQ(at(4, 4), 0x565656u);
+  current_canvas = kept;
+  doc.current_channel = nullptr;
+}
+
+TEST_F(Swatches, TheSquaresModeStepsWithAndWithoutShift) {
+  TbxEventRecord shift{};
+  shift.modifiers = 0x200;
+  EXPECT_EQ(cycle_color_info_square_mode(nullptr), 1);
+  EXPECT_EQ(color_info_square_mode(), 1);
+  cycle_color_info_square_mode(&shift);
+  EXPECT_EQ(color_info_square_mode(), 2);
+  cycle_color_info_square_mode(&shift);
+  EXPECT_EQ(color_info_square_mode(), 0);
+  cycle_color_info_square_mode(&shift);
+  cycle_color_info_square_mode(nullptr);
+  EXPECT_EQ(color_info_square_mode(), 0);
+}
+
+// The square is white with its three lines of text drawn in black over it.
+TEST_F(Swatches, TheReadoutSquarePrintsOnWhite) {
+  TbxHandle square = new_small_pixmap(32, 40);
+  draw_color_info_square(square, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  const uint32_t* pixels = small_pixmap_pixels(square);
+  int dark = 0;
+  for (int i = 0; i < 32 * 40; ++i) dark += (pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_GT(dark, 20);
+  tbx_free_handle(square);
+}
+
+TEST(LuminanceGrey, IsTheWeightedSumTruncated) {
+  EXPECT_EQ(luminance_grey(0xFF0000), 0x4C4C4Cu);
+  EXPECT_EQ(luminance_grey(0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(luminance_grey(0x000000), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bound_control_spy.h"
+#include "color/color_commands.h"
+#include "color/colour_controls.h"
+#include "color/colour_sources.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "color/working_colours.h"
+#include "commands/event_change_flags.h"
+#include "effects/current_gradient.h"
+#include "paint/brush_host.h"
+#include "RgbColor16.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "tbx_control.h"
+#include "tbx_dialog_answers.h"
+
+namespace {
+
+uint32_t engine_main() { return brush_host_globals.painting_colour[0]; }
+uint32_t engine_background() { return brush_host_globals.painting_colour[1]; }
+
+// Black on white with the main colour active, and a recording session that collects what the
+// colour operations record.
+class WorkingColours : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(register_builtin_script_commands());
+    init_brush_engine();
+    reset_current_colours();
+    colour_hls_values() = ColourHlsValues{};
+    color_commands_state().color_info_hsv = 0;
+    reset_colors();
+    event_change_flags = 0;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    current_gradient().record.reset();
+    color_commands_state().color_info_hsv = 0;
+    edited_colour() = EditedColour{};
+    reset_current_colours();
+  }
+  std::string recorded() {
+    std::string text;
+    EXPECT_TRUE(print_session(&recording, &text));
+    return text;
+  }
+  ScriptSession recording;
+};
+
+TEST_F(WorkingColours, SettingTheActiveColourReachesTheEngineAndIsRecordedOnce) {
+  testkit::BoundControlSpy swatch(kCurrentColorControl), red(kColorRedControl);
+  set_active_color(0xFF0000, true);
+  EXPECT_EQ(current_colours().current, 0xFF0000u);
+  EXPECT_EQ(colour_hls_values().current, 0x55FF8000u);
+  EXPECT_EQ(engine_main(), 0xFF0000u);
+  EXPECT_EQ(engine_background(), 0xFFFFFFu);
+  EXPECT_EQ(red.long_values, (std::vector<int32_t>{255 << 16}));
+  EXPECT_EQ(swatch.redraws.front(), true);
+  EXPECT_EQ(recorded(), "color red 255 green 0 blue 0\n");
+  EXPECT_EQ(event_change_flags, kMainColourChangedFlag);
+}
+
+TEST_F(WorkingColours, BothColoursAreSetBackgroundFirstAndTheActiveChoiceStays) {
+  edit_background_colour();
+  set_both_colors(0x2A2A2A, 0x123456);
+  EXPECT_FALSE(editing_current_colour());
+  EXPECT_EQ(engine_main(), 0x2A2A2Au);
+  EXPECT_EQ(engine_background(), 0x123456u);
+  EXPECT_EQ(colour_hls_values().background, rgb_to_hls(0x123456));
+  EXPECT_EQ(recorded(), "background_color red 18 green 52 blue 86\ncolor red 42 green 42 blue 42\n");
+  EXPECT_EQ(event_change_flags, kMainColourChangedFlag | kBackgroundColourChangedFlag);
+}
+
+TEST_F(WorkingColours, SwappingTwiceRestoresEverythingAndTheActiveRoleKeepsItsSlot) {
+  set_both_colors(0x112233, 0x445566);
+  const uint32_t hls_main = colour_hls_values().current, hls_background = colour_hls_values().background;
+  detach_recording_session(&recording);
+  recording.bytes.clear();
+  attach_recording_session(&recording);
+  EXPECT_EQ(swap_colors(), 1);
+  EXPECT_EQ(current_colours().current, 0x445566u);
+  EXPECT_EQ(engine_main(), 0x445566u);
+  EXPECT_EQ(engine_background(), 0x112233u);
+  EXPECT_TRUE(editing_current_colour());
+  EXPECT_EQ(*edited_colour().rgb, 0x445566u);
+  swap_colors();
+  EXPECT_EQ(current_colours().current, 0x112233u);
+  EXPECT_EQ(current_colours().background, 0x445566u);
+  EXPECT_EQ(colour_hls_values().current, hls_main);
+  EXPECT_EQ(colour_hls_values().background, hls_background);
+  EXPECT_EQ(engine_main(), 0x112233u);
+  EXPECT_EQ(recorded(),
+            "color red 68 green 85 blue 102\nbackground_color red 17 green 34 blue 51\n"
+            "color red 17 green 34 blue 51\nbackground_color red 68 green 85 blue 102\n");
+}
+
+// Slider values round at one half; in HSV mode the sliders give the HLS value itself.
+TEST_F(WorkingColours, TheColorInfoSlidersRoundAndWorkInEitherMode) {
+  set_red_slider_value(0x7FFF);
+  set_green_slider_value(0x8000);
+  set_blue_slider_value(255 << 16);
+  color_info_slider_changed();
+  EXPECT_EQ(current_colours().current, 0x0001FFu);
+  set_color_info_hsv(true);
+  set_red_slider_value(0x55 << 16);
+  set_green_slider_value(0xFF << 16);
+  set_blue_slider_value(0x80 << 16);
+  color_info_slider_changed();
+  EXPECT_EQ(colour_hls_values().current, 0x55FF8000u);
+  EXPECT_EQ(current_colours().current, hls_to_rgb(0x55FF8000) & 0x00FFFFFFu);
+  EXPECT_EQ(current_colours().current >> 24, 0u);
+  EXPECT_EQ(engine_main(), current_colours().current);
+  EXPECT_EQ(*bind_red_slider_value(), 0x55 << 16);
+}
+
+TEST_F(WorkingColours, AClickOnASwatchButtonMakesItsColourActive) {
+  set_both_colors(0x000000, 0x00FF00);
+  testkit::BoundControlSpy background(kBackgroundColorControl);
+  EXPECT_EQ(activate_background_color(nullptr, nullptr), 1);
+  EXPECT_FALSE(editing_current_colour());
+  EXPECT_EQ(colour_hls_values().background, 0xAAFF8000u);
+  EXPECT_FALSE(background.redraws.empty());
+  EXPECT_EQ(activate_background_color(nullptr, nullptr), 1);  // already active: no change
+  EXPECT_EQ(activate_main_color(nullptr, nullptr), 1);
+  EXPECT_TRUE(editing_current_colour());
+}
+
+// The picker answers in 16 bits per channel; the chosen colour is each channel / 257, and the
+// same colour again or a cancel changes and records nothing.
+TEST_F(WorkingColours, ADoubleClickAsksThePickerForTheColour) {
+  tbxtest_push_color_answer(1, RgbColor16{0xFFFE, 0x1212, 0x0000});
+  EXPECT_EQ(pick_background_color_dialog(), 1);
+  EXPECT_EQ(current_colours().background, 0xFE1200u);
+  EXPECT_FALSE(editing_current_colour());
+  EXPECT_EQ(engine_background(), 0xFE1200u);
+  tbxtest_push_color_answer(2, RgbColor16{});
+  EXPECT_EQ(pick_main_color_dialog(), 0);
+  EXPECT_FALSE(editing_current_colour());
+  tbxtest_push_color_answer(1, RgbColor16{0, 0, 0});
+  EXPECT_EQ(pick_main_color_dialog(), 1);  // black again
+  EXPECT_FALSE(editing_current_colour());
+  EXPECT_EQ(recorded(), "");
+}
+
+// The "current-color" source edits the active colour and records it, without the shape hooks or
+// the sliders.
+TEST_F(WorkingColours, TheCurrentColorSourceSetsAndRecordsTheActiveColour) {
+  testkit::BoundControlSpy red(kColorRedControl);
+  current_color_source().SetValue(0xAAFF8000);  // green as packed HLS: not quite exact
+  const uint32_t green = hls_to_rgb(0xAAFF8000) & 0x00FFFFFFu;
+  EXPECT_EQ(current_colours().current, green);
+  EXPECT_EQ(colour_hls_values().current, 0xAAFF8000u);
+  EXPECT_EQ(engine_main(), green);
+  EXPECT_TRUE(red.long_values.empty());
+  char line[64];
+  std::snprintf(line, sizeof line, "color red %u green %u blue %u\n", green >> 16, green >> 8 & 0xFF, green & 0xFF);
+  EXPECT_EQ(recorded(), line);
+  edited_colour() = EditedColour{};
+  current_color_source().SetValue(kInitialCurrentColorValue);
+}
+
+// The working colours' gradient follows the colours, background first; another gradient stays.
+TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
+  current_gradient().record = std::make_unique<GradientRecord>();
+  current_gradient().record->working_colours = 1;
+  set_both_colors(0x0000FF, 0xFF0000);
+  EXPECT_EQ(current_gradient().record->colours[0], 0xFF0000u);
+  EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
+  current_gradient().record->working_colours = 0;
+  set_active_color(0x00FF00, false);
+  EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
+}
+
+}  // namespace

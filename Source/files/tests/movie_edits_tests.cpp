@@ -1,0 +1,301 @@
+// Frame-stack movies edited and driven as a person does through the Movie menu's dialogs: frames
+// added, deleted, erased and inserted from another movie (the file rewritten so that a failed
+// write loses nothing), the files of other byte orders, moving to a typed frame, and the
+// playback schedule.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/files/file_system_calls.h"
+#include "files/movie_commands.h"
+#include "files/movies/frame_edits.h"
+#include "files/movies/frame_navigation.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/movie_frames.h"
+#include "files_fixture.h"
+#include "scoped_override.h"
+#include "tbx_dialog_answers.h"
+
+namespace {
+
+constexpr int16_t kH = 4, kW = 3;
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MovieEdits : public filestest::DocumentFilesTest {
+ protected:
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    doc = create_canvas(kH, kW, "movie", 0x00FFFFFF, false);
+    probe = create_canvas(kH, kW, "probe", 0x00FFFFFF, false);
+    doc->paper_colour = 0x00FFFFFF;
+    current_canvas = doc;
+  }
+  void TearDown() override {
+    close_document_movie(doc);
+    release_cruiser(doc);
+    release_cruiser(probe);
+    movie_clone_sync() = MovieCloneSync{};
+    file_system_calls() = default_file_system_calls();
+    DocumentFilesTest::TearDown();
+  }
+  void paint(canvas* c, uint32_t value) {
+    std::vector<uint32_t> row(kW, value);
+    for (int16_t y = 0; y < kH; ++y) c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
+  }
+  // A frame stack whose frame i is filled with first + i, closed again.
+  std::string write_stack(const std::string& name, int frames, uint32_t first, int16_t depth = 1) {
+    const std::string path = folder + name;
+    EXPECT_TRUE(create_frame_stack_file(path, kH, kW, depth, 0));
+    MovieRecord* m = open_movie_record(path, false, 2, 1);
+    EXPECT_NE(m, nullptr);
+    for (int i = 0; i < frames; ++i) {
+      paint(probe, first + static_cast<uint32_t>(i));
+      EXPECT_TRUE(movie_write_frame(m, i, probe));
+      EXPECT_TRUE(movie_append_frame(m));
+    }
+    movie_close_file(m);
+    delete m;
+    return path;
+  }
+  // The current document shows a movie of frames frames 1, 2, 3 ...
+  MovieRecord* open_movie(int frames) {
+    path = write_stack("movie.frm", frames, 1);
+    MovieRecord* m = open_movie_record(path, true, 2, 1);
+    EXPECT_NE(m, nullptr);
+    current_movie = m;
+    movie_list() = m;
+    doc->attach_to_frame_stack(m);
+    movie_show_frame(m, 0, false);
+    return m;
+  }
+  // The colour frame i holds (its top pixel), or 0 when it cannot be read.
+  uint32_t frame(int i) {
+    paint(probe, 0);
+    return movie_read_frame(current_movie, i, probe) ? probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF : 0;
+  }
+  std::vector<uint32_t> frames() {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < current_movie->header.frame_count; ++i) out.push_back(frame(static_cast<int>(i)));
+    return out;
+  }
+  uint32_t shown() { return doc->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF; }
+
+  canvas* doc = nullptr;
+  canvas* probe = nullptr;
+  std::string path;
+};
+
+constexpr uint32_t kBlank = 0x00FFFFFF;  // white paper
+
+TEST_F(MovieEdits, AddedFramesAreBlankAndPushTheLaterOnesBack) {
+  MovieRecord* m = open_movie(5);
+  ASSERT_TRUE(add_movie_frames(3, 0));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{kBlank, kBlank, kBlank, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::filesystem::file_size(path), 20u + 8u * m->header.bytes_per_frame);
+  // The frame number stays: it now shows the blank frame that took its place.
+  EXPECT_EQ(m->current_frame, 0);
+  EXPECT_EQ(shown(), kBlank);
+  ASSERT_TRUE(add_movie_frames(1, static_cast<int16_t>(m->header.frame_count)));
+  EXPECT_EQ(frame(8), kBlank);
+  EXPECT_EQ(frame(7), 5u);
+}
+
+TEST_F(MovieEdits, DeletingFramesKeepsThePictureShownAndAlwaysLeavesOneFrame) {
+  MovieRecord* m = open_movie(10);
+  ASSERT_TRUE(movie_go_to_frame(m, 7, false));
+  ASSERT_TRUE(delete_movie_frames(2, 3));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(m->current_frame, 4);
+  EXPECT_EQ(shown(), 8u);
+  // The last three while the last but one is current: the frame before them.
+  ASSERT_TRUE(movie_go_to_frame(m, 5, false));
+  ASSERT_TRUE(delete_movie_frames(4, 3));
+  EXPECT_EQ(m->current_frame, 3);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 6, 7}));
+  alerts->answer({1, 1});
+  EXPECT_FALSE(delete_movie_frames(0, 4));
+  EXPECT_FALSE(delete_movie_frames(3, 2));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kAlertCannotDeleteFrames, kAlertCannotDeleteFrames}));
+  ASSERT_TRUE(delete_movie_frames(0, 3));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{7}));
+  EXPECT_EQ(std::filesystem::file_size(path), 20u + m->header.bytes_per_frame);
+}
+
+TEST_F(MovieEdits, ErasingKeepsTheChangesOfTheFrameShownAndPaintsTheRangeWithPaper) {
+  MovieRecord* m = open_movie(4);
+  ASSERT_TRUE(movie_go_to_frame(m, 3, false));
+  paint(doc, 0x00ABCDEF);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(erase_movie_frames(1, 2));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, kBlank, kBlank, 0x00ABCDEF}));
+  ASSERT_TRUE(erase_movie_frames(3, 1));
+  EXPECT_EQ(shown(), kBlank);
+}
+
+TEST_F(MovieEdits, AnInsertedMovieTakesItsPlaceAmongTheFrames) {
+  struct Case {
+    int other_frames;
+    int16_t index;
+    std::vector<uint32_t> expected;
+  } const cases[] = {
+      {3, 0, {101, 102, 103, 1, 2, 3, 4, 5}},
+      {5, 4, {1, 2, 3, 4, 101, 102, 103, 104, 105, 5}},
+      {2, 5, {1, 2, 3, 4, 5, 101, 102}},
+  };
+  for (const Case& c : cases) {
+    MovieRecord* m = open_movie(5);
+    const std::string other = write_stack("other.frm", c.other_frames, 101);
+    ASSERT_TRUE(insert_movie(c.index, other));
+    EXPECT_EQ(frames(), c.expected) << c.index;
+    EXPECT_EQ(movie_list(), m);  // the other movie's record is gone again
+    close_document_movie(doc);
+  }
+}
+
+TEST_F(MovieEdits, AMovieOfAnotherKindOrItselfIsNotInserted) {
+  MovieRecord* m = open_movie(2);
+  const std::string grey = write_stack("grey.frm", 2, 7, 4);
+  alerts->answer({1, 1});
+  EXPECT_FALSE(insert_movie(0, path));
+  EXPECT_FALSE(insert_movie(0, grey));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kAlertInsertIntoItself, kAlertOtherFrameDepth}));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(m->header.frame_count, 2u);
+}
+
+ssize_t failing_write(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
+  MovieRecord* m = open_movie(3);
+  const std::string before = bytes_of(path);
+  {
+    testkit::ScopedOverride full_disk(file_system_calls().write, failing_write);
+    alerts->answer({1, 1});
+    EXPECT_FALSE(add_movie_frames(2, 1));
+    EXPECT_FALSE(delete_movie_frames(0, 1));
+  }
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kAlertFrameWriteFailed, kAlertFrameWriteFailed}));
+  EXPECT_EQ(bytes_of(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_EQ(m->header.frame_count, 3u);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3}));
+  // Creating a frame stack over an existing file that cannot be written keeps the file too.
+  {
+    testkit::ScopedOverride full_disk(file_system_calls().write, failing_write);
+    EXPECT_FALSE(create_frame_stack_file(path, kH, kW, 1, 0));
+  }
+  EXPECT_EQ(bytes_of(path), before);
+}
+
+TEST_F(MovieEdits, ABigEndianFileIsReadInItsOrderAndKeepsItWhenItGrows) {
+  const std::string big = folder + "big.frm";
+  {
+    // Five frames of 4 x 3 at 16 bits, the numbers big-endian; frame 0's first pixel is red.
+    std::ofstream out(big, std::ios::binary);
+    const unsigned char header[20] = {0, 0, 0, 5, 0, kH, 0, kW, 0, 0, 0, 2, 0, 0, 0, 20, 0, 0, 0, 24};
+    out.write(reinterpret_cast<const char*>(header), 20);
+    std::string frames_bytes(5 * 24, '\0');
+    frames_bytes[0] = static_cast<char>(0xFC);  // 0xFC00: bit 15 and full red
+    out.write(frames_bytes.data(), static_cast<std::streamsize>(frames_bytes.size()));
+  }
+  int16_t h = 0, w = 0;
+  uint32_t count = 0;
+  {
+    std::ifstream in(big, std::ios::binary);
+    read_frame_stack_header(in, &h, &w, &count);
+  }
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(h, kH);
+  EXPECT_EQ(w, kW);
+  MovieRecord* m = open_movie_record(big, false, 2, 1);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->header.bytes_per_frame, 24u);  // in the machine's order in memory
+  ASSERT_TRUE(movie_read_frame(m, 0, probe));
+  EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0), 0xFFFF0000u);
+  ASSERT_TRUE(movie_write_frame(m, 5, probe));
+  ASSERT_TRUE(movie_append_frame(m));
+  movie_close_file(m);
+  delete m;
+  const std::string bytes = bytes_of(big);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\6", 4));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[20 + 5 * 24]), 0xFC);
+  FrameStackHeader header;
+  header.frame_count = 1;
+  header.first_frame_offset = 20;
+  swap_frame_stack_header(header);
+  EXPECT_EQ(header.frame_count, 0x01000000u);
+  EXPECT_EQ(header.byte_order, -1);  // the flag reads the same both ways
+}
+
+TEST_F(MovieEdits, ThumbnailsFitTheFrameIntoTheirBox) {
+  struct Case {
+    int16_t h, w, thumb_h, thumb_w;
+  } const cases[] = {{480, 640, 66, 89}, {100, 1000, 8, 89}, {1000, 1, 67, 1}};
+  for (const Case& c : cases) {
+    const std::string file = folder + "size.frm";
+    ASSERT_TRUE(create_frame_stack_file(file, c.h, c.w, 3, 0));
+    MovieRecord* m = open_movie_record(file, true, 2, 1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->thumbnail_height, c.thumb_h);
+    EXPECT_EQ(m->thumbnail_width, c.thumb_w);
+    movie_close_file(m);
+    delete m;
+  }
+}
+
+TEST_F(MovieEdits, TheMovieMenuDialogsMoveAndDeleteWhatIsTyped) {
+  MovieRecord* m = open_movie(6);
+  tbxtest_push_text_answer(1, "4");
+  run_movie_command(kGoToFrameCommand);
+  EXPECT_EQ(m->current_frame, 3);
+  // Frame 0 is refused with a beep and the dialog stays until it is cancelled.
+  tbxtest_push_text_answer(1, "0");
+  tbxtest_push_answer(2);
+  run_movie_command(kGoToFrameCommand);
+  EXPECT_EQ(m->current_frame, 3);
+  // Delete Frames starts on the current frame: OK deletes it.
+  tbxtest_push_answer(1);
+  run_movie_command(kDeleteFramesCommand);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3, 5, 6}));
+  // Add Frames remembers its count: two at the end.
+  tbxtest_push_text_answer(1, "2");
+  run_movie_command(kAddFramesCommand);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3, 5, 6, kBlank, kBlank}));
+  EXPECT_EQ(movie_command_settings().add_count, 2);
+  const uint8_t flag = m->clear_new_frames;
+  run_movie_command(kClearNewFramesCommand);
+  run_movie_command(kClearNewFramesCommand);
+  EXPECT_EQ(m->clear_new_frames, flag);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  movie_command_settings() = MovieCommandSettings{};
+}
+
+TEST_F(MovieEdits, StepsStayInsideTheMovieAndPlaybackKeepsItsScheduleFromThePassStart) {
+  MovieRecord* m = open_movie(3);
+  movie_step_back();
+  EXPECT_EQ(m->current_frame, 0);
+  movie_go_to_last_frame();
+  EXPECT_EQ(m->current_frame, 2);
+  EXPECT_EQ(shown(), 3u);
+  movie_go_to_first_frame();
+  EXPECT_EQ(shown(), 1u);
+  EXPECT_EQ(playback_frame_due(0, 25), 0u);
+  EXPECT_EQ(playback_frame_due(1, 25), 2u);
+  EXPECT_EQ(playback_frame_due(2, 25), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(playback_frame_due(i, 1), static_cast<uint32_t>(60 * i));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "palettes/top_bar_docking.h"
+
+#include <cstdlib>
+
+#include "app/frame/host_globals.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_layout_record.h"
+#include "palettes/palette_redraw.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr int16_t kDockSlack = 2;
+constexpr int16_t kPropertyBarSideSlack = 5;
+constexpr int16_t kBrushSelectorRightSlack = 15;
+// The default arrangement leaves this much room for the bars when there is no Property Bar.
+constexpr int16_t kDefaultBarRowHeight = 51;
+
+struct DockState {
+  bool property_bar = false;
+  bool brush_selector = false;
+};
+
+DockState& dock_state() {
+  static DockState state;
+  return state;
+}
+
+bool client_on_screen(ShortRect* out) {
+  HWND main = host_globals().mainWindow;
+  RECT client{};
+  if (!main || !GetClientRect(main, &client)) return false;
+  POINT origin{0, 0};
+  ClientToScreen(main, &origin);
+  *out = ShortRect{static_cast<int16_t>(origin.y), static_cast<int16_t>(origin.x),
+                   static_cast<int16_t>(origin.y + client.bottom), static_cast<int16_t>(origin.x + client.right)};
+  return true;
+}
+
+ShortRect frame_of(TbxWindowRecord* window) {
+  ShortRect r{};
+  tbx_window_screen_rect(window, kTbxStructureRect, &r);
+  return r;
+}
+
+ShortRect content_of(TbxWindowRecord* window) {
+  ShortRect r{};
+  tbx_window_screen_rect(window, kTbxContentRect, &r);
+  return r;
+}
+
+int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
+int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
+
+bool at_top(const ShortRect& frame, const ShortRect& area) { return std::abs(frame.top - area.top) <= kDockSlack; }
+
+// Every page and the bar itself take the width at the bar's one height.
+void size_property_bar(PaletteRecord* bar, int16_t width) {
+  for (PalettePageRecord* page : bar->pages) {
+    page->width = width;
+    page->height = kPropertyBarHeight;
+  }
+  bar->width = width;
+  bar->height = kPropertyBarHeight;
+  tbx_size_window(bar->window, width, kPropertyBarHeight, false);
+  bar->content_rect = palette_content_rect(bar);
+}
+
+// A palette moved by program shows its content again at once.
+void move_frame(PaletteRecord* palette, int16_t h, int16_t v) {
+  const ShortRect before = frame_of(palette->window);
+  if (before.left == h && before.top == v) return;
+  tbx_move_window_frame(palette->window, h, v);
+  if (palette->window->visible) redraw_palette_rect(palette, nullptr, 0);
+}
+
+void place_document_area(int x, int y, int width, int height) {
+  if (HWND area = host_globals().clientWindow)
+    SetWindowPos(area, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+bool property_bar_docked() { return dock_state().property_bar; }
+bool brush_selector_docked() { return dock_state().brush_selector; }
+
+void dock_top_bars() {
+  ShortRect m{};
+  PaletteRecord* p = bar(kPropertyBar);
+  PaletteRecord* b = bar(kBrushSelectorBar);
+  if (!client_on_screen(&m) || !p || !b || !p->window || !b->window) return;
+  const bool p_visible = p->window->visible, b_visible = b->window->visible;
+  const bool both_hidden = !p_visible && !b_visible;
+  const ShortRect p_frame = frame_of(p->window), b_frame = frame_of(b->window);
+  DockState& state = dock_state();
+  state.property_bar = (p_visible || both_hidden) && at_top(p_frame, m) && p_frame.left >= m.left - kPropertyBarSideSlack &&
+                       p_frame.left <= m.right + kPropertyBarSideSlack;
+  state.brush_selector = (b_visible || both_hidden) && at_top(b_frame, m) &&
+                         b_frame.left >= m.left - kPropertyBarSideSlack && b_frame.left <= m.right - kBrushSelectorRightSlack;
+  const int16_t p_frame_thickness = static_cast<int16_t>(width_of(p_frame) - width_of(content_of(p->window)));
+  int16_t width = kUndockedPropertyBarWidth;
+  if (state.property_bar) {
+    width = static_cast<int16_t>(width_of(m) - p_frame_thickness);
+    if (state.brush_selector) width = static_cast<int16_t>(width - width_of(b_frame));
+  }
+  if (width != p->width || p->height != kPropertyBarHeight) {
+    size_property_bar(p, width);
+    if (p_visible) redraw_palette_rect(p, nullptr, 0);
+  }
+  const ShortRect sized = frame_of(p->window);
+  if (state.property_bar && p_visible) {
+    // The documents start below the bar, whose frame covers the client area's top.
+    place_document_area(0, height_of(sized) - 1, width_of(m) - 1, height_of(m) - height_of(sized) + 2);
+  } else {
+    place_document_area(-1, -1, width_of(m), height_of(m) + 1);
+  }
+  if (state.property_bar) move_frame(p, m.left, m.top);
+  if (state.brush_selector) move_frame(b, static_cast<int16_t>(m.right - width_of(frame_of(b->window))), m.top);
+}
+
+void place_default_bars(const ShortRect* given) {
+  ShortRect area{};
+  if (given) area = *given;
+  else if (!client_on_screen(&area)) return;
+  PaletteRecord* p = bar(kPropertyBar);
+  PaletteRecord* b = bar(kBrushSelectorBar);
+  PaletteRecord* toolbox = bar(kToolboxBar);
+  if (p && p->window) move_frame(p, area.left, area.top);
+  if (b && b->window) move_frame(b, static_cast<int16_t>(area.right - width_of(frame_of(b->window))), area.top);
+  dock_top_bars();
+  ShortRect bars{area.top, area.left, static_cast<int16_t>(area.top + kDefaultBarRowHeight), area.right};
+  if (p && p->window) {
+    bars = frame_of(p->window);
+    bars.right = area.right;
+  }
+  if (toolbox && toolbox->window) move_frame(toolbox, area.left, static_cast<int16_t>(bars.bottom + 1));
+}
+
+void dock_bars_at_start_up() {
+  ShortRect stored{};
+  if (layout_rect_for_palette(static_cast<int16_t>(kPropertyBar), &stored)) dock_top_bars();
+  else place_default_bars(nullptr);
+}
+
+bool is_top_bar(const PaletteRecord* palette) {
+  return palette && (palette == bar(kPropertyBar) || palette == bar(kBrushSelectorBar));
+}

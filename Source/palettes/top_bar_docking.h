@@ -1,0 +1,31 @@
+// The Property Bar and the Brush Selector bar dock along the top of the frame window's client
+// area: a bar whose frame lies at the client area's top is docked, the Property Bar then spans
+// the area (less the Brush Selector when that is docked at the top right) and the document area
+// starts below it; undocked, the Property Bar keeps its free-floating width and the document
+// area fills the client area.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+// The Property Bar's width and height while it floats, and its height docked.
+constexpr int16_t kUndockedPropertyBarWidth = 900;
+constexpr int16_t kPropertyBarHeight = 36;
+
+// Run after a bar is dragged, shown or hidden, when the frame window is sized and after the
+// palettes are arranged.
+void dock_top_bars();
+// Whether each bar counts as docked now (what dock_top_bars acted on last).
+bool property_bar_docked();
+bool brush_selector_docked();
+// The bars' default places: the Property Bar's frame at the area's top-left, the Brush
+// Selector's frame with its top-right at the area's top-right, the Toolbox below the bars at
+// the area's left; then the bars dock. Null: the frame window's client area.
+void place_default_bars(const ShortRect* area);
+// Once the frame window is shown at start-up: bars that the last run's layout placed dock where
+// they are; without a stored place they take their default places.
+void dock_bars_at_start_up();
+// Whether the palette is the Property Bar or the Brush Selector bar.
+struct PaletteRecord;
+bool is_top_bar(const PaletteRecord* palette);

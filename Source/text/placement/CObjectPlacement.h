@@ -1,0 +1,98 @@
+// The part of a text object that is not its glyph list: how text space maps into the document
+// (the placement parameters, the glyph matrix built from them and the baseline curve), the
+// effect attributes of the text and of its shadow, and the document bounds of the laid-out text.
+// Blur amounts are kept divided by 36; the stored value times 36 is what the user set, in
+// document pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "text/geometry/float_geometry.h"
+#include "text/placement/PlacementParams.h"
+
+class DTCurveTransformation;
+struct TextRecord;
+
+class CObjectPlacement {
+ public:
+  CObjectPlacement(TextRecord* owner, const uint32_t* colour, DTCurveTransformation* curve);
+  virtual ~CObjectPlacement() = default;
+  CObjectPlacement(const CObjectPlacement&) = delete;
+  CObjectPlacement& operator=(const CObjectPlacement&) = delete;
+
+  // Text-space length of one document pixel along x and along y at the text's reference point.
+  virtual void GetPixelSize(float* x, float* y) const = 0;
+  // The union of every glyph's document bounds.
+  virtual FloatRect GetGlyphBounds() const = 0;
+  // Every glyph is placed again on its next use.
+  virtual void UnplaceAll() = 0;
+
+  void SetSoftBlur(float amount);
+  void SetMotionBlur(float amount);
+  void SetMotionAngle(float angle) { motion_angle = angle; }
+  void SetShadowSoftBlur(float amount);
+  void SetShadowMotionBlur(float amount);
+  void SetShadowMotionAngle(float angle) { shadow_motion_angle = angle; }
+  void SetShadowOpacity(float value) { shadow_opacity = value; }
+  void SetShadowColor(const uint32_t* colour) { shadow_color = *colour; }
+  void SetCompositeMethod(int16_t method) { composite_method = method; }
+  void SetShadowCompositeMethod(int16_t method) { shadow_composite_method = method; }
+  // The derived flags follow shadow_enabled and shadow_single.
+  void UpdateShadowFlags();
+
+  FloatPoint GetShadowOffset() const { return shadow_offset; }
+  void SetShadowOffset(FloatPoint p);
+  void MoveShadowOffset(FloatPoint v);
+  void UpdateBounds();
+  FloatPoint GetCurveOrigin() const;
+  void SetCurveOrigin(FloatPoint p);
+  void SetCurveOriginShort(ShortPoint p);
+  // Moves the placement origin to p: the glyphs move with it.
+  void SetOrigin(FloatPoint p);
+
+  // The glyph matrix, then the curve.
+  void MapPoint(FloatPoint p, FloatPoint* out, FloatPoint reference) const;
+  // Sixteen samples (corners and thirds) of the text-space rectangle, mapped.
+  void MapRectBounds(const FloatRect& r, FloatRect* out, FloatPoint reference) const;
+  // The text-space size of one screen pixel at the owner's view zoom.
+  void ScreenPixelSize(float* x, float* y) const;
+  // The origin cross the text tool draws: six screen pixels across, one thick.
+  void OriginMarkerBounds(FloatRect* out) const;
+  // r grown by the blur of the text or the shadow; the shadow's is moved by its offset too.
+  void AddEffectMargin(FloatRect* r, bool shadow) const;
+  void AddBlurMargin(FloatRect* r, bool shadow) const;
+  // Rebuilds the glyph matrix from params; every glyph is placed again.
+  void RebuildGlyphMatrix();
+
+  uint8_t shadow_enabled = 0;
+  uint8_t shadow_single = 0;
+  PlacementParams params;
+  FloatAffine glyph_matrix;
+  uint8_t text_mask_clipped = 0;
+  uint8_t shadow_mask_clipped = 0;
+  uint8_t inner_shadow = 0;
+  uint8_t shadow_shown = 0;
+  TextRecord* owner = nullptr;
+  IntRect text_mask_rect;
+  IntRect shadow_mask_rect;
+  IntRect render_area;
+  FloatPoint shadow_offset{4.0f, 4.0f};
+  float opacity = 1.0f;
+  float soft_blur = 0;
+  float motion_blur = 0;
+  float motion_angle = 0;
+  int16_t composite_method = 0;
+  float shadow_opacity = 1.0f;
+  float shadow_soft_blur = 0;
+  float shadow_motion_blur = 0;
+  float shadow_motion_angle = 0;
+  int16_t shadow_composite_method = 0;
+  uint32_t color = 0;
+  uint32_t shadow_color = 0;
+  FloatRect bounds;
+  DTCurveTransformation* curve = nullptr;
+
+ private:
+  void AddMargin(FloatRect* r, bool shadow, bool move_shadow) const;
+};

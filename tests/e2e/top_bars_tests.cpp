@@ -1,0 +1,96 @@
+// The Property Bar and the Brush Selector bar in a running program: on a first start they dock
+// along the top of the main window, the Property Bar spanning what the Brush Selector leaves, and
+// a new document window opens below the bar, covered by no part of it; hidden, the Property Bar
+// floats at its own width and the document area fills the client area again.
+#include "app/frame/host_globals.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_group_hiding.h"
+#include "palettes/top_bar_docking.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslWinDocWindow.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+ShortRect frame_of(const PaletteRecord* p) {
+  ShortRect r{};
+  tbx_window_screen_rect(p->window, kTbxStructureRect, &r);
+  return r;
+}
+
+ShortRect screen_rect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                   static_cast<int16_t>(r.right)};
+}
+
+class TopBars : public ProgramRun {};
+
+TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloat) {
+  bool came_up = false, docked = false, selector_docked = false, covered = true, document_made = false;
+  ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{};
+  int16_t docked_width = 0, hidden_width = 0;
+  run_until_up(
+      [&](HWND main) {
+        PaletteRecord* p = ::bar(kPropertyBar);
+        PaletteRecord* b = ::bar(kBrushSelectorBar);
+        if (!p || !b || !p->window || !b->window) return;
+        RECT c{};
+        GetClientRect(main, &c);
+        POINT o{0, 0};
+        ClientToScreen(main, &o);
+        client = ShortRect{static_cast<int16_t>(o.y), static_cast<int16_t>(o.x), static_cast<int16_t>(o.y + c.bottom),
+                           static_cast<int16_t>(o.x + c.right)};
+        docked = property_bar_docked();
+        selector_docked = brush_selector_docked();
+        bar = frame_of(p);
+        selector = frame_of(b);
+        docked_width = p->width;
+        area = screen_rect(host_globals().clientWindow);
+        tbxtest_push_answer(1);  // the New dialog's defaults
+        file_new_command();
+        if (current_canvas && current_canvas->window) {
+          document_made = true;
+          document = screen_rect(current_canvas->window->NativeWindow());
+          ShortRect common{};
+          covered = tbx_intersect_rect(&document, &bar, &common);
+        }
+        // The user hides the Property Bar from the Window menu.
+        toggle_palette_window(p);
+        hidden_width = p->width;
+        area_hidden = screen_rect(host_globals().clientWindow);
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_TRUE(docked);
+  EXPECT_TRUE(selector_docked);
+  EXPECT_EQ(bar.top, client.top);
+  EXPECT_EQ(bar.left, client.left);
+  EXPECT_EQ(selector.right, client.right);
+  EXPECT_EQ(selector.top, client.top);
+  // The bar reaches the Brush Selector and no further.
+  EXPECT_EQ(bar.right, selector.left);
+  EXPECT_GT(docked_width, 0);
+  // The document area starts at the bar's last row.
+  EXPECT_EQ(area.top, bar.bottom - 1);
+  ASSERT_TRUE(document_made);
+  EXPECT_FALSE(covered);
+  EXPECT_GE(document.top, bar.bottom);
+  EXPECT_EQ(hidden_width, kUndockedPropertyBarWidth);
+  EXPECT_EQ(area_hidden.top, client.top - 1);
+  EXPECT_GE(area_hidden.bottom, client.bottom);
+}
+
+}  // namespace
