@@ -26,6 +26,7 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/canvas_size.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/mask_edits.h"
@@ -147,6 +148,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFillOpcode, fill_script},
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
+    {kCanvasSizeOpcode, canvas_size_script},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };

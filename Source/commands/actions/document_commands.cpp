@@ -35,6 +35,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "document/undo/source_image.h"
@@ -393,7 +394,7 @@ void unknown_invoke_current_plugin_command(CommandInvocation*) {
 
 // ---- Canvas -------------------------------------------------------------------------------
 
-void canvas_canvas_size_command(CommandInvocation*) { run_canvas_size_dialog(0, 0, 0, 0, 0); }
+void canvas_canvas_size_command(CommandInvocation*) { change_canvas_size(false, 0, 0, 0, 0); }
 
 void canvas_resize_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas || current_canvas->frame_stack) return;

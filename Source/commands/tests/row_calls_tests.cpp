@@ -1393,7 +1393,6 @@ namespace {
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuCanvas|Resize", "Resize", true},
-      {"MenuCanvas|Canvas_Size", "Canvas Size", false},
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
