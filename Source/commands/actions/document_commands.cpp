@@ -63,6 +63,7 @@
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
+#include "view/grid_options_dialog.h"
 #include "view/ruler_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
