@@ -95,16 +95,34 @@ void render_grid_paper_rows(const GridSettings& s, uint32_t* buffer, const Short
         fill(band_start(c), band_start(c) + width, band_start(r), band_start(r) + width);
 }
 
+GridPaperFields grid_paper_fields(const GridSettings& s) {
+  return GridPaperFields{{s.offset_x, s.offset_y, s.spacing_x, s.spacing_y, s.thickness},
+                         {s.line_colour, s.background_colour},
+                         {s.kind, s.units_x, s.units_y, s.thickness_units, static_cast<int16_t>(s.transparent ? 1 : 0)}};
+}
+
+void store_grid_paper_fields(const GridPaperFields& f, GridSettings& s) {
+  s.offset_x = f.reals[0];
+  s.offset_y = f.reals[1];
+  s.spacing_x = f.reals[2];
+  s.spacing_y = f.reals[3];
+  s.thickness = f.reals[4];
+  s.line_colour = f.colours[0];
+  s.background_colour = f.colours[1];
+  s.kind = f.words[0];
+  s.units_x = f.words[1];
+  s.units_y = f.words[2];
+  s.thickness_units = f.words[3];
+  s.transparent = static_cast<uint8_t>(f.words[4] & 0xFF);
+}
+
 void record_grid_paper() {
-  const GridSettings& s = grid_paper_settings();
+  const GridPaperFields f = grid_paper_fields(grid_paper_settings());
   const ScriptRecordHeader header{kGridPaperOpcode, 0, kGridPaperRecordLength};
   record_to_all_sessions(&header, sizeof header, kScriptHeader);
-  const float reals[5] = {s.offset_x, s.offset_y, s.spacing_x, s.spacing_y, s.thickness};
-  record_to_all_sessions(reals, sizeof reals, kScriptFloats);
-  const uint32_t colours[2] = {s.line_colour, s.background_colour};
-  record_to_all_sessions(colours, sizeof colours, kScriptColours);
-  const int16_t words[5] = {s.kind, s.units_x, s.units_y, s.thickness_units, static_cast<int16_t>(s.transparent ? 1 : 0)};
-  record_to_all_sessions(words, sizeof words, kScriptWords);
+  record_to_all_sessions(f.reals, sizeof f.reals, kScriptFloats);
+  record_to_all_sessions(f.colours, sizeof f.colours, kScriptColours);
+  record_to_all_sessions(f.words, sizeof f.words, kScriptWords);
 }
 
 bool apply_grid_paper(bool interactive) {

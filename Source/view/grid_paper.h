@@ -22,5 +22,14 @@ bool apply_grid_paper(bool interactive);
 // The pattern over a rectangle in canvas coordinates, one 32-bit pixel per column, row after row;
 // a transparent pattern leaves the buffer's background as it was.
 void render_grid_paper_rows(const GridSettings& settings, uint32_t* buffer, const ShortRect& rect);
+// The session record's fields past its header, in their order.
+struct GridPaperFields {
+  float reals[5] = {};       // offset x, offset y, spacing x, spacing y, thickness
+  uint32_t colours[2] = {};  // line, background (0x00RRGGBB)
+  int16_t words[5] = {};     // kind, units x, units y, thickness units, transparent
+};
+GridPaperFields grid_paper_fields(const GridSettings& settings);
+// The transparent flag from the low byte of its word.
+void store_grid_paper_fields(const GridPaperFields& fields, GridSettings& settings);
 // The settings as the session record, to every recording session.
 void record_grid_paper();

@@ -93,3 +93,74 @@ TEST(GridPaper, APlayedBackGridPaintsTheWholeCanvasAndKeepsTheTopBytes) {
 }
 
 }  // namespace
+
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "view/grid_paper_script.h"
+
+namespace {
+
+// A cursor on the first line of a text, its later lines there to be continued into, as a
+// compiled text gives them.
+ScriptTextCursor text_cursor(const std::string& text, ScriptSession* session) {
+  ScriptTextCursor cursor = script_cursor(text, session);
+  cursor.text_end = cursor.end;
+  cursor.end = cursor.position + text.find('\n');
+  return cursor;
+}
+
+// The record of a settings record printed as the script's text.
+std::string printed(ScriptSession& in) {
+  ScriptRecordHeader h;
+  if (session_get_bytes(&in, &h, sizeof h, kScriptHeader) != kSessionDelivered) return "no header";
+  EXPECT_EQ(h.opcode, kGridPaperOpcode);
+  EXPECT_EQ(h.length, kGridPaperRecordLength);
+  std::string text;
+  set_script_print_target(&text);
+  EXPECT_TRUE(grid_paper_script_handler(kScriptPrint, &in, &h, nullptr));
+  set_script_print_target(nullptr);
+  return text;
+}
+
+TEST(GridPaperScript, TheDefaultsPrintAsTwoLinesThatParseBackToTheSameRecord) {
+  ScriptSession recorded;
+  recorded.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recorded);
+  grid_paper_settings() = GridSettings{};
+  record_grid_paper();
+  detach_recording_session(&recorded);
+  ScriptSession in;
+  in.bytes = recorded.bytes;
+  const std::string text = printed(in);
+  EXPECT_EQ(text,
+            "grid_paper kind 1 offset x    0.000 y    0.000 spacing x   12.000 y   12.000 thickness    1.000 units x 1 "
+            "y 1 thickness 1\n"
+            "grid_paper2 color red 128 green 128 blue 255 background_color red 255 green 255 blue 255\n");
+  const std::string body = text.substr(std::string("grid_paper").size());
+  ScriptSession out;
+  ScriptTextCursor cursor = text_cursor(body, &out);
+  ASSERT_TRUE(grid_paper_script_handler(kScriptParse, &out, nullptr, &cursor));
+  EXPECT_EQ(out.bytes, recorded.bytes);
+}
+
+TEST(GridPaperScript, ATransparentLineKeepsItsFlagAndAMissingColourLineFails) {
+  const std::string body =
+      " kind 4 offset x 1.5 y -2 spacing x 10 y 20 thickness 3 units x 1 y 2 thickness 1 transparent\n"
+      "grid_paper2 color red 255 green 0 blue 0 background_color red 0 green 0 blue 255\n";
+  ScriptSession out;
+  ScriptTextCursor cursor = text_cursor(body, &out);
+  ASSERT_TRUE(grid_paper_script_handler(kScriptParse, &out, nullptr, &cursor));
+  ScriptSession in;
+  in.bytes = out.bytes;
+  const std::string text = printed(in);
+  EXPECT_NE(text.find("kind 4 offset x    1.500 y   -2.000 spacing x   10.000 y   20.000"), std::string::npos) << text;
+  EXPECT_NE(text.find("thickness 1 transparent\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("color red 255 green 0 blue 0 background_color red 0 green 0 blue 255"), std::string::npos);
+  const std::string first_only = " kind 1 offset x 0 y 0 spacing x 12 y 12 thickness 1 units x 1 y 1 thickness 1\n";
+  ScriptSession none;
+  ScriptTextCursor short_cursor = text_cursor(first_only, &none);
+  EXPECT_FALSE(grid_paper_script_handler(kScriptParse, &none, nullptr, &short_cursor));
+}
+
+}  // namespace
