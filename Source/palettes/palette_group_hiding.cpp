@@ -38,6 +38,8 @@ void show_or_hide(WindowHandlerRecord* record, bool show) {
 
 uint8_t palettes_hidden() { return hidden_flag(); }
 
+void set_palettes_hidden_flag(uint8_t hidden) { hidden_flag() = hidden ? 1 : 0; }
+
 void toggle_hide_palettes() {
   WindowHandlerRecord* head = background_record();
   if (hidden_flag()) {
