@@ -47,7 +47,8 @@ class TopBars : public ProgramRun {};
 
 TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloat) {
   bool came_up = false, docked = false, selector_docked = false, covered = true, document_made = false;
-  ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{};
+  ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{}, area_shown_again{}, area_all_hidden{},
+      area_all_back{};
   int16_t docked_width = 0, hidden_width = 0;
   run_until_up(
       [&](HWND main) {
@@ -78,6 +79,13 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
         toggle_palette_window(p);
         hidden_width = p->width;
         area_hidden = screen_rect(host_globals().clientWindow);
+        // Shown again it docks again; Hide Palettes gives the documents its room, and back.
+        toggle_palette_window(p);
+        area_shown_again = screen_rect(host_globals().clientWindow);
+        toggle_hide_palettes();
+        area_all_hidden = screen_rect(host_globals().clientWindow);
+        toggle_hide_palettes();
+        area_all_back = screen_rect(host_globals().clientWindow);
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
       },
       &came_up);
@@ -99,6 +107,9 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
   EXPECT_EQ(hidden_width, kUndockedPropertyBarWidth);
   EXPECT_EQ(area_hidden.top, client.top - 1);
   EXPECT_GE(area_hidden.bottom, client.bottom);
+  EXPECT_EQ(area_shown_again.top, area.top);
+  EXPECT_EQ(area_all_hidden.top, client.top - 1);
+  EXPECT_EQ(area_all_back.top, area.top);
 }
 
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
