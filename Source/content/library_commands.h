@@ -39,7 +39,6 @@ void check_out_pattern();
 void open_default_nozzle_library();
 void open_default_pattern_library();
 void open_nozzle_library();
-void open_paper_library();
 void open_pattern_library();
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);

@@ -336,7 +336,7 @@ void gradients_pal_express_in_image_command(CommandInvocation*) { express_gradie
 void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient(); }
 void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); }
 void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
-void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
+void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library_command(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }

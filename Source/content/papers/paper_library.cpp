@@ -8,6 +8,11 @@
 #include "app/files/resource_files.h"
 #include "commands/event_change_flags.h"
 #include "content/contents_manager.h"
+#include "content/library_open_dialog.h"
+#include "app/text/string_lists.h"
+#include "brushes/library/brush_library_state.h"
+#include "commands/CommandInvocation.h"
+#include "commands/actions/command_actions.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_scripts.h"
 #include "content/papers/paper_selector.h"
@@ -208,6 +213,35 @@ void paper_library_changed() {
   TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
   record_current_paper(current_paper_library_name(), paper);
   event_change_flags |= kPaperChangedEventFlag;
+}
+
+int16_t open_paper_library_command() {
+  constexpr int16_t kLabelList = 22, kTextureLabel = 8, kLibraryKind = 1;
+  if (paper_library_modified()) {
+    unsigned char label[256] = {}, shown[256] = {};
+    get_indexed_pstring(label, kLabelList, kTextureLabel);
+    std::memcpy(shown, current_paper_library_name(), static_cast<size_t>(current_paper_library_name()[0]) + 1);
+    convert_pstring_text(shown, 1);
+    tbx_set_alert_params(label, shown, nullptr, nullptr);
+    switch (show_alert(kModifiedLibraryAlert)) {
+      case 2:
+        return 0;
+      case 3: {
+        // The mover starts from the paper library in use.
+        CommandInvocation request = performed_invocation();
+        papers_pal_paper_mover_command(&request);
+        return 1;
+      }
+      default:
+        break;
+    }
+  }
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  unsigned char name[256] = {};
+  if (!choose_library_file(kLibraryKind, &volume, &folder, name)) return 0;
+  if (open_paper_library_file(name, volume, folder)) paper_library_changed();
+  return 1;
 }
 
 void close_paper_library() {

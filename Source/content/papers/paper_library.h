@@ -17,6 +17,7 @@ constexpr int16_t kLibraryOpenFailedAlert = 14;
 constexpr int16_t kLibraryWithoutPapersAlert = 143;
 constexpr uint32_t kPaperLibraryMarkerType = fourcc("MODI");
 constexpr int16_t kPaperThumbnailSize = 30;
+constexpr int16_t kModifiedLibraryAlert = 545;
 
 // The content item holding the open paper library; its number is -1 while none is open.
 BrisalContents& paper_library_item();
@@ -36,5 +37,8 @@ uint8_t& paper_library_modified();
 void update_paper_thumbnails();
 // After papers were added, removed or renamed: the icons, the selector, the recorded choice.
 void paper_library_changed();
+// "Open Paper Library": a library the artist added papers to is offered to the paper mover first
+// (alert 545); the chosen library becomes the paper library. 1 when it went on, 0 when cancelled.
+int16_t open_paper_library_command();
 // The library file closes (end of the run).
 void close_paper_library();

@@ -38,6 +38,7 @@
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
 #include "tbx_memory.h"
+#include "TbxFileInfo.h"
 #include "TbxInitRecord.h"
 #include "user_answers.h"
 #include "win32_user.h"
@@ -680,6 +681,32 @@ TEST_F(PaperCommands, APaperAddedToTheLibraryIsListedAndAskedAboutWhenItsNameIsT
   select_paper_by_name(linen);
   EXPECT_EQ(brush_host_globals.grain_width, 20);
   release_cruiser(c);
+}
+
+TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFirstAfterAdditions) {
+  const std::string folder = tbxtest::test_folder("paper-open-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Other Papers");
+  FileLocation other;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Other Papers").c_str(), &other, nullptr), kTbxNoErr);
+  TbxFileInfo info;
+  info.type = kPaperLibraryFileType;
+  info.creator = kPaperCreator;
+  ASSERT_EQ(tbx_set_file_info(&other, &info), kTbxNoErr);
+  paper_library_modified() = 1;
+  {
+    testkit::ProgramAlerts alerts({2});
+    EXPECT_EQ(open_paper_library_command(), 0);
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kModifiedLibraryAlert});
+  }
+  paper_library_modified() = 0;
+  tbxtest_push_file_answer(1, (folder + "/Other Papers").c_str());
+  EXPECT_EQ(open_paper_library_command(), 1);
+  const unsigned char* name = current_paper_library_name();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Other Papers");
+  EXPECT_EQ(paper_selector()->cell_count, 3);
+  EXPECT_NE(recorded().find("texture \"Other Papers\""), std::string::npos);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(open_paper_library_command(), 0);
 }
 
 }  // namespace
