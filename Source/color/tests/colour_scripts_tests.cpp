@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "recorded_session.h"
+
 #include <string>
 
 #include "bound_control_spy.h"
@@ -25,21 +27,15 @@ class ColourScripts : public ::testing::Test {
     init_brush_engine();
     reset_current_colours();
     edit_current_colour();
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
+    recording.start();
   }
   void TearDown() override {
-    detach_recording_session(&recording);
     if (printable_colors_only_switch) set_printable_colors_only(false);
     edited_colour() = EditedColour{};
     reset_current_colours();
   }
-  std::string recorded() {
-    std::string text;
-    EXPECT_TRUE(print_session(&recording, &text));
-    return text;
-  }
-  ScriptSession recording;
+  std::string recorded() { return recording.text(); }
+  RecordedSession recording;
 };
 
 // The line parses with its channels clamped, prints back, and plays into the current canvas's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "recorded_session.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,22 +41,16 @@ class WorkingColours : public ::testing::Test {
     color_commands_state().color_info_hsv = 0;
     reset_colors();
     event_change_flags = 0;
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
+    recording.start();
   }
   void TearDown() override {
-    detach_recording_session(&recording);
     current_gradient().record.reset();
     color_commands_state().color_info_hsv = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();
   }
-  std::string recorded() {
-    std::string text;
-    EXPECT_TRUE(print_session(&recording, &text));
-    return text;
-  }
-  ScriptSession recording;
+  std::string recorded() { return recording.text(); }
+  RecordedSession recording;
 };
 
 TEST_F(WorkingColours, SettingTheActiveColourReachesTheEngineAndIsRecordedOnce) {
@@ -84,9 +80,7 @@ TEST_F(WorkingColours, BothColoursAreSetBackgroundFirstAndTheActiveChoiceStays) 
 TEST_F(WorkingColours, SwappingTwiceRestoresEverythingAndTheActiveRoleKeepsItsSlot) {
   set_both_colors(0x112233, 0x445566);
   const uint32_t hls_main = colour_hls_values().current, hls_background = colour_hls_values().background;
-  detach_recording_session(&recording);
-  recording.bytes.clear();
-  attach_recording_session(&recording);
+  recording.restart();
   EXPECT_EQ(swap_colors(), 1);
   EXPECT_EQ(current_colours().current, 0x445566u);
   EXPECT_EQ(engine_main(), 0x445566u);
