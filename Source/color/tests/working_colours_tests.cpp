@@ -14,6 +14,7 @@
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
 #include "color/working_colours.h"
+#include "commands/slider_procedures.h"
 #include "commands/event_change_flags.h"
 #include "effects/current_gradient.h"
 #include "paint/brush_host.h"
@@ -173,6 +174,26 @@ TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
   current_gradient().record->working_colours = 0;
   set_active_color(0x00FF00, false);
   EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The Color Info sliders take their values from the colour state and apply a move.
+TEST_F(WorkingColours, TheColorInfoSlidersAreLinkedToTheColourState) {
+  register_working_colour_procedures();
+  static const unsigned char kSetGreen[] = "\x09Set Green";
+  SliderInitProc link = slider_init_proc(kSetGreen);
+  SliderActionProc moved = slider_action_proc(kSetGreen);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(moved, nullptr);
+  LegacySlider slider{};
+  link(&slider);
+  EXPECT_EQ(slider.value_ptr, bind_green_slider_value());
+  *slider.value_ptr = 200 << 16;
+  EXPECT_EQ(moved(), 1);
+  EXPECT_EQ(current_colours().current, 0x00C800u);
 }
 
 }  // namespace
