@@ -13,6 +13,7 @@
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_scripts.h"
 #include "color/working_colours.h"
 #include "commands/CCommand.h"
 #include "commands/actions/command_actions.h"

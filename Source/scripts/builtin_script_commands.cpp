@@ -5,6 +5,7 @@
 
 #include "app/frame/app_services.h"
 #include "color/color_records.h"
+#include "color/colour_scripts.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -69,6 +70,7 @@ struct RealHandler {
 // The commands whose parts are built; every other row registers unavailable_script_command.
 constexpr RealHandler kOpcodeHandlers[] = {
     {kColorOpcode, color_script_handler},
+    {kPaperColorOpcode, paper_color_script_handler},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},
@@ -155,6 +157,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
 
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
+    {kPrintableColorsSetting, printable_colors_script_handler},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},
