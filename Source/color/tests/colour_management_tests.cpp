@@ -22,6 +22,7 @@
 #include "document/tree/document_globals.h"
 #include "Framework/StringTable.h"
 #include "icm_places.h"
+#include "program_alerts.h"
 #include "icm_test_profiles.h"
 #include "QZStringUTF8.h"
 #include "win32_registry.h"
@@ -498,6 +499,24 @@ TEST_F(DocumentColour, TheProofingDialogConfirmsTheCurrentDocumentsSwitch) {
   EXPECT_TRUE(document.colour_document->IsProofing());
   EXPECT_NE(document.colour_document->GetTransform()->handle, nullptr);
   current_canvas = before;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColourSettings, TheProgramsProfileFolderIsFoundAmongItsResources) {
+  testkit::ProgramAlerts resources;  // the main resource file, whose string list names the folder
+  ASSERT_TRUE(resources.open());
+  const std::string root = testing::TempDir() + "cm_program";
+  fs::remove_all(root);
+  set_program_folder(TQZStringUTF8(root + "/"));
+  EXPECT_EQ(cm_profile_content_folder_path(), L"");
+  fs::create_directories(root + "/Resources/Color Profiles");
+  const std::wstring found = cm_profile_content_folder_path();
+  set_program_folder(TQZStringUTF8(""));
+  fs::remove_all(root);
+  EXPECT_EQ(found, wide(root) + L"/Resources/Color Profiles/");
 }
 
 }  // namespace
