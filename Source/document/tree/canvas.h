@@ -172,6 +172,8 @@ class canvas : public picture {
   GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
+  // The dropper samples the current channel-list row rather than the composited image.
+  uint8_t sample_target_option = 0;
   int32_t layer_list_first_line = 0;  // the first line the Layers palette shows
   // The channel-display switches: [0] a channel is on view, [1] it is shown alone (replacing the
   // image), [2] the shown channels are laid over the image in their colours.
