@@ -41,6 +41,7 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -110,6 +111,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kConvertToSelectionOpcode, convert_to_selection_command},
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
+    {kJoinOpcode, join_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},

@@ -19,8 +19,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-bool shapes_can_join_endpoints() { return false; }
-
 bool shapes_can_average_points(BrslDocWindow*) { return false; }
 
 int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
@@ -49,10 +47,6 @@ void duplicate_shapes() {
 
 void run_duplicate_transform_dialog() {
   report_feature_unavailable("Set Duplicate Transform");
-}
-
-void join_shape_endpoints() {
-  report_feature_unavailable("Join Endpoints");
 }
 
 void close_selection() {

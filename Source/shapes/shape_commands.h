@@ -26,7 +26,6 @@ ShapeCommandsState& shape_commands_state();
 // and point tools.
 bool current_tool_edits_shapes(int16_t which);
 // What the selected shapes allow; no shape can be selected yet.
-bool shapes_can_join_endpoints();
 bool shapes_can_average_points(BrslDocWindow* window);
 // 0 when two shapes that can be blended are selected.
 int16_t shapes_blend_check(BrslDocWindow* window);
@@ -37,7 +36,6 @@ void blend_shapes(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
-void join_shape_endpoints();
 void close_selection();
 void reset_shape_tool();
 void select_first_shape_point();
