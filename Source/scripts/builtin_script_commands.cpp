@@ -26,6 +26,7 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/canvas_size.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/mask_edits.h"
@@ -49,6 +50,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_script_records.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -113,6 +115,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kTextCharOpcode, text_char_command},
+    {kTextDeleteOpcode, text_delete_command},
+    {kTextCutOpcode, text_cut_command},
+    {kTextPasteOpcode, text_paste_command},
+    {kTextClearOpcode, text_clear_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},
@@ -143,6 +150,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFillOpcode, fill_script},
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
+    {kCanvasSizeOpcode, canvas_size_script},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };
