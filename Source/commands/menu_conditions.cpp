@@ -335,7 +335,7 @@ std::wstring condition_text(int16_t n) {
     case 35: layer_lock_item_text(text); break;
     case 44: layer_marquee_item_text(text); break;
     case 47: shape_attributes_item_text(text); break;
-    case 54: shape_marquee_item_text(text); break;
+    case 54: shape_marquee_menu_text(text); break;
     case 58: record_script_item_text(text); break;
     case 59: toolbox_item_text(text); break;
     case 60: brush_selector_bar_item_text(text); break;

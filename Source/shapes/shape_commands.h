@@ -12,8 +12,11 @@ class cruiser;
 // current_tool_edits_shapes with this bit counts the point and pen tools too.
 constexpr int16_t kShapeToolsWide = 0x100;
 
+// The controls bound to the shape marquee switch.
+constexpr int16_t kShapeShowMarqueeControl = 305;
+
 struct ShapeCommandsState {
-  uint8_t shape_marquee_shown = 0;
+  uint8_t shape_marquee_shown = 1;  // not saved: shown at every start
   int16_t selection_style = 0;
   uint8_t pb_shape_stroke = 0;
   uint8_t pb_shape_fill = 0;
@@ -31,7 +34,7 @@ bool shapes_can_average_points(BrslDocWindow* window);
 int16_t shapes_blend_check(BrslDocWindow* window);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
-void shape_marquee_item_text(std::wstring& text);
+void shape_marquee_menu_text(std::wstring& text);
 void blend_shapes(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
