@@ -1094,7 +1094,6 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Join_Endpoints", "Join Endpoints", true},
       {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuEdit|Fade", "Fade", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
