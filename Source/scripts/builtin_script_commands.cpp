@@ -47,6 +47,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
@@ -114,6 +115,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextCutOpcode, text_cut_command},
     {kTextPasteOpcode, text_paste_command},
     {kTextClearOpcode, text_clear_command},
+    {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},

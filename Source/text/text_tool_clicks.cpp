@@ -18,6 +18,7 @@
 #include "text/TextRecord.h"
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
+#include "text/text_palette.h"
 #include "text/text_record.h"
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
@@ -71,11 +72,13 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     discard_empty_text_layer_quietly(c);
     hit = start_text_layer_at(c, point.doc_h * 65536, point.doc_v * 65536);
     if (!hit) return;
+    point_text_palette_at(0);
   } else if (!hit->selected || c->current_layer != hit) {
     deselect_all_layers(c);
     c->set_current_layer(hit);
     hit->selected = 1;
   }
+  load_text_palette_from_layer(hit);
   if (TextRecord* record = hit->text_record; record && record->placement) {
     record->set_caret(static_cast<int32_t>(record->character_count()));
     record->placement->RestartCaretBlink(tbx_ticks_since_start());
