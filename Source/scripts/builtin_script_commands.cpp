@@ -26,6 +26,7 @@
 #include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
+#include "effects/canvas_size.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/mask_edits.h"
@@ -40,6 +41,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -109,6 +111,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kConvertToSelectionOpcode, convert_to_selection_command},
+    {kMakeCompoundOpcode, make_compound_path_script_handler},
+    {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
@@ -146,6 +150,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFillOpcode, fill_script},
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
+    {kCanvasSizeOpcode, canvas_size_script},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };
