@@ -78,11 +78,8 @@ void set_text_settings_target(int16_t target) {
 }
 
 void point_text_palette_at(int16_t target) {
-  TextPaletteState& s = text_palette_state();
-  const int16_t old = s.settings_target;
-  s.settings_target = target;
-  set_bound_controls_short(kTextSettingsForControl, static_cast<int16_t>(1 - target), false);
-  if (old != target) refresh_text_target_controls();
+  set_text_settings_target(target);
+  // Shown once more: the refresh may have redrawn the palette's controls.
   set_bound_controls_short(kTextSettingsForControl, static_cast<int16_t>(1 - target), false);
 }
 
