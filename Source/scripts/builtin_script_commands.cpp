@@ -114,6 +114,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
     {kTextCutOpcode, text_cut_command},

@@ -20,6 +20,7 @@
 #include "text/text_layer_records.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
+#include "text/text_script_records.h"
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
@@ -49,6 +50,7 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   c->append_child(layer);
   note_layer_inserted_undo(layer, nullptr, c);
   end_undo_checkpoint();
+  record_text_create(h, v);
   c->set_current_layer(layer);
   layer->selected = 1;
   set_document_changed(c->document_changed, true);

@@ -176,6 +176,18 @@ TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
   EXPECT_EQ(text_of(), "abcdefabcde");
 }
 
+TEST_F(TextEditRecords, ACreationReadsAndPrintsItsPointClamped) {
+  for (const auto& [line, printed] : {std::pair<std::string, std::string>{"text_create x 20.5 y 30\n", "text_create x 20.5 y 30.0\n"},
+                                      {"text_create x -4 y 20000\n", "text_create x  0.0 y 16382.0\n"}}) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    EXPECT_EQ(s.bytes.size(), 16u);
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, printed);
+  }
+}
+
 TEST_F(TextEditRecords, TheLayerIsNamedAfterItsFirstCharacters) {
   r->set_selection(0, 5);
   for (char ch : std::string("A text of forty characters, line\rbreaks")) r->insert_character(static_cast<uint8_t>(ch), false);
