@@ -241,30 +241,6 @@ void reset_perspective_grid() {
   if (current_canvas) redraw_front_edit_area();
 }
 
-void reset_text_tool() {
-  set_text_shadow_state(0);
-  set_text_settings_for(0);
-  set_text_align(0);
-  set_text_blur(0);
-  commit_text_blur();
-  set_text_blur_direction(0);
-  commit_text_blur_direction();
-  set_text_composite_method(0);
-  set_text_curve_style(0);
-  set_text_curve_centering(0);
-  commit_text_curve_centering();
-  set_text_font(1);
-  apply_text_font();
-  set_text_leading(kOne);
-  commit_text_leading();
-  set_text_opacity(kOne);
-  commit_text_opacity();
-  set_text_point_size(24 * kOne);
-  commit_text_point_size();
-  set_text_tracking(0);
-  commit_text_tracking();
-}
-
 void tracing_paper_opacity(palette_obj* object) {
   int16_t v = 0;
   if (!tracing_paper_available(nullptr) || !short_value(object, &v)) return;
