@@ -19,6 +19,7 @@
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/movies/movie_nozzle.h"
+#include "files/movies/numbered_files.h"
 #include "palettes/int_sqrt.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
@@ -318,6 +319,43 @@ TEST_F(MovieEdits, ANozzleFromAMovieLaysTheFramesOutInANearSquareGrid) {
   EXPECT_EQ(int_sqrt(8), 3);
   EXPECT_EQ(int_sqrt(15), 4);
   EXPECT_EQ(int_sqrt(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
+  struct Pair {
+    const char* first;
+    const char* last;
+    int32_t count;  // -1: not a pair
+  } const pairs[] = {{"a07.png", "a10.png", 4}, {"a7.png", "a10.png", -1}, {"b07.png", "a10.png", -1},
+                     {"a10.png", "a07.png", -1}, {"x1y05.png", "x1y05.png", 1}, {"", "", -1}};
+  for (const Pair& p : pairs) {
+    int32_t count = -1;
+    const bool ok = numbered_name_pair_count(p.first, p.last, &count);
+    EXPECT_EQ(ok ? count : -1, p.count) << p.first << " " << p.last;
+  }
+  struct Step {
+    const char* name;
+    const char* next;  // null: cannot be incremented
+  } const steps[] = {{"frame1.png", "frame2.png"}, {"frame09.png", "frame10.png"}, {"frame99.png", nullptr},
+                     {"/shots2/take.png", "/shots3/take.png"}, {"none.png", nullptr}};
+  for (const Step& s : steps) {
+    std::string name = s.name;
+    EXPECT_EQ(increment_name_number(name), s.next != nullptr) << s.name;
+    if (s.next) {
+      EXPECT_EQ(name, s.next);
+    }
+  }
+  EXPECT_TRUE(numbered_name_has_room("frame007.png", 993));
+  EXPECT_FALSE(numbered_name_has_room("frame007.png", 994));
+  EXPECT_FALSE(numbered_name_has_room("clip5.tif", 12));
+  EXPECT_TRUE(numbered_name_has_room("clip05.tif", 12));
+  EXPECT_TRUE(numbered_name_has_room("a1b20", 80));
+  EXPECT_FALSE(numbered_name_has_room("a1b20", 81));
+  EXPECT_FALSE(numbered_name_has_room("none", 1));
 }
 
 }  // namespace
