@@ -7,10 +7,6 @@ CanvasEditCommandsState& canvas_edit_commands_state() {
   return state;
 }
 
-void run_canvas_size_dialog(int16_t, int16_t, int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Canvas Size");
-}
-
 void new_mask_from(int16_t) {
   report_feature_unavailable("New Mask From");
 }

@@ -1,4 +1,4 @@
-// Canvas edits and gradients: the canvas's size, flips, feathering,
+// Canvas edits and gradients: flips, feathering,
 // the crop tool's settings and the gradients and their library.
 #pragma once
 
@@ -17,7 +17,6 @@ struct CanvasEditCommandsState {
 };
 CanvasEditCommandsState& canvas_edit_commands_state();
 
-void run_canvas_size_dialog(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e);
 void new_mask_from(int16_t flag);
 void feather_selection(int16_t flag, int16_t from_select_menu);
 void run_auto_select(int16_t playback);

@@ -10,19 +10,6 @@
 
 uint8_t unlink_records_undo = 1;
 
-namespace {
-
-void move_item(cruiser* item, int16_t dh, int16_t dv) {
-  item->origin_h = static_cast<int16_t>(item->origin_h + dh);
-  item->origin_v = static_cast<int16_t>(item->origin_v + dv);
-  ShortRect& b = item->bounds;
-  b.top = static_cast<int16_t>(b.top + dv);
-  b.bottom = static_cast<int16_t>(b.bottom + dv);
-  b.left = static_cast<int16_t>(b.left + dh);
-  b.right = static_cast<int16_t>(b.right + dh);
-}
-
-}  // namespace
 
 void unlink_layer_from_stack(canvas* c, cruiser* item) {
   if (!c || !item) return;
@@ -40,23 +27,3 @@ void unlink_layer_from_stack(canvas* c, cruiser* item) {
   if (was_current) c->set_current_layer(next_current);
 }
 
-void shift_layer_and_view(cruiser* item, int16_t dh, int16_t dv, bool shift_canvas, bool skip_members,
-                          bool /*skip_friskets*/) {
-  canvas* c = current_canvas;
-  if (!item) return;
-  if (!shift_canvas) {
-    move_item(item, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-    update_canvas_rect(c, item, nullptr, true, true);
-    return;
-  }
-  auto* owner = dynamic_cast<canvas*>(item);
-  if (!owner) owner = c;
-  if (!owner) return;
-  if (!skip_members)
-    for (ListNode* n = owner->children.next; n && n != &owner->children; n = n->next)
-      move_item(cruiser::from_link(n), dh, dv);
-  owner->view.docCentre.x += static_cast<int32_t>(dh) * 0x10000;
-  owner->view.docCentre.y += static_cast<int32_t>(dv) * 0x10000;
-  owner->build_view();
-  owner->invalidate_window();
-}

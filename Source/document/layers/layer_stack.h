@@ -14,8 +14,3 @@ extern uint8_t unlink_records_undo;
 // becomes current. The clone source stops being one.
 void unlink_layer_from_stack(canvas* owner, cruiser* item);
 
-// Without shift_canvas: the item's position and bounds move by (-dh, -dv) and its area is
-// redrawn. With it: the canvas's top-level items (unless skip_members) and the view move by
-// (dh, dv).
-void shift_layer_and_view(cruiser* item, int16_t dh, int16_t dv, bool shift_canvas, bool skip_members,
-                          bool skip_friskets);

@@ -9,7 +9,7 @@
 #include "commands/control_binding.h"
 #include "direzazida.h"
 #include "document/layers/layer_bounds.h"
-#include "document/layers/layer_stack.h"
+#include "effects/canvas_resize.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -100,7 +100,8 @@ int32_t list_count(const ListHead& h) {
 
 void junction(UndoRecord* r, UndoPictureNode* node) {
   const bool rotation = r->kind == undo_canvas_rotate;
-  shift_layer_and_view(node->target, node->offset_h, node->offset_v, node->is_canvas != 0, rotation, rotation);
+  shift_document_content(r->owner ? edit_area_of(r->owner) : nullptr, node->target, node->offset_h, node->offset_v,
+                         node->is_canvas != 0, rotation, rotation);
 }
 
 }  // namespace
@@ -153,18 +154,11 @@ bool snapshot_mask_channels(canvas* c) {
   if (!c || !r) return false;
   for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
     auto* m = reinterpret_cast<MaskChannel*>(n);
-    UndoPictureNode* mn = new_node(r);
+    UndoPictureNode* mn = append_channel_node(r, c, m, c->height, c->width);
     if (!mn) {
       error_alert(kAlertNoMemoryForSnapshot);
       return false;
     }
-    mn->target = c;
-    mn->channel = m;
-    mn->height = c->height;
-    mn->width = c->width;
-    mn->bounds = c->bounds;
-    mn->origin_h = c->origin_h;
-    mn->origin_v = c->origin_v;
     r->building = 1;
     keep_plane(mn->colour, m->mask_plane, c->width, c->height, c, true);
     r->building = 0;
@@ -172,16 +166,32 @@ bool snapshot_mask_channels(canvas* c) {
   return true;
 }
 
-UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
-  if (!r || !l) return nullptr;
+UndoPictureNode* append_picture_node(UndoRecord* r, picture* p) {
+  if (!r || !p) return nullptr;
   UndoPictureNode* node = new_node(r);
   if (!node) return nullptr;
-  node->target = l;
-  node->height = l->height;
-  node->width = l->width;
-  node->bounds = l->bounds;
-  node->origin_h = l->origin_h;
-  node->origin_v = l->origin_v;
+  node->target = p;
+  node->height = p->height;
+  node->width = p->width;
+  node->bounds = p->bounds;
+  node->origin_h = p->origin_h;
+  node->origin_v = p->origin_v;
+  return node;
+}
+
+UndoPictureNode* append_channel_node(UndoRecord* r, picture* owner, MaskChannel* channel, int16_t height,
+                                     int16_t width) {
+  UndoPictureNode* node = append_picture_node(r, owner);
+  if (!node) return nullptr;
+  node->channel = channel;
+  node->height = height;
+  node->width = width;
+  return node;
+}
+
+UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
+  UndoPictureNode* node = append_picture_node(r, l);
+  if (!node) return nullptr;
   r->building = 1;
   keep_plane(node->colour, l->planes[plane_colour], l->width, l->height, l, false);
   r->building = 0;
@@ -232,6 +242,7 @@ void exchange_picture_nodes(UndoRecord* r) {
     node->offset_v = static_cast<int16_t>(-node->offset_v);
     if (node->channel) {
       std::swap(node->channel->mask_plane, node->colour);
+      if (node->channel_resized) std::swap(node->channel->bounds, node->mask_bounds);
     } else {
       std::swap(p->height, node->height);
       std::swap(p->width, node->width);

@@ -57,6 +57,8 @@ struct UndoPictureNode {
   uint8_t divine_saved = 0;
   LayoutGridOverlay grid;
   uint8_t grid_saved = 0;
+  // A channel node of a resize: the channel's bounds as they were are in mask_bounds.
+  uint8_t channel_resized = 0;
 };
 
 // Fills the newest record (just started by a flip) with a node for the canvas, holding its
@@ -65,6 +67,12 @@ void begin_layer_snapshot_undo(canvas* c);
 // The mask-channel part of it: one node per channel of the canvas, in list order, each holding
 // the channel's plane as it was; false when a node cannot be had (error 11 is shown).
 bool snapshot_mask_channels(canvas* c);
+// A node at the end of the record's list noting the picture's size, bounds and origin as they
+// are (a channel node: the channel of the picture, with the given size), or null when memory
+// runs out; its planes are still empty for the caller to fill.
+UndoPictureNode* append_picture_node(UndoRecord* record, picture* target);
+UndoPictureNode* append_channel_node(UndoRecord* record, picture* owner, MaskChannel* channel, int16_t height,
+                                     int16_t width);
 // Appends a node for a layer (made by the trim and rotation commands before they change it).
 UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
 // Appends a node for a layer that trimming is about to cut down: it holds copies of the colour,

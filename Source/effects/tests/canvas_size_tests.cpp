@@ -1,0 +1,273 @@
+// Canvas Size over a real document in its window: margins on each side of the canvas and of a
+// layer, what moves with the origin, the reductions that drop layers, mask channels, undo and
+// redo, the script command, and the dialog answered with typed keys and clicks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "effects/canvas_resize.h"
+#include "effects/canvas_size.h"
+#include "PicDB/picture_database.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/channel_lookup.h"
+#include "tbx_dialog.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxInitRecord.h"
+#include "TbxWindowRecord.h"
+#include "tbx_file_sandbox.h"
+#include "tile_engine_run.h"
+#include "win32_user.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+constexpr uint32_t kPaper = 0x00FFFFFF;
+
+class CanvasSize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("canvas_size", 0, 50));
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+    ASSERT_NE(resources_, kNoResourceFile);
+    install_undo_pool();
+    set_undo_levels(8);
+    c = create_canvas(100, 100, "/tmp/size.rif", kPaper, false);
+    ASSERT_NE(c, nullptr);
+    c->paper_colour = kPaper;
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    // Column x of row 0 holds the value x, so the copies show where every pixel went.
+    for (int16_t x = 0; x < 100; ++x) put(c, x, 0, static_cast<uint32_t>(x));
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    close_all_documents(false);
+    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
+    main_menus_disabled() = false;
+    tiles_.stop();
+  }
+  static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  static void put(picture* p, int16_t x, int16_t y, uint32_t value) { p->plane_database(plane_colour)->pb_put(y, x, 1, &value); }
+  layer* add_layer(int16_t h, int16_t v, int16_t size) {
+    layer* l = create_layer(size, size, kEmptyLayerPixel);
+    EXPECT_NE(l, nullptr);
+    l->origin_h = h;
+    l->origin_v = v;
+    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + size), static_cast<int16_t>(h + size)};
+    c->append_child(l);
+    return l;
+  }
+  std::string recorded_text() {
+    std::string text;
+    ScriptSession read = recording_;
+    read.read_position = 0;
+    set_script_print_target(&text);
+    ScriptRecordHeader h;
+    while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      if (h.opcode == kCanvasSizeOpcode) {
+        canvas_size_script(kScriptPrint, &read, &h, nullptr);
+      } else {
+        int16_t v[4] = {};
+        session_get_bytes(&read, v, sizeof v, kScriptWords);
+        text += "crop " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " " +
+                std::to_string(v[3]) + "\n";
+      }
+    }
+    set_script_print_target(nullptr);
+    return text;
+  }
+
+  plat::test::Desktop desktop_;
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+  int16_t resources_ = kNoResourceFile;
+};
+
+TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
+  layer* l = add_layer(20, 30, 10);
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{5, 5, 15, 15};
+  change_canvas_size(true, 0, 10, 0, 0);
+  EXPECT_EQ(c->width, 110);
+  EXPECT_EQ(c->height, 100);
+  EXPECT_EQ(at(c, 0, 0), kPaper | 0xFF000000u);  // paper, not selected
+  EXPECT_EQ(at(c, 9, 0), kPaper | 0xFF000000u);
+  EXPECT_EQ(at(c, 10, 0), 0u);   // old column 0
+  EXPECT_EQ(at(c, 109, 0), 99u);  // old column 99
+  EXPECT_EQ(l->origin_h, 30);
+  EXPECT_EQ(l->bounds.left, 30);
+  EXPECT_EQ(c->selection_state.marquee.left, 15);
+  EXPECT_EQ(recorded_text(), "canvas_size add_top 0 add_left 10 add_bottom 0 add_right 0\n");
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(at(c, 0, 0), 0u);
+  EXPECT_EQ(at(c, 99, 0), 99u);
+  EXPECT_EQ(l->origin_h, 20);
+  EXPECT_EQ(c->selection_state.marquee.left, 5);
+  redo_last_operation();
+  EXPECT_EQ(c->width, 110);
+  EXPECT_EQ(at(c, 10, 0), 0u);
+  EXPECT_EQ(l->origin_h, 30);
+}
+
+TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemovesIt) {
+  change_canvas_size(true, -60, 0, -60, 0);
+  EXPECT_EQ(c->height, 100);
+  EXPECT_TRUE(recording_.bytes.empty());
+  layer* outside = add_layer(80, 80, 10);
+  add_layer(10, 10, 10);
+  change_canvas_size(true, 0, 0, -40, -40);
+  EXPECT_EQ(c->height, 60);
+  EXPECT_EQ(c->width, 60);
+  int count = 0;
+  bool still_there = false;
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next, ++count)
+    still_there = still_there || cruiser::from_link(n) == outside;
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(still_there);
+  EXPECT_EQ(at(c, 59, 0), 59u);
+  // A pure reduction is written as a crop with the amounts cut.
+  EXPECT_EQ(recorded_text(), "crop 0 0 40 40\n");
+  undo_last_operation(false);
+  EXPECT_EQ(c->height, 100);
+  count = 0;
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next) ++count;
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(CanvasSize, MaskChannelsFollowTheCanvas) {
+  ChannelEntry* a = add_canvas_channel(c, nullptr);
+  ChannelEntry* b = add_canvas_channel(c, nullptr);
+  ASSERT_TRUE(a && b);
+  const uint32_t marked = 200;
+  a->mask->mask_plane.database()->pb_put_mask(5, 5, 1, &marked, 0, false);
+  change_canvas_size(true, 10, 10, 0, 0);
+  uint8_t v = 0;
+  a->mask->mask_plane.database()->pb_get_mask_packed(15, 15, 1, &v, false);
+  EXPECT_EQ(v, 200);
+  EXPECT_EQ(a->mask->bounds.bottom, 110);
+  EXPECT_EQ(b->mask->bounds.right, 110);
+  undo_last_operation(false);
+  a->mask->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
+  EXPECT_EQ(v, 200);
+  EXPECT_EQ(a->mask->bounds.bottom, 100);
+}
+
+TEST_F(CanvasSize, ALayerGrowsAroundItsPixelsAndKeepsOneRowWhenCut) {
+  layer* l = add_layer(40, 40, 50);
+  put(l, 0, 0, 0x00123456);
+  c->current_layer = l;
+  change_canvas_size(true, 10, 10, 10, 10);
+  EXPECT_EQ(c->width, 100);  // the canvas keeps its size
+  EXPECT_EQ(l->width, 70);
+  EXPECT_EQ(l->height, 70);
+  EXPECT_EQ(l->origin_h, 30);
+  EXPECT_EQ(l->origin_v, 30);
+  EXPECT_EQ(at(l, 10, 10), 0x00123456u);  // the same canvas place
+  EXPECT_EQ(at(l, 0, 0), kEmptyLayerPixel);
+  undo_last_operation(false);
+  EXPECT_EQ(l->width, 50);
+  EXPECT_EQ(l->origin_h, 40);
+  EXPECT_EQ(at(l, 0, 0), 0x00123456u);
+  c->current_layer = nullptr;
+  int16_t top = -80, left = 0, bottom = -50, right = 0;
+  keep_one_row_and_column(100, 100, &top, &left, &bottom, &right);
+  EXPECT_EQ(top, -49);
+  EXPECT_EQ(bottom, -50);
+}
+
+TEST_F(CanvasSize, TheScriptLineReparsesToTheSameValuesAndPlaysBack) {
+  ScriptSession out;
+  const std::string line = " add_top 10 add_left 0 add_bottom -20 add_right 0";
+  ScriptTextCursor cursor = script_cursor(line, &out);
+  ASSERT_TRUE(canvas_size_script(kScriptParse, &out, nullptr, &cursor));
+  ASSERT_EQ(out.bytes.size(), 16u);
+  ScriptSession in;
+  in.bytes = out.bytes;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  std::string text;
+  set_script_print_target(&text);
+  ASSERT_TRUE(canvas_size_script(kScriptPrint, &in, &h, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(text, "canvas_size add_top 10 add_left 0 add_bottom -20 add_right 0\n");
+  in.read_position = 8;
+  ASSERT_TRUE(canvas_size_script(kScriptPlay, &in, &h, nullptr));
+  EXPECT_EQ(c->height, 90);
+  EXPECT_EQ(recorded_text(), text);
+  const std::string bad = " add_top 10 add_left 0";
+  ScriptTextCursor short_cursor = script_cursor(bad, &out);
+  EXPECT_FALSE(canvas_size_script(kScriptParse, &out, nullptr, &short_cursor));
+}
+
+// The dialog: a timer of the test, which the dialog's loop hands to the dispatcher while it
+// waits, types into the fields and clicks OK.
+struct DialogInput {
+  plat::test::Desktop* desktop = nullptr;
+  bool scheduled = false;
+  std::string typed_top;
+  std::string typed_right;
+  std::wstring title;
+};
+DialogInput g_input;
+
+void CALLBACK answer_canvas_size(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* dialog = tbx_front_window();
+  if (!dialog || tbx_count_dialog_items(dialog) != 24 || g_input.scheduled) return;
+  g_input.scheduled = true;
+  plat::test::InputScript& input = g_input.desktop->input();
+  input.at(plat::test::ms(0));
+  auto click = [&](int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+    input.after(plat::test::ms(30)).move_to(POINT{(r.left + r.right) / 2 + dialog->port.globalOriginH,
+                                                   (r.top + r.bottom) / 2 + dialog->port.globalOriginV}).click();
+  };
+  // The top field's text is selected when the dialog opens: typing replaces it.
+  for (char ch : g_input.typed_top) input.after(plat::test::ms(10)).key(static_cast<UINT>(ch), static_cast<wchar_t>(ch));
+  click(19);  // the right field's label selects that field's text
+  for (char ch : g_input.typed_right) input.after(plat::test::ms(10)).key(ch == '-' ? VK_OEM_MINUS : static_cast<UINT>(ch), static_cast<wchar_t>(ch));
+  click(1);
+}
+
+TEST_F(CanvasSize, TheDialogTakesTheTypedMarginsAndAllZerosIsAnEmptyCrop) {
+  g_input = DialogInput{};
+  g_input.desktop = &desktop_;
+  g_input.typed_top = "12";
+  g_input.typed_right = "-30";
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_canvas_size);
+  change_canvas_size(false, 0, 0, 0, 0);
+  EXPECT_TRUE(g_input.scheduled);
+  EXPECT_EQ(c->height, 112);
+  EXPECT_EQ(c->width, 70);
+  EXPECT_FALSE(main_menus_disabled());
+  recording_.bytes.clear();
+  g_input = DialogInput{};
+  g_input.desktop = &desktop_;
+  change_canvas_size(false, 0, 0, 0, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(c->height, 112);
+  EXPECT_EQ(recorded_text(), "crop 0 0 0 0\n");
+}
+
+}  // namespace
