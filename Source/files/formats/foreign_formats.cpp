@@ -20,6 +20,7 @@
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/web/gif_reader.h"
 #include "app/text/string_lists.h"
 #include "QZStringUTF8.h"
 #include "PicDB/picture_database.h"
@@ -337,6 +338,8 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePng: c = read_png(in, path, into_current); break;
     case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
     case kDocFileBmp: c = read_bmp(in, path, into_current); break;
+    // The GIF reader tells what went wrong itself.
+    case kDocFileGif: return gif_read_document(in, path, into_current, true);
     default: break;
   }
   // The reader reports its own failure: the file is not an image of the type it claims, or its

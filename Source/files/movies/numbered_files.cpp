@@ -45,16 +45,25 @@ void begin_titled_progress(int16_t item) {
   begin_progress(title);
 }
 
-// The pixels of the file at path put into the canvas, which must be of its size; false when it
-// cannot be read or is of another size.
-bool read_into(canvas* target, const std::string& path) {
+// The file read into a new canvas without a window, with no progress display of its own; null
+// when it cannot be read.
+canvas* read_document_quietly(const std::string& path) {
   OpenRequest request;
   request.remember_recent = false;
   canvas* read = nullptr;
   progress_state().suppressed = 1;
   const bool opened = open_path_by_type(path, request, &read, nullptr);
   progress_state().suppressed = 0;
-  const bool fits = opened && read && read->height == target->height && read->width == target->width;
+  if (opened) return read;
+  release_cruiser(read);
+  return nullptr;
+}
+
+// The pixels of the file at path put into the canvas, which must be of its size; false when it
+// cannot be read or is of another size.
+bool read_into(canvas* target, const std::string& path) {
+  canvas* read = read_document_quietly(path);
+  const bool fits = read && read->height == target->height && read->width == target->width;
   if (fits) {
     std::vector<uint32_t> row(static_cast<size_t>(target->width));
     for (int16_t y = 0; y < target->height; ++y) {
@@ -167,13 +176,8 @@ bool open_numbered_files_as_movie(const std::string& first, const std::string& l
   if (!ask_new_movie_file(&stack_path, &slots, &depth)) return false;
   begin_titled_progress(kBuildingProgressItem);
   std::string path = folder + first;
-  OpenRequest request;
-  request.remember_recent = false;
-  canvas* doc = nullptr;
-  progress_state().suppressed = 1;
-  const bool opened = open_path_by_type(path, request, &doc, nullptr);
-  progress_state().suppressed = 0;
-  if (!opened || !doc) {
+  canvas* doc = read_document_quietly(path);
+  if (!doc) {
     end_progress();
     return false;
   }
