@@ -17,6 +17,7 @@
 #include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
 #include "files/movies/numbered_files.h"
+#include "files/web/gif_export.h"
 #include "app/dialogs/feature_availability.h"
 #include "palettes/palette_layout_record.h"
 #include "QZFile.h"
@@ -278,7 +279,7 @@ bool save_movie_document() {
     case kSaveNumberedFiles: return save_movie_as_numbered_files();
     case kSaveAvi: report_feature_unavailable("AVI movie"); return false;
     case kSaveQuickTime: report_feature_unavailable("QuickTime movie"); return false;
-    default: report_feature_unavailable("Animated GIF"); return false;
+    default: return gif_export_movie() == 0;
   }
 }
 

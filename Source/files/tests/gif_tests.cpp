@@ -3,11 +3,13 @@
 // table starting over), interlaced and transparent files, and damaged ones.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/web/gif_export.h"
 #include "files/web/gif_lzw.h"
 #include "files/web/gif_reader.h"
 #include "files/web/gif_writer.h"
@@ -147,6 +149,41 @@ TEST_F(GifReading, TheTransparentColourBecomesTheMaskAndDamageIsTold) {
   std::istringstream empty(no_image);
   EXPECT_EQ(gif_read_document(empty, "x.gif", false, true), nullptr);
   EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kGifNotAGifMessage, kGifVersionMessage, kGifNotAGifMessage}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GifReading, ADocumentIsSavedAsAGifThatReadsBackInItsColours) {
+  EXPECT_EQ(gif_row_order(5, true), (std::vector<int16_t>{0, 4, 2, 1, 3}));
+  EXPECT_EQ(gif_row_order(1, true), (std::vector<int16_t>{0}));
+  canvas* doc = create_canvas(20, 30, folder + "/still.gif", 0x00FFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  const uint32_t colours[3] = {0x00FF0000, 0x000000FF, 0x0000FF00};
+  std::vector<uint32_t> row(30);
+  for (int16_t y = 0; y < 20; ++y) {
+    for (int16_t x = 0; x < 30; ++x) row[static_cast<size_t>(x)] = colours[(x / 10 + y / 7) % 3];
+    doc->plane_database(plane_colour)->pb_put(y, 0, 30, row.data());
+  }
+  for (const bool interlace : {false, true}) {
+    gif_export_options().interlace = interlace ? 1 : 0;
+    ASSERT_EQ(gif_save_document(doc, false, doc->file_name), 0);
+    std::ifstream in(folder + "/still.gif", std::ios::binary);
+    std::string head(6, '\0');
+    in.read(head.data(), 6);
+    EXPECT_EQ(head, interlace ? "GIF89a" : "GIF87a");
+    canvas* back = gif_read_document(in, "back.gif", false, true);
+    ASSERT_NE(back, nullptr);
+    int wrong = 0;
+    for (int16_t y = 0; y < 20; ++y)
+      for (int16_t x = 0; x < 30; ++x)
+        if (back->plane_database(plane_colour)->GetPixel(y, x) != colours[(x / 10 + y / 7) % 3]) ++wrong;
+    EXPECT_EQ(wrong, 0) << interlace;
+    release_cruiser(back);
+  }
+  gif_export_options() = GifExportOptions{};
+  release_cruiser(doc);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "files/movies/movie_frames.h"
 #include "files/movies/movie_nozzle.h"
 #include "files/movies/numbered_files.h"
+#include "files/web/gif_export.h"
 #include "palettes/int_sqrt.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
@@ -356,6 +357,30 @@ TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
   EXPECT_TRUE(numbered_name_has_room("a1b20", 80));
   EXPECT_FALSE(numbered_name_has_room("a1b20", 81));
   EXPECT_FALSE(numbered_name_has_room("none", 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  gif_export_options().loop = 1;
+  const std::string out = folder + "walk.gif";
+  ASSERT_EQ(gif_export_movie(out), 0);
+  gif_export_options() = GifExportOptions{};
+  const std::string bytes = bytes_of(out);
+  EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+  EXPECT_NE(bytes.find("NETSCAPE2.0"), std::string::npos);
+  size_t controls = 0;
+  for (size_t at = bytes.find("\x21\xF9\x04"); at != std::string::npos; at = bytes.find("\x21\xF9\x04", at + 1))
+    ++controls;
+  EXPECT_EQ(controls, 3u);
+  EXPECT_EQ(bytes.back(), ';');
+  // The movie is back on the frame it showed.
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(shown(), 2u);
 }
 
 }  // namespace
