@@ -61,6 +61,7 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
@@ -292,6 +293,7 @@ void release_run_objects() {
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
