@@ -55,10 +55,6 @@ void set_crop_aspect_ratio(bool on) { canvas_edit_commands_state().crop_aspect_r
 
 void set_grad(int16_t value) { canvas_edit_commands_state().grad = value; }
 
-void set_grad_order(int16_t value) { canvas_edit_commands_state().grad_order = value; }
-
-void set_grad_type(int16_t value) { canvas_edit_commands_state().grad_type = value; }
-
 void step_crop_frame(BrslEditArea*) {}
 
 void erase_crop_frame(BrslEditArea*) {}

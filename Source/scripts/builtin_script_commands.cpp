@@ -29,6 +29,7 @@
 #include "effects/canvas_size.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
@@ -140,6 +141,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
+    {kGradationOptionsOpcode, gradation_options_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "paint/brush_host.h"
+#include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "scripts/script_registry.h"
@@ -32,6 +34,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "tbx_control.h"
+#include "tbx_memory.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -229,6 +232,44 @@ TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
   EXPECT_NEAR(atan2_turn16(5, -5), 0x6000, 1);
   EXPECT_NEAR(atan2_turn16(-5, -5), 0xA000, 1);
   EXPECT_NEAR(atan2_turn16(-5, 5), 0xE000, 1);
+}
+
+// The palette's pictures come from the same ramp: the square preview of each type and the strip.
+TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
+  current_gradient() = CurrentGradient{};
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  TbxHandle square = new_small_pixmap(64, 64), strip = new_small_pixmap(8, 100);
+  ASSERT_TRUE(square && strip);
+  auto pixel = [](TbxHandle p, int x, int y) { return small_pixmap_pixels(p)[y * small_pixmap_columns(p) + x]; };
+  EXPECT_EQ(render_gradient_preview(square, nullptr, kGradientDrawMode), kGradientDrawMode);
+  EXPECT_EQ(pixel(square, 0, 32), 0x000000FFu);
+  EXPECT_GE(pixel(square, 63, 32) >> 16, 0xF8u);
+  draw_gradient_strip(strip, nullptr, kGradientDrawMode);
+  EXPECT_EQ(pixel(strip, 0, 3), 0x000000FFu);
+  EXPECT_GE(pixel(strip, 99, 3) >> 16, 0xF8u);
+  // Circular: the middle is the first colour, the corners the last.
+  auto record = std::make_unique<GradientRecord>();
+  current_gradient().type = kGradientCircular;
+  record->colours[0] = 0x00000000;
+  record->colours[1] = 0x00FFFFFF;
+  current_gradient().record = std::move(record);
+  mark_gradient_ramp_stale();
+  render_gradient_preview(square, nullptr, kGradientDrawMode);
+  EXPECT_LE(pixel(square, 32, 32) & 0xFF, 0x08u);
+  EXPECT_GE(pixel(square, 0, 0) & 0xFF, 0xF0u);
+  // Only the drawing mode draws, and only into the sizes of the palette.
+  small_pixmap_pixels(square)[0] = 0x123456;
+  EXPECT_EQ(render_gradient_preview(square, nullptr, 1), 1);
+  EXPECT_EQ(pixel(square, 0, 0), 0x123456u);
+  TbxHandle odd = new_small_pixmap(50, 50);
+  small_pixmap_pixels(odd)[0] = 0x123456;
+  render_gradient_preview(odd, nullptr, kGradientDrawMode);
+  EXPECT_EQ(pixel(odd, 0, 0), 0x123456u);
+  for (TbxHandle h : {square, strip, odd}) tbx_free_handle(h);
+  current_gradient() = CurrentGradient{};
+  reset_current_colours();
 }
 
 // The text forms of the three fill commands, as a script's compiler and printer see them.
