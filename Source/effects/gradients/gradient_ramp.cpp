@@ -233,6 +233,29 @@ bool measure_gradient_extent_in_selection() {
   return true;
 }
 
+void measure_gradient_extent_in_seed_mask() {
+  if (!begin_geometry()) return;
+  const ShortRect& a = fill_state().area;
+  for (int32_t y = a.top; y < a.bottom; ++y) {
+    int32_t x = a.left;
+    while (x < a.right) {
+      while (x < a.right && !fill_bit(x, y)) ++x;
+      if (x >= a.right) break;
+      const int32_t start = x;
+      while (x < a.right && fill_bit(x, y)) ++x;
+      measure_point(start, y);
+      measure_point(x, y);
+    }
+  }
+  finish_linear();
+}
+
+void centre_fill_on_area() {
+  FillState& s = fill_state();
+  s.centre_v = static_cast<int16_t>((s.area.top + s.area.bottom) / 2);
+  s.centre_h = static_cast<int16_t>((s.area.left + s.area.right) / 2);
+}
+
 uint16_t atan2_turn16(int16_t dy, int16_t dx) {
   if (dy == 0) return dx < 0 ? 0x8000 : 0;
   if (dx == 0) return dy > 0 ? 0x4000 : 0xC000;

@@ -50,6 +50,10 @@ void setup_gradient_geometry();
 // Geometry from the selected pixels of the canvas inside the fill area; false when its row
 // buffer cannot be had. With nothing selected the previous extent stays.
 bool measure_gradient_extent_in_selection();
+// Geometry from the pixels the seed fill marked inside the fill area.
+void measure_gradient_extent_in_seed_mask();
+// The fill state's centre becomes the middle of its area.
+void centre_fill_on_area();
 // count ramp colours for the pixels (x .. x + count - 1, y) of the fill's target.
 void gradient_fill_span(uint32_t* destination, int16_t x, int16_t y, int16_t count);
 // Angle of (dx, dy) in 1/65536 turn: 0 along +x, 0x4000 along +y.

@@ -33,6 +33,9 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
 #include "tbx_control.h"
 #include "tbx_memory.h"
 #include "tbx_dialog.h"
@@ -74,6 +77,7 @@ class FillCommand : public ::testing::Test {
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  static void put_pixel(picture* p, int16_t x, int16_t y, uint32_t v) { p->plane_database(plane_colour)->pb_put(y, x, 1, &v); }
   static void set_mask(picture* p, const ShortRect& r, uint8_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left));
     for (int16_t y = r.top; y < r.bottom; ++y) {
@@ -215,6 +219,31 @@ TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentCol
   ASSERT_TRUE(run_fill(kFillWithGradient, false));
   EXPECT_EQ(at(c, 0, 0), at(c, 99, 0));
   EXPECT_NE(at(c, 0, 0), at(c, 0, 9));
+}
+
+TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  // A band of another colour bounds the region to the left 100 columns.
+  for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
+  fill_state().owner = c;
+  fill_state().target = c;
+  const PaintBucketOptions kept = paint_bucket_options();
+  const BucketSettings kept_settings = bucket_settings();
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  paint_bucket_options().fill_source = kFillSourceGradient;
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  EXPECT_TRUE(paint_bucket_fill(5, 5, false));
+  const uint32_t left = at(c, 0, 50), right = at(c, 99, 50);
+  EXPECT_GE(left & 0xFF, 0xF0u);
+  EXPECT_GE(right >> 16 & 0xFF, 0xF0u);
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);  // beyond the band
+  paint_bucket_options() = kept;
+  bucket_settings() = kept_settings;
 }
 
 TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
