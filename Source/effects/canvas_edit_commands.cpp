@@ -47,12 +47,6 @@ void reload_gradient_library() {
   report_feature_unavailable("Gradient Library");
 }
 
-void set_crop_ratio_width(int32_t value) { canvas_edit_commands_state().crop_ratio_width = value; }
-
-void set_crop_ratio_height(int32_t value) { canvas_edit_commands_state().crop_ratio_height = value; }
-
-void set_crop_aspect_ratio(bool on) { canvas_edit_commands_state().crop_aspect_ratio = on; }
-
 void set_grad(int16_t value) { canvas_edit_commands_state().grad = value; }
 
 void step_crop_frame(BrslEditArea*) {}

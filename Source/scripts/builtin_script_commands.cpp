@@ -27,6 +27,7 @@
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
+#include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/gradients/gradient_options.h"
@@ -141,6 +142,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
+    {kCropOpcode, crop_script},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
