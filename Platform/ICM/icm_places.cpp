@@ -15,15 +15,21 @@ namespace plat::icm {
 
 namespace {
 
-// Writes the layer's own display profile (standard sRGB) once a run, into the cache folder.
+constexpr const char* kDisplayProfileFile = "sRGB Color Space Profile.icc";
+
+// The layer's own colour directory, in the user's configuration folder, always holding the
+// standard sRGB profile that displays report as theirs.
+std::string own_color_directory() {
+  const std::string config = plat::user_config_folder();
+  return config.empty() ? std::string() : config + "/Color";
+}
+
 std::string own_display_profile() {
-  static std::string written;
-  if (!written.empty() && std::filesystem::exists(written)) return written;
-  const std::string cache = plat::user_cache_folder();
-  if (cache.empty()) return std::string();
-  const std::string folder = cache + "/Color";
-  const std::string path = folder + "/sRGB display.icc";
+  const std::string folder = own_color_directory();
+  if (folder.empty()) return std::string();
+  const std::string path = folder + "/" + kDisplayProfileFile;
   std::error_code error;
+  if (std::filesystem::exists(path, error)) return path;
   std::filesystem::create_directories(folder, error);
   if (error) return std::string();
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
@@ -38,9 +44,7 @@ std::string own_display_profile() {
   cmsCloseProfile(srgb);
   if (!saved) return std::string();
   std::filesystem::rename(partial, path, error);
-  if (error) return std::string();
-  written = path;
-  return written;
+  return error ? std::string() : path;
 }
 
 // Copies text with its terminating zero into a buffer of *size units (or bytes_per_unit bytes
@@ -72,6 +76,15 @@ BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, PDWORD size) {
     return FALSE;
   }
   std::string folder = plat::icm::icm_places().color_directory;
+  if (folder.empty()) {
+    // The own directory is made, with its display profile, the first time it is asked for.
+    plat::icm::own_display_profile();
+    folder = plat::icm::own_color_directory();
+  }
+  if (folder.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // The size is in bytes, a wide character being one unit of the buffer.
   return plat::icm::copy_out(plat::from_utf8(folder), buffer, size, sizeof(wchar_t));

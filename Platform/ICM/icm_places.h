@@ -1,7 +1,7 @@
-// Where the colour-management layer finds profiles on this machine: the colour directory (the
-// system's shared ICC folder unless told otherwise) and the display's profile (a standard sRGB
-// profile the layer writes into the user's cache folder unless told otherwise). The program's
-// tests point both at their own fixtures.
+// Where the colour-management layer finds profiles on this machine: the colour directory and
+// the display's profile. Unless told otherwise both are the layer's own: a "Color" folder in
+// the user's configuration folder, made on first use with a standard sRGB profile in it, which
+// is also what every display reports. The program's tests point both at their own fixtures.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace plat::icm {
 
 struct IcmPlaces {
-  std::string color_directory = "/usr/share/color/icc";
+  std::string color_directory;  // empty: the layer's own
   std::string display_profile;  // empty: the layer's own sRGB profile
 };
 IcmPlaces& icm_places();

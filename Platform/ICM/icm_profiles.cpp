@@ -7,7 +7,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
-#include <set>
+#include <map>
 
 #include "icm.h"
 #include "icm_internal.h"
@@ -25,10 +25,13 @@ std::mutex& live_mutex() {
   static std::mutex m;
   return m;
 }
-std::set<ProfileObject*>& live_profiles() {
-  static std::set<ProfileObject*> live;
+// Handles are numbers never handed out twice, so a handle kept after its close stays invalid
+// even when a new profile takes the same memory.
+std::map<uintptr_t, ProfileObject*>& live_profiles() {
+  static std::map<uintptr_t, ProfileObject*> live;
   return live;
 }
+uintptr_t g_next_handle = 0x1000;
 
 bool read_file(const std::wstring& path, std::vector<uint8_t>& out) {
   std::ifstream in(plat::to_utf8(path), std::ios::binary);
@@ -45,8 +48,8 @@ uint32_t read_be32(const uint8_t* p) {
 
 ProfileObject* profile_from_handle(HPROFILE handle) {
   std::lock_guard<std::mutex> lock(live_mutex());
-  auto* object = static_cast<ProfileObject*>(handle);
-  return live_profiles().count(object) ? object : nullptr;
+  auto found = live_profiles().find(reinterpret_cast<uintptr_t>(handle));
+  return found == live_profiles().end() ? nullptr : found->second;
 }
 
 }  // namespace plat::icm
@@ -95,8 +98,9 @@ HPROFILE OpenColorProfileW(const PROFILE* profile, DWORD desired_access, DWORD, 
   object->engine_profile =
       cmsOpenProfileFromMem(object->bytes.data(), static_cast<cmsUInt32Number>(object->bytes.size()));
   std::lock_guard<std::mutex> lock(plat::icm::live_mutex());
-  plat::icm::live_profiles().insert(object);
-  return object;
+  const uintptr_t handle = plat::icm::g_next_handle += 16;
+  plat::icm::live_profiles()[handle] = object;
+  return reinterpret_cast<HPROFILE>(handle);
 }
 
 BOOL CloseColorProfile(HPROFILE handle) {
@@ -107,7 +111,7 @@ BOOL CloseColorProfile(HPROFILE handle) {
   }
   {
     std::lock_guard<std::mutex> lock(plat::icm::live_mutex());
-    plat::icm::live_profiles().erase(object);
+    plat::icm::live_profiles().erase(reinterpret_cast<uintptr_t>(handle));
   }
   if (object->engine_profile) cmsCloseProfile(object->engine_profile);
   delete object;

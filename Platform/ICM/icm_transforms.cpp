@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,15 +35,17 @@ std::mutex& live_mutex() {
   static std::mutex m;
   return m;
 }
-std::set<TransformObject*>& live_transforms() {
-  static std::set<TransformObject*> live;
+// Numbers never handed out twice, as for profiles.
+std::map<uintptr_t, TransformObject*>& live_transforms() {
+  static std::map<uintptr_t, TransformObject*> live;
   return live;
 }
+uintptr_t g_next_handle = 0x2008;
 
 TransformObject* transform_from_handle(HTRANSFORM handle) {
   std::lock_guard<std::mutex> lock(live_mutex());
-  auto* object = static_cast<TransformObject*>(handle);
-  return live_transforms().count(object) ? object : nullptr;
+  auto found = live_transforms().find(reinterpret_cast<uintptr_t>(handle));
+  return found == live_transforms().end() ? nullptr : found->second;
 }
 
 void free_transform(TransformObject* t) {
@@ -153,8 +154,9 @@ HTRANSFORM CreateMultiProfileTransform(PHPROFILE profiles, DWORD profile_count, 
     return nullptr;
   }
   std::lock_guard<std::mutex> lock(plat::icm::live_mutex());
-  plat::icm::live_transforms().insert(t);
-  return t;
+  const uintptr_t handle = plat::icm::g_next_handle += 16;
+  plat::icm::live_transforms()[handle] = t;
+  return reinterpret_cast<HTRANSFORM>(handle);
 }
 
 BOOL DeleteColorTransform(HTRANSFORM handle) {
@@ -165,7 +167,7 @@ BOOL DeleteColorTransform(HTRANSFORM handle) {
   }
   {
     std::lock_guard<std::mutex> lock(plat::icm::live_mutex());
-    plat::icm::live_transforms().erase(t);
+    plat::icm::live_transforms().erase(reinterpret_cast<uintptr_t>(handle));
   }
   plat::icm::free_transform(t);
   return TRUE;

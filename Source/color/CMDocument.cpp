@@ -3,9 +3,14 @@
 #include <new>
 #include <vector>
 
+#include "color/cm_open_dialogs.h"
+#include "color/cm_profile_choice.h"
 #include "color/cm_settings.h"
+#include "color/CMSManager.h"
 #include "color/Win_CMProfile.h"
 #include "color/Win_CMTransform.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 
 CMDocument* CMDocument::Create() {
   auto* d = new (std::nothrow) CMDocument();
@@ -24,10 +29,13 @@ CMDocument::~CMDocument() {
 
 void CMDocument::SetColorManaged(bool on) {
   colorManaged = on ? 1 : 0;
-  if (!on && proofing) {
-    proofing = 0;
-    UpdateTransform();
-  }
+  if (!on) SetProofing(false);
+}
+
+bool CMDocument::SetProofing(bool on) {
+  proofing = on ? 1 : 0;
+  if (on) SetColorManaged(true);
+  return UpdateTransform();
 }
 
 bool CMDocument::SetNoProfile(bool on) {
@@ -35,19 +43,19 @@ bool CMDocument::SetNoProfile(bool on) {
   return UpdateTransform();
 }
 
-Win_CMProfile* CMDocument::AssignProfileData(const void* bytes, uint32_t count) {
+ICMProfile* CMDocument::AssignProfileData(const void* bytes, uint32_t count) {
   if (profile) profile->OpenFromMemory(bytes, count);
   UpdateTransform();
   return profile;
 }
 
-Win_CMProfile* CMDocument::AssignProfileFile(const std::wstring& path) {
+ICMProfile* CMDocument::AssignProfileFile(const std::wstring& path) {
   if (profile) profile->Open(path);
   UpdateTransform();
   return profile;
 }
 
-Win_CMProfile* CMDocument::AssignProfile(const Win_CMProfile& other) {
+ICMProfile* CMDocument::AssignProfile(const ICMProfile& other) {
   if (!other.path.empty()) return AssignProfileFile(other.path);
   const uint32_t size = other.GetProfileData(nullptr, 0);
   std::vector<uint8_t> bytes(size);
@@ -56,42 +64,97 @@ Win_CMProfile* CMDocument::AssignProfile(const Win_CMProfile& other) {
 }
 
 uint32_t CMDocument::GetProfileData(void* buffer, uint32_t size) const {
-  const Win_CMProfile* p = noProfile ? default_rgb_profile() : profile;
+  const ICMProfile* p = noProfile ? default_rgb_profile() : profile;
   return p ? p->GetProfileData(buffer, size) : 0;
 }
 
 bool CMDocument::UpdateTransform() {
   if (!profile || !transform) return false;
-  if (noProfile) profile->Open(cm_default_rgb_profile_path());
-  // Proofing transforms need the proofing profile of the proofing settings, which come with the
-  // proofing dialog; a proofed document shows through no transform meanwhile.
-  if (proofing) {
-    transform->Create(nullptr, nullptr, selected_cm_engine(), cm_icm_intent());
-    return false;
+  if (noProfile) {
+    const ICMProfile* standing_in = default_rgb_profile();
+    profile->Open(standing_in ? standing_in->path : std::wstring());
   }
-  return transform->CreateDisplayTransform(profile);
+  return proofing ? transform->CreateProofTransform(profile) : transform->CreateDisplayTransform(profile);
 }
 
-Win_CMProfile* CMDocument::embedded_profile() const {
+ICMProfile* CMDocument::embedded_profile() const {
   return !noProfile && profile && profile->is_open() ? profile : nullptr;
 }
 
-bool CMDocument::display_transform_applies() const {
-  return colorManaged && transform && transform->handle;
-}
+bool CMDocument::display_transform_applies() const { return colorManaged && transform && transform->handle; }
 
-bool CMDocument::AdoptFileProfile(CMDocument* current, const void* data, uint32_t size, const std::wstring&,
-                                  bool* convert_after, bool placing, bool) {
-  if (convert_after) *convert_after = false;
-  if (data && size > 0) {
-    SetNoProfile(false);
-    AssignProfileData(data, size);
-    followsWorkingProfile = 0;
-  } else {
-    followsWorkingProfile = 1;
+bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t size, std::wstring documentName,
+                                    uint8_t* convertPlaced, bool placing, bool interactive) {
+  if (convertPlaced) *convertPlaced = 0;
+  const bool bytes_given = data && size > 0;
+  ICMProfile* embedded = Win_CMProfile::Create();
+  ICMProfile* standard = nullptr;
+  const bool usable = bytes_given && embedded && embedded->OpenFromMemory(data, size) && embedded->IsRGB();
+  if (usable) {
+    standard = Win_CMProfile::Create();
+    if (standard) standard->Open(cm_default_rgb_profile_path());
   }
-  // A document placed into another takes that document's colours.
-  if (placing && current && convert_after && current->embedded_profile() && embedded_profile())
-    *convert_after = current->GetProfileData(nullptr, 0) != GetProfileData(nullptr, 0);
-  return true;
+  const std::wstring embedded_name = usable ? embedded->description : std::wstring();
+  const std::wstring default_name = standard ? standard->description : std::wstring();
+
+  CMDocument* receiving = current_canvas ? current_canvas->colour_document : nullptr;
+  const std::wstring receiving_name =
+      receiving && receiving->GetProfile() ? receiving->GetProfile()->description : std::wstring();
+
+  ProfileChoice choice = Cancelled;
+  std::wstring selected;
+  bool asked = false;
+  if (placing) {
+    asked = usable && embedded_name != receiving_name;
+    choice = asked ? static_cast<ProfileChoice>(run_place_profile_mismatch_dialog(embedded_name, receiving_name))
+                   : UseDocument;
+  } else if (!interactive) {
+    choice = usable ? UseEmbedded : UseDefault;
+  } else if (!usable) {
+    asked = cm_missing_profile_setting();
+    if (asked)
+      choice = static_cast<ProfileChoice>(run_missing_profile_dialog(documentName, selected));
+    else
+      choice = bytes_given ? UseDefault : UseNone;
+  } else if (cm_mismatch_profile_setting() && embedded_name != default_name) {
+    asked = true;
+    choice = static_cast<ProfileChoice>(run_profile_mismatch_dialog(documentName, embedded_name, default_name, selected));
+  } else {
+    choice = cm_rgb_policy() == 0 ? UseEmbedded : UseDefault;
+  }
+
+  switch (choice) {
+    case UseEmbedded:
+      if (placing && target && target->colour_document) {
+        target->convert_to_profile(embedded, cm_icm_intent(), 0, false);
+        target->colour_document->AssignProfileData(data, size);
+      } else {
+        AssignProfileData(data, size);
+      }
+      break;
+    case UseDefault:
+      AssignProfileFile(cm_default_rgb_profile_path());
+      break;
+    case UseSelected:
+      if (!selected.empty()) AssignProfileFile(profile_key_for_description(CMSManager::Instance()->rgbProfiles, selected));
+      break;
+    case UseNone:
+      if (placing && target && target->colour_document) target->colour_document->SetNoProfile(true);
+      SetNoProfile(true);
+      break;
+    case UseDocument:
+      if (!receiving_name.empty() && convertPlaced) *convertPlaced = 1;
+      break;
+    case Cancelled:
+      break;
+  }
+  SetColorManaged(choice != UseNone);
+  // The document counts as changed when the profile its file embeds was not kept, or when the
+  // user chose; a file that embeds nothing and was settled without a question opens unchanged,
+  // so that closing it again asks nothing.
+  const bool settled_silently = !bytes_given && !asked;
+  if (choice != UseEmbedded && choice != Cancelled && !settled_silently) profileChanged = 1;
+  if (embedded) embedded->Release();
+  if (standard) standard->Release();
+  return choice != Cancelled;
 }

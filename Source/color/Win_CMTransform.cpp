@@ -1,43 +1,57 @@
 #include "color/Win_CMTransform.h"
 
-#include <lcms2.h>
-
 #include <new>
 
+#include "app/frame/host_globals.h"
 #include "color/cm_settings.h"
-#include "color/CMSManager.h"
+#include "color/cm_proofing.h"
 #include "color/Win_CMProfile.h"
+#include "win32_user.h"
 
-Win_CMTransform* Win_CMTransform::Create() {
+ICMTransform::ICMTransform() : engineId(selected_cm_engine()) {}
+
+ICMTransform* Win_CMTransform::Create() {
   auto* t = new (std::nothrow) Win_CMTransform();
   if (!t) return nullptr;
-  t->engineId = selected_cm_engine();
   t->monitor = Win_CMProfile::Create();
   return t;
 }
 
 void Win_CMTransform::Delete() {
-  if (handle) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(handle));
+  if (handle) DeleteColorTransform(handle);
   handle = nullptr;
 }
 
-bool Win_CMTransform::Create(const Win_CMProfile* source, const Win_CMProfile* destination, uint32_t engine,
+bool Win_CMTransform::Create(const ICMProfile* source, const ICMProfile* destination, uint32_t engine,
                              int32_t intent) {
   Delete();
+  SelectCMM(engine);
   engineId = engine;
-  CMSManager::Instance()->SelectEngine(engine);
-  if (!source || !destination || !source->handle || !destination->handle) return false;
-  // 32-bit pixels with the mask in the top byte: blue, green, red and the mask byte in memory,
-  // the mask carried through unchanged.
-  handle = cmsCreateTransform(static_cast<cmsHPROFILE>(source->handle), TYPE_BGRA_8,
-                              static_cast<cmsHPROFILE>(destination->handle), TYPE_BGRA_8,
-                              static_cast<cmsUInt32Number>(intent), cmsFLAGS_COPY_ALPHA);
+  HPROFILE profiles[2] = {source ? source->handle : nullptr, destination ? destination->handle : nullptr};
+  DWORD intents[2] = {static_cast<DWORD>(intent), static_cast<DWORD>(intent)};
+  handle = CreateMultiProfileTransform(profiles, 2, intents, 2, 0, INDEX_DONT_CARE);
   return handle != nullptr;
 }
 
-bool Win_CMTransform::CreateDisplayTransform(const Win_CMProfile* document) {
+bool Win_CMTransform::CreateDisplayTransform(const ICMProfile* document) {
   if (monitor) monitor->Open(get_monitor_profile_path());
   return Create(document, monitor, selected_cm_engine(), cm_icm_intent());
+}
+
+bool Win_CMTransform::CreateProofTransform(const ICMProfile* document) {
+  Delete();
+  ICMProfile* proof = Win_CMProfile::Create();
+  if (proof) proof->Open(proofing_profile_path());
+  if (monitor) monitor->Open(get_monitor_profile_path());
+  engineId = selected_cm_engine();
+  SelectCMM(engineId);
+  HPROFILE profiles[3] = {document ? document->handle : nullptr, proof ? proof->handle : nullptr,
+                          monitor ? monitor->handle : nullptr};
+  DWORD intents[3] = {static_cast<DWORD>(cm_icm_intent()), static_cast<DWORD>(proofing_icm_intent()),
+                      static_cast<DWORD>(cm_icm_intent())};
+  handle = CreateMultiProfileTransform(profiles, 3, intents, 3, 0, INDEX_DONT_CARE);
+  if (proof) proof->Release();
+  return handle != nullptr;
 }
 
 void Win_CMTransform::Release() {
@@ -48,6 +62,14 @@ void Win_CMTransform::Release() {
 }
 
 std::wstring get_monitor_profile_path() {
-  // The display layer reports no colour profile for its monitors.
-  return std::wstring();
+  wchar_t buffer[1024] = {};
+  DWORD size = 1024;
+  const HWND frame = host_globals().mainWindow;
+  HDC dc = GetDC(frame);
+  if (dc) {
+    GetICMProfileW(dc, &size, buffer);
+    ReleaseDC(frame, dc);
+  }
+  buffer[1023] = L'\0';
+  return std::wstring(buffer);
 }

@@ -1,38 +1,26 @@
-// One colour transform between two profiles, with the colour-matching engine that built it: a
-// document's display transform (its profile to the monitor's) or a plain one between any two
-// profiles (converting a document into another profile). Pixels go through it with
-// CMSManager::TranslatePixels. A transform stays usable after the profiles that built it close.
+// The transform object over the platform's colour-management interface. It owns the monitor's
+// profile, opened again at every display or proofing build so that a change of the monitor's
+// profile reaches a document at its next rebuild.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-class Win_CMProfile;
+#include "color/ICMTransform.h"
 
-class Win_CMTransform {
+class Win_CMTransform : public ICMTransform {
  public:
   // A new object without a transform, for the engine of the settings; null when memory is short.
-  static Win_CMTransform* Create();
+  static ICMTransform* Create();
 
-  Win_CMTransform(const Win_CMTransform&) = delete;
-  Win_CMTransform& operator=(const Win_CMTransform&) = delete;
+  bool CreateDisplayTransform(const ICMProfile* document) override;
+  bool CreateProofTransform(const ICMProfile* document) override;
+  bool Create(const ICMProfile* source, const ICMProfile* destination, uint32_t engine, int32_t intent) override;
+  void Release() override;
 
-  // Builds the transform from source to destination with the engine and intent; true when one
-  // exists afterwards. A profile that is not open makes the build fail.
-  bool Create(const Win_CMProfile* source, const Win_CMProfile* destination, uint32_t engine, int32_t intent);
-  // From the document's profile to the monitor's, with the engine and intent of the settings.
-  bool CreateDisplayTransform(const Win_CMProfile* document);
-  uint32_t EngineId() const { return engineId; }
-  // Deletes the transform and the monitor profile and destroys the object.
-  void Release();
-
-  uint32_t engineId = 0;
-  void* handle = nullptr;  // the colour engine's transform
-  Win_CMProfile* monitor = nullptr;
+  ICMProfile* monitor = nullptr;
 
  private:
   Win_CMTransform() = default;
-  ~Win_CMTransform() = default;
   void Delete();
 };
 

@@ -8,6 +8,7 @@
 #include "app/text/text_conversions.h"
 #include "app/text/ui_texts.h"
 #include "branding/welcome_documents.h"
+#include "files/movies/frame_navigation.h"
 #include "commands/clone_source_records.h"
 #include "commands/command_bar_menus.h"
 #include "commands/CommandBarManager.h"
@@ -126,6 +127,8 @@ void make_clone_source(canvas* source) {
   redraw_if_impasto_lit();
   reset_clone_points();
   clone_source_is_movie = 0;
+  // A source chosen here no longer follows the current movie's frames.
+  movie_clone_sync().active = 0;
 }
 
 void build_template_menu() {

@@ -52,6 +52,7 @@
 #include "tbx_textedit.h"
 #include "tbx_window.h"
 #include "text/text_commands.h"
+#include "text/text_typing.h"
 #include "Tiles/tile_manager.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"

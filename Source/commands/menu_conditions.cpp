@@ -37,6 +37,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
@@ -210,8 +211,8 @@ int16_t condition_value(int16_t n) {
     case 49: return v(shapes_can_join_endpoints());
     case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
     case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
-    case 52: return c ? v(shapes_can_make_compound(c->get_doc_window())) : kNoRule;
-    case 53: return c ? v(shapes_can_release_compound(c->get_doc_window())) : kNoRule;
+    case 52: return c ? v(can_make_compound()) : kNoRule;
+    case 53: return c ? v(can_release_compound()) : kNoRule;
     case 54: return v(shape_marquee_shown() != 0);
     case 55: return v(script_list_open_script() != -1);
     case 56: return v(script_list_open_script() != -1 && script_list_line_selected());

@@ -1,6 +1,9 @@
 #include "content/library_commands.h"
 
 #include "app/dialogs/feature_availability.h"
+#include "content/image_portfolio.h"
+#include "content/papers/paper_library.h"
+#include "selection/library/library_choice.h"
 
 LibraryCommandsState& library_commands_state() {
   static LibraryCommandsState state;
@@ -54,9 +57,7 @@ void open_pattern_library() {
   report_feature_unavailable("Pattern Library");
 }
 
-void reload_paper_libraries() {
-  report_feature_unavailable("Paper Library");
-}
+void reload_paper_libraries() { paper_library_changed(); }
 
 void capture_pattern(int16_t) {
   report_feature_unavailable("Capture Pattern");
@@ -78,8 +79,15 @@ void* nozzle_library_from() { return nullptr; }
 
 void* nozzle_library_to() { return nullptr; }
 
-void resync_library_interface(int16_t) {
-  report_feature_unavailable("Library");
+void resync_library_interface(int16_t mover_kind) {
+  // The gradient, weave, look, pattern and nozzle libraries have no interface of their own yet:
+  // nothing of theirs shows what a mover changed.
+  switch (mover_kind) {
+    case 1: reload_paper_libraries(); break;
+    case 2: refresh_selection_library_view(); break;
+    case 5: refresh_image_portfolio_list(); break;
+    default: break;
+  }
 }
 
 void commit_pattern_offset() { library_commands_state().committed_pattern_offset = library_commands_state().pattern_offset; }

@@ -17,9 +17,18 @@ namespace {
 
 constexpr int16_t kMaxAddCount = 1000;
 
+// "At the end" means after every frame, the new one past the end too: it is stored before the
+// count is taken.
+bool store_new_frame_for_end(int16_t position) {
+  MovieRecord* m = current_movie;
+  if (position != 3 || static_cast<uint32_t>(m->current_frame) != m->header.frame_count) return true;
+  return movie_commit_frame(m);
+}
+
 void add_frames() {
   MovieCommandSettings& s = movie_command_settings();
   if (!run_add_frames_dialog(&s.add_count, &s.add_position, &s.add_frame)) return;
+  if (!store_new_frame_for_end(s.add_position)) return;
   add_movie_frames(s.add_count, movie_insertion_index(s.add_position, s.add_frame));
 }
 
@@ -34,6 +43,7 @@ void delete_or_erase(bool erase) {
 void insert() {
   MovieCommandSettings& s = movie_command_settings();
   if (!run_insert_position_dialog(&s.insert_position, &s.insert_frame)) return;
+  if (!store_new_frame_for_end(s.insert_position)) return;
   insert_movie(movie_insertion_index(s.insert_position, s.insert_frame));
 }
 
@@ -177,5 +187,3 @@ bool run_frame_range_dialog(int16_t dialog_id, int16_t* first, int16_t* last) {
   });
   return accepted;
 }
-
-void make_nozzle_from_movie() { report_feature_unavailable("Make Nozzle From Movie"); }

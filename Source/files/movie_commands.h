@@ -41,4 +41,3 @@ int16_t movie_insertion_index(int16_t position, int16_t frame);
 bool run_add_frames_dialog(int16_t* count, int16_t* position, int16_t* frame);
 // The frame-range dialog (179 Delete, 180 Erase); frames 0-based; true on OK.
 bool run_frame_range_dialog(int16_t dialog_id, int16_t* first, int16_t* last);
-void make_nozzle_from_movie();

@@ -371,7 +371,7 @@ bool save_as_interactive(canvas* c) {
   SaveOptions& o = save_options();
   std::wstring label = StringTable::Instance()->Lookup(L"SaveOpen Dialog", L"Embed Profile");
   CMDocument* cm = c->colour_document;
-  Win_CMProfile* own = cm ? cm->embedded_profile() : nullptr;
+  ICMProfile* own = cm ? cm->embedded_profile() : nullptr;
   o.embed_profile_option = own && cm ? cm->EmbedProfile() : 0;
   const std::wstring profile_name = own ? own->description : std::wstring(L"sRGB");
   const size_t at = label.find(L"{1}");

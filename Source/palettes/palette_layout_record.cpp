@@ -11,9 +11,11 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "commands/custom/custom_palettes.h"
+#include "files/movies/frame_stack_window.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_group_hiding.h"
 #include "palettes/palette_list.h"
 #include "palettes/score_card_object.h"
 #include "tbx_window.h"
@@ -27,9 +29,40 @@ constexpr int32_t kScrollOffset = 488;
 constexpr int32_t kEdgeFlagsOffset = 490;
 constexpr int16_t kEdgeSlack = 2;
 
+constexpr int16_t kCascadeStart = 100;
+constexpr int16_t kDefaultBarSide = 100;
+constexpr int16_t kFrameStackSide = 100;
+// Where the frame-stack window goes when the record holds no place for it.
+constexpr ShortPoint kFrameStackDefault{40, 100};
+
 std::unique_ptr<PaletteLayoutRecord>& current_record() {
   static std::unique_ptr<PaletteLayoutRecord> record;
   return record;
+}
+
+bool& layout_defaulted() {
+  static bool defaulted = false;
+  return defaulted;
+}
+
+// The running place of the default records: each record built starts further down and left.
+struct CascadePlace {
+  int16_t top = kCascadeStart;
+  int16_t left = kCascadeStart;
+};
+
+CascadePlace& cascade_place() {
+  static CascadePlace place;
+  return place;
+}
+
+PaletteLayoutEntry default_bar_entry(int16_t id, int16_t top, int16_t left) {
+  PaletteLayoutEntry entry;
+  entry.id = id;
+  entry.visible = 1;
+  entry.current_page = 1;
+  entry.content = ShortRect{top, left, static_cast<int16_t>(top + kDefaultBarSide), static_cast<int16_t>(left + kDefaultBarSide)};
+  return entry;
 }
 
 class Writer {
@@ -102,7 +135,7 @@ PaletteLayoutEntry describe_palette(PaletteRecord* palette) {
   entry.id = palette->id;
   entry.card_window = (palette->flags & kPaletteFramed) ? 1 : 0;
   entry.visible = palette->window->visible ? 1 : 0;
-  entry.saved_visible = entry.visible;
+  entry.saved_visible = palette->handlers ? palette->handlers->savedVisible : entry.visible;
   entry.current_page = palette->current_page;
   tbx_window_screen_rect(palette->window, kTbxContentRect, &entry.content);
   entry.edge_flags = edge_flags(entry.content);
@@ -126,6 +159,68 @@ PaletteLayoutEntry describe_palette(PaletteRecord* palette) {
 }
 
 }  // namespace
+
+const CardStateEntry kDefaultCardArrangement[kDefaultCardArrangementRows] = {
+    {1, 1, 1, 17}, {2, 0, 1, 35}, {9, 0, 1, 38}, {10, 0, 1, -1}, {11, 0, 1, -1}, {0, 0, 0, 0},
+    {30, 1, 1, 28}, {31, 0, 1, 176}, {0, 0, 0, 0},
+    {4, 0, 0, 19}, {3, 0, 0, 18}, {5, 0, 0, 181}, {6, 0, 0, 22}, {0, 0, 0, 0},
+    {33, 0, 0, 226}, {34, 0, 0, 227}, {0, 0, 0, 0},
+    {35, 0, 0, -1}, {0, 0, 0, 0},
+    {32, 0, 0, 31}, {0, 0, 0, 0},
+    {36, 0, 0, 53}, {0, 0, 0, 0},
+    {37, 1, 0, 228}, {0, 0, 0, 0},
+    {7, 0, 0, 17}, {8, 0, 0, 17}, {0, 0, 0, 0},
+    {24, 0, 1, -1}, {12, 0, 1, -1}, {13, 0, 1, -1}, {25, 0, 1, -1}, {14, 0, 1, -1}, {19, 0, 1, -1}, {18, 0, 1, -1},
+    {20, 0, 1, -1}, {17, 0, 1, -1}, {22, 0, 1, -1}, {26, 0, 1, -1}, {28, 0, 1, -1}, {23, 0, 1, -1}, {21, 0, 1, -1},
+    {27, 0, 1, -1}, {38, 0, 1, -1}, {39, 0, 1, -1}, {43, 0, 1, -1}, {46, 0, 1, -1}, {0, 0, 0, 0},
+    {44, 0, 1, -1}, {45, 0, 1, -1}, {0, 0, 0, 0},
+    {40, 1, 1, -1}, {42, 1, 1, -1}, {41, 1, 1, -1}, {0, 0, 0, 0},
+};
+
+int default_card_group_count() {
+  int groups = 0;
+  for (const CardStateEntry& row : kDefaultCardArrangement)
+    if (row.palette_index == 0) ++groups;
+  return groups;
+}
+
+bool palette_layout_version_ok(const PaletteLayoutRecord* record) {
+  return !record || record->version == kPaletteLayoutVersion;
+}
+
+PaletteLayoutRecord build_default_palette_layout() {
+  PaletteLayoutRecord record;
+  CascadePlace& at = cascade_place();
+  record.entries.push_back(default_bar_entry(1, at.top, at.left));
+  record.entries.push_back(default_bar_entry(2, static_cast<int16_t>(at.top + 18), static_cast<int16_t>(at.left - 6)));
+  record.entries.push_back(default_bar_entry(3, static_cast<int16_t>(at.top + 36), static_cast<int16_t>(at.left - 12)));
+  at.top = static_cast<int16_t>(at.top + 54);
+  at.left = static_cast<int16_t>(at.left - 18);
+  PaletteLayoutEntry group;
+  group.id = kFirstDefaultCardWindowId;
+  group.card_window = 1;
+  group.current_page = 1;
+  for (const CardStateEntry& row : kDefaultCardArrangement) {
+    if (row.palette_index != 0) {
+      CardStateEntry card = row;
+      card.content_height = 0;
+      group.cards.push_back(card);
+      if (row.shown) group.visible = 1;
+      continue;
+    }
+    record.entries.push_back(group);
+    at.top = static_cast<int16_t>(at.top + 18);
+    at.left = static_cast<int16_t>(at.left - 6);
+    const auto next = static_cast<int16_t>(group.id + 1);
+    group = PaletteLayoutEntry{};
+    group.id = next;
+    group.card_window = 1;
+    group.current_page = 1;
+  }
+  return record;
+}
+
+bool palette_layout_was_defaulted() { return layout_defaulted(); }
 
 std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record) {
   std::vector<uint8_t> bytes(static_cast<size_t>(kPaletteLayoutHeaderSize + kPaletteLayoutEntrySize * record.entries.size()), 0);
@@ -211,6 +306,9 @@ void describe_palette_layout(PaletteLayoutRecord* record) {
   if (!record) return;
   *record = PaletteLayoutRecord{};
   record->main_window = main_window_rect();
+  const ShortPoint stack = frame_stack_window_state().position;
+  record->frame_stack = ShortRect{stack.v, stack.h, static_cast<int16_t>(stack.v + kFrameStackSide),
+                                  static_cast<int16_t>(stack.h + kFrameStackSide)};
   record->palettes_hidden = palettes_hidden();
   for (PaletteRecord* palette : palette_list())
     if (palette && palette->window) record->entries.push_back(describe_palette(palette));
@@ -227,9 +325,19 @@ void store_palette_layout(int16_t id, uint32_t type) {
 
 bool load_palette_layout() {
   current_record().reset();
+  layout_defaulted() = false;
+  const std::vector<uint8_t> stored = read_preference_resource(kPaletteLayoutType, kPaletteLayoutId);
   PaletteLayoutRecord record;
-  if (!read_palette_layout_bytes(read_preference_resource(kPaletteLayoutType, kPaletteLayoutId), &record)) return false;
+  if (!read_palette_layout_bytes(stored, &record)) {
+    // A record of another version (or cut short) would be refused at every start: it goes.
+    if (!stored.empty()) remove_preference_resource(kPaletteLayoutType, kPaletteLayoutId);
+    record = build_default_palette_layout();
+    layout_defaulted() = true;
+  }
   current_record() = std::make_unique<PaletteLayoutRecord>(std::move(record));
+  ShortRect stack{};
+  layout_frame_stack_rect(&stack);
+  frame_stack_window_state().position = stack.top == stack.bottom ? kFrameStackDefault : ShortPoint{stack.top, stack.left};
   return true;
 }
 
@@ -246,6 +354,29 @@ bool layout_rect_for_palette(int16_t id, ShortRect* rect) {
       return true;
     }
   return false;
+}
+
+bool layout_entry_for_palette(int16_t id, PaletteLayoutEntry* out) {
+  const PaletteLayoutRecord* record = current_palette_layout_record();
+  if (!record || !out) return false;
+  for (const PaletteLayoutEntry& entry : record->entries)
+    if (entry.id == id) {
+      *out = entry;
+      return true;
+    }
+  return false;
+}
+
+void layout_colour_set_rect(ShortRect* rect, int16_t* visible) {
+  const PaletteLayoutRecord* record = current_palette_layout_record();
+  if (!record) return;
+  if (rect) *rect = record->colour_set;
+  if (visible) *visible = record->colour_set_visible;
+}
+
+void layout_frame_stack_rect(ShortRect* rect) {
+  const PaletteLayoutRecord* record = current_palette_layout_record();
+  if (record && rect) *rect = record->frame_stack;
 }
 
 void restore_custom_palette_windows() {

@@ -61,6 +61,24 @@ struct PaletteLayoutRecord {
   std::vector<PaletteLayoutEntry> entries;
 };
 
+// The built-in grouping of the palettes into card windows: rows of (palette index, open,
+// shown, menu id), a row with palette index 0 ending a group. The groups' card windows take
+// window ids from kFirstDefaultCardWindowId up, in group order.
+constexpr int16_t kFirstDefaultCardWindowId = 6;
+constexpr int kDefaultCardArrangementRows = 55;
+extern const CardStateEntry kDefaultCardArrangement[kDefaultCardArrangementRows];
+// The number of groups in the table (12).
+int default_card_group_count();
+
+// True for no record or a record of the current version.
+bool palette_layout_version_ok(const PaletteLayoutRecord* record);
+// The arrangement of a first run: the Toolbox, Brush Selector and Property Bar shown and
+// cascading from a running place that moves on with every record built, then one card window
+// per group of the default table (shown when any of its cards is), placed later.
+PaletteLayoutRecord build_default_palette_layout();
+// Whether the start-up found no usable stored record and took the default one.
+bool palette_layout_was_defaulted();
+
 // The record as stored (in memory order; the resource flipper gives the file its byte order).
 std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record);
 // False, with nothing read, for bytes too short for their entry count or of another version.
@@ -71,14 +89,21 @@ void describe_palette_layout(PaletteLayoutRecord* record);
 // Writes the arrangement now as (type, id) into the preferences' resource file; nothing while
 // the main window is minimised.
 void store_palette_layout(int16_t id, uint32_t type);
-// Reads 'PLOC' 2 as the current layout record; a missing record or one of another version gives
-// none (and the stale one is not used again). Whether a record was read.
+// Reads 'PLOC' 2 as the current layout record. A record of another version is removed from the
+// file; then, as when there is none, the default record becomes current and the layout counts
+// as defaulted. The frame-stack window takes its place from the record. Always true.
 bool load_palette_layout();
 // Null when no record was read.
 const PaletteLayoutRecord* current_palette_layout_record();
 void forget_palette_layout_record();
 // The stored content rectangle of the palette window with the id; false when there is none.
 bool layout_rect_for_palette(int16_t id, ShortRect* rect);
+// The first entry of the window id in the current record; false (nothing written) without one.
+bool layout_entry_for_palette(int16_t id, PaletteLayoutEntry* entry);
+// The header's places of the colour set window (with its shown flag) and of the frame-stack
+// window; nothing is written without a current record.
+void layout_colour_set_rect(ShortRect* rect, int16_t* visible);
+void layout_frame_stack_rect(ShortRect* rect);
 // Gives the custom palettes their windows back where the layout record had them, shown or
 // hidden as they were; a palette the record does not place opens cascading from the top left.
 void restore_custom_palette_windows();

@@ -10,6 +10,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/joined_palettes.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
@@ -191,7 +192,8 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
                    static_cast<int16_t>(top_left.h + palette->width)};
   // A palette of the program's resources opens where the last run left it, kept on a screen.
   ShortRect stored{};
-  if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored)) {
+  // An empty stored place (a card window of the default record, placed later) places nothing.
+  if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored) && stored.bottom > stored.top) {
     tbx_offset_rect(&bounds, static_cast<int16_t>(stored.left - bounds.left), static_cast<int16_t>(stored.top - bounds.top));
     move_rect_onto_monitor(get_screen_geometry(), bounds);
   }
@@ -282,10 +284,27 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
 }
 
 void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* event) {
-  if (!record) return;
+  if (!record || !record->window) return;
+  PaletteRecord* palette = palette_of_window(record->window);
+  PaletteRecord* group[kMaxJoinedPalettes] = {};
+  int members = 0;
+  collect_joined_palettes(palette, group, &members);
+  ShortRect before{}, after{};
+  tbx_window_screen_rect(record->window, kTbxContentRect, &before);
   drag_window(record, event);
+  tbx_window_screen_rect(record->window, kTbxContentRect, &after);
+  const auto dh = static_cast<int16_t>(after.left - before.left), dv = static_cast<int16_t>(after.top - before.top);
+  if (event && (event->modifiers & kShiftModifier) && members > 1) {
+    // With Shift the palettes joined to it come along by the same distance.
+    for (int i = 1; i < members; ++i) {
+      ShortRect content{};
+      tbx_window_screen_rect(group[i]->window, kTbxContentRect, &content);
+      tbx_move_window(group[i]->window, static_cast<int16_t>(content.left + dh), static_cast<int16_t>(content.top + dv), false);
+    }
+    return;
+  }
   // A bar dragged to the top of the frame window docks there, one dragged away floats again.
-  if (is_top_bar(palette_of_window(record->window))) dock_top_bars();
+  if (is_top_bar(palette)) dock_top_bars();
 }
 
 void palette_window_idle(WindowHandlerRecord* record, const TbxEventRecord* event) {

@@ -40,7 +40,8 @@ PaletteRecord* palette_of_window(const struct TbxWindowRecord* window);
 // point is local to the window.
 void palette_window_update(WindowHandlerRecord* record, const TbxEventRecord* event);
 void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* event);
-// The title bar dragged: the window follows the pointer; the top bars dock or float after it.
+// The title bar dragged: the window follows the pointer; with Shift the palettes joined to it
+// move with it, otherwise the top bars dock or float after it.
 void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* event);
 // The pointer resting over a palette window (local point): the hovered object follows it and
 // the cursor is the one the object under it asks for, else the arrow.

@@ -6,7 +6,9 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -136,13 +138,23 @@ void place_default_bars(const ShortRect* given) {
     bars = frame_of(p->window);
     bars.right = area.right;
   }
-  if (toolbox && toolbox->window) move_frame(toolbox, area.left, static_cast<int16_t>(bars.bottom + 1));
+  const auto below = static_cast<int16_t>(bars.bottom + 1);
+  if (toolbox && toolbox->window) move_frame(toolbox, area.left, below);
+  // The other palettes keep their columns but start below the bars, which would cover them.
+  for (PaletteRecord* palette : palette_list()) {
+    if (!palette || !palette->window || !palette->window->visible || palette == p || palette == b || palette == toolbox) continue;
+    const ShortRect frame = frame_of(palette->window);
+    ShortRect common{};
+    if (tbx_intersect_rect(&frame, &bars, &common)) move_frame(palette, frame.left, below);
+  }
 }
 
 void dock_bars_at_start_up() {
   ShortRect stored{};
-  if (layout_rect_for_palette(static_cast<int16_t>(kPropertyBar), &stored)) dock_top_bars();
-  else place_default_bars(nullptr);
+  if (!palette_layout_was_defaulted() && layout_rect_for_palette(static_cast<int16_t>(kPropertyBar), &stored))
+    dock_top_bars();
+  else
+    place_default_bars(nullptr);
 }
 
 bool is_top_bar(const PaletteRecord* palette) {

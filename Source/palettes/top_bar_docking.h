@@ -24,7 +24,7 @@ bool brush_selector_docked();
 // the area's left; then the bars dock. Null: the frame window's client area.
 void place_default_bars(const ShortRect* area);
 // Once the frame window is shown at start-up: bars that the last run's layout placed dock where
-// they are; without a stored place they take their default places.
+// they are; on a default layout (or without a stored place) they take their default places.
 void dock_bars_at_start_up();
 // Whether the palette is the Property Bar or the Brush Selector bar.
 struct PaletteRecord;

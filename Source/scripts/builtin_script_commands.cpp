@@ -43,6 +43,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -50,6 +51,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_script_records.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -110,7 +112,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kConvertToSelectionOpcode, convert_to_selection_command},
+    {kMakeCompoundOpcode, make_compound_path_script_handler},
+    {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kTextCharOpcode, text_char_command},
+    {kTextDeleteOpcode, text_delete_command},
+    {kTextCutOpcode, text_cut_command},
+    {kTextPasteOpcode, text_paste_command},
+    {kTextClearOpcode, text_clear_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},

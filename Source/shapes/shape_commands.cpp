@@ -25,10 +25,6 @@ bool shapes_can_average_points(BrslDocWindow*) { return false; }
 
 int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
 
-bool shapes_can_make_compound(BrslDocWindow*) { return false; }
-
-bool shapes_can_release_compound(BrslDocWindow*) { return false; }
-
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
 
 void toggle_shape_marquee() {
@@ -41,14 +37,6 @@ void shape_marquee_item_text(std::wstring& text) { text = StringTable::Instance(
 
 void blend_shapes(BrslDocWindow*) {
   report_feature_unavailable("Blend");
-}
-
-void make_compound_shape(BrslDocWindow*) {
-  report_feature_unavailable("Make Compound");
-}
-
-void release_compound_shape(BrslDocWindow*) {
-  report_feature_unavailable("Release Compound");
 }
 
 void average_shape_points(BrslDocWindow*) {

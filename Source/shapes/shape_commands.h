@@ -30,14 +30,10 @@ bool shapes_can_join_endpoints();
 bool shapes_can_average_points(BrslDocWindow* window);
 // 0 when two shapes that can be blended are selected.
 int16_t shapes_blend_check(BrslDocWindow* window);
-bool shapes_can_make_compound(BrslDocWindow* window);
-bool shapes_can_release_compound(BrslDocWindow* window);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
 void shape_marquee_item_text(std::wstring& text);
 void blend_shapes(BrslDocWindow* window);
-void make_compound_shape(BrslDocWindow* window);
-void release_compound_shape(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();

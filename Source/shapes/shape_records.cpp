@@ -11,6 +11,7 @@
 #include "Tiles/tile_manager.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_walker.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 
@@ -285,32 +286,61 @@ int16_t shapes_from_handle(TbxHandle block, ListHead& list, void (*added)(shape*
 
 shape* create_shape_object() { return new (std::nothrow) shape; }
 
+namespace {
+
+// Twice the signed area of the flattened contour, measured from the first anchor's height.
+double orient_area = 0;
+int32_t orient_base_y = 0;
+FlatPoint orient_prev;
+
+int16_t orient_area_start(const FlatPoint& p, ShapeControlPoint*) {
+  orient_prev = p;
+  return 0;
+}
+
+int16_t orient_area_step(const FlatPoint& p, ShapeControlPoint*) {
+  const int32_t dx = p.x - orient_prev.x;
+  const int32_t sum = (p.y - orient_base_y) + (orient_prev.y - orient_base_y);
+  orient_area += (dx / 65536.0) * (sum / 65536.0);
+  orient_prev = p;
+  return 0;
+}
+
+// Each segment becomes the same curve run backwards.
+void reverse_points(ShapeControlPoint* p, int16_t n) {
+  for (int16_t k = 0; k < n - 1 - k; ++k) std::swap(p[k], p[n - 1 - k]);
+  int32_t kept_out[2], kept_in[2];
+  std::memcpy(kept_out, p[0].out_control, sizeof kept_out);
+  std::memcpy(kept_in, p[0].in_control_next, sizeof kept_in);
+  for (int16_t k = 0; k + 1 < n; ++k) {
+    std::memcpy(p[k].out_control, p[k + 1].in_control_next, sizeof kept_out);
+    std::memcpy(p[k].in_control_next, p[k + 1].out_control, sizeof kept_in);
+  }
+  std::memcpy(p[n - 1].out_control, kept_in, sizeof kept_in);
+  std::memcpy(p[n - 1].in_control_next, kept_out, sizeof kept_out);
+  p[n] = p[0];
+}
+
+}  // namespace
+
 void orient_shape_contours(shape* s, int16_t direction) {
-  if (!s) return;
+  if (!s || (s->flags & kShapeOpen)) return;
   if (ShapeControlPoint* p = shape_points(*s)) {
-    const int16_t n = s->point_count;
-    // Twice the signed area of the anchors' polygon, positive for counter-clockwise on screen.
-    double area = 0;
-    for (int16_t i = 0; i < n; ++i) {
-      const ShapeControlPoint& a = p[i];
-      const ShapeControlPoint& b = p[(i + 1) % n];
-      area += double(a.anchor[0]) * b.anchor[1] - double(b.anchor[0]) * a.anchor[1];
-    }
-    const bool counter_clockwise = area < 0;  // y runs down
-    if (n > 1 && counter_clockwise != (direction == 1)) {
-      // Reversed: each segment's controls swap ends and the closing point repeats the first.
-      std::vector<ShapeControlPoint> r(static_cast<size_t>(n) + 1);
-      for (int16_t i = 0; i < n; ++i) {
-        const ShapeControlPoint& src = p[n - 1 - i];
-        const ShapeControlPoint& before = p[(2 * n - 2 - i) % n];
-        r[static_cast<size_t>(i)] = src;
-        std::memcpy(r[static_cast<size_t>(i)].out_control, before.in_control_next, sizeof src.out_control);
-        std::memcpy(r[static_cast<size_t>(i)].in_control_next, before.out_control, sizeof src.out_control);
-      }
-      r[static_cast<size_t>(n)] = r[0];
-      std::memcpy(p, r.data(), r.size() * sizeof(ShapeControlPoint));
+    orient_area = 0;
+    orient_base_y = p[0].anchor[1];
+    ShapeWalker w;
+    init_shape_walker(w, kWalkFlatten | kWalkDocumentCoords | kWalkNoSubpaths);
+    w.flatness = 0x40000;
+    w.first_point = orient_area_start;
+    w.flat_point = orient_area_step;
+    walk_shape(s, w);
+    const int16_t current = orient_area <= 0 ? 1 : 0;
+    if (current != direction && s->point_count >= 2) {
+      const int16_t bracket = shape_begin_change(*s);
+      reverse_points(p, s->point_count);
+      shape_end_change(*s, static_cast<uint8_t>(bracket));
     }
   }
   for (ListNode* m = s->members.next; m && m != &s->members; m = m->next)
-    orient_shape_contours(static_cast<shape*>(cruiser::from_link(m)), direction);
+    if (auto* sub = dynamic_cast<shape*>(cruiser::from_link(m))) orient_shape_contours(sub, static_cast<int16_t>(1 - direction));
 }

@@ -21,8 +21,9 @@ void shape_end_change(shape& s, uint8_t began);
 
 // A new shape item, not yet in any list; null without memory.
 shape* create_shape_object();
-// Orients every contour of the shape and its members: direction 1 counter-clockwise (as the
-// document's y axis runs down), 0 clockwise.
+// Makes a closed shape's own contour run in the direction (1 when its signed area, y running
+// down, is not above 0), each segment the same curve run backwards when it is turned, and its
+// subpaths the other way in turn (holes), at every depth. Open shapes are left as they are.
 void orient_shape_contours(shape* s, int16_t direction);
 
 // The shape record as shape lists carry it: a 108-byte big-endian header, the point_count + 1

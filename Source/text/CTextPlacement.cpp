@@ -6,6 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_notes.h"
 #include "QZCharset.h"
 #include "QZFont.h"
@@ -14,6 +15,8 @@
 #include "tbx_text.h"
 #include "text/TextRecord.h"
 #include "text/curve/DTCurveTransformation.h"
+#include "selection/clipboard/clipboard_text.h"
+#include "tbx_memory.h"
 #include "text/text_script_records.h"
 
 uint8_t g_font_just_changed = 0;
@@ -24,6 +27,11 @@ namespace {
 constexpr int16_t kOutlineFailedAlert = 4;
 constexpr int16_t kTypingOperation = 310;
 constexpr int16_t kDeletingOperation = 311;
+constexpr int16_t kCutOperation = 316;
+constexpr int16_t kPasteOperation = 317;
+constexpr int16_t kClearOperation = 318;
+// The text's byte form lives in 1024-byte fields, the terminating 0 included.
+constexpr size_t kTextStorageBytes = 1024;
 
 // Where an outline walk puts the glyph's records: font units taken into layout units with y
 // turned downward and the pen added.
@@ -73,19 +81,41 @@ uint16_t portable_code(uint32_t code) {
   return converted;
 }
 
-// The glyph codes of a run as text bytes, with the terminating zero.
-std::string run_bytes(const std::vector<PlacedGlyph>& glyphs, int32_t start, int32_t end) {
+// One character code as text bytes: high byte first for a double-byte code on a Japanese system.
+std::string code_bytes(uint32_t code) {
   std::string bytes;
-  const bool japanese = QZIsJapanSystem();
-  for (int32_t i = start; i < end; ++i) {
-    const uint32_t code = glyphs[static_cast<size_t>(i)].code;
-    if (japanese && code > 255) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));
-    bytes.push_back(static_cast<char>(code & 0xFF));
-  }
+  if (QZIsJapanSystem() && code > 255) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));
+  bytes.push_back(static_cast<char>(code & 0xFF));
   return bytes;
 }
 
-cruiser* text_layer_of(const TextRecord* owner) { return owner ? reinterpret_cast<cruiser*>(owner->layer) : nullptr; }
+// The glyph codes of a run as text bytes.
+std::string run_bytes(const std::vector<PlacedGlyph>& glyphs, int32_t start, int32_t end) {
+  std::string bytes;
+  for (int32_t i = start; i < end; ++i) bytes += code_bytes(glyphs[static_cast<size_t>(i)].code);
+  return bytes;
+}
+
+// Clipboard text in the character codes of the text: double-byte pairs on a Japanese system,
+// every other byte taken into the system set, where a byte that becomes 0 is a blank.
+std::vector<uint32_t> decode_portable_text(const char* bytes) {
+  std::vector<uint32_t> codes;
+  const bool japanese = QZIsJapanSystem();
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; p[i] != 0; ++i) {
+    if (japanese && p[i + 1] != 0 && tbx_char_byte_type(p, static_cast<int16_t>(std::min<size_t>(i, 32767))) == -1) {
+      codes.push_back(static_cast<uint32_t>(p[i]) * 256 + p[i + 1]);
+      ++i;
+      continue;
+    }
+    uint8_t system = p[i];
+    tbx_text_from_portable_charset(&p[i], &system, 1);
+    codes.push_back(system == 0 ? ' ' : system);
+  }
+  return codes;
+}
+
+cruiser* text_layer_of(const TextRecord* owner) { return owner ? owner->layer : nullptr; }
 
 }  // namespace
 
@@ -492,15 +522,96 @@ bool CTextPlacement::DeleteBackward(bool record) {
   return done;
 }
 
-void CTextPlacement::DeleteSelection() {
-  if (selection_start == selection_end) return;
-  const FloatRect before = TotalBounds();
+bool CTextPlacement::DeleteSelection() {
+  const FloatRect before = GetDisplayBounds();
+  for (int32_t i = selection_start; i < selection_end; ++i) glyphs[static_cast<size_t>(i)].FreeOutline();
   glyphs.erase(glyphs.begin() + selection_start, glyphs.begin() + selection_end);
   selection_end = selection_start;
-  Relayout();
-  FloatRect changed = TotalBounds();
+  BuildOutlines();
+  RestartCaretBlink(tbx_ticks_since_start());
+  FloatRect changed = GetDisplayBounds();
   changed.Union(before);
-  Invalidate(changed);
+  return owner ? owner->redraw_area(changed) : true;
+}
+
+bool CTextPlacement::SelectAll() {
+  FloatRect changed = selection_start == selection_end ? GetCaretRect() : GetSelectionRect(selection_start, selection_end);
+  selection_start = 0;
+  selection_end = character_count();
+  PlaceCaret();
+  changed.Union(selection_start == selection_end ? GetCaretRect() : GetSelectionRect(0, selection_end));
+  return owner ? owner->redraw_area(changed) : true;
+}
+
+void CTextPlacement::ClearSelection() {
+  if (selection_start == selection_end) return;
+  record_text_clear(selection_start, selection_end);
+  begin_layer_list_undo(kClearOperation, owner ? owner->document : nullptr);
+  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+                    run_bytes(glyphs, selection_start, selection_end).c_str());
+  end_undo_checkpoint();
+  DeleteSelection();
+}
+
+void CTextPlacement::CopySelection() {
+  if (selection_start == selection_end) return;
+  std::string bytes = run_bytes(glyphs, selection_start, selection_end);
+  tbx_text_to_portable_charset(bytes.data(), bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  put_text_on_clipboard(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void CTextPlacement::CutSelection() {
+  if (selection_start == selection_end) return;
+  CopySelection();
+  record_text_cut(selection_start, selection_end);
+  begin_layer_list_undo(kCutOperation, owner ? owner->document : nullptr);
+  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+                    run_bytes(glyphs, selection_start, selection_end).c_str());
+  end_undo_checkpoint();
+  DeleteSelection();
+}
+
+void CTextPlacement::PasteClipboard() {
+  TbxHandle text = get_clipboard_text();
+  if (!text) return;
+  PasteText(*text);
+  tbx_free_handle(text);
+}
+
+bool CTextPlacement::PasteText(const char* bytes) {
+  const int32_t start = selection_start, end = selection_end;
+  cruiser* layer = text_layer_of(owner);
+  begin_layer_list_undo(kPasteOperation, owner ? owner->document : nullptr);
+  if (selection_start != selection_end) {
+    note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+                      run_bytes(glyphs, selection_start, selection_end).c_str());
+    DeleteSelection();
+  }
+  // The text keeps within its 1023 bytes: what does not fit is not pasted.
+  const size_t room = kTextStorageBytes - 1 - std::min<size_t>(GetText().size(), kTextStorageBytes - 1);
+  std::vector<uint32_t> codes = decode_portable_text(bytes ? bytes : "");
+  std::string pasted;
+  size_t kept = 0;
+  for (; kept < codes.size(); ++kept) {
+    const std::string one = code_bytes(codes[kept]);
+    if (pasted.size() + one.size() > room) break;
+    pasted += one;
+  }
+  codes.resize(kept);
+  note_text_typed(layer, static_cast<int16_t>(selection_start), pasted.c_str());
+  end_undo_checkpoint();
+  record_text_paste(start, end, pasted.c_str());
+  FloatRect changed = GetDisplayBounds();
+  for (uint32_t code : codes) {
+    if (owner) {
+      owner->insert_character(code, false);
+    } else {
+      FloatRect box;
+      InsertCharacter(code, &box, false);
+    }
+  }
+  changed.Union(GetDisplayBounds());
+  return owner ? owner->redraw_area_status(changed) : true;
 }
 
 std::string CTextPlacement::GetText() const { return run_bytes(glyphs, 0, character_count()); }
@@ -520,39 +631,6 @@ void CTextPlacement::SetSelection(int32_t start, int32_t end) {
 
 void CTextPlacement::SetCaret(int32_t index) { SetSelection(index, index); }
 
-int32_t CTextPlacement::MoveCaret(uint8_t key) {
-  const int32_t before = selection_start, before_end = selection_end;
-  int32_t at = selection_start;
-  switch (key) {
-    case 28:
-      at = selection_start == selection_end ? selection_start - 1 : selection_start;
-      break;
-    case 29:
-      at = selection_start == selection_end ? selection_end + 1 : selection_end;
-      break;
-    case 30:
-      at = 0;
-      break;
-    case 31:
-      at = character_count();
-      break;
-    default:
-      return 0;
-  }
-  SetCaret(at);
-  RestartCaretBlink(tbx_ticks_since_start());
-  return selection_start != before || selection_end != before_end ? 1 : 0;
-}
-
-int32_t CTextPlacement::Idle() {
-  const uint32_t now = tbx_ticks_since_start();
-  if (now < next_toggle) return 0;
-  caret_visible = caret_visible ? 0 : 1;
-  next_toggle = now + kCaretBlinkTicks;
-  Invalidate(GetCaretRect());
-  return 1;
-}
-
 void CTextPlacement::RestartCaretBlink(uint32_t now) {
   caret_visible = 1;
   next_toggle = now + kCaretBlinkTicks;
@@ -571,12 +649,6 @@ FloatRect CTextPlacement::GetShadowBounds() const {
   return r;
 }
 
-FloatRect CTextPlacement::TotalBounds() const {
-  FloatRect r = GetTextBounds();
-  if (shadow_shown) r.Union(GetShadowBounds());
-  return r;
-}
-
 FloatRect CTextPlacement::GetDisplayBounds() const {
   // A text without characters shows nothing: its layer keeps the rectangle it has.
   if (glyphs.empty()) return FloatRect::Empty();
@@ -590,24 +662,6 @@ void CTextPlacement::MapCorners(const FloatRect& r, FloatPoint corners[4], Float
   for (int i = 0; i < 4; ++i) MapPoint(c[i], &corners[i], reference);
 }
 
-FloatRect CTextPlacement::GetCaretRect() const {
-  const float above = kLineAscent * line_height(), below = (1.0f - kLineAscent) * line_height();
-  FloatRect out;
-  MapRectBounds(FloatRect{caret_point.x, caret_point.y - above, caret_point.x, caret_point.y + below}, &out,
-                caret_point);
-  return out;
-}
+FloatRect CTextPlacement::GetCaretRect() const { return CaretBox(); }
 
-FloatRect CTextPlacement::GetSelectionRect(int32_t start, int32_t end) const {
-  FloatRect out;
-  const float above = kLineAscent * line_height(), below = (1.0f - kLineAscent) * line_height();
-  for (int32_t i = std::max(0, start); i < std::min(end, character_count()); ++i) {
-    const PlacedGlyph& g = glyphs[static_cast<size_t>(i)];
-    const float width = g.code == kLineBreak ? 0.0f : g.Advance();
-    FloatRect cell;
-    MapRectBounds(FloatRect{g.origin_x, g.origin_y - above, g.origin_x + width, g.origin_y + below}, &cell,
-                  g.Centre());
-    out.Union(cell);
-  }
-  return out;
-}
+FloatRect CTextPlacement::GetSelectionRect(int32_t start, int32_t end) const { return SelectionBox(start, end); }

@@ -15,6 +15,17 @@
 
 class TQZFont;
 class CTextPlacement;
+class BrslEditArea;
+struct TbxCGrafPort;
+
+// A press handed to the text by the text tool: the point in document coordinates, the view and
+// its window's port (for following the drag), and the modifier bits.
+struct TextPointerEvent {
+  FloatPoint point;
+  BrslEditArea* area = nullptr;
+  TbxCGrafPort* port = nullptr;
+  uint32_t modifiers = 0;
+};
 
 // One record of a glyph's outline in layout units: a move, line, quadratic, cubic or close,
 // ending at anchor.
@@ -57,6 +68,11 @@ constexpr uint32_t kCaretBlinkTicks = 34;
 // One line's box: this share of the line height above the baseline, the rest below.
 constexpr float kLineAscent = 0.75f;
 constexpr float kLayoutUnitsPerEm = 36.0f;
+// A second click within this many ticks and this far (document units, along each axis) of the
+// first is a double click.
+constexpr uint32_t kTextDoubleClickTicks = 32;
+constexpr float kTextDoubleClickDistance = 3.0f;
+constexpr uint32_t kShiftModifier = 0x200;
 
 class CTextPlacement : public CObjectPlacement {
  public:
@@ -96,8 +112,20 @@ class CTextPlacement : public CObjectPlacement {
   // The selection, or the character before the caret; text_delete record and undo step 311
   // with record set. True when done or when there was nothing to delete.
   bool DeleteBackward(bool record);
-  // The selected glyphs go, with no record; the caret stays where they began.
-  void DeleteSelection();
+  // The selected glyphs go, with no record; the caret stays where they began and shows at once.
+  // The result of the redraw.
+  bool DeleteSelection();
+  bool SelectAll();
+  // The selection goes with a text_clear record and undo step 318; nothing without one.
+  void ClearSelection();
+  // The selected characters on the clipboard in the portable character set.
+  void CopySelection();
+  // Copied, then deleted with a text_cut record and undo step 316.
+  void CutSelection();
+  void PasteClipboard();
+  // The bytes (portable set) replace the selection as one undo step 317 with a text_paste
+  // record; the characters are typed at the caret through the layout.
+  bool PasteText(const char* bytes);
   // The characters in the system code page, double-byte codes high byte first on a Japanese
   // system.
   std::string GetText() const;
@@ -106,10 +134,35 @@ class CTextPlacement : public CObjectPlacement {
   // Both ends clamped to the glyph count and put in order.
   void SetSelection(int32_t start, int32_t end);
   void SetCaret(int32_t index);
-  // 28 left, 29 right, 30 to the start, 31 to the end; 1 when the caret moved.
-  int32_t MoveCaret(uint8_t key);
-  // Toggles the caret when its time has come; 1 when it changed.
+  // 28 left, 29 right: a selection collapses to its end on that side, a caret moves one
+  // character. Any other code is returned as it is.
+  int32_t MoveCaretByArrow(uint8_t key);
+  int32_t MoveCaret(uint8_t key) { return MoveCaretByArrow(key); }
+  // While the selection is empty the caret changes phase every kCaretBlinkTicks.
+  void BlinkCaret();
+  // 1 when the caret changed phase.
   int32_t Idle();
+  // The document box of the caret line, grown to cover the pixel it is drawn on.
+  FloatRect CaretBox() const;
+  // The document box of the cells of the glyphs in [first, end).
+  FloatRect SelectionBox(int32_t first, int32_t end) const;
+  // The insertion index whose place is nearest to the document point.
+  int32_t NearestInsertionIndex(FloatPoint p) const;
+  // Places the caret, selects words on a double click and extends with Shift, following the
+  // drag until the button is released. 0 when the press is not on the text.
+  int32_t TrackMouse(const TextPointerEvent& event);
+
+  // A glyph's cell in layout units: its advance with the tracking and kerning towards the next
+  // glyph, over its line's box; a line break's has no width.
+  FloatRect GlyphCell(int32_t index) const;
+  // The frame around the text in layout units, three screen pixels outside its cells.
+  FloatRect LayoutFrame() const;
+  // The frame's document box as the curve mode maps it.
+  FloatRect FrameBounds() const;
+  // The document box of the cross drawn at the origin.
+  FloatRect OriginMarkerBox() const;
+  // The document point lies on the text (inside its frame, or in curve mode 2 inside a cell).
+  bool HitTest(FloatPoint p) const;
   void RestartCaretBlink(uint32_t now);
 
   // Every glyph rebuilt from the origin (outlines, kerning, line breaks), then justified.
@@ -127,7 +180,8 @@ class CTextPlacement : public CObjectPlacement {
   // Everything the text draws: glyphs with their blur, the shadow when shown, the caret; empty
   // without characters.
   FloatRect GetDisplayBounds() const;
-  // The glyph bounds with the effects: what an edit redraws.
+  // Everything the layer may draw while it is edited: the glyphs with their effects, the caret,
+  // the origin cross and the frame.
   FloatRect TotalBounds() const;
   FloatRect GetCaretRect() const;
   // The document rectangle covering the highlight of glyphs start to end.
@@ -155,6 +209,12 @@ class CTextPlacement : public CObjectPlacement {
 
  private:
   float line_height() const { return leading * kLayoutUnitsPerEm; }
+  int32_t curve_mode() const;
+  // The end of the text: where a character typed after the last glyph would stand.
+  FloatPoint EndPosition() const;
+  void SelectWordsAround(int32_t first, int32_t second);
+  // The selection's box, or the caret's while it is empty.
+  FloatRect SelectionOrCaretBox() const;
   // The glyph's outline at the pen, from its font; false when it could not be built.
   bool BuildGlyph(PlacedGlyph& g);
   float Kerning(uint32_t first, uint32_t second) const;

@@ -95,6 +95,13 @@ struct TextRecord {
   int32_t insert_line_break(bool record_it);
   bool delete_backward(bool record_it);
   void delete_selection_quietly();
+  void clear_selection();
+  void cut_selection();
+  void copy_selection();
+  void paste_clipboard();
+  // NUL-terminated bytes in the portable character set replace the selection.
+  void insert_text(const char* bytes);
+  void select_all();
   void get_selection(int32_t* start, int32_t* end) const;
   void set_selection(int32_t start, int32_t end);
   void set_caret(int32_t index);
@@ -103,6 +110,10 @@ struct TextRecord {
   // At most size bytes, the last always 0.
   void copy_laid_out_text(char* buffer, size_t size) const;
   int32_t idle();
+  // The press placed the caret or selected (after the button went up); 0 when not on the text.
+  int32_t track_mouse(FloatPoint point, const TextPointerEvent& event);
+  // point in 16.16 document pixels.
+  bool hit_test(int32_t h, int32_t v) const;
   void rebuild_outlines();
   // The text typed again through the keyboard's path when requested_text differs from the
   // laid-out text; 1 when it did.

@@ -45,8 +45,6 @@ void convert_text_to_shapes() {
 
 bool text_layer_has_effect(cruiser*) { return false; }
 
-void text_layer_idle(canvas*) {}
-
 void commit_text_blur() { text_commands_state().committed_text_blur = text_commands_state().text_blur; }
 
 void commit_text_blur_direction() { text_commands_state().committed_text_blur_direction = text_commands_state().text_blur_direction; }

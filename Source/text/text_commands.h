@@ -52,8 +52,6 @@ void apply_text_font();
 void convert_text_to_shapes();
 // Whether the text layer's first effect is active; no text layer has effects yet.
 bool text_layer_has_effect(cruiser* layer);
-// The caret of a text layer being edited; no text layer is edited yet.
-void text_layer_idle(canvas* document);
 void commit_text_blur();
 void commit_text_blur_direction();
 void commit_text_curve_centering();

@@ -31,7 +31,11 @@
 
 namespace {
 
-constexpr int16_t kTextLayerNameItem = 1;
+constexpr int16_t kTextLayerNameFormatList = 1;
+constexpr int16_t kTextLayerNameFormatItem = 636;
+// A layer name holds 31 characters; the text is cut to 33 less the format's length.
+constexpr ptrdiff_t kLayerNameRoom = 33;
+constexpr size_t kLayerNameCharacters = 31;
 constexpr int16_t kRefusedAlert = 2;
 constexpr int16_t kDefaultFontList = 3004;
 constexpr int16_t kDefaultFontItem = 1;
@@ -594,6 +598,36 @@ void TextRecord::delete_selection_quietly() {
   edit_tail();
 }
 
+// Clearing and cutting end with the edit tail too, so that the laid-out text and the layer's
+// rectangle follow the characters that went.
+void TextRecord::clear_selection() {
+  if (!placement || placement->selection_start == placement->selection_end) return;
+  placement->ClearSelection();
+  edit_tail();
+}
+
+void TextRecord::cut_selection() {
+  if (!placement || placement->selection_start == placement->selection_end) return;
+  placement->CutSelection();
+  edit_tail();
+}
+
+void TextRecord::copy_selection() {
+  if (placement) placement->CopySelection();
+}
+
+void TextRecord::paste_clipboard() {
+  if (placement) placement->PasteClipboard();
+}
+
+void TextRecord::insert_text(const char* bytes) {
+  if (placement) placement->PasteText(bytes);
+}
+
+void TextRecord::select_all() {
+  if (placement) placement->SelectAll();
+}
+
 void TextRecord::get_selection(int32_t* start, int32_t* end) const {
   if (placement) placement->GetSelection(start, end);
   else *start = *end = 0;
@@ -621,6 +655,17 @@ void TextRecord::copy_laid_out_text(char* buffer, size_t size) const {
 }
 
 int32_t TextRecord::idle() { return placement ? placement->Idle() : 0; }
+
+int32_t TextRecord::track_mouse(FloatPoint point, const TextPointerEvent& event) {
+  if (!placement) return 0;
+  TextPointerEvent at = event;
+  at.point = point;
+  return placement->TrackMouse(at);
+}
+
+bool TextRecord::hit_test(int32_t h, int32_t v) const {
+  return placement && placement->HitTest(FloatPoint{static_cast<float>(h / 65536.0), static_cast<float>(v / 65536.0)});
+}
 
 void TextRecord::rebuild_outlines() {
   if (!placement) return;
@@ -696,6 +741,13 @@ void move_text_layer(text_cruiser* layer, int32_t dh_fixed, int32_t dv_fixed) {
   r->update_layer_bounds();
 }
 
+text_cruiser* text_layer_being_edited(canvas* c) {
+  cruiser* l = c ? c->current_layer : nullptr;
+  if (!l || l->kind != kind_text || !l->selected || current_tool_id() != kTextToolId) return nullptr;
+  auto* text = dynamic_cast<text_cruiser*>(l);
+  return text && text->text_record ? text : nullptr;
+}
+
 bool text_is_empty(const cruiser* item) {
   const auto* t = dynamic_cast<const text_cruiser*>(item);
   return !t || !t->text_record || !t->text_record->placement || t->text_record->placement->IsEmpty();
@@ -706,16 +758,22 @@ uint32_t* text_record_colours(TextRecord* r) { return r ? &r->color : nullptr; }
 void name_text_layer_from_text(cruiser* item) {
   auto* t = dynamic_cast<text_cruiser*>(item);
   if (!t || !t->text_record) return;
-  std::string text(t->text_record->laid_out_text, strnlen(t->text_record->laid_out_text, kTextBytes));
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  const std::wstring wide = plat::widen(text);
-  std::wstring pattern;
-  std::wstring name = wide;
-  // The pattern names where the text goes; it is never used as a format.
-  if (get_indexed_wstring(pattern, kTextLayerNameList, kTextLayerNameItem)) {
-    const size_t at = pattern.find(L"%s");
-    if (at != std::wstring::npos) name = pattern.replace(at, 2, wide);
-  }
+  char text[kTextBytes];
+  t->text_record->copy_laid_out_text(text, sizeof text);
+  std::string bytes(text);
+  std::replace(bytes.begin(), bytes.end(), '\r', ' ');
+  std::wstring format = L"%s";
+  std::wstring loaded;
+  if (get_indexed_wstring(loaded, kTextLayerNameFormatList, kTextLayerNameFormatItem) &&
+      loaded.find(L"%s") != std::wstring::npos)
+    format = loaded;
+  // The formatted name fits the item's 31 characters.
+  const auto room = static_cast<size_t>(std::max<ptrdiff_t>(0, kLayerNameRoom - static_cast<ptrdiff_t>(format.size())));
+  if (bytes.size() > room) bytes.resize(room);
+  // The format names where the text goes; it is never used as a printf format.
+  const size_t at = format.find(L"%s");
+  std::wstring name = format.substr(0, at) + plat::widen(bytes) + format.substr(at + 2);
+  if (name.size() > kLayerNameCharacters) name.resize(kLayerNameCharacters);
   t->name = plat::to_utf8(name);
 }
 

@@ -11,19 +11,21 @@ class text_cruiser;
 struct TextRecord;
 struct ViewTransform;
 
-constexpr int16_t kTextLayerNameList = 636;
-
 // A text layer at point (h, v), 16.16 document pixels, rounded to whole pixels: an empty
 // rectangle there with the text anchored at it. Null when no record or layout could be made.
 text_cruiser* create_text_layer(int32_t h, int32_t v, canvas* document, ViewTransform* view);
 // Moves the text by the vector (16.16, rounded to whole pixels) and brings the layer's rectangle
 // to it; the layer is not made current.
 void move_text_layer(text_cruiser* layer, int32_t dh, int32_t dv);
+// The canvas's current layer when it is a selected text layer and the text tool is current: the
+// text the Edit menu's commands act on. Null otherwise.
+text_cruiser* text_layer_being_edited(canvas* document);
 // The layer holds no characters.
 bool text_is_empty(const cruiser* text_layer);
 // The text colour and the shadow colour, two values in a row.
 uint32_t* text_record_colours(TextRecord* record);
-// The layer's name: the first 1024 bytes of its text, returns made blanks.
+// The layer's name: its text with returns made blanks in the name format (item 636 of list 1),
+// at most 31 characters.
 void name_text_layer_from_text(cruiser* text_layer);
 
 constexpr int16_t kTextColorSelectorControl = 380;

@@ -19,6 +19,23 @@ constexpr int32_t kShadowOverText = 2;
 
 constexpr float kInvisible = 0.001f;
 constexpr uint32_t kFrameColour = 0x00000000;
+// The caret, the origin cross and the selection highlight of the text being edited.
+constexpr uint32_t kMarkerColour = 0x008080FF;
+constexpr uint32_t kHighlightColour = 0x00FFC000;
+constexpr float kMarkerReach = 0.15f;
+
+// The pixel multiplied by the highlight colour as far as the coverage (16.16) reaches.
+void highlight_pixel(uint32_t& pixel, int32_t coverage) {
+  const int32_t c = std::clamp(coverage, 0, 0x10000);
+  uint32_t out = pixel & 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int32_t v = static_cast<int32_t>((pixel >> shift) & 0xFF);
+    const int32_t multiplied = v * static_cast<int32_t>((kHighlightColour >> shift) & 0xFF) / 255;
+    const int32_t blended = v + static_cast<int32_t>((static_cast<int64_t>(multiplied - v) * c) >> 16);
+    out |= static_cast<uint32_t>(blended) << shift;
+  }
+  pixel = out;
+}
 
 const TextRecord* visible_record(cruiser* item) {
   auto* t = dynamic_cast<text_cruiser*>(item);
@@ -86,10 +103,11 @@ struct GlyphEdges {
   }
 };
 
-void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, int32_t x, int32_t y) {
+void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, int32_t x, int32_t y,
+               uint32_t colour) {
   if (x < 0 || y < 0 || x >= width || y >= rows || x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)
     return;
-  buffer[static_cast<ptrdiff_t>(y) * width + x] = kFrameColour | (buffer[static_cast<ptrdiff_t>(y) * width + x] & 0xFF000000);
+  buffer[static_cast<ptrdiff_t>(y) * width + x] = colour | (buffer[static_cast<ptrdiff_t>(y) * width + x] & 0xFF000000);
 }
 
 CurvePoint mapped(const FixedAffine& a, double x, double y) {
@@ -98,12 +116,13 @@ CurvePoint mapped(const FixedAffine& a, double x, double y) {
   return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
 }
 
-void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, CurvePoint a, CurvePoint b) {
+void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, CurvePoint a, CurvePoint b,
+               uint32_t colour) {
   const int32_t steps = static_cast<int32_t>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))) + 1;
   for (int32_t i = 0; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps;
     set_pixel(buffer, rows, width, clip, static_cast<int32_t>(std::floor(a.x + (b.x - a.x) * t)),
-              static_cast<int32_t>(std::floor(a.y + (b.y - a.y) * t)));
+              static_cast<int32_t>(std::floor(a.y + (b.y - a.y) * t)), colour);
   }
 }
 
@@ -129,19 +148,64 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
   const TextRecord* r = visible_record(item);
   if (!r || !buffer) return;
   const CTextPlacement& p = *r->placement;
-  if (const FloatRect b = p.GetGlyphBounds(); !b.IsEmpty()) {
-    const CurvePoint c[4] = {mapped(a, b.left, b.top), mapped(a, b.right, b.top), mapped(a, b.right, b.bottom),
-                            mapped(a, b.left, b.bottom)};
-    for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4]);
+  const bool rigid = r->curve_mode == 2;
+  auto to_buffer = [&](FloatPoint q, FloatPoint reference) {
+    FloatPoint doc;
+    p.MapPoint(q, &doc, reference);
+    return mapped(a, doc.x, doc.y);
+  };
+  // The selection highlight multiplies the cells of the selected glyphs by its colour.
+  if (p.selection_start != p.selection_end) {
+    for (int32_t i = p.selection_start; i < p.selection_end && i < p.character_count(); ++i) {
+      const PlacedGlyph& g = p.glyphs[static_cast<size_t>(i)];
+      if (g.code == kLineBreak) continue;
+      const FloatRect cell = p.GlyphCell(i);
+      const FloatPoint reference = rigid ? g.Centre() : p.origin;
+      const CurvePoint q[4] = {to_buffer({cell.left, cell.top}, reference), to_buffer({cell.right, cell.top}, reference),
+                              to_buffer({cell.right, cell.bottom}, reference), to_buffer({cell.left, cell.bottom}, reference)};
+      ScanConverter sc(width, rows, false);
+      for (int e = 0; e < 4; ++e) sc.add_edge(q[e].x, q[e].y, q[(e + 1) % 4].x, q[(e + 1) % 4].y);
+      sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+        if (row < clip.top || row >= clip.bottom) return;
+        for (int32_t k = 0; k < count; ++k) {
+          if (x + k < clip.left || x + k >= clip.right) continue;
+          highlight_pixel(buffer[static_cast<ptrdiff_t>(row) * width + x + k], coverage[k]);
+        }
+      });
+    }
+  }
+  // The frame around the text.
+  const FloatRect f = p.LayoutFrame();
+  const CurvePoint c[4] = {to_buffer({f.left, f.top}, p.origin), to_buffer({f.right, f.top}, p.origin),
+                          to_buffer({f.right, f.bottom}, p.origin), to_buffer({f.left, f.bottom}, p.origin)};
+  for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4], kFrameColour);
+  // The cross at the origin keeps its size on screen at every zoom.
+  const double matrix_scale = std::sqrt(std::fabs(static_cast<double>(p.glyph_matrix.a) * p.glyph_matrix.d -
+                                                  static_cast<double>(p.glyph_matrix.b) * p.glyph_matrix.c));
+  const double view_scale = std::sqrt(std::fabs(static_cast<double>(a.xx) * a.yy - static_cast<double>(a.xy) * a.yx)) / 65536.0;
+  const float h = p.leading * kLayoutUnitsPerEm;
+  if (matrix_scale > 0 && view_scale > 0) {
+    const auto s = static_cast<float>(kMarkerReach * h / (matrix_scale * view_scale));
+    CurvePoint top = to_buffer({p.origin.x, p.origin.y - s}, p.origin), bottom = to_buffer({p.origin.x, p.origin.y + s}, p.origin);
+    CurvePoint left = to_buffer({p.origin.x - s, p.origin.y}, p.origin), right = to_buffer({p.origin.x + s, p.origin.y}, p.origin);
+    bottom.y += 1.0;
+    right.x += 1.0;
+    draw_line(buffer, rows, width, clip, top, bottom, kMarkerColour);
+    draw_line(buffer, rows, width, clip, left, right, kMarkerColour);
   }
   if (!p.caret_visible || p.selection_start != p.selection_end) return;
   // The caret: a line through the caret point across the line's box.
-  const float above = kLineAscent * p.leading * kLayoutUnitsPerEm;
-  const float below = (1.0f - kLineAscent) * p.leading * kLayoutUnitsPerEm;
-  FloatPoint top, bottom;
-  p.MapPoint(FloatPoint{p.caret_point.x, p.caret_point.y - above}, &top, p.caret_point);
-  p.MapPoint(FloatPoint{p.caret_point.x, p.caret_point.y + below}, &bottom, p.caret_point);
-  draw_line(buffer, rows, width, clip, mapped(a, top.x, top.y), mapped(a, bottom.x, bottom.y));
+  FloatPoint reference = p.origin;
+  if (rigid && !p.glyphs.empty()) {
+    if (p.selection_start < p.character_count()) {
+      reference = p.glyphs[static_cast<size_t>(p.selection_start)].Origin();
+    } else {
+      reference = p.glyphs.back().Origin();
+      reference.x += p.glyphs.back().Advance();
+    }
+  }
+  draw_line(buffer, rows, width, clip, to_buffer({p.caret_point.x, p.caret_point.y - kLineAscent * h}, reference),
+            to_buffer({p.caret_point.x, p.caret_point.y + (1.0f - kLineAscent) * h}, reference), kMarkerColour);
 }
 
 bool rasterize_text_to_layers(cruiser* item, layer** main, layer** shadow, bool* shadow_first) {

@@ -1,21 +1,286 @@
 #include "text/text_script_records.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/menu_state.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/text_cruiser.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "tbx_text.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+
+namespace {
+
+// Selection indices are bounded by the text's 1024 bytes.
+constexpr int16_t kIndexLimit = 1024;
+constexpr int32_t kCharacterLimit = 65535;
+// Labels of string list 24.
+constexpr int16_t kStartLabel = 83;
+constexpr int16_t kEndLabel = 85;
+constexpr int16_t kLengthLabel = 349;
+constexpr int16_t kCharacterLabel = 350;
+
+// The text and its terminator, and one more zero when that makes the record's length even.
+int32_t padded_length(int32_t n) { return n % 2 == 1 ? n + 1 : n + 2; }
+
+void put_range(ScriptSession* session, int16_t opcode, int32_t length, int32_t start, int32_t end) {
+  const ScriptRecordHeader h{opcode, 0, length};
+  put_or_record(session, &h, sizeof h, kScriptHeader);
+  const int16_t range[2] = {static_cast<int16_t>(start), static_cast<int16_t>(end)};
+  put_or_record(session, range, sizeof range, kScriptWords);
+}
+
+void put_char(ScriptSession* session, int32_t start, int32_t end, uint32_t code) {
+  put_range(session, kTextCharOpcode, 16, start, end);
+  const auto character = static_cast<int32_t>(code);
+  put_or_record(session, &character, sizeof character, kScriptLongs);
+}
+
+void put_paste(ScriptSession* session, int32_t start, int32_t end, const char* text) {
+  const auto n = static_cast<int32_t>(std::strlen(text));
+  const int32_t padded = padded_length(n);
+  put_range(session, kTextPasteOpcode, 14 + padded, start, end);
+  const auto length = static_cast<int16_t>(n);
+  put_or_record(session, &length, sizeof length, kScriptWords);
+  std::vector<char> bytes(static_cast<size_t>(padded), 0);
+  std::memcpy(bytes.data(), text, static_cast<size_t>(n));
+  put_or_record(session, bytes.data(), padded, kScriptRaw);
+}
+
+bool read_range(ScriptSession* session, int16_t range[2]) {
+  return session_get_bytes(session, range, 4, kScriptWords) == kSessionDelivered;
+}
+
+void describe_range(ScriptSession* session) {
+  describe_script_short_param(kStartLabel, session_tell(session), 0, kIndexLimit);
+  describe_script_short_param(kEndLabel, session_tell(session) + 2, 0, kIndexLimit);
+}
+
+bool parse_range(ScriptTextCursor* cursor, int16_t* start, int16_t* end) {
+  return script_parse_short_arg(cursor, "start", start, 0, kIndexLimit) &&
+         script_parse_short_arg(cursor, "end", end, 0, kIndexLimit);
+}
+
+ScriptSession* target_of(ScriptTextCursor* cursor, ScriptSession* session) {
+  return cursor->session ? cursor->session : session;
+}
+
+std::string range_line(const char* keyword, const int16_t range[2]) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s start %d end %d", keyword, range[0], range[1]);
+  return line;
+}
+
+// text_clear, text_cut and text_delete differ only in their keyword, opcode and play-back.
+using RangePlay = void (*)(canvas* document, TextRecord& record);
+
+bool range_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument,
+                   const char* keyword, int16_t opcode, RangePlay play) {
+  switch (mode) {
+    case kScriptRegister:
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      int16_t start = 0, end = 0;
+      if (!parse_range(cursor, &start, &end) || !script_expect_end_of_line(cursor)) return false;
+      put_range(target_of(cursor, session), opcode, 12, start, end);
+      return true;
+    }
+    case kScriptPrint: {
+      int16_t range[2];
+      if (!header || !read_range(session, range)) return false;
+      script_print_line(range_line(keyword, range) + "\n");
+      return true;
+    }
+    case kScriptPlay: {
+      int16_t range[2];
+      if (!header || !read_range(session, range)) return false;
+      canvas* c = nullptr;
+      text_cruiser* layer = nullptr;
+      if (!current_text_layer(&c, &layer)) return true;
+      layer->text_record->set_selection(range[0], range[1]);
+      play(c, *layer->text_record);
+      return true;
+    }
+    case kScriptDescribe:
+      describe_range(session);
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
 
 void record_text_char(int32_t selection_start, int32_t selection_end, uint32_t code) {
-  if (!any_session_recording()) return;
-  const ScriptRecordHeader h{kTextCharOpcode, 0, 16};
-  record_to_all_sessions(&h, sizeof h, kScriptHeader);
-  const int16_t range[2] = {static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end)};
-  record_to_all_sessions(range, sizeof range, kScriptWords);
-  const auto character = static_cast<int32_t>(code);
-  record_to_all_sessions(&character, sizeof character, kScriptLongs);
+  if (any_session_recording()) put_char(nullptr, selection_start, selection_end, code);
 }
 
 void record_text_delete(int32_t selection_start, int32_t selection_end) {
-  if (!any_session_recording()) return;
-  const ScriptRecordHeader h{kTextDeleteOpcode, 0, 12};
-  record_to_all_sessions(&h, sizeof h, kScriptHeader);
-  const int16_t range[2] = {static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end)};
-  record_to_all_sessions(range, sizeof range, kScriptWords);
+  if (any_session_recording()) put_range(nullptr, kTextDeleteOpcode, 12, selection_start, selection_end);
+}
+
+void record_text_clear(int32_t selection_start, int32_t selection_end) {
+  if (any_session_recording()) put_range(nullptr, kTextClearOpcode, 12, selection_start, selection_end);
+}
+
+void record_text_cut(int32_t selection_start, int32_t selection_end) {
+  if (any_session_recording()) put_range(nullptr, kTextCutOpcode, 12, selection_start, selection_end);
+}
+
+void record_text_paste(int32_t selection_start, int32_t selection_end, const char* text) {
+  if (any_session_recording()) put_paste(nullptr, selection_start, selection_end, text ? text : "");
+}
+
+bool current_text_layer(canvas** document, text_cruiser** layer) {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  auto* text = item && item->kind == kind_text ? dynamic_cast<text_cruiser*>(item) : nullptr;
+  if (text && !text->text_record) text = nullptr;
+  if (document) *document = c;
+  if (layer) *layer = text;
+  return text != nullptr;
+}
+
+bool current_text_layer_of(canvas** document, text_cruiser** layer) { return current_text_layer(document, layer); }
+
+void text_refresh_tail() {
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  prep_desired_memory();
+  update_menu_state();
+}
+
+bool text_clear_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return range_command(mode, session, header, argument, "text_clear", kTextClearOpcode, [](canvas*, TextRecord& r) {
+    r.clear_selection();
+    update_menu_state();
+  });
+}
+
+bool text_cut_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return range_command(mode, session, header, argument, "text_cut", kTextCutOpcode, [](canvas*, TextRecord& r) {
+    r.cut_selection();
+    update_menu_state();
+  });
+}
+
+bool text_delete_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return range_command(mode, session, header, argument, "text_delete", kTextDeleteOpcode, [](canvas* c, TextRecord& r) {
+    r.delete_backward(true);
+    set_document_changed(c->document_changed, true);
+    name_text_layer_from_text(r.layer);
+    text_refresh_tail();
+  });
+}
+
+bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      int16_t start = 0, end = 0;
+      int32_t code = 0;
+      if (!parse_range(cursor, &start, &end) || !script_parse_long_arg(cursor, "ch", &code, 0, kCharacterLimit) ||
+          !script_expect_end_of_line(cursor))
+        return false;
+      put_char(target_of(cursor, session), start, end, static_cast<uint32_t>(code));
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay: {
+      int16_t range[2];
+      int32_t code = 0;
+      if (!header || !read_range(session, range) ||
+          session_get_bytes(session, &code, 4, kScriptLongs) != kSessionDelivered)
+        return false;
+      if (mode == kScriptPrint) {
+        char tail[32];
+        std::snprintf(tail, sizeof tail, " ch %ld\n", static_cast<long>(code));
+        script_print_line(range_line("text_char", range) + tail);
+        return true;
+      }
+      canvas* c = nullptr;
+      text_cruiser* layer = nullptr;
+      if (!current_text_layer(&c, &layer)) return true;
+      TextRecord& r = *layer->text_record;
+      r.set_selection(range[0], range[1]);
+      r.insert_character(static_cast<uint32_t>(code), true);
+      name_text_layer_from_text(layer);
+      rebuild_channels_list();
+      refresh_layer_controls(true);
+      set_document_changed(c->document_changed, true);
+      prep_desired_memory();
+      update_menu_state();
+      return true;
+    }
+    case kScriptDescribe:
+      describe_range(session);
+      describe_script_long_param(kCharacterLabel, session_tell(session) + 4, 0, kCharacterLimit);
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool text_paste_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      int16_t start = 0, end = 0;
+      unsigned char text[256] = {};
+      if (!parse_range(cursor, &start, &end) || !script_match_keyword(cursor, "text") ||
+          !script_parse_quoted_pstring(cursor, text) || !script_expect_end_of_line(cursor))
+        return false;
+      char c_text[257] = {};
+      tbx_pstr_to_cstr(text, c_text);
+      put_paste(target_of(cursor, session), start, end, c_text);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay: {
+      int16_t range[2];
+      int16_t n = 0;
+      if (!header || !read_range(session, range) ||
+          session_get_bytes(session, &n, 2, kScriptWords) != kSessionDelivered || n < 0 || n >= kIndexLimit)
+        return false;
+      std::vector<char> text(static_cast<size_t>(padded_length(n)), 0);
+      if (session_get_bytes(session, text.data(), static_cast<int32_t>(text.size()), kScriptRaw) != kSessionDelivered)
+        return false;
+      text[static_cast<size_t>(n)] = 0;
+      if (mode == kScriptPrint) {
+        script_print_line(range_line("text_paste", range) + " text \"" + std::string(text.data()) + "\"\n");
+        return true;
+      }
+      canvas* c = nullptr;
+      text_cruiser* layer = nullptr;
+      if (!current_text_layer(&c, &layer)) return true;
+      layer->text_record->set_selection(range[0], range[1]);
+      layer->text_record->insert_text(text.data());
+      update_menu_state();
+      return true;
+    }
+    case kScriptDescribe:
+      describe_range(session);
+      describe_script_short_param(kLengthLabel, session_tell(session) + 4, 1, kIndexLimit);
+      if (header) describe_script_data_block(kCharacterLabel, session_tell(session) + 6, header->length - 14);
+      return true;
+    default:
+      return true;
+  }
 }

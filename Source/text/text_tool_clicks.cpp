@@ -19,6 +19,7 @@
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
 
@@ -57,6 +58,13 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   canvas* c = point.doc;
   if (!c) return;
+  // A press on the frame of the text being edited places its caret or selects in it.
+  if (text_cruiser* edited = text_layer_being_edited(c)) {
+    TextRecord* record = edited->text_record;
+    const TextPointerEvent event{FloatPoint{static_cast<float>(point.doc_h) + 0.5f, static_cast<float>(point.doc_v) + 0.5f},
+                                 point.view, point.port ? &point.port->port : nullptr, point.modifiers};
+    if (record->placement && record->track_mouse(event.point, event)) return;
+  }
   text_cruiser* hit = text_layer_at_point(c, point.doc_h, point.doc_v);
   if (hit && hit != c->current_layer) discard_empty_text_layer_quietly(c);
   if (!hit) {

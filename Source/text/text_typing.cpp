@@ -1,97 +1,118 @@
 #include "text/text_typing.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "document/compositing/redraw.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
-#include "document/tree/document_globals.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/text_cruiser.h"
+#include "commands/menu_state.h"
+#include "selection/channel_list.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "tools/tool_stack.h"
 
 namespace {
 
-TextRecord* typed_record() {
-  canvas* c = current_canvas;
+// Where a Shift-arrow selection was started from an empty selection.
+int32_t g_selection_anchor = 0;
+
+TextRecord* typed_record(canvas* c) {
   cruiser* layer = c ? c->current_layer : nullptr;
-  if (!layer || layer->kind != kind_text) return nullptr;
+  if (!layer || layer->kind != kind_text || !layer->selected) return nullptr;
   TextRecord* record = static_cast<text_cruiser*>(layer)->text_record;
   return record && record->placement ? record : nullptr;
 }
 
-// The layer's text becomes what its layout holds (the glyphs were placed again and the layer's
-// rectangle follows them); the layer takes its name from the text and is repainted where it was
-// and where it is now.
-void text_changed(TextRecord* r) {
-  const std::string text = r->placement->GetText();
-  const size_t n = std::min<size_t>(text.size(), kTextBytes - 1);
-  std::memcpy(r->requested_text, text.data(), n);
-  r->requested_text[n] = 0;
-  if (canvas* c = current_canvas) {
-    if (c->current_layer) {
-      c->current_layer->mark_changed(1);
-      if (!r->placement->IsEmpty()) name_text_layer_from_text(c->current_layer);
-    }
-    c->invalidate_window();
-    refresh_layers_palette();  // the row shows the new name
-  }
+// The layer's requested text follows what its layout holds, so that a retype brings back what
+// was typed.
+void keep_requested_text(TextRecord& r) {
+  std::memcpy(r.requested_text, r.laid_out_text, sizeof r.requested_text);
 }
 
-void type(uint16_t code) {
-  TextRecord* r = typed_record();
-  if (!r) return;
-  // The text keeps its terminating zero: what does not fit is not typed.
-  if (r->placement->GetText().size() + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
-  if (code == kLineBreak) r->insert_line_break(true);
-  else r->insert_character(code, true);
-  text_changed(r);
+void edit_tail(canvas* c, TextRecord& r, bool mark_changed) {
+  keep_requested_text(r);
+  name_text_layer_from_text(r.layer);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  if (mark_changed) set_document_changed(c->document_changed, true);
+  prep_desired_memory();
+  update_menu_state();
+  refresh_layers_palette();  // the row shows the new name
 }
 
 }  // namespace
 
-void text_new_line() { type(kLineBreak); }
-
-void text_insert_byte(uint8_t byte) { type(byte); }
-
-void text_insert_double_byte(uint16_t character) { type(character); }
-
-void text_delete_backward() {
-  TextRecord* r = typed_record();
+void insert_typed_character(canvas* c, uint8_t low, uint8_t high) {
+  TextRecord* r = typed_record(c);
   if (!r) return;
-  r->delete_backward(true);
-  text_changed(r);
+  const uint32_t code = static_cast<uint32_t>(high) * 256 + low;
+  // The text keeps its terminating zero: what does not fit is not typed.
+  if (strnlen(r->laid_out_text, kTextBytes) + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
+  r->insert_character(code, true);
+  edit_tail(c, *r, true);
 }
 
-void text_move_caret(uint8_t key, bool extend) {
-  TextRecord* r = typed_record();
+void insert_text_line_break(canvas* c) {
+  TextRecord* r = typed_record(c);
+  if (!r || strnlen(r->laid_out_text, kTextBytes) + 1 >= static_cast<size_t>(kTextBytes)) return;
+  r->insert_line_break(true);
+  edit_tail(c, *r, true);
+}
+
+void delete_text_backward(canvas* c) {
+  TextRecord* r = typed_record(c);
   if (!r) return;
-  if (!extend) {
-    r->move_caret(key);
-    return;
+  r->delete_backward(true);
+  set_document_changed(c->document_changed, true);
+  edit_tail(c, *r, false);
+}
+
+void move_text_caret(canvas* c, uint8_t key) {
+  TextRecord* r = typed_record(c);
+  if (!r) return;
+  r->move_caret(key);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
+  r->redraw_text();
+}
+
+void extend_text_selection(canvas* c, uint8_t key) {
+  TextRecord* r = typed_record(c);
+  if (!r) return;
+  int32_t s = 0, e = 0;
+  r->get_selection(&s, &e);
+  const int32_t n = static_cast<int32_t>(r->character_count());
+  const int32_t old_s = s, old_e = e;
+  constexpr uint8_t kLeft = 28, kRight = 29;
+  if (s == e) {
+    g_selection_anchor = s;
+    if (key == kLeft && s > 0) --s;
+    if (key == kRight && e < n) ++e;
+  } else if (key == kRight) {
+    int32_t& moving = g_selection_anchor < e ? e : s;
+    if (moving < n) ++moving;
+  } else if (key == kLeft) {
+    if (s < g_selection_anchor) {
+      if (s > 0) --s;
+    } else if (e > 0) {
+      --e;
+    }
   }
-  // With Shift the selection grows from where it began instead of collapsing.
-  int32_t start = 0, end = 0;
-  r->get_selection(&start, &end);
-  const int32_t count = static_cast<int32_t>(r->character_count());
-  int32_t at = end;
-  switch (key) {
-    case 28:
-      at = std::max(0, end - 1);
-      break;
-    case 29:
-      at = std::min(count, end + 1);
-      break;
-    case 30:
-      at = 0;
-      break;
-    case 31:
-      at = count;
-      break;
-    default:
-      return;
-  }
-  r->set_selection(start, at);
+  if (s == old_s && e == old_e) return;
+  r->set_selection(s, e);
+  FloatRect shown;
+  r->get_bounds(&shown);
+  r->redraw_area(shown);
+}
+
+void text_layer_idle(canvas* c) {
+  TextRecord* r = typed_record(c);
+  if (r && current_tool_id() == kTextToolId) r->idle();
 }

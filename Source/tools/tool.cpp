@@ -1,7 +1,7 @@
 #include "tools/tool.h"
 
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "Framework/Win/InterfaceTimers.h"
 #include "selection/floating/layer_adjuster.h"
 #include "selection/friskets/frisket_handles.h"
@@ -105,7 +105,7 @@ void CTool::SetBoundsHandleCursor(DocMousePoint& point) {
 
 bool CTool::TryColorPickup(DocMousePoint& point) {
   if (masked_modifiers(point) != kAlt) return false;
-  pickup_mouse_down(point, false);
+  dropper_mouse_down(point, false);
   tracking_flag = 1;
   return true;
 }
@@ -127,7 +127,7 @@ int32_t CTool::MouseDownOnSelection(DocMousePoint& point) {
     }
   }
   if (!ctrl_removed && masked_modifiers(copy) == (kShift | kAlt)) {
-    pickup_mouse_down(copy, false);
+    dropper_mouse_down(copy, false);
     tracking_flag = 1;
     return 1;
   }

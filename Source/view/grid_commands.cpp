@@ -15,28 +15,9 @@ GridCommandsState& grid_commands_state() {
 
 uint8_t grid_shown() { return grid_flags().visible; }
 
-uint8_t grid_is_perspective() { return grid_commands_state().grid_is_perspective; }
+uint8_t grid_is_perspective() { return current_grid().perspective_mode; }
 
 uint8_t snap_to_grid() { return grid_flags().snap; }
-
-void toggle_perspective_grid() {
-  auto& s = grid_commands_state();
-  if (s.grid_is_perspective) {
-    const uint8_t show = grid_flags().visible ? 0 : 1;
-    grid_flags().visible = show;
-    s.grid_is_perspective = show;
-  } else {
-    s.grid_is_perspective = 1;
-    grid_flags().visible = 1;
-  }
-  set_menu_condition(kPerspectiveGridCondition, grid_flags().visible);
-  redraw_all_documents();
-}
-
-void toggle_snap_to_grid() {
-  grid_flags().snap = grid_flags().snap ? 0 : 1;
-  set_menu_condition(95, grid_flags().snap);
-}
 
 void toggle_divine_proportion() {
   auto& s = grid_commands_state();
@@ -46,11 +27,6 @@ void toggle_divine_proportion() {
 void toggle_layout_grid() {
   auto& s = grid_commands_state();
   s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
-}
-
-bool run_grid_options_dialog(GridSettings*) {
-  report_feature_unavailable("Grid Options");
-  return false;
 }
 
 GridSettings* current_grid_settings() { return &current_grid(); }

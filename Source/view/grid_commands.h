@@ -9,11 +9,8 @@
 class canvas;
 struct GridSettings;
 
-constexpr int16_t kGridCondition = 93;
-constexpr int16_t kPerspectiveGridCondition = 94;
 
 struct GridCommandsState {
-  uint8_t grid_is_perspective = 0;
   uint8_t divine_proportion_shown = 0;
   uint8_t layout_grid_shown = 0;
   uint8_t perspective_show_vertical = 1;
@@ -52,13 +49,8 @@ GridCommandsState& grid_commands_state();
 uint8_t grid_shown();
 uint8_t grid_is_perspective();
 uint8_t snap_to_grid();
-// The perspective grid: hidden together with the plain grid, or made the shown grid.
-void toggle_perspective_grid();
-void toggle_snap_to_grid();
 void toggle_divine_proportion();
 void toggle_layout_grid();
-// True when the options were accepted.
-bool run_grid_options_dialog(GridSettings* settings);
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
 void run_grid_paper(int16_t playback);

@@ -10,7 +10,7 @@
 #include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_settings.h"
 #include "brushes/method_categories.h"
-#include "color/colour_pick.h"
+#include "color/dropper.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "palettes/list_context_menus.h"
@@ -441,7 +441,8 @@ int32_t BrslEditArea::HandleColorPickClick(const DocMousePoint& point) {
       break;
   }
   if (!pick) return 1;
-  pick_color_at_point(point, multi);
+  DocMousePoint press = point;
+  dropper_mouse_down(press, multi);
   return 0;
 }
 

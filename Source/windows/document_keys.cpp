@@ -45,7 +45,7 @@ uint8_t key_code_of(uint32_t message) { return static_cast<uint8_t>((message >> 
 
 // A burst of typed characters into the current text layer: the key itself and every key-down or
 // auto-key already waiting, up to 200 in all, double-byte characters kept together.
-void type_into_text_layer(uint8_t first, bool shift) {
+void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
   std::vector<uint8_t> bytes{first};
   TbxEventRecord e;
   while (static_cast<int>(bytes.size()) < kTypingLimit &&
@@ -57,26 +57,27 @@ void type_into_text_layer(uint8_t first, bool shift) {
     switch (b) {
       case 3:
       case 13:
-        text_new_line();
+        insert_text_line_break(c);
         break;
       case 8:
       case 127:
-        text_delete_backward();
+        delete_text_backward(c);
         break;
       case 28:
       case 29:
       case 30:
       case 31:
-        text_move_caret(b, shift);
+        if (shift) extend_text_selection(c, b);
+        else move_text_caret(c, b);
         break;
       case 0:
         break;
       default:
         if (script != 0 && i + 1 < bytes.size() && tbx_char_byte_type(bytes.data(), static_cast<int16_t>(i)) == -1) {
-          text_insert_double_byte(static_cast<uint16_t>(b << 8 | bytes[i + 1]));
+          insert_typed_character(c, bytes[i + 1], b);
           ++i;
         } else {
-          text_insert_byte(b);
+          insert_typed_character(c, b, 0);
         }
     }
   }
@@ -106,7 +107,7 @@ bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
   BrslEditArea* area = current_edit_area();
   const uint8_t ch = character_of(key.message);
   if (!text_layer_typing(area ? area->GetCanvas() : nullptr) || ch == kFunctionKeyCharacter || ch == kEnter) return false;
-  type_into_text_layer(ch, (key.modifiers & kShiftKey) != 0);
+  type_into_text_layer(area->GetCanvas(), ch, (key.modifiers & kShiftKey) != 0);
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/startup.h"
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pick.h"
+#include "color/dropper.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "dabworks.h"
@@ -171,7 +171,7 @@ ShortRect document_content_rect(BrslEditArea* area) {
 }
 
 bool document_busy() {
-  if (multi_color_pick_in_progress() || frisket_scaling()) return true;
+  if (dropper_active() || frisket_scaling()) return true;
   CTool* tool = active_tool();
   return tool && tool->tracking();
 }
@@ -365,7 +365,7 @@ void zoom_tool_click(DocMousePoint& point, bool zoom_in) {
 
 void document_mouse_drag(DocMousePoint& point) {
   if (CTool* tool = active_tool()) tool->MouseMove(point);
-  if (multi_color_pick_in_progress()) multi_color_pick_drag(point, use_multi_color_loading());
+  if (dropper_active()) dropper_mouse_drag(point, dropper_loading_multi());
   else if (frisket_scaling()) frisket_scale_step(point);
 }
 
@@ -381,8 +381,8 @@ void document_mouse_up(DocMousePoint& point) {
   if (tool) tool->MouseUp(point);
   if (was_tracking)
     if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->RecordCurrentVariant();
-  if (multi_color_pick_in_progress()) {
-    multi_color_pick_end(point, use_multi_color_loading());
+  if (dropper_active()) {
+    dropper_mouse_up(point, dropper_loading_multi());
   } else if (frisket_scaling()) {
     finish_frisket_transform(point.view);
   }

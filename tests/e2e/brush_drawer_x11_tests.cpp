@@ -215,9 +215,9 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
       case 13:
         // A dialog loaded from its layout, over the palettes and the drawer; the ticks go on
         // inside its modal run.
-        intent_before = cm_settings().intent;
+        intent_before = cm_intent_setting();
         run_command_by_name("MenuCanvas|Color_Management", nullptr);
-        intent_after = cm_settings().intent;
+        intent_after = cm_intent_setting();
         dialog_done = true;
         return;
       case 14:

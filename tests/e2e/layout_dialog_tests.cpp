@@ -106,7 +106,6 @@ void CALLBACK answer_dialog(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(ProgramRun, TheSettingsDialogOpensFromItsMenuKeepsAChoiceOnOKAndRestoresOnEscape) {
-  cm_settings().intent = 0;
   Answer cancelled;
   cancelled.desktop = desktop.get();
   cancelled.finish_key = VK_ESCAPE;
@@ -117,11 +116,16 @@ TEST_F(ProgramRun, TheSettingsDialogOpensFromItsMenuKeepsAChoiceOnOKAndRestoresO
   bool came_up = false;
   run_until_up(
       [&](HWND) {
+        {
+          // The stored intent starts perceptual whatever an earlier run left.
+          CMSettingsDialogData settings;
+          settings.intent.SetValue(0);
+        }
         for (Answer* a : {&cancelled, &confirmed}) {
           g_answer = a;
           SetTimer(nullptr, 0, 50, &answer_dialog);
           run_command_by_name("MenuCanvas|Color_Management", nullptr);
-          (a == &cancelled ? after_escape : after_enter) = cm_settings().intent;
+          (a == &cancelled ? after_escape : after_enter) = cm_intent_setting();
         }
         g_answer = nullptr;
       },

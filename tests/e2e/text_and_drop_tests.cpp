@@ -2,6 +2,7 @@
 // with the text tool and typing make text in the window, a press on that text with the layer
 // adjuster drags the text and undo puts it back; a pasted layer dropped with Drop and Select
 // leaves its pixels selected, and Select Layer Content on a new empty layer selects nothing.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -182,6 +183,52 @@ TEST_F(TextAndDrops, ReturnStartsALineBelowAndBackspaceIsUndone) {
   EXPECT_GT(inked_second_line, 20);
   EXPECT_EQ(after_backspace, "HI\rH");
   EXPECT_EQ(after_undo, "HI\rHH");
+}
+
+// A click inside the text being edited puts the caret between the characters it falls between,
+// and typing goes in there; Select All and Cut empty the text.
+TEST_F(TextAndDrops, AClickInTheTextPlacesTheCaretWhereTypingGoes) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  std::string typed, inserted, after_cut;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-caret.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 20, 60);
+        desktop->input().after(plat::test::ms(100)).type(L"HIH");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text).size() < 3) return false;
+        typed = text->text_record->laid_out_text;
+        // A click on the second glyph's origin puts the caret before it.
+        const CTextPlacement& p = *text->text_record->placement;
+        FloatPoint at;
+        p.MapPoint(p.glyphs[1].Origin(), &at, p.origin);
+        queue_click(area, static_cast<int16_t>(std::lround(at.x)), static_cast<int16_t>(std::lround(at.y)));
+        desktop->input().after(plat::test::ms(100)).type(L"o");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        inserted = text->text_record->laid_out_text;
+        if (inserted.size() < 4) return false;
+        run_menu_command("MenuSelect|All");
+        run_menu_command("MenuEdit|Cut");
+        after_cut = text->text_record->laid_out_text;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(typed, "HIH");
+  EXPECT_EQ(inserted, "HoIH");
+  EXPECT_EQ(after_cut, "");
 }
 
 TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNothing) {

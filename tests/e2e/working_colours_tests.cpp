@@ -1,14 +1,26 @@
 // The working colours on the Colors palette through the whole program: a click on the
 // background swatch makes the background colour the one the controls edit, a double click on the
 // main swatch asks for a colour with the picker and paints with it, and a click on the readout
-// square steps it to red, green and blue.
+// square steps it to red, green and blue. The dropper tool drawn across a document takes its
+// colours and records the last one.
 #include <cstdint>
+#include <vector>
 
 #include "color/colour_controls.h"
 #include "color/colour_swatches.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/BrslEditArea.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/program_area_object.h"
 #include "program_run.h"
@@ -74,6 +86,42 @@ TEST_F(WorkingColoursRun, TheSwatchesChooseTheEditedColourAndThePickerSetsIt) {
   EXPECT_EQ(main_after, 0xFF8000u);
   EXPECT_EQ(engine_after, 0xFF8000u);
   EXPECT_EQ(square_mode, 1);
+}
+
+TEST_F(WorkingColoursRun, TheDropperTakesTheColoursItIsDrawnAcross) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  uint32_t after_click = 0, after_drag = 0;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(80, 120, "/tmp/dropper-run.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        std::vector<uint32_t> row(60, 0x00C02010);
+        for (int16_t y = 0; y < 80; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 60, 60, row.data());
+        edit_current_colour();
+        set_tool_by_index(Vantyr::Brisal::Tools::kDropperTool - 1);
+        return area != nullptr;
+      },
+      [&] {
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 90, 40));
+        return true;
+      },
+      [&] {
+        after_click = current_colours().current;
+        e2e::queue_drag(desktop->input(), e2e::screen_of(area, 90, 40), e2e::screen_of(area, 20, 40));
+        return true;
+      },
+      [&] {
+        after_drag = current_colours().current;
+        tbxtest_push_answer(3);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(after_click, 0xC02010u);
+  EXPECT_EQ(after_drag, 0xFFFFFFu);
+  EXPECT_EQ(painting_colour(), 0xFFFFFFu);
 }
 
 }  // namespace

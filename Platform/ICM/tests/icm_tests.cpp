@@ -213,17 +213,25 @@ TEST(IcmPlaces, ColourDirectoryAndDisplayProfile) {
   ASSERT_TRUE(GetColorDirectoryW(nullptr, buffer.data(), &size));
   EXPECT_EQ(std::wstring(buffer.data()), L"/some/colour/dir");
 
-  setenv("XDG_CACHE_HOME", testing::TempDir().c_str(), 1);
-  plat::icm::icm_places().display_profile.clear();
+  // The layer's own directory, with the sRGB profile that displays report in it.
+  const std::string config = testing::TempDir() + "icm_config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  plat::icm::icm_places() = plat::icm::IcmPlaces{};
+  wchar_t folder[512] = {};
+  size = sizeof(folder);
+  ASSERT_TRUE(GetColorDirectoryW(nullptr, folder, &size));
+  EXPECT_EQ(std::wstring(folder), std::wstring(config.begin(), config.end()) + L"/Vantyr/Brisal/11.0/Color");
   DWORD units = 1024;
   wchar_t path[1024] = {};
   EXPECT_FALSE(GetICMProfileW(nullptr, &units, path));
   ASSERT_TRUE(GetICMProfileW(reinterpret_cast<HDC>(1), &units, path));
+  EXPECT_EQ(std::wstring(path).rfind(folder, 0), 0u);
   HPROFILE display = open_path(path);
   ASSERT_NE(display, nullptr);
   PROFILEHEADER h;
   GetColorProfileHeader(display, &h);
   EXPECT_EQ(h.phDataColorSpace, SPACE_RGB);
+  EXPECT_EQ(h.phClass, CLASS_MONITOR);
   CloseColorProfile(display);
   plat::icm::icm_places() = saved;
 }

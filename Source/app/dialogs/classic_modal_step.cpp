@@ -5,9 +5,11 @@
 #include "commands/main_dispatcher.h"
 #include "TbxEventRecord.h"
 
-bool classic_modal_step(TbxDialogPtr dialog, int16_t* item) {
+bool classic_modal_step(TbxDialogPtr dialog, int16_t* item, TbxEventRecord* taken) {
   *item = 0;
-  TbxEventRecord event{};
+  TbxEventRecord own{};
+  TbxEventRecord& event = taken ? *taken : own;
+  event = TbxEventRecord{};
   // A null event when nothing is pending: the dispatcher sees it like any other.
   get_next_event(kTbxEveryEvent, &event);
   if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || event.what == kTbxNullEvent ||

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 // False when the dispatcher asked the dialog to close (the caller treats it as Cancel); else true,
-// with *item the item hit in this dialog or 0.
-bool classic_modal_step(TbxDialogPtr dialog, int16_t* item);
+// with *item the item hit in this dialog or 0, and the event taken in *taken when given.
+bool classic_modal_step(TbxDialogPtr dialog, int16_t* item, TbxEventRecord* taken = nullptr);

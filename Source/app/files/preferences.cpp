@@ -396,6 +396,15 @@ std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id) {
   return std::vector<uint8_t>(bytes, bytes + size);
 }
 
+void remove_preference_resource(uint32_t type, int16_t id) {
+  if (contents_file() == -1) return;
+  ContentsFileScope scope;
+  TbxHandle resource = tbx_find_resource_in_current_file(type, id);
+  if (!resource) return;
+  detach_and_free(resource);
+  tbx_flush_resource_file(contents_file());
+}
+
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id) {
   tbx_set_resource_loading(0);
   TbxHandle resource = tbx_find_resource_in_current_file(type, id);

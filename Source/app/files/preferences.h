@@ -143,6 +143,8 @@ void save_preference_records();
 // order), or read back (empty when the file holds none).
 void store_preference_resource(uint32_t type, int16_t id, const void* data, int32_t size);
 std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id);
+// Takes (type, id) out of the preferences' resource file and writes the file; nothing when absent.
+void remove_preference_resource(uint32_t type, int16_t id);
 // Null when the tile manager cannot make room for the resource's data (which stays unloaded).
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id);
 bool preserve_transparency_on();

@@ -12,6 +12,8 @@
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/cm_dialogs.h"
+#include "color/cm_proofing.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
 #include "color/working_colours.h"
@@ -42,6 +44,7 @@
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
 #include "files/movies/frame_navigation.h"
+#include "files/movies/movie_nozzle.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
 #include "paint/clone_points.h"
@@ -55,10 +58,12 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
+#include "shapes/compound_paths.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
+#include "view/grid_options_dialog.h"
 #include "view/ruler_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
@@ -454,8 +459,8 @@ void canvas_surface_lighting_command(CommandInvocation*) {
 void canvas_make_mosaic_command(CommandInvocation*) { run_make_mosaic(-1, -1); }
 void canvas_make_tesselation_command(CommandInvocation*) { run_make_tesselation(); }
 void canvas_cm_assign_profile_command(CommandInvocation*) { run_assign_profile_dialog(); }
-void canvas_cm_convert_profile_command(CommandInvocation*) { run_convert_profile_dialog(); }
-void canvas_cm_color_proofing_settings_command(CommandInvocation*) { run_color_proofing_settings(); }
+void canvas_cm_convert_profile_command(CommandInvocation*) { run_convert_to_profile_dialog(); }
+void canvas_cm_color_proofing_settings_command(CommandInvocation*) { run_color_proofing_dialog(); }
 
 void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
   if (!current_canvas) return;
@@ -463,7 +468,7 @@ void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
   current_canvas->refresh_after_profile_change();
 }
 
-void canvas_color_management_command(CommandInvocation*) { run_color_management_settings(); }
+void canvas_color_management_command(CommandInvocation*) { run_cm_settings_dialog(); }
 
 void unknown_source_image_select_command(CommandInvocation*) { source_image_select_command(); }
 
@@ -478,11 +483,11 @@ void shapes_blend_command(CommandInvocation*) {
 }
 
 void shapes_make_compound_command(CommandInvocation*) {
-  if (current_canvas) make_compound_shape(current_canvas->get_doc_window());
+  if (current_canvas && can_make_compound()) make_compound(current_canvas->get_doc_window());
 }
 
 void shapes_release_compound_command(CommandInvocation*) {
-  if (current_canvas) release_compound_shape(current_canvas->get_doc_window());
+  if (current_canvas && can_release_compound()) release_compound(current_canvas->get_doc_window());
 }
 
 void shapes_average_points_command(CommandInvocation*) {

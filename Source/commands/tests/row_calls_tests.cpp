@@ -1397,17 +1397,12 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
-      {"MenuCanvas|CM_AssignProfile", "Assign Profile", false},
-      {"MenuCanvas|CM_ConvertProfile", "Convert to Profile", false},
-      {"MenuCanvas|CM_ColorProofingSettings", "Color Proofing Settings", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Feather", "Feather", false},
       {"MenuSelect|Auto_Select", "Auto Select", false},
       {"MenuSelect|Color_Select", "Color Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuShapes|Average_Points", "Average Points", false},
-      {"MenuShapes|Make_Compound", "Make Compound", false},
-      {"MenuShapes|Release_Compound", "Release Compound", false},
       {"MenuShapes|Blend", "Blend", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
@@ -1418,14 +1413,12 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|Import_Look", "Import Look", false},
       {"MenuOther|Export_Look", "Export Look", false},
       {"MenuOther|Edit_Look", "Edit Look", false},
-      {"MenuOther|Make_Nozzle_From_Movie", "Make Nozzle From Movie", false},
       {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
       {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
       {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
-      {"MenuGrid|Grid_Options", "Grid Options", false},
       {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
@@ -1468,7 +1461,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGrid|Show_Grid", [] { return grid_flags().visible; }, false},
       {"MenuGrid|Snap_to_Grid", [] { return grid_flags().snap; }, false},
       {"MenuPerspGrid|Show_Grid",
-       [] { return grid_flags().visible && grid_commands_state().grid_is_perspective ? 1 : 0; }, false},
+       [] { return grid_flags().visible && current_grid().perspective_mode ? 1 : 0; }, false},
       {"MenuOther|Snap_To_Grid", [] { return grid_flags().snap; }, false},
       {"MenuRulers|Show_Rulers", [this] { return rulers_shown(doc) ? 1 : 0; }, false},
       {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
@@ -2218,7 +2211,9 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
   // open the settings dialog. The dialogs' layout files are the built program's.
   const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
   set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
-  for (const char* name : {"MenuFile|Email", "MenuCanvas|Color_Management", "MenuPreferences|Color_Management"}) {
+  for (const char* name : {"MenuFile|Email", "MenuCanvas|Color_Management", "MenuPreferences|Color_Management",
+                           "MenuCanvas|CM_AssignProfile", "MenuCanvas|CM_ConvertProfile",
+                           "MenuCanvas|CM_ColorProofingSettings"}) {
     SCOPED_TRACE(name);
     testkit::ModalStateWatch modal;
     desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);

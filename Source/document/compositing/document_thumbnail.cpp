@@ -12,18 +12,18 @@
 canvas* CDocumentThumbnail::render(int16_t max_size) {
   canvas* thumb = make_thumbnail_document(document_, max_size);
   if (!thumb) return nullptr;
-  const Win_CMProfile* embedded =
+  const ICMProfile* embedded =
       document_->colour_document ? document_->colour_document->embedded_profile() : nullptr;
-  const Win_CMProfile* working = default_rgb_profile();
+  const ICMProfile* working = default_rgb_profile();
   if (!embedded || !working || !working->is_open()) return thumb;
   // The transform runs from the document's own profile; the thumbnail's pixels are its copy.
-  Win_CMTransform* transform = Win_CMTransform::Create();
+  ICMTransform* transform = Win_CMTransform::Create();
   if (!transform) return thumb;
   if (!transform->Create(embedded, working, selected_cm_engine(), cm_icm_intent())) {
     transform->Release();
     return thumb;
   }
-  Win_CMTransform* previous = current_colour_transform;
+  ICMTransform* previous = current_colour_transform;
   current_colour_transform = transform;
   LayerWalker walk;
   walk.Init(&thumb->children, true, true);

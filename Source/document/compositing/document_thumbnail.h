@@ -6,7 +6,7 @@
 
 class canvas;
 class CMDocument;
-class Win_CMProfile;
+class ICMProfile;
 
 class CDocumentThumbnail {
  public:

@@ -10,6 +10,7 @@
 #include "color/CMDocument.h"
 #include "color/CMSManager.h"
 #include "color/Win_CMProfile.h"
+#include "icm_places.h"
 #include "direzazida.h"
 #include "document/compositing/document_thumbnail.h"
 #include "document/tree/canvas.h"
@@ -50,9 +51,11 @@ std::vector<uint8_t> linear_bytes() {
   return profile_bytes(p);
 }
 
-// What the colour engine makes of one pixel from the document's profile to the target's.
-uint32_t converted(uint32_t pixel) {
-  const std::vector<uint8_t> from = srgb_bytes(), to = linear_bytes();
+// What the colour engine makes of one pixel from the document's profile to the target's (or
+// back).
+uint32_t converted(uint32_t pixel, bool back = false) {
+  std::vector<uint8_t> from = srgb_bytes(), to = linear_bytes();
+  if (back) from.swap(to);
   cmsHPROFILE a = cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size()));
   cmsHPROFILE b = cmsOpenProfileFromMem(to.data(), static_cast<cmsUInt32Number>(to.size()));
   cmsHTRANSFORM t = cmsCreateTransform(a, TYPE_BGRA_8, b, TYPE_BGRA_8, 0, cmsFLAGS_COPY_ALPHA);
@@ -100,7 +103,6 @@ class ProfileTest : public DocumentTest {
     current_canvas = nullptr;
     release_cruiser(&doc);
     target->Release();
-    cm_settings() = CMSettings{};
     DocumentTest::TearDown();
   }
   uint32_t pixel(picture* p, int16_t row, int16_t column) {
@@ -117,13 +119,13 @@ class ProfileTest : public DocumentTest {
   layer* lay = nullptr;
   shape* sh = nullptr;
   text_cruiser* text = nullptr;
-  Win_CMProfile* target = nullptr;
+  ICMProfile* target = nullptr;
 };
 
 TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   ASSERT_TRUE(doc.planes[plane_wet_1].adopt(make_db(500, 300, 0), &doc));
   doc.wet_layer = new DirezazIda(&doc, 0, false);
-  CMSManager::Instance()->selected_engine = 0;
+  SelectCMM(0);
   ASSERT_TRUE(doc.convert_to_profile(target, 0, 0, false));
   ASSERT_NE(converted(0x80102030), 0x80102030u);
   EXPECT_EQ(pixel(&doc, 0, 0), converted(0x80102030));      // untouched tile: its constant converted
@@ -138,7 +140,7 @@ TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   EXPECT_TRUE(in_stack(lay));         // not dropped
   // The document now carries the target's profile; the engine of the settings is back.
   EXPECT_EQ(doc.colour_document->GetProfile()->description, target->description);
-  EXPECT_EQ(CMSManager::Instance()->selected_engine, selected_cm_engine());
+  EXPECT_EQ(plat::icm::selected_cmm(), selected_cm_engine());
   EXPECT_EQ(doc.document_changed.changed, 1);
   EXPECT_EQ(current_colour_transform, nullptr);
 }
@@ -162,7 +164,7 @@ TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
-  Win_CMProfile* closed = Win_CMProfile::Create();
+  ICMProfile* closed = Win_CMProfile::Create();
   EXPECT_FALSE(doc.convert_to_profile(closed, 0, 0, true));
   EXPECT_FALSE(doc.convert_to_profile(nullptr, 0, 0, true));
   closed->Release();
@@ -173,7 +175,7 @@ TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
 }
 
 TEST(ColourProfile, OnlyRgbAndCmykProfilesWithADescriptionOpen) {
-  Win_CMProfile* p = Win_CMProfile::Create();
+  ICMProfile* p = Win_CMProfile::Create();
   const std::vector<uint8_t> rgb = srgb_bytes();
   ASSERT_TRUE(p->OpenFromMemory(rgb.data(), static_cast<uint32_t>(rgb.size())));
   EXPECT_TRUE(p->IsRGB());
@@ -217,7 +219,7 @@ class ThumbnailTest : public ProfileTest {
 TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   EXPECT_EQ(CDocumentThumbnail(nullptr).render(64), nullptr);  // nothing to render
   EXPECT_EQ(CDocumentThumbnail(&doc).render(0), nullptr);
-  // Without a working profile in the settings the thumbnail keeps the document's colours.
+  // A document already in the working space (sRGB) keeps its colours.
   canvas* thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
   EXPECT_NE(thumb, &doc);
@@ -226,17 +228,15 @@ TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);  // the transparent layer leaves the canvas showing
   EXPECT_EQ(pixel(thumb, 250, 499), 0x00FF0000u);
   release_cruiser(thumb);
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "working_linear.icc";
+  // A document in the linear profile: its thumbnail comes into the working space (sRGB).
   const std::vector<uint8_t> linear = linear_bytes();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(linear.data()),
-                                              static_cast<std::streamsize>(linear.size()));
-  cm_settings().default_rgb_profile_path = file.wstring();
+  doc.colour_document->AssignProfileData(linear.data(), static_cast<uint32_t>(linear.size()));
   doc.document_changed.changed = 0;
   thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
-  ASSERT_NE(converted(0x80102030), 0x80102030u);
-  EXPECT_EQ(pixel(thumb, 0, 0), converted(0x80102030));
-  EXPECT_EQ(pixel(thumb, 250, 499), converted(0x00FF0000));
+  ASSERT_NE(converted(0x80102030, true), 0x80102030u);
+  EXPECT_EQ(pixel(thumb, 0, 0), converted(0x80102030, true));
+  EXPECT_EQ(pixel(thumb, 250, 499), converted(0x00FF0000, true));
   EXPECT_EQ(thumb->document_changed.changed, 1);
   // The document itself keeps its colours.
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
@@ -249,7 +249,6 @@ TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);
   release_cruiser(thumb);
-  std::filesystem::remove(file);
 }
 
 TEST_F(ThumbnailTest, TheLargerSideFitsTheSizeAndRowsAreSampledAlongTheWay) {

@@ -236,7 +236,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
   // The text's editing frame was drawn into the band after the grid: its corner is black, and so
   // is its top edge where a grid line crosses it.
-  const FloatRect frame = text->text_record->placement->GetGlyphBounds();
+  const FloatRect frame = text->text_record->placement->FrameBounds();
   ASSERT_FALSE(frame.IsEmpty());
   const ShortPoint corner = c->doc_point_to_window(
       ShortPoint{static_cast<int16_t>(std::floor(frame.top)), static_cast<int16_t>(std::floor(frame.left))});

@@ -20,8 +20,8 @@ class BLEventHandler;
 class BrslWinDocWindow;
 class CEmap;
 class CMDocument;
-class Win_CMProfile;
-class Win_CMTransform;
+class ICMProfile;
+class ICMTransform;
 class ThumbnailCache;
 struct ChannelEntry;
 struct MovieRecord;
@@ -96,10 +96,11 @@ class canvas : public picture {
   // names it as a painting of itself, as one undo step.
   void use_open_image();
 
-  // Converts every layer and then the canvas from the document's profile to another, marks the
-  // document changed; false, with nothing changed, when the transform cannot be built.
-  bool convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
-                          bool drop_floating);
+  // Converts every layer and then the canvas from the document's profile to another with the
+  // engine and intent (the layers dropped into the canvas first when flatten is set) and marks
+  // the document changed; false, with nothing changed, when the transform cannot be built.
+  // Either way the engine of the settings is selected again afterwards.
+  bool convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t flatten);
 
   // ---- View mapping ---------------------------------------------------------------------
   void build_view();  // from docCentre, viewCentre, zoom and rotation
@@ -171,6 +172,8 @@ class canvas : public picture {
   GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
+  // The dropper samples the current channel-list row rather than the composited image.
+  uint8_t sample_target_option = 0;
   int32_t layer_list_first_line = 0;  // the first line the Layers palette shows
   // The channel-display switches: [0] a channel is on view, [1] it is shown alone (replacing the
   // image), [2] the shown channels are laid over the image in their colours.
@@ -214,7 +217,7 @@ class canvas : public picture {
 };
 
 // The transform a profile conversion is running with (null between conversions).
-extern Win_CMTransform* current_colour_transform;
+extern ICMTransform* current_colour_transform;
 // One item's share of a conversion: a shape's two colours, a text's two colours, a picture's
 // pixels tile by tile (the canvas dries its wet paint first).
 void convert_item_to_profile(cruiser* item);

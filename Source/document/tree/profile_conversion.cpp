@@ -1,6 +1,7 @@
 #include "color/cm_settings.h"
 #include "color/CMDocument.h"
 #include "color/CMSManager.h"
+#include "color/ICMProfile.h"
 #include "color/Win_CMTransform.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -14,7 +15,7 @@
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 
-Win_CMTransform* current_colour_transform = nullptr;
+ICMTransform* current_colour_transform = nullptr;
 
 namespace {
 
@@ -65,18 +66,17 @@ void convert_item_to_profile(cruiser* item) {
   convert_plane(p->plane_database(plane_colour));
 }
 
-bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
-                                bool drop_floating) {
-  (void)flags;  // transforms are built without mode bits
-  Win_CMTransform* transform = Win_CMTransform::Create();
+bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t flatten) {
+  ICMTransform* transform = Win_CMTransform::Create();
   if (!transform) return false;
-  const Win_CMProfile* source = colour_document ? colour_document->GetProfile() : nullptr;
-  if (!transform->Create(source, profile, selected_cm_engine(), intent)) {
+  const ICMProfile* source = colour_document ? colour_document->GetProfile() : nullptr;
+  if (!transform->Create(source, profile, engine, intent)) {
     transform->Release();
+    CMSManager::Instance()->SelectEngine();
     return false;
   }
   current_colour_transform = transform;
-  if (drop_floating) drop_selected_layers(this, false);
+  if (flatten) drop_selected_layers(this, false);
   LayerWalker walk;
   walk.Init(&children, true, true);
   for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);

@@ -6,10 +6,10 @@
 #include "app/dialogs/unit_fields.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/cursor_registry.h"
+#include "commands/document_menus.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/impasto_surface.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
@@ -61,10 +61,8 @@ bool key_down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 void set_movie_clone_source() {
   canvas* c = current_canvas;
   if (!c || !c->frame_stack) return;
-  clone_source = c;
+  make_clone_source(c);
   clone_source_is_movie = 1;
-  redraw_if_impasto_lit();
-  reset_clone_points();
   MovieCloneSync& sync = movie_clone_sync();
   sync = MovieCloneSync{1, c->frame_stack->current_frame, 1, 0};
   record_pstring(kSetMovieCloneSourceOpcode, c->file_name);

@@ -124,7 +124,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
     }
   }
   const bool hidden = (doc->flags & kItemHidden) != 0;
-  const bool follows = cm && cm->FollowsWorkingProfile();
+  const bool follows = cm && cm->HasNoProfile();
   if (hidden || follows) {
     std::vector<uint8_t> flags(kCflgBytes, 0);
     if (hidden) flags[0] |= kCflgHidden;

@@ -926,11 +926,13 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     const std::string whole = path;
     const size_t slash = whole.rfind('/');
     const std::wstring name = TQZStringUTF8(slash == std::string::npos ? whole : whole.substr(slash + 1));
-    CMDocument* current = placing && current_canvas ? current_canvas->colour_document : nullptr;
+    canvas* target = placing ? current_canvas : nullptr;
+    uint8_t convert_placed = 0;
     const bool adopted = !c->colour_document ||
-                         c->colour_document->AdoptFileProfile(current, profile ? *profile : nullptr,
-                                                              profile ? tbx_get_handle_size(profile) : 0, name,
-                                                              &r.convert_after, placing, report);
+                         c->colour_document->ResolveOpenProfile(target, profile ? *profile : nullptr,
+                                                                profile ? tbx_get_handle_size(profile) : 0, name,
+                                                                &convert_placed, placing, report);
+    r.convert_after = convert_placed != 0;
     if (profile) tbx_free_handle(profile);
     set_cursor_by_id(-1, 0);
     if (!adopted) return abandon(r, release);
@@ -946,7 +948,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     if (tbx_get_handle_size(f) < 1) return;
     const uint8_t bits = static_cast<uint8_t>(**f);
     if (bits & kCflgHidden) c->flags |= kItemHidden;
-    if (c->colour_document) c->colour_document->SetFollowsWorkingProfile((bits & kCflgFollowsWorkingProfile) != 0);
+    if (c->colour_document) c->colour_document->SetNoProfile((bits & kCflgFollowsWorkingProfile) != 0);
   });
   unsigned char title[256] = {};
   get_indexed_pstring(title, kProgressList, kReadingTitle);
@@ -992,7 +994,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   recompute_top_groups(c);
   if (r.had_mask_bytes) g_file_had_mask_bytes = 1;
   if (r.convert_after && current_canvas && current_canvas->colour_document)
-    c->convert_to_profile(current_canvas->colour_document->GetProfile(), cm_icm_intent(), 0, false);
+    c->convert_to_profile(current_canvas->colour_document->GetProfile(), selected_cm_engine(), cm_icm_intent(), 0);
   document_being_read = nullptr;
   return c;
 }

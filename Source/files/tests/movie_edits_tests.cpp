@@ -18,6 +18,8 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
+#include "files/movies/movie_nozzle.h"
+#include "palettes/int_sqrt.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
@@ -296,6 +298,26 @@ TEST_F(MovieEdits, StepsStayInsideTheMovieAndPlaybackKeepsItsScheduleFromThePass
   EXPECT_EQ(playback_frame_due(1, 25), 2u);
   EXPECT_EQ(playback_frame_due(2, 25), 5u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(playback_frame_due(i, 1), static_cast<uint32_t>(60 * i));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovieEdits, ANozzleFromAMovieLaysTheFramesOutInANearSquareGrid) {
+  struct Case {
+    int32_t frames, rows, columns;
+  } const grids[] = {{1, 1, 1}, {2, 2, 1}, {3, 2, 2}, {5, 2, 3}, {7, 2, 4}, {9, 3, 3},
+                     {10, 2, 5}, {12, 3, 4}, {13, 3, 5}, {17, 3, 6}};
+  for (const Case& c : grids) {
+    const NozzleGrid g = nozzle_grid_for_frames(c.frames);
+    EXPECT_EQ(g.rows, c.rows) << c.frames;
+    EXPECT_EQ(g.columns, c.columns) << c.frames;
+  }
+  EXPECT_EQ(int_sqrt(3), 2);
+  EXPECT_EQ(int_sqrt(8), 3);
+  EXPECT_EQ(int_sqrt(15), 4);
+  EXPECT_EQ(int_sqrt(0), 0);
 }
 
 }  // namespace

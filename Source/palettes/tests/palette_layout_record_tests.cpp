@@ -5,7 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/files/preferences.h"
+#include "content/contents_manager.h"
+#include "files/movies/frame_stack_window.h"
 #include "palettes/palette_layout_record.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
 
 namespace {
 
@@ -82,6 +87,118 @@ TEST(PaletteLayoutRecord, RecordsThatAreNotOneAreRefusedAndNothingIsRead) {
     EXPECT_FALSE(read_palette_layout_bytes(bytes, &record));
     EXPECT_EQ(record.palettes_hidden, 9);
   }
+}
+
+TEST(DefaultPaletteLayout, ThreeBarsThenACardWindowPerGroupCascadingFromRecordToRecord) {
+  ASSERT_EQ(default_card_group_count(), 12);
+  const PaletteLayoutRecord first = build_default_palette_layout();
+  EXPECT_TRUE(palette_layout_version_ok(&first));
+  EXPECT_TRUE(palette_layout_version_ok(nullptr));
+  ASSERT_EQ(first.entries.size(), 15u);
+  const int16_t expected_ids[] = {1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  for (size_t i = 0; i < first.entries.size(); ++i) EXPECT_EQ(first.entries[i].id, expected_ids[i]);
+  const ShortRect& tools = first.entries[0].content;
+  // Each bar a little lower and further left than the one before.
+  EXPECT_EQ(first.entries[1].content.top, tools.top + 18);
+  EXPECT_EQ(first.entries[1].content.left, tools.left - 6);
+  EXPECT_EQ(first.entries[2].content.top, tools.top + 36);
+  EXPECT_EQ(first.entries[2].content.right, tools.left - 12 + 100);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(first.entries[i].visible, 1);
+    EXPECT_EQ(first.entries[i].current_page, 1);
+    EXPECT_EQ(first.entries[i].card_window, 0);
+  }
+  const PaletteLayoutEntry& colours = first.entries[3];
+  EXPECT_EQ(colours.card_window, 1);
+  EXPECT_EQ(colours.visible, 1);
+  EXPECT_EQ(colours.content.bottom, colours.content.top);  // placed by the arrangement
+  ASSERT_EQ(colours.cards.size(), 5u);
+  EXPECT_EQ(colours.cards[1].palette_index, 2);
+  EXPECT_EQ(colours.cards[1].menu_id, 35);
+  EXPECT_EQ(first.entries[5].visible, 0);  // group 3: none of its cards shown
+  EXPECT_EQ(first.entries[10].visible, 0);  // group 8: open but not shown
+  EXPECT_EQ(first.entries[12].cards.size(), 19u);
+  EXPECT_EQ(first.entries[14].cards.back().palette_index, 41);
+  // The next record starts where this one's cascade ended.
+  const PaletteLayoutRecord second = build_default_palette_layout();
+  EXPECT_EQ(second.entries[0].content.top, tools.top + 54 + 12 * 18);
+  EXPECT_EQ(second.entries[0].content.left, tools.left - 18 - 12 * 6);
+  // Stored and read back, the card lists and flags come back whole.
+  PaletteLayoutRecord back;
+  ASSERT_TRUE(read_palette_layout_bytes(palette_layout_bytes(first), &back));
+  ASSERT_EQ(back.entries.size(), 15u);
+  EXPECT_EQ(back.entries[12].cards.size(), 19u);
+  EXPECT_EQ(back.entries[3].cards[0].open, 1);
+}
+
+// The preferences' resource file of the contents manager, new for each test.
+class StoredPaletteLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tbxtest::test_folder("layout-");
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
+    file_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    ASSERT_GT(file_, 0);
+    ContentsManager::Instance()->Preferences().Opened(file_, volume, folder);
+  }
+  void TearDown() override {
+    forget_palette_layout_record();
+    frame_stack_window_state().position = ShortPoint{40, 100};
+    delete_contents_manager();
+    tbx_close_all_resource_files();
+  }
+  void store(const std::vector<uint8_t>& bytes) {
+    store_preference_resource(kPaletteLayoutType, kPaletteLayoutId, bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  std::string dir_;
+  int16_t file_ = -1;
+};
+
+TEST_F(StoredPaletteLayout, ARecordOfThisVersionIsTakenWithItsPlaces) {
+  PaletteLayoutRecord record = sample();
+  record.frame_stack = ShortRect{220, 330, 320, 430};
+  record.colour_set = ShortRect{50, 60, 250, 260};
+  record.colour_set_visible = 1;
+  store(palette_layout_bytes(record));
+  EXPECT_TRUE(load_palette_layout());
+  EXPECT_FALSE(palette_layout_was_defaulted());
+  PaletteLayoutEntry entry;
+  ASSERT_TRUE(layout_entry_for_palette(1000, &entry));
+  EXPECT_EQ(entry.cards.size(), 2u);
+  EXPECT_FALSE(layout_entry_for_palette(5, &entry));
+  ShortRect colours{};
+  int16_t shown = 0;
+  layout_colour_set_rect(&colours, &shown);
+  EXPECT_EQ(colours.left, 60);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(frame_stack_window_state().position.v, 220);
+  EXPECT_EQ(frame_stack_window_state().position.h, 330);
+}
+
+TEST_F(StoredPaletteLayout, AnOlderRecordIsRemovedAndTheDefaultOneTakesItsPlace) {
+  std::vector<uint8_t> old = palette_layout_bytes(sample());
+  old[0] = 6;
+  store(old);
+  frame_stack_window_state().position = ShortPoint{1, 2};
+  EXPECT_TRUE(load_palette_layout());
+  EXPECT_TRUE(palette_layout_was_defaulted());
+  EXPECT_TRUE(read_preference_resource(kPaletteLayoutType, kPaletteLayoutId).empty());
+  ASSERT_NE(current_palette_layout_record(), nullptr);
+  EXPECT_EQ(current_palette_layout_record()->entries.size(), 15u);
+  // The default record has no place for the frame-stack window: it takes its own.
+  EXPECT_EQ(frame_stack_window_state().position.v, 40);
+  EXPECT_EQ(frame_stack_window_state().position.h, 100);
+  // Without any record the same default is taken.
+  forget_palette_layout_record();
+  EXPECT_TRUE(load_palette_layout());
+  EXPECT_TRUE(palette_layout_was_defaulted());
+  ShortRect ignored{1, 1, 1, 1};
+  forget_palette_layout_record();
+  layout_frame_stack_rect(&ignored);
+  EXPECT_EQ(ignored.top, 1);  // nothing written without a record
 }
 
 }  // namespace

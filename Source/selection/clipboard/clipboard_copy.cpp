@@ -38,6 +38,10 @@
 #include "tbx_scrap.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/menu_state.h"
 
 namespace {
 
@@ -46,10 +50,6 @@ constexpr uint32_t kTransparent = 0xFF000000;
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
 
-cruiser* current_text_layer_being_edited(canvas* c) {
-  cruiser* l = c->current_layer;
-  return l && l->kind == kind_text && l->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool ? l : nullptr;
-}
 
 }  // namespace
 
@@ -95,7 +95,11 @@ bool begin_clipboard_copy(canvas* c, uint8_t* rectangular, uint8_t* has_layer, u
 bool copy_selection() {
   canvas* c = current_canvas;
   if (!c) return false;
-  if (current_text_layer_being_edited(c)) return false;
+  // While a text layer is edited its selected characters are what is copied.
+  if (text_cruiser* text = text_layer_being_edited(c)) {
+    text->text_record->copy_selection();
+    return true;
+  }
   uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0, has_selection = 0;
   if (!begin_clipboard_copy(c, &rectangular, &has_layer, &channel_flag, &whole_area, &has_selection)) return false;
   cruiser* current = has_layer ? c->current_layer : nullptr;
@@ -161,7 +165,12 @@ bool copy_merged() {
 
 void cut_selection() {
   canvas* c = current_canvas;
-  if (!c || current_text_layer_being_edited(c)) return;
+  if (!c) return;
+  if (text_cruiser* text = text_layer_being_edited(c)) {
+    text->text_record->cut_selection();
+    update_menu_state();
+    return;
+  }
   const uint8_t saved = suspend_recording();
   uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0;
   compute_operation_rect(c, &rectangular, &has_layer, &channel_flag, &whole_area, true);

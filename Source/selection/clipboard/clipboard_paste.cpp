@@ -41,6 +41,10 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/menu_state.h"
 
 uint8_t paste_in_place_flag = 0;
 
@@ -104,6 +108,12 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return false;
+  // While a text layer is edited the clipboard's text goes into it at the caret.
+  if (text_cruiser* text = text_layer_being_edited(c)) {
+    text->text_record->paste_clipboard();
+    update_menu_state();
+    return true;
+  }
   const uint8_t saved = suspend_recording();
   layer* k = private_clipboard_layer();
   auto give_up = [&] {

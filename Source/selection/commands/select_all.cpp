@@ -16,6 +16,10 @@
 #include "selection/shape_selections.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/menu_state.h"
 
 using Vantyr::Brisal::Framework::DataSource;
 
@@ -62,6 +66,12 @@ void select_all(int16_t drop_layers_first) {
   canvas* c = front_canvas();
   if (!c) {
     refresh_edit_command_sources();
+    return;
+  }
+  // While a text layer is edited Select All selects its characters.
+  if (text_cruiser* text = text_layer_being_edited(c)) {
+    text->text_record->select_all();
+    update_menu_state();
     return;
   }
   if (drop_layers_first) drop_selected_layers(c, true);

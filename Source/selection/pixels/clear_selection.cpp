@@ -18,10 +18,19 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_state.h"
 #include "windows/BrslEditArea.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "document/tree/text_cruiser.h"
+#include "commands/menu_state.h"
 
 void clear_selection(BrslEditArea* area, bool interactive) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
+  if (text_cruiser* text = text_layer_being_edited(c)) {
+    text->text_record->clear_selection();
+    update_menu_state();
+    return;
+  }
   const uint8_t saved = suspend_recording();
   uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0;
   compute_operation_rect(c, &rectangular, &has_layer, &channel_flag, &whole_area, true);

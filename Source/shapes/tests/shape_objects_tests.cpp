@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "document/tree/shape.h"
@@ -147,6 +148,49 @@ TEST_F(ShapeObjectsInWindow, TheRedrawAreaTakesInHandlesThatStickOutOfTheOutline
   EXPECT_GE(w.bottom, handle.v + 4);
   refresh_layer_object_view(s);  // marks the shape changed
   EXPECT_NE(s->changed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// 1 when the anchors' polygon has a signed area of at most 0 with y running down.
+int direction_of(const shape& s) {
+  const ShapeControlPoint* p = shape_points(s);
+  double area = 0;
+  for (int16_t i = 0; i < s.point_count; ++i) {
+    const ShapeControlPoint& a = p[i];
+    const ShapeControlPoint& b = p[(i + 1) % s.point_count];
+    area += (double(b.anchor[0]) - a.anchor[0]) * (double(a.anchor[1]) + b.anchor[1]);
+  }
+  return area <= 0 ? 1 : 0;
+}
+
+TEST(ShapeObjects, OrientingTurnsTheContourBackwardsAndItsSubpathsTheOtherWay) {
+  std::vector<ShapeControlPoint> points = straight_path({corner(0, 0), corner(10, 0), corner(10, 10), corner(0, 10)});
+  points[1].out_control[0] = 14 * kOne;  // a curved side: its controls must travel with it
+  points[1].out_control[1] = 2 * kOne;
+  shape* s = loose_shape(points, false);
+  shape* hole = loose_shape(straight_path({corner(2, 2), corner(6, 2), corner(6, 6)}), false);
+  s->append_member(hole);
+  ASSERT_EQ(direction_of(*s), 1);
+  orient_shape_contours(s, 0);
+  EXPECT_EQ(direction_of(*s), 0);
+  EXPECT_EQ(direction_of(*hole), 1);
+  const ShapeControlPoint* p = shape_points(*s);
+  // Old point 1 -> 2 ran (10,0) -> (10,10) leaving through (14,2); backwards it arrives there.
+  EXPECT_EQ(p[1].anchor[1], 10 * kOne);
+  EXPECT_EQ(p[1].in_control_next[0], 14 * kOne);
+  EXPECT_EQ(p[1].in_control_next[1], 2 * kOne);
+  EXPECT_EQ(std::memcmp(&p[4], &p[0], sizeof p[0]), 0);
+  orient_shape_contours(s, 0);  // already so: nothing moves
+  EXPECT_EQ(shape_points(*s)[1].in_control_next[0], 14 * kOne);
+  shape* open = loose_shape(straight_path({corner(0, 0), corner(10, 0), corner(10, 10)}), true);
+  const int before = direction_of(*open);
+  orient_shape_contours(open, static_cast<int16_t>(1 - before));
+  EXPECT_EQ(direction_of(*open), before);
+  delete open;
+  delete s;
 }
 
 }  // namespace

@@ -238,6 +238,91 @@ TEST_F(PlacementTest, JustifiedLinesPutTheirEndOrMiddleOnTheOrigin) {
   EXPECT_NEAR(p->glyphs[9].origin_x, line_end(8), 1e-3);
 }
 
+TEST_F(PlacementTest, ArrowsCollapseASelectionBeforeTheyMoveTheCaret) {
+  type("abcdefgh");
+  r->set_selection(3, 7);
+  p->MoveCaretByArrow(28);
+  EXPECT_EQ(p->selection_start, 3);
+  EXPECT_EQ(p->selection_end, 3);
+  p->MoveCaretByArrow(28);
+  EXPECT_EQ(p->selection_start, 2);
+  r->set_caret(8);
+  p->caret_visible = 0;
+  p->MoveCaretByArrow(29);
+  EXPECT_EQ(p->selection_start, 8);
+  EXPECT_EQ(p->caret_visible, 1);  // shown at once all the same
+  EXPECT_EQ(p->MoveCaretByArrow(30), 30);
+}
+
+// The document point where the insertion index i stands.
+FloatPoint place_of(const CTextPlacement& p, int32_t i) {
+  const FloatPoint at = i < p.character_count() ? p.glyphs[static_cast<size_t>(i)].Origin() : p.caret_point;
+  FloatPoint q;
+  p.MapPoint(at, &q, p.origin);
+  return q;
+}
+
+TEST_F(PlacementTest, ClicksPlaceTheCaretAndDoubleClicksSelectWords) {
+  if (!r->font) GTEST_SKIP() << "no font installed";
+  type("ab cd");
+  TextPointerEvent click;
+  click.point = place_of(*p, 1);
+  EXPECT_EQ(p->TrackMouse(click), 1);
+  EXPECT_EQ(p->selection_start, 1);
+  EXPECT_EQ(p->selection_end, 1);
+  click.point = place_of(*p, 2);
+  p->TrackMouse(click);  // a single click
+  p->TrackMouse(click);  // the second one: the word before the blank
+  EXPECT_EQ(p->selection_start, 0);
+  EXPECT_EQ(p->selection_end, 2);
+  p->TrackMouse(click);  // a third click starts afresh
+  EXPECT_EQ(p->selection_start, p->selection_end);
+  click.point = place_of(*p, 3);
+  p->TrackMouse(click);
+  p->TrackMouse(click);
+  EXPECT_EQ(p->selection_start, 3);
+  EXPECT_EQ(p->selection_end, 5);
+  // Far outside the frame nothing happens.
+  click.point = FloatPoint{place_of(*p, 0).x - 500, place_of(*p, 0).y};
+  EXPECT_EQ(p->TrackMouse(click), 0);
+  EXPECT_EQ(p->selection_end, 5);
+}
+
+TEST_F(PlacementTest, ShiftClicksMoveTheNearerEndOfTheSelection) {
+  if (!r->font) GTEST_SKIP() << "no font installed";
+  type("abcdefghijkl");
+  struct Case {
+    int32_t at, start, end;
+  };
+  for (const Case& k : {Case{4, 4, 10}, Case{8, 2, 8}, Case{6, 6, 10}}) {
+    r->set_selection(2, 10);
+    TextPointerEvent click;
+    click.point = place_of(*p, k.at);
+    click.modifiers = kShiftModifier;
+    p->TrackMouse(click);
+    EXPECT_EQ(p->selection_start, k.start) << k.at;
+    EXPECT_EQ(p->selection_end, k.end) << k.at;
+  }
+}
+
+TEST_F(PlacementTest, TheFrameIsALineHighWithoutTextAndTakesInATrailingEmptyLine) {
+  const float h = 36;
+  FloatRect f = p->LayoutFrame();
+  float ux = 0, uy = 0;
+  p->ScreenPixelSize(&ux, &uy);
+  EXPECT_NEAR(f.top, p->origin.y - 0.75f * h - 3 * uy, 1e-3);
+  EXPECT_NEAR(f.bottom, p->origin.y + 0.25f * h + 3 * uy, 1e-3);
+  EXPECT_LE(f.left, p->origin.x - 3 * ux + 1e-3);
+  // An empty text is hit near its origin.
+  FloatPoint at;
+  p->MapPoint(p->origin, &at, p->origin);
+  EXPECT_TRUE(p->HitTest(at));
+  type("a");
+  r->insert_line_break(false);
+  f = p->LayoutFrame();
+  EXPECT_NEAR(f.bottom, p->origin.y + h + 0.25f * h + 3 * uy, 1e-3);
+}
+
 TEST_F(PlacementTest, TheTextIsWrittenBackInTheSystemCodePage) {
   r->insert_character(0x8A9F, false);
   EXPECT_EQ(p->GetText(), std::string("\x9F"));

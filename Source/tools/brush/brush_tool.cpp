@@ -11,7 +11,7 @@
 #include "brushes/brush_building.h"
 #include "brushes/method_categories.h"
 #include "brushes/stroke_smoothing.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "content/current_nozzle.h"
@@ -302,7 +302,7 @@ void CBrushTool::MouseDown(DocMousePoint& point) {
       return;
     }
     case kBrushColorPickup:
-      pickup_mouse_down(point, use_multi_color_loading());
+      dropper_mouse_down(point, use_multi_color_loading());
       tracking_flag = 1;
       CTool::MouseDown(point);
       return;

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "dabworks.h"
 #include "effects/crop_drag.h"
 #include "effects/crop_settings.h"
@@ -85,7 +85,7 @@ void CCropTool::MouseDown(DocMousePoint& point) {
     return;
   }
   if (alt_alone(point)) {
-    pickup_mouse_down(point, false);
+    dropper_mouse_down(point, false);
     tracking_flag = 1;
     return;
   }
@@ -109,7 +109,7 @@ void CDropperTool::MouseDown(DocMousePoint& point) {
     MouseDownOnSelection(point);
     return;
   }
-  pickup_mouse_down(point, use_multi_color_loading());
+  dropper_mouse_down(point, use_multi_color_loading());
   tracking_flag = 1;
   CTool::MouseDown(point);
 }
@@ -214,7 +214,7 @@ void CFillTool::MouseDown(DocMousePoint& point) {
     ctrl_consumed = 1;
     MouseDownOnSelection(point);
   } else if (m == kAlt) {
-    pickup_mouse_down(point, false);
+    dropper_mouse_down(point, false);
     tracking_flag = 1;
   } else if (painting_blocked()) {
     error_alert(kPaintingBlockedMessage);
@@ -228,8 +228,8 @@ void CFillTool::MouseMove(DocMousePoint& point) {
   if (!tbx_mouse_button_held()) {
     tracking_flag = 0;
     bucket_mouse_up(point);
-  } else if (pickup_active()) {
-    pickup_mouse_drag(point, false);
+  } else if (dropper_active()) {
+    dropper_mouse_drag(point, false);
   } else {
     bucket_mouse_drag(point);
   }
@@ -237,8 +237,8 @@ void CFillTool::MouseMove(DocMousePoint& point) {
 
 void CFillTool::MouseUp(DocMousePoint& point) {
   if (tracking_flag) {
-    if (pickup_active()) {
-      pickup_mouse_up(point, false);
+    if (dropper_active()) {
+      dropper_mouse_up(point, false);
     } else {
       tracking_flag = 0;
       bucket_mouse_up(point);

@@ -1,7 +1,7 @@
 #include "tools/selecting/lasso_tool.h"
 
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_editor.h"
 #include "selection/selection_tool_settings.h"
@@ -109,7 +109,7 @@ void CLassoTool::MouseDown(DocMousePoint& point) {
       CTool::MouseDown(point);
       return;
     case 5:
-      pickup_mouse_down(point, false);
+      dropper_mouse_down(point, false);
       tracking_flag = 1;
       break;
     default:

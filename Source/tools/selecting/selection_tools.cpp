@@ -1,7 +1,7 @@
 #include "tools/selecting/selection_tools.h"
 
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "commands/menu_table.h"
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_editor.h"
@@ -39,7 +39,7 @@ void CSelectionTool::MouseDown(DocMousePoint& point) {
   }
   int32_t result = 0;
   if (choice == kChoicePickup) {
-    pickup_mouse_down(point, false);
+    dropper_mouse_down(point, false);
     result = 1;
   } else if (point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr)) {
     if (choice == kChoiceNew) {

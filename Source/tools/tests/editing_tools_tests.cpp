@@ -6,7 +6,8 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "clock.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
+#include "color/edited_colour.h"
 #include "document/tree/canvas_creation.h"
 #include "effects/crop_settings.h"
 #include "color/current_colours.h"
@@ -28,9 +29,9 @@ namespace T = Vantyr::Brisal::Tools;
 class EditingTools : public tooltest::ToolTest {
  protected:
   void TearDown() override {
-    if (pickup_active()) {
+    if (dropper_active()) {
       T::DocMousePoint up = at(0, 0);
-      pickup_mouse_up(up, false);
+      dropper_mouse_up(up, false);
     }
     doc->current_layer = nullptr;
     reset_current_colours();
@@ -59,15 +60,16 @@ class EditingTools : public tooltest::ToolTest {
 constexpr uint32_t kPaint = 0x00206090;
 
 TEST_F(EditingTools, TheBucketFillsOnTheReleaseAndAltPicksUpInstead) {
+  edit_current_colour();  // the pick goes to the colour the controls edit
   current_colours().current = kPaint;
   T::CFillTool fill(T::kFillTool);
   T::DocMousePoint alt = at(100, 100, T::kAlt);
   fill.MouseDown(alt);
-  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(dropper_active());
   EXPECT_TRUE(fill.tracking());
   fill.MouseUp(alt);
   fill.EndTracking();  // as the view does after every release
-  EXPECT_FALSE(pickup_active());
+  EXPECT_FALSE(dropper_active());
   EXPECT_EQ(current_colours().current & 0x00FFFFFF, 0x00FFFFFFu);  // the paper's colour taken
   EXPECT_EQ(pixel(100, 100), 0x00FFFFFFu);
 
@@ -205,10 +207,10 @@ TEST_F(EditingTools, AnAltClickWithAShapeToolPicksUpTheColourAndDrawsNoShape) {
     std::unique_ptr<T::CTool> tool = ToolStack::create_tool(id);
     T::DocMousePoint press = at(100, 100, T::kAlt);
     tool->MouseDown(press);
-    EXPECT_TRUE(pickup_active());
+    EXPECT_TRUE(dropper_active());
     EXPECT_TRUE(tool->tracking());
     EXPECT_EQ(layer_count(), children);
-    pickup_mouse_up(press, false);
+    dropper_mouse_up(press, false);
   }
 }
 
@@ -235,7 +237,7 @@ TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
   EXPECT_EQ(layer_count(), layers + 1);
   T::DocMousePoint alt = at(150, 150, T::kAlt);
   curve.MouseDown(alt);
-  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(dropper_active());
   EXPECT_EQ(layer_count(), layers + 1);
   tool_stack().select(T::kBrushTool);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -39,9 +39,9 @@ class SelectionTools : public tooltest::ToolTest {
     saved_mode = get_selection_tool_mode();
   }
   void TearDown() override {
-    if (pickup_active()) {
+    if (dropper_active()) {
       T::DocMousePoint up = at(0, 0);
-      pickup_mouse_up(up, false);
+      dropper_mouse_up(up, false);
     }
     set_selection_tool_mode(saved_mode);
     ToolTest::TearDown();
@@ -119,7 +119,7 @@ TEST_F(SelectionTools, ShiftAndAltPickUpTheColourAndLeaveTheSelection) {
   T::CSelRectTool tool(T::kRectSelectionTool);
   T::DocMousePoint press = at(100, 100, T::kShift | T::kAlt);
   tool.MouseDown(press);
-  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(dropper_active());
   EXPECT_TRUE(tool.tracking());
   EXPECT_EQ(selected({{30, 30}, {100, 100}}), "10");
 }

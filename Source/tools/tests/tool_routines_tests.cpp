@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/graphics/cursor_registry.h"
-#include "color/colour_pickup.h"
+#include "color/dropper.h"
 #include "document/tree/canvas_creation.h"
 #include "selection/shape_selections.h"
 #include "tool_fixture.h"
@@ -21,9 +21,9 @@ using plat::test::ms;
 class SharedToolRoutines : public tooltest::ToolTest {
  protected:
   void TearDown() override {
-    if (pickup_active()) {
+    if (dropper_active()) {
       T::DocMousePoint up = at(0, 0);
-      pickup_mouse_up(up, false);
+      dropper_mouse_up(up, false);
     }
     doc->current_layer = nullptr;
     ToolTest::TearDown();
@@ -131,20 +131,20 @@ TEST_F(SharedToolRoutines, TheOutlineHandlesAndTheCursorsOffThem) {
 TEST_F(SharedToolRoutines, OnlyAltAlonePicksUpTheColour) {
   T::DocMousePoint both = at(100, 100, T::kAlt | T::kShift);
   EXPECT_FALSE(tool.TryColorPickup(both));
-  EXPECT_FALSE(pickup_active());
+  EXPECT_FALSE(dropper_active());
   EXPECT_FALSE(tool.tracking());
   T::DocMousePoint alt = at(100, 100, T::kAlt);
   EXPECT_TRUE(tool.TryColorPickup(alt));
-  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(dropper_active());
   EXPECT_TRUE(tool.tracking());
 }
 
 TEST_F(SharedToolRoutines, APressOnTheSelectionPicksUpWithShiftAltAndOtherwiseDragsTheLayer) {
   T::DocMousePoint pickup = at(100, 100, T::kShift | T::kAlt);
   EXPECT_NE(tool.MouseDownOnSelection(pickup), 0);
-  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(dropper_active());
   EXPECT_TRUE(tool.tracking());
-  pickup_mouse_up(pickup, false);
+  dropper_mouse_up(pickup, false);
 
   struct Case {
     uint32_t modifiers;

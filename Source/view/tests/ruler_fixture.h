@@ -16,6 +16,7 @@
 #include "document/tree/RulerRecord.h"
 #include "input_script.h"
 #include "port_pixels.h"
+#include "tbx_event.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -51,6 +52,8 @@ class RulerWindowTest : public ::testing::Test {
     ASSERT_EQ(window_of(0, 0).h, area->ViewRect().left + 40);
   }
   void TearDown() override {
+    // Input a test's own loops left untaken is not the next test's.
+    tbx_flush_events(kTbxEveryEvent, 0);
     close_all_documents(false);
     set_current_document(nullptr);
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);

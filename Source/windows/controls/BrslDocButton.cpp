@@ -57,7 +57,7 @@ void set_item_text(TbxMenuHandle menu, int16_t item, const std::wstring& text) {
 std::wstring profile_text(canvas* c) {
   if (!c || !c->colour_document) return {};
   CMDocument* cm = c->colour_document;
-  const Win_CMProfile* profile = cm->HasNoProfile() ? default_rgb_profile() : cm->GetProfile();
+  const ICMProfile* profile = cm->HasNoProfile() ? default_rgb_profile() : cm->GetProfile();
   return profile ? profile->description : std::wstring();
 }
 
@@ -257,13 +257,13 @@ void BrslColorManagementButton::Pressed(ShortPoint point, bool held) {
       c->refresh_after_profile_change();
       break;
     case 3:
-      show_cm_settings_dialog();
+      run_cm_settings_dialog();
       break;
     case 4:
-      show_assign_profile_dialog();
+      run_assign_profile_dialog();
       break;
     case 5:
-      show_convert_to_profile_dialog();
+      run_convert_to_profile_dialog();
       break;
     default:
       break;

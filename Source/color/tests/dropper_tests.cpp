@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "color/current_colours.h"
+#include "color/dropper.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "document/tree/canvas.h"
+#include "kernel_memory.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+constexpr uint32_t kLeft = 0x00102030, kRight = 0x80405060;  // the right half carries a top byte
+
+// A 16 x 8 canvas, its left half kLeft and its right half kRight, with a recording session.
+class Dropper : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles.start("dropper", 64ull << 20));
+    ASSERT_TRUE(register_builtin_script_commands());
+    init_brush_engine();
+    reset_current_colours();
+    edit_current_colour();
+    doc = new canvas;
+    doc->width = 16;
+    doc->height = 8;
+    ASSERT_TRUE(doc->planes[0].adopt(IRIP::CreatePictureDatabase(16, 8, 0, tdt_pixel32, 0, 0), doc));
+    std::vector<uint32_t> row(16);
+    for (int x = 0; x < 16; ++x) row[x] = x < 8 ? kLeft : kRight;
+    for (int16_t y = 0; y < 8; ++y) doc->planes[0].database()->pb_put(y, 0, 16, row.data());
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    doc->current_channel = nullptr;
+    release_cruiser(doc);
+    edited_colour() = EditedColour{};
+    reset_current_colours();
+    tiles.stop();
+  }
+  DocMousePoint at(int h, int v, uint32_t modifiers = 0) {
+    DocMousePoint p;
+    p.doc = doc;
+    p.doc_h = p.window_h = h;
+    p.doc_v = p.window_v = v;
+    p.modifiers = modifiers;
+    return p;
+  }
+  std::string recorded() {
+    std::string text;
+    EXPECT_TRUE(print_session(&recording, &text));
+    return text;
+  }
+  riptest::TileEngineRun tiles;
+  canvas* doc = nullptr;
+  ScriptSession recording;
+};
+
+// The colour follows the pointer while the button is held; one record is written at the release.
+TEST_F(Dropper, APickFollowsThePointerAndRecordsOnceAtTheRelease) {
+  DocMousePoint press = at(2, 2);
+  dropper_mouse_down(press, false);
+  EXPECT_TRUE(dropper_active());
+  EXPECT_EQ(current_colours().current, kLeft);
+  EXPECT_EQ(painting_colour(), kLeft);
+  EXPECT_EQ(colour_hls_values().current, rgb_to_hls(kLeft));
+  DocMousePoint move = at(12, 3);
+  dropper_mouse_drag(move, false);
+  EXPECT_EQ(current_colours().current, kRight & 0x00FFFFFFu);
+  EXPECT_EQ(recorded(), "");
+  dropper_mouse_up(move, false);
+  EXPECT_FALSE(dropper_active());
+  EXPECT_EQ(recorded(), "color red 64 green 80 blue 96\n");
+}
+
+TEST_F(Dropper, ADragThatKeepsItsWindowPointAppliesNothing) {
+  DocMousePoint press = at(2, 2);
+  dropper_mouse_down(press, false);
+  current_colours().current = 0x777777;
+  DocMousePoint same = at(2, 2);
+  same.doc_h = 12;  // only the window point counts
+  dropper_mouse_drag(same, false);
+  EXPECT_EQ(current_colours().current, 0x777777u);
+  dropper_mouse_up(same, false);
+}
+
+// Shift alone samples the current channel-list row: a layer row gives the grey of its pixel's top
+// byte, no row gives black. Shift with another modifier samples the composite.
+TEST_F(Dropper, ShiftAloneSamplesTheCurrentTarget) {
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayer;
+  row.owner = doc;
+  doc->current_channel = &row;
+  DocMousePoint press = at(12, 2, 0x200);
+  dropper_mouse_down(press, false);
+  EXPECT_EQ(current_colours().current, 0x808080u);
+  dropper_mouse_up(press, false);
+  doc->current_channel = nullptr;
+  DocMousePoint none = at(2, 2, 0x200);
+  dropper_mouse_down(none, false);
+  EXPECT_EQ(current_colours().current, 0u);
+  dropper_mouse_up(none, false);
+  DocMousePoint both = at(2, 2, 0x200 | 0x800);
+  dropper_mouse_down(both, false);
+  EXPECT_EQ(current_colours().current, kLeft);
+  dropper_mouse_up(both, false);
+}
+
+// The background colour active: the sample becomes the background colour.
+TEST_F(Dropper, TheSampleGoesToTheActiveColour) {
+  edit_background_colour();
+  DocMousePoint press = at(3, 3);
+  dropper_mouse_down(press, false);
+  dropper_mouse_up(press, false);
+  EXPECT_EQ(current_colours().background, kLeft);
+  EXPECT_EQ(brush_host_globals.painting_colour[1], kLeft);
+  EXPECT_EQ(recorded(), "background_color red 16 green 32 blue 48\n");
+}
+
+// A multi-colour load changes no colour and records nothing.
+TEST_F(Dropper, AMultiColourLoadChangesNoColour) {
+  current_colours().current = 0x445566;
+  DocMousePoint press = at(3, 3);
+  dropper_mouse_down(press, true);
+  DocMousePoint move = at(12, 3);
+  dropper_mouse_drag(move, true);
+  dropper_mouse_up(move, true);
+  EXPECT_EQ(current_colours().current, 0x445566u);
+  EXPECT_EQ(recorded(), "");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Edits of a text layer's characters as undo steps and session records: typing over a selection,
+// Backspace, cut and paste, the text keys' selection growth, and the text commands' lines,
+// records and play-back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame/winmain.h"
+#include "desktop.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/text_cruiser.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "selection/clipboard/clipboard_text.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "TbxInitRecord.h"
+#include "scoped_tool.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "text/text_script_records.h"
+#include "text/text_typing.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::recorded_opcodes;
+using undotest::UndoFixture;
+
+class TextEditRecords : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    // The program's clipboard bridge over the headless desktop's clipboard.
+    record_.clipboardBridge = clipboard_bridge;
+    tbxtest::install_hand_over(&record_);
+    ASSERT_TRUE(register_builtin_script_commands());
+    c = make_canvas(300, 200);
+    text = create_text_layer(20 * 65536, 60 * 65536, c, nullptr);
+    ASSERT_NE(text, nullptr);
+    text->selected = 1;
+    c->append_child(text);
+    c->current_layer = text;
+    r = text->text_record;
+    for (char ch : std::string("Hello")) r->insert_character(static_cast<uint8_t>(ch), false);
+    undotest::start_recording_session();
+  }
+  std::string text_of() const { return r->laid_out_text; }
+  // Compiles the line, then prints and plays back its record.
+  std::string compile_print_play(const std::string& line, std::vector<uint8_t>* bytes) {
+    ScriptSession s;
+    EXPECT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    if (bytes) *bytes = s.bytes;
+    std::string printed;
+    ScriptSession p = s;
+    EXPECT_TRUE(print_session(&p, &printed));
+    ScriptRecordHeader h;
+    EXPECT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    ScriptCommandHandler handler = script_opcode_handler(h.opcode);
+    EXPECT_NE(handler, nullptr);
+    if (handler) {
+      EXPECT_TRUE(handler(kScriptPlay, &s, &h, nullptr));
+    }
+    return printed;
+  }
+  plat::test::Desktop desktop;
+  TbxInitRecord record_;
+  canvas* c = nullptr;
+  text_cruiser* text = nullptr;
+  TextRecord* r = nullptr;
+};
+
+TEST_F(TextEditRecords, TypingOverASelectionIsOneUndoStepAndOneRecord) {
+  r->set_selection(1, 4);
+  r->insert_character('a', true);
+  EXPECT_EQ(text_of(), "Hao");
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextCharOpcode});
+  undo_last_operation(false);
+  EXPECT_EQ(text_of(), "Hello");
+  redo_last_operation();
+  EXPECT_EQ(text_of(), "Hao");
+}
+
+TEST_F(TextEditRecords, BackspaceAtTheStartRecordsButChangesNothing) {
+  r->set_caret(0);
+  EXPECT_TRUE(r->delete_backward(true));
+  EXPECT_EQ(text_of(), "Hello");
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextDeleteOpcode});
+  r->set_caret(5);
+  EXPECT_TRUE(r->delete_backward(true));
+  EXPECT_EQ(text_of(), "Hell");
+  undo_last_operation(false);
+  EXPECT_EQ(text_of(), "Hello");
+}
+
+TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
+  r->set_selection(1, 4);
+  r->cut_selection();
+  EXPECT_EQ(text_of(), "Ho");
+  int32_t s = -1, e = -1;
+  r->get_selection(&s, &e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 1);
+  TbxHandle clip = get_clipboard_text();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_STREQ(*clip, "ell");
+  tbx_free_handle(clip);
+  r->set_caret(2);
+  r->paste_clipboard();
+  EXPECT_EQ(text_of(), "Hoell");
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kTextCutOpcode, kTextPasteOpcode}));
+  undo_last_operation(false);
+  EXPECT_EQ(text_of(), "Ho");
+  undo_last_operation(false);
+  EXPECT_EQ(text_of(), "Hello");
+  // Clearing nothing writes nothing.
+  const size_t records = recorded_opcodes().size();
+  r->set_caret(1);
+  r->clear_selection();
+  EXPECT_EQ(recorded_opcodes().size(), records);
+}
+
+TEST_F(TextEditRecords, ShiftArrowsGrowTheSelectionFromWhereItStarted) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(kTextToolId);
+  r->set_caret(5);
+  for (int i = 0; i < 3; ++i) extend_text_selection(c, 28);
+  int32_t s = 0, e = 0;
+  r->get_selection(&s, &e);
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(e, 5);
+  extend_text_selection(c, 29);
+  r->get_selection(&s, &e);
+  EXPECT_EQ(s, 3);
+  EXPECT_EQ(e, 5);
+  // The keys leave a layer that is not selected alone.
+  text->selected = 0;
+  insert_typed_character(c, 'x', 0);
+  EXPECT_EQ(text_of(), "Hello");
+  text->selected = 1;
+  insert_typed_character(c, 0xA0, 0x82);
+  EXPECT_EQ(r->placement->glyphs[3].code, 0x82A0u);
+}
+
+TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(compile_print_play("text_char start 5 end 5 ch 33\n", &bytes), "text_char start 5 end 5 ch 33\n");
+  EXPECT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(text_of(), "Hello!");
+  EXPECT_EQ(compile_print_play("text_delete start 0 end 1\n", &bytes), "text_delete start 0 end 1\n");
+  EXPECT_EQ(text_of(), "ello!");
+  // Out-of-range indices are clamped when the line is read; the range then covers the whole
+  // text, which goes.
+  EXPECT_EQ(compile_print_play("text_clear start 2000 end -5\n", &bytes), "text_clear start 1024 end 0\n");
+  EXPECT_EQ(text_of(), "");
+  EXPECT_EQ(bytes.size(), 12u);
+  struct Paste {
+    const char* line;
+    size_t length;
+  };
+  for (const Paste& k : {Paste{"text_paste start 0 end 0 text \"\"\n", 16}, Paste{"text_paste start 0 end 0 text \"abcde\"\n", 20},
+                         Paste{"text_paste start 0 end 0 text \"abcdef\"\n", 22}}) {
+    EXPECT_EQ(compile_print_play(k.line, &bytes), k.line);
+    EXPECT_EQ(bytes.size(), k.length) << k.line;
+  }
+  EXPECT_EQ(text_of(), "abcdefabcde");
+  // With an image layer current, play-back changes nothing.
+  c->current_layer = nullptr;
+  compile_print_play("text_char start 0 end 0 ch 65\n", nullptr);
+  EXPECT_EQ(text_of(), "abcdefabcde");
+}
+
+TEST_F(TextEditRecords, TheLayerIsNamedAfterItsFirstCharacters) {
+  r->set_selection(0, 5);
+  for (char ch : std::string("A text of forty characters, line\rbreaks")) r->insert_character(static_cast<uint8_t>(ch), false);
+  name_text_layer_from_text(text);
+  EXPECT_EQ(text->name, "A text of forty characters, lin");
+}
+
+}  // namespace

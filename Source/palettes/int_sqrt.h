@@ -1,0 +1,8 @@
+// The integer square root the palettes lay out their grids with.
+#pragma once
+
+#include <cstdint>
+
+// A first estimate refined by one Newton step: the rounded-down root or one more (2 for 2 and
+// 3, 3 for 7 and 8, 4 for 14 and 15); 0 for n <= 0.
+int32_t int_sqrt(int32_t n);

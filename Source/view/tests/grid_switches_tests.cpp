@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "paint/clone_points.h"
+#include "ruler_fixture.h"
+#include "view/current_grid.h"
+#include "view/grid_visibility.h"
+
+namespace {
+
+class GridSwitches : public viewtest::RulerWindowTest {
+ protected:
+  void SetUp() override {
+    RulerWindowTest::SetUp();
+    current_grid() = GridSettings{};
+    grid_flags() = GridFlags{};
+  }
+  void TearDown() override {
+    current_grid() = GridSettings{};
+    grid_flags() = GridFlags{};
+    tracing_paper_on = 0;
+    RulerWindowTest::TearDown();
+  }
+  static std::pair<int, int> state() { return {grid_flags().visible, current_grid().perspective_mode}; }
+};
+
+TEST_F(GridSwitches, ThePlainAndThePerspectiveGridTakeEachOthersPlace) {
+  toggle_perspective_grid();  // hidden: comes on as the perspective grid
+  EXPECT_EQ(state(), std::make_pair(1, 1));
+  toggle_grid_visibility();  // the perspective grid becomes the plain grid
+  EXPECT_EQ(state(), std::make_pair(1, 0));
+  toggle_perspective_grid();  // and back
+  EXPECT_EQ(state(), std::make_pair(1, 1));
+  toggle_perspective_grid();  // off with the grid
+  EXPECT_EQ(state(), std::make_pair(0, 0));
+  toggle_grid_visibility();
+  EXPECT_EQ(state(), std::make_pair(1, 0));
+  toggle_grid_visibility();
+  EXPECT_EQ(state(), std::make_pair(0, 0));
+}
+
+TEST_F(GridSwitches, TheGridComingOnTakesTracingPaperOffAndSnappingReportsItsOldValue) {
+  tracing_paper_on = 1;
+  toggle_grid_visibility();
+  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(toggle_snap_to_grid(), 1);  // snapping starts on
+  EXPECT_EQ(grid_flags().snap, 0);
+  EXPECT_EQ(toggle_snap_to_grid(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Movies through the whole program: File > New makes a frame stack when its Movie choice is
+// taken (the file and the onion skin asked for), the frame-stack window shows its frames, Next
+// Frame steps onto a new frame, Add Frames and Delete Frames of the Movie menu change the file,
+// the frames painted come back when the frame stack is opened again in the next run, and they make
+// an image hose's nozzle.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <functional>
+#include <vector>
+
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/movie_frames.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_text.h"
+#include "win32_comdlg.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+constexpr int16_t kNewImageMovieRadio = 13;
+
+void run_menu_command(const char* name) {
+  CommandInvocation invocation = performed_invocation();
+  run_command_by_name(name, &invocation);
+}
+
+std::string item_text(int16_t item) {
+  TbxDialogPtr window = frame_stack_window_state().window;
+  void* handle = nullptr;
+  tbx_get_dialog_item(window, item, nullptr, &handle, nullptr);
+  unsigned char text[256] = {};
+  if (handle) tbx_get_item_text(handle, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void paint(canvas* c, uint32_t value) {
+  std::vector<uint32_t> row(static_cast<size_t>(c->width), value);
+  for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+  c->document_changed.changed = 1;
+}
+
+uint32_t colour(canvas* c) { return c->plane_database(plane_colour)->GetPixel(5, 5) & 0x00FFFFFF; }
+
+using MovieRun = ProgramRun;
+
+TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
+  const std::string path = std::filesystem::temp_directory_path().string() + "/brisal-e2e-movie.frm";
+  std::filesystem::remove(path);
+  std::string counts, labels;
+  bool window_shown = false;
+  uint32_t frames_after_new = 0, frames_after_next = 0, frames_after_add = 0, frames_after_delete = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    // The New dialog's Movie choice, then OK; the frame stack's name; the onion skin as it is.
+    tbxtest_push_answer(kNewImageMovieRadio);
+    tbxtest_push_answer(1);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = std::wstring(path.begin(), path.end());
+    plat::common_dialog_answers().push(file);
+    tbxtest_push_answer(1);
+    run_menu_command("MenuFile|New");
+    if (!current_canvas || !current_canvas->frame_stack) return false;
+    frames_after_new = current_canvas->frame_stack->header.frame_count;
+    TbxDialogPtr window = frame_stack_window_state().window;
+    window_shown = window && window->visible;
+    counts = item_text(kFrameNumberItem) + "/" + item_text(kFrameCountItem);
+    return true;
+  });
+  steps.push_back([&] {
+    paint(current_canvas, 0x00C02020);
+    run_menu_command("MenuOther|Next_FrameNode");
+    frames_after_next = current_canvas->frame_stack->header.frame_count;
+    counts += " " + item_text(kFrameNumberItem) + "/" + item_text(kFrameCountItem);
+    labels = item_text(kFirstSlotItem + 1) + "," + item_text(kFirstSlotItem + 4);
+    paint(current_canvas, 0x002040C0);
+    // Two frames at the end (after the new blue one), typed into the Add Frames dialog; then the
+    // first frame deleted.
+    tbxtest_push_text_answer(1, "2");
+    run_menu_command("MenuMovie|Add_Frames");
+    frames_after_add = current_canvas->frame_stack->header.frame_count;
+    run_menu_command("MenuOther|First_FrameNode");
+    tbxtest_push_answer(1);
+    run_menu_command("MenuMovie|Delete_Frames");
+    frames_after_delete = current_canvas->frame_stack->header.frame_count;
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_EQ(frames_after_new, 1u);
+  EXPECT_TRUE(window_shown);
+  EXPECT_EQ(frames_after_next, 1u);  // the second frame is new until it is left
+  EXPECT_EQ(counts, "1/1 2/2");
+  EXPECT_EQ(labels, "1,2");
+  EXPECT_EQ(frames_after_add, 4u);  // the new frame stored, then two more
+  EXPECT_EQ(frames_after_delete, 3u);
+
+  // The next run opens the frame stack: the blue frame is first now, then the two blank ones.
+  uint32_t first = 0, second = 0;
+  uint32_t frames = 0, nozzle_first = 0;
+  std::string nozzle_size, nozzle_caption;
+  std::vector<std::function<bool()>> reopen;
+  reopen.push_back([&] {
+    if (!open_frame_stack_document(path, false) || !current_movie) return false;
+    frames = current_movie->header.frame_count;
+    first = colour(current_canvas);
+    run_menu_command("MenuOther|Next_FrameNode");
+    second = colour(current_canvas);
+    return true;
+  });
+  canvas* movie = nullptr;
+  reopen.push_back([&] {
+    // The frames as an image hose's nozzle: three cells in two rows of two, the last one empty.
+    movie = current_canvas;
+    run_menu_command("MenuOther|Make_Nozzle_From_Movie");
+    return true;
+  });
+  reopen.push_back([&] {
+    // The newest document window shows it.
+    if (window_menu_documents().empty()) return false;
+    canvas* nozzle = window_menu_documents().back()->GetCanvas();
+    if (!nozzle || nozzle == movie) return false;
+    nozzle_size = std::to_string(nozzle->height / movie->height) + "x" + std::to_string(nozzle->width / movie->width);
+    nozzle_caption = nozzle->note;
+    nozzle_first = colour(nozzle);
+    return true;
+  });
+  ASSERT_TRUE(run_steps(reopen));
+  EXPECT_EQ(frames, 3u);
+  EXPECT_EQ(first, 0x002040C0u);
+  EXPECT_EQ(second, 0x00FFFFFFu);
+  EXPECT_EQ(nozzle_size, "2x2");
+  EXPECT_EQ(nozzle_caption.rfind("image hose 3 items (height ", 0), 0u);
+  EXPECT_EQ(nozzle_first, 0x002040C0u);
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "colour_profiles.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "icm_places.h"
+#include "icm_test_profiles.h"
+
+namespace cmtest {
+
+namespace {
+
+std::string make_folder() {
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("brisal_colour_" + std::to_string(static_cast<long>(getpid()))))
+                                 .string();
+  std::filesystem::create_directories(folder);
+  icmtest::write_file(folder + "/a_srgb.icc",
+                      icmtest::with_device_class(icmtest::srgb_profile(kSrgbDescription), "mntr"));
+  icmtest::write_file(folder + "/b_linear.icc", icmtest::linear_rgb_profile(kLinearDescription));
+  icmtest::write_file(folder + "/c_press.icc", icmtest::cmyk_printer_profile(kPressDescription));
+  plat::icm::icm_places().color_directory = folder;
+  plat::icm::icm_places().display_profile = folder + "/a_srgb.icc";
+  return folder;
+}
+
+std::wstring in_folder(const char* name) {
+  const std::string path = colour_directory() + "/" + name;
+  return std::wstring(path.begin(), path.end());
+}
+
+// Made while the test program starts, before any test asks for the colour directory.
+const std::string& g_made = colour_directory();
+
+}  // namespace
+
+const std::string& colour_directory() {
+  static const std::string folder = make_folder();
+  return folder;
+}
+
+std::wstring srgb_path() { return in_folder("a_srgb.icc"); }
+std::wstring linear_path() { return in_folder("b_linear.icc"); }
+std::wstring press_path() { return in_folder("c_press.icc"); }
+
+}  // namespace cmtest
