@@ -32,6 +32,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/crop_settings.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
 #include "effects/weave_commands.h"

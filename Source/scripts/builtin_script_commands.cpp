@@ -28,8 +28,10 @@
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
+#include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
@@ -156,6 +158,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFill3Opcode, fill_3_script},
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
+    {kCropOpcode, crop_script},
+    {kGradationOptionsOpcode, gradation_options_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };
