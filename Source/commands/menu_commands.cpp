@@ -13,6 +13,7 @@
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_scripts.h"
 #include "color/working_colours.h"
 #include "commands/CCommand.h"
 #include "commands/actions/command_actions.h"
@@ -31,6 +32,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/crop_settings.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
 #include "effects/weave_commands.h"
@@ -219,30 +222,6 @@ void select_tool_of_choice(palette_obj* object, const int16_t (&tools)[5], int16
   if (!object) return;
   const int16_t v = object->GetShortValue();
   if (v >= 0 && v < choices) select_tool(tools[v]);
-}
-
-void reset_text_tool() {
-  set_text_shadow_state(0);
-  set_text_settings_for(0);
-  set_text_align(0);
-  set_text_blur(0);
-  commit_text_blur();
-  set_text_blur_direction(0);
-  commit_text_blur_direction();
-  set_text_composite_method(0);
-  set_text_curve_style(0);
-  set_text_curve_centering(0);
-  commit_text_curve_centering();
-  set_text_font(1);
-  apply_text_font();
-  set_text_leading(kOne);
-  commit_text_leading();
-  set_text_opacity(kOne);
-  commit_text_opacity();
-  set_text_point_size(24 * kOne);
-  commit_text_point_size();
-  set_text_tracking(0);
-  commit_text_tracking();
 }
 
 void tracing_paper_opacity(palette_obj* object) {

@@ -24,6 +24,9 @@
 #include "files/native/riff_stream_state.h"
 #include "files/tests/files_fixture.h"
 #include "selection/frisket.h"
+#include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "colour_profiles.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/ShapeControlPoint.h"
@@ -382,6 +385,31 @@ TEST_F(NativeRoundTrip, AFileWithAnotherPlaneKindIsRefused) {
   alerts->answer({1});
   EXPECT_EQ(read_from_string(file), nullptr);
   EXPECT_EQ(alerts->messages(), std::vector<int16_t>{210});
+  release_cruiser(c);
+}
+
+}  // namespace
+
+namespace {
+
+// The document's profile goes into the file while its embedding is on; without it the file
+// opens standing on the default profile.
+TEST_F(NativeRoundTrip, TheProfileIsEmbeddedOnlyWhileEmbeddingIsOn) {
+  canvas* c = make_canvas(8, 8, folder + "/profiled.rif", 11);
+  ASSERT_NE(c->colour_document, nullptr);
+  c->colour_document->AssignProfileFile(cmtest::linear_path());
+  ASSERT_EQ(c->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  canvas* back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  EXPECT_FALSE(back->colour_document->HasNoProfile());
+  release_cruiser(back);
+  c->colour_document->EmbedProfile() = 0;
+  back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->colour_document->HasNoProfile());
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kSrgbDescription);
+  release_cruiser(back);
   release_cruiser(c);
 }
 
