@@ -128,7 +128,7 @@ void layout_grid_item_text(std::wstring& text) {
 }
 
 void divine_proportion_item_text(std::wstring& text) {
-  const bool shown = current_canvas && grid_commands_state().divine_proportion_shown;
+  const bool shown = current_canvas && golden_section_visible();
   text = general(shown ? L"Hide Divine Proportion" : L"Show Divine Proportion");
 }
 

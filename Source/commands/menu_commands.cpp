@@ -471,10 +471,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       }
       return true;
     case 791:
-      if (flag_value(o, &flag)) {
-        set_golden_section_enabled(flag);
-        toggle_divine_proportion();
-      }
+      if (flag_value(o, &flag))
+        enable_golden_section(flag);
+      else
+        toggle_golden_section();
       return true;
     case 792: case 807:
       if (o && o->HasText() && short_value(o, &value)) {

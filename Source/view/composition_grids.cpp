@@ -69,7 +69,7 @@ void draw_layout_grid(EditAreaView& area, OverlayContext& context, OverlayLinePr
 
 void draw_golden_grid(EditAreaView& area, OverlayContext& context, OverlayLineProc line) {
   if (!area.doc || !line) return;
-  const DivineProportionOverlay& g = area.doc->divine_proportion;
+  const GoldenGridParam& g = area.doc->divine_proportion;
   if (!g.enabled) return;
   const OverlayLine& grid = g.lines[0];
   const OverlayLine& spiral = g.lines[1];
@@ -117,7 +117,7 @@ void draw_golden_grid(EditAreaView& area, OverlayContext& context, OverlayLinePr
   if (right - left > 5) {
     int32_t l = left, t = top, r = right, bo = bottom;
     int phase = g.orientation;
-    int32_t remaining = static_cast<uint16_t>(g.second_value);
+    int32_t remaining = g.levels;
     auto cut = [](double x) { return static_cast<int32_t>(std::floor(x / kPhi + 0.5)); };
     while (remaining >= 1) {
       --remaining;

@@ -22,11 +22,6 @@ uint8_t grid_is_perspective() { return current_grid().perspective_mode; }
 
 uint8_t snap_to_grid() { return grid_flags().snap; }
 
-void toggle_divine_proportion() {
-  auto& s = grid_commands_state();
-  s.divine_proportion_shown = s.divine_proportion_shown ? 0 : 1;
-}
-
 void toggle_layout_grid() {
   auto& s = grid_commands_state();
   s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
@@ -110,16 +105,6 @@ void reset_perspective_grid() {
   invalidate_front_view();
 }
 
-void set_golden_levels(int32_t value) { grid_commands_state().golden_levels = value; }
-
-void set_golden_opacity(int32_t value) { grid_commands_state().golden_opacity = value; }
-
-void set_golden_size(int32_t value) { grid_commands_state().golden_size = value; }
-
-void set_golden_angle(int32_t value) { grid_commands_state().golden_angle = value; }
-
-void set_golden_orientation(int16_t value) { grid_commands_state().golden_orientation = value; }
-
 void set_layout_grid_vertical(int32_t value) { grid_commands_state().layout_grid_vertical = value; }
 
 void set_layout_grid_horizontal(int32_t value) { grid_commands_state().layout_grid_horizontal = value; }
@@ -131,14 +116,6 @@ void set_layout_grid_angle(int32_t value) { grid_commands_state().layout_grid_an
 void set_layout_grid_size_vertical(int32_t value) { grid_commands_state().layout_grid_size_vertical = value; }
 
 void set_layout_grid_size_horizontal(int32_t value) { grid_commands_state().layout_grid_size_horizontal = value; }
-
-void set_golden_section_enabled(bool on) { grid_commands_state().golden_section_enabled = on; }
-
-void set_golden_grid_enabled(bool on) { grid_commands_state().golden_grid_enabled = on; }
-
-void set_golden_spiral_enabled(bool on) { grid_commands_state().golden_spiral_enabled = on; }
-
-void set_golden_axis_enabled(bool on) { grid_commands_state().golden_axis_enabled = on; }
 
 void set_layout_grid_enabled(bool on) { grid_commands_state().layout_grid_enabled = on; }
 

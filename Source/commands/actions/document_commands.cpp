@@ -589,7 +589,7 @@ void guides_snap_to_guides_command(CommandInvocation* invocation) {
 }
 
 void persp_grid_show_grid_command(CommandInvocation*) { toggle_perspective_grid(); }
-void composition_layouts_sh_div_prop_command(CommandInvocation*) { toggle_divine_proportion(); }
+void composition_layouts_sh_div_prop_command(CommandInvocation*) { toggle_golden_section(); }
 void composition_layouts_sh_layout_grid_command(CommandInvocation*) { toggle_layout_grid(); }
 void annotations_annotate_command(CommandInvocation*) { annotate(); }
 void annotations_show_annotations_command(CommandInvocation*) { toggle_annotations(); }

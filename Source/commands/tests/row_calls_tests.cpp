@@ -1464,7 +1464,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuRulers|Snap_to_Ruler_Ticks", [this] { return doc->rulers ? doc->rulers->snap_to_ticks : -1; }, false},
       {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
       {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
-      {"MenuCompositionLayouts|SHDivProp", [] { return grid_commands_state().divine_proportion_shown; }, false},
+      {"MenuCompositionLayouts|SHDivProp", [] { return golden_section_visible() ? 1 : 0; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},

@@ -238,29 +238,31 @@ std::wstring general(const wchar_t* key) { return StringTable::Instance()->Looku
 TEST_F(UpdateProcedureStates, TheLayoutItemsFollowTheDocumentAndTheirGrids) {
   struct Case {
     const char* command;
-    uint8_t GridCommandsState::*shown;
+    void (*show)(bool);
     const wchar_t* hide;
-    const wchar_t* show;
+    const wchar_t* show_text;
   };
   GridCommandsState& grids = grid_commands_state();
   const GridCommandsState saved = grids;
-  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", &GridCommandsState::layout_grid_shown,
+  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", [](bool on) { grid_commands_state().layout_grid_shown = on; },
                              L"Hide Layout Grid", L"Show Layout Grid"},
-                        Case{"MenuCompositionLayouts|SHDivProp", &GridCommandsState::divine_proportion_shown,
-                             L"Hide Divine Proportion", L"Show Divine Proportion"}}) {
-    grids.*c.shown = 1;
+                        Case{"MenuCompositionLayouts|SHDivProp", enable_golden_section, L"Hide Divine Proportion",
+                             L"Show Divine Proportion"}}) {
     enter(World::NoDocument);
+    c.show(true);  // the default record: no document shows it
     EXPECT_FALSE(read(c.command, kOff).enabled) << c.command;
-    EXPECT_EQ(text(), general(c.show)) << c.command;
+    EXPECT_EQ(text(), general(c.show_text)) << c.command;
+    c.show(false);
     enter(World::Document);
+    c.show(true);
     EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
     EXPECT_EQ(text(), general(c.hide)) << c.command;
-    grids.*c.shown = 0;
+    c.show(false);
     {
       ModalMenusScope modal;
       EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
     }
-    EXPECT_EQ(text(), general(c.show)) << c.command;
+    EXPECT_EQ(text(), general(c.show_text)) << c.command;
   }
   grids = saved;
   read("MenuWindow|ShowHide_Brush_Creator", kOn);

@@ -63,7 +63,7 @@ TEST_F(CanvasTest, NewCanvasHasTheDocumentDefaults) {
   EXPECT_EQ(c.divine_proportion.orientation, 2);
   EXPECT_EQ(c.divine_proportion.lines[1].colour, 0x02993Cu);
   EXPECT_EQ(c.divine_proportion.opacity, 75);
-  EXPECT_EQ(c.divine_proportion.second_value, 15);
+  EXPECT_EQ(c.divine_proportion.levels, 15);
   EXPECT_EQ(c.layout_grid.divisions_h, 3);
   EXPECT_EQ(c.layout_grid.lines[0].colour, 0x45398Cu);
   EXPECT_EQ(c.layout_grid.opacity, 100);
@@ -340,14 +340,14 @@ TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
 
 TEST_F(CanvasTest, CopyingOverlaysInNormalisesTheirAngles) {
   canvas c;
-  DivineProportionOverlay d;
+  GoldenGridParam d;
   LayoutGridOverlay g;
   d.angle = -std::numbers::pi / 2;
   g.angle = 7.0;
   c.copy_overlays_in(d, g);
   EXPECT_NEAR(c.divine_proportion.angle, 1.5 * std::numbers::pi, 1e-12);
   EXPECT_NEAR(c.layout_grid.angle, 7.0 - 2 * std::numbers::pi, 1e-12);
-  DivineProportionOverlay d2;
+  GoldenGridParam d2;
   LayoutGridOverlay g2;
   c.copy_overlays_out(d2, g2);
   EXPECT_EQ(d2.angle, c.divine_proportion.angle);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "document/tree/DivineProportionOverlay.h"
+#include "document/tree/GoldenGridParam.h"
 
 struct LayoutGridOverlay {
   uint8_t first_switch = 0;

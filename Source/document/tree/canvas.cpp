@@ -40,7 +40,7 @@ double normalised_angle(double a) {
 }
 
 // The divine proportion's size is measured against the height when it lies on its side.
-bool measured_against_height(const DivineProportionOverlay& d) { return (d.orientation & 1) != 0; }
+bool measured_against_height(const GoldenGridParam& d) { return (d.orientation & 1) != 0; }
 
 }  // namespace
 
@@ -335,12 +335,12 @@ void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t ri
   overlays_changed();
 }
 
-void canvas::copy_overlays_out(DivineProportionOverlay& divine, LayoutGridOverlay& grid) const {
+void canvas::copy_overlays_out(GoldenGridParam& divine, LayoutGridOverlay& grid) const {
   divine = divine_proportion;
   grid = layout_grid;
 }
 
-void canvas::copy_overlays_in(const DivineProportionOverlay& divine, const LayoutGridOverlay& grid) {
+void canvas::copy_overlays_in(const GoldenGridParam& divine, const LayoutGridOverlay& grid) {
   divine_proportion = divine;
   layout_grid = grid;
   divine_proportion.angle = normalised_angle(divine_proportion.angle);

@@ -23,7 +23,7 @@ double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 }  // namespace
 
 bool get_golden_grid_record(const canvas& c, uint8_t* r) {
-  const DivineProportionOverlay& g = c.divine_proportion;
+  const GoldenGridParam& g = c.divine_proportion;
   if (!r || !g.enabled) return false;
   std::memset(r, 0, kGoldenGridRecordBytes);
   put<uint32_t>(r, g.enabled);
@@ -37,7 +37,7 @@ bool get_golden_grid_record(const canvas& c, uint8_t* r) {
   put<double>(r + 48, g.x);
   put<double>(r + 56, g.y);
   put<int16_t>(r + 64, g.opacity);
-  put<int16_t>(r + 66, g.second_value);
+  put<uint16_t>(r + 66, g.levels);
   return true;
 }
 
@@ -64,7 +64,7 @@ bool get_layout_grid_record(const canvas& c, uint8_t* r) {
 
 void set_golden_grid_settings(canvas* c, const uint8_t* r) {
   if (!c || !r) return;
-  DivineProportionOverlay& g = c->divine_proportion;
+  GoldenGridParam& g = c->divine_proportion;
   g.enabled = get<uint32_t>(r) != 0;
   g.orientation = static_cast<uint8_t>(std::min<uint32_t>(get<uint32_t>(r + 4), 7));
   g.size = finite_or_zero(get<double>(r + 8));
@@ -76,7 +76,7 @@ void set_golden_grid_settings(canvas* c, const uint8_t* r) {
   g.x = finite_or_zero(get<double>(r + 48));
   g.y = finite_or_zero(get<double>(r + 56));
   g.opacity = get<int16_t>(r + 64);
-  g.second_value = get<int16_t>(r + 66);
+  g.levels = get<uint16_t>(r + 66);
 }
 
 void set_layout_grid_settings(canvas* c, const uint8_t* r) {

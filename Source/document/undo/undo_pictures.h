@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/tree/DivineProportionOverlay.h"
+#include "document/tree/GoldenGridParam.h"
 #include "document/tree/FixedPoint.h"
 #include "document/tree/LayoutGridOverlay.h"
 #include "document/tree/ListNode.h"
@@ -53,7 +53,7 @@ struct UndoPictureNode {
   uint8_t framed = 0;
   int16_t frame_h = 0;
   int16_t frame_v = 0;
-  DivineProportionOverlay divine;
+  GoldenGridParam divine;
   uint8_t divine_saved = 0;
   LayoutGridOverlay grid;
   uint8_t grid_saved = 0;

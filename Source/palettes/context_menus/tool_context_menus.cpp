@@ -413,7 +413,7 @@ class CGridContextMenu : public CContextMenu {
   TbxMenuHandle menu_ = nullptr;
 };
 
-bool golden_grid_shown() { return grid_commands_state().divine_proportion_shown != 0; }
+bool golden_grid_shown() { return golden_section_visible(); }
 bool layout_grid_shown() { return grid_commands_state().layout_grid_shown != 0; }
 bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
 

@@ -10,6 +10,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
 #include "view/composition_grids.h"
+#include "view/golden_grid.h"
 #include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -71,16 +72,15 @@ void CCompositionGridTool::MouseMove(DocMousePoint& point) {
 void CCompositionGridTool::MouseUp(DocMousePoint&) { tracking_flag = 0; }
 
 void CCompositionGridTool::ResetTool() {
+  if (golden(tool_id)) {
+    reset_golden_grid();
+    return;
+  }
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
-  if (golden(tool_id)) {
-    c->divine_proportion = DivineProportionOverlay{};
-    draw_divine_proportion_overlay(true);
-  } else {
-    c->layout_grid = LayoutGridOverlay{};
-    draw_layout_grid_overlay(true);
-  }
+  c->layout_grid = LayoutGridOverlay{};
+  draw_layout_grid_overlay(true);
   area->Invalidate();
 }
 

@@ -137,11 +137,11 @@ TEST_F(OverlayTest, TheDefaultLayoutGridDividesTheCanvasInThirds) {
 
 TEST_F(OverlayTest, TheGoldenRectangleKeepsTheFullWidthOfALandscapeCanvas) {
   doc->bounds = ShortRect{0, 0, 1000, 1000};
-  DivineProportionOverlay& d = doc->divine_proportion;
+  GoldenGridParam& d = doc->divine_proportion;
   d.enabled = 1;
   d.lines[1].shown = 0;  // no spiral
   d.lines[2].shown = 0;  // no axes
-  d.second_value = 0;    // no subdivisions
+  d.levels = 0;    // no subdivisions
   OverlayContext context;
   g_lines.clear();
   draw_golden_grid(area, context, record_line);
@@ -156,10 +156,10 @@ TEST_F(OverlayTest, TheGoldenRectangleKeepsTheFullWidthOfALandscapeCanvas) {
 
 TEST_F(OverlayTest, TheGoldenGridAddsSpiralArcsAndSubdivisionsWhenShown) {
   doc->bounds = ShortRect{0, 0, 1000, 1000};
-  DivineProportionOverlay& d = doc->divine_proportion;
+  GoldenGridParam& d = doc->divine_proportion;
   d.enabled = 1;
   d.lines[2].shown = 0;
-  d.second_value = 1;  // one step
+  d.levels = 1;  // one step
   OverlayContext context;
   g_lines.clear();
   draw_golden_grid(area, context, record_line);

@@ -1,0 +1,157 @@
+// The divine-proportion grid as a person sees it on the X11 backend: the Composition Layouts
+// menu's Show Divine Proportion puts the golden rectangle, its cuts (blue), its spiral (green)
+// and its axes (red) over a white document at three quarters strength, the item then reads Hide
+// Divine Proportion, the palette's "Enable Golden Spiral" row takes the spiral away, and the
+// menu item again hides the whole figure. The pictures are written as PNG files for people to
+// look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "commands/item_texts.h"
+#include "commands/menu_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "palettes/palette_obj.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "user_session.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+
+struct Counts {
+  int blue = 0, green = 0, red = 0;
+};
+
+// The three elements' colours at 75% over white: 0x0176BC, 0x02993C and 0xE11E2E.
+Counts count(const plat::test::RgbImage& picture) {
+  Counts n;
+  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+    if (r < 110 && g > 120 && g < 190 && b > 175) ++n.blue;
+    if (r < 110 && g > 150 && b < 140) ++n.green;
+    if (r > 200 && g < 130 && b < 140) ++n.red;
+  }
+  return n;
+}
+
+class SwitchControl : public palette_obj {
+ public:
+  explicit SwitchControl(bool on) : on_(on) {}
+  bool HasBoolValue() override { return true; }
+  bool GetBoolValue() override { return on_; }
+
+ private:
+  bool on_;
+};
+
+class GoldenGridX11 : public ProgramRun {};
+
+TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  canvas* doc = nullptr;
+  RECT shown{};
+  std::wstring text_hidden, text_shown;
+  plat::test::RgbImage plain, figure, no_spiral, hidden_again;
+  CommandInvocation invocation = performed_invocation();
+  auto grab = [&] {
+    HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+    GetWindowRect(child, &shown);
+    return x_screen(probe, shown);
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        doc = create_canvas(200, 320, "/tmp/golden-grid-x11.rif", 0x00FFFFFF, false);
+        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
+          step = 99;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+        }
+        run_command_by_name("MenuWindow|Hide_Palettes", &invocation);
+        return;
+      case 2:
+        return;  // the redraw
+      case 3:
+        plain = grab();
+        divine_proportion_item_text(text_hidden);
+        run_command_by_name("MenuCompositionLayouts|SHDivProp", &invocation);
+        divine_proportion_item_text(text_shown);
+        return;
+      case 4:
+        return;
+      case 5: {
+        figure = grab();
+        SwitchControl off(false);
+        const unsigned char name[] = "\x14" "Enable Golden Spiral";
+        perform_menu_command_by_text(name, &off, 0, 0);
+        return;
+      }
+      case 6:
+        return;
+      case 7:
+        no_spiral = grab();
+        run_command_by_name("MenuCompositionLayouts|SHDivProp", &invocation);
+        return;
+      case 8:
+        return;
+      case 9:
+        hidden_again = grab();
+        tbxtest_push_answer(3);  // the changed document: Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      default:
+        step = 99;
+        tbxtest_clear_answers();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_FALSE(figure.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "golden_grid_x11.png", figure));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "golden_grid_no_spiral_x11.png", no_spiral));
+  EXPECT_EQ(text_hidden, L"Show Divine Proportion");
+  EXPECT_EQ(text_shown, L"Hide Divine Proportion");
+  const Counts before = count(plain), on = count(figure), without = count(no_spiral), after = count(hidden_again);
+  EXPECT_EQ(before.blue + before.green + before.red, 0);
+  EXPECT_GT(on.blue, 400);   // the frame and the cuts
+  EXPECT_GT(on.green, 300);  // the spiral's arcs
+  EXPECT_GT(on.red, 300);    // the three axes
+  EXPECT_LT(without.green, on.green / 10);
+  EXPECT_GT(without.red, 300);
+  EXPECT_EQ(after.blue + after.green + after.red, 0);
+}
+
+}  // namespace
