@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
@@ -48,7 +49,8 @@ class TopBars : public ProgramRun {};
 TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloat) {
   bool came_up = false, docked = false, selector_docked = false, covered = true, document_made = false;
   ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{}, area_shown_again{}, area_all_hidden{},
-      area_all_back{};
+      area_all_back{}, area_closed{};
+  bool closed_hidden = false;
   int16_t docked_width = 0, hidden_width = 0;
   run_until_up(
       [&](HWND main) {
@@ -86,6 +88,10 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
         area_all_hidden = screen_rect(host_globals().clientWindow);
         toggle_hide_palettes();
         area_all_back = screen_rect(host_globals().clientWindow);
+        // Closed with its close box the bar gives its room up too.
+        p->handlers->close(p->handlers);
+        closed_hidden = !p->window->visible;
+        area_closed = screen_rect(host_globals().clientWindow);
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
       },
       &came_up);
@@ -110,6 +116,8 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
   EXPECT_EQ(area_shown_again.top, area.top);
   EXPECT_EQ(area_all_hidden.top, client.top - 1);
   EXPECT_EQ(area_all_back.top, area.top);
+  EXPECT_TRUE(closed_hidden);
+  EXPECT_EQ(area_closed.top, client.top - 1);
 }
 
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
