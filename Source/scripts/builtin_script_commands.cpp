@@ -55,6 +55,8 @@
 #include "windows/document_commands.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
+#include "view/grid_paper.h"
+#include "view/grid_paper_script.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -160,6 +162,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOptionsOpcode, gradation_options_handler},
+    {kGridPaperOpcode, grid_paper_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };

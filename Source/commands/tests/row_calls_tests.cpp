@@ -1167,7 +1167,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Grid_Paper", "Grid Paper", false},
       {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Highpass", "High Pass", false},
       {"MenuEsoterica|Maze", "Maze", false},
