@@ -14,6 +14,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/colour_swatches.h"
+#include "color/colour_wheel_controls.h"
 #include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -468,6 +469,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
+  register_colour_wheel_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();

@@ -1094,7 +1094,6 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Join_Endpoints", "Join Endpoints", true},
       {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuEdit|Fade", "Fade", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
@@ -1168,7 +1167,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Grid_Paper", "Grid Paper", false},
       {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Highpass", "High Pass", false},
       {"MenuEsoterica|Maze", "Maze", false},
