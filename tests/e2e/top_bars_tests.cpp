@@ -10,6 +10,7 @@
 #include "app/frame/menu_bars.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_conditions.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
@@ -123,7 +124,7 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
 // hides the Property Bar; choosing "Work" from the menu puts both back, the bar docked again.
 TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
-  bool came_up = false, listed = false, hidden = false, shown_again = false, docked_again = false;
+  bool came_up = false, listed = false, hidden = false, shown_again = false, docked_again = false, checked_again = false;
   ShortRect before{}, moved{}, back{};
   run_until_up(
       [&](HWND) {
@@ -141,14 +142,15 @@ TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
         listed = std::string(reinterpret_cast<const char*>(text + 1), text[0]) == "Work";
         tbx_move_window(toolbox->window, static_cast<int16_t>(before.left + 300), static_cast<int16_t>(before.top + 200), false);
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &moved);
-        toggle_palette_window(p);
-        hidden = !p->window->visible;
+        run_command_by_name("MenuWindow|ShowHide_Property_Bar", &choice);
+        hidden = !p->window->visible && query_menu_condition(61) == 0;
         choice.menu_id = 0;
         choice.item = g.firstAddedArrangeItem;
         run_command_by_name("MenuWindow|Default", &choice);
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &back);
         shown_again = p->window->visible;
         docked_again = property_bar_docked();
+        checked_again = query_menu_condition(61) != 0;  // Window > Show Property Bar
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);
       },
       &came_up);
@@ -160,6 +162,7 @@ TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
   EXPECT_EQ(back.top, before.top);
   EXPECT_TRUE(shown_again);
   EXPECT_TRUE(docked_again);
+  EXPECT_TRUE(checked_again);
 }
 
 }  // namespace
