@@ -69,6 +69,7 @@
 #include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
 #include "palettes/top_bar_docking.h"
+#include "palettes/window_layouts.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
@@ -546,6 +547,7 @@ bool start_up() {
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   dock_bars_at_start_up();
+  rebuild_layout_menu();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
