@@ -11,6 +11,8 @@
 #include "color/CMDocument.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
@@ -32,6 +34,8 @@
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "view/Guide.h"
+#include "view/guides.h"
 
 namespace {
 
@@ -217,6 +221,37 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   std::vector<uint8_t> got(60);
   lm->mask_plane.database()->pb_get_mask_packed(3, 0, 50, got.data(), false);
   EXPECT_TRUE(std::equal(got.begin(), got.begin() + 50, ramp.begin()));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+// The rulers' and guides' records keep their fields in little-endian order inside the file.
+TEST_F(NativeRoundTrip, RulersAndGuidesComeBackWithTheirOrderColoursAndLocks) {
+  canvas* c = make_canvas(40, 50, folder + "/guides.rif");
+  ASSERT_NE(c, nullptr);
+  c->rulers->visible = 1;
+  c->rulers->unit = kRulerCentimetres;
+  c->rulers->origin_x = 0x01020304;
+  c->guides->visible = 1;
+  add_guide(c, 30 << 16, true)->colour = 0x00FF0000;
+  add_guide(c, 10 << 16, true)->locked = 1;
+  add_guide(c, 5 << 16, false);
+  const std::string file = write_to_string(c, true);
+  EXPECT_NE(file.find(bytes({1, 0, 3, 0, 4, 3, 2, 1})), std::string::npos);  // 'RULR'
+  EXPECT_NE(file.find(bytes({1, 0, 0, 30, 0, 0, 0, 0xFF, 0, 0})), std::string::npos);  // the first 'GUID' entry
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->rulers->visible, 1);
+  EXPECT_EQ(back->rulers->unit, kRulerCentimetres);
+  EXPECT_EQ(back->rulers->origin_x, 0x01020304);
+  EXPECT_EQ(back->guides->visible, 1);
+  const auto* first = reinterpret_cast<const Guide*>(back->guides->vertical.next);
+  const auto* second = reinterpret_cast<const Guide*>(first->link.next);
+  EXPECT_EQ(first->position, 30 << 16);
+  EXPECT_EQ(first->colour, 0x00FF0000u);
+  EXPECT_EQ(second->position, 10 << 16);
+  EXPECT_EQ(second->locked, 1);
+  EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->position, 5 << 16);
   release_cruiser(back);
   release_cruiser(c);
 }
