@@ -43,6 +43,7 @@
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
+#include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -114,6 +115,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
+    {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
