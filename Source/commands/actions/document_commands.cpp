@@ -16,6 +16,7 @@
 #include "color/cm_proofing.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
+#include "color/colour_scripts.h"
 #include "color/working_colours.h"
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
