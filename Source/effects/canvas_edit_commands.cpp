@@ -47,17 +47,7 @@ void reload_gradient_library() {
   report_feature_unavailable("Gradient Library");
 }
 
-void set_crop_ratio_width(int32_t value) { canvas_edit_commands_state().crop_ratio_width = value; }
-
-void set_crop_ratio_height(int32_t value) { canvas_edit_commands_state().crop_ratio_height = value; }
-
-void set_crop_aspect_ratio(bool on) { canvas_edit_commands_state().crop_aspect_ratio = on; }
-
 void set_grad(int16_t value) { canvas_edit_commands_state().grad = value; }
-
-void set_grad_order(int16_t value) { canvas_edit_commands_state().grad_order = value; }
-
-void set_grad_type(int16_t value) { canvas_edit_commands_state().grad_type = value; }
 
 void step_crop_frame(BrslEditArea*) {}
 

@@ -8,12 +8,7 @@
 class BrslEditArea;
 
 struct CanvasEditCommandsState {
-  int32_t crop_ratio_width = 0x10000;
-  int32_t crop_ratio_height = 0x10000;
-  uint8_t crop_aspect_ratio = 0;
   int16_t grad = 0;
-  int16_t grad_order = 0;
-  int16_t grad_type = 0;
 };
 CanvasEditCommandsState& canvas_edit_commands_state();
 
@@ -27,12 +22,7 @@ void save_gradient();
 void open_gradient_library();
 void open_default_gradient_library();
 void reload_gradient_library();
-void set_crop_ratio_width(int32_t value);
-void set_crop_ratio_height(int32_t value);
-void set_crop_aspect_ratio(bool on);
 void set_grad(int16_t value);
-void set_grad_order(int16_t value);
-void set_grad_type(int16_t value);
 // The crop frame of the edit area runs its next phase (no document has a crop frame yet).
 void step_crop_frame(BrslEditArea* area);
 // A shown crop frame of the edit area goes (no document has one yet).

@@ -248,16 +248,15 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   c->clone_copy_stale = 1;
 }
 
-bool canvas_size_script(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+bool margin_record_script(int16_t mode, ScriptSession* session, void* argument, const MarginRecordForm& form) {
   int16_t v[4] = {};
-  static const char* const kKeywords[4] = {"add_top", "add_left", "add_bottom", "add_right"};
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       for (int i = 0; i < 4; ++i)
-        if (!script_parse_short_arg(cursor, kKeywords[i], &v[i], -32767, 32767)) return false;
+        if (!script_parse_short_arg(cursor, form.keywords[i], &v[i], form.minimum, 32767)) return false;
       if (!script_expect_end_of_line(cursor)) return false;
-      const ScriptRecordHeader h{kCanvasSizeOpcode, 0, kCanvasSizeRecordLength};
+      const ScriptRecordHeader h{form.opcode, 0, kCanvasSizeRecordLength};
       session_put_bytes(session, &h, sizeof h, kScriptHeader);
       session_put_bytes(session, v, sizeof v, kScriptWords);
       return true;
@@ -265,22 +264,31 @@ bool canvas_size_script(int16_t mode, ScriptSession* session, ScriptRecordHeader
     case kScriptPrint: {
       if (session_get_bytes(session, v, sizeof v, kScriptWords) != kSessionDelivered) return false;
       char line[128];
-      std::snprintf(line, sizeof line, "canvas_size add_top %d add_left %d add_bottom %d add_right %d\n", v[0], v[1],
-                    v[2], v[3]);
+      std::snprintf(line, sizeof line, "%s %s %d %s %d %s %d %s %d\n", form.command, form.keywords[0], v[0],
+                    form.keywords[1], v[1], form.keywords[2], v[2], form.keywords[3], v[3]);
       script_print_line(line);
       return true;
     }
-    case kScriptPlay:
+    case kScriptPlay: {
       if (session_get_bytes(session, v, sizeof v, kScriptWords) != kSessionDelivered) return false;
-      change_canvas_size(true, v[0], v[1], v[2], v[3]);
+      const auto m = [&](int i) { return static_cast<int16_t>(form.sign * v[i]); };
+      change_canvas_size(true, m(0), m(1), m(2), m(3));
       return true;
+    }
     case kScriptDescribe:
       for (int i = 0; i < 4; ++i) {
-        describe_script_short_param(static_cast<int16_t>(255 + i), session_tell(session), -32767, 32767);
+        describe_script_short_param(static_cast<int16_t>(form.first_label + i), session_tell(session), form.minimum,
+                                    32767);
         if (session_get_bytes(session, &v[i], sizeof v[i], kScriptWords) != kSessionDelivered) return false;
       }
       return true;
     default:
       return true;
   }
+}
+
+bool canvas_size_script(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  static const MarginRecordForm kForm{kCanvasSizeOpcode, "canvas_size", {"add_top", "add_left", "add_bottom", "add_right"},
+                                      -32767, 255, 1};
+  return margin_record_script(mode, session, argument, kForm);
 }

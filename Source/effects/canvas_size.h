@@ -28,4 +28,15 @@ void draw_canvas_size_frames(void* dialog, int16_t item);
 
 void record_canvas_size(int16_t top, int16_t left, int16_t bottom, int16_t right);
 void record_crop(int16_t top, int16_t left, int16_t bottom, int16_t right);
+// The two records of four margins, "canvas_size" (the margins) and "crop" (the amounts cut, so
+// played back negated): their text keywords, the smallest value, the first parameter label.
+struct MarginRecordForm {
+  int16_t opcode;
+  const char* command;
+  const char* keywords[4];
+  int16_t minimum;
+  int16_t first_label;
+  int16_t sign;  // the margins played back are the values times this
+};
+bool margin_record_script(int16_t mode, ScriptSession* session, void* argument, const MarginRecordForm& form);
 bool canvas_size_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "tbx_basics.h"
 
 struct GradientRecord {
   int32_t angle = 0;         // 16.16 radians
@@ -18,23 +17,25 @@ struct GradientRecord {
   uint8_t working_colours = 0;  // the two-colour gradient of the working colours, which follows them
 };
 
+// The options fills use live here (the record keeps its own copies of type, angle and
+// spirality; its order is its own).
 struct CurrentGradient {
-  int32_t angle = 0;
+  int32_t angle = 0;            // 16.16 radians
+  int16_t type = 0;             // as the record's type
+  int32_t spirality = 0x10000;  // 16.16
   std::unique_ptr<GradientRecord> record;
 };
 
 CurrentGradient& current_gradient();
 // The angle becomes the current one, and the current record's, which is marked changed.
 void set_current_gradient_angle(int32_t angle);
-// The current gradient gives way to a linear one from the current colour to the background
-// colour at the current angle, marked changed.
+// The current gradient gives way to the linear two-colour gradient of the working colours (from
+// the background colour to the current colour, following them) at the current angle, marked
+// changed.
 void use_default_gradient();
-// What fills use: the current record's type, order and spirality, or those of the two-colour
-// gradient of the current colours when there is no record.
+// What fills use: the options' type, angle and spirality (0 is read as 1.0) and the record's
+// order (0 without a record).
 int16_t current_gradient_type();
 int16_t current_gradient_order();
 int32_t current_gradient_spirality();
 int32_t current_gradient_angle();
-// The current gradient drawn over a small pixmap (its whole rectangle): the two colours run across
-// it along the angle. Without a record, the two-colour gradient of the current colours is drawn.
-void render_gradient_preview(TbxHandle small_pixmap);

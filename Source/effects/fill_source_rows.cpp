@@ -43,8 +43,7 @@ bool fill_source_available(int16_t source) {
 void set_fill_colour_and_centre() {
   FillState& s = fill_state();
   s.colour = painting_colour();
-  s.centre_v = static_cast<int16_t>((s.area.top + s.area.bottom) / 2);
-  s.centre_h = static_cast<int16_t>((s.area.left + s.area.right) / 2);
+  centre_fill_on_area();
 }
 
 bool fill_area_from_setting(bool preview) {

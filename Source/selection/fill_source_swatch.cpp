@@ -6,7 +6,7 @@
 #include "color/current_colours.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
-#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
@@ -23,7 +23,7 @@ int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r
 void draw_gradient(const ShortRect& rect) {
   TbxHandle pixmap = new_small_pixmap(kGradientSwatchSide, kGradientSwatchSide);
   if (!pixmap) return;
-  render_gradient_preview(pixmap);
+  render_gradient_preview(pixmap, nullptr, kGradientDrawMode);
   const int16_t left = static_cast<int16_t>(rect.left + (width_of(rect) - kGradientSwatchSide) / 2);
   const int16_t top = static_cast<int16_t>(rect.top + (height_of(rect) - kGradientSwatchSide) / 2);
   draw_small_pixmap(pixmap, ShortRect{top, left, static_cast<int16_t>(top + kGradientSwatchSide),

@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/canvas_creation.h"
+#include "effects/crop_settings.h"
 #include "input_script.h"
 #include "palettes/context_menus/CContextMenu.h"
 #include "program_run.h"
@@ -85,6 +86,19 @@ TEST_F(ToolMenuRun, TheBrushMenuOfARightClickMakesTheBrushLarger) {
   choose_first_item(tools::kBrushTool, [&] { before = brush_radius(); }, [&] { after = brush_radius(); });
   ASSERT_GT(before, 0.0);
   EXPECT_NEAR(after, std::min(before + 1.0, 750.0), 0.02);
+}
+
+// The crop tool's menu: its first item crops the document to the crop rectangle.
+TEST_F(ToolMenuRun, TheCropMenuCropsToTheRectangle) {
+  int16_t height = 0, width = 0;
+  choose_first_item(
+      tools::kCropTool, [] { *crop_rect_record(current_canvas) = ShortRect{20, 30, 80, 130}; },
+      [&] {
+        height = current_canvas->height;
+        width = current_canvas->width;
+      });
+  EXPECT_EQ(height, 60);
+  EXPECT_EQ(width, 100);
 }
 
 TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {

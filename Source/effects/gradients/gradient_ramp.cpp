@@ -1,6 +1,7 @@
 #include "effects/gradients/gradient_ramp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
 #include "effects/current_gradient.h"
+#include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "selection/seed_fill.h"
 #include "tbx_fixed.h"
@@ -25,15 +27,16 @@ std::unique_ptr<uint32_t[]>& ramp_block() {
   return block;
 }
 
-// The two colours of a two-point gradient: position 0 the background, 1 the current colour.
-void two_point_colours(uint32_t* background, uint32_t* current) {
+// The two colours of a two-point gradient, position 0 first: the background and the current
+// colour when the gradient follows the working colours (or there is none), else its own two.
+void two_point_colours(uint32_t* first, uint32_t* last) {
   const CurrentGradient& g = current_gradient();
-  if (g.record) {
-    *current = g.record->colours[0] & kRgbMask;
-    *background = g.record->colours[1] & kRgbMask;
+  if (g.record && !g.record->working_colours) {
+    *first = g.record->colours[0] & kRgbMask;
+    *last = g.record->colours[1] & kRgbMask;
   } else {
-    *current = current_colours().current & kRgbMask;
-    *background = current_colours().background & kRgbMask;
+    *first = current_colours().background & kRgbMask;
+    *last = current_colours().current & kRgbMask;
   }
 }
 
@@ -230,6 +233,29 @@ bool measure_gradient_extent_in_selection() {
   return true;
 }
 
+void measure_gradient_extent_in_seed_mask() {
+  if (!begin_geometry()) return;
+  const ShortRect& a = fill_state().area;
+  for (int32_t y = a.top; y < a.bottom; ++y) {
+    int32_t x = a.left;
+    while (x < a.right) {
+      while (x < a.right && !fill_bit(x, y)) ++x;
+      if (x >= a.right) break;
+      const int32_t start = x;
+      while (x < a.right && fill_bit(x, y)) ++x;
+      measure_point(start, y);
+      measure_point(x, y);
+    }
+  }
+  finish_linear();
+}
+
+void centre_fill_on_area() {
+  FillState& s = fill_state();
+  s.centre_v = static_cast<int16_t>((s.area.top + s.area.bottom) / 2);
+  s.centre_h = static_cast<int16_t>((s.area.left + s.area.right) / 2);
+}
+
 uint16_t atan2_turn16(int16_t dy, int16_t dx) {
   if (dy == 0) return dx < 0 ? 0x8000 : 0;
   if (dx == 0) return dy > 0 ? 0x4000 : 0xC000;
@@ -280,4 +306,70 @@ void gradient_fill_span(uint32_t* out, int16_t x, int16_t y, int16_t count) {
       return;
     }
   }
+}
+
+int16_t render_gradient_preview(TbxHandle pixmap, void*, int16_t mode) {
+  if (mode != kGradientDrawMode) return mode;
+  build_gradient_ramp();
+  const uint32_t* ramp = gradient_ramp();
+  const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
+  uint32_t* pixels = small_pixmap_pixels(pixmap);
+  if (!ramp || !pixels || columns != 64 || (rows != 64 && rows != 32)) return mode;
+  const int32_t angle = current_gradient_angle();
+  const int32_t cos_a = tbx_fixed_cos(angle), sin_a = -tbx_fixed_sin(angle);
+  FillGeometry& g = fill_geometry();
+  g.rotation = tbx_fixed_div(angle, kFullTurn);
+  const int32_t spirality = current_gradient_spirality();
+  // 1 / (2 sqrt 2): the corner of the square, 32 sqrt 2 away, reaches the ramp's end.
+  const int32_t corner = tbx_fixed_div(0x10000, fixed_hypot(0x10000, 0x10000)) >> 1;
+  int32_t step_h = 0, step_v = 0, start = 0;
+  if (current_gradient_type() == kGradientLinear) {
+    const int32_t e1 = cos_a >> 8, e2 = rows == 64 ? sin_a >> 8 : sin_a >> 9;
+    const int32_t low = std::min({0, e1, e2, e1 + e2}), high = std::max({0, e1, e2, e1 + e2});
+    const int32_t r = tbx_fraction_div(0x10000, high - low);
+    step_h = tbx_fraction_mul(cos_a, r);
+    step_v = tbx_fraction_mul(sin_a, r);
+    start = tbx_fraction_div(-low, high - low);
+  }
+  for (int16_t row = 0; row < rows; ++row)
+    for (int16_t column = 0; column < columns; ++column) {
+      const int32_t dx = column - 32, dy = row - rows / 2;
+      const auto q = static_cast<int32_t>(std::sqrt(static_cast<double>((dx * dx + dy * dy)) * 65536.0));
+      uint32_t value = 0;
+      switch (current_gradient_type()) {
+        case kGradientLinear: {
+          const uint32_t pos = static_cast<uint32_t>(start) + static_cast<uint32_t>(row) * static_cast<uint32_t>(step_v) +
+                               static_cast<uint32_t>(column) * static_cast<uint32_t>(step_h);
+          value = ramp[(pos >> 18) & 0x1FFF];
+          break;
+        }
+        case kGradientRadial:
+          value = ramp[((atan2_turn16(static_cast<int16_t>(dy), static_cast<int16_t>(dx)) + g.rotation) & 0xFFFF) >> 4];
+          break;
+        case kGradientCircular:
+          value = ramp[tbx_fixed_mul(q, corner) & 0x1FFF];
+          break;
+        default: {
+          const int32_t h = tbx_fixed_mul(q, corner) << 4;
+          const int32_t a = atan2_turn16(static_cast<int16_t>(dy), static_cast<int16_t>(dx));
+          value = ramp[(static_cast<uint32_t>(a + g.rotation + tbx_fixed_mul(h, spirality)) & 0xFFFF) >> 4];
+          break;
+        }
+      }
+      pixels[static_cast<size_t>(row) * columns + column] = value;
+    }
+  return mode;
+}
+
+int16_t draw_gradient_strip(TbxHandle pixmap, void*, int16_t mode) {
+  if (mode != kGradientDrawMode) return mode;
+  build_gradient_ramp();
+  const uint32_t* ramp = gradient_ramp();
+  const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
+  uint32_t* pixels = small_pixmap_pixels(pixmap);
+  if (!ramp || !pixels || rows <= 0 || columns <= 0) return mode;
+  for (int16_t row = 0; row < rows; ++row)
+    for (int16_t x = 0; x < columns; ++x)
+      pixels[static_cast<size_t>(row) * columns + x] = ramp[(x * 4096) / columns];
+  return mode;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "tbx_basics.h"
+
 constexpr int32_t kGradientRampSize = 8192;
 constexpr int32_t kGradientRampLast = 4096;  // the entry of position 1.0
 constexpr int32_t kFullTurn = 411776;        // 2 pi in 16.16 radians
@@ -48,7 +50,18 @@ void setup_gradient_geometry();
 // Geometry from the selected pixels of the canvas inside the fill area; false when its row
 // buffer cannot be had. With nothing selected the previous extent stays.
 bool measure_gradient_extent_in_selection();
+// Geometry from the pixels the seed fill marked inside the fill area.
+void measure_gradient_extent_in_seed_mask();
+// The fill state's centre becomes the middle of its area.
+void centre_fill_on_area();
 // count ramp colours for the pixels (x .. x + count - 1, y) of the fill's target.
 void gradient_fill_span(uint32_t* destination, int16_t x, int16_t y, int16_t count);
 // Angle of (dx, dy) in 1/65536 turn: 0 along +x, 0x4000 along +y.
 uint16_t atan2_turn16(int16_t dy, int16_t dx);
+
+// Only mode 2 draws. The gradient as a square picture into a small pixmap 64 columns wide and
+// 64 or 32 rows high (other sizes are left alone); returns the mode.
+constexpr int16_t kGradientDrawMode = 2;
+int16_t render_gradient_preview(TbxHandle small_pixmap, void* unused, int16_t mode);
+// The ramp as a horizontal strip across the pixmap.
+int16_t draw_gradient_strip(TbxHandle small_pixmap, void* unused, int16_t mode);

@@ -18,6 +18,8 @@
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_resize.h"
 #include "effects/canvas_size.h"
+#include "effects/crop_command.h"
+#include "effects/crop_settings.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -82,14 +84,12 @@ class CanvasSize : public ::testing::Test {
     set_script_print_target(&text);
     ScriptRecordHeader h;
     while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
-      if (h.opcode == kCanvasSizeOpcode) {
+      if (h.opcode == kCanvasSizeOpcode)
         canvas_size_script(kScriptPrint, &read, &h, nullptr);
-      } else {
-        int16_t v[4] = {};
-        session_get_bytes(&read, v, sizeof v, kScriptWords);
-        text += "crop " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " " +
-                std::to_string(v[3]) + "\n";
-      }
+      else if (h.opcode == kCropOpcode)
+        crop_script(kScriptPrint, &read, &h, nullptr);
+      else if (h.length > 8)
+        session_get_bytes(&read, nullptr, h.length - 8, kScriptRaw);  // another command's record
     }
     set_script_print_target(nullptr);
     return text;
@@ -147,7 +147,7 @@ TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemo
   EXPECT_FALSE(still_there);
   EXPECT_EQ(at(c, 59, 0), 59u);
   // A pure reduction is written as a crop with the amounts cut.
-  EXPECT_EQ(recorded_text(), "crop 0 0 40 40\n");
+  EXPECT_EQ(recorded_text(), "crop cut_top 0 cut_left 0 cut_bottom 40 cut_right 40\n");
   undo_last_operation(false);
   EXPECT_EQ(c->height, 100);
   count = 0;
@@ -267,7 +267,51 @@ TEST_F(CanvasSize, TheDialogTakesTheTypedMarginsAndAllZerosIsAnEmptyCrop) {
   change_canvas_size(false, 0, 0, 0, 0);
   KillTimer(nullptr, timer);
   EXPECT_EQ(c->height, 112);
-  EXPECT_EQ(recorded_text(), "crop 0 0 0 0\n");
+  EXPECT_EQ(recorded_text(), "crop cut_top 0 cut_left 0 cut_bottom 0 cut_right 0\n");
+}
+
+TEST_F(CanvasSize, CroppingKeepsTheRectangleAndIsRecordedAsItsCuts) {
+  ShortRect* r = crop_rect_record(c);
+  ASSERT_NE(r, nullptr);
+  *r = ShortRect{10, 20, 60, 90};
+  put(c, 25, 12, 0x00ABCDEF);
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{0, 0, 5, 5};
+  apply_crop_rect(c, nullptr);
+  EXPECT_EQ(c->height, 50);
+  EXPECT_EQ(c->width, 70);
+  EXPECT_EQ(at(c, 5, 2) & 0x00FFFFFF, 0x00ABCDEFu);  // the rectangle's pixels, now at the origin
+  EXPECT_EQ(c->selection_present, 0);  // the selection was dropped first
+  EXPECT_EQ(crop_rect_record(c)->bottom, 0);  // emptied
+  EXPECT_NE(recorded_text().find("crop cut_top 10 cut_left 20 cut_bottom 40 cut_right 10\n"), std::string::npos);
+  // Played back, the record cuts the same amounts again; a negative cut reads as 0.
+  ScriptSession out;
+  const std::string line = " cut_top -5 cut_left 10 cut_bottom 0 cut_right 0";
+  ScriptTextCursor cursor = script_cursor(line, &out);
+  ASSERT_TRUE(crop_script(kScriptParse, &out, nullptr, &cursor));
+  ScriptSession in;
+  in.bytes = out.bytes;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(crop_script(kScriptPlay, &in, &h, nullptr));
+  EXPECT_EQ(c->height, 50);
+  EXPECT_EQ(c->width, 60);
+  // Cancelling only empties the rectangle.
+  *crop_rect_record(c) = ShortRect{1, 1, 5, 5};
+  cancel_crop_rect(c, nullptr);
+  EXPECT_EQ(crop_rect_record(c)->right, 0);
+  EXPECT_EQ(c->width, 60);
+}
+
+TEST_F(CanvasSize, TheCropRatioIsWidthOverHeightAndOneForAZeroHeight) {
+  set_crop_ratio_width(3 << 16);
+  set_crop_ratio_height(2 << 16);
+  EXPECT_DOUBLE_EQ(crop_settings().ratio, 1.5);
+  set_crop_ratio_height(0);
+  EXPECT_DOUBLE_EQ(crop_settings().ratio, 1.0);
+  set_crop_ratio_width(1 << 16);
+  set_crop_ratio_height(1 << 16);
 }
 
 }  // namespace

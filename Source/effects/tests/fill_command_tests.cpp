@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "paint/brush_host.h"
+#include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "scripts/script_registry.h"
@@ -31,7 +33,11 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
 #include "tbx_control.h"
+#include "tbx_memory.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -71,6 +77,7 @@ class FillCommand : public ::testing::Test {
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  static void put_pixel(picture* p, int16_t x, int16_t y, uint32_t v) { p->plane_database(plane_colour)->pb_put(y, x, 1, &v); }
   static void set_mask(picture* p, const ShortRect& r, uint8_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left));
     for (int16_t y = r.top; y < r.bottom; ++y) {
@@ -214,6 +221,31 @@ TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentCol
   EXPECT_NE(at(c, 0, 0), at(c, 0, 9));
 }
 
+TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  // A band of another colour bounds the region to the left 100 columns.
+  for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
+  fill_state().owner = c;
+  fill_state().target = c;
+  const PaintBucketOptions kept = paint_bucket_options();
+  const BucketSettings kept_settings = bucket_settings();
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  paint_bucket_options().fill_source = kFillSourceGradient;
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  EXPECT_TRUE(paint_bucket_fill(5, 5, false));
+  const uint32_t left = at(c, 0, 50), right = at(c, 99, 50);
+  EXPECT_GE(left & 0xFF, 0xF0u);
+  EXPECT_GE(right >> 16 & 0xFF, 0xF0u);
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);  // beyond the band
+  paint_bucket_options() = kept;
+  bucket_settings() = kept_settings;
+}
+
 TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
   struct Case {
     int16_t order;
@@ -229,6 +261,44 @@ TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
   EXPECT_NEAR(atan2_turn16(5, -5), 0x6000, 1);
   EXPECT_NEAR(atan2_turn16(-5, -5), 0xA000, 1);
   EXPECT_NEAR(atan2_turn16(-5, 5), 0xE000, 1);
+}
+
+// The palette's pictures come from the same ramp: the square preview of each type and the strip.
+TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
+  current_gradient() = CurrentGradient{};
+  current_colours().current = 0x00FF0000;
+  current_colours().background = 0x000000FF;
+  mark_gradient_ramp_stale();
+  TbxHandle square = new_small_pixmap(64, 64), strip = new_small_pixmap(8, 100);
+  ASSERT_TRUE(square && strip);
+  auto pixel = [](TbxHandle p, int x, int y) { return small_pixmap_pixels(p)[y * small_pixmap_columns(p) + x]; };
+  EXPECT_EQ(render_gradient_preview(square, nullptr, kGradientDrawMode), kGradientDrawMode);
+  EXPECT_EQ(pixel(square, 0, 32), 0x000000FFu);
+  EXPECT_GE(pixel(square, 63, 32) >> 16, 0xF8u);
+  draw_gradient_strip(strip, nullptr, kGradientDrawMode);
+  EXPECT_EQ(pixel(strip, 0, 3), 0x000000FFu);
+  EXPECT_GE(pixel(strip, 99, 3) >> 16, 0xF8u);
+  // Circular: the middle is the first colour, the corners the last.
+  auto record = std::make_unique<GradientRecord>();
+  current_gradient().type = kGradientCircular;
+  record->colours[0] = 0x00000000;
+  record->colours[1] = 0x00FFFFFF;
+  current_gradient().record = std::move(record);
+  mark_gradient_ramp_stale();
+  render_gradient_preview(square, nullptr, kGradientDrawMode);
+  EXPECT_LE(pixel(square, 32, 32) & 0xFF, 0x08u);
+  EXPECT_GE(pixel(square, 0, 0) & 0xFF, 0xF0u);
+  // Only the drawing mode draws, and only into the sizes of the palette.
+  small_pixmap_pixels(square)[0] = 0x123456;
+  EXPECT_EQ(render_gradient_preview(square, nullptr, 1), 1);
+  EXPECT_EQ(pixel(square, 0, 0), 0x123456u);
+  TbxHandle odd = new_small_pixmap(50, 50);
+  small_pixmap_pixels(odd)[0] = 0x123456;
+  render_gradient_preview(odd, nullptr, kGradientDrawMode);
+  EXPECT_EQ(pixel(odd, 0, 0), 0x123456u);
+  for (TbxHandle h : {square, strip, odd}) tbx_free_handle(h);
+  current_gradient() = CurrentGradient{};
+  reset_current_colours();
 }
 
 // The text forms of the three fill commands, as a script's compiler and printer see them.

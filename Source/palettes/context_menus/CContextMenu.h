@@ -38,6 +38,7 @@ constexpr int16_t kMagnifierContextMenu = 1500;
 constexpr int16_t kGrabberContextMenu = 1501;
 constexpr int16_t kRotateContextMenu = 1502;
 constexpr int16_t kBrushContextMenu = 1504;
+constexpr int16_t kCropContextMenu = 1503;
 constexpr int16_t kBucketContextMenu = 1505;
 constexpr int16_t kDropperContextMenu = 1506;
 constexpr int16_t kShapeDesignContextMenu = 1507;

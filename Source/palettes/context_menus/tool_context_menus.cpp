@@ -19,6 +19,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
+#include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "paint/brush_substitution.h"
 #include "paint/dab_rebuild.h"
@@ -246,6 +247,17 @@ class CViewContextMenu : public CContextMenu {
   int16_t id_;
 };
 
+// The crop tool's: crop to the rectangle, or drop it.
+class CCropContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override { return load_installed(kCropContextMenu); }
+  int16_t MenuId() override { return kCropContextMenu; }
+  void RunItem(const DocMousePoint& point, int16_t item) override {
+    if (item == 1) apply_crop_rect(point.doc, point.view);
+    if (item == 2) cancel_crop_rect(point.doc, point.view);
+  }
+};
+
 class CMagnifierContextMenu : public CContextMenu {
  public:
   TbxMenuHandle BuildMenu(const DocMousePoint&) override { return load_installed(kMagnifierContextMenu); }
@@ -429,6 +441,8 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
     case 8:
     case 10:
       return std::make_unique<CSelectionContextMenu>();
+    case 9:
+      return std::make_unique<CCropContextMenu>();
     case 29:
       return std::make_unique<CViewContextMenu>(kDropperContextMenu);
     case 30:

@@ -16,6 +16,9 @@
 #include "effects/annotations.h"
 #include "windows/edit_area_registry.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/fill_settings.h"
+#include "effects/fill_source_rows.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
@@ -149,8 +152,8 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     show_alert(kNoCloneSourceAlert);
     return false;
   }
-  // The gradient and weave sources have no painter in this program: nothing is filled.
-  if (o.fill_source != kFillSourceColour && o.fill_source != kFillSourceClone) {
+  // The weave source has no painter in this program: nothing is filled.
+  if (o.fill_source == kFillSourceWeave) {
     tbx_beep(1);
     return false;
   }
@@ -161,13 +164,27 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
   auto in_target = [dh, dv](const ShortRect& r) { return moved(r, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv)); };
   const bool clone = o.fill_source == kFillSourceClone;
-  const FillSourceRow source = clone ? clone_fill_source_row(target, true) : FillSourceRow(colour_source);
-  const FillSourceRow region_source = clone ? clone_fill_source_row(target, false) : FillSourceRow(colour_source);
+  const bool gradient = o.fill_source == kFillSourceGradient;
+  const FillSourceRow source = gradient ? fill_source_row(kFillWithGradient, target)
+                               : clone  ? clone_fill_source_row(target, true)
+                                        : FillSourceRow(colour_source);
+  const FillSourceRow region_source = gradient ? source
+                                      : clone  ? clone_fill_source_row(target, false)
+                                               : FillSourceRow(colour_source);
+  // A gradient runs over the area the kernel fills: measured from its corners, from the
+  // selected pixels or from the marked region.
+  auto gradient_over = [gradient](void (*measure)()) {
+    if (!gradient) return;
+    centre_fill_on_area();
+    measure();
+  };
+  auto by_selection = [] { measure_gradient_extent_in_selection(); };
   bool filled = true;
   const BucketSettings& settings = bucket_settings();
   switch (o.fill_kind) {
     case kFillWholePicture:
       s.area = whole;
+      gradient_over(setup_gradient_geometry);
       filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
       break;
     case kFillSelection:
@@ -180,6 +197,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         break;
       }
       s.area = in_target(choice.area);
+      gradient_over(channel ? setup_gradient_geometry : +by_selection);
       filled = channel ? fill_channel(s.area, source, 1.0, kPaintBucketUndo, true)
                        : fill_rect_masked(s.area, source, choice.invert, 1.0, kPaintBucketUndo);
       break;
@@ -197,6 +215,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         return false;
       }
       seed_fill_region(h, v);
+      gradient_over(measure_gradient_extent_in_seed_mask);
       if (s.channel_target)
         filled = fill_region(region_source);
       else if (!colour)
@@ -212,6 +231,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     case kFillRectangleSelection: {
       if (!c->selection_kind_switch) {
         s.area = whole;
+        gradient_over(setup_gradient_geometry);
         filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
         break;
       }
@@ -219,9 +239,11 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
       const ShortRect inner = in_target(sel);
       if (point_in(sel, ph, pv)) {
         s.area = inner;
+        gradient_over(setup_gradient_geometry);
         filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
       } else {
         s.area = whole;
+        gradient_over(setup_gradient_geometry);
         filled = fill_outside_rect(inner, source);
       }
       break;
@@ -230,6 +252,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
       const ShortRect sel = c->selection_state.marquee;
       if (!c->selection_kind_switch || !point_in(sel, ph, pv)) break;
       s.area = in_target(sel);
+      gradient_over(setup_gradient_geometry);
       filled = fill_channel(s.area, source, 1.0, kPaintBucketUndo, false);
       break;
     }

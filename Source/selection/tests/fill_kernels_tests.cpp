@@ -12,6 +12,7 @@
 #include "tbx_window.h"
 #include "port_pixels.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "selection/fill_source_swatch.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
@@ -405,7 +406,7 @@ TEST_F(FillPreview, ThePreviewShowsTheFillAndThePictureAndTheUndoListStayAsTheyW
 }
 
 // The fill source's swatch: the current colour over the rectangle, the gradient as a 64 x 64
-// picture in its middle running from the current colour to the background colour, or the clone
+// picture in its middle running from the background colour to the current colour, or the clone
 // source's pixels; only the drawing mode draws.
 TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
   TbxCGrafPort* port = &dialog->port;
@@ -420,10 +421,11 @@ TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
 
   paint_bucket_options().fill_source = kFillSourceGradient;
   current_gradient() = CurrentGradient{};  // angle 0: from left to right
+  mark_gradient_ramp_stale();
   draw_fill_source_swatch(port, ShortRect{0, 0, 80, 100}, kSwatchDrawMode);
   const uint32_t left = testkit::port_pixel(desktop, dialog, 19, 40), right = testkit::port_pixel(desktop, dialog, 80, 40);
-  EXPECT_GT(left >> 16, 0xE0u);  // red at the start
-  EXPECT_GT(right & 0xFF, 0xE0u);  // blue at the end
+  EXPECT_GT(left & 0xFF, 0xE0u);   // the background's blue at the start
+  EXPECT_GT(right >> 16, 0xE0u);   // the current colour's red at the end
   current_gradient() = CurrentGradient{};
 
   paint_bucket_options().fill_source = kFillSourceClone;

@@ -197,7 +197,8 @@ TEST_F(PaintBucketRecords, TheOlderOptionsDirectionSetsTheGradientAngle) {
   ASSERT_TRUE(play("paint_bucket_options what 0 with 2 direction 2\n"));
   EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceGradient);
   ASSERT_NE(current_gradient().record, nullptr);
-  EXPECT_EQ(current_gradient().record->colours[0], 0x00112233u);
+  EXPECT_EQ(current_gradient().record->colours[1], 0x00112233u);  // the current colour at the end
+  EXPECT_EQ(current_gradient().record->working_colours, 1);
   EXPECT_EQ(current_gradient().record->angle, 205888);
   current_gradient().record->changed = 0;
   ASSERT_TRUE(play("paint_bucket_options what 0 with 2 direction 4\n"));

@@ -145,7 +145,7 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
         if (canvas_has_selection(c, nullptr)) select_none(c);
         c->selection_state.whole_canvas = 0;
       }
-      refresh_crop_controls();
+      refresh_crop_tool_controls();
       break;
     case T::kTextTool:
       refresh_text_tool_controls();

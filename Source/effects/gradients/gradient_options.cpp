@@ -1,0 +1,220 @@
+#include "effects/gradients/gradient_options.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
+#include "color/colour_controls.h"
+#include "commands/control_binding.h"
+#include "commands/menu_conditions.h"
+#include "effects/current_gradient.h"
+#include "effects/fill_settings.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "effects/working_colours_gradient.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/paint_bucket.h"
+#include "tbx_fixed.h"
+
+namespace {
+
+constexpr int32_t kPi = 205888;  // 16.16 radians
+constexpr int16_t kAngleFormatList = 400;
+constexpr int16_t kAngleFormatItem = 106;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The gradient becomes what fills paint with, and every control that shows it is drawn again.
+void gradient_changed() {
+  mark_gradient_ramp_stale();
+  fill_with_setting = kFillWithGradient;
+  set_bound_controls_short(kBucketFillSourceControl, kFillWithGradient, false);
+  redraw_bound_controls(kLinearGradControl, false);
+  redraw_bound_controls(kFillPreviewControl, false);
+  set_menu_condition(kSaveGradientCondition, 1);
+}
+
+// The default two-point gradient of the working colours when there is none; false without memory.
+bool ensure_current_gradient() {
+  if (current_gradient().record) return true;
+  use_default_gradient();
+  if (!current_gradient().record) return false;
+  redraw_bound_controls(kGradNameControl, false);
+  redraw_bound_controls(kGradPreviewControl, false);
+  redraw_bound_controls(kLinearGradControl, false);
+  redraw_bound_controls(kFillPreviewControl, false);
+  mark_gradient_ramp_stale();
+  return true;
+}
+
+struct OptionsRecord {
+  int16_t type = 0;
+  int16_t order = 0;
+  int32_t angle = 0;
+  int32_t spirality = 0;
+};
+
+OptionsRecord present_options() {
+  const CurrentGradient& g = current_gradient();
+  return OptionsRecord{g.type, current_gradient_order(), g.angle, g.spirality};
+}
+
+void put_options(ScriptSession* session, const OptionsRecord& o, bool to_all) {
+  const ScriptRecordHeader h{kGradationOptionsOpcode, 0, kGradationOptionsLength};
+  const int16_t words[2] = {o.type, o.order};
+  const int32_t longs[2] = {o.angle, o.spirality};
+  if (to_all) {
+    record_to_all_sessions(&h, sizeof h, kScriptHeader);
+    record_to_all_sessions(words, sizeof words, kScriptWords);
+    record_to_all_sessions(longs, sizeof longs, kScriptLongs);
+  } else {
+    session_put_bytes(session, &h, sizeof h, kScriptHeader);
+    session_put_bytes(session, words, sizeof words, kScriptWords);
+    session_put_bytes(session, longs, sizeof longs, kScriptLongs);
+  }
+}
+
+bool read_options(ScriptSession* session, OptionsRecord* o) {
+  int16_t words[2] = {};
+  int32_t longs[2] = {};
+  if (session_get_bytes(session, words, sizeof words, kScriptWords) != kSessionDelivered) return false;
+  if (session_get_bytes(session, longs, sizeof longs, kScriptLongs) != kSessionDelivered) return false;
+  *o = OptionsRecord{words[0], words[1], longs[0], longs[1]};
+  return true;
+}
+
+std::string angle_text(int32_t degrees) {
+  unsigned char format[256] = {};
+  std::string f = "%d";
+  if (get_indexed_pstring(format, kAngleFormatList, kAngleFormatItem) && format[0])
+    f.assign(reinterpret_cast<const char*>(format + 1), format[0]);
+  // The format is the program's own and holds one number; it is not taken from outside input.
+  if (f.find('%') == std::string::npos || f.find('%') != f.rfind('%')) f = "%d";
+  char text[64];
+  std::setlocale(LC_NUMERIC, "C");
+  std::snprintf(text, sizeof text, f.c_str(), static_cast<int>(degrees));
+  std::setlocale(LC_NUMERIC, "");
+  return text;
+}
+
+}  // namespace
+
+GradientDialState& gradient_dial_state() {
+  static GradientDialState state;
+  return state;
+}
+
+int32_t shown_gradient_degrees(int32_t angle) {
+  const int32_t d = tbx_fixed_mul(angle, tbx_fixed_div(0xB40000, kPi));
+  const int32_t n = (d + 0x8000) >> 16;
+  return n >= 359 ? 359 : n < 0 ? 0 : n;
+}
+
+void show_gradient_angle(bool now) {
+  const CurrentGradient& g = current_gradient();
+  std::string text;
+  int32_t value = 0;
+  if (gradient_dial_state().spiral_drag) {
+    char spiral[32];
+    std::snprintf(spiral, sizeof spiral, "%4.1f", g.spirality / 65536.0);
+    localize_decimal_point(spiral);
+    text.assign(spiral, std::min<size_t>(std::strlen(spiral), 4));
+    value = g.spirality;
+  } else {
+    value = tbx_fixed_mul(g.angle, tbx_fixed_div(0xB40000, kPi));
+    text = angle_text(shown_gradient_degrees(g.angle));
+  }
+  unsigned char pascal[256] = {};
+  pascal[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
+  std::memcpy(pascal + 1, text.data(), pascal[0]);
+  set_bound_controls_text(kGradAngleControl, pascal, now);
+  set_bound_controls_long(kGradAngleControl, value, now);
+}
+
+void set_gradient_order(int16_t order) {
+  if (!ensure_current_gradient()) return;
+  current_gradient().record->order = order;
+  gradient_changed();
+  redraw_bound_controls(kGradPreviewControl, false);
+  set_bound_controls_short(kGradOrderControl, order, false);
+  record_gradation_options();
+}
+
+void set_gradient_type(int16_t type) {
+  if (!ensure_current_gradient()) return;
+  CurrentGradient& g = current_gradient();
+  g.record->type = type;
+  g.type = type;
+  gradient_changed();
+  redraw_bound_controls(kGradPreviewControl, true);
+  set_bound_controls_short(kGradTypeControl, type, false);
+  record_gradation_options();
+}
+
+void record_gradation_options() {
+  if (!current_gradient().record) return;
+  put_options(nullptr, present_options(), true);
+}
+
+void write_gradation_options(ScriptSession* session) {
+  if (!current_gradient().record || !session) return;
+  put_options(session, present_options(), false);
+}
+
+bool gradation_options_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  OptionsRecord o;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      double degrees = 0.0, spirality = 0.0;
+      if (!script_parse_short_arg(cursor, "type", &o.type, 0, 255) ||
+          !script_parse_short_arg(cursor, "order", &o.order, 0, 255) ||
+          !script_parse_double_arg(cursor, "angle", &degrees, 0.0, 360.0) ||
+          !script_parse_double_arg(cursor, "spirality", &spirality, -10.0, 10.0) || !script_expect_end_of_line(cursor))
+        return false;
+      o.angle = static_cast<int32_t>(degrees * (kTwoPi / 360.0) * 65536.0 + 0.5);
+      o.spirality = static_cast<int32_t>(spirality * 65536.0 + 0.5);
+      put_options(session, o, false);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!read_options(session, &o)) return false;
+      char line[128];
+      std::snprintf(line, sizeof line, "gradation_options type %d order %d angle %7.2f spirality %6.3f\n", o.type,
+                    o.order, o.angle / 65536.0 * 360.0 / kTwoPi, o.spirality / 65536.0);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (!read_options(session, &o)) return false;
+      CurrentGradient& g = current_gradient();
+      g.type = o.type;
+      if (g.record) g.record->order = o.order;  // without a gradient the order is dropped
+      g.angle = o.angle;
+      g.spirality = o.spirality;
+      mark_gradient_ramp_stale();
+      set_bound_controls_short(kGradOrderControl, g.record ? g.record->order : 1, false);
+      set_bound_controls_short(kGradTypeControl, o.type, false);
+      show_gradient_angle(false);
+      redraw_bound_controls(kGradPreviewControl, false);
+      redraw_bound_controls(kLinearGradControl, false);
+      record_gradation_options();
+      return true;
+    }
+    case kScriptDescribe: {
+      describe_script_choice_param(159, session_tell(session), 4);
+      if (session_get_bytes(session, &o.type, sizeof o.type, kScriptWords) != kSessionDelivered) return false;
+      describe_script_choice_param(163, session_tell(session), 6);
+      if (session_get_bytes(session, &o.order, sizeof o.order, kScriptWords) != kSessionDelivered) return false;
+      describe_script_fixed_param(169, session_tell(session), 0, kFullTurn, 1144, 5);
+      if (session_get_bytes(session, &o.angle, sizeof o.angle, kScriptLongs) != kSessionDelivered) return false;
+      describe_script_fixed_param(170, session_tell(session), -0xA0000, 0xA0000, tbx_fixed_ratio(1, 100), 5);
+      return session_get_bytes(session, &o.spirality, sizeof o.spirality, kScriptLongs) == kSessionDelivered;
+    }
+    default:
+      return true;
+  }
+}

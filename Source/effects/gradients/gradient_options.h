@@ -1,0 +1,38 @@
+// The gradient palette's options: type and order chosen by its controls, the angle shown as
+// degrees (or the spirality while a spiral is turned), and the "gradation_options" record that
+// carries type, order, angle and spirality. Every change makes the gradient the fill source and
+// the ramp stale, and is recorded. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct ScriptSession;
+struct ScriptRecordHeader;
+
+constexpr int16_t kGradationOptionsOpcode = 121;
+constexpr int16_t kGradationOptionsLength = 20;
+constexpr int16_t kGradAngleControl = 202;
+constexpr int16_t kGradOrderControl = 206;
+constexpr int16_t kGradTypeControl = 209;
+constexpr int16_t kCurrentGradControl = 139;
+constexpr int16_t kSaveGradientCondition = 98;
+
+// The ring is being turned in spiral mode: the angle text shows the spirality.
+struct GradientDialState {
+  uint8_t spiral_drag = 0;
+  int32_t drag_angle = 0;  // 16.16 radians
+};
+GradientDialState& gradient_dial_state();
+
+// Without a current gradient the default two-point one is made first.
+void set_gradient_order(int16_t order);
+void set_gradient_type(int16_t type);
+// The angle (or the spirality) as "Grad Angle" shows it: its text and its 16.16 value.
+void show_gradient_angle(bool now);
+// The whole degrees "Grad Angle" shows for an angle (16.16 radians): 0 to 359.
+int32_t shown_gradient_degrees(int32_t angle);
+
+// Nothing without a current gradient.
+void record_gradation_options();
+void write_gradation_options(ScriptSession* session);
+bool gradation_options_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
