@@ -103,7 +103,7 @@ std::wstring cm_profile_content_folder_path() {
   ContentsManager::GetContentName(name, kProfileFolderContent, 0);
   if (name.Empty()) return std::wstring();
   TQZStringUTF8 path;
-  if (!locate_resource_file(name, path)) return std::wstring();
+  if (!locate_resource_item(name, path)) return std::wstring();
   std::wstring wide = path.GetWide();
   if (!wide.empty() && wide.back() != L'/') wide.push_back(L'/');
   return wide;

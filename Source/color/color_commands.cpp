@@ -78,8 +78,6 @@ void set_display_color_set_grid(bool on) { color_commands_state().display_color_
 
 void set_display_color_set_text(bool on) { color_commands_state().display_color_set_text = on; }
 
-void set_printable_colors_only(bool on) { color_commands_state().printable_colors_only = on; }
-
 void add_current_color_to_color_set() {
   report_feature_unavailable("Add Color to Color Set");
 }
@@ -234,13 +232,6 @@ void save_color_set(int16_t) {
 
 void load_mixer_colors(int16_t, const std::string&) {
   report_feature_unavailable("Load Mixer Colors");
-}
-
-void record_paper_color(uint32_t colour) {
-  if (!any_session_recording()) return;
-  const ScriptRecordHeader header{kPaperColorOpcode, 0, 12};
-  record_to_all_sessions(&header, sizeof header, kScriptHeader);
-  record_to_all_sessions(&colour, 4, kScriptLongs);
 }
 
 void commit_mixer_brush_size() { color_commands_state().committed_mixer_brush_size = color_commands_state().mixer_brush_size; }

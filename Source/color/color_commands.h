@@ -11,7 +11,6 @@ struct WindowHandlerRecord;
 
 constexpr int16_t kColorDisplayModeCondition = 104;
 constexpr int16_t kColorInfoHsvCondition = 171;
-constexpr int16_t kPaperColorOpcode = 294;
 
 struct ColorCommandsState {
   // The readout square "Current Color 2": 0 hue, saturation and lightness in percent, 1 red,
@@ -42,7 +41,6 @@ struct ColorCommandsState {
   int16_t mixer_tool = 0;
   uint8_t display_color_set_grid = 0;
   uint8_t display_color_set_text = 0;
-  uint8_t printable_colors_only = 0;
   int32_t committed_mixer_brush_size = 0;
 };
 ColorCommandsState& color_commands_state();
@@ -69,7 +67,6 @@ void set_mixer_brush_size(int32_t value);
 void set_mixer_tool(int16_t value);
 void set_display_color_set_grid(bool on);
 void set_display_color_set_text(bool on);
-void set_printable_colors_only(bool on);
 void add_current_color_to_color_set();
 void add_mixer_swatch_to_color_set();
 void append_color_set();
@@ -110,6 +107,4 @@ void open_mixer_pad(int16_t a, int16_t b, int16_t c);
 void save_color_set(int16_t flag);
 // Loads mixer colours, choosing the file in the folder (content folder 0).
 void load_mixer_colors(int16_t flag, const std::string& folder);
-// Records the paper colour (0x00RRGGBB) into the recording sessions.
-void record_paper_color(uint32_t colour);
 void commit_mixer_brush_size();

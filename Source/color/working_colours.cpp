@@ -14,6 +14,8 @@
 #include "dabworks.h"
 #include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
+#include "commands/slider_procedures.h"
+#include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "scripts/session_script.h"
 #include "shapes/shape_tool_controls.h"
@@ -25,6 +27,7 @@ constexpr int16_t kColorOpcode = 7;
 constexpr int16_t kColorRecordBytes = 12;
 constexpr int16_t kSetCurrentColorCommand = 367;
 constexpr int16_t kSetBackgroundColorCommand = 304;
+constexpr int16_t kSwapColorsControl = 307;
 
 uint32_t& active_rgb() { return *edited_colour().rgb; }
 uint32_t& active_hls() { return *edited_colour().hls; }
@@ -214,6 +217,15 @@ int32_t pick_main_color_dialog() { return pick_colour_for(true); }
 int32_t pick_background_color_dialog() { return pick_colour_for(false); }
 
 void register_working_colour_procedures() {
+  // The Color Info sliders keep their values in the colour state and apply them when moved.
+  register_slider_procedures("Set Red", [](LegacySlider* s) { if (s) s->value_ptr = bind_red_slider_value(); },
+                             [] { color_info_slider_changed(); return 1; });
+  register_slider_procedures("Set Green", [](LegacySlider* s) { if (s) s->value_ptr = bind_green_slider_value(); },
+                             [] { color_info_slider_changed(); return 1; });
+  register_slider_procedures("Set Blue", [](LegacySlider* s) { if (s) s->value_ptr = bind_blue_slider_value(); },
+                             [] { color_info_slider_changed(); return 1; });
+  register_picture_procedures(kSwapColorsControl, [](masked_24_bit_object*, const TbxEventRecord*) { return swap_colors() != 0; },
+                              nullptr, nullptr);
   register_program_click_procedures(kSetCurrentColorCommand, activate_main_color, [] { pick_main_color_dialog(); });
   register_program_click_procedures(kSetBackgroundColorCommand, activate_background_color,
                                     [] { pick_background_color_dialog(); });

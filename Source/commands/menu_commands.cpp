@@ -13,6 +13,7 @@
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_scripts.h"
 #include "color/working_colours.h"
 #include "commands/CCommand.h"
 #include "commands/actions/command_actions.h"
@@ -126,11 +127,6 @@ const Row* row_of(const Row (&rows)[N], int32_t number) {
 constexpr int16_t kGuardedPluginLayer = 859;
 constexpr int16_t kSelectionModeControl = 387;
 constexpr int16_t kAutoSelectLayerControl = 3;
-constexpr int16_t kVerticalColorControl = 351;
-constexpr int16_t kHorizontalColorControl = 352;
-constexpr int16_t kShowVerticalControl = 349;
-constexpr int16_t kShowHorizontalControl = 350;
-constexpr int16_t kGridSpacingControl = 383;
 constexpr int16_t kCropHeightControl = 125;
 constexpr int16_t kCropWidthControl = 126;
 constexpr int16_t kCropAspectControl = 124;
@@ -226,44 +222,6 @@ void select_tool_of_choice(palette_obj* object, const int16_t (&tools)[5], int16
   if (!object) return;
   const int16_t v = object->GetShortValue();
   if (v >= 0 && v < choices) select_tool(tools[v]);
-}
-
-void reset_perspective_grid() {
-  set_perspective_grid_vertical_color(0x8080FF);
-  set_perspective_grid_horizontal_color(0x8000FF);
-  redraw_bound_controls(kVerticalColorControl, false);
-  redraw_bound_controls(kHorizontalColorControl, false);
-  grid_commands_state().perspective_show_vertical = 1;
-  grid_commands_state().perspective_show_horizontal = 1;
-  set_bound_controls_bool(kShowVerticalControl, true, false);
-  set_bound_controls_bool(kShowHorizontalControl, true, false);
-  grid_commands_state().perspective_grid_spacing = 100;
-  set_bound_controls_long(kGridSpacingControl, 100 * kOne, false);
-  if (current_canvas) redraw_front_edit_area();
-}
-
-void reset_text_tool() {
-  set_text_shadow_state(0);
-  set_text_settings_for(0);
-  set_text_align(0);
-  set_text_blur(0);
-  commit_text_blur();
-  set_text_blur_direction(0);
-  commit_text_blur_direction();
-  set_text_composite_method(0);
-  set_text_curve_style(0);
-  set_text_curve_centering(0);
-  commit_text_curve_centering();
-  set_text_font(1);
-  apply_text_font();
-  set_text_leading(kOne);
-  commit_text_leading();
-  set_text_opacity(kOne);
-  commit_text_opacity();
-  set_text_point_size(24 * kOne);
-  commit_text_point_size();
-  set_text_tracking(0);
-  commit_text_tracking();
 }
 
 void tracing_paper_opacity(palette_obj* object) {
@@ -430,9 +388,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (current_canvas) refit_view_after_zoom(current_edit_area());
       return true;
     case 634: case 635: {
-      uint8_t& shown = n == 634 ? grid_commands_state().perspective_show_vertical : grid_commands_state().perspective_show_horizontal;
-      shown = shown ? 0 : 1;
-      if (current_canvas) redraw_front_edit_area();
+      toggle_perspective_lines(n == 634);
       return true;
     }
     case 637: set_view_rotation(0.0); return true;

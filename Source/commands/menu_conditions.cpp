@@ -38,6 +38,7 @@
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
@@ -208,7 +209,7 @@ int16_t condition_value(int16_t n) {
       if (s.contains_shapes || s.selected_groups > 0) return v(s.all_shapes);
       return s.contains_plugin_layers ? kNoRule : 0;
     case 48: return v(can_convert_to_selection());
-    case 49: return v(shapes_can_join_endpoints());
+    case 49: return v(can_join_endpoints());
     case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
     case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
     case 52: return c ? v(can_make_compound()) : kNoRule;
@@ -334,7 +335,7 @@ std::wstring condition_text(int16_t n) {
     case 35: layer_lock_item_text(text); break;
     case 44: layer_marquee_item_text(text); break;
     case 47: shape_attributes_item_text(text); break;
-    case 54: shape_marquee_item_text(text); break;
+    case 54: shape_marquee_menu_text(text); break;
     case 58: record_script_item_text(text); break;
     case 59: toolbox_item_text(text); break;
     case 60: brush_selector_bar_item_text(text); break;

@@ -493,7 +493,7 @@ void update_show_rulers_item(const MenuItemUpdateRecord* record) {
 }
 void update_show_shape_marquee_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(46)});
-  show_text(record, shape_marquee_item_text);
+  show_text(record, shape_marquee_menu_text);
 }
 void update_small_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(93)}, 95); }

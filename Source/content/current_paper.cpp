@@ -1,6 +1,7 @@
 #include "content/current_paper.h"
 
 #include "content/paper_sources.h"
+#include "content/papers/paper_grain.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,8 +47,10 @@ void read_paper_grain_row(int16_t row, int16_t column, int16_t count, uint8_t* o
     return;
   }
   auto wrap = [](int32_t v, int32_t size) { return ((v % size) + size) % size; };
-  const uint8_t* line = t.bytes + static_cast<ptrdiff_t>(wrap(row, t.height)) * t.row_bytes;
-  int32_t at = wrap(column, t.width);
+  // The grain origin (moved by movie frames and grain_position) shifts where the grain lies.
+  const PaperGrainOrigin origin = installed_grain_origin();
+  const uint8_t* line = t.bytes + static_cast<ptrdiff_t>(wrap(row - origin.row, t.height)) * t.row_bytes;
+  int32_t at = wrap(column - origin.column, t.width);
   for (int16_t i = 0; i < count; ++i) {
     out[i] = line[at];
     if (++at == t.width) at = 0;

@@ -25,6 +25,6 @@ struct PaperTexture {
   int16_t offset_h = 0;
 };
 PaperTexture current_paper_texture();
-// count grain bytes of a paper row from a column, both wrapped into the texture; 255 (full
-// grain) everywhere without a texture.
+// count grain bytes of a paper row from a column (canvas coordinates, shifted by the grain
+// origin), both wrapped into the texture; 255 (full grain) everywhere without a texture.
 void read_paper_grain_row(int16_t row, int16_t column, int16_t count, uint8_t* out);

@@ -341,8 +341,7 @@ void save_current_document(bool add_recent, bool check_exists, bool confirm) {
   if (!c) return;
   std::string path, name;
   if (movie_is_current()) {
-    MovieRecord* movie = c->frame_stack;
-    if (movie && movie_commit_frame(movie)) {
+    if (save_movie_document()) {
       path = c->full_path();
       name = c->file_name;
     }

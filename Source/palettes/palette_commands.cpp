@@ -72,18 +72,6 @@ std::vector<PaletteRecord*>& palette_bar_list() { return bars_list(); }
 
 bool palette_is_visible(const PaletteRecord* palette) { return palette && palette->window && palette->window->visible; }
 
-void apply_palette_layout(int16_t, int16_t) {
-  report_feature_unavailable("Palette Layout");
-}
-
-void save_palette_layout(int16_t) {
-  report_feature_unavailable("Save Palette Layout");
-}
-
-void delete_palette_layout() {
-  report_feature_unavailable("Delete Palette Layout");
-}
-
 int16_t& current_palette_layout() { return palette_commands_state().current_palette_layout; }
 
 void set_palette_layout(int16_t layout) { palette_commands_state().current_palette_layout = layout; }

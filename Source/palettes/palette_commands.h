@@ -48,10 +48,6 @@ void set_numbered_palette(int16_t number, PaletteRecord* palette);
 // The bars (1 toolbox, 2 brush selector, 3 property bar): the palette set-up's own list.
 std::vector<PaletteRecord*>& palette_bar_list();
 bool palette_is_visible(const PaletteRecord* palette);
-// Layout 1 is the default arrangement.
-void apply_palette_layout(int16_t layout, int16_t flag);
-void save_palette_layout(int16_t flag);
-void delete_palette_layout();
 int16_t& current_palette_layout();
 // Arranges the palettes in a layout (from 0).
 void set_palette_layout(int16_t layout);

@@ -38,6 +38,8 @@ void show_or_hide(WindowHandlerRecord* record, bool show) {
 
 uint8_t palettes_hidden() { return hidden_flag(); }
 
+void set_palettes_hidden_flag(uint8_t hidden) { hidden_flag() = hidden ? 1 : 0; }
+
 void toggle_hide_palettes() {
   WindowHandlerRecord* head = background_record();
   if (hidden_flag()) {
@@ -59,6 +61,8 @@ void toggle_hide_palettes() {
   set_menu_condition(kBrushSelectorShownCondition, 0);
   set_menu_condition(kPropertyBarShownCondition, 0);
   set_menu_condition(kPalettesNotHiddenCondition, hidden_flag() ? 0 : 1);
+  // The documents take the room of a bar that went, and give it back when it comes.
+  dock_top_bars();
 }
 
 void update_palettes_hidden_state() {

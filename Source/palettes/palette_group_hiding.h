@@ -22,3 +22,5 @@ void toggle_palette_window(PaletteRecord* palette);
 bool toggle_palette_window_record(WindowHandlerRecord* record);
 // Whether the floating windows are hidden as a group.
 uint8_t palettes_hidden();
+// A layout applied sets the state it was stored in (its windows already shown or hidden).
+void set_palettes_hidden_flag(uint8_t hidden);

@@ -314,13 +314,18 @@ void describe_palette_layout(PaletteLayoutRecord* record) {
     if (palette && palette->window) record->entries.push_back(describe_palette(palette));
 }
 
-void store_palette_layout(int16_t id, uint32_t type) {
+void store_palette_layout(int16_t id, const unsigned char* name, uint32_t type) {
   HWND main = host_globals().mainWindow;
   if (main && IsIconic(main)) return;
   PaletteLayoutRecord record;
   describe_palette_layout(&record);
   const std::vector<uint8_t> bytes = palette_layout_bytes(record);
-  store_preference_resource(type, id, bytes.data(), static_cast<int32_t>(bytes.size()));
+  store_named_preference_resource(type, id, name, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void set_current_palette_layout_record(const PaletteLayoutRecord* record) {
+  if (record) current_record() = std::make_unique<PaletteLayoutRecord>(*record);
+  else current_record().reset();
 }
 
 bool load_palette_layout() {

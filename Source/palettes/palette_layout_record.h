@@ -86,9 +86,11 @@ bool read_palette_layout_bytes(const std::vector<uint8_t>& bytes, PaletteLayoutR
 
 // The arrangement of the open palette windows now.
 void describe_palette_layout(PaletteLayoutRecord* record);
-// Writes the arrangement now as (type, id) into the preferences' resource file; nothing while
-// the main window is minimised.
-void store_palette_layout(int16_t id, uint32_t type);
+// Writes the arrangement now as (type, id), named when a name is given, into the preferences'
+// resource file; nothing while the main window is minimised.
+void store_palette_layout(int16_t id, const unsigned char* name, uint32_t type);
+// Makes the record the current layout record (null: none).
+void set_current_palette_layout_record(const PaletteLayoutRecord* record);
 // Reads 'PLOC' 2 as the current layout record. A record of another version is removed from the
 // file; then, as when there is none, the default record becomes current and the layout counts
 // as defaulted. The frame-stack window takes its place from the record. Always true.

@@ -211,6 +211,12 @@ TbxHandle acquire_palette_offscreen(int16_t rows, int16_t columns) {
 
 void release_palette_offscreen() { offscreen().lent = false; }
 
+void free_palette_offscreen() {
+  Offscreen& held = offscreen();
+  if (held.block) tbx_free_handle(held.block);
+  held = Offscreen{};
+}
+
 void fill_pixmap_rect(TbxHandle pixmap, const ShortRect& rect, PackedRgb color) {
   if (!pixmap || !*pixmap) return;
   const ShortRect all{0, 0, small_pixmap_rows(pixmap), small_pixmap_columns(pixmap)};

@@ -40,6 +40,8 @@ PackedRgb palette_background_color();
 // transparency) and its origin is the top-left corner of the area being redrawn.
 TbxHandle acquire_palette_offscreen(int16_t rows, int16_t columns);
 void release_palette_offscreen();
+// The offscreen's memory goes when the last palette has gone (the end of the run).
+void free_palette_offscreen();
 // Fills a rectangle of a small pixmap (its own coordinates, clipped to it) with an opaque colour.
 void fill_pixmap_rect(TbxHandle pixmap, const ShortRect& rect, PackedRgb color);
 // Blends a 'J3PC' picture (a small pixmap whose top byte is transparency) into the offscreen of

@@ -5,6 +5,7 @@
 
 #include "app/frame/app_services.h"
 #include "color/color_records.h"
+#include "color/colour_scripts.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -44,6 +45,7 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -51,7 +53,10 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
+#include "view/grid_paper.h"
+#include "view/grid_paper_script.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -71,6 +76,7 @@ struct RealHandler {
 // The commands whose parts are built; every other row registers unavailable_script_command.
 constexpr RealHandler kOpcodeHandlers[] = {
     {kColorOpcode, color_script_handler},
+    {kPaperColorOpcode, paper_color_script_handler},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},
@@ -114,12 +120,15 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kConvertToSelectionOpcode, convert_to_selection_command},
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
+    {kJoinOpcode, join_script_handler},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
     {kTextCutOpcode, text_cut_command},
     {kTextPasteOpcode, text_paste_command},
     {kTextClearOpcode, text_clear_command},
+    {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
     {kOpCollapseGroup, collapse_handler},
@@ -153,12 +162,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOptionsOpcode, gradation_options_handler},
+    {kGridPaperOpcode, grid_paper_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
 };
 
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
+    {kPrintableColorsSetting, printable_colors_script_handler},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},

@@ -168,7 +168,7 @@ void session_put_random_seeds(ScriptSession* session) {
 // The colours the brush engine paints with: the current one, then the background one.
 static void put_working_colours(ScriptSession* session) {
   record_color_to_session(session, true, brush_host_globals.painting_colour[0]);
-  record_color_to_session(session, false, current_colours().background);
+  record_color_to_session(session, false, brush_host_globals.painting_colour[1]);
 }
 
 void session_put_tool_state(ScriptSession* session) {

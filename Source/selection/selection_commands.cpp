@@ -1,6 +1,6 @@
 #include "selection/selection_commands.h"
 
-#include "shapes/shape_point_selection.h"
+#include "shapes/shape_sel.h"
 
 #include "windows/edit_area_registry.h"
 #include "selection/selection_to_path.h"
@@ -71,7 +71,7 @@ void select_all_layers() {
     case T::kPenTool:
     case T::kQuickCurveTool:
       for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
-        select_all_shape_points(cruiser::from_link(n));
+        select_layer_points(cruiser::from_link(n));
       return;
     default:
       if (!list_head_empty(c->children)) select_all_stack_layers();

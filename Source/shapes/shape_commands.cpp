@@ -2,7 +2,12 @@
 
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
+#include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/selected_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -19,8 +24,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-bool shapes_can_join_endpoints() { return false; }
-
 bool shapes_can_average_points(BrslDocWindow*) { return false; }
 
 int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
@@ -30,10 +33,14 @@ uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_show
 void toggle_shape_marquee() {
   auto& s = shape_commands_state();
   s.shape_marquee_shown = s.shape_marquee_shown ? 0 : 1;
+  // The selected layers are drawn again, so that their marquees come or go.
+  if (current_canvas && current_canvas->current_layer)
+    for_each_selected_layer([](cruiser* item) { update_canvas_rect(current_canvas, item, nullptr, true, true); });
+  set_bound_controls_bool(kShapeShowMarqueeControl, s.shape_marquee_shown != 0, true);
   set_menu_condition(54, s.shape_marquee_shown);
 }
 
-void shape_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
+void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
 
 void blend_shapes(BrslDocWindow*) {
   report_feature_unavailable("Blend");
@@ -49,10 +56,6 @@ void duplicate_shapes() {
 
 void run_duplicate_transform_dialog() {
   report_feature_unavailable("Set Duplicate Transform");
-}
-
-void join_shape_endpoints() {
-  report_feature_unavailable("Join Endpoints");
 }
 
 void close_selection() {

@@ -12,8 +12,11 @@ class cruiser;
 // current_tool_edits_shapes with this bit counts the point and pen tools too.
 constexpr int16_t kShapeToolsWide = 0x100;
 
+// The controls bound to the shape marquee switch.
+constexpr int16_t kShapeShowMarqueeControl = 305;
+
 struct ShapeCommandsState {
-  uint8_t shape_marquee_shown = 0;
+  uint8_t shape_marquee_shown = 1;  // not saved: shown at every start
   int16_t selection_style = 0;
   uint8_t pb_shape_stroke = 0;
   uint8_t pb_shape_fill = 0;
@@ -26,18 +29,16 @@ ShapeCommandsState& shape_commands_state();
 // and point tools.
 bool current_tool_edits_shapes(int16_t which);
 // What the selected shapes allow; no shape can be selected yet.
-bool shapes_can_join_endpoints();
 bool shapes_can_average_points(BrslDocWindow* window);
 // 0 when two shapes that can be blended are selected.
 int16_t shapes_blend_check(BrslDocWindow* window);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
-void shape_marquee_item_text(std::wstring& text);
+void shape_marquee_menu_text(std::wstring& text);
 void blend_shapes(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
-void join_shape_endpoints();
 void close_selection();
 void reset_shape_tool();
 void select_first_shape_point();

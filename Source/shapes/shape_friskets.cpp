@@ -26,7 +26,7 @@ Frisket* fill_frisket(shape& s, int16_t level) {
   if (!p) return nullptr;
   auto* f = new (std::nothrow) Frisket;
   if (!f) return nullptr;
-  const size_t name = std::min<size_t>(s.name.size(), kShapeNameBytes);
+  const size_t name = std::min<size_t>(s.name.size(), kShapeRecordNameBytes);
   f->name[0] = static_cast<unsigned char>(name);
   std::memcpy(f->name + 1, s.name.data(), name);
   f->group_level = level;

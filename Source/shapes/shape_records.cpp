@@ -102,7 +102,7 @@ void encode_shape_header(uint8_t* destination, const shape& s, int16_t& header_s
   o.u16(static_cast<uint16_t>(s.bounds.bottom));
   o.u16(static_cast<uint16_t>(s.bounds.right));
   o.u32(s.flags);
-  const size_t name = cut_at_character(s.name, kShapeNameBytes);
+  const size_t name = cut_at_character(s.name, kShapeRecordNameBytes);
   o.u8(static_cast<uint8_t>(name));
   std::memcpy(o.p, s.name.data(), name);
   o.p = destination + 64;
@@ -143,7 +143,7 @@ bool decode_shape_header(shape& s, const uint8_t* source, int16_t& header_size, 
   s.bounds.bottom = static_cast<int16_t>(in.u16());
   s.bounds.right = static_cast<int16_t>(in.u16());
   s.flags = in.u32();
-  const uint8_t name = std::min<uint8_t>(in.u8(), kShapeNameBytes);
+  const uint8_t name = std::min<uint8_t>(in.u8(), kShapeRecordNameBytes);
   s.name.assign(reinterpret_cast<const char*>(in.p), name);
   in.p = source + 64;
   s.shape_words[0] = in.u16();

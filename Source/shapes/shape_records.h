@@ -30,7 +30,7 @@ void orient_shape_contours(shape* s, int16_t direction);
 // point records, the shape's note as a length-prefixed text, then its subpaths.
 constexpr int16_t kShapeHeaderBytes = 108;
 constexpr int16_t kShapeRecordVersion = 2;
-constexpr int16_t kShapeNameBytes = 32;
+constexpr int16_t kShapeRecordNameBytes = 32;
 constexpr int16_t kBadShapeDataAlert = 549;
 
 

@@ -1,13 +1,16 @@
 // The whole attribute set of a text layer in one record: what undo keeps before an attribute
-// change and trades with the layer on undo and redo.
+// change and trades with the layer on undo and redo, and what a text_parameter_change command
+// carries.
 #pragma once
 
 #include <cstdint>
 
+#include "text/geometry/float_geometry.h"
+
 class TQZFont;
 
 struct TextAttributes {
-  float origin[2] = {0, 0};
+  FloatPoint origin;
   TQZFont* font = nullptr;  // not owned
   int32_t justification = 0;
   float point_size = 0;
@@ -31,5 +34,5 @@ struct TextAttributes {
   float shadow_blur = 0;
   int32_t shadow_blur_method = 0;
   float shadow_motion_direction = 0;
-  float shadow_offset[2] = {0, 0};
+  FloatPoint shadow_offset;
 };

@@ -17,6 +17,8 @@
 #include "QZFont.h"
 #include "tbx_text.h"
 #include "text/TextRecord.h"
+#include "text/text_palette.h"
+#include "text/text_parameter_command.h"
 #include "text/text_record.h"
 
 FontNameRecord& font_name_record() {
@@ -30,8 +32,6 @@ FontMenuState& font_menu_state() {
 }
 
 namespace {
-
-int16_t g_text_settings_for = 0;
 
 // Whether the text is one of the names the marked item passes over; the list is counted afresh
 // for every item, its first missing entry ending it.
@@ -271,6 +271,7 @@ void apply_current_font_to_text_layer() {
   if (record.set_font(font) < 0) error_alert(kFontRefusedAlert);
   record.refresh_layer();
   record.redraw_text();
+  record_text_parameter_change(text);
   set_document_changed(current_canvas->document_changed, true);
 }
 
@@ -293,6 +294,6 @@ void register_font_popup(LegacyPopup* popup) {
   rebuild_font_menu();
 }
 
-int32_t get_text_settings_for() { return g_text_settings_for; }
+int32_t get_text_settings_for() { return 1 - text_palette_state().settings_target; }
 
-void set_text_settings_for(int16_t choice) { g_text_settings_for = choice; }
+void set_text_settings_for(int16_t choice) { set_text_settings_target(static_cast<int16_t>(1 - choice)); }

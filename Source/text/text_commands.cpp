@@ -1,60 +1,259 @@
 #include "text/text_commands.h"
 
 #include "app/dialogs/feature_availability.h"
-#include "tbx_text.h"
+#include "commands/control_binding.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/text_cruiser.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "color/current_colours.h"
+#include "text/TextRecord.h"
+#include "text/text_palette.h"
+#include "text/text_parameter_command.h"
+#include "text/text_record.h"
+#include "text/text_script_records.h"
 
-TextCommandsState& text_commands_state() {
-  static TextCommandsState state;
-  return state;
+namespace {
+
+constexpr int16_t kTextAttributeOperation = 314;
+constexpr int32_t kOne = 0x10000;
+
+text_cruiser* current_text() {
+  text_cruiser* layer = nullptr;
+  return current_text_layer(nullptr, &layer) ? layer : nullptr;
 }
 
-void set_text_align(int16_t value) { text_commands_state().text_align = value; }
+// The layer's attributes are kept for undo before they change.
+void open_change(text_cruiser* layer) {
+  begin_layer_list_undo(kTextAttributeOperation, current_canvas);
+  note_text_undo(layer);
+  end_undo_checkpoint();
+}
 
-void set_text_blur(int32_t value) { text_commands_state().text_blur = value; }
+void close_change(text_cruiser* layer) {
+  layer->text_record->refresh_layer();
+  record_text_parameter_change(layer);
+  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+}
 
-void set_text_blur_direction(int32_t value) { text_commands_state().text_blur_direction = value; }
+// A discrete change: open, apply, close, when a text layer is current.
+template <typename Apply>
+void change_layer(Apply&& apply) {
+  text_cruiser* layer = current_text();
+  if (!layer) return;
+  open_change(layer);
+  apply(*layer->text_record);
+  close_change(layer);
+}
 
-void set_text_composite_method(int16_t value) { text_commands_state().text_composite_method = value; }
+// The 16.16 attributes: the member, its control, its live flag and the setter it reaches.
+struct FixedAttribute {
+  int32_t TextPaletteState::*member;
+  int16_t control;
+  uint8_t TextPaletteState::*live;
+  void (*apply)(TextRecord& r, float value, int16_t target);
+};
 
-void set_text_curve_centering(int32_t value) { text_commands_state().text_curve_centering = value; }
+const FixedAttribute kPointSize{&TextPaletteState::point_size, kTextPointSizeControl, &TextPaletteState::live_point_size,
+                                [](TextRecord& r, float v, int16_t) { r.set_point_size(v); }};
+const FixedAttribute kTracking{&TextPaletteState::tracking, kTextTrackingControl, &TextPaletteState::live_tracking,
+                               [](TextRecord& r, float v, int16_t) { r.set_tracking(v); }};
+const FixedAttribute kLeading{&TextPaletteState::leading, kTextLeadingControl, &TextPaletteState::live_leading,
+                              [](TextRecord& r, float v, int16_t) { r.set_leading(v); }};
+const FixedAttribute kOpacity{&TextPaletteState::opacity, kTextOpacityControl, &TextPaletteState::live_opacity,
+                              [](TextRecord& r, float v, int16_t t) { t == 1 ? r.set_shadow_opacity(v) : r.set_opacity(v); }};
+const FixedAttribute kBlur{&TextPaletteState::blur, kTextBlurControl, &TextPaletteState::live_blur,
+                           [](TextRecord& r, float v, int16_t t) { t == 1 ? r.set_shadow_blur(v) : r.set_blur(v); }};
+const FixedAttribute kBlurDirection{
+    &TextPaletteState::blur_direction, kTextBlurDirectionControl, &TextPaletteState::live_blur_direction,
+    [](TextRecord& r, float v, int16_t t) { t == 1 ? r.set_shadow_motion_direction(v) : r.set_motion_direction(v); }};
+const FixedAttribute kCurveCentering{&TextPaletteState::curve_centering, kTextCurveCenteringControl,
+                                     &TextPaletteState::live_curve_centering,
+                                     [](TextRecord& r, float v, int16_t) { r.set_centering(v); }};
 
-void set_text_curve_style(int16_t value) { text_commands_state().text_curve_style = value; }
+void set_value(const FixedAttribute& a, int32_t value) {
+  text_palette_state().*a.member = value;
+  set_bound_controls_long(a.control, value, false);
+}
+
+// The layer's rectangle before and after, grown by three screen pixels, is drawn again.
+void redraw_around(text_cruiser* layer, bool now) {
+  canvas* c = current_canvas;
+  ShortRect before = layer->bounds;
+  layer->text_record->update_layer_bounds();
+  if (!c || !c->get_doc_window()) return;
+  const ShortRect after = layer->bounds;
+  const int16_t grow = 3;
+  const ShortRect area{static_cast<int16_t>(std::min(before.top, after.top) - grow),
+                       static_cast<int16_t>(std::min(before.left, after.left) - grow),
+                       static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
+                       static_cast<int16_t>(std::max(before.right, after.right) + grow)};
+  if (now) redraw_canvas_rect(c, &area, nullptr);
+  else c->invalidate_rect(area);
+}
+
+void apply(const FixedAttribute& a) {
+  text_cruiser* layer = current_text();
+  if (!layer) return;
+  TextPaletteState& s = text_palette_state();
+  if (!(s.*a.live)) open_change(layer);
+  a.apply(*layer->text_record, static_cast<float>(s.*a.member / 65536.0), s.settings_target);
+  s.*a.live = 0;
+  record_text_parameter_change(layer);
+  redraw_around(layer, false);
+  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+}
+
+void track(const FixedAttribute& a) {
+  TextPaletteState& s = text_palette_state();
+  set_bound_controls_long(a.control, s.*a.member, true);
+  text_cruiser* layer = current_text();
+  if (!layer) return;
+  if (!(s.*a.live)) {
+    open_change(layer);
+    s.*a.live = 1;
+  }
+  a.apply(*layer->text_record, static_cast<float>(s.*a.member / 65536.0), s.settings_target);
+  redraw_around(layer, true);
+}
+
+}  // namespace
+
+void set_text_justification(int16_t justification) {
+  text_palette_state().justification = justification;
+  set_bound_controls_short(kTextAlignControl, static_cast<int16_t>(2 - justification), false);
+  change_layer([&](TextRecord& r) { r.set_justification(justification); });
+}
+
+void set_text_align(int16_t value) { set_text_justification(static_cast<int16_t>(2 - value)); }
+
+void set_text_composite_method(int16_t value) {
+  TextPaletteState& s = text_palette_state();
+  s.composite_method = value;
+  set_bound_controls_short(kTextCompositeMethodControl, value, false);
+  change_layer([&](TextRecord& r) {
+    if (s.settings_target == 1) r.set_shadow_composite_method(value);
+    else r.set_composite_method(value);
+  });
+}
+
+void set_text_curve_style(int16_t value) {
+  text_palette_state().curve_style = value;
+  enable_bound_controls(value != 0, kTextCurveCenteringControl, false);
+  set_bound_controls_short(kTextCurveStyleControl, value, false);
+  change_layer([&](TextRecord& r) { r.set_curve_mode(value); });
+}
+
+void set_text_directional_blur(int16_t, bool on) {
+  TextPaletteState& s = text_palette_state();
+  s.directional_blur = on;
+  enable_bound_controls(on, kTextBlurDirectionControl, false);
+  text_cruiser* layer = current_text();
+  if (!layer) return;
+  change_layer([&](TextRecord& r) {
+    if (s.settings_target == 1) r.set_shadow_blur_method(on ? 1 : 0);
+    else r.set_blur_method(on ? 1 : 0);
+  });
+  set_bound_controls_bool(kTextDirectionalBlurControl, on, false);
+}
+
+void set_text_shadow_state(int16_t shadow_method) {
+  text_palette_state().shadow_state = shadow_method;
+  set_bound_controls_short(kTextShadowStateControl, static_cast<int16_t>(2 - shadow_method), false);
+  text_cruiser* layer = current_text();
+  if (!layer) return;
+  open_change(layer);
+  TextRecord& r = *layer->text_record;
+  // Switching the shadow on or off points the shared controls at what is shown.
+  if (r.shadow_method != 0 && shadow_method == 0) point_text_palette_at(0);
+  else if (r.shadow_method == 0 && shadow_method != 0) point_text_palette_at(1);
+  r.set_shadow_method(shadow_method);
+  close_change(layer);
+}
+
+void set_text_shadow_state_value(int16_t value) { set_text_shadow_state(static_cast<int16_t>(2 - value)); }
+
+void set_text_blur(int32_t value) { set_value(kBlur, value); }
+void set_text_blur_direction(int32_t value) { set_value(kBlurDirection, value); }
+void set_text_curve_centering(int32_t value) { set_value(kCurveCentering, value); }
+void set_text_leading(int32_t value) { set_value(kLeading, value); }
+void set_text_opacity(int32_t value) { set_value(kOpacity, value); }
+void set_text_point_size(int32_t value) { set_value(kPointSize, value); }
+void set_text_tracking(int32_t value) { set_value(kTracking, value); }
+
+void commit_text_blur() { apply(kBlur); }
+void commit_text_blur_direction() { apply(kBlurDirection); }
+void commit_text_curve_centering() { apply(kCurveCentering); }
+void commit_text_leading() { apply(kLeading); }
+void commit_text_opacity() { apply(kOpacity); }
+void commit_text_point_size() { apply(kPointSize); }
+void commit_text_tracking() { apply(kTracking); }
+
+void track_text_point_size_slider() { track(kPointSize); }
+void track_text_opacity_slider() { track(kOpacity); }
 
 void set_text_font(int16_t value) {
-  text_commands_state().text_font = value;
+  text_palette_state().font_index = value;
   set_font_menu_index(value);
 }
 
-void set_text_leading(int32_t value) { text_commands_state().text_leading = value; }
-
-void set_text_opacity(int32_t value) { text_commands_state().text_opacity = value; }
-
-void set_text_point_size(int32_t value) { text_commands_state().text_point_size = value; }
-
-void set_text_shadow_state(int16_t value) { text_commands_state().text_shadow_state = value; }
-
-void set_text_tracking(int32_t value) { text_commands_state().text_tracking = value; }
-
-void set_text_directional_blur(int16_t, bool on) { text_commands_state().text_directional_blur = on; }
-
 void apply_text_font() { apply_font_menu_choice(); }
 
-void convert_text_to_shapes() {
-  report_feature_unavailable("Convert Text to Shapes");
+void set_text_shadow_color(uint32_t colour) {
+  text_cruiser* layer = current_text();
+  TextPaletteState& s = text_palette_state();
+  if (!layer || !layer->selected || s.settings_target != 1) return;
+  if (!s.live_colour) open_change(layer);
+  s.live_colour = 1;
+  layer->text_record->set_shadow_color(colour & 0x00FFFFFFu);
+  s.live_colour = 0;
+  record_text_parameter_change(layer);
+  redraw_around(layer, false);
 }
 
+void set_text_color_from_current(bool live) {
+  text_cruiser* layer = current_text();
+  TextPaletteState& s = text_palette_state();
+  if (layer && layer->selected && s.settings_target == 0) {
+    if (!s.live_colour) open_change(layer);
+    s.live_colour = 1;
+    layer->text_record->set_color(current_colours().current & 0x00FFFFFFu);
+    redraw_around(layer, live);
+    if (!live) {
+      s.live_colour = 0;
+      record_text_parameter_change(layer);
+    }
+  }
+  redraw_bound_controls(kTextColorSelectorControl, live);
+}
+
+void reset_text_tool() {
+  set_text_shadow_state(0);
+  set_text_settings_target(0);
+  set_text_justification(0);
+  set_text_blur(0);
+  commit_text_blur();
+  set_text_blur_direction(0);
+  commit_text_blur_direction();
+  set_text_composite_method(0);
+  set_text_curve_style(0);
+  set_text_curve_centering(0);
+  commit_text_curve_centering();
+  set_text_font(1);
+  apply_text_font();
+  set_text_leading(kOne);
+  commit_text_leading();
+  set_text_opacity(kOne);
+  commit_text_opacity();
+  set_text_point_size(24 * kOne);
+  commit_text_point_size();
+  set_text_tracking(0);
+  commit_text_tracking();
+}
+
+void convert_text_to_shapes() { report_feature_unavailable("Convert Text to Shapes"); }
+
 bool text_layer_has_effect(cruiser*) { return false; }
-
-void commit_text_blur() { text_commands_state().committed_text_blur = text_commands_state().text_blur; }
-
-void commit_text_blur_direction() { text_commands_state().committed_text_blur_direction = text_commands_state().text_blur_direction; }
-
-void commit_text_curve_centering() { text_commands_state().committed_text_curve_centering = text_commands_state().text_curve_centering; }
-
-void commit_text_leading() { text_commands_state().committed_text_leading = text_commands_state().text_leading; }
-
-void commit_text_opacity() { text_commands_state().committed_text_opacity = text_commands_state().text_opacity; }
-
-void commit_text_point_size() { text_commands_state().committed_text_point_size = text_commands_state().text_point_size; }
-
-void commit_text_tracking() { text_commands_state().committed_text_tracking = text_commands_state().text_tracking; }

@@ -1,5 +1,7 @@
-// Text as the commands reach it: the font menu, the text tool's settings and their commits, and
-// the text layers.
+// The text tool's palette commands: each changes the palette state and shows it, and when the
+// current layer is a text layer changes that layer too, as one undo step (314) recorded as one
+// text_parameter_change. Sliders change the layer live while dragged (the first step opens the
+// undo step) and record once when the drag ends, through the commit operations.
 #pragma once
 
 #include "text/font_names.h"
@@ -9,32 +11,9 @@
 class canvas;
 class cruiser;
 
-struct TextCommandsState {
-  int16_t text_align = 0;
-  int32_t text_blur = 0;
-  int32_t text_blur_direction = 0;
-  int16_t text_composite_method = 0;
-  int32_t text_curve_centering = 0;
-  int16_t text_curve_style = 0;
-  uint8_t text_directional_blur = 0;
-  int16_t text_font = 1;
-  int32_t text_leading = 0x10000;
-  int32_t text_opacity = 0x10000;
-  int32_t text_point_size = 24 * 0x10000;
-  int16_t text_settings_for = 0;
-  int16_t text_shadow_state = 0;
-  int32_t text_tracking = 0;
-  int32_t committed_text_blur = 0;
-  int32_t committed_text_blur_direction = 0;
-  int32_t committed_text_curve_centering = 0;
-  int32_t committed_text_leading = 0;
-  int32_t committed_text_opacity = 0;
-  int32_t committed_text_point_size = 0;
-  int32_t committed_text_tracking = 0;
-};
-TextCommandsState& text_commands_state();
-
-void set_text_align(int16_t value);
+// The commands as the command table hands them their values.
+void set_text_align(int16_t value);            // justification 2 - value
+void set_text_shadow_state_value(int16_t value);  // shadow method 2 - value
 void set_text_blur(int32_t value);
 void set_text_blur_direction(int32_t value);
 void set_text_composite_method(int16_t value);
@@ -44,14 +23,10 @@ void set_text_font(int16_t value);
 void set_text_leading(int32_t value);
 void set_text_opacity(int32_t value);
 void set_text_point_size(int32_t value);
-void set_text_shadow_state(int16_t value);
 void set_text_tracking(int32_t value);
 void set_text_directional_blur(int16_t zero, bool on);
 // Completes "Set Text Font": the font menu acts on the item set_text_font made current.
 void apply_text_font();
-void convert_text_to_shapes();
-// Whether the text layer's first effect is active; no text layer has effects yet.
-bool text_layer_has_effect(cruiser* layer);
 void commit_text_blur();
 void commit_text_blur_direction();
 void commit_text_curve_centering();
@@ -59,3 +34,18 @@ void commit_text_leading();
 void commit_text_opacity();
 void commit_text_point_size();
 void commit_text_tracking();
+
+// The operations behind them.
+void set_text_justification(int16_t justification);
+void set_text_shadow_state(int16_t shadow_method);
+// A slider's drag step: the layer follows at once, without a record.
+void track_text_point_size_slider();
+void track_text_opacity_slider();
+// The shadow colour from the text colour selector; the text colour from the current colour.
+void set_text_shadow_color(uint32_t colour);
+void set_text_color_from_current(bool live);
+void reset_text_tool();
+
+void convert_text_to_shapes();
+// Whether the text layer's first effect is active; no text layer has effects yet.
+bool text_layer_has_effect(cruiser* layer);

@@ -24,6 +24,7 @@
 #include "tbx_event.h"
 #include "text/TextRecord.h"
 #include "text/font_names.h"
+#include "text/text_commands.h"
 #include "text/text_palette.h"
 #include "text/text_tool_clicks.h"
 #include "tools/tool_stack.h"
@@ -777,17 +778,8 @@ void name_text_layer_from_text(cruiser* item) {
   t->name = plat::to_utf8(name);
 }
 
+// A committed colour reaches the text only while the text tool is current.
 void text_layer_color_changed(bool live) {
-  canvas* c = current_canvas;
-  cruiser* item = c ? c->current_layer : nullptr;
-  auto* text = item && item->kind == kind_text && item->selected ? dynamic_cast<text_cruiser*>(item) : nullptr;
-  if (text && text->text_record && current_tool_id() == kTextToolId) {
-    TextRecord& r = *text->text_record;
-    const uint32_t colour = current_colours().current & 0x00FFFFFFu;
-    if (r.color != colour) {
-      r.set_color(colour);
-      r.redraw_text();
-    }
-  }
-  redraw_bound_controls(kTextColorSelectorControl, live);
+  if (current_tool_id() == kTextToolId) set_text_color_from_current(live);
+  else redraw_bound_controls(kTextColorSelectorControl, live);
 }

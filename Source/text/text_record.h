@@ -29,7 +29,7 @@ uint32_t* text_record_colours(TextRecord* record);
 void name_text_layer_from_text(cruiser* text_layer);
 
 constexpr int16_t kTextColorSelectorControl = 380;
-// The current colour reaches the text: when the current document's current layer is a text layer
-// being edited (selected, under the text tool) its text takes the main colour and its area is
-// redrawn; then the text colour selector (380) is redrawn, at once while a drag goes on (live).
+// The current colour reaches the text: a selected current text layer whose palette addresses
+// the text takes the main colour (one undo step, recorded when the drag ends); then the text
+// colour selector (380) is redrawn, at once while a drag goes on (live).
 void text_layer_color_changed(bool live);

@@ -19,7 +19,12 @@
 #include "selection/channel_list.h"
 #include "tbx_text.h"
 #include "text/TextRecord.h"
+#include "text/text_palette.h"
 #include "text/text_record.h"
+#include "text/text_tool_clicks.h"
+#include "selection/selection_commands.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -31,6 +36,10 @@ constexpr int16_t kStartLabel = 83;
 constexpr int16_t kEndLabel = 85;
 constexpr int16_t kLengthLabel = 349;
 constexpr int16_t kCharacterLabel = 350;
+constexpr int16_t kCreateXLabel = 152;
+constexpr int16_t kCreateYLabel = 153;
+// Where a text may be created, in document pixels.
+constexpr double kCreateLimit = 16382;
 
 // The text and its terminator, and one more zero when that makes the record's length even.
 int32_t padded_length(int32_t n) { return n % 2 == 1 ? n + 1 : n + 2; }
@@ -124,6 +133,14 @@ bool range_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
 
 }  // namespace
 
+void record_text_create(int32_t x, int32_t y) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{kTextCreateOpcode, 0, 16};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  const int32_t point[2] = {x, y};
+  record_to_all_sessions(point, sizeof point, kScriptLongs);
+}
+
 void record_text_char(int32_t selection_start, int32_t selection_end, uint32_t code) {
   if (any_session_recording()) put_char(nullptr, selection_start, selection_end, code);
 }
@@ -184,6 +201,57 @@ bool text_delete_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     name_text_layer_from_text(r.layer);
     text_refresh_tail();
   });
+}
+
+bool text_create_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      double x = 0, y = 0;
+      if (!script_parse_double_arg(cursor, "x", &x, 0, kCreateLimit) ||
+          !script_parse_double_arg(cursor, "y", &y, 0, kCreateLimit) || !script_expect_end_of_line(cursor))
+        return false;
+      ScriptSession* to = target_of(cursor, session);
+      const ScriptRecordHeader h{kTextCreateOpcode, 0, 16};
+      put_or_record(to, &h, sizeof h, kScriptHeader);
+      const int32_t point[2] = {static_cast<int32_t>(x * 65536 + 0.5), static_cast<int32_t>(y * 65536 + 0.5)};
+      put_or_record(to, point, sizeof point, kScriptLongs);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay: {
+      int32_t point[2] = {};
+      if (!header || session_get_bytes(session, point, sizeof point, kScriptLongs) != kSessionDelivered) return false;
+      if (mode == kScriptPrint) {
+        char line[64];
+        std::snprintf(line, sizeof line, "text_create x %4.1f y %4.1f\n", point[0] / 65536.0, point[1] / 65536.0);
+        script_print_line(line);
+        return true;
+      }
+      BrslEditArea* area = current_edit_area();
+      canvas* c = area ? area->GetCanvas() : nullptr;
+      if (!c) return false;
+      deselect_layers(c, true);
+      text_cruiser* layer = start_text_layer_at(c, point[0], point[1]);
+      if (!layer) return false;
+      set_document_changed(c->document_changed, true);
+      prep_desired_memory();
+      update_menu_state();
+      rebuild_channels_list();
+      refresh_layer_controls(true);
+      layer->text_record->refresh_layer();
+      point_text_palette_at(0);
+      return true;
+    }
+    case kScriptDescribe:
+      describe_script_int_param(kCreateXLabel, session_tell(session), 1, 0);
+      describe_script_int_param(kCreateYLabel, session_tell(session) + 4, 1, 1);
+      return true;
+    default:
+      return true;
+  }
 }
 
 bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -13,12 +13,15 @@ struct ScriptSession;
 class canvas;
 class text_cruiser;
 
+constexpr int16_t kTextCreateOpcode = 309;
 constexpr int16_t kTextCharOpcode = 310;
 constexpr int16_t kTextDeleteOpcode = 311;
 constexpr int16_t kTextCutOpcode = 316;
 constexpr int16_t kTextPasteOpcode = 317;
 constexpr int16_t kTextClearOpcode = 318;
 
+// A new text layer at (x, y), 16.16 document pixels.
+void record_text_create(int32_t x, int32_t y);
 void record_text_char(int32_t selection_start, int32_t selection_end, uint32_t code);
 void record_text_delete(int32_t selection_start, int32_t selection_end);
 void record_text_clear(int32_t selection_start, int32_t selection_end);
@@ -32,6 +35,7 @@ bool current_text_layer_of(canvas** document, text_cruiser** layer);
 // The steps that end a played-back text change: channels, layer controls, memory, menus.
 void text_refresh_tail();
 
+bool text_create_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool text_delete_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool text_clear_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

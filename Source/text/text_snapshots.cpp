@@ -1,5 +1,6 @@
 #include "text/text_snapshots.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -14,36 +15,45 @@
 
 namespace {
 
-TextRecord* record_of(cruiser* item) {
-  auto* t = dynamic_cast<text_cruiser*>(item);
+TextRecord* record_of(const cruiser* item) {
+  auto* t = dynamic_cast<const text_cruiser*>(item);
   return t && t->text_record && t->text_record->placement ? t->text_record : nullptr;
 }
 
-// Every attribute in one walk, so that taking and giving are the same code.
+// Every attribute in one walk, in the record's order, so that taking and giving are the same
+// code: get reads the layer's value, set applies one through the layer's setter.
 template <typename Visit>
 void each_attribute(TextRecord& r, TextAttributes& a, Visit&& v) {
-  v(r.font, a.font);
-  v(r.justification, a.justification);
-  v(r.point_size, a.point_size);
-  v(r.ratio, a.ratio);
-  v(r.angle, a.angle);
-  v(r.slant, a.slant);
-  v(r.tracking, a.tracking);
-  v(r.leading, a.leading);
-  v(r.shadow_method, a.shadow_method);
-  v(r.curve_mode, a.curve_mode);
-  v(r.color, a.colour);
-  v(r.opacity, a.opacity);
-  v(r.composite_method, a.composite_method);
-  v(r.blur, a.blur);
-  v(r.blur_method, a.blur_method);
-  v(r.motion_direction, a.motion_direction);
-  v(r.shadow_color, a.shadow_colour);
-  v(r.shadow_opacity, a.shadow_opacity);
-  v(r.shadow_composite_method, a.shadow_composite_method);
-  v(r.shadow_blur, a.shadow_blur);
-  v(r.shadow_blur_method, a.shadow_blur_method);
-  v(r.shadow_motion_direction, a.shadow_motion_direction);
+  v(a.origin, [&] { FloatPoint o; r.get_origin(&o); return o; }, [&](FloatPoint o) { r.set_origin(o); });
+  v(a.font, [&] { return r.font; }, [&](TQZFont* f) { r.set_font(f); });
+  v(a.justification, [&] { return r.justification; }, [&](int32_t x) { r.set_justification(x); });
+  v(a.point_size, [&] { return r.point_size; }, [&](float x) { r.set_point_size(x); });
+  v(a.ratio, [&] { return r.ratio; }, [&](float x) { r.set_ratio(x); });
+  v(a.angle, [&] { return r.angle; }, [&](float x) { r.set_angle(x); });
+  v(a.slant, [&] { return r.slant; }, [&](float x) { r.set_slant(x); });
+  v(a.tracking, [&] { return r.tracking; }, [&](float x) { r.set_tracking(x); });
+  v(a.leading, [&] { return r.leading; }, [&](float x) { r.set_leading(x); });
+  v(a.shadow_method, [&] { return r.shadow_method; }, [&](int32_t x) { r.set_shadow_method(x); });
+  v(a.curve_mode, [&] { return r.curve_mode; }, [&](int32_t x) { r.set_curve_mode(x); });
+  v(a.centering, [&] { return r.get_centering(); }, [&](float x) { r.set_centering(x); });
+  v(a.colour, [&] { return r.color; }, [&](uint32_t x) { r.set_color(x); });
+  v(a.opacity, [&] { return r.opacity; }, [&](float x) { r.set_opacity(x); });
+  v(a.composite_method, [&] { return r.composite_method; }, [&](int16_t x) { r.set_composite_method(x); });
+  v(a.blur, [&] { return r.blur; }, [&](float x) { r.set_blur(x); });
+  v(a.blur_method, [&] { return r.blur_method; }, [&](int32_t x) { r.set_blur_method(x); });
+  v(a.motion_direction, [&] { return r.motion_direction; }, [&](float x) { r.set_motion_direction(x); });
+  v(a.shadow_colour, [&] { return r.shadow_color; }, [&](uint32_t x) { r.set_shadow_color(x); });
+  v(a.shadow_opacity, [&] { return r.shadow_opacity; }, [&](float x) { r.set_shadow_opacity(x); });
+  v(a.shadow_composite_method, [&] { return r.shadow_composite_method; },
+    [&](int16_t x) { r.set_shadow_composite_method(x); });
+  v(a.shadow_blur, [&] { return r.shadow_blur; }, [&](float x) { r.set_shadow_blur(x); });
+  v(a.shadow_blur_method, [&] { return r.shadow_blur_method; }, [&](int32_t x) { r.set_shadow_blur_method(x); });
+  v(a.shadow_motion_direction, [&] { return r.shadow_motion_direction; },
+    [&](float x) { r.set_shadow_motion_direction(x); });
+  v(a.shadow_offset, [&] { return r.get_shadow_offset(); }, [&](FloatPoint o) {
+    r.set_shadow_offset(o);
+    r.shadow_offset = ShortPoint{static_cast<int16_t>(std::lround(o.y)), static_cast<int16_t>(std::lround(o.x))};
+  });
 }
 
 // The characters typed again through the keyboard's path.
@@ -71,34 +81,38 @@ void* contents_block(const TextRecord& r) {
 
 }  // namespace
 
+void capture_text_attributes(text_cruiser* layer, TextAttributes* a) {
+  TextRecord* r = record_of(layer);
+  if (!r || !a) return;
+  each_attribute(*r, *a, [](auto& kept, auto get, auto) { kept = get(); });
+}
+
+void swap_text_attributes(text_cruiser* layer, TextAttributes* a) {
+  TextRecord* r = record_of(layer);
+  if (!r || !a) return;
+  each_attribute(*r, *a, [](auto& kept, auto get, auto set) {
+    const auto current = get();
+    set(kept);
+    kept = current;
+  });
+}
+
+void swap_text_attributes_undo(text_cruiser* layer, TextAttributes* a) { swap_text_attributes(layer, a); }
+
 void* capture_text_attributes(cruiser* item) {
-  TextRecord* r = record_of(item);
-  if (!r) return nullptr;
+  auto* layer = dynamic_cast<text_cruiser*>(item);
+  if (!record_of(layer)) return nullptr;
   void* block = tbx_alloc_block(sizeof(TextAttributes));
   if (!block) return nullptr;
   auto* a = new (block) TextAttributes();
-  each_attribute(*r, *a, [](auto& live, auto& kept) { kept = live; });
-  get_origin_of(*r, a->origin);
-  a->shadow_offset[0] = r->shadow_offset.h;
-  a->shadow_offset[1] = r->shadow_offset.v;
+  capture_text_attributes(layer, a);
   return block;
 }
 
 void exchange_text_attributes(cruiser* item, void** block) {
-  TextRecord* r = record_of(item);
-  if (!r || !block || !*block) return;
-  auto* a = static_cast<TextAttributes*>(*block);
-  each_attribute(*r, *a, [](auto& live, auto& kept) { std::swap(live, kept); });
-  float kept_origin[2];
-  get_origin_of(*r, kept_origin);
-  set_origin_of(*r, a->origin);
-  a->origin[0] = kept_origin[0];
-  a->origin[1] = kept_origin[1];
-  const float h = a->shadow_offset[0], v = a->shadow_offset[1];
-  a->shadow_offset[0] = r->shadow_offset.h;
-  a->shadow_offset[1] = r->shadow_offset.v;
-  r->shadow_offset = ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)};
-  r->reapply_attributes();
+  auto* layer = dynamic_cast<text_cruiser*>(item);
+  if (!record_of(layer) || !block || !*block) return;
+  swap_text_attributes(layer, static_cast<TextAttributes*>(*block));
 }
 
 void* capture_text_contents(cruiser* item, float origin[2]) {

@@ -4,6 +4,15 @@
 #pragma once
 
 class cruiser;
+class text_cruiser;
+struct TextAttributes;
+
+// The layer's attributes into the record, the layer unchanged.
+void capture_text_attributes(text_cruiser* text_layer, TextAttributes* attributes);
+// The record's attributes applied to the layer through its setters; the record then holds what
+// the layer had.
+void swap_text_attributes(text_cruiser* text_layer, TextAttributes* attributes);
+void swap_text_attributes_undo(text_cruiser* text_layer, TextAttributes* attributes);
 
 // A block holding the layer's attributes; null without a text record or memory.
 void* capture_text_attributes(cruiser* text_layer);

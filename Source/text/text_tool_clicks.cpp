@@ -18,7 +18,9 @@
 #include "text/TextRecord.h"
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
+#include "text/text_palette.h"
 #include "text/text_record.h"
+#include "text/text_script_records.h"
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
@@ -48,6 +50,7 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   c->append_child(layer);
   note_layer_inserted_undo(layer, nullptr, c);
   end_undo_checkpoint();
+  record_text_create(h, v);
   c->set_current_layer(layer);
   layer->selected = 1;
   set_document_changed(c->document_changed, true);
@@ -71,11 +74,13 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     discard_empty_text_layer_quietly(c);
     hit = start_text_layer_at(c, point.doc_h * 65536, point.doc_v * 65536);
     if (!hit) return;
+    point_text_palette_at(0);
   } else if (!hit->selected || c->current_layer != hit) {
     deselect_all_layers(c);
     c->set_current_layer(hit);
     hit->selected = 1;
   }
+  load_text_palette_from_layer(hit);
   if (TextRecord* record = hit->text_record; record && record->placement) {
     record->set_caret(static_cast<int32_t>(record->character_count()));
     record->placement->RestartCaretBlink(tbx_ticks_since_start());

@@ -2,11 +2,14 @@
 
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
+#include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "view/current_grid.h"
+#include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 GridCommandsState& grid_commands_state() {
   static GridCommandsState state;
@@ -30,10 +33,6 @@ void toggle_layout_grid() {
 }
 
 GridSettings* current_grid_settings() { return &current_grid(); }
-
-void run_grid_paper(int16_t) {
-  report_feature_unavailable("Grid Paper");
-}
 
 void grid_add_preset() {
   report_feature_unavailable("Add Grid Preset");
@@ -67,9 +66,49 @@ void select_golden_preset(int16_t index, const unsigned char*) { grid_commands_s
 
 void select_layout_grid_preset(int16_t index, const unsigned char*) { grid_commands_state().layout_grid_preset = index; }
 
-void set_perspective_grid_vertical_color(uint32_t colour) { grid_commands_state().perspective_vertical_color = colour; }
+namespace {
 
-void set_perspective_grid_horizontal_color(uint32_t colour) { grid_commands_state().perspective_horizontal_color = colour; }
+void invalidate_front_view() {
+  if (BrslEditArea* area = current_edit_area()) area->Invalidate();
+}
+
+}  // namespace
+
+uint32_t perspective_horizontal_color() { return current_grid().horizontal_line_colour; }
+
+void set_perspective_horizontal_color(uint32_t colour) {
+  current_grid().horizontal_line_colour = colour;
+  invalidate_front_view();
+}
+
+uint32_t perspective_vertical_color() { return current_grid().vertical_line_colour; }
+
+void set_perspective_vertical_color(uint32_t colour) {
+  current_grid().vertical_line_colour = colour;
+  invalidate_front_view();
+}
+
+void toggle_perspective_lines(bool vertical) {
+  GridSettings& g = current_grid();
+  uint8_t& shown = vertical ? g.show_vertical_lines : g.show_horizontal_lines;
+  shown = shown ? 0 : 1;
+  invalidate_front_view();
+}
+
+void reset_perspective_grid() {
+  const GridSettings fresh;
+  set_perspective_horizontal_color(fresh.horizontal_line_colour);
+  set_perspective_vertical_color(fresh.vertical_line_colour);
+  redraw_bound_controls(kVerticalColorControl, false);
+  redraw_bound_controls(kHorizontalColorControl, false);
+  GridSettings& g = current_grid();
+  g.show_horizontal_lines = g.show_vertical_lines = 1;
+  set_bound_controls_bool(kShowVerticalControl, true, false);
+  set_bound_controls_bool(kShowHorizontalControl, true, false);
+  g.perspective_spacing = fresh.perspective_spacing;
+  set_bound_controls_long(kGridSpacingControl, fresh.perspective_spacing * 65536, false);
+  invalidate_front_view();
+}
 
 void set_golden_levels(int32_t value) { grid_commands_state().golden_levels = value; }
 

@@ -10,15 +10,17 @@ class canvas;
 struct GridSettings;
 
 
+// The perspective-grid palette's controls.
+constexpr int16_t kShowVerticalControl = 349;
+constexpr int16_t kShowHorizontalControl = 350;
+constexpr int16_t kVerticalColorControl = 351;
+constexpr int16_t kHorizontalColorControl = 352;
+constexpr int16_t kGridSpacingControl = 383;
+
 struct GridCommandsState {
   uint8_t divine_proportion_shown = 0;
   uint8_t layout_grid_shown = 0;
-  uint8_t perspective_show_vertical = 1;
-  uint8_t perspective_show_horizontal = 1;
   uint8_t perspective_reset_position = 0;
-  uint32_t perspective_vertical_color = 0x8080FF;
-  uint32_t perspective_horizontal_color = 0x8000FF;
-  int16_t perspective_grid_spacing = 100;
   int16_t golden_preset = 0;
   int16_t layout_grid_preset = 0;
   std::string perspective_grid_preset;
@@ -53,7 +55,6 @@ void toggle_divine_proportion();
 void toggle_layout_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
-void run_grid_paper(int16_t playback);
 void grid_add_preset();
 void grid_delete_preset();
 void golden_add_preset();
@@ -63,8 +64,17 @@ void layout_grid_delete_preset();
 void select_perspective_grid_preset(const unsigned char* name);
 void select_golden_preset(int16_t index, const unsigned char* name);
 void select_layout_grid_preset(int16_t index, const unsigned char* name);
-void set_perspective_grid_vertical_color(uint32_t colour);
-void set_perspective_grid_horizontal_color(uint32_t colour);
+// The perspective grid's line colours in the grid record; a new one redraws the front view.
+uint32_t perspective_horizontal_color();
+void set_perspective_horizontal_color(uint32_t colour);
+uint32_t perspective_vertical_color();
+void set_perspective_vertical_color(uint32_t colour);
+// "Toggle Show Vertical Grid" and "Toggle Show Horizontal Grid": the perspective grid's lines of
+// one direction shown or hidden.
+void toggle_perspective_lines(bool vertical);
+// "Reset Perspective Grid": the colours, both directions and the spacing as a new run has them;
+// the palette's controls follow.
+void reset_perspective_grid();
 void set_golden_levels(int32_t value);
 void set_golden_opacity(int32_t value);
 void set_golden_size(int32_t value);

@@ -1,6 +1,7 @@
 // Movies through the whole program: File > New makes a frame stack when its Movie choice is
 // taken (the file and the onion skin asked for), the frame-stack window shows its frames, Next
 // Frame steps onto a new frame, Add Frames and Delete Frames of the Movie menu change the file,
+// File > Save writes the frames as numbered files,
 // the frames painted come back when the frame stack is opened again in the next run, and they make
 // an image hose's nozzle.
 #include <cstdint>
@@ -30,6 +31,7 @@ namespace {
 using e2e::ProgramRun;
 
 constexpr int16_t kNewImageMovieRadio = 13;
+constexpr int16_t kSaveNumberedFilesRadio = 6;
 
 void run_menu_command(const char* name) {
   CommandInvocation invocation = performed_invocation();
@@ -56,8 +58,11 @@ uint32_t colour(canvas* c) { return c->plane_database(plane_colour)->GetPixel(5,
 using MovieRun = ProgramRun;
 
 TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
-  const std::string path = std::filesystem::temp_directory_path().string() + "/brisal-e2e-movie.frm";
-  std::filesystem::remove(path);
+  const std::string folder = std::filesystem::temp_directory_path().string() + "/brisal-e2e-movie/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "movie.frm";
+  const std::string numbered = folder + "clip05.rif";
   std::string counts, labels;
   bool window_shown = false;
   uint32_t frames_after_new = 0, frames_after_next = 0, frames_after_add = 0, frames_after_delete = 0;
@@ -97,6 +102,18 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     frames_after_delete = current_canvas->frame_stack->header.frame_count;
     return true;
   });
+  steps.push_back([&] {
+    // File > Save of a changed movie asks how: as numbered files, named by the save dialog.
+    paint(current_canvas, 0x002040C0);
+    tbxtest_push_answer(kSaveNumberedFilesRadio);
+    tbxtest_push_answer(1);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = std::wstring(numbered.begin(), numbered.end());
+    plat::common_dialog_answers().push(file);
+    run_menu_command("MenuFile|Save");
+    return true;
+  });
   ASSERT_TRUE(run_steps(steps));
   EXPECT_EQ(frames_after_new, 1u);
   EXPECT_TRUE(window_shown);
@@ -105,6 +122,8 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   EXPECT_EQ(labels, "1,2");
   EXPECT_EQ(frames_after_add, 4u);  // the new frame stored, then two more
   EXPECT_EQ(frames_after_delete, 3u);
+  for (const char* name : {"clip05.rif", "clip06.rif", "clip07.rif"}) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder + "clip08.rif"));
 
   // The next run opens the frame stack: the blue frame is first now, then the two blank ones.
   uint32_t first = 0, second = 0;
@@ -143,7 +162,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   EXPECT_EQ(nozzle_size, "2x2");
   EXPECT_EQ(nozzle_caption.rfind("image hose 3 items (height ", 0), 0u);
   EXPECT_EQ(nozzle_first, 0x002040C0u);
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -100,4 +100,55 @@ TEST_F(ShapeSelection, ADrawnRectangleBecomesTheSelectionAndUndoBringsItBack) {
   EXPECT_EQ(friskets_undone, 0u);
 }
 
+// Two rectangles drawn with the tool and made one compound from the Shapes menu: the inner one
+// becomes a hole, seen on the screen; Release Compound gives it back as a layer of its own.
+TEST_F(ShapeSelection, MakeCompoundCutsAHoleThatReleaseCompoundFillsAgain) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  size_t drawn = 0, compound = 0, released = 0;
+  uint32_t ring = 0, hole = 0, hole_released = 0;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/shape-compound.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        set_tool_by_index(tools::kRectShapeTool - 1);
+        e2e::queue_drag(desktop->input(), e2e::screen_of(area, 20, 20), e2e::screen_of(area, 140, 120));
+        return true;
+      },
+      [&] {
+        if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || count(c->children) != 1) return false;
+        e2e::queue_drag(desktop->input(), e2e::screen_of(area, 60, 50), e2e::screen_of(area, 100, 90));
+        return true;
+      },
+      [&] {
+        if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || count(c->children) != 2) return false;
+        drawn = count(c->children);
+        // Both selected, as Shift-clicks in the Layers palette leave them.
+        for (ListNode* n = c->children.next; n != &c->children; n = n->next) cruiser::from_link(n)->selected = 1;
+        run_menu_command("MenuShapes|Make_Compound");
+        compound = count(c->children);
+        return true;
+      },
+      [&] {
+        ring = desktop->screen_pixel(e2e::screen_of(area, 40, 70)) & 0x00FFFFFF;
+        hole = desktop->screen_pixel(e2e::screen_of(area, 80, 70)) & 0x00FFFFFF;
+        run_menu_command("MenuShapes|Release_Compound");
+        released = count(c->children);
+        return true;
+      },
+      [&] {
+        hole_released = desktop->screen_pixel(e2e::screen_of(area, 80, 70)) & 0x00FFFFFF;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(drawn, 2u);
+  EXPECT_EQ(compound, 1u);
+  EXPECT_EQ(ring, 0x000000u);
+  EXPECT_EQ(hole, 0xFFFFFFu);
+  EXPECT_EQ(released, 2u);
+  EXPECT_EQ(hole_released, 0x000000u);
+}
+
 }  // namespace

@@ -24,6 +24,8 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
 #include "selection/selection_state.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -229,6 +231,33 @@ TEST_F(TextAndDrops, AClickInTheTextPlacesTheCaretWhereTypingGoes) {
   EXPECT_EQ(typed, "HIH");
   EXPECT_EQ(inserted, "HoIH");
   EXPECT_EQ(after_cut, "");
+}
+
+// A script that makes a text layer and types into it plays back into the front document.
+TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
+  canvas* c = nullptr;
+  ScriptSession compiled;
+  std::string played;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-script.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        const std::string script =
+            "text_create x 40.0 y 80.0\n"
+            "text_char start 0 end 0 ch 72\n"
+            "text_char start 1 end 1 ch 105\n";
+        EXPECT_TRUE(compile_script_text(script, &compiled)) << script_error_code;
+        return start_session_playback(&compiled, kOrdinaryPlayback);
+      },
+      [&] {
+        auto* text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record) return false;
+        played = text->text_record->laid_out_text;
+        return played.size() >= 2;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(played, "Hi");
 }
 
 TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNothing) {

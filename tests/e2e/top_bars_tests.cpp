@@ -1,8 +1,14 @@
 // The Property Bar and the Brush Selector bar in a running program: on a first start they dock
 // along the top of the main window, the Property Bar spanning what the Brush Selector leaves, and
 // a new document window opens below the bar, covered by no part of it; hidden, the Property Bar
-// floats at its own width and the document area fills the client area again.
+// floats at its own width and the document area fills the client area again. A layout saved and
+// chosen from the menu puts the palettes back.
+#include <string>
+
 #include "app/frame/host_globals.h"
+#include "app/frame/menu_bars.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
@@ -10,8 +16,10 @@
 #include "palettes/bars_list.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/top_bar_docking.h"
+#include "palettes/window_layouts.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_menu.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -39,7 +47,8 @@ class TopBars : public ProgramRun {};
 
 TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloat) {
   bool came_up = false, docked = false, selector_docked = false, covered = true, document_made = false;
-  ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{};
+  ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{}, area_shown_again{}, area_all_hidden{},
+      area_all_back{};
   int16_t docked_width = 0, hidden_width = 0;
   run_until_up(
       [&](HWND main) {
@@ -70,6 +79,13 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
         toggle_palette_window(p);
         hidden_width = p->width;
         area_hidden = screen_rect(host_globals().clientWindow);
+        // Shown again it docks again; Hide Palettes gives the documents its room, and back.
+        toggle_palette_window(p);
+        area_shown_again = screen_rect(host_globals().clientWindow);
+        toggle_hide_palettes();
+        area_all_hidden = screen_rect(host_globals().clientWindow);
+        toggle_hide_palettes();
+        area_all_back = screen_rect(host_globals().clientWindow);
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
       },
       &came_up);
@@ -91,6 +107,51 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
   EXPECT_EQ(hidden_width, kUndockedPropertyBarWidth);
   EXPECT_EQ(area_hidden.top, client.top - 1);
   EXPECT_GE(area_hidden.bottom, client.bottom);
+  EXPECT_EQ(area_shown_again.top, area.top);
+  EXPECT_EQ(area_all_hidden.top, client.top - 1);
+  EXPECT_EQ(area_all_back.top, area.top);
+}
+
+// Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
+// hides the Property Bar; choosing "Work" from the menu puts both back, the bar docked again.
+TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
+  bool came_up = false, listed = false, hidden = false, shown_again = false, docked_again = false;
+  ShortRect before{}, moved{}, back{};
+  run_until_up(
+      [&](HWND) {
+        PaletteRecord* toolbox = ::bar(kToolboxBar);
+        PaletteRecord* p = ::bar(kPropertyBar);
+        if (!toolbox || !p) return;
+        tbx_window_screen_rect(toolbox->window, kTbxContentRect, &before);
+        CommandInvocation choice{};
+        choice.perform = 1;
+        tbxtest_push_text_answer(1, "Work");
+        run_command_by_name("MenuWindow|Save_Layout", &choice);
+        const MenuBarGlobals& g = menu_bar_globals();
+        unsigned char text[256] = {};
+        if (g.arrangePalettesMenu) tbx_get_menu_item_text(g.arrangePalettesMenu, g.firstAddedArrangeItem, text);
+        listed = std::string(reinterpret_cast<const char*>(text + 1), text[0]) == "Work";
+        tbx_move_window(toolbox->window, static_cast<int16_t>(before.left + 300), static_cast<int16_t>(before.top + 200), false);
+        tbx_window_screen_rect(toolbox->window, kTbxContentRect, &moved);
+        toggle_palette_window(p);
+        hidden = !p->window->visible;
+        choice.menu_id = 0;
+        choice.item = g.firstAddedArrangeItem;
+        run_command_by_name("MenuWindow|Default", &choice);
+        tbx_window_screen_rect(toolbox->window, kTbxContentRect, &back);
+        shown_again = p->window->visible;
+        docked_again = property_bar_docked();
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_TRUE(listed);
+  EXPECT_NE(moved.left, before.left);
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(back.left, before.left);
+  EXPECT_EQ(back.top, before.top);
+  EXPECT_TRUE(shown_again);
+  EXPECT_TRUE(docked_again);
 }
 
 }  // namespace

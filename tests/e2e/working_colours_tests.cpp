@@ -10,6 +10,10 @@
 #include "color/colour_swatches.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
+#include "color/working_colours.h"
+#include "paint/brush_host.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -122,6 +126,33 @@ TEST_F(WorkingColoursRun, TheDropperTakesTheColoursItIsDrawnAcross) {
   EXPECT_EQ(after_click, 0xC02010u);
   EXPECT_EQ(after_drag, 0xFFFFFFu);
   EXPECT_EQ(painting_colour(), 0xFFFFFFu);
+}
+
+// The menu rows: Swap Colors exchanges the two colours the engine paints with, and Set Paper
+// Color gives the document's paper the main colour.
+TEST_F(WorkingColoursRun, TheMenuRowsSwapTheColoursAndSetThePaper) {
+  canvas* c = nullptr;
+  uint32_t main_after = 0, background_after = 0, paper = 0;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(40, 40, "/tmp/paper-run.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        set_both_colors(0x112233, 0x445566);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuOther|Swap_colors", &invocation);
+        main_after = painting_colour();
+        background_after = brush_host_globals.painting_colour[1];
+        invocation = performed_invocation();
+        run_command_by_name("MenuCanvas|Set_Paper_Color", &invocation);
+        paper = c->paper_colour;
+        tbxtest_push_answer(3);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(main_after, 0x445566u);
+  EXPECT_EQ(background_after, 0x112233u);
+  EXPECT_EQ(paper, 0x445566u);
 }
 
 }  // namespace

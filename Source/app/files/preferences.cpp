@@ -99,7 +99,7 @@ void tell_of_failed_store() {
 
 // Writes the record into the current file as (type, id): a resource of the right size is
 // reused, one of another size replaced; nothing is stored without memory for a new one.
-void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
+void store_record(uint32_t type, int16_t id, const void* record, int32_t size, const unsigned char* name = nullptr) {
   TbxHandle resource = tbx_find_resource_in_current_file(type, id);
   if (resource && tbx_resource_data_size(resource) == size) {
     tbx_load_resource_data(resource);
@@ -112,7 +112,7 @@ void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
     // flips it into the file's order by its counts), so they must be the record already.
     std::memcpy(*resource, record, static_cast<size_t>(size));
     static const unsigned char kNoName[1] = {0};
-    tbx_add_resource_to_file(resource, type, id, kNoName);
+    tbx_add_resource_to_file(resource, type, id, name ? name : kNoName);
     if (tbx_last_resource_result() != 0) {
       tbx_free_handle(resource);
       return;
@@ -382,6 +382,13 @@ void store_preference_resource(uint32_t type, int16_t id, const void* data, int3
   if (!data || size <= 0 || contents_file() == -1) return;
   ContentsFileScope scope;
   store_record(type, id, data, size);
+}
+
+void store_named_preference_resource(uint32_t type, int16_t id, const unsigned char* name, const void* data,
+                                     int32_t size) {
+  if (!data || size <= 0 || contents_file() == -1) return;
+  ContentsFileScope scope;
+  store_record(type, id, data, size, name);
 }
 
 std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id) {

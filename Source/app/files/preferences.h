@@ -142,6 +142,9 @@ void save_preference_records();
 // Another record of the preferences' resource file, as (type, id): stored whole (in memory
 // order), or read back (empty when the file holds none).
 void store_preference_resource(uint32_t type, int16_t id, const void* data, int32_t size);
+// The same under a resource name (length-prefixed), which a new resource takes.
+void store_named_preference_resource(uint32_t type, int16_t id, const unsigned char* name, const void* data,
+                                     int32_t size);
 std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id);
 // Takes (type, id) out of the preferences' resource file and writes the file; nothing when absent.
 void remove_preference_resource(uint32_t type, int16_t id);

@@ -31,21 +31,21 @@ bool g_new_file_requested = false;
 
 TQZStringUTF8 g_program_folder_override;
 
-bool file_exists(const TQZStringUTF8& path) {
+bool item_exists(const TQZStringUTF8& path, bool folders_too) {
   std::unique_ptr<TQZFile, void (*)(TQZFile*)> file(TQZFile::Create(path), [](TQZFile* f) {
     if (f) f->Dispose();
   });
-  return file && file->Exists() && !file->IsFolder();
+  return file && file->Exists() && (folders_too || !file->IsFolder());
 }
 
 // The resource folders in search order; `steps` of them are tried.
-bool search_resource_folders(const TQZStringUTF8& name, TQZStringUTF8& out, int steps) {
+bool search_resource_folders(const TQZStringUTF8& name, TQZStringUTF8& out, int steps, bool folders_too = false) {
   const std::string base = program_folder().Bytes() + kResourcesFolder + TQZFile::fgSeparator;
   const std::string candidates[3] = {base + ui_language_code() + TQZFile::fgSeparator,
                                      base + kDefaultLanguage + TQZFile::fgSeparator, base};
   for (int i = 0; i < steps; ++i) {
     out = TQZStringUTF8(candidates[i] + name.Bytes());
-    if (file_exists(out)) return true;
+    if (item_exists(out, folders_too)) return true;
   }
   return false;
 }
@@ -142,6 +142,10 @@ bool registry_switch_on(const char* value_name) {
 }
 
 bool locate_resource_file(const TQZStringUTF8& name, TQZStringUTF8& out) { return search_resource_folders(name, out, 3); }
+
+bool locate_resource_item(const TQZStringUTF8& name, TQZStringUTF8& out) {
+  return search_resource_folders(name, out, 3, true);
+}
 
 bool find_language_resource(const TQZStringUTF8& name, TQZStringUTF8& out) {
   return search_resource_folders(name, out, 2);

@@ -29,6 +29,8 @@ void set_program_folder(const TQZStringUTF8& folder);
 // Search order: Resources/<language>/name, Resources/EN/name, Resources/name below the program
 // folder. out holds the last path tried, also when nothing was found.
 bool locate_resource_file(const TQZStringUTF8& name, TQZStringUTF8& out);
+// The same search for a file or a folder.
+bool locate_resource_item(const TQZStringUTF8& name, TQZStringUTF8& out);
 // The two language folders only.
 bool find_language_resource(const TQZStringUTF8& name, TQZStringUTF8& out);
 bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out);

@@ -220,7 +220,7 @@ bool save_settings() {
 }
 
 void save_preference_resources() {
-  store_palette_layout(kPaletteLayoutId, kPaletteLayoutType);
+  store_palette_layout(kPaletteLayoutId, nullptr, kPaletteLayoutType);
   int16_t preferences = preference_resource_file();
   if (preferences != -1 && saved_sf_state()) {
     ResFileScope scope(preferences);

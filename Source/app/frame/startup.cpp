@@ -14,6 +14,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/colour_swatches.h"
+#include "color/colour_wheel_controls.h"
 #include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -61,12 +62,14 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
 #include "palettes/top_bar_docking.h"
+#include "palettes/window_layouts.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
@@ -292,6 +295,7 @@ void release_run_objects() {
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
@@ -465,6 +469,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
+  register_colour_wheel_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();
@@ -542,6 +547,7 @@ bool start_up() {
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   dock_bars_at_start_up();
+  rebuild_layout_menu();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");

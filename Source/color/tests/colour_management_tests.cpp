@@ -20,7 +20,9 @@
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "Framework/StringTable.h"
 #include "icm_places.h"
+#include "program_alerts.h"
 #include "icm_test_profiles.h"
 #include "QZStringUTF8.h"
 #include "win32_registry.h"
@@ -445,6 +447,76 @@ TEST_F(DocumentColour, CmykImportsConvertFromTheProfileTheSettingsChoose) {
     desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     EXPECT_FALSE(converter.Prepare(cm, nullptr, 0, false, true));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentColour, TheAssignListHoldsTheDocumentsOwnProfileWhenItIsNotInstalled) {
+  const Bytes own = icmtest::srgb_profile(L"Came with the file");
+  cm->AssignProfileData(own.data(), static_cast<uint32_t>(own.size()));
+  {
+    AssignProfileDialogData data(cm);
+    EXPECT_EQ(data.profiles.at(kAssignOwnProfileKey), L"Came with the file");
+    EXPECT_EQ(data.profileList.GetValue().size(), 3u);
+    EXPECT_EQ(data.selector.GetValue(), L"DefaultProfile");
+    EXPECT_EQ(data.defaultProfileName, cmtest::kSrgbDescription);
+  }
+  cm->SetNoProfile(true);
+  AssignProfileDialogData data(cm);
+  EXPECT_EQ(data.profiles.count(kAssignOwnProfileKey), 0u);  // standing on the default, which is listed
+  EXPECT_EQ(data.selector.GetValue(), L"NoProfile");
+}
+
+TEST_F(DocumentColour, TheConvertDialogNamesTheDocumentsProfileAndOffersTheEngines) {
+  ConvertToProfileDialogData data(cm);
+  EXPECT_EQ(data.current.GetValue(), cmtest::kSrgbDescription);
+  EXPECT_EQ(data.engines.GetValue(), std::vector<std::wstring>{CMSManager::WindowsEngineName()});
+  EXPECT_EQ(data.engineSelected.GetValue(), CMSManager::WindowsEngineName());
+  EXPECT_TRUE(data.flatten.GetValue());
+  cm->AssignProfileFile(L"");
+  ConvertToProfileDialogData unknown(cm);
+  EXPECT_EQ(unknown.current.GetValue(), StringTable::Instance()->Lookup(L"CM Convert Dialog", L"Unknown Profile"));
+}
+
+TEST_F(DocumentColour, TheProofingDialogConfirmsTheCurrentDocumentsSwitch) {
+  canvas document;
+  canvas* before = current_canvas;
+  current_canvas = &document;
+  document.colour_document->SetProofing(true);
+  {
+    ProofingDialogData data;
+    EXPECT_TRUE(data.turnOn.GetValue());
+    EXPECT_TRUE(data.turnOnEnabled.GetValue());
+    EXPECT_EQ(data.renderingIntent.GetValue(), kIntentIndexRelative);
+    // The output profiles: the two display profiles and the printer profile.
+    EXPECT_EQ(data.profiles.GetValue(), (std::vector<std::wstring>{cmtest::kSrgbDescription, cmtest::kLinearDescription,
+                                                                   cmtest::kPressDescription}));
+  }
+  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, 13);
+  run_color_proofing_dialog();
+  EXPECT_TRUE(document.colour_document->IsProofing());
+  EXPECT_NE(document.colour_document->GetTransform()->handle, nullptr);
+  current_canvas = before;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColourSettings, TheProgramsProfileFolderIsFoundAmongItsResources) {
+  testkit::ProgramAlerts resources;  // the main resource file, whose string list names the folder
+  ASSERT_TRUE(resources.open());
+  const std::string root = testing::TempDir() + "cm_program";
+  fs::remove_all(root);
+  set_program_folder(TQZStringUTF8(root + "/"));
+  EXPECT_EQ(cm_profile_content_folder_path(), L"");
+  fs::create_directories(root + "/Resources/Color Profiles");
+  const std::wstring found = cm_profile_content_folder_path();
+  set_program_folder(TQZStringUTF8(""));
+  fs::remove_all(root);
+  EXPECT_EQ(found, wide(root) + L"/Resources/Color Profiles/");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "recorded_session.h"
+
 #include <string>
 #include <vector>
 
@@ -40,11 +42,9 @@ class Dropper : public ::testing::Test {
     std::vector<uint32_t> row(16);
     for (int x = 0; x < 16; ++x) row[x] = x < 8 ? kLeft : kRight;
     for (int16_t y = 0; y < 8; ++y) doc->planes[0].database()->pb_put(y, 0, 16, row.data());
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
+    recording.start();
   }
   void TearDown() override {
-    detach_recording_session(&recording);
     doc->current_channel = nullptr;
     release_cruiser(doc);
     edited_colour() = EditedColour{};
@@ -59,14 +59,10 @@ class Dropper : public ::testing::Test {
     p.modifiers = modifiers;
     return p;
   }
-  std::string recorded() {
-    std::string text;
-    EXPECT_TRUE(print_session(&recording, &text));
-    return text;
-  }
+  std::string recorded() { return recording.text(); }
   riptest::TileEngineRun tiles;
   canvas* doc = nullptr;
-  ScriptSession recording;
+  RecordedSession recording;
 };
 
 // The colour follows the pointer while the button is held; one record is written at the release.

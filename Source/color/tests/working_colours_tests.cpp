@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "recorded_session.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
 #include "color/working_colours.h"
+#include "commands/slider_procedures.h"
 #include "commands/event_change_flags.h"
 #include "effects/current_gradient.h"
 #include "paint/brush_host.h"
@@ -39,22 +42,16 @@ class WorkingColours : public ::testing::Test {
     color_commands_state().color_info_hsv = 0;
     reset_colors();
     event_change_flags = 0;
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
+    recording.start();
   }
   void TearDown() override {
-    detach_recording_session(&recording);
     current_gradient().record.reset();
     color_commands_state().color_info_hsv = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();
   }
-  std::string recorded() {
-    std::string text;
-    EXPECT_TRUE(print_session(&recording, &text));
-    return text;
-  }
-  ScriptSession recording;
+  std::string recorded() { return recording.text(); }
+  RecordedSession recording;
 };
 
 TEST_F(WorkingColours, SettingTheActiveColourReachesTheEngineAndIsRecordedOnce) {
@@ -84,9 +81,7 @@ TEST_F(WorkingColours, BothColoursAreSetBackgroundFirstAndTheActiveChoiceStays) 
 TEST_F(WorkingColours, SwappingTwiceRestoresEverythingAndTheActiveRoleKeepsItsSlot) {
   set_both_colors(0x112233, 0x445566);
   const uint32_t hls_main = colour_hls_values().current, hls_background = colour_hls_values().background;
-  detach_recording_session(&recording);
-  recording.bytes.clear();
-  attach_recording_session(&recording);
+  recording.restart();
   EXPECT_EQ(swap_colors(), 1);
   EXPECT_EQ(current_colours().current, 0x445566u);
   EXPECT_EQ(engine_main(), 0x445566u);
@@ -179,6 +174,26 @@ TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
   current_gradient().record->working_colours = 0;
   set_active_color(0x00FF00, false);
   EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The Color Info sliders take their values from the colour state and apply a move.
+TEST_F(WorkingColours, TheColorInfoSlidersAreLinkedToTheColourState) {
+  register_working_colour_procedures();
+  static const unsigned char kSetGreen[] = "\x09Set Green";
+  SliderInitProc link = slider_init_proc(kSetGreen);
+  SliderActionProc moved = slider_action_proc(kSetGreen);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(moved, nullptr);
+  LegacySlider slider{};
+  link(&slider);
+  EXPECT_EQ(slider.value_ptr, bind_green_slider_value());
+  *slider.value_ptr = 200 << 16;
+  EXPECT_EQ(moved(), 1);
+  EXPECT_EQ(current_colours().current, 0x00C800u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "color/cm_proofing.h"
 #include "color/color_management_commands.h"
 #include "color/current_colours.h"
+#include "color/colour_scripts.h"
 #include "color/working_colours.h"
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
@@ -59,6 +60,7 @@
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "transform/transform_commands.h"
@@ -503,7 +505,7 @@ void shapes_duplicate_command(CommandInvocation*) { duplicate_shapes(); }
 void shapes_set_duplicate_transform_command(CommandInvocation*) { run_duplicate_transform_dialog(); }
 
 void shapes_join_endpoints_command(CommandInvocation* invocation) {
-  if (performing(invocation)) join_shape_endpoints();
+  if (performing(invocation)) join_endpoints();
 }
 
 void shapes_show_shape_marquee_command(CommandInvocation* invocation) {

@@ -17,6 +17,7 @@
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
 #include "view/grid_commands.h"
+#include "view/grid_paper.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void esoterica_growth_command(CommandInvocation*) {
 }
 
 void esoterica_grid_paper_command(CommandInvocation*) {
-  run_grid_paper(kFromMenu);
+  apply_grid_paper(true);
   remember_last_effect("MenuEsoterica|Grid_Paper");
 }
 

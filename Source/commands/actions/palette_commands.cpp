@@ -12,6 +12,7 @@
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
+#include "palettes/window_layouts.h"
 #include "commands/actions/command_actions.h"
 #include "commands/custom/add_command_dialog.h"
 #include "commands/custom/palette_organizer.h"
@@ -157,11 +158,11 @@ void window_default_command(CommandInvocation* invocation) {
   if (!invocation) return;
   const int16_t layout =
       static_cast<int16_t>(invocation->item - menu_bar_globals().firstAddedArrangeItem + 1);
-  apply_palette_layout(layout, 0);
+  arrange_palettes(layout, nullptr);
 }
 
-void window_save_layout_command(CommandInvocation*) { save_palette_layout(0); }
-void window_delete_layout_command(CommandInvocation*) { delete_palette_layout(); }
+void window_save_layout_command(CommandInvocation*) { save_layout(nullptr); }
+void window_delete_layout_command(CommandInvocation*) { delete_layout_dialog(); }
 void window_organizer_command(CommandInvocation*) { run_palette_organizer(); }
 void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); }
 

@@ -1094,7 +1094,6 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Join_Endpoints", "Join Endpoints", true},
       {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuEdit|Fade", "Fade", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
@@ -1168,7 +1167,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Grid_Paper", "Grid Paper", false},
       {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Highpass", "High Pass", false},
       {"MenuEsoterica|Maze", "Maze", false},
@@ -1304,6 +1302,7 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuScriptsPal|Script_Options", "dialog 135", false},
       {"MenuWindow|Organizer", "dialog 159", false},
       {"MenuWindow|Add_Command", "dialog 526", false},
+      {"MenuWindow|Save_Layout", "dialog 519", false},
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
       {"MenuGradientsPal|Open_Images_Library", "open 0", false},
@@ -1432,8 +1431,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
       {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
       {"MenuWorkspace|Default", "Default Workspace", false},
-      {"MenuWindow|Save_Layout", "Save Palette Layout", false},
-      {"MenuWindow|Delete_Layout", "Delete Palette Layout", false},
       {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
       {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
       {"MenuUnknown|OpenNozzleLibrary", "Nozzle Library", false},
@@ -1865,10 +1862,16 @@ TEST_F(DocumentRowCalls, QuitAndExitMarkTheQuitSafeAndAskForIt) {
   run_loop_flags() = kept;
 }
 
-// A palette layout item applies its layout.
-TEST_F(RowCalls, ThePaletteLayoutItemsReachTheLayouts) {
-  const ReachRow kRows[] = {{"MenuWindow|Default", "Palette Layout", false}};
-  expect_each_reaches(kRows);
+// Without stored layouts Delete Layout has nothing to offer and opens nothing; the default
+// arrangement asks nothing either.
+TEST_F(DocumentRowCalls, TheLayoutRowsAskNothingWithoutLayouts) {
+  for (const char* name : {"MenuWindow|Delete_Layout", "MenuWindow|Default"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(first_dialog_cancelled(*row, true), "");
+    EXPECT_EQ(open_document_count(), 1u);
+  }
 }
 
 }  // namespace

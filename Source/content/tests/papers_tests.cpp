@@ -709,4 +709,23 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
   EXPECT_EQ(open_paper_library_command(), 0);
 }
 
+// A row read wraps round the grain's columns and follows the grain origin.
+TEST_F(PaperGrain, AGrainRowWrapsAndFollowsTheGrainOrigin) {
+  std::vector<uint8_t> texels(100 * 80);
+  for (int r = 0; r < 80; ++r)
+    for (int c = 0; c < 100; ++c) texels[static_cast<size_t>(r) * 100 + c] = static_cast<uint8_t>((r * 7 + c) & 0xFF);
+  install(100, 80, texels);
+  const auto expect_row = [&](int16_t row, int16_t column, int grain_row, int first_column) {
+    uint8_t out[10] = {};
+    read_paper_grain_row(row, column, 10, out);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(out[i], texels[static_cast<size_t>(grain_row) * 100 + (first_column + i) % 100]) << row << "," << i;
+  };
+  expect_row(5, 95, 5, 95);
+  expect_row(-1, 0, 79, 0);
+  installed_grain_origin() = PaperGrainOrigin{3, 0};
+  expect_row(3, 0, 0, 0);
+  installed_grain_origin() = PaperGrainOrigin{};
+}
+
 }  // namespace

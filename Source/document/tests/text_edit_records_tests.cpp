@@ -22,6 +22,9 @@
 #include "scoped_tool.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/text_commands.h"
+#include "text/text_palette.h"
+#include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
 #include "text/text_typing.h"
 #include "undo_fixture.h"
@@ -173,11 +176,90 @@ TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
   EXPECT_EQ(text_of(), "abcdefabcde");
 }
 
+TEST_F(TextEditRecords, ACreationReadsAndPrintsItsPointClamped) {
+  for (const auto& [line, printed] : {std::pair<std::string, std::string>{"text_create x 20.5 y 30\n", "text_create x 20.5 y 30.0\n"},
+                                      {"text_create x -4 y 20000\n", "text_create x  0.0 y 16382.0\n"}}) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    EXPECT_EQ(s.bytes.size(), 16u);
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, printed);
+  }
+}
+
 TEST_F(TextEditRecords, TheLayerIsNamedAfterItsFirstCharacters) {
   r->set_selection(0, 5);
   for (char ch : std::string("A text of forty characters, line\rbreaks")) r->insert_character(static_cast<uint8_t>(ch), false);
   name_text_layer_from_text(text);
   EXPECT_EQ(text->name, "A text of forty characters, lin");
+}
+
+TEST_F(TextEditRecords, TheAttributeSetIsRecordedPrintedReadBackAndPlayed) {
+  r->set_point_size(18);
+  r->set_color(0x00123456);
+  r->set_shadow_method(1);
+  record_text_parameter_change(text);
+  ScriptSession recorded = undotest::ulog().recording;
+  ASSERT_EQ(recorded.bytes.size(), 172u);
+  std::string printed;
+  ASSERT_TRUE(print_session(&recorded, &printed));
+  EXPECT_NE(printed.find("point_size 18.00\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("color red 18 green 52 blue 86"), std::string::npos);
+  EXPECT_NE(printed.find("end_text_parameter_change\n"), std::string::npos);
+  // The printed lines compile to the same record.
+  ScriptSession again;
+  ASSERT_TRUE(compile_script_text(printed, &again)) << script_error_code;
+  EXPECT_EQ(again.bytes, recorded.bytes);
+  // Played back onto the layer, the set comes back whole.
+  r->set_point_size(40);
+  r->set_shadow_method(0);
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&again, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(text_parameter_change_command(kScriptPlay, &again, &h, nullptr));
+  EXPECT_FLOAT_EQ(r->point_size, 18);
+  EXPECT_EQ(r->shadow_method, 1);
+  EXPECT_EQ(r->color, 0x00123456u);
+}
+
+TEST_F(TextEditRecords, PaletteCommandsChangeTheLayerAsOneStepEach) {
+  set_text_align(0);
+  EXPECT_EQ(r->justification, 2);
+  set_text_align(2);
+  EXPECT_EQ(r->justification, 0);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kTextParameterChangeOpcode, kTextParameterChangeOpcode}));
+  undo_last_operation(false);
+  EXPECT_EQ(r->justification, 2);
+  // A slider drag of ten steps changes the layer at every step and records once at its end.
+  undotest::start_recording_session();
+  for (int step = 1; step <= 10; ++step) {
+    set_text_opacity(0x10000 - step * 0x1000);
+    track_text_opacity_slider();
+    EXPECT_NEAR(r->opacity, 1.0f - step / 16.0f, 1e-4);
+  }
+  commit_text_opacity();
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextParameterChangeOpcode});
+  undo_last_operation(false);
+  EXPECT_FLOAT_EQ(r->opacity, 1.0f);  // the whole drag is one step
+  // A drop shadow switched off points the shared controls back at the text.
+  set_text_shadow_state_value(1);  // a drop shadow
+  EXPECT_EQ(r->shadow_method, 1);
+  EXPECT_EQ(text_palette_state().settings_target, 1);
+  set_text_shadow_state_value(2);
+  EXPECT_EQ(r->shadow_method, 0);
+  EXPECT_EQ(text_palette_state().settings_target, 0);
+}
+
+TEST_F(TextEditRecords, ResetWithoutATextLayerSetsThePaletteAndRecordsNothing) {
+  c->current_layer = nullptr;
+  set_text_point_size(10 * 0x10000);
+  reset_text_tool();
+  const TextPaletteState& s = text_palette_state();
+  EXPECT_EQ(s.point_size, 24 * 0x10000);
+  EXPECT_EQ(s.leading, 0x10000);
+  EXPECT_EQ(s.opacity, 0x10000);
+  EXPECT_EQ(s.tracking, 0);
+  EXPECT_TRUE(recorded_opcodes().empty());
 }
 
 }  // namespace

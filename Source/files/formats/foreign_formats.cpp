@@ -20,6 +20,8 @@
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/web/gif_export.h"
+#include "files/web/gif_reader.h"
 #include "app/text/string_lists.h"
 #include "QZStringUTF8.h"
 #include "PicDB/picture_database.h"
@@ -337,6 +339,8 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePng: c = read_png(in, path, into_current); break;
     case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
     case kDocFileBmp: c = read_bmp(in, path, into_current); break;
+    // The GIF reader tells what went wrong itself.
+    case kDocFileGif: return gif_read_document(in, path, into_current, true);
     default: break;
   }
   // The reader reports its own failure: the file is not an image of the type it claims, or its
@@ -345,7 +349,8 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
   return c;
 }
 
-int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool, bool, const std::string&) {
+int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool, const std::string&) {
+  if (code == kDocFileGif) return gif_save_document(c, interactive, c ? c->file_name : std::string());
   if (!c || (code != kDocFilePng && code != kDocFileJpeg && code != kDocFileBmp)) return -1;
   const int64_t estimate = int64_t(c->width) * c->height * 4 + 4096;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)),

@@ -16,6 +16,9 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
+#include "files/movies/numbered_files.h"
+#include "files/web/gif_export.h"
+#include "app/dialogs/feature_availability.h"
 #include "palettes/palette_layout_record.h"
 #include "QZFile.h"
 #include "tbx_alert.h"
@@ -42,7 +45,8 @@ std::string list_string(int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The new frame-stack file and the onion-skin choice; false when either is cancelled.
+}  // namespace
+
 bool ask_new_movie_file(std::string* path, int16_t* slots, int16_t* depth) {
   TQZStringUTF8 chosen;
   if (!run_file_save_dialog(chosen, TQZStringUTF8(list_string(kNewMovieFileItem)),
@@ -51,6 +55,8 @@ bool ask_new_movie_file(std::string* path, int16_t* slots, int16_t* depth) {
   *path = chosen.Bytes();
   return run_onion_skin_dialog(true, slots, depth);
 }
+
+namespace {
 
 // False after alert 353 when the path's volume has no room for the frames.
 bool room_for_frames(const std::string& path, bool asked, int16_t frames, int16_t height, int16_t width,
@@ -70,7 +76,8 @@ bool room_for_frames(const std::string& path, bool asked, int16_t frames, int16_
   return false;
 }
 
-// The record joins the document: current movie, onion layers, slots and the frame-stack window.
+}  // namespace
+
 void attach_movie(canvas* document, MovieRecord* movie) {
   movie->next = movie_list();
   if (movie->next) movie->next->prev = movie;
@@ -80,6 +87,8 @@ void attach_movie(canvas* document, MovieRecord* movie) {
   document->attach_to_frame_stack(movie);
   update_frame_stack_window();
 }
+
+namespace {
 
 // The document of a movie that could not be made goes again, asking to save it.
 void give_up_document() { close_current_document(true); }
@@ -257,6 +266,21 @@ void close_document_movie(canvas* document) {
   document->frame_stack = nullptr;
   document->in_frame_stack = 0;
   delete movie;
+}
+
+bool save_movie_document() {
+  MovieRecord* movie = current_movie;
+  if (!movie) return false;
+  MovieSaveSettings& s = movie_save_settings();
+  if (!run_movie_save_format_dialog(&s.choice, &s.rate)) return false;
+  if (!movie_commit_frame(movie)) return false;
+  switch (s.choice) {
+    case kSaveFrameStack: return true;  // its frames already live in its file
+    case kSaveNumberedFiles: return save_movie_as_numbered_files();
+    case kSaveAvi: report_feature_unavailable("AVI movie"); return false;
+    case kSaveQuickTime: report_feature_unavailable("QuickTime movie"); return false;
+    default: return gif_export_movie() == 0;
+  }
 }
 
 void movie_revert_frame() {

@@ -33,6 +33,13 @@ bool run_onion_skin_dialog(bool with_depth, int16_t* slot_count, int16_t* depth_
 // The choice (MovieSaveChoice) and the AVI frame rate 1 to 100; true on OK.
 bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate);
 
+// The new frame-stack file (save dialog) and the onion-skin choice with the depth; false when
+// either is cancelled.
+bool ask_new_movie_file(std::string* path, int16_t* slots, int16_t* depth);
+// The record joins the document: linked into the movie list as the current movie, its onion
+// layers, slots and frame-stack window made, frame 0 current.
+struct MovieRecord;
+void attach_movie(canvas* document, MovieRecord* movie);
 // The open dialog for a frame stack, in the movie folder; false on Cancel.
 bool choose_frame_stack_file(std::string* path);
 // With an empty path the file is asked for; ask_slots runs the onion-skin dialog. True when a
@@ -46,6 +53,8 @@ bool new_movie_document(int16_t frames, int16_t width, int16_t height, double re
 bool make_movie_from_document(int16_t frames);
 // The document's movie: its frame stored, its file closed, its onion layers gone.
 void close_document_movie(canvas* document);
+// The current movie document saved as the save-format dialog chooses; true when it was.
+bool save_movie_document();
 // The current frame loaded again from the file.
 void movie_revert_frame();
 // The movies' state at program start.

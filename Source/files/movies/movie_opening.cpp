@@ -2,6 +2,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "files/movies/movie_documents.h"
+#include "files/movies/numbered_files.h"
 
 namespace {
 constexpr int16_t kCannotOpenMessage = 19;
@@ -17,7 +18,9 @@ bool open_movie_file(uint32_t type, const TQZStringUTF8& path, bool report_error
   return false;
 }
 
-bool open_numbered_files(const TQZStringUTF8&, const TQZStringUTF8&, const TQZStringUTF8&, uint8_t) {
-  error_alert(kCannotOpenMessage);
-  return false;
+bool open_numbered_files(const TQZStringUTF8& folder, const TQZStringUTF8& first, const TQZStringUTF8& last,
+                         uint8_t) {
+  std::string in = folder.Bytes();
+  if (!in.empty() && in.back() != '/') in += '/';
+  return open_numbered_files_as_movie(first.Bytes(), last.Bytes(), in);
 }

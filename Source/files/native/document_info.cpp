@@ -116,7 +116,8 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
     add_bytes(s, layout, fourcc("LGIO"));
   }
   CMDocument* cm = doc->colour_document;
-  if (cm && cm->embedded_profile()) {
+  // The profile goes into the file only while its embedding is on (the save dialog's choice).
+  if (cm && cm->EmbedProfile() && cm->embedded_profile()) {
     const uint32_t size = cm->GetProfileData(nullptr, 0);
     if (size > 0) {
       std::vector<uint8_t> profile(size);
@@ -124,7 +125,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
     }
   }
   const bool hidden = (doc->flags & kItemHidden) != 0;
-  const bool follows = cm && cm->HasNoProfile();
+  const bool follows = cm && (cm->HasNoProfile() || !cm->EmbedProfile());
   if (hidden || follows) {
     std::vector<uint8_t> flags(kCflgBytes, 0);
     if (hidden) flags[0] |= kCflgHidden;

@@ -19,6 +19,8 @@
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/movies/movie_nozzle.h"
+#include "files/movies/numbered_files.h"
+#include "files/web/gif_export.h"
 #include "palettes/int_sqrt.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
@@ -318,6 +320,67 @@ TEST_F(MovieEdits, ANozzleFromAMovieLaysTheFramesOutInANearSquareGrid) {
   EXPECT_EQ(int_sqrt(8), 3);
   EXPECT_EQ(int_sqrt(15), 4);
   EXPECT_EQ(int_sqrt(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
+  struct Pair {
+    const char* first;
+    const char* last;
+    int32_t count;  // -1: not a pair
+  } const pairs[] = {{"a07.png", "a10.png", 4}, {"a7.png", "a10.png", -1}, {"b07.png", "a10.png", -1},
+                     {"a10.png", "a07.png", -1}, {"x1y05.png", "x1y05.png", 1}, {"", "", -1}};
+  for (const Pair& p : pairs) {
+    int32_t count = -1;
+    const bool ok = numbered_name_pair_count(p.first, p.last, &count);
+    EXPECT_EQ(ok ? count : -1, p.count) << p.first << " " << p.last;
+  }
+  struct Step {
+    const char* name;
+    const char* next;  // null: cannot be incremented
+  } const steps[] = {{"frame1.png", "frame2.png"}, {"frame09.png", "frame10.png"}, {"frame99.png", nullptr},
+                     {"/shots2/take.png", "/shots3/take.png"}, {"none.png", nullptr}};
+  for (const Step& s : steps) {
+    std::string name = s.name;
+    EXPECT_EQ(increment_name_number(name), s.next != nullptr) << s.name;
+    if (s.next) {
+      EXPECT_EQ(name, s.next);
+    }
+  }
+  EXPECT_TRUE(numbered_name_has_room("frame007.png", 993));
+  EXPECT_FALSE(numbered_name_has_room("frame007.png", 994));
+  EXPECT_FALSE(numbered_name_has_room("clip5.tif", 12));
+  EXPECT_TRUE(numbered_name_has_room("clip05.tif", 12));
+  EXPECT_TRUE(numbered_name_has_room("a1b20", 80));
+  EXPECT_FALSE(numbered_name_has_room("a1b20", 81));
+  EXPECT_FALSE(numbered_name_has_room("none", 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  gif_export_options().loop = 1;
+  const std::string out = folder + "walk.gif";
+  ASSERT_EQ(gif_export_movie(out), 0);
+  gif_export_options() = GifExportOptions{};
+  const std::string bytes = bytes_of(out);
+  EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+  EXPECT_NE(bytes.find("NETSCAPE2.0"), std::string::npos);
+  size_t controls = 0;
+  for (size_t at = bytes.find("\x21\xF9\x04"); at != std::string::npos; at = bytes.find("\x21\xF9\x04", at + 1))
+    ++controls;
+  EXPECT_EQ(controls, 3u);
+  EXPECT_EQ(bytes.back(), ';');
+  // The movie is back on the frame it showed.
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(shown(), 2u);
 }
 
 }  // namespace

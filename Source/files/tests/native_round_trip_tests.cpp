@@ -11,6 +11,8 @@
 #include "color/CMDocument.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/RulerRecord.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
@@ -22,6 +24,9 @@
 #include "files/native/riff_stream_state.h"
 #include "files/tests/files_fixture.h"
 #include "selection/frisket.h"
+#include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "colour_profiles.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/ShapeControlPoint.h"
@@ -29,6 +34,8 @@
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "view/Guide.h"
+#include "view/guides.h"
 
 namespace {
 
@@ -218,6 +225,37 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   release_cruiser(c);
 }
 
+// The rulers' and guides' records keep their fields in little-endian order inside the file.
+TEST_F(NativeRoundTrip, RulersAndGuidesComeBackWithTheirOrderColoursAndLocks) {
+  canvas* c = make_canvas(40, 50, folder + "/guides.rif");
+  ASSERT_NE(c, nullptr);
+  c->rulers->visible = 1;
+  c->rulers->unit = kRulerCentimetres;
+  c->rulers->origin_x = 0x01020304;
+  c->guides->visible = 1;
+  add_guide(c, 30 << 16, true)->colour = 0x00FF0000;
+  add_guide(c, 10 << 16, true)->locked = 1;
+  add_guide(c, 5 << 16, false);
+  const std::string file = write_to_string(c, true);
+  EXPECT_NE(file.find(bytes({1, 0, 3, 0, 4, 3, 2, 1})), std::string::npos);  // 'RULR'
+  EXPECT_NE(file.find(bytes({1, 0, 0, 30, 0, 0, 0, 0xFF, 0, 0})), std::string::npos);  // the first 'GUID' entry
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->rulers->visible, 1);
+  EXPECT_EQ(back->rulers->unit, kRulerCentimetres);
+  EXPECT_EQ(back->rulers->origin_x, 0x01020304);
+  EXPECT_EQ(back->guides->visible, 1);
+  const auto* first = reinterpret_cast<const Guide*>(back->guides->vertical.next);
+  const auto* second = reinterpret_cast<const Guide*>(first->link.next);
+  EXPECT_EQ(first->position, 30 << 16);
+  EXPECT_EQ(first->colour, 0x00FF0000u);
+  EXPECT_EQ(second->position, 10 << 16);
+  EXPECT_EQ(second->locked, 1);
+  EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->position, 5 << 16);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
   canvas* c = make_canvas(40, 50, folder + "/friskets.rif");
   ASSERT_NE(c, nullptr);
@@ -347,6 +385,31 @@ TEST_F(NativeRoundTrip, AFileWithAnotherPlaneKindIsRefused) {
   alerts->answer({1});
   EXPECT_EQ(read_from_string(file), nullptr);
   EXPECT_EQ(alerts->messages(), std::vector<int16_t>{210});
+  release_cruiser(c);
+}
+
+}  // namespace
+
+namespace {
+
+// The document's profile goes into the file while its embedding is on; without it the file
+// opens standing on the default profile.
+TEST_F(NativeRoundTrip, TheProfileIsEmbeddedOnlyWhileEmbeddingIsOn) {
+  canvas* c = make_canvas(8, 8, folder + "/profiled.rif", 11);
+  ASSERT_NE(c->colour_document, nullptr);
+  c->colour_document->AssignProfileFile(cmtest::linear_path());
+  ASSERT_EQ(c->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  canvas* back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  EXPECT_FALSE(back->colour_document->HasNoProfile());
+  release_cruiser(back);
+  c->colour_document->EmbedProfile() = 0;
+  back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->colour_document->HasNoProfile());
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kSrgbDescription);
+  release_cruiser(back);
   release_cruiser(c);
 }
 

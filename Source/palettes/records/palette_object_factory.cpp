@@ -10,6 +10,7 @@
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/objects/picture_menu_object.h"
+#include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
@@ -39,6 +40,7 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kVerticalRailKind:
     case kHorizontalRailKind: return new (std::nothrow) palette_separator(reader);
     case kTextLabelKind: return new (std::nothrow) text_object(reader);
+    case kMaskedPictureKind: return new (std::nothrow) masked_24_bit_object(reader);
     case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);
     case kSliderKind:
       // A slider record with the variant bit is a number field.

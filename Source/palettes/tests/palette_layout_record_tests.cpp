@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "app/files/preferences.h"
-#include "content/contents_manager.h"
 #include "files/movies/frame_stack_window.h"
 #include "palettes/palette_layout_record.h"
-#include "tbx_file_sandbox.h"
-#include "tbx_resource.h"
+#include "preferences_file.h"
 
 namespace {
 
@@ -134,27 +132,15 @@ TEST(DefaultPaletteLayout, ThreeBarsThenACardWindowPerGroupCascadingFromRecordTo
 // The preferences' resource file of the contents manager, new for each test.
 class StoredPaletteLayout : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = tbxtest::test_folder("layout-");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
-    file_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
-    ASSERT_GT(file_, 0);
-    ContentsManager::Instance()->Preferences().Opened(file_, volume, folder);
-  }
+  void SetUp() override { ASSERT_GT(prefs_.ref(), 0); }
   void TearDown() override {
     forget_palette_layout_record();
     frame_stack_window_state().position = ShortPoint{40, 100};
-    delete_contents_manager();
-    tbx_close_all_resource_files();
   }
   void store(const std::vector<uint8_t>& bytes) {
     store_preference_resource(kPaletteLayoutType, kPaletteLayoutId, bytes.data(), static_cast<int32_t>(bytes.size()));
   }
-  std::string dir_;
-  int16_t file_ = -1;
+  PreferencesFile prefs_{"layout-"};
 };
 
 TEST_F(StoredPaletteLayout, ARecordOfThisVersionIsTakenWithItsPlaces) {

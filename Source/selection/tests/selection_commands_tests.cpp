@@ -21,7 +21,7 @@
 #include "selection/selection_commands.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
-#include "shapes/shape_point_selection.h"
+#include "shapes/shape_sel.h"
 
 namespace {
 

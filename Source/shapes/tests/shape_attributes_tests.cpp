@@ -5,6 +5,7 @@
 #include "document/tree/shape.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_attributes.h"
+#include "shapes/shape_commands.h"
 
 namespace {
 
@@ -40,6 +41,25 @@ TEST(ShapeAttributes, AGroupGathersEachShapeOnceAndMarksWhereTheyDiffer) {
   load_shape_attribute_controls(&empty);
   EXPECT_TRUE(shape_attribute_gather_first());
   EXPECT_EQ(shape_attr_params().stroke_width, 2u << 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShapeMarquee, TogglingTwiceRestoresTheFlagAndTheMenuText) {
+  const uint8_t start = shape_marquee_shown();
+  std::wstring shown_text, hidden_text;
+  if (!start) toggle_shape_marquee();
+  shape_marquee_menu_text(shown_text);
+  toggle_shape_marquee();
+  EXPECT_EQ(shape_marquee_shown(), 0);
+  shape_marquee_menu_text(hidden_text);
+  toggle_shape_marquee();
+  EXPECT_EQ(shape_marquee_shown(), 1);
+  EXPECT_NE(shown_text, hidden_text);
+  EXPECT_EQ(ShapeCommandsState{}.shape_marquee_shown, 1);  // shown at every start
+  if (!start) toggle_shape_marquee();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Framework/DataSourceRegistry.h"
 #include "program_strings.h"
 #include "text/font_names.h"
+#include "text/text_palette.h"
 
 namespace {
 
@@ -68,10 +69,12 @@ TEST(FontNames, TheFontListIsARegisteredTransientSourceAndTheSettingsChoiceStart
   EXPECT_EQ(DataSourceRegistry::Instance()->Find("text-font-source"),
             &font_name_record().source);
   EXPECT_TRUE(font_name_record().source.GetValue().empty());
-  EXPECT_EQ(get_text_settings_for(), 0);
+  // The control shows 1 - the target: 1 while the palette addresses the text.
+  EXPECT_EQ(get_text_settings_for(), 1);
   set_text_settings_for(-1);
   EXPECT_EQ(get_text_settings_for(), -1);  // widened with its sign
-  set_text_settings_for(0);
+  set_text_settings_for(1);
+  EXPECT_EQ(text_palette_state().settings_target, 0);
 }
 
 }  // namespace

@@ -48,3 +48,27 @@ TEST_F(GridSwitches, TheGridComingOnTakesTracingPaperOffAndSnappingReportsItsOld
 }
 
 }  // namespace
+
+#include "view/grid_commands.h"
+
+namespace {
+
+TEST_F(GridSwitches, ThePerspectiveGridsColoursLinesAndSpacingLiveInTheGridRecordAndResetTogether) {
+  set_perspective_horizontal_color(0x112233);
+  set_perspective_vertical_color(0x445566);
+  EXPECT_EQ(current_grid().horizontal_line_colour, 0x112233u);
+  EXPECT_EQ(perspective_vertical_color(), 0x445566u);
+  toggle_perspective_lines(true);
+  toggle_perspective_lines(false);
+  EXPECT_EQ(current_grid().show_vertical_lines, 0);
+  EXPECT_EQ(current_grid().show_horizontal_lines, 0);
+  current_grid().perspective_spacing = 40;
+  reset_perspective_grid();
+  EXPECT_EQ(perspective_horizontal_color(), 0x8080FFu);
+  EXPECT_EQ(perspective_vertical_color(), 0x8000FFu);
+  EXPECT_EQ(current_grid().show_vertical_lines, 1);
+  EXPECT_EQ(current_grid().show_horizontal_lines, 1);
+  EXPECT_EQ(current_grid().perspective_spacing, 100);
+}
+
+}  // namespace

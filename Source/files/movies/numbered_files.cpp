@@ -1,0 +1,215 @@
+#include "files/movies/numbered_files.h"
+
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/movie_frames.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
+#include "PicDB/picture_database.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+constexpr int16_t kBuildingProgressItem = 163;
+constexpr int16_t kSavingProgressItem = 165;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value and length of the last run of digits; false without any.
+bool last_number(const std::string& name, int64_t* value, int32_t* digits) {
+  bool found = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (!is_digit(name[i])) continue;
+    if (i == 0 || !is_digit(name[i - 1])) {
+      *value = 0;
+      *digits = 0;
+    }
+    found = true;
+    if (*digits < 18) *value = *value * 10 + (name[i] - '0');
+    ++*digits;
+  }
+  return found;
+}
+
+void begin_titled_progress(int16_t item) {
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, 1, item);
+  begin_progress(title);
+}
+
+// The file read into a new canvas without a window, with no progress display of its own; null
+// when it cannot be read.
+canvas* read_document_quietly(const std::string& path) {
+  OpenRequest request;
+  request.remember_recent = false;
+  canvas* read = nullptr;
+  progress_state().suppressed = 1;
+  const bool opened = open_path_by_type(path, request, &read, nullptr);
+  progress_state().suppressed = 0;
+  if (opened) return read;
+  release_cruiser(read);
+  return nullptr;
+}
+
+// The pixels of the file at path put into the canvas, which must be of its size; false when it
+// cannot be read or is of another size.
+bool read_into(canvas* target, const std::string& path) {
+  canvas* read = read_document_quietly(path);
+  const bool fits = read && read->height == target->height && read->width == target->width;
+  if (fits) {
+    std::vector<uint32_t> row(static_cast<size_t>(target->width));
+    for (int16_t y = 0; y < target->height; ++y) {
+      read->plane_database(plane_colour)->pb_get(y, 0, target->width, row.data());
+      target->plane_database(plane_colour)->pb_put(y, 0, target->width, row.data());
+    }
+  }
+  release_cruiser(read);
+  return fits;
+}
+
+}  // namespace
+
+bool increment_name_number(std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && !is_digit(name[end - 1])) --end;
+  if (end == 0) return false;
+  size_t start = end;
+  while (start > 0 && is_digit(name[start - 1])) --start;
+  for (size_t i = end; i-- > start;) {
+    if (name[i] != '9') {
+      ++name[i];
+      return true;
+    }
+    name[i] = '0';
+    if (i == start) return false;
+  }
+  return false;
+}
+
+bool numbered_name_pair_count(const std::string& first, const std::string& last, int32_t* count) {
+  if (first.empty() || first.size() != last.size()) return false;
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (is_digit(first[i]) != is_digit(last[i])) return false;
+    if (!is_digit(first[i]) && first[i] != last[i]) return false;
+  }
+  int64_t a = 0, b = 0;
+  int32_t da = 0, db = 0;
+  if (!last_number(first, &a, &da) || !last_number(last, &b, &db) || b < a || b - a + 1 > INT32_MAX) return false;
+  *count = static_cast<int32_t>(b - a + 1);
+  return true;
+}
+
+bool numbered_name_has_room(const std::string& name, int32_t count) {
+  int64_t value = 0;
+  int32_t digits = 0;
+  if (!last_number(name, &value, &digits)) return false;
+  int64_t power = 1;
+  for (int32_t i = 0; i < digits && power < INT64_MAX / 10; ++i) power *= 10;
+  return power - value >= count;
+}
+
+bool save_movie_as_numbered_files() {
+  MovieRecord* m = current_movie;
+  canvas* doc = current_canvas;
+  if (!m || !doc) return false;
+  DocumentSaveInfo info(doc, "SaveOpen Dialog|Save Numbered Title");
+  if (!run_save_dialog(true, info)) {
+    info.Restore(doc);
+    return false;
+  }
+  info.ApplyChoice(doc);
+  const auto count = static_cast<int32_t>(m->header.frame_count);
+  if (!numbered_name_has_room(doc->file_name, count)) {
+    error_alert(kAlertNoRoomForFrameNumbers);
+    return false;
+  }
+  if (!movie_commit_frame(m)) return false;
+  const int16_t remembered = m->current_frame;
+  begin_titled_progress(kSavingProgressItem);
+  bool all = true;
+  int32_t f = 0;
+  for (; f < count; ++f) {
+    m->current_frame = static_cast<int16_t>(f);
+    movie_read_frame(m, f, doc);
+    progress_state().suppressed = 1;
+    const int16_t saved = save_document(doc, 1, f == 0, false, false);
+    progress_state().suppressed = 0;
+    if (saved != kSaveWritten) {
+      all = false;
+      break;
+    }
+    if (f == count - 1) break;
+    std::string next = doc->file_name;
+    if (!increment_name_number(next)) {
+      all = false;
+      break;
+    }
+    doc->set_file_name(next);
+    if (set_progress(static_cast<uint16_t>(f * 65535 / (count - 1)), true)) {
+      all = false;
+      break;
+    }
+  }
+  end_progress();
+  // The frame last loaded is the one the document shows: the move back stores nothing new.
+  doc->document_changed.changed = 0;
+  movie_go_to_frame(m, remembered, false);
+  return all;
+}
+
+bool open_numbered_files_as_movie(const std::string& first, const std::string& last, const std::string& folder) {
+  int32_t count = 0;
+  if (!numbered_name_pair_count(first, last, &count)) {
+    error_alert(kAlertNotANumberedPair);
+    return false;
+  }
+  std::string stack_path;
+  int16_t slots = 2, depth = 1;
+  if (!ask_new_movie_file(&stack_path, &slots, &depth)) return false;
+  begin_titled_progress(kBuildingProgressItem);
+  std::string path = folder + first;
+  canvas* doc = read_document_quietly(path);
+  if (!doc) {
+    end_progress();
+    return false;
+  }
+  doc->paper_colour = 0xFFFFFFFF;
+  if (!open_document_window(doc, false, std::string())) {
+    end_progress();
+    return false;
+  }
+  // The frame stack starts empty and grows by each frame stored, so that a sequence that stops
+  // early leaves a movie of the frames it has.
+  MovieRecord* m = create_frame_stack_file(stack_path, doc->height, doc->width, depth, 0, true)
+                       ? open_movie_record(stack_path, true, slots, static_cast<int16_t>(slots - 1))
+                       : nullptr;
+  if (!m) {
+    close_current_document(true);
+    end_progress();
+    return false;
+  }
+  m->document = doc;
+  attach_movie(doc, m);
+  const std::string first_name = doc->file_name;
+  bool all = movie_write_frame(m, 0, doc) && movie_append_frame(m);
+  for (int32_t i = 1; all && i < count; ++i) {
+    if (!increment_name_number(path) || !read_into(doc, path) || !movie_write_frame(m, i, doc) ||
+        !movie_append_frame(m) || set_progress(static_cast<uint16_t>(i * 65535 / (count - 1)), true))
+      all = false;
+  }
+  end_progress();
+  doc->set_file_name(first_name);
+  m->current_frame = 0;
+  movie_read_frame(m, 0, doc);
+  movie_enter_frame(m, 0, false);
+  update_menu_state();
+  return all;
+}

@@ -1,0 +1,189 @@
+// GIF files written block by block and read back as documents: the blocks' bytes, the LZW codes
+// of small images, the sub-block cutting, images of many colours and long runs (through the code
+// table starting over), interlaced and transparent files, and damaged ones.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/web/gif_export.h"
+#include "files/web/gif_lzw.h"
+#include "files/web/gif_reader.h"
+#include "files/web/gif_writer.h"
+#include "files_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const std::ostringstream& out) {
+  const std::string s = out.str();
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::vector<GifColour> grey_palette(int32_t bits) {
+  std::vector<GifColour> p;
+  for (int32_t i = 0; i < (1 << bits); ++i) {
+    const auto v = static_cast<uint8_t>(i * 255 / ((1 << bits) - 1));
+    p.push_back({v, v, static_cast<uint8_t>(255 - v)});
+  }
+  return p;
+}
+
+// A whole file of one image.
+std::string gif_file(const std::vector<uint8_t>& pixels, int16_t w, int16_t h, int32_t bits, bool transparency,
+                     bool interlace) {
+  std::ostringstream out;
+  gif_write_screen(out, grey_palette(bits), bits, w, h, transparency, interlace, false);
+  if (transparency) gif_write_graphic_control(out, 0, 0, 1 << bits, true);
+  gif_write_image_descriptor(out, w, h, interlace);
+  GifLzwEncoder encoder;
+  GifImageDataWriter data(out, encoder, bits, w);
+  std::vector<int16_t> order;
+  for (int16_t y = 0; y < h; ++y) order.push_back(y);
+  if (interlace) {
+    order.clear();
+    for (int16_t start : {0, 4, 2, 1})
+      for (int16_t y = start; y < h; y = static_cast<int16_t>(y + (start == 0 ? 8 : start == 4 ? 8 : start == 2 ? 4 : 2)))
+        order.push_back(y);
+  }
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_TRUE(data.write_row(pixels.data() + static_cast<size_t>(order[i]) * w, i + 1 == order.size()));
+  gif_write_trailer(out);
+  return out.str();
+}
+
+TEST(GifBlocks, TheScreenLoopControlAndDescriptorHoldTheirFields) {
+  std::ostringstream out;
+  gif_write_screen(out, grey_palette(1), 1, 300, 2, false, false, false);
+  gif_write_loop_extension(out, 0);
+  gif_write_graphic_control(out, 2, 10, 4, true);
+  gif_write_image_descriptor(out, 300, 2, true);
+  const std::vector<uint8_t> b = bytes_of(out);
+  const std::vector<uint8_t> expected{'G', 'I', 'F', '8', '7', 'a', 44, 1, 2, 0, 0xF8, 0, 49,  // screen
+                                      0, 0, 255, 255, 255, 0,                                   // two colours
+                                      0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
+                                      3, 1, 0, 0, 0,                                            // loop
+                                      0x21, 0xF9, 4, 0x09, 10, 0, 3, 0,                         // control
+                                      0x2C, 0, 0, 0, 0, 44, 1, 2, 0, 0x40};
+  EXPECT_EQ(b, expected);
+  std::ostringstream with_extensions;
+  gif_write_screen(with_extensions, grey_palette(8), 8, 1, 1, false, false, true);
+  EXPECT_EQ(with_extensions.str().substr(0, 6), "GIF89a");
+  EXPECT_EQ(static_cast<uint8_t>(with_extensions.str()[10]), 0xFF);
+  EXPECT_EQ(with_extensions.str().size(), 13u + 768u);
+}
+
+TEST(GifBlocks, OnePixelIsAClearItsCodeTheEndAndZeroBitsInOneSubBlock) {
+  std::ostringstream out;
+  GifLzwEncoder encoder;
+  GifImageDataWriter data(out, encoder, 2, 1);
+  const uint8_t pixel = 1;
+  ASSERT_TRUE(data.write_row(&pixel, true));
+  // Code size 2; codes of 3 bits: clear 4, pixel 1, end 5, then four zeros: 21 bits -> 2 bytes.
+  const std::vector<uint8_t> b = bytes_of(out);
+  ASSERT_EQ(b.size(), 5u);
+  EXPECT_EQ(b[0], 2);
+  EXPECT_EQ(b[1], 2);
+  EXPECT_EQ(b[2], static_cast<uint8_t>(4 | 1 << 3 | (5 & 3) << 6));
+  EXPECT_EQ(b[3], static_cast<uint8_t>(5 >> 2));
+  EXPECT_EQ(b[4], 0);
+}
+
+class GifReading : public filestest::DocumentFilesTest {};
+
+TEST_F(GifReading, ImagesComeBackPixelForPixelThroughTheReader) {
+  struct Case {
+    int16_t w, h;
+    int32_t bits;
+    bool noise;  // random indices rather than long runs
+    bool interlace;
+  } const cases[] = {{1, 1, 2, true, false}, {37, 9, 1, true, true},   {200, 150, 8, true, false},
+                     {640, 400, 8, true, false}, {500, 300, 3, false, false}, {64, 33, 5, true, true}};
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.w) * c.h);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>(c.noise ? random() % (1u << c.bits) : (i / 997) % (1u << c.bits));
+    std::istringstream in(gif_file(pixels, c.w, c.h, c.bits, false, c.interlace));
+    int16_t h = 0, w = 0;
+    gif_probe_size(in, &h, &w);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(w, c.w);
+    canvas* doc = gif_read_document(in, "read.gif", false, true);
+    ASSERT_NE(doc, nullptr) << c.w << "x" << c.h;
+    const std::vector<GifColour> palette = grey_palette(c.bits);
+    int wrong = 0;
+    for (int16_t y = 0; y < c.h; ++y)
+      for (int16_t x = 0; x < c.w; ++x) {
+        const GifColour& k = palette[pixels[static_cast<size_t>(y) * c.w + x]];
+        const uint32_t expected = static_cast<uint32_t>(k.red) << 16 | k.green << 8 | k.blue;
+        if (doc->plane_database(plane_colour)->GetPixel(y, x) != expected) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " bits " << c.bits;
+    release_cruiser(doc);
+  }
+}
+
+TEST_F(GifReading, TheTransparentColourBecomesTheMaskAndDamageIsTold) {
+  const std::vector<uint8_t> pixels{0, 1, 3, 3, 2, 1};
+  std::istringstream in(gif_file(pixels, 3, 2, 2, true, false));
+  canvas* doc = gif_read_document(in, "t.gif", false, true);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(0, 2) >> 24, 0xFFu);  // index 3: transparent
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(0, 1) >> 24, 0u);
+  EXPECT_EQ(doc->mask_bounds.bottom, 2);
+  EXPECT_EQ(doc->mask_bounds.right, 3);
+  release_cruiser(doc);
+  alerts->answer({1, 1, 1});
+  std::istringstream not_gif(std::string("PNG89a......."));
+  EXPECT_EQ(gif_read_document(not_gif, "x.gif", false, true), nullptr);
+  std::string text = gif_file(pixels, 3, 2, 2, false, false);
+  std::string old_version = text;
+  old_version[4] = '8';
+  std::istringstream version(old_version);
+  EXPECT_EQ(gif_read_document(version, "x.gif", false, true), nullptr);
+  // The trailer straight after the header and its colour table.
+  std::string no_image = text.substr(0, 13 + 12) + ";";
+  std::istringstream empty(no_image);
+  EXPECT_EQ(gif_read_document(empty, "x.gif", false, true), nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kGifNotAGifMessage, kGifVersionMessage, kGifNotAGifMessage}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GifReading, ADocumentIsSavedAsAGifThatReadsBackInItsColours) {
+  EXPECT_EQ(gif_row_order(5, true), (std::vector<int16_t>{0, 4, 2, 1, 3}));
+  EXPECT_EQ(gif_row_order(1, true), (std::vector<int16_t>{0}));
+  canvas* doc = create_canvas(20, 30, folder + "/still.gif", 0x00FFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  const uint32_t colours[3] = {0x00FF0000, 0x000000FF, 0x0000FF00};
+  std::vector<uint32_t> row(30);
+  for (int16_t y = 0; y < 20; ++y) {
+    for (int16_t x = 0; x < 30; ++x) row[static_cast<size_t>(x)] = colours[(x / 10 + y / 7) % 3];
+    doc->plane_database(plane_colour)->pb_put(y, 0, 30, row.data());
+  }
+  for (const bool interlace : {false, true}) {
+    gif_export_options().interlace = interlace ? 1 : 0;
+    ASSERT_EQ(gif_save_document(doc, false, doc->file_name), 0);
+    std::ifstream in(folder + "/still.gif", std::ios::binary);
+    std::string head(6, '\0');
+    in.read(head.data(), 6);
+    EXPECT_EQ(head, interlace ? "GIF89a" : "GIF87a");
+    canvas* back = gif_read_document(in, "back.gif", false, true);
+    ASSERT_NE(back, nullptr);
+    int wrong = 0;
+    for (int16_t y = 0; y < 20; ++y)
+      for (int16_t x = 0; x < 30; ++x)
+        if (back->plane_database(plane_colour)->GetPixel(y, x) != colours[(x / 10 + y / 7) % 3]) ++wrong;
+    EXPECT_EQ(wrong, 0) << interlace;
+    release_cruiser(back);
+  }
+  gif_export_options() = GifExportOptions{};
+  release_cruiser(doc);
+}
+
+}  // namespace

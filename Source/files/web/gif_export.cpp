@@ -1,0 +1,233 @@
+#include "files/web/gif_export.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/file_dialogs.h"
+#include "app/dialogs/message_boxes.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/files/synced_output_file.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "content/movie_file_location.h"
+#include "document/compositing/layer_composite.h"
+#include "document/layers/composited_rows.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/formats/color_quantize.h"
+#include "files/movies/movie_frames.h"
+#include "files/native/riff_format.h"
+#include "files/output_file.h"
+#include "files/web/gif_writer.h"
+#include "Framework/StringTable.h"
+#include "Tiles/tile_manager.h"
+
+namespace {
+
+constexpr int32_t kMemoryRoom = 200000;
+constexpr int16_t kNoMemoryMessage = 11;
+constexpr int16_t kWriteFailedMessage = 20;
+constexpr uint32_t kGreyTransparent = 0xC0C0C0;
+constexpr uint32_t kGifType = fourcc("GIFf");
+
+struct Palette {
+  int32_t bits = 6;
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> lookup;  // 5 bits per channel
+};
+
+std::vector<GifColour> gif_colours(const Palette& p) {
+  std::vector<GifColour> out;
+  for (uint32_t c : p.colours)
+    out.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+  return out;
+}
+
+Palette make_palette(canvas* doc) {
+  const GifExportOptions& o = gif_export_options();
+  Palette p;
+  p.bits = std::clamp<int32_t>(o.colour_bits, 1, 8);
+  p.colours = build_picture_palette(doc, 1 << p.bits);
+  p.lookup = build_inverse_color_table(p.colours, 5);
+  return p;
+}
+
+// One image's rows mapped and compressed; false after message 411 or 412.
+bool write_image(std::ostream& out, canvas* doc, const Palette& p, int32_t* rows_done, int32_t rows_total) {
+  const GifExportOptions& o = gif_export_options();
+  const int16_t w = doc->width, h = doc->height;
+  const int32_t colours = 1 << p.bits;
+  GifLzwEncoder encoder;
+  GifImageDataWriter data(out, encoder, p.bits, w);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  std::vector<uint8_t> indices(static_cast<size_t>(w));
+  reset_layer_pick_cache();
+  const std::vector<int16_t> order = gif_row_order(h, o.interlace != 0);
+  for (size_t i = 0; i < order.size(); ++i) {
+    get_composited_row(doc, order[i], 0, w, row.data(), 0, 0, 0);
+    for (int16_t x = 0; x < w; ++x) {
+      const uint32_t px = row[static_cast<size_t>(x)];
+      indices[static_cast<size_t>(x)] = o.transparency && (px & 0xFF000000u) >= o.threshold
+                                            ? static_cast<uint8_t>(colours - 1)
+                                            : p.lookup[inverse_table_cell(px, 5)];
+    }
+    if (!data.write_row(indices.data(), i + 1 == order.size())) {
+      error_alert(encoder.free_bytes() <= 0 ? kGifStoreExhaustedMessage : kGifCompressFailedMessage);
+      return false;
+    }
+    ++*rows_done;
+    set_progress(static_cast<uint16_t>(std::min<int64_t>(0xFFFF, 0x4000 + int64_t(*rows_done) * 0x10000 / rows_total * 3 / 4)),
+                 false);
+  }
+  return true;
+}
+
+void begin_export_progress() {
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, 1, kGifExportProgressItem);
+  begin_progress(title);
+}
+
+bool room_for_export() {
+  if (ITileManager::instance().memory_prep(kMemoryRoom)) return true;
+  error_alert(kNoMemoryMessage);
+  return false;
+}
+
+}  // namespace
+
+GifExportOptions& gif_export_options() {
+  static GifExportOptions options;
+  return options;
+}
+
+std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
+  std::vector<int16_t> order;
+  if (!interlace) {
+    for (int16_t y = 0; y < height; ++y) order.push_back(y);
+    return order;
+  }
+  static constexpr int16_t kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+  for (const auto& pass : kPasses)
+    for (int32_t y = pass[0]; y < height; y += pass[1]) order.push_back(static_cast<int16_t>(y));
+  return order;
+}
+
+std::vector<uint32_t> build_picture_palette(canvas* doc, int32_t colour_count) {
+  const GifExportOptions& o = gif_export_options();
+  ColorHistogram histogram;
+  color_histogram_begin(histogram, 5);
+  std::vector<uint32_t> row(static_cast<size_t>(doc->width));
+  auto add_rows = [&] {
+    reset_layer_pick_cache();
+    for (int16_t y = 0; y < doc->height; ++y) {
+      get_composited_row(doc, y, 0, doc->width, row.data(), 0, 0, 0);
+      color_histogram_add(histogram, row.data(), doc->width);
+    }
+  };
+  MovieRecord* m = movie_is_current() && doc == current_canvas ? current_movie : nullptr;
+  if (m) {
+    // The same palette serves every frame: it is made of them all.
+    for (uint32_t f = 0; f < m->header.frame_count; ++f) {
+      m->current_frame = static_cast<int16_t>(f);
+      movie_read_frame(m, static_cast<int32_t>(f), doc);
+      add_rows();
+    }
+    m->current_frame = static_cast<int16_t>(m->header.frame_count);
+  } else {
+    add_rows();
+  }
+  std::vector<uint32_t> colours = median_cut_palette(histogram, o.transparency ? colour_count - 1 : colour_count);
+  colours.resize(static_cast<size_t>(colour_count), 0);
+  if (o.transparency) colours.back() = o.grey_transparent ? kGreyTransparent : 0x00FFFFFF;
+  return colours;
+}
+
+int16_t gif_save_document(canvas* doc, bool, const std::string&) {
+  if (!doc || !room_for_export()) return 1;
+  set_cursor_by_id(4, 1);
+  if (doc->width < 1 || doc->height < 1) {
+    error_alert(kGifEmptyDocumentMessage);
+    return 1;
+  }
+  const GifExportOptions& o = gif_export_options();
+  std::ostream* out = create_document_output_file(doc, doc->width * doc->height + 1024, kGifType, kProgramCreator);
+  if (!out) {
+    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
+                           TQZStringUTF8(doc->file_name));
+    return 1;
+  }
+  begin_export_progress();
+  const Palette p = make_palette(doc);
+  gif_write_screen(*out, gif_colours(p), p.bits, doc->width, doc->height, o.transparency, o.interlace, false);
+  if (o.transparency) gif_write_graphic_control(*out, 0, 0, 1 << p.bits, true);
+  gif_write_image_descriptor(*out, doc->width, doc->height, o.interlace);
+  int32_t rows = 0;
+  bool ok = write_image(*out, doc, p, &rows, doc->height);
+  if (ok) {
+    gif_write_trailer(*out);
+    // The earlier file stays unless the whole new one reached the disk.
+    ok = commit_document_output(out);
+    if (!ok) error_alert(kWriteFailedMessage);
+  }
+  release_document_output(out);
+  end_progress();
+  set_cursor_by_id(-1, 1);
+  return ok ? 0 : 1;
+}
+
+int16_t gif_export_movie(const std::string& given) {
+  MovieRecord* m = current_movie;
+  canvas* doc = current_canvas;
+  if (!m || !doc || !room_for_export()) return 1;
+  std::string path = given;
+  if (path.empty()) {
+    unsigned char prompt[256] = {}, name[256] = {};
+    get_indexed_pstring(prompt, 1, 275);
+    get_indexed_pstring(name, 1, 6);
+    TQZStringUTF8 chosen;
+    if (!run_file_save_dialog(chosen, TQZStringUTF8(std::string(reinterpret_cast<char*>(prompt + 1), prompt[0])),
+                              TQZStringUTF8(std::string(reinterpret_cast<char*>(name + 1), name[0])), kGifType,
+                              movie_file_dialog_location()))
+      return 3;
+    path = chosen.Bytes();
+  }
+  set_cursor_by_id(4, 1);
+  if (!movie_commit_frame(m)) return 0;
+  const int16_t remembered = m->current_frame;
+  const GifExportOptions& o = gif_export_options();
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
+  if (!out) {
+    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
+                           TQZStringUTF8(path));
+    return 1;
+  }
+  begin_export_progress();
+  const Palette p = make_palette(doc);
+  gif_write_screen(*out, gif_colours(p), p.bits, doc->width, doc->height, o.transparency, o.interlace, true);
+  if (o.loop) gif_write_loop_extension(*out, o.loop_count);
+  const auto frames = static_cast<int32_t>(m->header.frame_count);
+  int32_t rows = 0;
+  bool ok = true;
+  for (int32_t f = 0; f < frames && ok; ++f) {
+    m->current_frame = static_cast<int16_t>(f);
+    movie_read_frame(m, f, doc);
+    gif_write_graphic_control(*out, o.disposal, o.delay, 1 << p.bits, o.transparency);
+    gif_write_image_descriptor(*out, doc->width, doc->height, o.interlace);
+    ok = write_image(*out, doc, p, &rows, doc->height * frames);
+  }
+  if (ok) {
+    gif_write_trailer(*out);
+    ok = out->commit();
+    if (!ok) error_alert(kWriteFailedMessage);
+  }
+  out.reset();
+  end_progress();
+  // The frame shown before comes back; the document holds the last frame read, which is stored.
+  m->current_frame = static_cast<int16_t>(std::max(0, frames - 1));
+  doc->document_changed.changed = 0;
+  movie_go_to_frame(m, remembered, false);
+  set_cursor_by_id(-1, 1);
+  return ok ? 0 : 1;
+}
