@@ -123,7 +123,7 @@ void record_script_item_text(std::wstring& text) {
 }
 
 void layout_grid_item_text(std::wstring& text) {
-  const bool shown = current_canvas && grid_commands_state().layout_grid_shown;
+  const bool shown = current_canvas && layout_grid_visible();
   text = general(shown ? L"Hide Layout Grid" : L"Show Layout Grid");
 }
 

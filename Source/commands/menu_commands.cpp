@@ -489,10 +489,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (short_value(o, &value)) no_operation();
       return true;
     case 806:
-      if (flag_value(o, &flag)) {
-        set_layout_grid_enabled(flag);
+      if (flag_value(o, &flag))
+        enable_layout_grid(flag);
+      else
         toggle_layout_grid();
-      }
       return true;
     case 827: tracing_paper_opacity(o); return true;
     case 828: case 829:

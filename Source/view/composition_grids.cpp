@@ -41,7 +41,7 @@ void invalidate_front_view() {
 
 void draw_layout_grid(EditAreaView& area, OverlayContext& context, OverlayLineProc line) {
   if (!area.doc || !line) return;
-  const LayoutGridOverlay& g = area.doc->layout_grid;
+  const LayoutGridParam& g = area.doc->layout_grid;
   if (!g.enabled) return;
   const double W = area.doc->bounds.right - area.doc->bounds.left;
   const double H = area.doc->bounds.bottom - area.doc->bounds.top;
@@ -51,14 +51,15 @@ void draw_layout_grid(EditAreaView& area, OverlayContext& context, OverlayLinePr
                           opacity_fraction(g.opacity)};
   const OverlayLine& vertical = g.lines[0];
   const OverlayLine& horizontal = g.lines[1];
-  if (vertical.shown && g.divisions_h >= 0) {
+  // A count of 0 would give an endless step: that direction draws nothing.
+  if (vertical.shown && g.divisions_h > 0) {
     const double step = gw / g.divisions_h;
     for (int i = 0; i <= g.divisions_h; ++i) {
       const double x = std::trunc(i * step + x0);
       lines(x, y0, x, y0 + gh, vertical.colour);
     }
   }
-  if (horizontal.shown && g.divisions_v >= 0) {
+  if (horizontal.shown && g.divisions_v > 0) {
     const double step = gh / g.divisions_v;
     for (int i = 0; i <= g.divisions_v; ++i) {
       const double y = std::trunc(i * step + y0);

@@ -2,36 +2,19 @@
 
 #include <numbers>
 
-#include "app/dialogs/legacy_slider.h"
 #include "commands/menu_conditions.h"
-#include "commands/slider_procedures.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
 
 constexpr int16_t kDocumentOpenCondition = 2;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
-void invalidate_front_view() {
-  if (BrslEditArea* area = current_edit_area()) area->Invalidate();
-}
+void invalidate_front_view() { invalidate_front_grid_view(); }
 
-// A slider shows its storage; after the user moved it the storage goes to every control bound
-// to the slider's id and the figure is drawn again.
-template <int32_t GoldenSliderStorages::*Field, int16_t Control>
-void link_slider(LegacySlider* slider) {
-  if (slider) slider->value_ptr = &(golden_slider_storages().*Field);
-}
-template <int32_t GoldenSliderStorages::*Field, int16_t Control>
-int slider_changed() {
-  set_bound_controls_long(Control, golden_slider_storages().*Field, true);
-  invalidate_front_view();
-  return 1;
-}
 template <int32_t GoldenSliderStorages::*Field, int16_t Control>
 void register_slider(const char* command) {
-  register_slider_procedures(command, link_slider<Field, Control>, slider_changed<Field, Control>);
+  GridSlider<GoldenSliderStorages, golden_slider_storages, Field, Control>::install(command);
 }
 
 // A grid element's switch: its swatch is usable only while the element is drawn.
@@ -60,33 +43,28 @@ GoldenSliderStorages& golden_slider_storages() {
 void set_golden_size(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().size = value;
-  // The product is taken in 32 bits first, as the palette's storage was always converted.
-  const int32_t percent_fixed = static_cast<int32_t>(static_cast<uint32_t>(value) * 100u);
-  current_golden_grid_param().size = percent_fixed / 65536.0;
+  current_golden_grid_param().size = percent_from_slider(value);
   invalidate_front_view();
 }
 
 void set_golden_angle(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().angle = value;
-  double angle = value * std::numbers::pi / kSliderPi;
-  while (angle > kTwoPi) angle -= kTwoPi;
-  while (angle < 0) angle += kTwoPi;
-  current_golden_grid_param().angle = angle;
+  current_golden_grid_param().angle = angle_from_slider(value);
   invalidate_front_view();
 }
 
 void set_golden_opacity(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().opacity = value;
-  current_golden_grid_param().opacity = static_cast<int16_t>((static_cast<int64_t>(value) * 100 + 32768) >> 16);
+  current_golden_grid_param().opacity = rounded_percent_from_slider(value);
   invalidate_front_view();
 }
 
 void set_golden_levels(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().levels = value;
-  current_golden_grid_param().levels = static_cast<uint16_t>((static_cast<int64_t>(value) + 32768) >> 16);
+  current_golden_grid_param().levels = static_cast<uint16_t>(count_from_slider(value));
   invalidate_front_view();
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/tree/GoldenGridParam.h"
 #include "view/grid_change_tracking.h"
+#include "view/grid_slider_units.h"
 
 // The golden-grid palette's controls.
 constexpr int16_t kGoldenSectionControl = 440;
@@ -24,9 +25,6 @@ constexpr int16_t kGoldenAxisColourControl = 451;
 constexpr int16_t kGoldenAxisCheckControl = 452;
 constexpr int16_t kGoldenOpacityControl = 453;
 constexpr int16_t kGoldenLevelsControl = 454;
-
-// The angle sliders' unit: 205888 stands for pi.
-constexpr int32_t kSliderPi = 205888;
 
 // The record of the canvas in the front document window, else the default record.
 GoldenGridParam& current_golden_grid_param();

@@ -22,11 +22,6 @@ uint8_t grid_is_perspective() { return current_grid().perspective_mode; }
 
 uint8_t snap_to_grid() { return grid_flags().snap; }
 
-void toggle_layout_grid() {
-  auto& s = grid_commands_state();
-  s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
-}
-
 GridSettings* current_grid_settings() { return &current_grid(); }
 
 void grid_add_preset() {
@@ -105,24 +100,3 @@ void reset_perspective_grid() {
   invalidate_front_view();
 }
 
-void set_layout_grid_vertical(int32_t value) { grid_commands_state().layout_grid_vertical = value; }
-
-void set_layout_grid_horizontal(int32_t value) { grid_commands_state().layout_grid_horizontal = value; }
-
-void set_layout_grid_opacity(int32_t value) { grid_commands_state().layout_grid_opacity = value; }
-
-void set_layout_grid_angle(int32_t value) { grid_commands_state().layout_grid_angle = value; }
-
-void set_layout_grid_size_vertical(int32_t value) { grid_commands_state().layout_grid_size_vertical = value; }
-
-void set_layout_grid_size_horizontal(int32_t value) { grid_commands_state().layout_grid_size_horizontal = value; }
-
-void set_layout_grid_enabled(bool on) { grid_commands_state().layout_grid_enabled = on; }
-
-void set_layout_grid_vertical_enabled(bool on) { grid_commands_state().layout_grid_vertical_enabled = on; }
-
-void set_layout_grid_horizontal_enabled(bool on) { grid_commands_state().layout_grid_horizontal_enabled = on; }
-
-void set_layout_grid_sync(bool on) { grid_commands_state().layout_grid_sync = on; }
-
-void set_layout_grid_size_sync(bool on) { grid_commands_state().layout_grid_size_sync = on; }

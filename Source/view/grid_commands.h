@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "view/grid_visibility.h"
 #include <cstdint>
 #include <string>
@@ -19,22 +20,10 @@ constexpr int16_t kHorizontalColorControl = 352;
 constexpr int16_t kGridSpacingControl = 383;
 
 struct GridCommandsState {
-  uint8_t layout_grid_shown = 0;
   uint8_t perspective_reset_position = 0;
   int16_t golden_preset = 0;
   int16_t layout_grid_preset = 0;
   std::string perspective_grid_preset;
-  int32_t layout_grid_vertical = 0;
-  int32_t layout_grid_horizontal = 0;
-  int32_t layout_grid_opacity = 0;
-  int32_t layout_grid_angle = 0;
-  int32_t layout_grid_size_vertical = 0;
-  int32_t layout_grid_size_horizontal = 0;
-  uint8_t layout_grid_enabled = 0;
-  uint8_t layout_grid_vertical_enabled = 0;
-  uint8_t layout_grid_horizontal_enabled = 0;
-  uint8_t layout_grid_sync = 0;
-  uint8_t layout_grid_size_sync = 0;
 };
 GridCommandsState& grid_commands_state();
 
@@ -42,7 +31,6 @@ GridCommandsState& grid_commands_state();
 uint8_t grid_shown();
 uint8_t grid_is_perspective();
 uint8_t snap_to_grid();
-void toggle_layout_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
 void grid_add_preset();
@@ -65,14 +53,3 @@ void toggle_perspective_lines(bool vertical);
 // "Reset Perspective Grid": the colours, both directions and the spacing as a new run has them;
 // the palette's controls follow.
 void reset_perspective_grid();
-void set_layout_grid_vertical(int32_t value);
-void set_layout_grid_horizontal(int32_t value);
-void set_layout_grid_opacity(int32_t value);
-void set_layout_grid_angle(int32_t value);
-void set_layout_grid_size_vertical(int32_t value);
-void set_layout_grid_size_horizontal(int32_t value);
-void set_layout_grid_enabled(bool on);
-void set_layout_grid_vertical_enabled(bool on);
-void set_layout_grid_horizontal_enabled(bool on);
-void set_layout_grid_sync(bool on);
-void set_layout_grid_size_sync(bool on);

@@ -3,7 +3,7 @@
 // and its axes (red) over a white document at three quarters strength, the item then reads Hide
 // Divine Proportion, the palette's "Enable Golden Spiral" row takes the spiral away, and the
 // menu item again hides the whole figure. The pictures are written as PNG files for people to
-// look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// look at; then Show Layout Grid puts the layout grid's lines over it (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -73,8 +73,8 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
   int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
-  std::wstring text_hidden, text_shown;
-  plat::test::RgbImage plain, figure, no_spiral, hidden_again;
+  std::wstring text_hidden, text_shown, layout_hidden, layout_shown;
+  plat::test::RgbImage plain, figure, no_spiral, hidden_again, layout;
   CommandInvocation invocation = performed_invocation();
   auto grab = [&] {
     HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
@@ -123,6 +123,14 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
         return;
       case 9:
         hidden_again = grab();
+        layout_grid_item_text(layout_hidden);
+        run_command_by_name("MenuCompositionLayouts|SHLayout_Grid", &invocation);
+        layout_grid_item_text(layout_shown);
+        return;
+      case 10:
+        return;
+      case 11:
+        layout = grab();
         tbxtest_push_answer(3);  // the changed document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
@@ -152,6 +160,18 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
   EXPECT_LT(without.green, on.green / 10);
   EXPECT_GT(without.red, 300);
   EXPECT_EQ(after.blue + after.green + after.red, 0);
+  // The layout grid: four violet columns' lines and four dark green rows' lines, at full strength.
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "layout_grid_x11.png", layout));
+  EXPECT_EQ(layout_hidden, L"Show Layout Grid");
+  EXPECT_EQ(layout_shown, L"Hide Layout Grid");
+  int violet = 0, green = 0;
+  for (size_t i = 0; i + 2 < layout.rgb.size(); i += 3) {
+    const int r = layout.rgb[i], g = layout.rgb[i + 1], b = layout.rgb[i + 2];
+    if (r > 50 && r < 90 && g > 40 && g < 75 && b > 120 && b < 160) ++violet;
+    if (r < 20 && g > 90 && g < 130 && b > 40 && b < 80) ++green;
+  }
+  EXPECT_GT(violet, 2 * 190);  // the two inner columns' lines at least
+  EXPECT_GT(green, 2 * 300);   // the two inner rows' lines at least
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST_F(ToolMenuRun, TheCropMenuCropsToTheRectangle) {
 TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {
   bool before = true, after = false;
   constexpr int16_t kLayoutGridTool = 24;
-  choose_first_item(kLayoutGridTool, [&] { before = grid_commands_state().layout_grid_shown != 0; },
-                    [&] { after = grid_commands_state().layout_grid_shown != 0; });
+  choose_first_item(kLayoutGridTool, [&] { before = layout_grid_visible(); },
+                    [&] { after = layout_grid_visible(); });
   EXPECT_FALSE(before);
   EXPECT_TRUE(after);
 }

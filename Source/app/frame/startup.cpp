@@ -68,6 +68,7 @@
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "palettes/bars_list.h"
 #include "palettes/top_bar_docking.h"
 #include "palettes/window_layouts.h"
@@ -495,6 +496,7 @@ bool start_up() {
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
   init_golden_grid_palette_objects();
+  init_layout_grid_palette_objects();
   open_default_paper_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;

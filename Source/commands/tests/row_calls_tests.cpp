@@ -1465,7 +1465,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGuides|Show_Guides", [this] { return guides_shown(doc) ? 1 : 0; }, false},
       {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return golden_section_visible() ? 1 : 0; }, false},
-      {"MenuCompositionLayouts|SHLayout_Grid", [] { return grid_commands_state().layout_grid_shown; }, false},
+      {"MenuCompositionLayouts|SHLayout_Grid", [] { return layout_grid_visible() ? 1 : 0; }, false},
       {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},

@@ -244,7 +244,7 @@ TEST_F(UpdateProcedureStates, TheLayoutItemsFollowTheDocumentAndTheirGrids) {
   };
   GridCommandsState& grids = grid_commands_state();
   const GridCommandsState saved = grids;
-  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", [](bool on) { grid_commands_state().layout_grid_shown = on; },
+  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", enable_layout_grid,
                              L"Hide Layout Grid", L"Show Layout Grid"},
                         Case{"MenuCompositionLayouts|SHDivProp", enable_golden_section, L"Hide Divine Proportion",
                              L"Show Divine Proportion"}}) {

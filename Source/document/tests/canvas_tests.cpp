@@ -341,14 +341,14 @@ TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
 TEST_F(CanvasTest, CopyingOverlaysInNormalisesTheirAngles) {
   canvas c;
   GoldenGridParam d;
-  LayoutGridOverlay g;
+  LayoutGridParam g;
   d.angle = -std::numbers::pi / 2;
   g.angle = 7.0;
   c.copy_overlays_in(d, g);
   EXPECT_NEAR(c.divine_proportion.angle, 1.5 * std::numbers::pi, 1e-12);
   EXPECT_NEAR(c.layout_grid.angle, 7.0 - 2 * std::numbers::pi, 1e-12);
   GoldenGridParam d2;
-  LayoutGridOverlay g2;
+  LayoutGridParam g2;
   c.copy_overlays_out(d2, g2);
   EXPECT_EQ(d2.angle, c.divine_proportion.angle);
 }

@@ -335,12 +335,12 @@ void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t ri
   overlays_changed();
 }
 
-void canvas::copy_overlays_out(GoldenGridParam& divine, LayoutGridOverlay& grid) const {
+void canvas::copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const {
   divine = divine_proportion;
   grid = layout_grid;
 }
 
-void canvas::copy_overlays_in(const GoldenGridParam& divine, const LayoutGridOverlay& grid) {
+void canvas::copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid) {
   divine_proportion = divine;
   layout_grid = grid;
   divine_proportion.angle = normalised_angle(divine_proportion.angle);

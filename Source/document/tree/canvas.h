@@ -12,7 +12,7 @@
 #include "windows/view/CanvasViewState.h"
 #include "document/tree/GoldenGridParam.h"
 #include "document/tree/DocFileInfo.h"
-#include "document/tree/LayoutGridOverlay.h"
+#include "document/tree/LayoutGridParam.h"
 #include "document/tree/picture.h"
 #include "tbx_basics.h"
 
@@ -131,8 +131,8 @@ class canvas : public picture {
   void rotate_overlays(double angle, int16_t new_width, int16_t new_height);
   void flip_overlays(overlay_flip direction);
   void crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right);
-  void copy_overlays_out(GoldenGridParam& divine, LayoutGridOverlay& grid) const;
-  void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridOverlay& grid);
+  void copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const;
+  void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid);
 
   DocumentChangedRecord document_changed;
   ThumbnailCache* thumbnails = nullptr;  // owned
@@ -186,7 +186,7 @@ class canvas : public picture {
   uint32_t geometry_word = 0;
   CanvasGeometryObject* geometry_object = nullptr;  // owned
   GoldenGridParam divine_proportion;
-  LayoutGridOverlay layout_grid;
+  LayoutGridParam layout_grid;
   TbxWindowRecord* port = nullptr;  // the document's Toolbox-layer window
   BrslWinDocWindow* window = nullptr;
   DocFileInfo* file_info = nullptr;  // owned

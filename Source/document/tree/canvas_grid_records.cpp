@@ -42,7 +42,7 @@ bool get_golden_grid_record(const canvas& c, uint8_t* r) {
 }
 
 bool get_layout_grid_record(const canvas& c, uint8_t* r) {
-  const LayoutGridOverlay& g = c.layout_grid;
+  const LayoutGridParam& g = c.layout_grid;
   if (!r || !g.enabled) return false;
   std::memset(r, 0, kLayoutGridRecordBytes);
   put<uint32_t>(r, g.enabled);
@@ -81,7 +81,7 @@ void set_golden_grid_settings(canvas* c, const uint8_t* r) {
 
 void set_layout_grid_settings(canvas* c, const uint8_t* r) {
   if (!c || !r) return;
-  LayoutGridOverlay& g = c->layout_grid;
+  LayoutGridParam& g = c->layout_grid;
   g.enabled = get<uint32_t>(r) != 0;
   g.divisions_h = get<int16_t>(r + 4);
   g.divisions_v = get<int16_t>(r + 6);

@@ -7,7 +7,7 @@
 
 #include "document/tree/GoldenGridParam.h"
 #include "document/tree/FixedPoint.h"
-#include "document/tree/LayoutGridOverlay.h"
+#include "document/tree/LayoutGridParam.h"
 #include "document/tree/ListNode.h"
 #include "document/tree/picture_database.h"
 #include "document/undo/undo_record.h"
@@ -55,7 +55,7 @@ struct UndoPictureNode {
   int16_t frame_v = 0;
   GoldenGridParam divine;
   uint8_t divine_saved = 0;
-  LayoutGridOverlay grid;
+  LayoutGridParam grid;
   uint8_t grid_saved = 0;
   // A channel node of a resize: the channel's bounds as they were are in mask_bounds.
   uint8_t channel_resized = 0;

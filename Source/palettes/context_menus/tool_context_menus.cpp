@@ -414,7 +414,7 @@ class CGridContextMenu : public CContextMenu {
 };
 
 bool golden_grid_shown() { return golden_section_visible(); }
-bool layout_grid_shown() { return grid_commands_state().layout_grid_shown != 0; }
+bool layout_grid_shown() { return layout_grid_visible(); }
 bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tbx_port.h"
 #include "view/composition_grids.h"
 #include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -72,16 +73,10 @@ void CCompositionGridTool::MouseMove(DocMousePoint& point) {
 void CCompositionGridTool::MouseUp(DocMousePoint&) { tracking_flag = 0; }
 
 void CCompositionGridTool::ResetTool() {
-  if (golden(tool_id)) {
+  if (golden(tool_id))
     reset_golden_grid();
-    return;
-  }
-  BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  if (!c) return;
-  c->layout_grid = LayoutGridOverlay{};
-  draw_layout_grid_overlay(true);
-  area->Invalidate();
+  else
+    reset_layout_grid();
 }
 
 PerspectiveHit perspective_hit(int32_t doc_h, int32_t doc_v) {
