@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -149,13 +150,19 @@ int16_t encode(FILE* file, int16_t width, int16_t height, const void* pixels, bo
   return 0;
 }
 
+// The picture goes to a partial file beside the path, which takes the path's name only once it
+// is complete: a failed write leaves an earlier picture as it was.
 int16_t encode_file(const char* path, int16_t width, int16_t height, const void* pixels, bool grey_source) {
   if (!pixels || width <= 0 || height <= 0) return kJpegEncodingError;
-  FILE* file = path ? std::fopen(path, "wb") : nullptr;
+  if (!path) return kJpegCannotWrite;
+  const std::string partial = std::string(path) + ".part";
+  FILE* file = std::fopen(partial.c_str(), "wb");
   if (!file) return kJpegCannotWrite;
   int16_t result = encode(file, width, height, pixels, grey_source);
   if (std::fflush(file) != 0 && result == 0) result = kJpegCannotWrite;
   if (std::fclose(file) != 0 && result == 0) result = kJpegCannotWrite;
+  if (result == 0 && std::rename(partial.c_str(), path) != 0) result = kJpegCannotWrite;
+  if (result != 0) std::remove(partial.c_str());
   return result;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
@@ -58,7 +60,9 @@ uint32_t colour(canvas* c) { return c->plane_database(plane_colour)->GetPixel(5,
 using MovieRun = ProgramRun;
 
 TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
-  const std::string folder = std::filesystem::temp_directory_path().string() + "/brisal-e2e-movie/";
+  // A folder of this run's own: other runs of the tests may be going on at the same time.
+  const std::string folder =
+      std::filesystem::temp_directory_path().string() + "/brisal-e2e-movie-" + std::to_string(getpid()) + "/";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = folder + "movie.frm";
@@ -67,7 +71,10 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   bool window_shown = false;
   uint32_t frames_after_new = 0, frames_after_next = 0, frames_after_add = 0, frames_after_delete = 0;
   std::vector<std::function<bool()>> steps;
+  bool asked = false;
   steps.push_back([&] {
+    if (asked) return current_canvas && current_canvas->frame_stack;
+    asked = true;
     // The New dialog's Movie choice, then OK; the frame stack's name; the onion skin as it is.
     tbxtest_push_answer(kNewImageMovieRadio);
     tbxtest_push_answer(1);
@@ -77,7 +84,9 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     plat::common_dialog_answers().push(file);
     tbxtest_push_answer(1);
     run_menu_command("MenuFile|New");
-    if (!current_canvas || !current_canvas->frame_stack) return false;
+    return false;
+  });
+  steps.push_back([&] {
     frames_after_new = current_canvas->frame_stack->header.frame_count;
     TbxDialogPtr window = frame_stack_window_state().window;
     window_shown = window && window->visible;

@@ -1,19 +1,24 @@
 // GIF files written block by block and read back as documents: the blocks' bytes, the LZW codes
 // of small images, the sub-block cutting, images of many colours and long runs (through the code
-// table starting over), interlaced and transparent files, and damaged ones.
+// table starting over), interlaced and transparent files, and damaged ones; and a JPEG picture
+// that cannot be written leaving the earlier one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/jpeg_files.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_lzw.h"
 #include "files/web/gif_reader.h"
 #include "files/web/gif_writer.h"
 #include "files_fixture.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -184,6 +189,32 @@ TEST_F(GifReading, ADocumentIsSavedAsAGifThatReadsBackInItsColours) {
   }
   gif_export_options() = GifExportOptions{};
   release_cruiser(doc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GifReading, AJpegPictureThatCannotBeWrittenLeavesTheEarlierOne) {
+  const std::string path = folder + "/dab.jpg";
+  const std::vector<uint32_t> red(16, 0x00FF0000), blue(16, 0x000000FF);
+  ASSERT_EQ(write_jpeg_file_pixels32(path.c_str(), 4, 4, red.data()), 0);
+  const std::string before = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  // The partial file's place is taken: nothing can be written beside the picture.
+  std::filesystem::create_directory(path + ".part");
+  EXPECT_EQ(write_jpeg_file_pixels32(path.c_str(), 4, 4, blue.data()), kJpegCannotWrite);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  std::filesystem::remove(path + ".part");
+  ASSERT_EQ(write_jpeg_file_pixels32(path.c_str(), 4, 4, blue.data()), 0);
+  int16_t h = 0, w = 0;
+  uint32_t* pixels = nullptr;
+  ASSERT_EQ(read_jpeg_file_pixels32(path.c_str(), &h, &w, &pixels, 0), 0);
+  EXPECT_LT(pixels[5] >> 16 & 0xFF, 0x40u);  // blue now
+  tbx_free_block(pixels);
 }
 
 }  // namespace
