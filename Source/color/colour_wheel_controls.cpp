@@ -45,17 +45,8 @@ TbxCGrafPort* palette_port(const masked_24_bit_object* object) {
   return object->palette && object->palette->window ? &object->palette->window->port : nullptr;
 }
 
-// The event's point in the palette's local coordinates.
-ShortPoint local_point(const masked_24_bit_object* object, const TbxEventRecord* event) {
-  ShortPoint p = event->where;
-  if (TbxCGrafPort* port = palette_port(object)) {
-    TbxCGrafPort* saved = tbx_current_port();
-    tbx_set_current_port(port);
-    tbx_screen_to_port_point(&p);
-    tbx_set_current_port(saved);
-  }
-  return p;
-}
+// The palette hands its objects the click with the point in its local coordinates.
+ShortPoint local_point(const masked_24_bit_object*, const TbxEventRecord* event) { return event->where; }
 
 bool on_shape(masked_24_bit_object* object, ShortPoint p) {
   if (!tbx_point_in_rect(p, &object->bounds) || !object->PictureReady()) return false;

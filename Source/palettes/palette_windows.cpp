@@ -7,7 +7,9 @@
 
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/cursor_registry.h"
+#include "commands/menu_conditions.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/joined_palettes.h"
@@ -19,6 +21,7 @@
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/records/palette_stream.h"
 #include "palettes/top_bar_docking.h"
+#include "tbx_cursor.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -31,6 +34,9 @@
 namespace {
 
 constexpr uint16_t kOptionModifier = 0x800;
+constexpr int16_t kToolboxShownCondition = 59;
+constexpr int16_t kBrushSelectorShownCondition = 60;
+constexpr int16_t kPropertyBarShownCondition = 61;
 constexpr size_t kPaletteNameField = 62;
 
 void append(TQueue& list, palette_obj* object) {
@@ -203,7 +209,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->click = palette_window_click;
   record->drag = palette_window_drag;
   record->idleOverContent = palette_window_idle;
-  record->close = hide_window_record;  // a palette closed is only hidden
+  record->close = palette_window_close;  // a palette closed is only hidden
   record->show = toggle_palette_window_record;
   TbxWindowRecord* window =
       tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
@@ -281,6 +287,22 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
   tbx_clip_rect(&palette->window->port.portRect);
   if (!taken) end_palette_text_entry();
+}
+
+void palette_window_close(WindowHandlerRecord* record) {
+  if (!record || !record->window) return;
+  tbx_show_arrow_cursor();
+  PaletteRecord* palette = palette_of_window(record->window);
+  hide_window_record(record);
+  record->savedVisible = 0;
+  // The bars' Window-menu items lose their check marks.
+  const int16_t condition = palette == bar(kToolboxBar)          ? kToolboxShownCondition
+                            : palette == bar(kBrushSelectorBar) ? kBrushSelectorShownCondition
+                            : palette == bar(kPropertyBar)      ? kPropertyBarShownCondition
+                                                                : 0;
+  if (condition) set_menu_condition(condition, false);
+  // The documents take the room of a top bar that went.
+  if (is_top_bar(palette)) dock_top_bars();
 }
 
 void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* event) {

@@ -40,6 +40,9 @@ PaletteRecord* palette_of_window(const struct TbxWindowRecord* window);
 // point is local to the window.
 void palette_window_update(WindowHandlerRecord* record, const TbxEventRecord* event);
 void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* event);
+// The close box: the palette is hidden (not disposed of) and forgets it was shown; a bar's
+// Window-menu item loses its check mark and a top bar's room goes to the documents.
+void palette_window_close(WindowHandlerRecord* record);
 // The title bar dragged: the window follows the pointer; with Shift the palettes joined to it
 // move with it, otherwise the top bars dock or float after it.
 void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* event);

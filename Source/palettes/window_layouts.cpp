@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -23,6 +24,7 @@
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/top_bar_docking.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -51,6 +53,9 @@ constexpr int16_t kMessagesList = 1;
 constexpr int16_t kDefaultNameItem = 6;
 constexpr int16_t kReservedNameItem = 105;
 constexpr int16_t kPalettesNotHiddenCondition = 69;
+constexpr int16_t kToolboxShownCondition = 59;
+constexpr int16_t kBrushSelectorShownCondition = 60;
+constexpr int16_t kPropertyBarShownCondition = 61;
 constexpr const char* kDefaultArrangementCommand = "MenuWindow|Default";
 
 struct LayoutsState {
@@ -205,6 +210,17 @@ bool delete_list_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* ite
   return true;
 }
 
+// The bars' Window-menu items show whether each bar is shown now.
+void mark_shown_bars() {
+  const std::pair<size_t, int16_t> bars[] = {{kToolboxBar, kToolboxShownCondition},
+                                             {kBrushSelectorBar, kBrushSelectorShownCondition},
+                                             {kPropertyBar, kPropertyBarShownCondition}};
+  for (const auto& [entry, condition] : bars) {
+    PaletteRecord* palette = bar(entry);
+    set_menu_condition(condition, palette && palette->window && palette->window->visible);
+  }
+}
+
 void set_ok_enabled(TbxDialogPtr dialog, bool on) {
   if (auto* button = static_cast<TbxControlHandle>(dialog_item_handle(dialog, kOkItem)))
     tbx_set_control_highlight(button, on ? 0 : 255);
@@ -255,9 +271,11 @@ void arrange_palettes(int16_t index, const ShortRect* area) {
         resource = tbx_find_resource_in_current_file(kWindowLayoutType, static_cast<int16_t>(id - kCompanionLayoutOffset));
     }
     if (resource) apply_layout_handle(resource);
+    refresh_all_palette_menu_items();
     return;
   }
   place_default_bars(area);
+  refresh_all_palette_menu_items();
   update_palettes_hidden_state();
   set_menu_condition(kPalettesNotHiddenCondition, !palettes_hidden());
 }
@@ -289,6 +307,7 @@ uint8_t apply_palette_layout() {
   dock_top_bars();
   set_palettes_hidden_flag(record.palettes_hidden);
   set_menu_condition(kPalettesNotHiddenCondition, !palettes_hidden());
+  mark_shown_bars();
   return record.palettes_hidden;
 }
 

@@ -46,6 +46,7 @@
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
+#include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -121,6 +122,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
+    {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},

@@ -1,6 +1,13 @@
 #include "shapes/shape_sel.h"
 
 #include "app/dialogs/alerts.h"
+#include "commands/menu_state.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_search.h"
+#include "scripts/keyword_commands.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
@@ -148,6 +155,65 @@ void refresh_and_note_shape(shape* s, int16_t begin) {
     snapshot_shape_points(s);
   else
     update_object_bounds(s);
+}
+
+bool contour_has_marked_point(const shape* s) {
+  if (!s) return false;
+  if (const ShapeControlPoint* p = shape_points(*s))
+    for (int16_t i = 0; i < s->point_count; ++i)
+      if (p[i].point_flags & kPointSelectionBits) return true;
+  for (const ListNode* n = s->members.next; n && n != &s->members; n = n->next)
+    if (contour_has_marked_point(dynamic_cast<const shape*>(cruiser::from_link(n)))) return true;
+  return false;
+}
+
+bool group_has_marked_point(const cruiser* group) {
+  const auto* g = dynamic_cast<const cruiser_group*>(group);
+  if (!g) return false;
+  for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
+    const cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_group ? group_has_marked_point(item)
+                                 : item->kind == kind_shape && contour_has_marked_point(dynamic_cast<const shape*>(item)))
+      return true;
+  }
+  return false;
+}
+
+void sync_layer_selection() {
+  canvas* c = current_canvas;
+  ShapeSelGesture& gesture = shape_sel_gesture();
+  gesture.layers_changed = 0;
+  if (c) {
+    cruiser* first_selected = nullptr;
+    for_each_layer_deep(c, [&](cruiser* item) {
+      const bool marked = item->kind == kind_shape   ? contour_has_marked_point(dynamic_cast<shape*>(item))
+                          : item->kind == kind_group ? group_has_marked_point(item)
+                                                     : false;
+      if ((item->selected != 0) != marked) {
+        item->selected = marked ? 1 : 0;
+        gesture.layers_changed = 1;
+      }
+      if (marked && !first_selected) first_selected = item;
+    });
+    if (gesture.layers_changed) {
+      c->set_current_layer(first_selected);
+      update_menu_state();
+      rebuild_channels_list();
+      refresh_layer_controls(true);
+    }
+  }
+  record_opcode(kControlPointScanOpcode);
+}
+
+bool control_point_scan_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode == kScriptPlay) {
+    sync_layer_selection();
+    return true;
+  }
+  if (mode > kScriptPlay) return true;
+  return run_keyword_command_mode(mode, session, argument,
+                                  KeywordCommand{"control_point_scan", kControlPointScanOpcode, kControlPointScanFlags,
+                                                 control_point_scan_command, true});
 }
 
 void deselect_layer_points(cruiser* item) { set_item_points(item, false); }

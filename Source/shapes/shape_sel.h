@@ -63,6 +63,21 @@ void for_each_selected_point_in_shape(shape* s, SelectedPointVisit visit, Select
 // at the end its bounds recomputed.
 void refresh_and_note_shape(shape* s, int16_t begin);
 
+// A marked point: selected, or the segment leaving it selected. A contour holds one among its
+// own points or in a subpath at any depth; a group in any item at any depth.
+bool contour_has_marked_point(const shape* s);
+bool group_has_marked_point(const cruiser* group);
+// Each shape's and group's layer flag of the current canvas set from its points (other items
+// cleared); when a flag changed, the first selected item becomes current (or the canvas itself)
+// and the layer controls follow. Recorded as "control_point_scan" whether or not anything changed.
+void sync_layer_selection();
+constexpr int16_t kControlPointScanOpcode = 255;
+// Played back only while the current layer is a watercolour layer.
+constexpr uint16_t kControlPointScanFlags = 0x82;
+struct ScriptRecordHeader;
+struct ScriptSession;
+bool control_point_scan_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
 // Every point of a shape (and its subpaths) or of every shape in a group, unselected or selected
 // alone; the item is redrawn. The layer flags are the caller's.
 void deselect_layer_points(cruiser* item);

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_conditions.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
@@ -48,7 +50,8 @@ class TopBars : public ProgramRun {};
 TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloat) {
   bool came_up = false, docked = false, selector_docked = false, covered = true, document_made = false;
   ShortRect client{}, bar{}, selector{}, document{}, area{}, area_hidden{}, area_shown_again{}, area_all_hidden{},
-      area_all_back{};
+      area_all_back{}, area_closed{};
+  bool closed_hidden = false;
   int16_t docked_width = 0, hidden_width = 0;
   run_until_up(
       [&](HWND main) {
@@ -86,6 +89,10 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
         area_all_hidden = screen_rect(host_globals().clientWindow);
         toggle_hide_palettes();
         area_all_back = screen_rect(host_globals().clientWindow);
+        // Closed with its close box the bar gives its room up too.
+        p->handlers->close(p->handlers);
+        closed_hidden = !p->window->visible;
+        area_closed = screen_rect(host_globals().clientWindow);
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
       },
       &came_up);
@@ -110,12 +117,14 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
   EXPECT_EQ(area_shown_again.top, area.top);
   EXPECT_EQ(area_all_hidden.top, client.top - 1);
   EXPECT_EQ(area_all_back.top, area.top);
+  EXPECT_TRUE(closed_hidden);
+  EXPECT_EQ(area_closed.top, client.top - 1);
 }
 
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
 // hides the Property Bar; choosing "Work" from the menu puts both back, the bar docked again.
 TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
-  bool came_up = false, listed = false, hidden = false, shown_again = false, docked_again = false;
+  bool came_up = false, listed = false, hidden = false, shown_again = false, docked_again = false, checked_again = false;
   ShortRect before{}, moved{}, back{};
   run_until_up(
       [&](HWND) {
@@ -133,14 +142,15 @@ TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
         listed = std::string(reinterpret_cast<const char*>(text + 1), text[0]) == "Work";
         tbx_move_window(toolbox->window, static_cast<int16_t>(before.left + 300), static_cast<int16_t>(before.top + 200), false);
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &moved);
-        toggle_palette_window(p);
-        hidden = !p->window->visible;
+        run_command_by_name("MenuWindow|ShowHide_Property_Bar", &choice);
+        hidden = !p->window->visible && query_menu_condition(61) == 0;
         choice.menu_id = 0;
         choice.item = g.firstAddedArrangeItem;
         run_command_by_name("MenuWindow|Default", &choice);
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &back);
         shown_again = p->window->visible;
         docked_again = property_bar_docked();
+        checked_again = query_menu_condition(61) != 0;  // Window > Show Property Bar
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);
       },
       &came_up);
@@ -152,6 +162,7 @@ TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {
   EXPECT_EQ(back.top, before.top);
   EXPECT_TRUE(shown_again);
   EXPECT_TRUE(docked_again);
+  EXPECT_TRUE(checked_again);
 }
 
 }  // namespace

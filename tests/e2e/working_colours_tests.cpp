@@ -26,7 +26,9 @@
 #include "windows/edit_area_registry.h"
 #include "windows/BrslEditArea.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
+#include "color/packed_hls.h"
 #include "program_run.h"
 #include "RgbColor16.h"
 #include "tbx_dialog_answers.h"
@@ -126,6 +128,40 @@ TEST_F(WorkingColoursRun, TheDropperTakesTheColoursItIsDrawnAcross) {
   EXPECT_EQ(after_click, 0xC02010u);
   EXPECT_EQ(after_drag, 0xFFFFFFu);
   EXPECT_EQ(painting_colour(), 0xFFFFFFu);
+}
+
+// A click on the Colors palette's hue bar gives the active colour the hue under the pointer and
+// moves the bar's marker there; the release records the colour once.
+TEST_F(WorkingColoursRun, AClickOnTheHueBarSetsTheHue) {
+  masked_24_bit_object* bar = nullptr;
+  uint32_t hls_after = 0, main_after = 0;
+  int16_t marker_centre = 0;
+  const bool done = run_steps({
+      [&] {
+        for (palette_obj* o = next_bound_control(nullptr, kCurrentColorControl); o; o = next_bound_control(o, kCurrentColorControl))
+          if (o->kind == kMaskedPictureKind) bar = static_cast<masked_24_bit_object*>(o);
+        if (!bar || !bar->palette || !bar->palette->window || !bar->palette->window->visible) return false;
+        edit_current_colour();
+        set_active_color(0x0000FF, false);  // blue, hue 0
+        ShortRect content{};
+        tbx_window_screen_rect(bar->palette->window, kTbxContentRect, &content);
+        // Hue 0x55 (red) lies 85 / 255 of the way along the bar.
+        const int16_t h = static_cast<int16_t>(bar->bounds.left + 85 * (bar->bounds.right - bar->bounds.left - 1) / 255);
+        desktop->input().at(ms(10)).move_to(POINT{content.left + h, content.top + (bar->bounds.top + bar->bounds.bottom) / 2}).click();
+        return true;
+      },
+      [&] {
+        hls_after = colour_hls_values().current;
+        main_after = painting_colour();
+        marker_centre = static_cast<int16_t>((bar->aux_rect.left + bar->aux_rect.right) / 2);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(hls_after >> 24, 0x55u);
+  EXPECT_EQ(main_after, hls_to_rgb(hls_after) & 0x00FFFFFFu);
+  EXPECT_EQ(main_after >> 16, 0xFFu);  // red
+  EXPECT_NEAR(marker_centre, bar->bounds.left + (0x55 * (bar->bounds.right - bar->bounds.left) >> 8), 1);
 }
 
 // The menu rows: Swap Colors exchanges the two colours the engine paints with, and Set Paper

@@ -66,7 +66,8 @@ void flip_target(bool horizontal) {
       flip_cancelled = 0;
       UndoGroupScope one_step(c, opcode);
       cruiser* current = begin_layer_list_undo(opcode, c);
-      if (current && current->kind == kind_shape) {
+      begin_shape_flip(horizontal);
+      if (current && current->kind == kind_shape && !current->selected) {
         flip_one(current, false);
       } else {
         std::vector<cruiser*> selected;

@@ -11,6 +11,12 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/layers/selected_layers.h"
+#include "document/undo/undo_shapes.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
 #include "document/undo/undo_notes.h"
 #include "effects/flips/area_flips.h"
 #include "PicDB/picture_database.h"
@@ -30,6 +36,62 @@ bool only_image_layers(const cruiser* item) {
   for (const ListNode* n = group->children.next; n && n != &group->children; n = n->next)
     if (!only_image_layers(cruiser::from_link(n))) return false;
   return true;
+}
+
+// A shape, or a group holding (at any depth) only groups and shapes.
+bool only_shapes(const cruiser* item) {
+  if (item->kind == kind_shape) return true;
+  if (item->kind != kind_group) return false;
+  const auto* group = dynamic_cast<const cruiser_group*>(item);
+  if (!group || list_head_empty(group->children)) return false;
+  for (const ListNode* n = group->children.next; n && n != &group->children; n = n->next)
+    if (!only_shapes(cruiser::from_link(n))) return false;
+  return true;
+}
+
+// Every point of the item's shapes mirrored: h = c2 - h (or v = c2 - v), c2 twice the axis in
+// 16.16; each shape's points are kept for undo first.
+void mirror_shapes(cruiser* item, int32_t c2, bool horizontal) {
+  if (item->kind == kind_group) {
+    auto* group = dynamic_cast<cruiser_group*>(item);
+    for (ListNode* n = group->children.next; n && n != &group->children; n = n->next)
+      mirror_shapes(cruiser::from_link(n), c2, horizontal);
+    recompute_group_bounds(item);
+    return;
+  }
+  auto* s = dynamic_cast<shape*>(item);
+  ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
+  if (!points) return;
+  snapshot_shape_points(s);
+  const int axis = horizontal ? 0 : 1;
+  for (int32_t i = 0; i <= s->point_count; ++i) {
+    ShapeControlPoint& p = points[i];
+    for (int32_t* value : {&p.anchor[axis], &p.out_control[axis], &p.in_control_next[axis]}) *value = c2 - *value;
+  }
+  update_object_bounds(s);
+}
+
+// Twice the middle of the selected layers' common bounds (16.16), taken before the first of them
+// turns.
+int32_t& shape_flip_axis() {
+  static int32_t axis = 0;
+  return axis;
+}
+
+int32_t selected_centre_twice(bool horizontal) {
+  bool any = false;
+  ShortRect u{};
+  for_each_selected_layer([&](cruiser* item) {
+    const ShortRect& b = item->bounds;
+    if (!any) {
+      u = b;
+      any = true;
+      return;
+    }
+    u = ShortRect{std::min(u.top, b.top), std::min(u.left, b.left), std::max(u.bottom, b.bottom),
+                  std::max(u.right, b.right)};
+  });
+  return horizontal ? (int32_t{u.left} + u.right) * 65536 : (int32_t{u.top} + u.bottom) * 65536;
 }
 
 IPictureDatabase* valid_plane(const picture* p, int16_t plane) {
@@ -128,6 +190,23 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
 
 void flip_layer(cruiser* item, bool horizontal, bool move) {
   if (!item) return;
+  if (only_shapes(item)) {
+    canvas* c = current_canvas;
+    if (!c) return;
+    // A canvas flip mirrors shapes about the document's middle, like everything else on it;
+    // otherwise the selected layers turn about the middle of their common bounds.
+    int32_t c2 = horizontal ? int32_t{c->width} * 65536 : int32_t{c->height} * 65536;
+    if (!move) {
+      // A current shape that is not selected turns about its own middle.
+      c2 = item->selected ? shape_flip_axis()
+                          : (horizontal ? (int32_t{item->bounds.left} + item->bounds.right) * 65536
+                                        : (int32_t{item->bounds.top} + item->bounds.bottom) * 65536);
+    }
+    make_layer_current(c, item);
+    mirror_shapes(item, c2, horizontal);
+    make_layer_current(c, item);
+    return;
+  }
   if (item->kind == kind_group && only_image_layers(item)) {
     auto* group = dynamic_cast<cruiser_group*>(item);
     note_object_undo(item);
@@ -151,6 +230,8 @@ void flip_layer(cruiser* item, bool horizontal, bool move) {
 }
 
 }  // namespace
+
+void begin_shape_flip(bool horizontal) { shape_flip_axis() = selected_centre_twice(horizontal); }
 
 void flip_layer_horizontal(cruiser* item, bool move) { flip_layer(item, true, move); }
 

@@ -20,6 +20,9 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/mask_channels.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "document/tree/shape.h"
 #include "document/tree/MaskChannel.h"
 #include "tile_engine_run.h"
 
@@ -206,6 +209,33 @@ TEST_F(Flips, TheFlipRecordsPlayBackThroughTheirOwnHandlers) {
   ScriptRecordHeader header{kFlipCanvasHorizontalOpcode, 0, 8};
   ASSERT_TRUE(builtin_opcode_handler(kFlipCanvasHorizontalOpcode)(kScriptPlay, nullptr, &header, nullptr));
   EXPECT_EQ(at(c, 0, 0), 99u);
+}
+
+// Two selected shapes side by side change places: both turn about the middle of their common
+// bounds; undo gives the points back.
+TEST_F(Flips, SelectedShapesTurnAboutTheirCommonMiddle) {
+  shape* a = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 10, 8, 20}), false);
+  shape* b = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 40, 8, 60}), false);
+  ASSERT_TRUE(a && b);
+  a->selected = b->selected = 1;
+  c->current_layer = b;
+  flip_horizontal();
+  EXPECT_EQ(a->bounds.left, 50);
+  EXPECT_EQ(a->bounds.right, 60);
+  EXPECT_EQ(b->bounds.left, 10);
+  EXPECT_EQ(b->bounds.right, 30);
+  undo_last_operation(false);
+  EXPECT_EQ(a->bounds.left, 10);
+  EXPECT_EQ(b->bounds.left, 40);
+  // A current shape that is not selected turns about its own middle.
+  a->selected = b->selected = 0;
+  c->current_layer = a;
+  const int32_t first = shape_points(*a)[0].anchor[0];
+  flip_horizontal();
+  EXPECT_EQ(shape_points(*a)[0].anchor[0], 30 * 65536 - first);
+  EXPECT_EQ(a->bounds.left, 10);
+  EXPECT_EQ(a->bounds.right, 20);
+  c->current_layer = nullptr;
 }
 
 }  // namespace

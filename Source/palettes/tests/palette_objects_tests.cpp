@@ -22,6 +22,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
@@ -397,6 +398,9 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
         } else if (object->kind == kQuickdrawRectKind) {
           auto* area = static_cast<quickdraw_rect_object*>(object);
           EXPECT_TRUE(control(area->click_name) && control(area->bind_name) && control(area->draw_name));
+        } else if (object->kind == kMaskedPictureKind) {
+          auto* picture = static_cast<masked_24_bit_object*>(object);
+          EXPECT_TRUE(control(picture->action_name) && control(picture->bind_name) && control(picture->update_name));
         } else if (object->kind == kProgramAreaKind) {
           auto* area = static_cast<rect_program_object*>(object);
           EXPECT_TRUE(command(area->click_name) && control(area->bind_name) && control(area->draw_name));
@@ -414,7 +418,7 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 3 + 13);
+  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 13);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

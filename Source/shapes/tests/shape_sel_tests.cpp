@@ -2,6 +2,7 @@
 // deselecting every point of a layer item.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "program_alerts.h"
 #include "shape_window_fixture.h"
 #include "shapes/shape_fields.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/layer.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "shapes/shape_sel.h"
 
 namespace {
@@ -86,6 +92,47 @@ TEST_F(ShapeSel, SelectingALayersPointsSelectsEveryAnchorAloneAndDeselectingClea
   EXPECT_EQ(p[3].point_flags, p[0].point_flags);
   deselect_layer_points(s);
   for (int16_t i = 0; i <= 3; ++i) EXPECT_FALSE(p[i].point_flags & kPointSelectionBits) << i;
+}
+
+TEST_F(ShapeSel, TheLayerFlagsFollowThePointsAndTheScanIsRecordedEveryTime) {
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  shape* plain = add(10);
+  shape* segment_only = add(40);
+  shape* compound = add(70);
+  shape* hole = new shape;
+  ASSERT_TRUE(set_shape_points(hole, straight_path({corner(72, 12), corner(75, 12), corner(75, 15)}), false));
+  compound->append_member(hole);
+  layer* image = create_layer(10, 10, 0xFF000000);
+  c->append_child(image);
+  image->selected = 1;
+  plain->selected = 1;
+  c->current_layer = plain;
+  select(segment_only, 1, kPointSegmentSelected);
+  select(hole, 2);
+  sync_layer_selection();
+  EXPECT_EQ(plain->selected, 0);
+  EXPECT_EQ(segment_only->selected, 1);
+  EXPECT_EQ(compound->selected, 1);
+  EXPECT_EQ(image->selected, 0);
+  EXPECT_EQ(c->current_layer, segment_only);
+  EXPECT_EQ(shape_sel_gesture().layers_changed, 1);
+  // Nothing changes now: the current layer stays whatever it is, and the scan is recorded again.
+  c->current_layer = compound;
+  sync_layer_selection();
+  EXPECT_EQ(shape_sel_gesture().layers_changed, 0);
+  EXPECT_EQ(c->current_layer, compound);
+  EXPECT_EQ(recording.bytes, (std::vector<uint8_t>{0, 255, 0, 0, 0, 0, 0, 8, 0, 255, 0, 0, 0, 0, 0, 8}));
+  detach_recording_session(&recording);
+
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_text("control_point_scan\n", &script)) << script_error_code;
+  std::string text;
+  ASSERT_TRUE(print_session(&script, &text));
+  EXPECT_EQ(text, "control_point_scan\n");
+  EXPECT_FALSE(compile_script_text("control_point_scan now\n", &script));
 }
 
 TEST(ShapeSelAlone, ACensusWithoutADocumentTellsTheProblemAndCountsNothing) {
