@@ -194,6 +194,11 @@ void commit_text_tracking() { apply(kTracking); }
 
 void track_text_point_size_slider() { track(kPointSize); }
 void track_text_opacity_slider() { track(kOpacity); }
+void track_text_tracking_slider() { track(kTracking); }
+void track_text_leading_slider() { track(kLeading); }
+void track_text_blur_slider() { track(kBlur); }
+void track_text_blur_direction_slider() { track(kBlurDirection); }
+void track_text_curve_centering_slider() { track(kCurveCentering); }
 
 void set_text_font(int16_t value) {
   text_palette_state().font_index = value;

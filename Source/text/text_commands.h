@@ -41,6 +41,11 @@ void set_text_shadow_state(int16_t shadow_method);
 // A slider's drag step: the layer follows at once, without a record.
 void track_text_point_size_slider();
 void track_text_opacity_slider();
+void track_text_tracking_slider();
+void track_text_leading_slider();
+void track_text_blur_slider();
+void track_text_blur_direction_slider();
+void track_text_curve_centering_slider();
 // The shadow colour from the text colour selector; the text colour from the current colour.
 void set_text_shadow_color(uint32_t colour);
 void set_text_color_from_current(bool live);

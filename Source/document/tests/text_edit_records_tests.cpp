@@ -239,6 +239,12 @@ TEST_F(TextEditRecords, PaletteCommandsChangeTheLayerAsOneStepEach) {
   }
   commit_text_opacity();
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextParameterChangeOpcode});
+  // Every 16.16 attribute's drag reaches its own setter.
+  set_text_tracking(0x4000);
+  track_text_tracking_slider();
+  EXPECT_FLOAT_EQ(r->tracking, 0.25f);
+  commit_text_tracking();
+  undo_last_operation(false);
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(r->opacity, 1.0f);  // the whole drag is one step
   // A drop shadow switched off points the shared controls back at the text.

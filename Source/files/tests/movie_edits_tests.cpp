@@ -384,3 +384,19 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovieEdits, AResizedFrameStackFileKeepsItsStreamOpenOnTheSameFile) {
+  MovieRecord* m = open_movie(3);
+  const int64_t two_frames = 20 + 2 * static_cast<int64_t>(m->header.bytes_per_frame);
+  ASSERT_TRUE(resize_frame_stack_file(m, two_frames));
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), two_frames);
+  EXPECT_EQ(frame(1), 2u);
+  EXPECT_EQ(frame(2), 0u);  // cut off
+  movie_close_file(m);
+  EXPECT_TRUE(resize_frame_stack_file(m, 20));  // closed: only the length changes
+  EXPECT_EQ(std::filesystem::file_size(path), 20u);
+}
+
+}  // namespace
