@@ -107,7 +107,6 @@ void quit_after_signal(int signal_number) {
 }
 
 void watch_signals() {
-  pthread_setname_np(pthread_self(), kSignalWatcherThreadName);
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(g_signal_pipe[0], &byte, 1);
@@ -141,7 +140,10 @@ void install_fatal_signal_handlers() {
   sigemptyset(&handled);
   for (int s : kHandledSignals) sigaddset(&handled, s);
   pthread_sigmask(SIG_BLOCK, &handled, &before);
-  std::thread(watch_signals).detach();
+  // Named before it runs, so that it carries its name from its first moment.
+  std::thread watcher(watch_signals);
+  pthread_setname_np(watcher.native_handle(), kSignalWatcherThreadName);
+  watcher.detach();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) install(s, on_fatal_signal, SA_NODEFER);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
