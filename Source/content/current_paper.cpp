@@ -20,6 +20,8 @@ std::string& paper_name() {
 
 const std::string& current_paper_name() { return paper_name(); }
 
+void current_paper_name_pstring(unsigned char* out) { TQZStringUTF8(paper_name().c_str()).ToPPtr(out); }
+
 void set_current_paper(const std::string& name) {
   if (name.empty() || name == paper_name()) return;
   paper_name() = name;

@@ -6,6 +6,8 @@
 
 // The name (UTF-8) of the current paper; "Basic Paper" until another is chosen.
 const std::string& current_paper_name();
+// The same name length-prefixed, into 256 bytes.
+void current_paper_name_pstring(unsigned char* out);
 // The paper of that name becomes current and the paper selector's preview follows; an empty
 // name leaves the current paper.
 void set_current_paper(const std::string& name);

@@ -244,7 +244,7 @@ bool grain_position_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
 
 void session_put_paper_settings(ScriptSession* session) {
   PStr255 paper = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
+  current_paper_name_pstring(paper);
   put_texture_record(session, current_paper_library_name(), paper);
   for (const PaperSetting& s : kPaperSettings)
     if (s.control != kUseBrushGridSetting) put(session, s);

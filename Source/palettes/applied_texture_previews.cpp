@@ -66,7 +66,7 @@ NativePicture* AppliedTexturePreviews::CreatePicture(const std::wstring& key) {
   for (int32_t i = 0; i < selector->cell_count; ++i) {
     if (cell_key(selector, i) != key) continue;
     PStr255 saved = {};
-    TQZStringUTF8(current_paper_name().c_str()).ToPPtr(saved);
+    current_paper_name_pstring(saved);
     select_paper_by_name(selector->GetCellName(i));
     NativePicture* made = nullptr;
     // A windowless document at 72 pixels per inch, on the paper just made current.

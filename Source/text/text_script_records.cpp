@@ -237,10 +237,7 @@ bool text_create_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       text_cruiser* layer = start_text_layer_at(c, point[0], point[1]);
       if (!layer) return false;
       set_document_changed(c->document_changed, true);
-      prep_desired_memory();
-      update_menu_state();
-      rebuild_channels_list();
-      refresh_layer_controls(true);
+      text_refresh_tail();
       layer->text_record->refresh_layer();
       point_text_palette_at(0);
       return true;
@@ -288,11 +285,8 @@ bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*
       r.set_selection(range[0], range[1]);
       r.insert_character(static_cast<uint32_t>(code), true);
       name_text_layer_from_text(layer);
-      rebuild_channels_list();
-      refresh_layer_controls(true);
       set_document_changed(c->document_changed, true);
-      prep_desired_memory();
-      update_menu_state();
+      text_refresh_tail();
       return true;
     }
     case kScriptDescribe:

@@ -113,12 +113,6 @@ TbxHandle paper_named(int16_t library, const unsigned char* name) {
   return found;
 }
 
-void record_current_names() {
-  PStr255 paper = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
-  record_current_paper(current_paper_library_name(), paper);
-}
-
 // Adds the texture under the name (the earlier paper of that name already gone); the block stays
 // the caller's.
 bool store_texture(int16_t library, TbxHandle texture, const unsigned char* name) {
@@ -134,7 +128,7 @@ bool store_texture(int16_t library, TbxHandle texture, const unsigned char* name
 void paper_added() {
   update_paper_thumbnails();
   refresh_paper_selector();
-  record_current_names();
+  record_current_paper_choice();
   event_change_flags |= kPaperChangedEventFlag;
 }
 

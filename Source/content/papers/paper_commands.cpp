@@ -108,7 +108,7 @@ PaperControlsState& paper_controls_state() {
 
 void reinstall_current_paper() {
   PStr255 name = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(name);
+  current_paper_name_pstring(name);
   install_paper_texture(name);
 }
 
@@ -135,7 +135,7 @@ void toggle_invert_paper_grain() {
 void update_paper_palette_controls() {
   redraw_bound_controls(kPaperPreviewControl, false);
   PStr255 name = {}, shown = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(name);
+  current_paper_name_pstring(name);
   CStringSubstitution* strings = CStringSubstitution::Instance();
   if (!strings || !strings->Substitute(name, shown)) std::memcpy(shown, name, static_cast<size_t>(name[0]) + 1);
   set_bound_controls_text(kPaperNameControl, shown, false);

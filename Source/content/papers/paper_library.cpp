@@ -209,9 +209,7 @@ void update_paper_thumbnails() {
 void paper_library_changed() {
   update_paper_thumbnails();
   refresh_paper_selector();
-  PStr255 paper = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
-  record_current_paper(current_paper_library_name(), paper);
+  record_current_paper_choice();
   event_change_flags |= kPaperChangedEventFlag;
 }
 

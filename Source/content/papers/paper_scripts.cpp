@@ -119,12 +119,6 @@ void show_paper_on_controls() {
   set_bound_controls_long(kPaperBrightnessControl, s.brightness, false);
 }
 
-void record_current_names() {
-  PStr255 paper = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(paper);
-  record_current_paper(current_paper_library_name(), paper);
-}
-
 bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, const PlaybackNode* node) {
   unsigned char library[256] = {}, paper[256] = {};
   if (!read_texture_names(session, header, library, paper)) return false;
@@ -150,7 +144,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
       paper_library_changed();
     }
     PStr255 now = {};
-    TQZStringUTF8(current_paper_name().c_str()).ToPPtr(now);
+    current_paper_name_pstring(now);
     if (!same_name(paper, now)) {
       // The choice is recorded once, below, and the preview's listeners are not told of it.
       make_paper_current(paper);
@@ -162,7 +156,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
     set_bound_controls_long(kPaperScaleControl, node->scale_h, false);
     reinstall_current_paper();
   }
-  record_current_names();
+  record_current_paper_choice();
   return true;
 }
 
@@ -174,6 +168,12 @@ void paper_library_name_from_script(const unsigned char* name, unsigned char* ou
 
 void record_current_paper(const unsigned char* library, const unsigned char* paper) {
   if (library && paper && any_session_recording()) put_texture(nullptr, library, paper);
+}
+
+void record_current_paper_choice() {
+  PStr255 paper = {};
+  current_paper_name_pstring(paper);
+  record_current_paper(current_paper_library_name(), paper);
 }
 
 void put_texture_record(ScriptSession* session, const unsigned char* library, const unsigned char* paper) {

@@ -23,6 +23,8 @@ void paper_library_name_from_script(const unsigned char* name, unsigned char* ou
 // A texture record of the library and paper into every recording session (nothing while none
 // records), and into one session.
 void record_current_paper(const unsigned char* library, const unsigned char* paper);
+// The paper library and paper in use, recorded.
+void record_current_paper_choice();
 void put_texture_record(ScriptSession* session, const unsigned char* library, const unsigned char* paper);
 
 // Whether the named library file in that folder holds the paper; unless lookup_only, a paper it

@@ -108,7 +108,7 @@ void CPaperSelector::FillList() {
 void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) {
   if (!cell) return;
   PStr255 kept = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
+  current_paper_name_pstring(kept);
   install_paper_texture(cell->name);
   TbxHandle pixmap = new_small_pixmap(height, width);
   if (pixmap) {
@@ -219,9 +219,7 @@ void make_paper_current(const unsigned char* name) {
 int16_t select_paper_by_name(const unsigned char* name) {
   if (!name) return 0;
   make_paper_current(name);
-  PStr255 current = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(current);
-  record_current_paper(current_paper_library_name(), current);
+  record_current_paper_choice();
   publish_texture_preview_name(current_paper_name());
   return 0;
 }
@@ -234,7 +232,7 @@ void select_paper_by_index(int16_t index) {
 void refresh_paper_selector() {
   CPaperSelector* main = paper_selector();
   PStr255 kept = {};
-  TQZStringUTF8(current_paper_name().c_str()).ToPPtr(kept);
+  current_paper_name_pstring(kept);
   main->FillList();
   main->ApplyWorkspaceArrangement();
   if (main->SelectCellByName(kept) != 1) main->SetSelection(0);
