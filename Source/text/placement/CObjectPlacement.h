@@ -12,6 +12,7 @@
 #include "text/placement/PlacementParams.h"
 
 class DTCurveTransformation;
+struct OutlineRecord;
 struct TextRecord;
 
 class CObjectPlacement {
@@ -53,6 +54,8 @@ class CObjectPlacement {
 
   // The glyph matrix, then the curve.
   void MapPoint(FloatPoint p, FloatPoint* out, FloatPoint reference) const;
+  // The anchor and both controls of the record mapped; the kind is kept.
+  void MapSegment(const OutlineRecord& in, OutlineRecord* out, FloatPoint reference) const;
   // Sixteen samples (corners and thirds) of the text-space rectangle, mapped.
   void MapRectBounds(const FloatRect& r, FloatRect* out, FloatPoint reference) const;
   // The text-space size of one screen pixel at the owner's view zoom.
