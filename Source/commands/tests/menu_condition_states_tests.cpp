@@ -9,6 +9,9 @@
 
 #include "app/files/preference_fields.h"
 #include "brushes/brush_library_commands.h"
+#include "brushes/method_categories.h"
+#include "palettes/PaletteRecord.h"
+#include "TbxWindowRecord.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_indicators.h"
 #include "effects/weave_commands.h"
@@ -297,6 +300,16 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   const BrushLibraryCommandsState kept_library = brush_library_commands_state();
   const ColorCommandsState kept_colours = color_commands_state();
   const uint8_t kept_refused = clipboard_import_refused;
+  const int16_t kept_category = get_method_category();
+  // The first four bars, each with a window of its own.
+  const std::vector<PaletteRecord*> kept_bars = palette_bar_list();
+  TbxWindowRecord bar_window[4]{};
+  PaletteRecord bars[4];
+  palette_bar_list().clear();
+  for (int i = 0; i < 4; ++i) {
+    bars[i].window = &bar_window[i];
+    palette_bar_list().push_back(&bars[i]);
+  }
   const ProgramCondition kConditions[] = {
       {44, [](bool on) { show_layer_indicators() = on ? 1 : 0; }},
       {45, [](bool on) { layer_commands_state().drop_with_mask = on ? 1 : 0; }},
@@ -325,6 +338,11 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
       {106, [](bool on) { stroke_state.use_stroke_data = on ? 1 : 0; }},
       {171, [](bool on) { color_commands_state().color_info_hsv = on ? 1 : 0; }},
       {181, [](bool on) { brush_library_commands_state().look_selected = on ? 1 : 0; }},
+      {74, [&brush](bool on) { set_method_category(on ? 5 : 1); brush.clone_sample = 0; }},
+      {74, [&brush](bool on) { set_method_category(1); brush.clone_sample = on ? 1 : 0; }},
+      {59, [&bar_window](bool on) { bar_window[1].visible = on ? 1 : 0; }},
+      {60, [&bar_window](bool on) { bar_window[2].visible = on ? 1 : 0; }},
+      {61, [&bar_window](bool on) { bar_window[3].visible = on ? 1 : 0; }},
   };
   // A stroke still being recorded is not yet one to play back.
   paint_commands_state().recorded_stroke_point_count = 40;
@@ -354,6 +372,12 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   brush_library_commands_state() = kept_library;
   color_commands_state() = kept_colours;
   clipboard_import_refused = kept_refused;
+  set_method_category(kept_category);
+  palette_bar_list() = kept_bars;
+  // Without its bar a bar's condition has no rule.
+  palette_bar_list().resize(1);
+  for (int16_t n : {59, 60, 61}) EXPECT_EQ(query_menu_condition(n), kNoRule) << n;
+  palette_bar_list() = kept_bars;
 }
 
 // The constant conditions, and the register conditions that never apply, in every world.
