@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "document/layers/vector_export_marks.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
@@ -17,12 +16,12 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "shapes/shape_fields.h"
+#include "shapes/tests/shape_window_fixture.h"
 #include "program_strings.h"
 #include "text/TextRecord.h"
 #include "text/outlines/outline_tree.h"
 #include "text/text_conversion.h"
 #include "text/text_tool_clicks.h"
-#include "tile_engine_run.h"
 #include "win32_strings.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -106,21 +105,8 @@ TEST(OutlineTree, ContoursAreFiledIntoTheContourThatHoldsThem) {
   EXPECT_TRUE(two[1]->children.empty());
 }
 
-class TextConversion : public ::testing::Test {
+class TextConversion : public shapetest::ShapeWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tiles_.start("textconv", 128ull << 20));
-    c = create_canvas(300, 400, "doc", 0xFFFFFFFF, false);
-    ASSERT_NE(c, nullptr);
-    current_canvas = nullptr;
-    ASSERT_TRUE(open_document_window(c, false, ""));
-    ASSERT_NE(current_edit_area(), nullptr);
-  }
-  void TearDown() override {
-    close_all_documents(false);
-    set_current_document(nullptr);
-    tiles_.stop();
-  }
   text_cruiser* typed(const std::string& text) {
     text_cruiser* t = start_text_layer_at(c, 40 * 65536, 100 * 65536);
     EXPECT_NE(t, nullptr);
@@ -129,10 +115,7 @@ class TextConversion : public ::testing::Test {
     t->text_record->set_color(0x00336699);
     return t;
   }
-  plat::test::Desktop desktop;
-  riptest::TileEngineRun tiles_;
   testkit::ProgramStrings strings_{{{"Str#", "1_259", "Shadow"}}};
-  canvas* c = nullptr;
 };
 
 // "Oi": the group named with the text takes the text layer's place and becomes current; it
@@ -205,7 +188,7 @@ TEST_F(TextConversion, AShadowBecomesAGroupOfItsOwn) {
     EXPECT_NEAR((b.left - a.left) / 65536.0, 6.0, 0.01);
     EXPECT_NEAR((b.top - a.top) / 65536.0, 8.0, 0.01);
     close_all_documents(false);
-    c = create_canvas(300, 400, "doc", 0xFFFFFFFF, false);
+    c = create_canvas(200, 300, "doc", 0xFFFFFFFF, false);
     ASSERT_TRUE(open_document_window(c, false, ""));
   }
 }
