@@ -90,6 +90,7 @@ class CTextPlacement : public CObjectPlacement {
   void GetPixelSize(float* x, float* y) const override;
   FloatRect GetGlyphBounds() const override;
   void UnplaceAll() override;
+  void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx, double dy) const override;
 
   // Frees every glyph's outline and the glyphs.
   void ReleaseGlyphs();

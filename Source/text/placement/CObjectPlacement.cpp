@@ -6,6 +6,7 @@
 #include "text/TextRecord.h"
 #include "text/curve/DTCurveTransformation.h"
 #include "text/outlines/outline_tree.h"
+#include "text/placement/text_render_target.h"
 #include "windows/view/ViewTransform.h"
 
 namespace {
