@@ -75,6 +75,7 @@
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
+#include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
@@ -495,6 +496,7 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  register_text_slider_procedures();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   open_default_paper_library();
