@@ -6,6 +6,8 @@
 #include "app/frame/app_services.h"
 #include "color/color_records.h"
 #include "color/colour_scripts.h"
+#include "color/color_commands.h"
+#include "color/mixer/mixer_palette.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -172,6 +174,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
     {kPrintableColorsSetting, printable_colors_script_handler},
+    {kMixerBrushSizeSetting, mixer_brush_size_script_handler},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},

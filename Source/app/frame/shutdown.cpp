@@ -38,6 +38,7 @@
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "color/mixer/mixer_files.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
@@ -213,6 +214,7 @@ bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();
+  save_mixer_on_quit();
   save_colors_to_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);

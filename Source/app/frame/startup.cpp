@@ -67,6 +67,7 @@
 #include "palettes/applied_texture_previews.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
+#include "color/mixer/mixer_palette.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -495,6 +496,7 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  init_mixer_palette_objects();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   open_default_paper_library();

@@ -16,7 +16,13 @@
 #include "brushes/brush_controls.h"
 #include "brushes/brush_opacity.h"
 #include "brushes/brush_size.h"
+#include <cstring>
+
 #include "color/color_commands.h"
+#include "color/mixer/dirty_brush.h"
+#include "color/mixer/mixer_pad.h"
+#include "color/mixer/mixer_swatches.h"
+#include "color/sets/color_set.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
@@ -236,7 +242,7 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
       {"MenuColorSort|LHS", [] {}, [&] { return s.sort_order; }, 2},
       {"MenuColorSort|SHL", [] {}, [&] { return s.sort_order; }, 3},
       {"MenuColorSort|Saved", [&] { s.sort_order = 2; }, [&] { return s.sort_order; }, 0},
-      {"MenuMixerPal|Use_Subtractive_Mixing", [&] { s.subtractive_mixing = 0; },
+      {"MenuMixerPal|Use_Subtractive_Mixing", [] { if (mixer_subtractive_mixing()) toggle_mixer_subtractive_mixing(); },
        [] { return mixer_subtractive_mixing() ? 1 : 0; }, 1},
   };
   for (const SettingRow& r : kRows) {
@@ -248,7 +254,7 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
     EXPECT_EQ(r.setting(), r.expected);
   }
   // The mixer's dirty-brush switch needs the perform flag.
-  s.dirty_brush_mode = 0;
+  if (mixer_dirty_brush_mode()) toggle_dirty_brush_mode();
   run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), false);
   EXPECT_FALSE(mixer_dirty_brush_mode());
   run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), true);
@@ -1068,19 +1074,10 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
       {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
-      {"MenuMixerPal|New_Color_Set_Mixer_Pad", "New Color Set from Mixer Pad", false},
       {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
       {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
       {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
-      {"MenuMixerPal|Add_Swatch_to_Color_Set", "Add Swatch to Color Set", false},
-      {"MenuMixerPal|Load_Mixer_Colors", "Load Mixer Colors", false},
-      {"MenuMixerPal|Save_Mixer_Colors", "Save Mixer Colors", false},
-      {"MenuMixerPal|Reset_Mixer_Colors", "Reset Mixer Colors", false},
-      {"MenuMixerPal|Open_Mixer_Pad", "Open Mixer Pad", false},
-      {"MenuMixerPal|Save_Mixer_Pad", "Save Mixer Pad", false},
-      {"MenuMixerPal|Clear_Mixer_Pad", "Clear Mixer Pad", false},
-      {"MenuMixerPal|Change_Mixer_Background", "Change Mixer Background", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
   expect_each_reaches(kRows);
@@ -2342,6 +2339,47 @@ TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
   EXPECT_GT(water_at(20, 31), 0u);
   EXPECT_LT(water_at(20, 30), 0xFFu);
   doc->wet_layer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The mixer menu's rows change the mixer: the pad, its swatches, the colour set made from them,
+// and they mark the mixer changed so that its files are written at quit.
+TEST_F(RowCalls, MixerRowsChangeTheMixer) {
+  MixerPadState& pad = mixer_pad_state();
+  clear_mixer_pad(false);
+  ASSERT_TRUE(mixer_pad_valid());
+  pad.image->row(10)[10] = 0xFF112233u;
+  pad.scale = 4.0f;
+  mixer_changed() = false;
+  run(*row_named("MenuMixerPal|Clear_Mixer_Pad"), true);
+  EXPECT_EQ(pad.image->row(10)[10], 0u);
+  EXPECT_EQ(mixer_scale(), 1.0f);
+  EXPECT_TRUE(mixer_changed());
+
+  store_mixer_swatch(0, 0x123456);
+  mixer_changed() = false;
+  run(*row_named("MenuMixerPal|Reset_Mixer_Colors"), true);
+  EXPECT_EQ(mixer_swatch_color(0), 0xE01D2Du);
+  EXPECT_TRUE(mixer_changed());
+
+  // No swatch selected adds black.
+  select_mixer_swatch(-1);
+  const int16_t before = color_set_color_count();
+  run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
+  ASSERT_EQ(color_set_color_count(), before + 1);
+
+  // An empty pad makes a set of the background (and the black of the palette's unfilled entries).
+  set_mixer_view(1.0f, 0.5f, 0.5f, 0xFF204060u, false);
+  run(*row_named("MenuMixerPal|New_Color_Set_Mixer_Pad"), true);
+  ASSERT_EQ(color_set_color_count(), 2);
+  uint32_t words[kColorSetEntryBytes / 4];
+  std::memcpy(words, *current_color_set(), sizeof words);
+  // The histogram's cells are 5 bits a channel wide.
+  EXPECT_EQ(words[kColorSetColorWord] & 0xF8F8F8u, 0x204060u);
+  set_mixer_background(kDefaultMixerBackground);
 }
 
 }  // namespace
