@@ -27,6 +27,8 @@
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_selector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_trim.h"

@@ -1,3 +1,5 @@
+#include "content/library_change_scripts.h"
+#include "content/pattern_controls.h"
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
 
@@ -128,6 +130,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kJoinOpcode, join_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kNozzleChangeOpcode, nozzle_change_handler},
+    {kPatternChangeOpcode, pattern_change_handler},
+    {kPatternOptionsOpcode, pattern_options_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},

@@ -7,10 +7,12 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
 #include "document/layers/layers_provider.h"
 #include "palettes/applied_texture_previews.h"
 #include "app/text/text_conversions.h"
@@ -135,6 +137,19 @@ bool destroy_paper_selectors_step() {
   return true;
 }
 
+// The current pattern and nozzle go with their selectors, before the tile engine does.
+bool destroy_pattern_selectors_step() {
+  destroy_pattern_selectors();
+  release_current_pattern();
+  return true;
+}
+
+bool destroy_nozzle_selectors_step() {
+  destroy_nozzle_selectors();
+  release_current_nozzle();
+  return true;
+}
+
 // The papers' settings go into the paper library before it closes.
 bool flush_grain_settings_step() {
   flush_grain_settings();
@@ -164,8 +179,8 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"variant selector", destroy_variant_selectors_step},
     {"gradient selector", nullptr},
     {"paper selector", destroy_paper_selectors_step},
-    {"pattern selectors", nullptr},
-    {"nozzle selector", nullptr},
+    {"pattern selectors", destroy_pattern_selectors_step},
+    {"nozzle selector", destroy_nozzle_selectors_step},
     {"weave selector", nullptr},
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
@@ -251,6 +266,9 @@ bool request_quit() {
   TQZResourceFile::ShutDown();
   release_run_loop_regions();
   free_display_tiles();
+  // The library pictures in use hold tiles too.
+  release_current_pattern();
+  release_current_nozzle();
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());

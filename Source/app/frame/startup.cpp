@@ -65,7 +65,10 @@
 #include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
+#include "content/library_folders.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
 #include "color/mixer/mixer_palette.h"
 #include "view/golden_grid.h"
@@ -500,6 +503,9 @@ bool start_up() {
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   open_default_paper_library();
+  register_pattern_palette_areas();
+  register_nozzle_palette_areas();
+  open_pattern_and_nozzle_libraries();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();

@@ -1070,7 +1070,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
-      {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
       {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
@@ -1305,6 +1304,8 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
       {"MenuGradientsPal|Open_Images_Library", "open 0", false},
       {"MenuGradientsPal|Open_Paper_Library", "open 0", false},
+      {"MenuGradientsPal|Open_Pattern_Lib", "open 0", false},
+      {"MenuUnknown|OpenNozzleLibrary", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
@@ -1441,7 +1442,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
       {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
-      {"MenuUnknown|OpenNozzleLibrary", "Nozzle Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
