@@ -49,6 +49,7 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/pen_tool.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -128,6 +129,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
+    {kPenPointOpcode, pen_point_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

@@ -60,6 +60,12 @@
 #include "view/rulers.h"
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_notes.h"
+#include "document/layers/current_layer.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 #include "content/library_commands.h"
 #include "app/files/resource_flipper.h"
 #include "content/current_paper.h"
@@ -1097,7 +1103,6 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
       {"MenuFile|Save_Variant", "Save Variant", false},
       {"MenuShapes|Set_Shape_Attributes", "Shape Attributes", false},
       {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
-      {"MenuShapes|Convert_To_Layer", "Convert to Layer", false},
       {"MenuFile|Capture_Dab", "Capture Dab", false},
       {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
       {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
@@ -2017,6 +2022,32 @@ TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
     EXPECT_EQ(value_at(30, 30) >> 24, 0xFFu);
     run(*row_named("MenuLayers|Delete_Layer"), true);
   }
+}
+
+// Convert to Layer replaces the current shape by an image layer of its fill, in its place and
+// with its name, and Undo brings the shape back.
+TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
+  shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  s->name = "box";
+  s->flags = (s->flags | kShapeFill) & ~kShapeStroke;
+  s->fill_colour = 0x00CC2200;
+  set_shape_fill_opacity(*s, 0xFFFF);
+  select_layer(doc, s, true, false, false);
+  run(*row_named("MenuShapes|Convert_To_Layer"), true);
+  cruiser* made = doc->current_layer;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->kind, kind_image_layer);
+  EXPECT_EQ(made->name, "box");
+  EXPECT_EQ(count(), 1u);
+  auto* l = dynamic_cast<layer*>(made);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - l->origin_v),
+                                                      static_cast<int16_t>(25 - l->origin_h)),
+            0x00CC2200u);
+  run(*row_named("MenuEdit|Undo"), true);
+  ASSERT_EQ(count(), 1u);
+  EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
 }
 
 // Clear and Cut fill the selected part of the canvas with its paper and leave the rest; File >
