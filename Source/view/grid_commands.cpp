@@ -32,29 +32,10 @@ void grid_delete_preset() {
   report_feature_unavailable("Delete Grid Preset");
 }
 
-void golden_add_preset() {
-  report_feature_unavailable("Add Golden Preset");
-}
-
-void golden_delete_preset() {
-  report_feature_unavailable("Delete Golden Preset");
-}
-
-void layout_grid_add_preset() {
-  report_feature_unavailable("Add Layout Grid Preset");
-}
-
-void layout_grid_delete_preset() {
-  report_feature_unavailable("Delete Layout Grid Preset");
-}
-
 void select_perspective_grid_preset(const unsigned char* name) {
   if (name) grid_commands_state().perspective_grid_preset.assign(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-void select_golden_preset(int16_t index, const unsigned char*) { grid_commands_state().golden_preset = index; }
-
-void select_layout_grid_preset(int16_t index, const unsigned char*) { grid_commands_state().layout_grid_preset = index; }
 
 namespace {
 

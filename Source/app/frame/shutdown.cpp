@@ -39,6 +39,7 @@
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_resource.h"
+#include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
 
@@ -149,6 +150,12 @@ bool release_picture_promises() {
   return true;
 }
 
+bool free_grid_colour_selectors() {
+  free_layout_color_selectors();
+  free_golden_color_selectors();
+  return true;
+}
+
 bool destroy_layout_items() {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
   return true;
@@ -180,7 +187,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"string tables", release_string_tables},
     {"data source registry", shut_down_data_sources},
     {"texture preview keeper and picture promises", release_picture_promises},
-    {"layout and golden grids", nullptr},
+    {"layout and golden grids", free_grid_colour_selectors},
     {"GDI+", shut_down_gdiplus},
     {"contents manager", delete_contents_manager},
 };

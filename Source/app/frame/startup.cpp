@@ -78,6 +78,8 @@
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
+#include "view/grid_colour_swatches.h"
+#include "view/grid_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -497,6 +499,7 @@ bool start_up() {
   init_paper_palette_objects();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
+  init_grid_colour_swatches();
   open_default_paper_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
@@ -539,6 +542,11 @@ bool start_up() {
   open_image_portfolio_palette();
   open_channels_palette();
   open_scripts_palette();
+  // The grid palettes' preset pop-ups list the user's presets, none chosen.
+  refill_golden_presets();
+  refill_layout_presets();
+  update_golden_grid_palette(true);
+  update_layout_grid_palette(true);
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();
