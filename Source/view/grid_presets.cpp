@@ -7,7 +7,11 @@
 #include "prefs/named_presets.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/document_globals.h"
+#include "view/current_grid.h"
 #include "view/golden_grid.h"
+#include "view/grid_commands.h"
 #include "view/grid_slider_units.h"
 #include "view/layout_grid.h"
 #include "windows/edit_area_registry.h"
@@ -150,6 +154,31 @@ void unpack_layout_preset(const uint8_t* in, LayoutGridParam& g) {
   g.opacity = get<int16_t>(in, 60);
 }
 
+void pack_perspective_preset(const GridSettings& g, uint8_t* out) {
+  std::memset(out, 0, kPerspectivePresetBytes);
+  put<int32_t>(out, 0, g.perspective_geometry[1]);
+  put<int32_t>(out, 4, g.perspective_geometry[0]);
+  put<int32_t>(out, 8, g.perspective_geometry[3]);
+  put<int32_t>(out, 12, g.perspective_geometry[2]);
+  put<int32_t>(out, 16, g.show_horizontal_lines);
+  put<int32_t>(out, 20, g.show_vertical_lines);
+  put<int32_t>(out, 24, g.perspective_spacing);
+  put<uint32_t>(out, 28, g.horizontal_line_colour);
+  put<uint32_t>(out, 32, g.vertical_line_colour);
+}
+
+void unpack_perspective_preset(const uint8_t* in, GridSettings& g) {
+  g.perspective_geometry[1] = static_cast<int16_t>(get<int32_t>(in, 0));
+  g.perspective_geometry[0] = static_cast<int16_t>(get<int32_t>(in, 4));
+  g.perspective_geometry[3] = static_cast<int16_t>(get<int32_t>(in, 8));
+  g.perspective_geometry[2] = static_cast<int16_t>(get<int32_t>(in, 12));
+  g.show_horizontal_lines = get<int32_t>(in, 16) != 0 ? 1 : 0;
+  g.show_vertical_lines = get<int32_t>(in, 20) != 0 ? 1 : 0;
+  g.perspective_spacing = static_cast<int16_t>(get<int32_t>(in, 24));
+  g.horizontal_line_colour = get<uint32_t>(in, 28);
+  g.vertical_line_colour = get<uint32_t>(in, 32);
+}
+
 void golden_add_preset() { add_preset<GoldenGridParam, kGolden>(); }
 void layout_grid_add_preset() { add_preset<LayoutGridParam, kLayout>(); }
 void golden_delete_preset() { delete_preset<GoldenGridParam, kGolden>(); }
@@ -162,3 +191,58 @@ void select_layout_grid_preset(int16_t index, const unsigned char* name) {
 }
 void refill_golden_presets() { refill_presets<GoldenGridParam, kGolden>(); }
 void refill_layout_presets() { refill_presets<LayoutGridParam, kLayout>(); }
+
+namespace {
+
+void fill_perspective_preset(TbxHandle record) {
+  pack_perspective_preset(current_grid(), reinterpret_cast<uint8_t*>(*record));
+}
+
+void apply_perspective_record(TbxHandle record) {
+  if (tbx_get_handle_size(record) < kPerspectivePresetBytes) return;
+  unpack_perspective_preset(reinterpret_cast<const uint8_t*>(*record), current_grid());
+}
+
+void link_spacing(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &perspective_spacing_storage();
+}
+
+int spacing_changed() {
+  const int32_t storage = perspective_spacing_storage();
+  current_grid().perspective_spacing = static_cast<int16_t>((storage + 32768) >> 16);
+  set_bound_controls_long(kGridSpacingControl, storage, true);
+  if (current_canvas) redraw_canvas_rect(current_canvas, nullptr, nullptr);
+  return 1;
+}
+
+}  // namespace
+
+void add_perspective_preset() {
+  save_preset_as(kPerspectivePresetsPopup, kPerspectivePresetType, kPerspectivePresetBytes, fill_perspective_preset,
+                 [] { return tbx_unique_resource_id(kPerspectivePresetType); }, nullptr);
+}
+
+void delete_perspective_preset() { delete_selected_preset(kPerspectivePresetsPopup, kPerspectivePresetType); }
+
+void apply_perspective_preset(const unsigned char* name) {
+  load_named_preset(kPerspectivePresetType, name, preset_resource_file(), apply_perspective_record, true);
+  const GridSettings& g = current_grid();
+  set_bound_controls_bool(kShowHorizontalControl, g.show_horizontal_lines != 0, false);
+  set_bound_controls_bool(kShowVerticalControl, g.show_vertical_lines != 0, false);
+  perspective_spacing_storage() = int32_t{g.perspective_spacing} * 65536;
+  set_bound_controls_long(kGridSpacingControl, perspective_spacing_storage(), false);
+  redraw_bound_controls(kPerspectiveVerticalColourControl, false);
+  redraw_bound_controls(kPerspectiveHorizontalColourControl, false);
+  if (current_edit_area() && grid_flags().visible) invalidate_front_grid_view();
+}
+
+void refill_perspective_presets() { fill_preset_menu(kPerspectivePresetsPopup, kPerspectivePresetType, nullptr); }
+
+int32_t& perspective_spacing_storage() {
+  static int32_t storage = int32_t{GridSettings{}.perspective_spacing} * 65536;
+  return storage;
+}
+
+void init_perspective_grid_palette_objects() {
+  register_slider_procedures("Perspective Grid Spacing", link_spacing, spacing_changed);
+}

@@ -292,6 +292,7 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("NEWP"), kNewp),       fields(fourcc("KWPG"), kKwpg),
     fields(fourcc("GRST"), kGrst),       fields(fourcc("IPAR"), kIpar),
     fields(fourcc("GGPS"), kGgps),       fields(fourcc("LGPS"), kLgps),
+    fields(fourcc("PGPS"), kRun32All),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
     // The rulers' and guides' records ('RULR', 'GUID') keep memory order in the file: no rule.
     // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a

@@ -500,6 +500,7 @@ bool start_up() {
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   init_grid_colour_swatches();
+  init_perspective_grid_palette_objects();
   open_default_paper_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/files/resource_flipper.h"
+#include "bound_control_spy.h"
+#include "commands/slider_procedures.h"
+#include "view/current_grid.h"
+#include "view/grid_commands.h"
 #include "color/sets/color_set.h"
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
@@ -263,6 +267,76 @@ TEST_F(GridPresets, ASwatchShowsTheFrontRecordsColourAndAPickedColourChangesNoDo
   use_color_set(nullptr, 0);
   current_color_set() = saved_set;
   color_set_color_count() = saved_count;
+}
+
+TEST(GridPresetRecords, APerspectivePresetHoldsTheGeometryInItsOwnOrderAndReadsSwitchesAsOneOrZero) {
+  GridSettings grid;
+  grid.perspective_geometry[0] = 11;
+  grid.perspective_geometry[1] = 22;
+  grid.perspective_geometry[2] = 33;
+  grid.perspective_geometry[3] = -44;
+  grid.show_horizontal_lines = 0;
+  grid.perspective_spacing = 150;
+  std::vector<uint8_t> p(kPerspectivePresetBytes);
+  pack_perspective_preset(grid, p.data());
+  EXPECT_EQ(stored_form(p, kPerspectivePresetType),
+            hex("00000016 0000000B FFFFFFD4 00000021 00000000 00000001 00000096 008080FF 008000FF"));
+  // Only the low half of a 16-bit value's field counts; any switch other than 0 is on.
+  p[2] = 0x7F;   // the high half of the first geometry field
+  p[20] = 0x55;  // the vertical switch
+  GridSettings read;
+  unpack_perspective_preset(p.data(), read);
+  EXPECT_EQ(read.perspective_geometry[1], 22);
+  EXPECT_EQ(read.perspective_geometry[3], -44);
+  EXPECT_EQ(read.show_vertical_lines, 1);
+  EXPECT_EQ(read.show_horizontal_lines, 0);
+  EXPECT_EQ(read.perspective_spacing, 150);
+}
+
+TEST_F(GridPresets, APerspectivePresetSetsThePalettesSwitchesAndSpacingAndMarksNoDocument) {
+  popup_object popup;
+  popup.popup.menu = tbx_create_menu(4386, PStr("Presets").bytes);
+  bind_control_by_id(true, kPerspectivePresetsPopup, &popup);
+  GridSettings& grid = current_grid();
+  const GridSettings saved_grid = grid;
+  grid.show_vertical_lines = 0;
+  grid.perspective_spacing = 40;
+  grid.vertical_line_colour = 0x00AA00;
+  tbxtest_push_text_answer(1, "Narrow");
+  run("Grid Add Preset");
+  EXPECT_EQ(items(popup), std::vector<std::string>{"Narrow"});
+  run("Reset Perspective Grid");
+  ASSERT_EQ(grid.perspective_spacing, 100);
+  testkit::BoundControlSpy vertical(kShowVerticalControl), spacing(kGridSpacingControl);
+  choose(popup, "Grid Presets Popup", 0);
+  EXPECT_EQ(grid.show_vertical_lines, 0);
+  EXPECT_EQ(grid.perspective_spacing, 40);
+  EXPECT_EQ(grid.vertical_line_colour, 0x00AA00u);
+  EXPECT_EQ(vertical.bool_values, std::vector<bool>{false});
+  EXPECT_EQ(spacing.long_values, std::vector<int32_t>{40 << 16});
+  EXPECT_EQ(perspective_spacing_storage(), 40 << 16);
+  EXPECT_FALSE(changed());
+
+  // The spacing slider: its storage rounded to a whole percent, shown at once.
+  init_perspective_grid_palette_objects();
+  SliderInitProc link = slider_init_proc(PStr("Perspective Grid Spacing").bytes);
+  SliderActionProc moved = slider_action_proc(PStr("Perspective Grid Spacing").bytes);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(moved, nullptr);
+  LegacySlider slider{};
+  link(&slider);
+  ASSERT_EQ(slider.value_ptr, &perspective_spacing_storage());
+  *slider.value_ptr = 75 * 65536 + 40000;
+  moved();
+  EXPECT_EQ(grid.perspective_spacing, 76);
+  EXPECT_EQ(spacing.long_values.back(), 75 * 65536 + 40000);
+
+  run("Grid Delete Preset");
+  EXPECT_TRUE(items(popup).empty());
+  bind_control_by_id(false, kPerspectivePresetsPopup, &popup);
+  tbx_free_menu(popup.popup.menu);
+  popup.popup.menu = nullptr;
+  grid = saved_grid;
 }
 
 }  // namespace
