@@ -249,7 +249,10 @@ bool request_quit() {
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
   // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
   // the program running with the documents not yet closed.
-  if (!close_all_documents(true)) return false;
+  flags.quitInProgress = 1;
+  const bool closed = close_all_documents(true);
+  flags.quitInProgress = 0;
+  if (!closed) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();

@@ -77,6 +77,7 @@
 #include "text/font_names.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "prefs/recent_files.h"
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
 #include "view/grid_presets.h"
@@ -548,6 +549,7 @@ bool start_up() {
   refill_layout_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();
