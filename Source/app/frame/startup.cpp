@@ -81,7 +81,10 @@
 #include "text/font_names.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "prefs/recent_files.h"
 #include "view/current_grid.h"
+#include "view/grid_colour_swatches.h"
+#include "view/grid_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -502,6 +505,8 @@ bool start_up() {
   init_mixer_palette_objects();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
+  init_grid_colour_swatches();
+  init_perspective_grid_palette_objects();
   open_default_paper_library();
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
@@ -547,6 +552,12 @@ bool start_up() {
   open_image_portfolio_palette();
   open_channels_palette();
   open_scripts_palette();
+  // The grid palettes' preset pop-ups list the user's presets, none chosen.
+  refill_golden_presets();
+  refill_layout_presets();
+  update_golden_grid_palette(true);
+  update_layout_grid_palette(true);
+  restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();

@@ -2268,19 +2268,23 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
 
   // Open Recent opens the entry of the chosen item (from 1); an entry whose file is gone leaves
   // the list, an item past the list's end does nothing.
-  const std::vector<RecentFile> kept_recent = recent_files();
-  const std::string gone = (std::filesystem::temp_directory_path() / "brisal_rows_gone").string();
-  recent_files() = {RecentFile{gone + "_1.png", "one", "", 0}, RecentFile{gone + "_2.png", "two", "", 0}};
+  const RecentFilesList kept_recent = recent_files_list();
+  const std::wstring gone = (std::filesystem::temp_directory_path() / "brisal_rows_gone").wstring();
+  RecentFilesList& list = recent_files_list();
+  list.count = 2;
+  list.base_item = 0;
+  list.entries[0] = RecentFileEntry{gone + L"_1.png", L"one", false, ""};
+  list.entries[1] = RecentFileEntry{gone + L"_2.png", L"two", false, ""};
   CommandInvocation recent = performed_invocation(0, 3);
   row_named("MenuFile|OpenRecent")->action(&recent);
-  EXPECT_EQ(recent_files().size(), 2u);
+  EXPECT_EQ(list.count, 2);
   recent.item = 2;
   desktop.answers().message_box(IDOK);
   row_named("MenuFile|OpenRecent")->action(&recent);
-  ASSERT_EQ(recent_files().size(), 1u);
-  EXPECT_EQ(recent_files()[0].name, "one");
-  EXPECT_EQ(recent_file_being_opened(), -1);
-  recent_files() = kept_recent;
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.entries[0].title, L"one");
+  EXPECT_EQ(list.opening_index, -1);
+  recent_files_list() = kept_recent;
 
   // Insert Script Delay records a five-second delay into the recording under way.
   EXPECT_EQ(recorded_by(*row_named("MenuOther|Insert_Script_Delay")), "delay 5\n");
