@@ -59,6 +59,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_conversion.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
 #include "view/grid_paper.h"
@@ -141,6 +142,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextCutOpcode, text_cut_command},
     {kTextPasteOpcode, text_paste_command},
     {kTextClearOpcode, text_clear_command},
+    {kTextToShapesOpcode, text_to_shapes_command},
+    {kTextToLayersOpcode, text_to_layers_command},
     {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},

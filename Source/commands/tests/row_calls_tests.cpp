@@ -120,6 +120,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "effects/annotations/annotation_display.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_tool_clicks.h"
 
 namespace {
 
@@ -820,6 +823,23 @@ TEST_F(DocumentRowCalls, TheDropAndCollapseRowsMergeTheLayers) {
   EXPECT_EQ(count(), 1u);
 }
 
+// Convert Text to Shapes puts a group of the text's glyph shapes, named with the text, in the
+// place of the current text layer; performing it again on the group does nothing.
+TEST_F(DocumentRowCalls, ConvertTextToShapesReplacesTheTextLayerByAGroupOfItsShapes) {
+  text_cruiser* text = start_text_layer_at(doc, 20 * 65536, 60 * 65536);
+  ASSERT_NE(text, nullptr);
+  for (char ch : std::string("Hi")) text->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  run(*row_named("MenuLayers|Convert_Text_to_Shapes"), true);
+  cruiser* group = doc->current_layer;
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->kind, kind_group);
+  EXPECT_EQ(group->name, "Hi");
+  EXPECT_EQ(count(), 1u);
+  run(*row_named("MenuLayers|Convert_Text_to_Shapes"), true);
+  EXPECT_EQ(doc->current_layer, group);
+  EXPECT_EQ(count(), 1u);
+}
+
 // Float and Float Copy lift the canvas's selection into a new current layer and leave no
 // selection; Copy
 // then Paste, and Paste in Place (only when performing), bring the copied pixels back as a layer.
@@ -1420,7 +1440,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuShapes|Blend", "Blend", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
-      {"MenuLayers|Convert_Text_to_Shapes", "Convert Text to Shapes", false},
       {"MenuOther|Huespeak", "Huespeak", true},
       {"MenuOther|Huespeak_Movie", "Huespeak", true},
       {"MenuOther|Save_Look", "Save Look", false},
