@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/adjust/brightness_contrast.h"
+#include "color/adjust/negative.h"
 #include "color/color_records.h"
 #include "color/colour_scripts.h"
 #include "content/paper_settings.h"
@@ -167,6 +169,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kGridPaperOpcode, grid_paper_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kNegativeOpcode, negative_script_handler},
+    {kBrightnessContrastOpcode, brightness_contrast_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -53,6 +53,20 @@ void* dialog_item_handle(TbxDialogPtr dialog, int16_t item) {
   return handle;
 }
 
+ShortRect dialog_item_rect(TbxDialogPtr dialog, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+  return r;
+}
+
+void install_user_item_proc(TbxDialogPtr dialog, int16_t item, DialogItemProc proc) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, &kind, &handle, &r);
+  tbx_set_dialog_item(dialog, item, kind, reinterpret_cast<void*>(proc), &r);
+}
+
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind) {
   return tbx_new_dialog(template_id, storage, behind);
 }
