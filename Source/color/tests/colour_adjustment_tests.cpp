@@ -10,6 +10,7 @@
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/negative.h"
 #include "color/adjust/tonal_tables.h"
+#include "color/adjust/tone_curves.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -323,6 +324,28 @@ TEST_F(ColourAdjustment, BrightnessContrastLinesPlayBackAsTheSettingsWouldApplyA
   EXPECT_EQ(brightness_setting, 0);
   EXPECT_EQ(contrast_setting, 0);
   EXPECT_EQ(tonal_tables_identity, 1);
+}
+
+TEST_F(ColourAdjustment, AutomaticLevelsClipHalfAPercentAtEachEndOfEachChannel) {
+  // Red runs 0 ... 236 across, green 0 ... 234 down, blue is 0x40 everywhere.
+  ASSERT_TRUE(auto_levels());
+  EXPECT_EQ(tone_curve_state().white_point, 0xECEA40u);
+  EXPECT_EQ(tone_curve_state().black_point, 0x000040u);
+  current_canvas = nullptr;
+  EXPECT_FALSE(auto_levels());
+  current_canvas = c;
+}
+
+TEST_F(ColourAdjustment, ToneCurveParametersChangeTheAreaAtOnceWithoutAnUndoStep) {
+  const std::vector<uint32_t> before = all();
+  set_tone_curve_params(50, 50);
+  EXPECT_EQ(all(), before);
+  EXPECT_EQ(tonal_tables_identity, 1);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  set_tone_curve_params(80, 50);
+  EXPECT_GT(at(30, 20) >> 16 & 0xFF, before[20 * 60 + 30] >> 16 & 0xFF);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(tonal_tables_identity, 1);  // the display shows the pixels as they now are
 }
 
 }  // namespace
