@@ -10,10 +10,6 @@ void run_color_overlay(int16_t) {
   report_feature_unavailable("Color Overlay");
 }
 
-void run_correct_colors(int16_t) {
-  report_feature_unavailable("Correct Colors");
-}
-
 void run_match_palette(int16_t) {
   report_feature_unavailable("Match Palette");
 }

@@ -7,7 +7,6 @@
 
 void run_adjust_selected_colors(int16_t playback);
 void run_color_overlay(int16_t playback);
-void run_correct_colors(int16_t playback);
 void run_match_palette(int16_t playback);
 void run_serigraphy(int16_t playback);
 void run_adjust_colors(int16_t playback, int16_t a, int16_t b);

@@ -5,6 +5,7 @@
 
 #include "app/frame/app_services.h"
 #include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
 #include "color/color_records.h"
 #include "color/colour_scripts.h"
@@ -171,6 +172,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kNegativeOpcode, negative_script_handler},
     {kBrightnessContrastOpcode, brightness_contrast_script_handler},
+    {kCorrectColorsOpcode, correct_colors_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -1,6 +1,7 @@
 // The tonal commands through the whole program: Brightness/Contrast opens its dialog, dragging
 // the brightness slider lightens the document on the screen while its pixels stay as they were,
-// OK writes the change into them and Undo takes it back; Negative from its menu row inverts the
+// OK writes the change into them and Undo takes it back; Correct Colors does the same through its
+// red channel and its contrast-and-brightness sliders; Negative from its menu row inverts the
 // rectangle selection alone.
 #include <cstdint>
 #include <string>
@@ -50,11 +51,11 @@ POINT screen_of_item(TbxWindowRecord* dialog, int16_t item, int dx) {
                (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
 }
 
-bool is_brightness_contrast(TbxWindowRecord* w) {
-  if (!w || tbx_count_dialog_items(w) != 8) return false;
+bool is_dialog(TbxWindowRecord* w, const char* name) {
+  if (!w) return false;
   unsigned char title[256] = {};
   tbx_get_window_title(w, title);
-  return std::string(reinterpret_cast<const char*>(title + 1), title[0]) == "Brightness/Contrast";
+  return std::string(reinterpret_cast<const char*>(title + 1), title[0]) == name;
 }
 
 using ColourAdjustmentRun = ProgramRun;
@@ -70,7 +71,7 @@ TEST_F(ColourAdjustmentRun, BrightnessPreviewsOnTheScreenAndOkChangesThePixelsWi
     HWND main = main_window();
     if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
     TbxWindowRecord* front = tbx_front_window();
-    if (is_brightness_contrast(front)) {
+    if (is_dialog(front, "Brightness/Contrast")) {
       switch (dialog_step++) {
         case 0:  // the brightness thumb dragged most of the way to the right
           screen_before = desktop->screen_pixel(sample) & 0x00FFFFFF;
@@ -131,6 +132,74 @@ TEST_F(ColourAdjustmentRun, BrightnessPreviewsOnTheScreenAndOkChangesThePixelsWi
   EXPECT_EQ(pixel_after, screen_preview);
   EXPECT_EQ(after_undo, kGrey);
   EXPECT_EQ(brightness_setting, 0);
+}
+
+TEST_F(ColourAdjustmentRun, CorrectColorsLightensTheRedChannelAloneAndOkAppliesIt) {
+  int step = 0;
+  canvas* c = nullptr;
+  int dialog_step = 0;
+  uint32_t screen_preview = 0, pixel_during = 0, pixel_after = 0, after_undo = 0;
+  POINT sample{};
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    TbxWindowRecord* front = tbx_front_window();
+    if (is_dialog(front, "Correct Colors")) {
+      switch (dialog_step++) {
+        case 0:  // the red channel
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, 5, 0)).click();
+          return;
+        case 1:  // its brightness slider far to the right
+          e2e::queue_drag(desktop->input(), screen_of_item(front, 18, 0), screen_of_item(front, 18, 120));
+          return;
+        case 2:
+          return;
+        case 3:
+          screen_preview = desktop->screen_pixel(sample) & 0x00FFFFFF;
+          pixel_during = colour_at(c, 30, 30);
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, kOkItem, 0)).click();
+          return;
+        default:
+          return;
+      }
+    }
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        c = create_canvas(160, 220, "/tmp/correct-colors.rif", 0xFFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        paint_all(c, kGrey);
+        return;
+      case 2: {
+        sample = e2e::screen_of(current_edit_area(), 30, 30);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuTonalControl|Correct_Colors", &invocation);
+        pixel_after = colour_at(c, 30, 30);
+        return;
+      }
+      case 3: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        after_undo = colour_at(c, 30, 30);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  ASSERT_GE(dialog_step, 4);
+  EXPECT_GT(screen_preview >> 16, 0x90u);  // red lighter on the screen
+  EXPECT_EQ(screen_preview & 0xFFFF, 0x8080u);  // green and blue as they were
+  EXPECT_EQ(pixel_during, kGrey);
+  EXPECT_EQ(pixel_after, screen_preview);
+  EXPECT_EQ(after_undo, kGrey);
 }
 
 TEST_F(ColourAdjustmentRun, NegativeFromItsRowInvertsTheSelectedRectangleAlone) {

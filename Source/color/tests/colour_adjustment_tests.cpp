@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
 #include "color/adjust/tonal_tables.h"
 #include "color/adjust/tone_curves.h"
@@ -346,6 +348,70 @@ TEST_F(ColourAdjustment, ToneCurveParametersChangeTheAreaAtOnceWithoutAnUndoStep
   EXPECT_GT(at(30, 20) >> 16 & 0xFF, before[20 * 60 + 30] >> 16 & 0xFF);
   EXPECT_EQ(newest_undo_record(c), nullptr);
   EXPECT_EQ(tonal_tables_identity, 1);  // the display shows the pixels as they now are
+}
+
+// The text of a correct_colors command: its line, then eight data lines of 32 bytes per table.
+std::string correct_colors_text(const uint8_t (&tables)[4][256]) {
+  std::string text = "correct_colors\n";
+  for (const auto& t : tables)
+    for (int line = 0; line < 8; ++line) {
+      text += "  hex_data  ";
+      for (int i = 0; i < 32; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", t[line * 32 + i]);
+        text += digits;
+      }
+      text += "\n";
+    }
+  return text;
+}
+
+TEST_F(ColourAdjustment, CorrectColorsRecordsTheFourTablesAndPlaysThemBack) {
+  uint8_t tables[4][256];
+  for (int i = 0; i < 256; ++i) {
+    tables[0][i] = static_cast<uint8_t>(255 - i);  // red inverted
+    tables[1][i] = tables[2][i] = tables[3][i] = static_cast<uint8_t>(i);
+  }
+  const std::string text = correct_colors_text(tables);
+  // Compiled as a whole text: the data lines follow the command's line.
+  ScriptSession out;
+  out.flags = kSessionOpen | kSessionRecording;
+  const std::string body = text.substr(std::string("correct_colors").size());
+  ScriptTextCursor cursor = script_cursor(body, &out);
+  cursor.text_end = cursor.end;
+  cursor.end = body.data() + body.find('\n');
+  ASSERT_TRUE(correct_colors_script_handler(kScriptParse, &out, nullptr, &cursor));
+  ASSERT_EQ(out.bytes.size(), 1032u);
+  EXPECT_EQ(out.bytes[1], 220 & 0xFF);
+  EXPECT_EQ(out.bytes[8], 255);  // red's first entry
+  EXPECT_EQ(print(correct_colors_script_handler, out.bytes), text);
+
+  std::string bad = body;
+  bad[bad.find("hex_data") + 12] = 'G';
+  ScriptSession refused;
+  ScriptTextCursor bad_cursor = script_cursor(bad, &refused);
+  bad_cursor.text_end = bad_cursor.end;
+  bad_cursor.end = bad.data() + bad.find('\n');
+  EXPECT_FALSE(correct_colors_script_handler(kScriptParse, &refused, nullptr, &bad_cursor));
+  EXPECT_TRUE(refused.bytes.empty());
+
+  const uint32_t before = at(10, 10);
+  ASSERT_TRUE(play(correct_colors_script_handler, out.bytes));
+  EXPECT_EQ(at(10, 10), before ^ 0x00FF0000u);
+  EXPECT_EQ(newest_operation(), kCorrectColorsOpcode);
+  EXPECT_EQ(recorded(), out.bytes);
+  EXPECT_EQ(tonal_tables_identity, 1);
+  EXPECT_EQ(tonal_tables.red[0], 0);  // neutral again
+}
+
+TEST(CorrectColorsSliders, MapToTheCurveParametersAndBack) {
+  EXPECT_EQ(tone_param_of_slider(0), 50);
+  EXPECT_EQ(tone_param_of_slider(0x10000), 100);
+  EXPECT_EQ(tone_param_of_slider(-0x10000), 0);
+  EXPECT_EQ(tone_param_of_slider(-0x100), 50);  // floor((-12800 + 32768) / 65536)
+  EXPECT_EQ(tone_param_of_slider(-0x800), 48);  // floor(-1.06) + 50
+  for (int16_t p : {0, 13, 50, 77, 100}) EXPECT_EQ(tone_param_of_slider(slider_of_tone_param(p)), p) << p;
+  EXPECT_EQ(slider_of_tone_param(75), 0x8000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
 #include "color/color_adjustments.h"
 #include "commands/last_effects.h"
@@ -245,7 +246,7 @@ void tonal_control_equalize_command(CommandInvocation*) {
 
 void tonal_control_correct_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  run_correct_colors(kFromMenu);
+  run_correct_colors();
   remember_last_effect("MenuTonalControl|Correct_Colors");
 }
 

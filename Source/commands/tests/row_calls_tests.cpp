@@ -1136,7 +1136,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
       {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
-      {"MenuTonalControl|Correct_Colors", "Correct Colors", true},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
@@ -2020,8 +2019,8 @@ TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
-// the last effect; Brightness/Contrast reaches its command, which without its dialog's template
-// changes nothing.
+// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// flag only), which without their dialogs' templates change nothing.
 TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   const std::vector<uint32_t> paint(30, 0x00123456u);
   for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
@@ -2033,9 +2032,15 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
   run(*row_named("MenuTonalControl|Negative"), true);
   EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|BrightnessContrast"), true), std::vector<std::string>{});
-  EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-  EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    run(*row_named(name), false);
+    EXPECT_EQ(last_effect_name(), "");
+    EXPECT_EQ(features_reached(*row_named(name), true), std::vector<std::string>{});
+    EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
+    EXPECT_EQ(last_effect_name(), name);
+  }
   run(*row_named("MenuSelect|None"), true);
   forget_last_effects();
 }
