@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/legacy_popup.h"
 #include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
+#include "color/adjust/tone_curves.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
@@ -200,6 +203,73 @@ TEST_F(ColourAdjustmentRun, CorrectColorsLightensTheRedChannelAloneAndOkAppliesI
   EXPECT_EQ(pixel_during, kGrey);
   EXPECT_EQ(pixel_after, screen_preview);
   EXPECT_EQ(after_undo, kGrey);
+}
+
+// The curve mode chosen from the pop-up; the master curve dragged up at its middle.
+TEST_F(ColourAdjustmentRun, CorrectColorsCurveDragLiftsTheMiddleTones) {
+  int step = 0;
+  canvas* c = nullptr;
+  int dialog_step = 0;
+  int16_t middle_during = 0;
+  uint32_t pixel_after = 0;
+  PopupMenuTracker kept = popup_menu_tracker();
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    return int32_t{kCorrectColorsModeMenu} << 16 | kToneModeCurve;
+  };
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    TbxWindowRecord* front = tbx_front_window();
+    if (is_dialog(front, "Correct Colors")) {
+      ShortRect area{};
+      tbx_get_dialog_item(front, 3, nullptr, nullptr, &area);
+      const POINT middle{area.left + 2 + 128 + front->port.globalOriginH, area.top + 2 + 255 - 128 + front->port.globalOriginV};
+      switch (dialog_step++) {
+        case 0:
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, 4, 0)).click();
+          return;
+        case 1:
+          e2e::queue_drag(desktop->input(), middle, POINT{middle.x, middle.y - 40});
+          return;
+        case 2:
+          return;
+        case 3:
+          middle_during = tone_curve_state().curves[kMasterTone].levels[128];
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, kOkItem, 0)).click();
+          return;
+        default:
+          return;
+      }
+    }
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        c = create_canvas(160, 220, "/tmp/correct-colors-curve.rif", 0xFFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        paint_all(c, kGrey);
+        return;
+      case 2: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuTonalControl|Correct_Colors", &invocation);
+        pixel_after = colour_at(c, 30, 30);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  popup_menu_tracker() = kept;
+  ASSERT_GE(step, 100);
+  ASSERT_GE(dialog_step, 4);
+  EXPECT_GE(middle_during, 128 + 30);
+  EXPECT_GE(pixel_after & 0xFF, 0x80u + 30);
+  EXPECT_EQ(pixel_after >> 16, pixel_after & 0xFF);  // the master curve: all three alike
 }
 
 TEST_F(ColourAdjustmentRun, NegativeFromItsRowInvertsTheSelectedRectangleAlone) {

@@ -289,15 +289,24 @@ void force_roman() {
 }
 
 void switch_correct_colors_mode(TbxDialogPtr d, int16_t from, int16_t to) {
+  // The old mode's items go, with what their sliders drew beside their wells.
+  ShortRect panel{};
+  bool any = false;
   for (int16_t item = kWidthItem; item <= kLastItem; ++item) {
-    if (mode_shows(from, item) && !mode_shows(to, item)) {
-      const ShortRect r = dialog_item_rect(d, item);
-      tbx_hide_dialog_item(d, item);
-      tbx_erase_rect(&r);
-    }
+    if (!mode_shows(from, item)) continue;
+    const ShortRect r = dialog_item_rect(d, item);
+    panel = any ? ShortRect{std::min(panel.top, r.top), std::min(panel.left, r.left), std::max(panel.bottom, r.bottom),
+                            std::max(panel.right, r.right)}
+                : r;
+    any = true;
+    if (!mode_shows(to, item)) tbx_hide_dialog_item(d, item);
   }
+  panel.left = static_cast<int16_t>(panel.left - 12);
+  panel.right = static_cast<int16_t>(panel.right + 12);
+  tbx_erase_rect(&panel);
   for (int16_t item = kWidthItem; item <= kLastItem; ++item)
     if (mode_shows(to, item)) tbx_show_dialog_item(d, item);
+  tbx_request_redraw_rect(&panel);
   if (to == kToneModeAdvanced) {
     fill_knot_fields(d);
     force_roman();
@@ -365,6 +374,7 @@ ShortPoint mouse_in(TbxDialogPtr d) {
   tbx_mouse_position(&at);
   return at;
 }
+
 
 void drag_point(TbxDialogPtr d) {
   ShortPoint p = mouse_in(d);
