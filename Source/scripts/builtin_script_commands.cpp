@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
+#include "color/adjust/negative.h"
 #include "color/color_records.h"
 #include "color/colour_scripts.h"
 #include "color/color_commands.h"
@@ -182,6 +185,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAnnotationOpcode, annotation_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kNegativeOpcode, negative_script_handler},
+    {kBrightnessContrastOpcode, brightness_contrast_script_handler},
+    {kCorrectColorsOpcode, correct_colors_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

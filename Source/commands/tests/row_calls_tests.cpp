@@ -1158,10 +1158,7 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
       {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
-      {"MenuTonalControl|BrightnessContrast", "Brightness/Contrast", true},
-      {"MenuTonalControl|Correct_Colors", "Correct Colors", true},
       {"MenuTonalControl|Equalize", "Equalize", false},
-      {"MenuTonalControl|Negative", "Negative", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
       {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
@@ -1268,10 +1265,9 @@ TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
   EXPECT_EQ(alerts_answered(2), std::vector<int16_t>{81});
   EXPECT_EQ(tracing_paper_on, 1);
   EXPECT_EQ(last_effect_name(), "");
-  const std::vector<int16_t> shown = alerts_answered(1);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), 81);
-  EXPECT_GT(shown.size(), 1u);  // then the effect
+  // Then the effect: its dialog's template is not among this fixture's resources, so it ends
+  // without asking anything more (the dialog is tested with the command).
+  EXPECT_EQ(alerts_answered(1), std::vector<int16_t>{81});
   EXPECT_EQ(tracing_paper_on, 0);
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
   clone_source = kept;
@@ -2067,6 +2063,33 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
   run(*row_named("MenuEdit|Undo"), true);
   ASSERT_EQ(count(), 1u);
   EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
+}
+
+// Negative inverts the colours of the selected part, with or without the perform flag, and is
+// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// flag only), which without their dialogs' templates change nothing.
+TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
+  const std::vector<uint32_t> paint(30, 0x00123456u);
+  for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
+  make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Negative"), false), std::vector<std::string>{});
+  EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00EDCBA9u);
+  EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, 0x00123456u);
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
+  run(*row_named("MenuTonalControl|Negative"), true);
+  EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    run(*row_named(name), false);
+    EXPECT_EQ(last_effect_name(), "");
+    EXPECT_EQ(features_reached(*row_named(name), true), std::vector<std::string>{});
+    EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
+    EXPECT_EQ(last_effect_name(), name);
+  }
+  run(*row_named("MenuSelect|None"), true);
+  forget_last_effects();
 }
 
 // Clear and Cut fill the selected part of the canvas with its paper and leave the rest; File >
