@@ -57,10 +57,6 @@ void run_maze(int16_t) {
   report_feature_unavailable("Maze");
 }
 
-void run_motion_blur(int16_t) {
-  report_feature_unavailable("Motion Blur");
-}
-
 void run_quick_warp(int16_t) {
   report_feature_unavailable("Quick Warp");
 }

@@ -31,6 +31,8 @@
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/motion_blur.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
@@ -167,6 +169,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kGridPaperOpcode, grid_paper_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kMotionBlurOpcode, motion_blur_script_handler},
+    {kSharpenOpcode, sharpen_script_handler},
+    {kSoftenOpcode, soften_script_handler},
+    {kHighPassOpcode, highpass_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

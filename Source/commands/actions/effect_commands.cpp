@@ -13,6 +13,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
+#include "effects/focus/motion_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -137,7 +138,7 @@ void focus_sharpen_command(CommandInvocation*) {
 }
 
 void focus_motion_blur_command(CommandInvocation*) {
-  run_motion_blur(kFromMenu);
+  apply_motion_blur(kFromMenu);
   remember_last_effect("MenuFocus|Motion_Blur");
 }
 

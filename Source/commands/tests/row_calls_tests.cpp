@@ -1158,7 +1158,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Motion_Blur", "Motion Blur", false},
       {"MenuFocus|Sharpen", "Sharpen", false},
       {"MenuFocus|Soften", "Soften", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
@@ -1192,6 +1191,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
+  // Motion Blur runs its own command: without its dialog's template here it ends unchanged, and
+  // the row is still the last effect.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuFocus|Motion_Blur"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Motion_Blur");
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
