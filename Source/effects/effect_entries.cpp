@@ -113,11 +113,6 @@ void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
 }
 
-void run_focus_filter(int16_t kind, int16_t) {
-  static const char* const kNames[] = {"Soften", "Sharpen", "High Pass"};
-  report_feature_unavailable(kind >= 0 && kind <= 2 ? kNames[kind] : "Focus");
-}
-
 void run_make_mosaic(int16_t, int16_t) {
   report_feature_unavailable("Make Mosaic");
 }

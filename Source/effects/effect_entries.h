@@ -7,11 +7,6 @@
 
 class canvas;
 
-// The kinds of the focus filter.
-constexpr int16_t kFocusSoften = 0;
-constexpr int16_t kFocusSharpen = 1;
-constexpr int16_t kFocusHighPass = 2;
-
 struct EffectEntriesState {
   uint8_t annotations_shown = 0;
 };
@@ -43,8 +38,6 @@ void run_video_legal_colors(int16_t playback);
 void run_woodcut(int16_t playback);
 void run_zoom_blur(int16_t playback);
 void run_super_soften(int16_t playback);
-// Soften (0), sharpen (1) or high pass (2).
-void run_focus_filter(int16_t kind, int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);

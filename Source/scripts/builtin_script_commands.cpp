@@ -32,6 +32,7 @@
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
@@ -173,6 +174,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},
     {kHighPassOpcode, highpass_script_handler},
+    {kImageProcessorOpcode, image_processor_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

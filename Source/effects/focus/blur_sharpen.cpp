@@ -242,29 +242,6 @@ RowOperations byte_operations(int16_t mode, RowConversion preview) {
   return ops;
 }
 
-// What the canvas's selected channel row asks the filter to work on.
-struct ChannelChoice {
-  IPictureDatabase* mask = nullptr;  // a mask channel's values
-  int16_t mask_row = 0, mask_column = 0;  // the mask's place in the target's coordinates
-  bool top_byte = false;                  // the top byte of the pixels
-};
-
-ChannelChoice channel_choice(const picture* target) {
-  ChannelChoice choice;
-  const ChannelEntry* e = current_canvas ? current_canvas->current_channel : nullptr;
-  if (!e) return choice;
-  EditedMask m;
-  if (edited_mask_of(e, &m)) {
-    choice.mask = m.object.channel->mask_plane.database();
-    const bool layer_target = target && !target->is_canvas;
-    choice.mask_row = static_cast<int16_t>(m.offset_v - (layer_target ? target->origin_v : 0));
-    choice.mask_column = static_cast<int16_t>(m.offset_h - (layer_target ? target->origin_h : 0));
-  } else if (e->kind == kChannelEntryLayer) {
-    choice.top_byte = true;
-  }
-  return choice;
-}
-
 // The buffers of one call; all go with it.
 struct FilterBuffers {
   std::vector<KernelSpan> spans;
@@ -306,6 +283,22 @@ void read_source_row(picture* target, const ChannelChoice& channel, bool merge, 
 }
 
 }  // namespace
+
+ChannelChoice channel_choice(const picture* target) {
+  ChannelChoice choice;
+  const ChannelEntry* e = current_canvas ? current_canvas->current_channel : nullptr;
+  if (!e) return choice;
+  EditedMask m;
+  if (edited_mask_of(e, &m)) {
+    choice.mask = m.object.channel->mask_plane.database();
+    const bool layer_target = target && !target->is_canvas;
+    choice.mask_row = static_cast<int16_t>(m.offset_v - (layer_target ? target->origin_v : 0));
+    choice.mask_column = static_cast<int16_t>(m.offset_h - (layer_target ? target->origin_h : 0));
+  } else if (e->kind == kChannelEntryLayer) {
+    choice.top_byte = true;
+  }
+  return choice;
+}
 
 bool build_kernel_shape(float radius, float angle, float thinness, KernelShape* out) {
   if (!out) return false;

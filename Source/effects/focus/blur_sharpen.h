@@ -10,6 +10,7 @@
 
 #include "ShortRect.h"
 
+class IPictureDatabase;
 class picture;
 
 enum FilterMode : int16_t {
@@ -31,6 +32,16 @@ struct KernelShape {
   int16_t x_min = 0, x_max = 0;
   int16_t pixel_count = 0;
 };
+
+// What the canvas's selected channel row asks a focus filter of the target to work on: a mask
+// channel's values (at mask row = target row - mask_row, likewise the columns), the top byte of
+// the pixels, or else their colour.
+struct ChannelChoice {
+  IPictureDatabase* mask = nullptr;
+  int16_t mask_row = 0, mask_column = 0;
+  bool top_byte = false;
+};
+ChannelChoice channel_choice(const picture* target);
 
 // The ellipse with semi-axis radius along angle and radius * thinness across it (the angle
 // counterclockwise from the horizontal as the screen shows it); false for a degenerate kernel.

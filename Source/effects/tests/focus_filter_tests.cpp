@@ -20,7 +20,9 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/blur_sharpen.h"
+#include "effects/cascade_filters.h"
 #include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
@@ -32,6 +34,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/selection_commands.h"
 #include "document/layers/layer_creation.h"
+#include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
@@ -95,6 +98,7 @@ class FocusFilter : public ::testing::Test {
     current_canvas = nullptr;
     release_cruiser(c);
     motion_blur_settings() = MotionBlurSettings{};
+    image_processor_settings() = ImageProcessorSettings{};
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
@@ -129,7 +133,8 @@ class FocusFilter : public ::testing::Test {
     set_script_print_target(&text);
     ScriptRecordHeader h;
     while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
-      ScriptCommandHandler handler = h.opcode == kMotionBlurOpcode ? motion_blur_script_handler
+      ScriptCommandHandler handler = h.opcode == kMotionBlurOpcode      ? motion_blur_script_handler
+                                     : h.opcode == kImageProcessorOpcode ? image_processor_script_handler
                                      : h.opcode == kSharpenOpcode  ? sharpen_script_handler
                                      : h.opcode == kSoftenOpcode   ? soften_script_handler
                                      : h.opcode == kHighPassOpcode ? highpass_script_handler
@@ -309,7 +314,10 @@ TEST_F(FocusFilter, MotionBlurOnALayerSpreadsBeyondItsBounds) {
 // The dialog answered by clicks: a timer of the test, which the dialog's loop hands to the
 // dispatcher while it waits, clicks the items once the dialog is in front.
 struct DialogClicks {
+  int16_t item_count = 6;  // of the dialog to answer
   std::vector<int16_t> items;
+  int16_t shown[12] = {};       // the controls' values when it opened
+  int16_t highlights[12] = {};  // and their highlight states
   bool scheduled = false;
   plat::test::Desktop* desktop = nullptr;
 };
@@ -317,15 +325,25 @@ DialogClicks g_clicks;
 
 void CALLBACK click_blur_dialog(HWND, UINT, UINT_PTR, DWORD) {
   TbxWindowRecord* dialog = tbx_front_window();
-  if (!dialog || tbx_count_dialog_items(dialog) != 6 || g_clicks.scheduled) return;
+  if (!dialog || tbx_count_dialog_items(dialog) != g_clicks.item_count || g_clicks.scheduled) return;
   g_clicks.scheduled = true;
+  for (int16_t i = 5; i <= g_clicks.item_count; ++i) {
+    void* handle = nullptr;
+    int16_t kind = 0;
+    tbx_get_dialog_item(dialog, i, &kind, &handle, nullptr);
+    if (i == 5 || i == 6 || i >= 9) {
+      g_clicks.shown[i] = tbx_get_dialog_item_value(dialog, i);
+      if (handle) g_clicks.highlights[i] = static_cast<TbxControlHandle>(handle)->contrlHilite;
+    }
+  }
   plat::test::InputScript& input = g_clicks.desktop->input();
   input.at(plat::test::ms(0));
   for (int16_t item : g_clicks.items) {
     ShortRect r{};
     tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
     // Sliders are clicked near their right end, buttons in their middle.
-    const int h = item >= 4 ? r.right - 50 : (r.left + r.right) / 2;
+    const bool slider = item == 4 || (g_clicks.item_count == 6 && item >= 4) || item == 7 || item == 8;
+    const int h = slider ? r.right - 50 : (r.left + r.right) / 2;
     const POINT where{h + dialog->port.globalOriginH, (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
     input.after(plat::test::ms(30)).move_to(where).click();
   }
@@ -378,6 +396,139 @@ TEST_F(MotionBlurDialog, CancelPutsTheSettingsBackAndChangesNothing) {
   EXPECT_EQ(plane(c), before);
   EXPECT_TRUE(recording_.bytes.empty());
   EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST(CascadeMargins, GrowWithTheRadius) {
+  for (auto [radius, margin] : {std::pair{0.0f, 0}, std::pair{1.0f, 2}, std::pair{3.0f, 4}, std::pair{10.0f, 13}})
+    EXPECT_EQ(soften_margin(radius), margin) << radius;
+}
+
+TEST_F(FocusFilter, CascadeFiltersBlurSharpenAndHighPassAgainstTheBlur) {
+  paint_pattern();
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  const std::vector<uint32_t> before = plane(c);
+  {
+    CascadeFilter f;
+    soften_cascade(f, db, whole(), 0.0f, nullptr, false);  // radius 0 leaves the picture
+  }
+  EXPECT_EQ(plane(c), before);
+  {
+    CascadeFilter f;
+    soften_cascade(f, db, whole(), 4.0f, nullptr, false);
+  }
+  // The bright pixel is spread over its neighbours; the top bytes stay.
+  EXPECT_LT(at(c, 40, 30) & 0xFF, 0xFFu);
+  EXPECT_GT(at(c, 42, 30) & 0xFF, static_cast<uint32_t>(before[30 * 80 + 42] & 0xFF));
+  EXPECT_EQ(at(c, 40, 30) >> 24, before[30 * 80 + 40] >> 24);
+
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  put(c, 20, 20, 0x00C0C0C0);
+  {
+    CascadeFilter f;  // only red and green, and not where the pixel is brighter
+    sharpen_cascade(f, db, whole(), 3.0f, 0.0f, 1.0f, true, true, false, nullptr, false);
+  }
+  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_GT(at(c, 21, 20) >> 8 & 0xFF, 0u);
+  EXPECT_LT(at(c, 21, 20) >> 8 & 0xFF, 0x80u);  // the dark side of the edge pushed down
+  EXPECT_EQ(at(c, 21, 20) & 0xFF, 0x80u);       // blue is not sharpened
+  {
+    CascadeFilter f;
+    highpass_cascade(f, db, whole(), 3.0f, nullptr, false);
+  }
+  EXPECT_EQ(at(c, 70, 50) & 0xFFFFFF, 0x808080u);  // flat: 128 in every channel
+}
+
+TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {
+  const std::vector<uint8_t> initial = parse(image_processor_script_handler,
+                                             " operation 1 aperture_type 0 amount 3 highlight 1 shadow 1 sharpen_red 1 "
+                                             "sharpen_green 1 sharpen_blue 1");
+  ASSERT_EQ(initial.size(), 30u);
+  EXPECT_EQ(print(image_processor_script_handler, initial),
+            "image_processor operation 1 aperture_type 0 amount  3.00000 highlight  1.00000 shadow  1.00000 "
+            "sharpen_red 1 sharpen_green 1 sharpen_blue 1\n");
+  EXPECT_EQ(print(image_processor_script_handler,
+                  parse(image_processor_script_handler,
+                        " operation 5 aperture_type 3 amount 250 highlight 2 shadow -1 sharpen_red 0 sharpen_green 7 "
+                        "sharpen_blue 1")),
+            "image_processor operation 2 aperture_type 1 amount 100.00000 highlight  1.00000 shadow  0.00000 "
+            "sharpen_red 0 sharpen_green 1 sharpen_blue 1\n");
+  EXPECT_TRUE(parse(image_processor_script_handler, " operation 1 aperture_type 0 amount 3").empty());
+
+  // Sharpen through the circular aperture, without a dialog, under one undo step.
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  put(c, 50, 40, 0x00404040);
+  const std::vector<uint32_t> before = plane(c);
+  ASSERT_TRUE(play(image_processor_script_handler,
+                   parse(image_processor_script_handler,
+                         " operation 1 aperture_type 1 amount 3 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 "
+                         "sharpen_blue 1")));
+  EXPECT_LT(at(c, 50, 40) & 0xFF, 0x40u);
+  EXPECT_EQ(image_processor_settings().operation, 1);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 1 aperture_type 1 amount  3.00000", 0), 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+  // The gaussian aperture with amount 0 changes nothing and is still recorded.
+  recording_.bytes.clear();
+  ASSERT_TRUE(play(image_processor_script_handler,
+                   parse(image_processor_script_handler,
+                         " operation 0 aperture_type 0 amount 0 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 "
+                         "sharpen_blue 1")));
+  EXPECT_EQ(plane(c), before);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 0 aperture_type 0 amount  0.00000", 0), 0u);
+}
+
+TEST_F(FocusFilter, ASelectionThatIsNoRectangleLimitsTheImageProcessor) {
+  // Dark grey with a white dot on each side; pixels 0 selected and 255 not, over a mask
+  // selection of the left half.
+  for (int16_t y = 0; y < 60; ++y)
+    for (int16_t x = 0; x < 80; ++x) {
+      const uint32_t grey = (x == 20 || x == 60) && y == 30 ? 0xFFFFFFu : 0x404040u;
+      put(c, x, y, grey | (x < 40 ? 0u : 0xFF000000u));
+    }
+  const std::vector<uint32_t> before = plane(c);
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{0, 0, 60, 40};
+  image_processor_settings().amount = 6.0f;
+  run_image_processor(kImageSoften, 1);
+  EXPECT_NE(at(c, 20, 30) & 0xFFFFFF, before[30 * 80 + 20] & 0xFFFFFF);
+  EXPECT_EQ(at(c, 60, 30) & 0xFFFFFF, before[30 * 80 + 60] & 0xFFFFFF);
+}
+
+class ImageProcessorDialog : public MotionBlurDialog {};
+
+TEST_F(ImageProcessorDialog, TheCircularApertureDimsTheChannelBoxesAndCancelPutsEverythingBack) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  image_processor_settings().sharpen_green = 0;
+  g_clicks.item_count = 11;
+  g_clicks.items = {6, 4, 2};  // the circular aperture, the amount, Cancel
+  run_image_processor(kImageSharpen, 0);
+  EXPECT_EQ(g_clicks.shown[5], 1);  // opened on the gaussian aperture
+  EXPECT_EQ(g_clicks.shown[10], 0);
+  EXPECT_EQ(g_clicks.highlights[10], 0);
+  const ImageProcessorSettings& s = image_processor_settings();
+  EXPECT_EQ(s.aperture_type, 0);
+  EXPECT_EQ(s.amount, 3.0f);
+  EXPECT_EQ(s.sharpen_green, 0);
+  EXPECT_EQ(s.operation, kImageSoften);
+  EXPECT_EQ(plane(c), before);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST_F(ImageProcessorDialog, OkSoftensWithTheChosenAmountUnderOneUndoStepAndRecordsIt) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  g_clicks.items = {4, 1};
+  run_image_processor(kImageSoften, 0);
+  EXPECT_GT(image_processor_settings().amount, 50.0f);
+  EXPECT_NE(plane(c), before);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 0 aperture_type 0 amount ", 0), 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
 }
 
 }  // namespace
