@@ -52,10 +52,6 @@ void run_maze(int16_t) {
   report_feature_unavailable("Maze");
 }
 
-void run_motion_blur(int16_t) {
-  report_feature_unavailable("Motion Blur");
-}
-
 void run_quick_warp(int16_t) {
   report_feature_unavailable("Quick Warp");
 }
@@ -110,11 +106,6 @@ void run_zoom_blur(int16_t) {
 
 void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
-}
-
-void run_focus_filter(int16_t kind, int16_t) {
-  static const char* const kNames[] = {"Soften", "Sharpen", "High Pass"};
-  report_feature_unavailable(kind >= 0 && kind <= 2 ? kNames[kind] : "Focus");
 }
 
 void run_make_mosaic(int16_t, int16_t) {

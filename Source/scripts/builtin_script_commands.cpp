@@ -38,6 +38,9 @@
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
@@ -188,6 +191,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kNegativeOpcode, negative_script_handler},
     {kBrightnessContrastOpcode, brightness_contrast_script_handler},
     {kCorrectColorsOpcode, correct_colors_script_handler},
+    {kMotionBlurOpcode, motion_blur_script_handler},
+    {kSharpenOpcode, sharpen_script_handler},
+    {kSoftenOpcode, soften_script_handler},
+    {kHighPassOpcode, highpass_script_handler},
+    {kImageProcessorOpcode, image_processor_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -1177,9 +1177,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Motion_Blur", "Motion Blur", false},
-      {"MenuFocus|Sharpen", "Sharpen", false},
-      {"MenuFocus|Soften", "Soften", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
       {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
@@ -1187,7 +1184,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Growth", "Growth", false},
-      {"MenuEsoterica|Highpass", "High Pass", false},
       {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
@@ -1211,6 +1207,14 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
+  // The focus rows run their own commands: without their dialogs' templates here they end
+  // unchanged, and each row is still the last effect.
+  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
+    EXPECT_EQ(last_effect_name(), name);
+  }
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
@@ -1227,18 +1231,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Soften"), true);
-  features_reached(*row_named("MenuFocus|Sharpen"), true);
+  features_reached(*row_named("MenuFocus|Zoom_Blur"), true);
+  features_reached(*row_named("MenuFocus|Super_Soften"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Sharpen"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Sharpen");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Soften");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Zoom_Blur");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Soften");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Sharpen");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
