@@ -33,6 +33,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
+#include "effects/surface_texture_scripts.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -167,6 +168,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kGridPaperOpcode, grid_paper_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
+    {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {
