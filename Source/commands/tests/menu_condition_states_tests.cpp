@@ -8,6 +8,22 @@
 #include <vector>
 
 #include "app/files/preference_fields.h"
+#include "brushes/brush_library_commands.h"
+#include "brushes/method_categories.h"
+#include "palettes/PaletteRecord.h"
+#include "TbxWindowRecord.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_indicators.h"
+#include "effects/weave_commands.h"
+#include "paint/brush_substitution.h"
+#include "paint/paint_commands.h"
+#include "paint/stroke_loop.h"
+#include "palettes/palette_group_hiding.h"
+#include "scripts/rows/script_list_state.h"
+#include "scripts/rows/scripts_palette_commands.h"
+#include "selection/private_clipboard.h"
+#include "shapes/shape_commands.h"
+#include "brush_variant_record.h"
 #include "app/files/preferences.h"
 #include "color/color_commands.h"
 #include "commands/command_condition_map.h"
@@ -260,6 +276,108 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
   set_info_preview_mode(kept_preview);
   preference_record().level = kept_level;
   color_commands_state() = kept_colours;
+}
+
+// The conditions that read a setting of the program, the brush, the palettes or the clipboard
+// rather than the document: each follows its setting, with a document or without one.
+TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
+  struct ProgramCondition {
+    int16_t condition;
+    std::function<void(bool)> set;
+  };
+  BrushVariantRecord& brush = the_brush_substitution().variant();
+  const BrushVariantRecord kept_brush = brush;
+  const LayerCommandsState kept_layers = layer_commands_state();
+  const uint8_t kept_indicators = show_layer_indicators();
+  const ShapeCommandsState kept_shapes = shape_commands_state();
+  const ScriptListState kept_list = script_list_state();
+  const ScriptPaletteClipboard kept_clipboard = script_palette_clipboard();
+  const uint8_t kept_hidden = palettes_hidden();
+  const uint8_t kept_auto_build = preference_record().auto_build_brush;
+  const PaintCommandsState kept_paint = paint_commands_state();
+  const StrokeState kept_stroke = stroke_state;
+  const WeaveCommandsState kept_weave = weave_commands_state();
+  const BrushLibraryCommandsState kept_library = brush_library_commands_state();
+  const ColorCommandsState kept_colours = color_commands_state();
+  const uint8_t kept_refused = clipboard_import_refused;
+  const int16_t kept_category = get_method_category();
+  // The first four bars, each with a window of its own.
+  const std::vector<PaletteRecord*> kept_bars = palette_bar_list();
+  TbxWindowRecord bar_window[4]{};
+  PaletteRecord bars[4];
+  palette_bar_list().clear();
+  for (int i = 0; i < 4; ++i) {
+    bars[i].window = &bar_window[i];
+    palette_bar_list().push_back(&bars[i]);
+  }
+  const ProgramCondition kConditions[] = {
+      {44, [](bool on) { show_layer_indicators() = on ? 1 : 0; }},
+      {45, [](bool on) { layer_commands_state().drop_with_mask = on ? 1 : 0; }},
+      {54, [](bool on) { shape_commands_state().shape_marquee_shown = on ? 1 : 0; }},
+      {55, [](bool on) { script_list_state().shown_script = on ? 3 : -1; }},
+      {56, [](bool on) {
+         script_list_state().shown_script = 3;
+         script_list_state().selection_present = on ? 1 : 0;
+       }},
+      {57, [](bool on) { script_palette_clipboard().bytes.assign(on ? 12 : 0, 0); }},
+      {68, [](bool on) { color_commands_state().color_set_edits_blocked = on ? 1 : 0; }},
+      {69, [](bool on) { set_palettes_hidden_flag(on ? 0 : 1); }},
+      {71, [](bool on) { preference_record().auto_build_brush = on ? 1 : 0; }},
+      {72, [&brush](bool on) { brush.stroke_type = on ? 2 : 0; }},
+      {73, [&brush](bool on) { brush.wet = on ? 1 : 0; }},
+      {75, [&brush](bool on) { brush.dab_type = on ? 2 : 0; }},
+      {77, [&brush](bool on) { brush.dab_type = on ? 5 : 2; }},
+      {79, [](bool on) { clipboard_import_refused = on ? 1 : 0; }},
+      {84, [](bool on) {
+         stroke_recording_active() = 0;
+         paint_commands_state().recorded_stroke_point_count = on ? 40 : 0;
+       }},
+      {85, [](bool on) { stroke_state.playback_stroke_on = on ? 1 : 0; }},
+      {99, [](bool on) { weave_commands_state().weave_defined = on ? 1 : 0; }},
+      {105, [&brush](bool on) { brush.clone_sample = on ? 1 : 0; }},
+      {106, [](bool on) { stroke_state.use_stroke_data = on ? 1 : 0; }},
+      {171, [](bool on) { color_commands_state().color_info_hsv = on ? 1 : 0; }},
+      {181, [](bool on) { brush_library_commands_state().look_selected = on ? 1 : 0; }},
+      {74, [&brush](bool on) { set_method_category(on ? 5 : 1); brush.clone_sample = 0; }},
+      {74, [&brush](bool on) { set_method_category(1); brush.clone_sample = on ? 1 : 0; }},
+      {59, [&bar_window](bool on) { bar_window[1].visible = on ? 1 : 0; }},
+      {60, [&bar_window](bool on) { bar_window[2].visible = on ? 1 : 0; }},
+      {61, [&bar_window](bool on) { bar_window[3].visible = on ? 1 : 0; }},
+  };
+  // A stroke still being recorded is not yet one to play back.
+  paint_commands_state().recorded_stroke_point_count = 40;
+  stroke_recording_active() = 1;
+  EXPECT_EQ(query_menu_condition(84), 0);
+  for (const ProgramCondition& c : kConditions) {
+    SCOPED_TRACE(c.condition);
+    for (World world : {kDocument, kNoDocument}) {
+      enter(world);
+      c.set(true);
+      EXPECT_EQ(query_menu_condition(c.condition), 1) << kWorldNames[world];
+      c.set(false);
+      EXPECT_EQ(query_menu_condition(c.condition), 0) << kWorldNames[world];
+    }
+  }
+  brush = kept_brush;
+  layer_commands_state() = kept_layers;
+  show_layer_indicators() = kept_indicators;
+  shape_commands_state() = kept_shapes;
+  script_list_state() = kept_list;
+  script_palette_clipboard() = kept_clipboard;
+  set_palettes_hidden_flag(kept_hidden);
+  preference_record().auto_build_brush = kept_auto_build;
+  paint_commands_state() = kept_paint;
+  stroke_state = kept_stroke;
+  weave_commands_state() = kept_weave;
+  brush_library_commands_state() = kept_library;
+  color_commands_state() = kept_colours;
+  clipboard_import_refused = kept_refused;
+  set_method_category(kept_category);
+  palette_bar_list() = kept_bars;
+  // Without its bar a bar's condition has no rule.
+  palette_bar_list().resize(1);
+  for (int16_t n : {59, 60, 61}) EXPECT_EQ(query_menu_condition(n), kNoRule) << n;
+  palette_bar_list() = kept_bars;
 }
 
 // The constant conditions, and the register conditions that never apply, in every world.

@@ -1337,6 +1337,17 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
   }
 }
 
+// No scanner manager is installed on this system: both scanner rows end without a question and
+// without a document.
+TEST_F(DocumentRowCalls, WithoutAScannerManagerTheScannerRowsEndQuietly) {
+  for (const char* name : {"MenuFile|TWAIN_Acquire", "MenuFile|Select_TWAIN_Source"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(first_dialog_cancelled(*row_named(name), true), "");
+    EXPECT_EQ(open_document_count(), 1u);
+    EXPECT_EQ(current_canvas, doc);
+  }
+}
+
 // Capture Paper turns the document into a paper of the paper library under the name given, and it
 // becomes the current paper; Cancel stores nothing.
 TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/files/file_system_calls.h"
+#include "command_rows.h"
+#include "desktop.h"
+#include "paint/clone_points.h"
 #include "files/movie_commands.h"
 #include "files/movies/frame_edits.h"
 #include "files/movies/frame_navigation.h"
@@ -94,6 +97,7 @@ class MovieEdits : public filestest::DocumentFilesTest {
   }
   uint32_t shown() { return doc->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF; }
 
+  plat::test::Desktop desktop;
   canvas* doc = nullptr;
   canvas* probe = nullptr;
   std::string path;
@@ -260,31 +264,78 @@ TEST_F(MovieEdits, ThumbnailsFitTheFrameIntoTheirBox) {
   }
 }
 
-TEST_F(MovieEdits, TheMovieMenuDialogsMoveAndDeleteWhatIsTyped) {
+// The Movie menu's rows, run as the menu runs them.
+TEST_F(MovieEdits, TheMovieMenuRowsMoveAddDeleteAndEraseWhatIsTyped) {
+  using testkit::run_command_row;
   MovieRecord* m = open_movie(6);
   tbxtest_push_text_answer(1, "4");
-  run_movie_command(kGoToFrameCommand);
+  run_command_row("MenuMovie|Go_To_Frame");
   EXPECT_EQ(m->current_frame, 3);
   // Frame 0 is refused with a beep and the dialog stays until it is cancelled.
   tbxtest_push_text_answer(1, "0");
   tbxtest_push_answer(2);
-  run_movie_command(kGoToFrameCommand);
+  run_command_row("MenuMovie|Go_To_Frame");
   EXPECT_EQ(m->current_frame, 3);
   // Delete Frames starts on the current frame: OK deletes it.
   tbxtest_push_answer(1);
-  run_movie_command(kDeleteFramesCommand);
+  run_command_row("MenuMovie|Delete_Frames");
   EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3, 5, 6}));
   // Add Frames remembers its count: two at the end.
   tbxtest_push_text_answer(1, "2");
-  run_movie_command(kAddFramesCommand);
+  run_command_row("MenuMovie|Add_Frames");
   EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3, 5, 6, kBlank, kBlank}));
   EXPECT_EQ(movie_command_settings().add_count, 2);
+  // Erase Frames also starts on the current frame, and paints it with the paper.
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  tbxtest_push_answer(1);
+  run_command_row("MenuMovie|Erase_Frames");
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, kBlank, 3, 5, 6, kBlank, kBlank}));
   const uint8_t flag = m->clear_new_frames;
-  run_movie_command(kClearNewFramesCommand);
-  run_movie_command(kClearNewFramesCommand);
+  run_command_row("MenuMovie|Clear_New_Frames");
+  EXPECT_NE(m->clear_new_frames, flag);
+  run_command_row("MenuMovie|Clear_New_Frames");
   EXPECT_EQ(m->clear_new_frames, flag);
+  // The movie becomes the clone source, following the frame shown.
+  run_command_row("MenuMovie|Set_Movie_Clone_Source");
+  EXPECT_EQ(clone_source_is_movie, 1);
+  EXPECT_EQ(movie_clone_sync().source_frame_at_set, 1);
+  clone_source_is_movie = 0;
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   movie_command_settings() = MovieCommandSettings{};
+}
+
+// The frame-node rows step through the frames while no shape tool is chosen; Play Movie plays
+// from the first frame and stops where the key held asks: Ctrl+comma on the frame shown.
+TEST_F(MovieEdits, TheFrameNodeRowsStepThroughTheFramesAndPlayMovieStopsWhereItIsAsked) {
+  using testkit::run_command_row;
+  MovieRecord* m = open_movie(4);
+  run_command_row("MenuOther|Last_FrameNode");
+  EXPECT_EQ(m->current_frame, 3);
+  run_command_row("MenuOther|Previous_FrameNode");
+  EXPECT_EQ(m->current_frame, 2);
+  EXPECT_EQ(shown(), 3u);
+  run_command_row("MenuOther|First_FrameNode");
+  EXPECT_EQ(m->current_frame, 0);
+  run_command_row("MenuOther|Next_FrameNode");
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(shown(), 2u);
+
+  // Without the perform flag the row plays nothing.
+  run_command_row("MenuOther|Play_Movie", false);
+  EXPECT_EQ(m->current_frame, 1);
+  desktop.input().at(plat::test::ms(0)).key_down(VK_CONTROL).key_down(VK_OEM_COMMA);
+  run_command_row("MenuOther|Play_Movie");
+  desktop.input().at(plat::test::ms(0)).key_up(VK_OEM_COMMA).key_up(VK_CONTROL);
+  EXPECT_EQ(m->current_frame, 0) << "the playback starts at the first frame and stops on it";
+  EXPECT_EQ(shown(), 1u);
+  EXPECT_EQ(movie_playing(), 0);
+  // Escape stops it and goes back to the frame it started on.
+  ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+  desktop.input().at(plat::test::ms(0)).key_down(VK_ESCAPE);
+  run_command_row("MenuOther|Play_Movie");
+  desktop.input().at(plat::test::ms(0)).key_up(VK_ESCAPE);
+  EXPECT_EQ(m->current_frame, 2);
+  EXPECT_EQ(shown(), 3u);
 }
 
 TEST_F(MovieEdits, StepsStayInsideTheMovieAndPlaybackKeepsItsScheduleFromThePassStart) {

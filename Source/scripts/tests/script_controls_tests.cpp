@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "command_rows.h"
 #include "PicDB/picture_database.h"
 #include "commands/IdleState.h"
 #include "document/tree/canvas.h"
@@ -177,7 +178,8 @@ TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecordin
   EXPECT_TRUE(script_playing());
   select_current_script("other");
   EXPECT_FALSE(script_playing());
-  ASSERT_TRUE(toggle_script_recording());
+  testkit::run_command_row("MenuScriptsPal|Record_Script");
+  ASSERT_TRUE(script_recording_active());
   alerts_.answer({2});  // the naming dialog: Cancel
   script_stop_button(true);
   EXPECT_FALSE(script_recording_active());

@@ -1,6 +1,7 @@
 // The Script List on the headless desktop, in both forms of the library: clicks that select,
 // open and edit rows; the palette's commands that clear, cut, copy and paste records; values
-// changed in place through their dialogs; and what a row looks like.
+// changed in place through their dialogs; and what a row looks like. The palette's commands are
+// run through their rows of the command table, as its menu runs them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "command_rows.h"
 #include "desktop.h"
 #include "palettes/CScriptSelector.h"
 #include "palettes/list_context_menus.h"
@@ -191,22 +193,23 @@ TEST_P(ScriptList, ClearRemovesEveryRunAndCutThenPasteBeforeTheNextRowPutsThemBa
   const std::string before = text();
   click(1, 100);
   click(2, 100, 0x0200);
-  scripts_palette_cut();
+  testkit::run_command_row("MenuScriptsPal|Cut");
   EXPECT_EQ(labels(), (std::vector<std::string>{"Script version number", "Redo", "Undo"}));
   click(1, 100);
-  scripts_palette_paste();
+  testkit::run_command_row("MenuScriptsPal|Paste");
   EXPECT_EQ(text(), before);
   // The pasted rows come back selected; two separate runs are cleared in two passes.
   EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
   click(4, 100, 0x1100);  // command-click: a plain click for the list
-  scripts_palette_select_all();
+  testkit::run_command_row("MenuScriptsPal|Select_All");
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4}));
   click(0, 100);
   click(2, 100, 0x0200);
-  scripts_palette_deselect();
+  testkit::run_command_row("MenuScriptsPal|Deselect");
   EXPECT_TRUE(selected().empty());
   click(0, 100);
   click(1, 100, 0x0200);
-  scripts_palette_clear();
+  testkit::run_command_row("MenuScriptsPal|Clear");
   EXPECT_EQ(labels(), (std::vector<std::string>{"Undo", "Redo", "Undo"}));
 }
 
@@ -217,7 +220,7 @@ TEST_P(ScriptList, CopyingTwoSeparateRunsKeepsTheFirstAndSaysSo) {
   ASSERT_EQ(selected(), (std::vector<int>{1, 3}));
   plat::message_box_answers().clear();
   plat::message_box_answers().push(IDOK);
-  scripts_palette_copy();
+  testkit::run_command_row("MenuScriptsPal|Copy");
   ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
   EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Only lines that follow one another can be copied.");
   plat::message_box_answers().clear();
@@ -277,7 +280,7 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   // While the recording made since start-up is still being written, as in every run.
   begin_background_recording();
   tbxtest_push_text_answer(1, "fresh");  // the naming dialog
-  scripts_palette_new_script();
+  testkit::run_command_row("MenuScriptsPal|New_Script");
   const int16_t recording = stored_script_id(background_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
@@ -300,7 +303,7 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
     EXPECT_NE(file->find_named(kScriptFirstChunkType, "fresh"), nullptr);
   }
   // Closing shows nothing; the menus' conditions follow.
-  scripts_palette_close_script();
+  testkit::run_command_row("MenuScriptsPal|Close_Script");
   EXPECT_EQ(script_list_state().shown_script, -1);
   end_background_recording();
   EXPECT_EQ(find_script_resource_by_name("fresh"), id);
@@ -309,7 +312,7 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
 
 TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
   const int16_t first = show(kScript, "beta");
-  scripts_palette_close_script();
+  testkit::run_command_row("MenuScriptsPal|Close_Script");
   const std::string path = folder_ + "/in.txt";
   std::ofstream(path) << "undo\nredo\n";
   ASSERT_TRUE(import_script_text(path, "alpha"));
@@ -317,18 +320,18 @@ TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
   tbxtest_clear_shown_dialogs();
   // The rows are in name order: the second is "beta".
   tbxtest_push_list_answer(1, 1);
-  scripts_palette_open_script();
+  testkit::run_command_row("MenuScriptsPal|Open_Script");
   EXPECT_EQ(script_list_state().shown_script, first);
   const auto shown = tbxtest_shown_dialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].list_rows, "alpha\nbeta");
   // A double click on a row chooses it too; Cancel keeps what is shown.
   tbxtest_push_list_answer(20, 0);
-  scripts_palette_open_script();
+  testkit::run_command_row("MenuScriptsPal|Open_Script");
   EXPECT_EQ(script_list_state().shown_script, alpha);
   EXPECT_EQ(labels(), (std::vector<std::string>{"Undo", "Redo"}));
   tbxtest_push_list_answer(2, 1);
-  scripts_palette_open_script();
+  testkit::run_command_row("MenuScriptsPal|Open_Script");
   EXPECT_EQ(script_list_state().shown_script, alpha);
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
@@ -341,7 +344,7 @@ TEST_P(ScriptList, TheContextMenuOffersTheEditsForTheSelectionAndTheClipboard) {
   for (int16_t item : {1, 2, 3, 4, 7}) EXPECT_FALSE(tbx_is_menu_item_enabled(menu, item)) << item;
   EXPECT_TRUE(tbx_is_menu_item_enabled(menu, 6));
   click(1, 100);
-  scripts_palette_copy();
+  testkit::run_command_row("MenuScriptsPal|Copy");
   menu = holder.BuildMenu(kScriptsListContextKind);
   for (int16_t item : {1, 2, 3, 4, 6, 7}) EXPECT_TRUE(tbx_is_menu_item_enabled(menu, item)) << item;
 }
@@ -356,10 +359,10 @@ TEST_P(ScriptList, RecordsMovePastTheFirstChunkOfALongScript) {
   ASSERT_EQ(rows().size(), 10001u);
   click(1, 100);
   click(2, 100, 0x0200);
-  scripts_palette_cut();
+  testkit::run_command_row("MenuScriptsPal|Cut");
   ASSERT_EQ(rows().size(), 9999u);
   click(1, 100);
-  scripts_palette_paste();
+  testkit::run_command_row("MenuScriptsPal|Paste");
   EXPECT_EQ(this->text(), before);
 }
 

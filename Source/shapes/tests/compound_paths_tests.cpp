@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
@@ -70,7 +71,7 @@ TEST_F(CompoundPaths, OfTwoEqualShapesTheFirstFoundFromTheTopGoesInsideAndUndoTa
   bottom->selected = top->selected = 1;
   ASSERT_TRUE(can_make_compound());
   recording.bytes.clear();
-  make_compound(c->get_doc_window());
+  testkit::run_command_row("MenuShapes|Make_Compound");
   EXPECT_EQ(items(c->children), (std::vector<cruiser*>{bottom}));
   EXPECT_EQ(items(bottom->members), (std::vector<cruiser*>{top}));
   EXPECT_EQ(c->current_layer, bottom);
@@ -120,7 +121,7 @@ TEST_F(CompoundPaths, ReleasedContoursFollowTheCompoundInReverseOrder) {
   compound->selected = 1;
   ASSERT_TRUE(can_release_compound());
   recording.bytes.clear();
-  release_compound(c->get_doc_window());
+  testkit::run_command_row("MenuShapes|Release_Compound");
   EXPECT_EQ(items(c->children), (std::vector<cruiser*>{compound, subs[2], subs[1], subs[0]}));
   EXPECT_TRUE(list_head_empty(compound->members));
   EXPECT_EQ(shape_exact_bounds(*subs[0]).left >> 16, 20);

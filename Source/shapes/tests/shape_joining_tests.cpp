@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "command_rows.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -82,7 +83,9 @@ TEST_F(JoinEndpoints, FirstToFirstRunsThroughAReversedAThenAllOfBAndUndoBringsBo
   shape* b = path({{50, 10}, {60, 10}, {70, 10}});
   select(a, 0);
   select(b, 0);
-  join_endpoints();
+  testkit::run_command_row("MenuShapes|Join_Endpoints", false);
+  EXPECT_EQ(layer_count(), 2u) << "the row joins only when it performs";
+  testkit::run_command_row("MenuShapes|Join_Endpoints");
   EXPECT_EQ(xs(a), (std::vector<int32_t>{30, 20, 10, 50, 60, 70}));
   EXPECT_TRUE(a->flags & kShapeOpen);
   EXPECT_EQ(layer_count(), 1u);
