@@ -43,6 +43,7 @@
 #include "effects/focus/motion_blur.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
+#include "effects/surface_texture_scripts.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -196,6 +197,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kSoftenOpcode, soften_script_handler},
     {kHighPassOpcode, highpass_script_handler},
     {kImageProcessorOpcode, image_processor_script_handler},
+    {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
+    {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

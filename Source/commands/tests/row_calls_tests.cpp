@@ -1164,7 +1164,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
       {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Apply_Surface_Tex", "Apply Surface Texture", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
@@ -1201,6 +1200,22 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     forget_last_effects();
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
+  }
+  // Apply Surface Texture goes to its own dialog (the effect and the dialog are tested with it):
+  // this file holds no layout for it, so the missing-layout message is all that shows, and the
+  // row is the last effect.
+  {
+    forget_last_effects();
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    tbxtest_push_answer(1);
+    run(*row_named("MenuSurfaceControl|Apply_Surface_Tex"), false);
+    tbxtest_clear_answers();
+    std::vector<std::string> texts;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Apply_Surface_Tex");
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
