@@ -8,6 +8,7 @@
 #include "color/colour_scripts.h"
 #include "color/color_commands.h"
 #include "color/mixer/mixer_palette.h"
+#include "color/sets/color_set_scripts.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -82,6 +83,10 @@ struct RealHandler {
 constexpr RealHandler kOpcodeHandlers[] = {
     {kColorOpcode, color_script_handler},
     {kPaperColorOpcode, paper_color_script_handler},
+    {kNewColorSetOpcode, new_color_set_command},
+    {kAddColorOpcode, add_color_command},
+    {kOpenColorSetOpcode, open_color_set_command},
+    {kColorSetSquareStoreOpcode, color_set_square_store_command},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},

@@ -68,6 +68,7 @@
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_commands.h"
 #include "color/mixer/mixer_palette.h"
+#include "color/sets/color_set_files.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -497,6 +498,7 @@ bool start_up() {
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
   init_mixer_palette_objects();
+  open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   open_default_paper_library();

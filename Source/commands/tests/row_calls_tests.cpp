@@ -22,7 +22,7 @@
 #include "color/mixer/dirty_brush.h"
 #include "color/mixer/mixer_pad.h"
 #include "color/mixer/mixer_swatches.h"
-#include "color/sets/color_set.h"
+#include "color/sets/color_set_editing.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
@@ -950,9 +950,18 @@ TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
     EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : kMover);
     EXPECT_EQ(features_reached(*row, true), kMover);
   }
-  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), true),
-            std::vector<std::string>{"Add Color to Color Set"});
+  // Adding the current colour needs the perform flag.
+  const uint32_t before_add = current_colours().current;
+  current_colours().current = 0x0A0B0C;
+  const int16_t swatches = color_set_color_count();
+  run(*row_named("MenuOther|Add_Color_to_Color_Set"), false);
+  EXPECT_EQ(color_set_color_count(), swatches);
+  run(*row_named("MenuOther|Add_Color_to_Color_Set"), true);
+  ASSERT_EQ(color_set_color_count(), swatches + 1);
+  ColorSetSwatch added;
+  ASSERT_TRUE(read_color_set_swatch(swatches, &added));
+  EXPECT_EQ(added.colour, 0x0A0B0Cu);
+  current_colours().current = before_add;
 
   const CurrentColours kept = current_colours();
   current_colours().current = 0x112233;
@@ -1071,13 +1080,9 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
       {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
-      {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
       {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
-      {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
-      {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
-      {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -2376,7 +2381,9 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   EXPECT_EQ(mixer_swatch_color(0), 0xE01D2Du);
   EXPECT_TRUE(mixer_changed());
 
-  // No swatch selected adds black.
+  // No swatch selected adds black, to an empty set made by its row.
+  run(*row_named("MenuColorSetPal|New_Empty_Color_Set"), true);
+  EXPECT_EQ(color_set_color_count(), 0);
   select_mixer_swatch(-1);
   const int16_t before = color_set_color_count();
   run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
