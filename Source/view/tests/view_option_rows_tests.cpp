@@ -1,6 +1,6 @@
 // The View menu's option rows, run as the menu runs them over a document in its window: Grid
-// Options edits the front document's grid, Ruler Options its rulers' unit, each through its
-// dialog answered by a person's clicks and typing.
+// Options edits the front document's grid, Ruler Options its rulers' unit and Grid Paper paints the
+// grid its dialog sets, each through its dialog answered by a person's clicks and typing.
 #include <gtest/gtest.h>
 
 #include "app/files/preferences.h"
@@ -11,6 +11,8 @@
 #include "view/GridSettings.h"
 #include "view/grid_commands.h"
 #include "view/grid_options_dialog.h"
+#include "view/grid_paper.h"
+#include "PicDB/picture_database.h"
 #include "view/ruler_commands.h"
 
 namespace {
@@ -66,6 +68,25 @@ TEST_F(ViewOptionRows, RulerOptionsMarksTheDocumentOnlyWhenOkIsClicked) {
   testkit::run_command_row("MenuRulers|Ruler_Options");
   EXPECT_TRUE(g_hand.started);
   EXPECT_EQ(doc->document_changed.changed, 1) << "OK";
+}
+
+TEST_F(ViewOptionRows, GridPaperPaintsTheGridOnlyWhenItsDialogIsConfirmed) {
+  const GridSettings kept = grid_paper_settings();
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  const uint32_t before = db->GetPixel(5, 11);  // on a vertical line of the default grid
+  g_hand.item_count = 21;
+  g_hand.steps = {press_item(2)};
+  testkit::run_command_row("MenuEsoterica|Grid_Paper");
+  EXPECT_TRUE(g_hand.started);
+  EXPECT_EQ(db->GetPixel(5, 11), before) << "Cancel paints nothing";
+  EXPECT_EQ(doc->document_changed.changed, 0);
+  g_hand.started = false;
+  g_hand.steps = {press_item(kGridOptionsOk)};
+  testkit::run_command_row("MenuEsoterica|Grid_Paper");
+  EXPECT_TRUE(g_hand.started);
+  EXPECT_NE(db->GetPixel(5, 11) & 0x00FFFFFF, before & 0x00FFFFFF) << "the grid's line is painted";
+  EXPECT_EQ(doc->document_changed.changed, 1);
+  grid_paper_settings() = kept;
 }
 
 }  // namespace
