@@ -27,6 +27,8 @@
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_selector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_trim.h"
@@ -425,7 +427,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (choice) set_brush_creator_background_image(low_half(choice), current_canvas);
       return true;
     case 703:
-      if (text_value(o, text)) select_perspective_grid_preset(text);
+      if (text_value(o, text)) apply_perspective_preset(text);
       return true;
     case 704: reset_perspective_grid(); return true;
     case 705:
