@@ -243,9 +243,6 @@ void open_color_set() {
   record_open_color_set(pname);
 }
 
-void posterize_using_color_set() {
-  report_feature_unavailable("Posterize Using Color Set");
-}
 
 void reset_mixer_colors() {
   mixer_changed() = true;

@@ -14,6 +14,7 @@
 #include "color/color_commands.h"
 #include "color/mixer/mixer_palette.h"
 #include "color/sets/color_set_scripts.h"
+#include "color/sets/posterize_color_set.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -98,6 +99,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAddColorOpcode, add_color_command},
     {kOpenColorSetOpcode, open_color_set_command},
     {kColorSetSquareStoreOpcode, color_set_square_store_command},
+    {kPosterizeColorSetOpcode, posterize_using_color_set_command},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},

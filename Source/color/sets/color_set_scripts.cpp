@@ -6,6 +6,7 @@
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_files.h"
+#include "color/sets/posterize_color_set.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -83,6 +84,11 @@ bool add_color_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*
 
 bool new_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return header_only(mode, session, argument, "new_color_set", kNewColorSetOpcode, new_color_set_command, new_empty_color_set);
+}
+
+bool posterize_using_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return header_only(mode, session, argument, "posterize_using_color_set", kPosterizeColorSetOpcode,
+                     posterize_using_color_set_command, posterize_using_color_set);
 }
 
 bool open_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -15,6 +15,7 @@ constexpr int16_t kColorSetSquareStoreOpcode = 133;
 bool color_set_square_store_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool add_color_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool new_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool posterize_using_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool open_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // The records the colour-set edits leave in every recording session.
 void record_color_set_square_store(int16_t index);

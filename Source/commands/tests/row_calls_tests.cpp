@@ -1166,7 +1166,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
-      {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
       {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
@@ -2494,6 +2493,27 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   // The histogram's cells are 5 bits a channel wide.
   EXPECT_EQ(words[kColorSetColorWord] & 0xF8F8F8u, 0x204060u);
   set_mixer_background(kDefaultMixerBackground);
+}
+
+}  // namespace
+
+namespace {
+
+// Posterizing with a set of two colours turns every pixel into the nearer one, its top byte kept,
+// as one undoable step that the document undoes.
+TEST_F(PixelRowCalls, PosterizeUsingColorSetTakesTheNearestSwatchAndUndoes) {
+  color_commands_state().color_set_locked = 0;
+  new_empty_color_set();
+  add_color_to_color_set(0x000000);
+  add_color_to_color_set(0xFFFFFF);
+  std::vector<uint32_t> row(32, 0x00303030u);
+  for (int16_t y = 0; y < 64; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 32, row.data());
+  ASSERT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x303030u);
+  run(*row_named("MenuTonalControl|Posterize_Color_Set"), true);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 50) & 0xFFFFFF, 0xFFFFFFu);
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x303030u);
 }
 
 }  // namespace
