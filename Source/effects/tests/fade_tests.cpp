@@ -4,10 +4,11 @@
 // command.
 #include <gtest/gtest.h>
 
+#include "document_window_test.h"
+
 #include <string>
 #include <vector>
 
-#include "app/files/resource_files.h"
 #include "command_rows.h"
 #include "desktop.h"
 #include "input_script.h"
@@ -20,7 +21,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_pool.h"
 #include "effects/fade/fade.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -28,52 +28,27 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
-#include "tbx_resource.h"
-#include "TbxInitRecord.h"
-#include "tbx_file_sandbox.h"
-#include "tile_engine_run.h"
-#include "windows/document_lifecycle.h"
 
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF;
 
-class Fade : public ::testing::Test {
+class Fade : public effectstest::DocumentWindowTest {
  protected:
+  Fade() : DocumentWindowTest(300, 500, kRed) {}
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("fade", 0, 50));
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-    ASSERT_NE(resources_, kNoResourceFile);
-    install_undo_pool();
-    set_undo_levels(8);
-    c = create_canvas(300, 500, "/tmp/fade.rif", kRed, false);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(open_document_window(c, false, ""));
+    DocumentWindowTest::SetUp();
     fade_percent() = 50;
   }
   void TearDown() override {
-    close_all_documents(false);
-    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     fade_percent() = 50;
-    tiles_.stop();
+    DocumentWindowTest::TearDown();
   }
-  static void paint(picture* p, ShortRect r, uint32_t value) {
-    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), value);
-    for (int16_t y = r.top; y < r.bottom; ++y) p->plane_database(plane_colour)->pb_put_nomask(y, r.left, r.right - r.left, row.data());
-  }
-  static uint32_t at(picture* p, int16_t h, int16_t v) { return p->plane_database(plane_colour)->GetPixel(v, h); }
   // The canvas's area painted blue after it was saved for undo.
   void blue_over_red(ShortRect r) {
     checkpoint_canvas_pixels(c, r, 48);
     paint(c, r, kBlue);
   }
-
-  plat::test::Desktop desktop_;
-  canvas* c = nullptr;
-  riptest::TileEngineRun tiles_;
-  int16_t resources_ = kNoResourceFile;
 };
 
 TEST(FadeWeight, TheFractionScalesTheFullWeightRounded) {
@@ -142,9 +117,6 @@ void CALLBACK answer_fade_dialog(HWND, UINT, UINT_PTR, DWORD) {
 // by the percent the dialog shows and records the command.
 TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   blue_over_red(ShortRect{10, 10, 60, 80});
-  ScriptSession recording;
-  recording.flags = kSessionOpen | kSessionRecording;
-  attach_recording_session(&recording);
   g_fade_desktop = &desktop_;
   const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_fade_dialog);
   g_fade_seen = false;
@@ -159,22 +131,7 @@ TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   EXPECT_TRUE(g_fade_seen);
   EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kRed) << "OK at 100 %";
   KillTimer(nullptr, timer);
-  detach_recording_session(&recording);
-  ScriptSession read = recording;
-  read.read_position = 0;
-  ScriptRecordHeader h;
-  int16_t percent = -1;
-  bool found = false;
-  while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
-    if (h.opcode == kFadeOpcode) {
-      session_get_bytes(&read, &percent, sizeof percent, kScriptWords);
-      found = true;
-    } else if (h.length > 8) {
-      session_get_bytes(&read, nullptr, h.length - 8, kScriptRaw);
-    }
-  }
-  EXPECT_TRUE(found);
-  EXPECT_EQ(percent, 100);
+  EXPECT_EQ(recorded_words(kFadeOpcode), (std::vector<std::vector<int16_t>>{{100}})) << "OK alone is recorded";
 }
 
 TEST_F(Fade, RecordsOfOtherKindsAreLeftAlone) {
