@@ -46,6 +46,7 @@
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/pen_tool.h"
+#include "shapes/quick_curves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -124,6 +125,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
     {kPenPointOpcode, pen_point_script_handler},
+    {kQuickCurveDataOpcode, quick_curve_data_command},
+    {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kTextCreateOpcode, text_create_command},

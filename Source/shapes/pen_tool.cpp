@@ -104,25 +104,6 @@ void end_points_change(shape& s, int16_t bracket) {
   shape_end_change(s, static_cast<uint8_t>(bracket));
 }
 
-// Fill and stroke by the curve paint bits: fill_bit and fill_bit << 1 (0x1 and 0x2 for an open
-// path, 0x4 and 0x8 for a closed one).
-void paint_by_curve_flags(shape& s, uint32_t fill_bit) {
-  const uint32_t bits = curve_paint_flags();
-  const shape& prototype = default_shape();
-  if (bits & fill_bit) {
-    s.fill_colour = prototype.fill_colour;
-    s.flags |= kShapeFill;
-  } else {
-    s.flags &= ~kShapeFill;
-  }
-  if (bits & (fill_bit << 1)) {
-    s.stroke_colour = prototype.stroke_colour;
-    s.flags |= kShapeStroke;
-  } else {
-    s.flags &= ~kShapeStroke;
-  }
-}
-
 bool is_open_end(const shape* s, int16_t index) {
   return s && (s->flags & kShapeOpen) && (index == 0 || index == s->point_count - 1);
 }
@@ -149,7 +130,7 @@ shape* start_pen_path(canvas* c, cruiser* remembered) {
   std::memset(*s->points, 0, sizeof(ShapeControlPoint));
   s->point_count = 0;
   s->flags |= kShapeOpen;
-  paint_by_curve_flags(*s, 0x1);
+  paint_by_curve_flags(*s, false);
   s->tree_level = 1;
   c->append_child(s);
   begin_layer_list_undo(kPenPointOpcode, c);
@@ -182,7 +163,7 @@ void close_path(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, cons
     f.out_control[1] = f.anchor[1] + static_cast<int32_t>(std::lround(dy * length / d));
   });
   end_points_change(s, bracket);
-  paint_by_curve_flags(s, 0x4);
+  paint_by_curve_flags(s, true);
   orient_shape_contours(&s, 1);
   pen_path() = nullptr;
   finish_click(c, &s);
