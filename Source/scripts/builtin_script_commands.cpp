@@ -47,6 +47,7 @@
 #include "shapes/compound_paths.h"
 #include "shapes/pen_tool.h"
 #include "shapes/quick_curves.h"
+#include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -127,6 +128,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPenPointOpcode, pen_point_script_handler},
     {kQuickCurveDataOpcode, quick_curve_data_command},
     {kQuickCurveCloseOpcode, quick_curve_close_command},
+    {kControlPointMoveOpcode, control_point_move_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kTextCreateOpcode, text_create_command},
