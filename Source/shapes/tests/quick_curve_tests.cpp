@@ -34,21 +34,13 @@ std::vector<QuickCurveSample> samples_of(const std::vector<std::pair<double, dou
   return s;
 }
 
-class QuickCurves : public shapetest::ShapeWindowTest {
+class QuickCurves : public shapetest::ShapeRecordingTest {
  protected:
   void SetUp() override {
-    shapetest::ShapeWindowTest::SetUp();
+    shapetest::ShapeRecordingTest::SetUp();
     set_curve_paint_flags(0xA);
-    ASSERT_TRUE(register_builtin_script_commands());
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
-  }
-  void TearDown() override {
-    detach_recording_session(&recording);
-    shapetest::ShapeWindowTest::TearDown();
   }
   static const ShapeControlPoint& pt(shape* s, int i) { return shape_points(*s)[i]; }
-  ScriptSession recording;
 };
 
 // Two samples give one cubic with both handles a third of the chord along the end directions,

@@ -19,18 +19,8 @@ using shapetest::straight_path;
 
 namespace {
 
-class PointMoves : public shapetest::ShapeWindowTest {
+class PointMoves : public shapetest::ShapeRecordingTest {
  protected:
-  void SetUp() override {
-    shapetest::ShapeWindowTest::SetUp();
-    ASSERT_TRUE(register_builtin_script_commands());
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
-  }
-  void TearDown() override {
-    detach_recording_session(&recording);
-    shapetest::ShapeWindowTest::TearDown();
-  }
   // Curved handles everywhere, so that each handle's move shows.
   shape* contour(bool open) {
     auto points = straight_path({corner(10, 10), corner(50, 10), corner(50, 50), corner(10, 50)});
@@ -38,7 +28,6 @@ class PointMoves : public shapetest::ShapeWindowTest {
     return add_shape_to_canvas(c, points, open);
   }
   static ShapeControlPoint& pt(shape* s, int i) { return shape_points(*s)[i]; }
-  ScriptSession recording;
 };
 
 const LongPoint kBy{3 * kOne, -2 * kOne};
