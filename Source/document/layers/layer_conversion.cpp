@@ -39,6 +39,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 #include "shapes/shape_layer_conversion.h"
+#include "text/text_conversion.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ void convert_item_to_layer(cruiser* item) {
     case kind_text:
       begin_conversion_undo(kOpConvertText);
       // A text that cannot be rasterised tells nothing; an empty one stays as it is.
-      if (current_canvas && render_steps(item) > 0) replace_item_by_its_render(current_canvas, item, false);
+      convert_text_layer_to_layers_entry(item, 0);
       return;
     default:
       return;
