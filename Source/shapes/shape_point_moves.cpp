@@ -1,7 +1,6 @@
 #include "shapes/shape_point_moves.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "app/values/long_rects.h"
@@ -12,10 +11,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/shape.h"
-#include "scripts/rows/param_reporters.h"
-#include "scripts/script_registry.h"
-#include "scripts/script_text.h"
-#include "scripts/session_script.h"
+#include "shapes/point_records.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
@@ -26,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kMoveRecordLength = 16;
 constexpr int16_t kMoveLabels[2] = {106, 107};
 constexpr int16_t kRedrawMargin = 4;
 
@@ -208,50 +203,17 @@ void move_selected_points(BrslEditArea* area, const LongPoint& offset) {
 }
 
 void record_control_point_move(const LongPoint& offset) {
-  const ScriptRecordHeader header{kControlPointMoveOpcode, 0, kMoveRecordLength};
   const int32_t values[2] = {offset.h, offset.v};
-  record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
-  record_to_all_sessions(values, sizeof values, kScriptLongs);
+  record_fixed_fields(kControlPointMoveOpcode, values, 2);
 }
 
 bool control_point_move_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
                                        void* argument) {
-  switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("control_point_move", control_point_move_script_handler) == 0 &&
-             register_script_opcode(kControlPointMoveOpcode, control_point_move_script_handler,
-                                    kOpcodeNeedsDocument) == 0;
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      int32_t v[2] = {};
-      if (!script_parse_fixed_arg(cursor, "delta_x", &v[0], 1.0, 0.0) ||
-          !script_parse_fixed_arg(cursor, "delta_y", &v[1], 1.0, 0.0) || !script_expect_end_of_line(cursor))
-        return false;
-      const ScriptRecordHeader h{kControlPointMoveOpcode, 0, kMoveRecordLength};
-      session_put_bytes(session, &h, sizeof h, kScriptHeader);
-      session_put_bytes(session, v, sizeof v, kScriptLongs);
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay: {
-      int32_t v[2] = {};
-      if (!header || session_get_bytes(session, v, sizeof v, kScriptLongs) != kSessionDelivered) return false;
-      if (mode == kScriptPrint) {
-        char line[96];
-        std::snprintf(line, sizeof line, "control_point_move delta_x %8.5f delta_y %8.5f\n", v[0] / 65536.0,
-                      v[1] / 65536.0);
-        script_print_line(line);
-        return true;
-      }
-      if (BrslEditArea* area = current_edit_area()) move_selected_points(area, LongPoint{v[0], v[1]});
-      return true;
-    }
-    case kScriptDescribe: {
-      const int32_t start = session_tell(session);
-      for (int k = 0; k < 2; ++k) describe_script_long_param(kMoveLabels[k], start + 4 * k, 0x10000, 0);
-      return true;
-    }
-    default:
-      return true;
-  }
+  static const char* const kFields[2] = {"delta_x", "delta_y"};
+  const FixedFieldCommand command{"control_point_move", kControlPointMoveOpcode, kFields, 2, kMoveLabels, 0x10000, 0,
+                                  false, [](const int32_t* v) {
+                                    if (BrslEditArea* area = current_edit_area())
+                                      move_selected_points(area, LongPoint{v[0], v[1]});
+                                  }};
+  return run_fixed_field_command(mode, session, header, argument, command, control_point_move_script_handler);
 }
