@@ -58,7 +58,10 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
+#include "shapes/quick_curves.h"
+#include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -146,6 +149,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
     {kPenPointOpcode, pen_point_script_handler},
+    {kQuickCurveDataOpcode, quick_curve_data_command},
+    {kQuickCurveCloseOpcode, quick_curve_close_command},
+    {kControlPointMoveOpcode, control_point_move_script_handler},
+    {kCornerClickOpcode, corner_click_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
