@@ -71,6 +71,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/character_shape_commands.h"
 #include "text/text_conversion.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
@@ -166,6 +167,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextClearOpcode, text_clear_command},
     {kTextToShapesOpcode, text_to_shapes_command},
     {kTextToLayersOpcode, text_to_layers_command},
+    {kDeleteTextCharacterOpcode, delete_text_character_command},
+    {kTypeTextCharacterOpcode, type_text_character_command},
     {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},

@@ -80,6 +80,7 @@
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
+#include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "prefs/recent_files.h"
@@ -503,6 +504,7 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  register_text_slider_procedures();
   init_mixer_palette_objects();
   open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
