@@ -65,8 +65,12 @@
 #include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
+#include "content/library_folders.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
+#include "color/mixer/mixer_palette.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -77,7 +81,10 @@
 #include "text/font_names.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "prefs/recent_files.h"
 #include "view/current_grid.h"
+#include "view/grid_colour_swatches.h"
+#include "view/grid_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -495,9 +502,15 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  init_mixer_palette_objects();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
+  init_grid_colour_swatches();
+  init_perspective_grid_palette_objects();
   open_default_paper_library();
+  register_pattern_palette_areas();
+  register_nozzle_palette_areas();
+  open_pattern_and_nozzle_libraries();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
@@ -539,6 +552,12 @@ bool start_up() {
   open_image_portfolio_palette();
   open_channels_palette();
   open_scripts_palette();
+  // The grid palettes' preset pop-ups list the user's presets, none chosen.
+  refill_golden_presets();
+  refill_layout_presets();
+  update_golden_grid_palette(true);
+  update_layout_grid_palette(true);
+  restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();

@@ -26,6 +26,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_menu_items.h"
 #include "selection/selection_state.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"

@@ -18,6 +18,8 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -81,7 +83,7 @@ void esoterica_maze_command(CommandInvocation*) {
 }
 
 void esoterica_highpass_command(CommandInvocation*) {
-  run_focus_filter(kFocusHighPass, kFromMenu);
+  run_image_processor(kImageHighPass, kFromMenu);
   remember_last_effect("MenuEsoterica|Highpass");
 }
 
@@ -132,17 +134,17 @@ void focus_super_soften_command(CommandInvocation*) {
 }
 
 void focus_soften_command(CommandInvocation*) {
-  run_focus_filter(kFocusSoften, kFromMenu);
+  run_image_processor(kImageSoften, kFromMenu);
   remember_last_effect("MenuFocus|Soften");
 }
 
 void focus_sharpen_command(CommandInvocation*) {
-  run_focus_filter(kFocusSharpen, kFromMenu);
+  run_image_processor(kImageSharpen, kFromMenu);
   remember_last_effect("MenuFocus|Sharpen");
 }
 
 void focus_motion_blur_command(CommandInvocation*) {
-  run_motion_blur(kFromMenu);
+  apply_motion_blur(kFromMenu);
   remember_last_effect("MenuFocus|Motion_Blur");
 }
 

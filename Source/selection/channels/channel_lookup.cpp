@@ -83,16 +83,6 @@ ChannelEntry* nth_channel_entry(int32_t n, bool skip_layer_mask) {
   return nullptr;
 }
 
-void append_channel_menu_items(TbxMenuHandle menu) {
-  if (!menu) return;
-  bool first = true;
-  for (int32_t n = 1; const ChannelEntry* e = nth_channel_entry(n, false); ++n) {
-    if (first && tbx_count_menu_items(menu) > 0) tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x02(-"));
-    first = false;
-    tbx_append_literal_menu_item(menu, e->name);
-  }
-}
-
 int32_t mask_channel_count(const picture* owner) {
   int32_t n = 0;
   for (const ListNode* m = owner ? owner->mask_channels.next : nullptr; m && m != &owner->mask_channels; m = m->next)

@@ -2,8 +2,6 @@
 // name them, and making a canvas mask channel with its row as the commands do.
 #pragma once
 
-#include "tbx_menu.h"
-
 #include <cstdint>
 
 struct ChannelEntry;
@@ -30,9 +28,6 @@ int32_t channel_entry_index(const ChannelEntry* entry);
 // For pop-up menus of channels: the n-th row (from 1) after the canvas row, passing over a layer
 // mask row there when asked.
 ChannelEntry* nth_channel_entry(int32_t n, bool skip_layer_mask);
-// A separator (when the menu is not empty) and one item per entry of the current canvas's
-// channel list after its image row, in the order nth_channel_entry counts them.
-void append_channel_menu_items(TbxMenuHandle menu);
 // The mask channels of a picture.
 int32_t mask_channel_count(const picture* owner);
 
