@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -211,6 +213,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kNegativeOpcode, negative_script_handler},
     {kBrightnessContrastOpcode, brightness_contrast_script_handler},
     {kCorrectColorsOpcode, correct_colors_script_handler},
+    {kAdjustColorsOpcode, adjust_colors_script_handler},
+    {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},

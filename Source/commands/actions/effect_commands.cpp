@@ -4,6 +4,8 @@
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"

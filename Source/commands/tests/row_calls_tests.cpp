@@ -1159,8 +1159,6 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
-      {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
@@ -2088,7 +2086,7 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
-// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// the last effect; Brightness/Contrast, Correct Colors and Adjust Colors reach their commands (with the perform
 // flag only), which without their dialogs' templates change nothing.
 TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   const std::vector<uint32_t> paint(30, 0x00123456u);
@@ -2101,7 +2099,7 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
   run(*row_named("MenuTonalControl|Negative"), true);
   EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors", "MenuTonalControl|Adjust_Colors"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     run(*row_named(name), false);
@@ -2110,6 +2108,9 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
     EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
     EXPECT_EQ(last_effect_name(), name);
   }
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Adj_Sel_Colors"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Adj_Sel_Colors");
   run(*row_named("MenuSelect|None"), true);
   forget_last_effects();
 }
