@@ -7,6 +7,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "content/item_library_file.h"
+#include "content/library_folders.h"
 #include "content/preference_file.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
@@ -72,6 +73,8 @@ ContentsManager::~ContentsManager() {
   presets_.Close();
   selection_library_.Close();
   close_item_library(image_portfolio_);
+  delete pattern_folder_;
+  delete nozzle_folder_;
   // The run's own copy of a preference file that could not be written goes with the run.
   if (!private_copy_.empty()) std::remove(private_copy_.c_str());
 }
@@ -180,6 +183,18 @@ std::string path_in_contents_folder(const std::string& name) {
 void ContentsManager::SetImagePortfolioLibrary(ItemLibraryFile* file) {
   if (file != image_portfolio_) close_item_library(image_portfolio_);
   image_portfolio_ = file;
+}
+
+PortfolioFolder& ContentsManager::PatternLibraryFolder() {
+  if (!pattern_folder_) pattern_folder_ = new PortfolioFolder(kPatternLibrarySignature);
+  if (pattern_folder_->Folder().Empty()) pattern_folder_->SetFolder(GetFolderPath(kDefaultContentFolder));
+  return *pattern_folder_;
+}
+
+PortfolioFolder& ContentsManager::NozzleLibraryFolder() {
+  if (!nozzle_folder_) nozzle_folder_ = new PortfolioFolder(kNozzleLibrarySignature);
+  if (nozzle_folder_->Folder().Empty()) nozzle_folder_->SetFolder(GetFolderPath(kDefaultContentFolder));
+  return *nozzle_folder_;
 }
 
 bool delete_contents_manager() {

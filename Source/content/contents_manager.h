@@ -38,6 +38,7 @@ constexpr const char* kUserFolderName = "Vantyr/Brisal";
 constexpr const char* kVersionFolderName = "11.0";
 
 struct ItemLibraryFile;
+class PortfolioFolder;
 
 class ContentsManager {
  public:
@@ -70,6 +71,10 @@ class ContentsManager {
   // the one held. The manager closes it when it goes.
   ItemLibraryFile* ImagePortfolioLibrary() const { return image_portfolio_; }
   void SetImagePortfolioLibrary(ItemLibraryFile* file);
+  // The folder items of the pattern library (content kind 12, signature 'PATL') and of the
+  // nozzle library (kind 8, 'NOZL'); the manager closes their libraries when it goes.
+  PortfolioFolder& PatternLibraryFolder();
+  PortfolioFolder& NozzleLibraryFolder();
   // The open selection library (content kind 3).
   BrisalContents& SelectionLibrary() { return selection_library_; }
   // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
@@ -108,6 +113,8 @@ class ContentsManager {
   BrisalContents selection_library_;
   BrisalContents user_preferences_file_;
   ItemLibraryFile* image_portfolio_ = nullptr;
+  PortfolioFolder* pattern_folder_ = nullptr;
+  PortfolioFolder* nozzle_folder_ = nullptr;
   TQZStringUTF8 folders_[kContentFolderCount];
   bool folders_found_ = false;
   std::string private_copy_;  // the run's copy of a preference file it cannot write

@@ -7,11 +7,6 @@
 
 class canvas;
 
-// The kinds of the focus filter.
-constexpr int16_t kFocusSoften = 0;
-constexpr int16_t kFocusSharpen = 1;
-constexpr int16_t kFocusHighPass = 2;
-
 
 void run_pop_art_fill(int16_t playback);
 void run_blobs(int16_t playback);
@@ -25,7 +20,6 @@ void run_apply_marbling(int16_t playback);
 void run_express_texture(int16_t playback);
 void run_growth(int16_t playback);
 void run_maze(int16_t playback);
-void run_motion_blur(int16_t playback);
 void run_quick_warp(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
@@ -40,8 +34,6 @@ void run_video_legal_colors(int16_t playback);
 void run_woodcut(int16_t playback);
 void run_zoom_blur(int16_t playback);
 void run_super_soften(int16_t playback);
-// Soften (0), sharpen (1) or high pass (2).
-void run_focus_filter(int16_t kind, int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);

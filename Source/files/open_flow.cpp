@@ -486,7 +486,7 @@ int32_t open_external_file(FileLocation* location, bool print, bool libraries_ig
     (void)libraries_ignored;
     return 0;
   }
-  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*location) ? 0 : 1;
+  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*location, type) ? 0 : 1;
   if (type == fourcc("BWS ")) return import_workspace_file(*location) ? 0 : 1;
   bool opened = false;
   if (location) {

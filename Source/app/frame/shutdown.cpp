@@ -7,10 +7,12 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
 #include "document/layers/layers_provider.h"
 #include "palettes/applied_texture_previews.h"
 #include "app/text/text_conversions.h"
@@ -38,6 +40,7 @@
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "color/mixer/mixer_files.h"
 #include "tbx_resource.h"
 #include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
@@ -135,6 +138,19 @@ bool destroy_paper_selectors_step() {
   return true;
 }
 
+// The current pattern and nozzle go with their selectors, before the tile engine does.
+bool destroy_pattern_selectors_step() {
+  destroy_pattern_selectors();
+  release_current_pattern();
+  return true;
+}
+
+bool destroy_nozzle_selectors_step() {
+  destroy_nozzle_selectors();
+  release_current_nozzle();
+  return true;
+}
+
 // The papers' settings go into the paper library before it closes.
 bool flush_grain_settings_step() {
   flush_grain_settings();
@@ -170,8 +186,8 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"variant selector", destroy_variant_selectors_step},
     {"gradient selector", nullptr},
     {"paper selector", destroy_paper_selectors_step},
-    {"pattern selectors", nullptr},
-    {"nozzle selector", nullptr},
+    {"pattern selectors", destroy_pattern_selectors_step},
+    {"nozzle selector", destroy_nozzle_selectors_step},
     {"weave selector", nullptr},
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
@@ -220,6 +236,7 @@ bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();
+  save_mixer_on_quit();
   save_colors_to_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);
@@ -259,6 +276,9 @@ bool request_quit() {
   TQZResourceFile::ShutDown();
   release_run_loop_regions();
   free_display_tiles();
+  // The library pictures in use hold tiles too.
+  release_current_pattern();
+  release_current_nozzle();
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());
