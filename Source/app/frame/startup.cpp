@@ -68,6 +68,7 @@
 #include "content/library_folders.h"
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
 #include "view/golden_grid.h"
@@ -296,6 +297,7 @@ void release_run_objects() {
   close_layers_palette();
   close_selection_list_palette();
   close_image_portfolio_palette();
+  close_patterns_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -543,6 +545,7 @@ bool start_up() {
   open_layers_palette();
   open_selection_list_palette();
   open_image_portfolio_palette();
+  open_patterns_palette();
   open_channels_palette();
   open_scripts_palette();
   open_start_selection_library();

@@ -103,7 +103,8 @@ TEST_F(LibraryFolders, ThePatternChosenBecomesTheCloneSourceWithItsTiling) {
   picture* bricks = current_pattern_picture();
   ASSERT_NE(bricks, nullptr);
   EXPECT_EQ(clone_source, bricks);
-  EXPECT_EQ(bricks->height, 64);
+  EXPECT_EQ(bricks->height, 16);
+  EXPECT_EQ(bricks->width, 64);
   EXPECT_EQ(bricks->wrap_around, 1);
   EXPECT_EQ(bricks->wrap_values[0], 2);
   EXPECT_EQ(pattern_offset_fraction(), 0x4000);  // 16 of 64 pixels
