@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/frame/startup.h"
+#include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "content/item_library_file.h"
 #include "content/library_folders.h"
@@ -69,6 +70,7 @@ ContentsManager* ContentsManager::Instance() {
 
 ContentsManager::~ContentsManager() {
   preferences_.Close();
+  presets_.Close();
   selection_library_.Close();
   close_item_library(image_portfolio_);
   delete pattern_folder_;
@@ -155,6 +157,24 @@ int16_t preference_resource_file() {
   ContentsManager* manager = instance();
   return manager ? manager->Preferences().GetRefNum() : -1;
 }
+
+BrisalContents& ContentsManager::Presets() {
+  if (presets_.GetRefNum() != -1 || GetFolderPath(kUserContentFolder).Empty()) return presets_;
+  TbxFileRef folder{};
+  GetFolderRef(&folder, kUserContentFolder);
+  const TQZStringUTF8 name(kPresetFileName);
+  const int16_t saved = tbx_selected_resource_file();
+  int16_t ref = open_resource_file_in_folder(&folder, name, 3);
+  if (ref == -1) {
+    create_resource_file_in_folder(&folder, name, kPresetFileType, kContentsCreator);
+    ref = open_resource_file_in_folder(&folder, name, 3);
+  }
+  if (saved != -1) tbx_select_resource_file(saved);
+  if (ref != -1) presets_.Opened(ref, GetFolderVolume(kUserContentFolder), GetFolderDirID(kUserContentFolder));
+  return presets_;
+}
+
+int16_t preset_resource_file() { return ContentsManager::Instance()->Presets().GetRefNum(); }
 
 std::string path_in_contents_folder(const std::string& name) {
   return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + name;

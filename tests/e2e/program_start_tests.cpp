@@ -98,7 +98,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
                      "saved file-dialog state", "workspace manager",
                 "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                 "string tables",
-                "data source registry", "texture preview keeper and picture promises", "GDI+", "contents manager"}));
+                "data source registry", "texture preview keeper and picture promises", "layout and golden grids", "GDI+",
+                "contents manager"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }

@@ -40,7 +40,9 @@
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "color/mixer/mixer_files.h"
 #include "tbx_resource.h"
+#include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
 
@@ -164,6 +166,12 @@ bool release_picture_promises() {
   return true;
 }
 
+bool free_grid_colour_selectors() {
+  free_layout_color_selectors();
+  free_golden_color_selectors();
+  return true;
+}
+
 bool destroy_layout_items() {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
   return true;
@@ -195,7 +203,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"string tables", release_string_tables},
     {"data source registry", shut_down_data_sources},
     {"texture preview keeper and picture promises", release_picture_promises},
-    {"layout and golden grids", nullptr},
+    {"layout and golden grids", free_grid_colour_selectors},
     {"GDI+", shut_down_gdiplus},
     {"contents manager", delete_contents_manager},
 };
@@ -228,6 +236,7 @@ bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();
+  save_mixer_on_quit();
   save_colors_to_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);
@@ -257,7 +266,10 @@ bool request_quit() {
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
   // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
   // the program running with the documents not yet closed.
-  if (!close_all_documents(true)) return false;
+  flags.quitInProgress = 1;
+  const bool closed = close_all_documents(true);
+  flags.quitInProgress = 0;
+  if (!closed) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();

@@ -117,7 +117,8 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
                      "grain state archiver and brush controls",
                      "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
-                     "string tables", "data source registry", "texture preview keeper and picture promises", "GDI+",
+                     "string tables", "data source registry", "texture preview keeper and picture promises", "layout and golden grids",
+                     "GDI+",
                      "contents manager"}));
 }
 

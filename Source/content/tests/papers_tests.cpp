@@ -288,7 +288,7 @@ TEST_F(ShippedPapers, TheSurfaceTextureLightsAWhiteCanvasByTheGrain) {
   canvas* flat = create_canvas(16, 16, "/tmp/Dummy", 0x00808080, false);
   ASSERT_NE(flat, nullptr);
   const ShortRect whole{0, 0, 16, 16};
-  EXPECT_FLOAT_EQ(render_surface_texture(flat, whole, 100, kReliefLuminance, false, nullptr, false), 1.0e-10f);
+  EXPECT_FLOAT_EQ(render_surface_texture(flat, whole, 100, kReliefLuminance, false, false, nullptr, false, true), 1.0e-10f);
   std::vector<uint32_t> pixels(16);
   flat->plane_database(plane_colour)->pb_get(9, 0, 16, pixels.data());
   for (uint32_t v : pixels) EXPECT_EQ(v & 0x00FFFFFF, pixels[0] & 0x00FFFFFF);
