@@ -1,25 +1,24 @@
 #include "content/mixer_file_locations.h"
 
 #include "content/contents_manager.h"
+#include "content/file_dialog_locations.h"
 #include "Framework/DataSource.h"
 
 using Vantyr::Brisal::Framework::DataSource;
 
 namespace {
 
-class MixerFileLocations : public IFileDialogLocations {
+// The mixer pads' folder: the one last used, else the user's content folder.
+class MixerPadLocations : public IFileDialogLocations {
  public:
-  explicit MixerFileLocations(const char* key) : remembered_(key, TQZStringUTF8(), true) {}
-  void GetFolder(std::wstring& folder) override {
+  explicit MixerPadLocations(const char* key) : remembered_(key, TQZStringUTF8(), true) {}
+  std::wstring GetLocation() override {
     const TQZStringUTF8 kept = remembered_.GetValue();
-    if (!kept.Empty()) {
-      folder = kept.GetWide();
-      return;
-    }
+    if (!kept.Empty()) return kept.GetWide();
     ContentsManager* contents = ContentsManager::Instance();
-    folder = contents ? contents->GetFolderPath(3).GetWide() : std::wstring();
+    return contents ? contents->GetFolderPath(kUserContentFolder).GetWide() : std::wstring();
   }
-  void RememberFolder(const std::wstring& folder) override {
+  void SetLocation(const std::wstring& folder) override {
     if (!folder.empty()) remembered_.SetValue(TQZStringUTF8(folder));
   }
 
@@ -30,11 +29,8 @@ class MixerFileLocations : public IFileDialogLocations {
 }  // namespace
 
 IFileDialogLocations& mixer_pad_dialog_location() {
-  static auto* locations = new MixerFileLocations("Brisal/FileIO/IOLocations/MixerPads");
+  static auto* locations = new MixerPadLocations("Brisal/FileIO/IOLocations/MixerPads");
   return *locations;
 }
 
-IFileDialogLocations& mixer_colors_dialog_location() {
-  static auto* locations = new MixerFileLocations("Brisal/FileIO/IOLocations/MixerColors");
-  return *locations;
-}
+IFileDialogLocations& mixer_colors_dialog_location() { return *color_mixer_colors_location(); }

@@ -10,14 +10,17 @@
 #include "command_rows.h"
 #include "content/current_nozzle.h"
 #include "content/nozzle_selector.h"
+#include "content/pattern_controls.h"
 #include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "palettes/palette_commands.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -75,6 +78,31 @@ TEST_F(ProgramRun, ThePatternsPaletteShowsThePatternChosenTiledAsItPaints) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(chosen, "Dots");
   EXPECT_EQ(preview, expected);
+}
+
+// Patterns palette > Check Out Pattern opens the current pattern as a document of its own, which
+// then is the clone source the cloning brushes read.
+TEST_F(ProgramRun, CheckOutPatternOpensThePatternAsTheCloneSource) {
+  int16_t height = 0, width = 0, tiling = 0;
+  std::string name;
+  bool clone_is_document = false;
+  run_until_up([&](HWND) {
+    choose_pattern_cell(1);  // Checks
+    testkit::run_command_row("MenuPatternPal|Check_Out_Pattern");
+    if (canvas* document = current_canvas) {
+      height = document->height;
+      width = document->width;
+      tiling = document->wrap_values[0];
+      name = document->name;
+      clone_is_document = clone_source == document;
+    }
+    close_all_documents(false);
+  });
+  EXPECT_EQ(height, 64);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(tiling, 1);
+  EXPECT_EQ(name, "Checks");
+  EXPECT_TRUE(clone_is_document);
 }
 
 }  // namespace
