@@ -8,15 +8,15 @@ using Vantyr::Brisal::Framework::DataSource;
 
 namespace {
 
-// The mixer pads' folder: the one last used, else the user's content folder.
+// Pads open where the last pad was, and in the user's content folder before any was.
 class MixerPadLocations : public IFileDialogLocations {
  public:
-  explicit MixerPadLocations(const char* key) : remembered_(key, TQZStringUTF8(), true) {}
+  MixerPadLocations() : remembered_("Brisal/FileIO/IOLocations/MixerPads", TQZStringUTF8(), true) {}
   std::wstring GetLocation() override {
     const TQZStringUTF8 kept = remembered_.GetValue();
     if (!kept.Empty()) return kept.GetWide();
     ContentsManager* contents = ContentsManager::Instance();
-    return contents ? contents->GetFolderPath(kUserContentFolder).GetWide() : std::wstring();
+    return contents ? contents->GetFolderPath(3).GetWide() : std::wstring();
   }
   void SetLocation(const std::wstring& folder) override {
     if (!folder.empty()) remembered_.SetValue(TQZStringUTF8(folder));
@@ -29,7 +29,7 @@ class MixerPadLocations : public IFileDialogLocations {
 }  // namespace
 
 IFileDialogLocations& mixer_pad_dialog_location() {
-  static auto* locations = new MixerPadLocations("Brisal/FileIO/IOLocations/MixerPads");
+  static auto* locations = new MixerPadLocations();
   return *locations;
 }
 
