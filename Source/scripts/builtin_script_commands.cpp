@@ -1,4 +1,5 @@
 #include "content/library_change_scripts.h"
+#include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
@@ -161,6 +162,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
+    {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
