@@ -4,11 +4,6 @@
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
 
-EffectEntriesState& effect_entries_state() {
-  static EffectEntriesState state;
-  return state;
-}
-
 void run_pop_art_fill(int16_t) {
   report_feature_unavailable("Pop Art Fill");
 }
@@ -128,19 +123,6 @@ void run_make_fractal_pattern(int16_t) {
 void align_layers() {
   report_feature_unavailable("Align");
 }
-
-void annotate() {
-  report_feature_unavailable("Annotate");
-}
-
-void toggle_annotations() {
-  auto& s = effect_entries_state();
-  s.annotations_shown = s.annotations_shown ? 0 : 1;
-}
-
-uint8_t annotations_shown() { return effect_entries_state().annotations_shown; }
-
-void annotations_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", effect_entries_state().annotations_shown ? L"Hide Annotations" : L"Show Annotations"); }
 
 void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");

@@ -7,10 +7,6 @@
 
 class canvas;
 
-struct EffectEntriesState {
-  uint8_t annotations_shown = 0;
-};
-EffectEntriesState& effect_entries_state();
 
 void run_pop_art_fill(int16_t playback);
 void run_blobs(int16_t playback);
@@ -42,12 +38,6 @@ void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);
 void align_layers();
-void annotate();
-// Shows or hides the annotations.
-void toggle_annotations();
-uint8_t annotations_shown();
-// The show/hide text of the annotations.
-void annotations_item_text(std::wstring& text);
 void dry_digital_watercolor();
 void fade_last_operation();
 void clear_impasto();

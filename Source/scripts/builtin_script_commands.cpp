@@ -61,6 +61,8 @@
 #include "text/text_script_records.h"
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
+#include "effects/annotations/annotate_command.h"
+#include "effects/annotations/annotations.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -168,6 +170,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCropOpcode, crop_script},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
+    {kAnnotationOpcode, annotation_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kMotionBlurOpcode, motion_blur_script_handler},

@@ -83,6 +83,8 @@
 #include "windows/twain/twain_session.h"
 #include "windows/email/send_email.h"
 #include "windows/clear_commands.h"
+#include "effects/annotations/annotation_display.h"
+#include "effects/annotations/annotate_command.h"
 
 namespace {
 
@@ -591,8 +593,8 @@ void guides_snap_to_guides_command(CommandInvocation* invocation) {
 void persp_grid_show_grid_command(CommandInvocation*) { toggle_perspective_grid(); }
 void composition_layouts_sh_div_prop_command(CommandInvocation*) { toggle_golden_section(); }
 void composition_layouts_sh_layout_grid_command(CommandInvocation*) { toggle_layout_grid(); }
-void annotations_annotate_command(CommandInvocation*) { annotate(); }
-void annotations_show_annotations_command(CommandInvocation*) { toggle_annotations(); }
+void annotations_annotate_command(CommandInvocation*) { annotate_command(); }
+void annotations_show_annotations_command(CommandInvocation*) { toggle_show_annotations(); }
 
 // ---- The other commands -------------------------------------------------------------------
 

@@ -107,6 +107,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "effects/annotations/annotation_display.h"
 
 namespace {
 
@@ -1433,7 +1434,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
-      {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
@@ -1481,7 +1481,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return golden_section_visible() ? 1 : 0; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return layout_grid_visible() ? 1 : 0; }, false},
-      {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
+      {"MenuAnnotations|Show_Annotations", [] { return show_annotations; }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
       {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},

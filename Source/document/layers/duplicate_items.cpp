@@ -14,7 +14,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"

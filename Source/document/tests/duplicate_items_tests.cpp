@@ -190,19 +190,19 @@ namespace {
 TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
   layer* l = painted(10, 10, 0x00203040);
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
-  PictureAnnotation note;
-  note.values[0] = 5;
-  note.values[1] = 7;
-  note.text[0] = 'A';
+  Annotation note;
+  note.source_v = 5;
+  note.source_h = 7;
+  note.label[0] = 'A';
   l->annotations.push_back(note);
   auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, nullptr)));
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->layer_mask, nullptr);
   EXPECT_NE(copy->layer_mask, l->layer_mask);
   ASSERT_EQ(copy->annotations.size(), 1u);
-  EXPECT_EQ(copy->annotations[0].values[0], 5);  // the copy's planes lie as the source's
-  EXPECT_EQ(copy->annotations[0].values[1], 7);
-  EXPECT_EQ(copy->annotations[0].text[0], 'A');
+  EXPECT_EQ(copy->annotations.front().source_v, 5);  // the copy's planes lie as the source's
+  EXPECT_EQ(copy->annotations.front().source_h, 7);
+  EXPECT_EQ(copy->annotations.front().label[0], 'A');
 
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);

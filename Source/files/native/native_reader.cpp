@@ -28,7 +28,7 @@
 #include "document/tree/MaskChannel.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/impasto_lighting_records.h"
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
@@ -416,7 +416,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
   if (kind == kind_liquid_ink_layer)
     with_resource(r, "LIPR", [&](TbxHandle h) { apply_liquid_ink_record(as_liquid_ink_layer(dynamic_cast<picture*>(item)), h); });
   if (auto* p = dynamic_cast<picture*>(item)) {
-    with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(p, h); });
+    with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(p, h); });
     if (transparency_in_use && kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
         if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
@@ -829,7 +829,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
     c->selection_state.marquee_shown = 0;
   }
   c->annotations.clear();
-  with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(c, h); });
+  with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(c, h); });
   with_resource(r, "NOTE", [&](TbxHandle h) { c->note = parse_note_record(h); });
   WrapFields wrap;
   with_resource(r, "WRAP", [&](TbxHandle h) { wrap = parse_wrap_record(h); });

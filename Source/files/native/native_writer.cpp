@@ -21,7 +21,7 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "direzazida.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/liquid_ink_layer.h"
 #include "files/native/document_info.h"
 #include "files/native/native_items.h"
@@ -312,7 +312,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     add_handle_resource(s, build_ipar_record(f, false), fourcc("IPAR"), 0, nullptr);
     if (r.kind == kind_liquid_ink_layer)
       add_handle_resource(s, build_liquid_ink_record(as_liquid_ink_layer(p)), fourcc("LIPR"), 0, nullptr);
-    if (!p->annotations.empty()) add_handle_resource(s, build_annotation_record(*p), fourcc("ANNO"), 0, nullptr);
+    if (!p->annotations.empty()) add_handle_resource(s, build_annotation_resource(*p), fourcc("ANNO"), 0, nullptr);
     if (!list_head_empty(p->friskets))
       add_handle_resource(s, make_frisket_list_image(p->friskets, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
