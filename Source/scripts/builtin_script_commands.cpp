@@ -34,6 +34,8 @@
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "paint/auto_clone.h"
@@ -178,6 +180,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kSoftenOpcode, soften_script_handler},
     {kHighPassOpcode, highpass_script_handler},
     {kImageProcessorOpcode, image_processor_script_handler},
+    {kApplyLightingOpcode, apply_lighting_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {
