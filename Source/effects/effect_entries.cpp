@@ -3,6 +3,7 @@
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
+#include "effects/surface_texture.h"
 
 void run_pop_art_fill(int16_t) {
   report_feature_unavailable("Pop Art Fill");
@@ -72,8 +73,8 @@ void run_sketch(int16_t) {
   report_feature_unavailable("Sketch");
 }
 
-void run_apply_surface_texture(int16_t) {
-  report_feature_unavailable("Apply Surface Texture");
+void run_apply_surface_texture(int16_t playback) {
+  run_surface_texture(playback != 0);
 }
 
 void run_auto_strokeist(int16_t) {

@@ -4,6 +4,9 @@
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
+#include "color/adjust/negative.h"
 #include "color/color_adjustments.h"
 #include "commands/last_effects.h"
 #include "commands/menu_conditions.h"
@@ -235,7 +238,7 @@ void tonal_control_posterize_command(CommandInvocation*) {
 }
 
 void tonal_control_negative_command(CommandInvocation*) {
-  apply_negative();
+  run_negative();
   remember_last_effect("MenuTonalControl|Negative");
 }
 
@@ -246,7 +249,7 @@ void tonal_control_equalize_command(CommandInvocation*) {
 
 void tonal_control_correct_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  run_correct_colors(kFromMenu);
+  run_correct_colors();
   remember_last_effect("MenuTonalControl|Correct_Colors");
 }
 
@@ -260,7 +263,7 @@ void tonal_control_brightness_contrast_command(CommandInvocation* invocation) {
     set_menu_condition(kMenuConditionTracingPaper, 0);
     if (current_canvas) current_canvas->invalidate_window();
   }
-  run_brightness_contrast(0, 0, 0);
+  run_brightness_contrast(0, nullptr, nullptr);
   remember_last_effect("MenuTonalControl|BrightnessContrast");
 }
 

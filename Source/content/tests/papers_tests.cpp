@@ -10,6 +10,7 @@
 #include "app/files/resource_files.h"
 #include "app/graphics/gdiplus_bridge.h"
 #include "content/current_paper.h"
+#include "content/library_prompts.h"
 #include "content/paper_sources.h"
 #include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
@@ -287,7 +288,7 @@ TEST_F(ShippedPapers, TheSurfaceTextureLightsAWhiteCanvasByTheGrain) {
   canvas* flat = create_canvas(16, 16, "/tmp/Dummy", 0x00808080, false);
   ASSERT_NE(flat, nullptr);
   const ShortRect whole{0, 0, 16, 16};
-  EXPECT_FLOAT_EQ(render_surface_texture(flat, whole, 100, kReliefLuminance, false, nullptr, false), 1.0e-10f);
+  EXPECT_FLOAT_EQ(render_surface_texture(flat, whole, 100, kReliefLuminance, false, false, nullptr, false, true), 1.0e-10f);
   std::vector<uint32_t> pixels(16);
   flat->plane_database(plane_colour)->pb_get(9, 0, 16, pixels.data());
   for (uint32_t v : pixels) EXPECT_EQ(v & 0x00FFFFFF, pixels[0] & 0x00FFFFFF);
@@ -507,7 +508,7 @@ TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
     PlaybackState state;
     EXPECT_FALSE(play_session(&compiled, &state));
     stop_all_playback = 0;
-    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{146});
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kLibraryPromptDialog});
   }
   EXPECT_EQ(current_paper_name(), "Basic Paper");
   // Going on leaves the paper as it is and records the choice the script made.

@@ -41,6 +41,12 @@
 uint8_t convert_undo_begun = 0;
 uint8_t commit_dont_ask = 0;
 
+bool has_pending_transform(const cruiser* item) {
+  if (!item || item->kind != kind_image_layer || item->is_canvas) return false;
+  const auto* l = static_cast<const layer*>(item);
+  return l->framed && l->transform_state > 0;
+}
+
 namespace {
 
 constexpr int16_t kCommitMessages = 400;
@@ -49,12 +55,6 @@ constexpr int16_t kEventKindActivate = 6;
 constexpr int16_t kEventKindOs = 15;
 
 void alert(int16_t number) { error_alert(number); }
-
-bool has_pending_transform(const cruiser* item) {
-  if (item->kind != kind_image_layer || item->is_canvas) return false;
-  const auto* l = static_cast<const layer*>(item);
-  return l->framed && l->transform_state > 0;
-}
 
 bool empty_text(const cruiser* item) {
   return item->kind == kind_text && text_is_empty(item);

@@ -34,6 +34,8 @@ extern uint8_t convert_undo_begun;
 // Set once the user asked not to be asked again before a commit.
 extern uint8_t commit_dont_ask;
 
+// An image layer whose transform is still pending must be committed before its pixels change.
+bool has_pending_transform(const cruiser* item);
 bool commit_layer(cruiser* item);
 bool confirm_commit_layer(cruiser* item);
 // message: length-prefixed, at least 256 bytes; empty picks the text by the layer's kind.

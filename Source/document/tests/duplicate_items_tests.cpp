@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "document/layers/current_layer.h"
@@ -267,9 +268,9 @@ TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   t->text_record = new TextRecord();
   t->text_record->construct(t, c, nullptr);
   ASSERT_NE(t->text_record, nullptr);
-  std::strcpy(t->text_record->requested_text, "Harbour");
-  t->text_record->opacity = 0.5f;
-  t->text_record->shadow_method = 2;
+  for (char ch : std::string("Harbour")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  t->text_record->set_opacity(0.5f);
+  t->text_record->set_shadow_method(2);
   c->append_child(t);
   auto* copy = dynamic_cast<text_cruiser*>(kept(duplicate_item(nullptr, t, nullptr)));
   ASSERT_NE(copy, nullptr);
@@ -277,7 +278,8 @@ TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   EXPECT_NE(copy->text_record, t->text_record);
   EXPECT_NE(copy->text_record->placement, t->text_record->placement);
   EXPECT_EQ(copy->text_record->layer, copy);
-  EXPECT_STREQ(copy->text_record->requested_text, "Harbour");
+  EXPECT_STREQ(copy->text_record->laid_out_text, "Harbour");
+  EXPECT_EQ(copy->text_record->placement->character_count(), 7);
   EXPECT_EQ(copy->text_record->opacity, 0.5f);
   EXPECT_EQ(copy->text_record->shadow_method, 2);
   EXPECT_EQ(copy->name, "Title");

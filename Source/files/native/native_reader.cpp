@@ -49,6 +49,7 @@
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
 #include "tbx_memory.h"
+#include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "transform/transform_mapping.h"
@@ -429,7 +430,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
 Outcome read_text_layer(Read& r, text_cruiser* t) {
   TbxHandle text = find(r, "TEXT");
   if (!text) return Outcome::kFinish;
-  const bool loaded = load_text_record(t, text, 0);
+  const bool loaded = t->text_record && t->text_record->read_from_block(text, 0);
   tbx_free_handle(text);
   if (!loaded) return Outcome::kFinish;
   with_resource(r, "TXGL", [&](TbxHandle h) {
@@ -452,7 +453,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
-  if (!plugin->plugin_data || !load_text_record(t, plugin->plugin_data, 1)) {
+  if (!plugin->plugin_data || !t->text_record || !t->text_record->read_from_block(plugin->plugin_data, 0)) {
     release_cruiser(t);
     return;
   }

@@ -34,6 +34,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "shapes/shape_records.h"
+#include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "tbx_memory.h"
 
@@ -332,7 +333,8 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       add_handle_resource(s, record, fourcc("PGFL"), 0, nullptr);
     }
   } else if (r.kind == kind_text) {
-    TbxHandle text = build_text_record(*static_cast<text_cruiser*>(item));
+    TextRecord* record = static_cast<text_cruiser*>(item)->text_record;
+    TbxHandle text = record ? record->write_to_block() : nullptr;
     TbxHandle depth = tbx_alloc_handle(2);
     if (!text || !depth) {
       if (text) tbx_free_handle(text);
