@@ -46,6 +46,8 @@
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -222,6 +224,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kSoftenOpcode, soften_script_handler},
     {kHighPassOpcode, highpass_script_handler},
     {kImageProcessorOpcode, image_processor_script_handler},
+    {kApplyLightingOpcode, apply_lighting_script_handler},
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
 };

@@ -20,6 +20,7 @@
 #include "effects/fill_command.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -219,7 +220,7 @@ void surface_control_apply_screen_command(CommandInvocation*) {
 }
 
 void surface_control_apply_lighting_command(CommandInvocation*) {
-  run_apply_lighting(kFromMenu);
+  apply_lighting(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Apply_Lighting");
 }
 

@@ -1162,7 +1162,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
-      {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
@@ -1222,9 +1221,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
-  // The focus rows run their own commands: without their dialogs' templates here they end
-  // unchanged, and each row is still the last effect.
-  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass"}) {
+  // The focus and lighting rows run their own commands: without their dialogs' templates here
+  // they end unchanged, and each row is still the last effect.
+  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass",
+                           "MenuSurfaceControl|Apply_Lighting"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
