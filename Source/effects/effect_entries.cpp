@@ -110,9 +110,6 @@ void run_woodcut(int16_t) {
   report_feature_unavailable("Woodcut");
 }
 
-void run_zoom_blur(int16_t) {
-  report_feature_unavailable("Zoom Blur");
-}
 
 void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");

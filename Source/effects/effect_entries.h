@@ -42,7 +42,6 @@ void run_camera_motion_blur(int16_t playback);
 void run_image_warp(int16_t playback);
 void run_video_legal_colors(int16_t playback);
 void run_woodcut(int16_t playback);
-void run_zoom_blur(int16_t playback);
 void run_super_soften(int16_t playback);
 // Soften (0), sharpen (1) or high pass (2).
 void run_focus_filter(int16_t kind, int16_t playback);

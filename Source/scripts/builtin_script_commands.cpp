@@ -34,6 +34,7 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
+#include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -170,6 +171,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
+    {kZoomBlurOpcode, zoom_blur_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

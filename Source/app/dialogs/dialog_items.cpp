@@ -53,6 +53,12 @@ void* dialog_item_handle(TbxDialogPtr dialog, int16_t item) {
   return handle;
 }
 
+ShortRect dialog_item_rect(TbxDialogPtr dialog, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+  return r;
+}
+
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind) {
   return tbx_new_dialog(template_id, storage, behind);
 }

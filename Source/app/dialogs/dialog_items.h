@@ -27,6 +27,8 @@ bool get_next_event(uint16_t mask, TbxEventRecord* event);
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);
 // The item's handle (its text handle or control), or null.
 void* dialog_item_handle(TbxDialogPtr dialog, int16_t item);
+// The item's rectangle in the dialog, empty for a missing item.
+ShortRect dialog_item_rect(TbxDialogPtr dialog, int16_t item);
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind);
 void detach_and_free_resource(TbxHandle resource);
 // Result 2: the button went up (its event taken); 5: the mouse moved. Returns 0.

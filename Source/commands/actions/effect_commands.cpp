@@ -13,6 +13,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
+#include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"

@@ -1161,7 +1161,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Sharpen", "Sharpen", false},
       {"MenuFocus|Soften", "Soften", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
@@ -1186,21 +1185,22 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Apply Surface Texture goes to its own dialog (the effect and the dialog are tested with it):
-  // this file holds no layout for it, so the missing-layout message is all that shows, and the
-  // row is the last effect.
-  {
+  // Apply Surface Texture and Zoom Blur go to their own dialogs (the effects and their dialogs
+  // are tested with them): this file holds no layout for either, so the missing-layout message is
+  // all that shows, and the row is the last effect.
+  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur"}) {
+    SCOPED_TRACE(name);
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     tbxtest_clear_answers();
     tbxtest_push_answer(1);
-    run(*row_named("MenuSurfaceControl|Apply_Surface_Tex"), false);
+    run(*row_named(name), false);
     tbxtest_clear_answers();
     std::vector<std::string> texts;
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Apply_Surface_Tex");
+    EXPECT_EQ(last_effect_name(), name);
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
