@@ -8,6 +8,7 @@
 #include "brushes/definition/variant_record.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
+#include "palettes/popup_object.h"
 #include "dabworks.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
@@ -158,7 +159,8 @@ void prepare_brush_submethod_popup(LegacyPopup* popup) {
 void choose_method_category() {
   current_submethod_index = 0;
   set_bound_controls_short(kBrushSubmethodControl, 0, false);
-  LegacyPopup* popup = find_bound_popup(kBrushSubmethodControl);
+  popup_object* bound = find_bound_popup(kBrushSubmethodControl);
+  LegacyPopup* popup = bound ? &bound->popup : nullptr;
   if (!popup) return;
   if (popup->menu_id != kPluginMethodsMenuId) tbx_uninstall_menu(popup->menu_id);
   if (current_method_category == kMethodCategoryPlugin) {
@@ -211,7 +213,8 @@ void record_current_method() {
 }
 
 int16_t sync_method_controls() {
-  LegacyPopup* popup = find_bound_popup(kBrushSubmethodControl);
+  popup_object* bound = find_bound_popup(kBrushSubmethodControl);
+  LegacyPopup* popup = bound ? &bound->popup : nullptr;
   if (!popup) return 0;
   const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
   if (current_method_category == kMethodCategoryPlugin) {

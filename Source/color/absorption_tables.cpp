@@ -13,12 +13,7 @@ AbsorptionDensityTables& tables() {
 
 const AbsorptionDensityTables& absorption_density_tables() { return tables(); }
 
-bool fetch_absorption_density_tables() {
-  AbsorptionDensityTables fetched{getAbsorptionTable(), getDensityTable()};
-  if (!fetched.absorption || !fetched.density) {
-    tables() = AbsorptionDensityTables{};
-    return false;
-  }
-  tables() = fetched;
-  return true;
+bool load_absorption_tables() {
+  tables() = AbsorptionDensityTables{getAbsorptionTable(), getDensityTable()};
+  return tables().absorption && tables().density;
 }

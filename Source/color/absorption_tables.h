@@ -10,5 +10,6 @@ struct AbsorptionDensityTables {
 };
 const AbsorptionDensityTables& absorption_density_tables();
 
-// Takes both tables from the impasto library; true when both exist (neither is kept otherwise).
-bool fetch_absorption_density_tables();
+// Takes both tables from the impasto library and keeps what it gave, also a missing one; true
+// only when both exist (start-up ends without them).
+bool load_absorption_tables();

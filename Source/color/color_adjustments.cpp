@@ -10,10 +10,6 @@ void run_color_overlay(int16_t) {
   report_feature_unavailable("Color Overlay");
 }
 
-void run_correct_colors(int16_t) {
-  report_feature_unavailable("Correct Colors");
-}
-
 void run_match_palette(int16_t) {
   report_feature_unavailable("Match Palette");
 }
@@ -26,16 +22,8 @@ void run_adjust_colors(int16_t, int16_t, int16_t) {
   report_feature_unavailable("Adjust Colors");
 }
 
-void run_brightness_contrast(int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Brightness/Contrast");
-}
-
 void run_color_select(int16_t, int16_t) {
   report_feature_unavailable("Color Select");
-}
-
-void apply_negative() {
-  report_feature_unavailable("Negative");
 }
 
 void run_huespeak() {

@@ -7,13 +7,10 @@
 
 void run_adjust_selected_colors(int16_t playback);
 void run_color_overlay(int16_t playback);
-void run_correct_colors(int16_t playback);
 void run_match_palette(int16_t playback);
 void run_serigraphy(int16_t playback);
 void run_adjust_colors(int16_t playback, int16_t a, int16_t b);
-void run_brightness_contrast(int16_t playback, int16_t a, int16_t b);
 void run_color_select(int16_t playback, int16_t from_select_menu);
-void apply_negative();
 void run_huespeak();
 void run_huespeak_on_movie();
 void printable_colors_command(int16_t flag);

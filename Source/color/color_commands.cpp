@@ -6,6 +6,13 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "app/text/string_lists.h"
+#include "color/colour_picker.h"
+#include "color/mixer/dirty_brush.h"
+#include "color/mixer/mixer_files.h"
+#include "color/mixer/mixer_pad.h"
+#include "color/mixer/mixer_swatches.h"
+#include "color/sets/color_set.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "scripts/session_script.h"
@@ -46,18 +53,17 @@ void toggle_color_set_palette() {
 }
 
 void toggle_subtractive_mixing() {
-  auto& s = color_commands_state();
-  s.subtractive_mixing = s.subtractive_mixing ? 0 : 1;
+  mixer_changed() = true;
+  toggle_mixer_subtractive_mixing();
 }
 
-void toggle_dirty_brush_mode() {
-  auto& s = color_commands_state();
-  s.dirty_brush_mode = s.dirty_brush_mode ? 0 : 1;
+void toggle_mixer_dirty_brush_mode() {
+  set_bound_controls_bool(kPickupColorControl, toggle_dirty_brush_mode(), false);
 }
 
-bool mixer_subtractive_mixing() { return color_commands_state().subtractive_mixing != 0; }
+bool mixer_subtractive_mixing() { return mixer_subtractive_mixing_on(); }
 
-bool mixer_dirty_brush_mode() { return color_commands_state().dirty_brush_mode != 0; }
+bool mixer_dirty_brush_mode() { return dirty_brush_mode(); }
 
 void set_swatch_size(int16_t width, int16_t height) {
   color_commands_state().swatch_width = width;
@@ -70,9 +76,24 @@ void use_small_colors_palette() { color_commands_state().colors_palette_form = 1
 
 void use_standard_colors_palette() { color_commands_state().colors_palette_form = 0; }
 
-void set_mixer_brush_size(int32_t value) { color_commands_state().mixer_brush_size = value; }
+int32_t& mixer_brush_size() {
+  static int32_t size = 0x180000;
+  return size;
+}
 
-void set_mixer_tool(int16_t value) { color_commands_state().mixer_tool = value; }
+void set_mixer_brush_size(int32_t value) {
+  mixer_brush_size() = value;
+  set_mixer_tools_brush_size(static_cast<float>(value / 65536.0));
+  set_bound_controls_long(kMixerBrushSizeControl, value, true);
+  set_bound_controls_long(kMixerBrushSizeControl, value, false);
+}
+
+void apply_mixer_brush_size() {
+  set_mixer_tools_brush_size(static_cast<float>(mixer_brush_size() / 65536.0));
+  set_bound_controls_long(kMixerBrushSizeControl, mixer_brush_size(), true);
+}
+
+void set_mixer_tool(int16_t value) { select_mixer_tool(value); }
 
 void set_display_color_set_grid(bool on) { color_commands_state().display_color_set_grid = on; }
 
@@ -83,7 +104,7 @@ void add_current_color_to_color_set() {
 }
 
 void add_mixer_swatch_to_color_set() {
-  report_feature_unavailable("Add Swatch to Color Set");
+  add_color_to_color_set(mixer_swatch_color(static_cast<uint16_t>(mixer_swatch_set().selected)));
 }
 
 void append_color_set() {
@@ -91,11 +112,16 @@ void append_color_set() {
 }
 
 void change_mixer_background() {
-  report_feature_unavailable("Change Mixer Background");
+  unsigned char prompt[256] = {};
+  get_indexed_pstring(prompt, 1, 536);
+  mixer_changed() = true;
+  uint32_t chosen = 0xFF000000u;
+  if (ask_user_for_color(mixer_background(), &chosen, prompt, nullptr)) set_mixer_background(chosen | 0xFF000000u);
 }
 
 void clear_mixer_pad() {
-  report_feature_unavailable("Clear Mixer Pad");
+  mixer_changed() = true;
+  clear_mixer_pad(true);
 }
 
 void customize_swatch_size() {
@@ -114,9 +140,7 @@ void new_color_set_from_layer() {
   report_feature_unavailable("New Color Set from Layer");
 }
 
-void new_color_set_from_mixer() {
-  report_feature_unavailable("New Color Set from Mixer Pad");
-}
+void new_color_set_from_mixer() { new_color_set_from_mixer_pad(); }
 
 void new_color_set_from_selection() {
   report_feature_unavailable("New Color Set from Selection");
@@ -135,16 +159,14 @@ void posterize_using_color_set() {
 }
 
 void reset_mixer_colors() {
-  report_feature_unavailable("Reset Mixer Colors");
+  mixer_changed() = true;
+  reset_mixer_swatches();
+  redraw_bound_controls(kMixerSwatchesControl, true);
 }
 
-void save_mixer_colors() {
-  report_feature_unavailable("Save Mixer Colors");
-}
+void save_mixer_colors() { save_mixer_colors_as(); }
 
-void save_mixer_pad() {
-  report_feature_unavailable("Save Mixer Pad");
-}
+void save_mixer_pad() { save_mixer_pad_as(); }
 
 void decrement_color_set_cols_by_one() {
   report_feature_unavailable("Color Set Columns");
@@ -215,23 +237,26 @@ void increment_color_square_width_by_one() {
 }
 
 void mixer_zoom_in() {
-  report_feature_unavailable("Mixer Zoom");
+  mixer_changed() = true;
+  zoom_mixer_in();
 }
 
 void mixer_zoom_out() {
-  report_feature_unavailable("Mixer Zoom");
+  mixer_changed() = true;
+  zoom_mixer_out();
 }
 
-void open_mixer_pad(int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Open Mixer Pad");
-}
+void open_mixer_pad() { read_mixer_pad_file(nullptr, 0, 0); }
 
 void save_color_set(int16_t) {
   report_feature_unavailable("Save Color Set");
 }
 
-void load_mixer_colors(int16_t, const std::string&) {
-  report_feature_unavailable("Load Mixer Colors");
-}
+void load_mixer_colors() { read_mixer_colors_file(nullptr, 0, 0); }
 
-void commit_mixer_brush_size() { color_commands_state().committed_mixer_brush_size = color_commands_state().mixer_brush_size; }
+void commit_mixer_brush_size() {
+  set_mixer_tools_brush_size(static_cast<float>(mixer_brush_size() / 65536.0));
+  set_bound_controls_long(kMixerBrushSizeControl, mixer_brush_size(), true);
+  record_long_setting(kMixerBrushSizeSetting, mixer_brush_size());
+  set_bound_controls_long(kMixerBrushSizeControl, mixer_brush_size(), false);
+}

@@ -26,8 +26,6 @@ struct ColorCommandsState {
   uint8_t color_set_edits_blocked = 0;
   uint8_t color_set_locked = 0;
   uint8_t color_set_palette_shown = 0;
-  uint8_t subtractive_mixing = 0;
-  uint8_t dirty_brush_mode = 0;
   int16_t swatch_width = 16;
   int16_t swatch_height = 16;
   int16_t sort_order = 0;  // 0 saved, 1 HLS, 2 LHS, 3 SHL
@@ -37,11 +35,8 @@ struct ColorCommandsState {
   int32_t current_red = 0;
   int32_t current_green = 0;
   int32_t current_blue = 0;
-  int32_t mixer_brush_size = 0;
-  int16_t mixer_tool = 0;
   uint8_t display_color_set_grid = 0;
   uint8_t display_color_set_text = 0;
-  int32_t committed_mixer_brush_size = 0;
 };
 ColorCommandsState& color_commands_state();
 
@@ -55,7 +50,8 @@ void toggle_color_set_names();
 void toggle_color_set_lock();
 void toggle_color_set_palette();
 void toggle_subtractive_mixing();
-void toggle_dirty_brush_mode();
+// The mixer's dirty-brush mode, shown by the pick-up colour controls.
+void toggle_mixer_dirty_brush_mode();
 bool mixer_subtractive_mixing();
 bool mixer_dirty_brush_mode();
 void set_swatch_size(int16_t width, int16_t height);
@@ -63,7 +59,11 @@ void set_swatch_size(int16_t width, int16_t height);
 void sort_color_set(int16_t order);
 void use_small_colors_palette();
 void use_standard_colors_palette();
+// The mixer brush size (16.16, 24 at start) of both mixer brush tools, on the slider.
+int32_t& mixer_brush_size();
+constexpr int16_t kMixerBrushSizeSetting = 165;
 void set_mixer_brush_size(int32_t value);
+void apply_mixer_brush_size();
 void set_mixer_tool(int16_t value);
 void set_display_color_set_grid(bool on);
 void set_display_color_set_text(bool on);
@@ -103,8 +103,8 @@ void increment_color_square_height_by_one();
 void increment_color_square_width_by_one();
 void mixer_zoom_in();
 void mixer_zoom_out();
-void open_mixer_pad(int16_t a, int16_t b, int16_t c);
+void open_mixer_pad();
 void save_color_set(int16_t flag);
-// Loads mixer colours, choosing the file in the folder (content folder 0).
-void load_mixer_colors(int16_t flag, const std::string& folder);
+// Loads mixer colours from a file the user chooses.
+void load_mixer_colors();
 void commit_mixer_brush_size();

@@ -61,7 +61,7 @@ bool mask_grey_on() {
 
 uint32_t mask_grey(uint32_t colour) { return mask_grey_on() ? (colour & 0xFF) * 0x010101u : colour; }
 
-uint32_t clone_grey(uint32_t colour) { return current_brush_variant.clone_sample ? luminance_grey(colour) : colour; }
+uint32_t clone_grey(uint32_t colour) { return current_brush_variant.clone_sample ? rgb_to_grey(colour) : colour; }
 
 bool variability_on() {
   ColourVariationProc hook = brush_host_globals.colour_variation;

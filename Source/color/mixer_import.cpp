@@ -1,10 +1,12 @@
 #include "color/mixer_import.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/mixer/mixer_files.h"
 
-// The colour mixer keeps no pads of its own yet, so a pad file cannot be taken in: the user is
-// told it cannot be opened.
-bool import_mixer_file(const FileLocation&) {
-  error_alert(19);
-  return false;
+bool import_mixer_file(const FileLocation& location, uint32_t type) {
+  const bool read = type == kMixerPadFileType
+                        ? read_mixer_pad_file(location.name, location.volume, location.parentId)
+                        : read_mixer_colors_file(location.name, location.volume, location.parentId) == 0;
+  if (!read) error_alert(19);
+  return read;
 }

@@ -135,7 +135,7 @@ void set_active_color(uint32_t rgb, bool now) {
   push_color_readouts(now);
   sync_color_info_sliders();
   redraw_color_controls(main, now);
-  refresh_current_colors_gradient();
+  refresh_two_point_gradient();
 }
 
 void set_both_colors(uint32_t main_colour, uint32_t background) {
@@ -195,7 +195,7 @@ void color_info_slider_changed() {
   record_active_color();
   push_color_readouts(kNow);
   redraw_color_controls(main, kNow);
-  refresh_current_colors_gradient();
+  refresh_two_point_gradient();
 }
 
 int32_t activate_main_color(rect_program_object*, const TbxEventRecord*) {

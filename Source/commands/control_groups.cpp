@@ -71,9 +71,9 @@ void show_bound_controls(bool show, int16_t control_id, bool now) {
   }
 }
 
-LegacyPopup* find_bound_popup(int16_t control_id) {
+popup_object* find_bound_popup(int16_t control_id) {
   for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id))
-    if (auto* p = dynamic_cast<popup_object*>(o)) return &p->popup;
+    if (auto* p = dynamic_cast<popup_object*>(o)) return p;
   return nullptr;
 }
 

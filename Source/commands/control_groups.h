@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct LegacyPopup;
+class popup_object;
 
 // Control identifiers of the groups, each enabled in this order.
 constexpr int16_t kLayerControls[] = {3, 183, 185, 186, 193, 197, 195, 189, 279, 274};
@@ -29,8 +29,8 @@ void set_bound_sliders_label(int16_t control_id, const unsigned char* text);
 // twice moves nothing more.
 void show_bound_controls(bool show, int16_t control_id, bool now);
 
-// The pop-up of the first pop-up object bound to the identifier, or null.
-LegacyPopup* find_bound_popup(int16_t control_id);
+// The first pop-up object bound to the identifier, or null.
+popup_object* find_bound_popup(int16_t control_id);
 
 // While the add-command dialog (picking_menu_item) or another command-picking dialog
 // (picking_menu_command) is open, a menu choice made in a palette goes to picked_menu_item

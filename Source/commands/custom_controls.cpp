@@ -3,6 +3,8 @@
 #include <new>
 #include <string>
 
+#include "color/mixer/CColorMixerBuddy.h"
+#include "color/mixer/mixer_swatches.h"
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/image_list/CImageListBuddy.h"
@@ -15,6 +17,8 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   const std::string name(reinterpret_cast<const char*>(area->bind_name + 1), area->bind_name[0]);
   if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
+  if (name == "Mixer Palette Update") return new (std::nothrow) CColorMixerBuddy(area);
+  if (name == "Mixer Swatches") return new (std::nothrow) CColorSwatchBuddy(area);
   if (name == "Image List") return new (std::nothrow) CImageListBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
   // A colour selector answers its palette-area part.

@@ -2,12 +2,14 @@
 
 #include <iterator>
 
+#include "color/mixer/mixer_pad.h"
 #include "tools/tool_double_click.h"
 
 namespace {
 
 constexpr const char* kIconGroupNames[] = {"Tool", "Mixer Tool"};
 constexpr int16_t kToolboxGroup = 0;
+constexpr int16_t kMixerToolGroup = 1;
 
 }  // namespace
 
@@ -18,7 +20,9 @@ int16_t tool_group_from_name(const std::string& name) {
 }
 
 IconGroupDoubleClickProc icon_group_double_click_proc(const std::string& name) {
-  // The colour mixer's tools have no double-click action in this program.
-  if (tool_group_from_name(name) == kToolboxGroup) return run_tool_double_click;
-  return nullptr;
+  switch (tool_group_from_name(name)) {
+    case kToolboxGroup: return run_tool_double_click;
+    case kMixerToolGroup: return mixer_tool_control_callback;
+    default: return nullptr;
+  }
 }

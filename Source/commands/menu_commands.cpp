@@ -14,6 +14,7 @@
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
 #include "color/colour_scripts.h"
+#include "color/mixer/mixer_pad.h"
 #include "color/working_colours.h"
 #include "commands/CCommand.h"
 #include "commands/actions/command_actions.h"
@@ -26,6 +27,8 @@
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_selector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_trim.h"
@@ -359,6 +362,15 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
         apply_text_font();
       }
       return true;
+    case 423:
+      if (fixed_value(o, &fixed)) {
+        set_mixer_brush_size(fixed);
+        commit_mixer_brush_size();
+      }
+      return true;
+    case 424:
+      if (short_value(o, &value)) select_mixer_tool(value);
+      return true;
     case 485: case 710:
       if (short_value(o, &value)) set_tool_by_index(value);
       return true;
@@ -415,7 +427,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (choice) set_brush_creator_background_image(low_half(choice), current_canvas);
       return true;
     case 703:
-      if (text_value(o, text)) select_perspective_grid_preset(text);
+      if (text_value(o, text)) apply_perspective_preset(text);
       return true;
     case 704: reset_perspective_grid(); return true;
     case 705:

@@ -62,6 +62,7 @@
 #include "files/movies/movie_frames.h"
 #include "selection/selection_state.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "effects/annotations/annotation_display.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ int16_t condition_value(int16_t n) {
     case 93: case 94: return c ? v(grid_shown() != 0) : 0;
     case 95: return c ? v(snap_to_grid() != 0) : 0;
     case 96: return area ? v(full_screen_mode() != 0) : 0;
-    case 97: return c ? v(annotations_shown() != 0) : kNoRule;
+    case 97: return c ? v(show_annotations != 0) : kNoRule;
     case 99: return v(weave_defined() != 0);
     case 101: return c ? v(list_not_empty(c->undo_records)) : kNoRule;
     case 102:
@@ -348,7 +349,7 @@ std::wstring condition_text(int16_t n) {
     case 92: guides_menu_text(text); break;
     case 93: grid_item_text(text); break;
     case 94: perspective_grid_item_text(text); break;
-    case 97: annotations_item_text(text); break;
+    case 97: show_annotations_menu_text(text); break;
     case 104: colors_palette_mode_item_text(text); break;
     case 171: color_info_hsv_item_text(text); break;
     case 177: layer_mask_item_text(text, nullptr); break;

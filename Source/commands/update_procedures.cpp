@@ -36,6 +36,7 @@
 #include "tbx_menu.h"
 #include "view/grid_commands.h"
 #include "view/ruler_commands.h"
+#include "effects/annotations/annotation_display.h"
 
 namespace {
 
@@ -418,7 +419,7 @@ void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_w
 void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(37)}); }
 void update_show_annotations_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)});
-  show_text(record, annotations_item_text, false);
+  show_text(record, show_annotations_menu_text, false);
 }
 void update_show_guides_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(90)}, true);

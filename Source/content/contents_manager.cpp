@@ -4,8 +4,10 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/frame/startup.h"
+#include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "content/item_library_file.h"
+#include "content/library_folders.h"
 #include "content/preference_file.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
@@ -68,8 +70,11 @@ ContentsManager* ContentsManager::Instance() {
 
 ContentsManager::~ContentsManager() {
   preferences_.Close();
+  presets_.Close();
   selection_library_.Close();
   close_item_library(image_portfolio_);
+  delete pattern_folder_;
+  delete nozzle_folder_;
   // The run's own copy of a preference file that could not be written goes with the run.
   if (!private_copy_.empty()) std::remove(private_copy_.c_str());
 }
@@ -153,6 +158,24 @@ int16_t preference_resource_file() {
   return manager ? manager->Preferences().GetRefNum() : -1;
 }
 
+BrisalContents& ContentsManager::Presets() {
+  if (presets_.GetRefNum() != -1 || GetFolderPath(kUserContentFolder).Empty()) return presets_;
+  TbxFileRef folder{};
+  GetFolderRef(&folder, kUserContentFolder);
+  const TQZStringUTF8 name(kPresetFileName);
+  const int16_t saved = tbx_selected_resource_file();
+  int16_t ref = open_resource_file_in_folder(&folder, name, 3);
+  if (ref == -1) {
+    create_resource_file_in_folder(&folder, name, kPresetFileType, kContentsCreator);
+    ref = open_resource_file_in_folder(&folder, name, 3);
+  }
+  if (saved != -1) tbx_select_resource_file(saved);
+  if (ref != -1) presets_.Opened(ref, GetFolderVolume(kUserContentFolder), GetFolderDirID(kUserContentFolder));
+  return presets_;
+}
+
+int16_t preset_resource_file() { return ContentsManager::Instance()->Presets().GetRefNum(); }
+
 std::string path_in_contents_folder(const std::string& name) {
   return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + name;
 }
@@ -160,6 +183,18 @@ std::string path_in_contents_folder(const std::string& name) {
 void ContentsManager::SetImagePortfolioLibrary(ItemLibraryFile* file) {
   if (file != image_portfolio_) close_item_library(image_portfolio_);
   image_portfolio_ = file;
+}
+
+PortfolioFolder& ContentsManager::PatternLibraryFolder() {
+  if (!pattern_folder_) pattern_folder_ = new PortfolioFolder(kPatternLibrarySignature);
+  if (pattern_folder_->Folder().Empty()) pattern_folder_->SetFolder(GetFolderPath(kDefaultContentFolder));
+  return *pattern_folder_;
+}
+
+PortfolioFolder& ContentsManager::NozzleLibraryFolder() {
+  if (!nozzle_folder_) nozzle_folder_ = new PortfolioFolder(kNozzleLibrarySignature);
+  if (nozzle_folder_->Folder().Empty()) nozzle_folder_->SetFolder(GetFolderPath(kDefaultContentFolder));
+  return *nozzle_folder_;
 }
 
 bool delete_contents_manager() {

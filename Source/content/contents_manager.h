@@ -14,6 +14,9 @@
 
 constexpr const char* kPreferenceFileName = "Brisal Preferences";
 constexpr uint32_t kPreferenceFileType = fourcc("BPRF");
+// The user's preset resource file, in the user's content folder: the palettes' named presets.
+constexpr const char* kPresetFileName = "Brisal Presets";
+constexpr uint32_t kPresetFileType = fourcc("BPRS");
 constexpr uint32_t kContentsCreator = fourcc("VOV1");
 // The start-up mode the user picks to start again from the default settings.
 constexpr int16_t kRestoreDefaultsStartupMode = 1;
@@ -35,6 +38,7 @@ constexpr const char* kUserFolderName = "Vantyr/Brisal";
 constexpr const char* kVersionFolderName = "11.0";
 
 struct ItemLibraryFile;
+class PortfolioFolder;
 
 class ContentsManager {
  public:
@@ -59,10 +63,18 @@ class ContentsManager {
   static void GetContentName(unsigned char* out, int16_t kind, int16_t form);
 
   BrisalContents& Preferences() { return preferences_; }
+  // The user's preset resource file, opened on first use (made empty when the user has none
+  // yet) and kept open for the run; its reference number stays -1 while the user's content
+  // folder cannot be had or the file cannot be made.
+  BrisalContents& Presets();
   // The image portfolio's open library (content kind 9), or null; handing over another closes
   // the one held. The manager closes it when it goes.
   ItemLibraryFile* ImagePortfolioLibrary() const { return image_portfolio_; }
   void SetImagePortfolioLibrary(ItemLibraryFile* file);
+  // The folder items of the pattern library (content kind 12, signature 'PATL') and of the
+  // nozzle library (kind 8, 'NOZL'); the manager closes their libraries when it goes.
+  PortfolioFolder& PatternLibraryFolder();
+  PortfolioFolder& NozzleLibraryFolder();
   // The open selection library (content kind 3).
   BrisalContents& SelectionLibrary() { return selection_library_; }
   // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
@@ -97,9 +109,12 @@ class ContentsManager {
   void FindFolders();
 
   BrisalContents preferences_;
+  BrisalContents presets_;
   BrisalContents selection_library_;
   BrisalContents user_preferences_file_;
   ItemLibraryFile* image_portfolio_ = nullptr;
+  PortfolioFolder* pattern_folder_ = nullptr;
+  PortfolioFolder* nozzle_folder_ = nullptr;
   TQZStringUTF8 folders_[kContentFolderCount];
   bool folders_found_ = false;
   std::string private_copy_;  // the run's copy of a preference file it cannot write
@@ -110,6 +125,8 @@ class ContentsManager {
 
 // The contents manager's preference resource file, -1 before its start-up succeeded.
 int16_t preference_resource_file();
+// The user's preset resource file (ContentsManager::Presets), -1 when it cannot be had.
+int16_t preset_resource_file();
 // Where the preference file lies (in the version's folder) and where earlier versions kept it
 // (the root of the configuration folder); empty without a configuration folder.
 std::string preference_file_path();

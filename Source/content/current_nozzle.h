@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "content/item_library_file.h"
+
 class picture;
 
 // How a nozzle picture is cut into cells: rank 1 to 3 item counts, cell size, and the columns and
@@ -19,7 +21,9 @@ struct ImageHoseLayout {
 };
 
 struct CurrentNozzleState {
-  picture* nozzle = nullptr;  // not owned: the library keeps it
+  unsigned char name[64] = {};  // the item's name, length-prefixed
+  ItemRef reference;            // block -1: looked up by name
+  picture* nozzle = nullptr;    // owned: the item read from the library, released by the next
   int32_t scale = 0x10000;     // 16.16, 1.0 after every new selection
   ImageHoseLayout layout;
   uint8_t use_brush_grid = 0;

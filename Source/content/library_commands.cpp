@@ -12,16 +12,6 @@ LibraryCommandsState& library_commands_state() {
 
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
-void set_pattern(int16_t value) { library_commands_state().pattern = value; }
-
-void set_pattern_offset(int32_t value) { library_commands_state().pattern_offset = value; }
-
-void set_pattern_scale(int32_t value) { library_commands_state().pattern_scale = value; }
-
-void set_pattern_type(int16_t value) { library_commands_state().pattern_type = value; }
-
-void set_nozzle(int16_t value) { library_commands_state().nozzle = value; }
-
 void set_nozzle_use_brush_grid(int16_t, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
 
 
@@ -39,22 +29,6 @@ void check_out_nozzle() {
 
 void check_out_pattern() {
   report_feature_unavailable("Check Out Pattern");
-}
-
-void open_default_nozzle_library() {
-  report_feature_unavailable("Default Nozzle Library");
-}
-
-void open_default_pattern_library() {
-  report_feature_unavailable("Default Pattern Library");
-}
-
-void open_nozzle_library() {
-  report_feature_unavailable("Nozzle Library");
-}
-
-void open_pattern_library() {
-  report_feature_unavailable("Pattern Library");
 }
 
 void reload_paper_libraries() { paper_library_changed(); }
@@ -89,7 +63,3 @@ void resync_library_interface(int16_t mover_kind) {
     default: break;
   }
 }
-
-void commit_pattern_offset() { library_commands_state().committed_pattern_offset = library_commands_state().pattern_offset; }
-
-void commit_pattern_scale() { library_commands_state().committed_pattern_scale = library_commands_state().pattern_scale; }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "content/library_folders.h"
+
 class canvas;
 class cruiser;
 class picture;
@@ -13,33 +15,16 @@ class CDropDownListControl;
 
 struct LibraryCommandsState {
   int16_t paper = 0;
-  int16_t pattern = 0;
-  int32_t pattern_offset = 0;
-  int32_t pattern_scale = 0x10000;
-  int16_t pattern_type = 0;
-  int16_t nozzle = 0;
   uint8_t nozzle_use_brush_grid = 0;
-  picture* current_nozzle = nullptr;
-  int32_t committed_pattern_offset = 0;
-  int32_t committed_pattern_scale = 0;
 };
 LibraryCommandsState& library_commands_state();
 
 void set_paper(int16_t value);
-void set_pattern(int16_t value);
-void set_pattern_offset(int32_t value);
-void set_pattern_scale(int32_t value);
-void set_pattern_type(int16_t value);
-void set_nozzle(int16_t value);
 void set_nozzle_use_brush_grid(int16_t zero, bool on);
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
 void check_out_nozzle();
 void check_out_pattern();
-void open_default_nozzle_library();
-void open_default_pattern_library();
-void open_nozzle_library();
-void open_pattern_library();
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);
@@ -51,5 +36,3 @@ void* nozzle_library_from();
 void* nozzle_library_to();
 // After a mover changed a library: its selectors and the workspace's element of it are built again.
 void resync_library_interface(int16_t mover_kind);
-void commit_pattern_offset();
-void commit_pattern_scale();

@@ -23,7 +23,7 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/floating/layer_adjuster.h"

@@ -7,6 +7,11 @@ CurrentGradient& current_gradient() {
   return gradient;
 }
 
+unsigned char* current_gradient_name() {
+  static unsigned char name[256] = {};
+  return name;
+}
+
 void set_current_gradient_angle(int32_t angle) {
   CurrentGradient& g = current_gradient();
   g.angle = angle;

@@ -27,6 +27,8 @@ struct CurrentGradient {
 };
 
 CurrentGradient& current_gradient();
+// The current gradient's name (length-prefixed, 256 bytes), as the gradient palette shows it.
+unsigned char* current_gradient_name();
 // The angle becomes the current one, and the current record's, which is marked changed.
 void set_current_gradient_angle(int32_t angle);
 // The current gradient gives way to the linear two-colour gradient of the working colours (from

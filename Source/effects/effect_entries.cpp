@@ -5,11 +5,6 @@
 #include "document/tree/canvas.h"
 #include "effects/surface_texture.h"
 
-EffectEntriesState& effect_entries_state() {
-  static EffectEntriesState state;
-  return state;
-}
-
 void run_pop_art_fill(int16_t) {
   report_feature_unavailable("Pop Art Fill");
 }
@@ -56,10 +51,6 @@ void run_growth(int16_t) {
 
 void run_maze(int16_t) {
   report_feature_unavailable("Maze");
-}
-
-void run_motion_blur(int16_t) {
-  report_feature_unavailable("Motion Blur");
 }
 
 void run_quick_warp(int16_t) {
@@ -115,11 +106,6 @@ void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
 }
 
-void run_focus_filter(int16_t kind, int16_t) {
-  static const char* const kNames[] = {"Soften", "Sharpen", "High Pass"};
-  report_feature_unavailable(kind >= 0 && kind <= 2 ? kNames[kind] : "Focus");
-}
-
 void run_make_mosaic(int16_t, int16_t) {
   report_feature_unavailable("Make Mosaic");
 }
@@ -135,19 +121,6 @@ void run_make_fractal_pattern(int16_t) {
 void align_layers() {
   report_feature_unavailable("Align");
 }
-
-void annotate() {
-  report_feature_unavailable("Annotate");
-}
-
-void toggle_annotations() {
-  auto& s = effect_entries_state();
-  s.annotations_shown = s.annotations_shown ? 0 : 1;
-}
-
-uint8_t annotations_shown() { return effect_entries_state().annotations_shown; }
-
-void annotations_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", effect_entries_state().annotations_shown ? L"Hide Annotations" : L"Show Annotations"); }
 
 void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");

@@ -7,15 +7,6 @@
 
 class canvas;
 
-// The kinds of the focus filter.
-constexpr int16_t kFocusSoften = 0;
-constexpr int16_t kFocusSharpen = 1;
-constexpr int16_t kFocusHighPass = 2;
-
-struct EffectEntriesState {
-  uint8_t annotations_shown = 0;
-};
-EffectEntriesState& effect_entries_state();
 
 void run_pop_art_fill(int16_t playback);
 void run_blobs(int16_t playback);
@@ -29,7 +20,6 @@ void run_apply_marbling(int16_t playback);
 void run_express_texture(int16_t playback);
 void run_growth(int16_t playback);
 void run_maze(int16_t playback);
-void run_motion_blur(int16_t playback);
 void run_quick_warp(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
@@ -43,18 +33,10 @@ void run_image_warp(int16_t playback);
 void run_video_legal_colors(int16_t playback);
 void run_woodcut(int16_t playback);
 void run_super_soften(int16_t playback);
-// Soften (0), sharpen (1) or high pass (2).
-void run_focus_filter(int16_t kind, int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);
 void align_layers();
-void annotate();
-// Shows or hides the annotations.
-void toggle_annotations();
-uint8_t annotations_shown();
-// The show/hide text of the annotations.
-void annotations_item_text(std::wstring& text);
 void dry_digital_watercolor();
 void fade_last_operation();
 void clear_impasto();

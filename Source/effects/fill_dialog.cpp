@@ -75,21 +75,7 @@ void choose(int16_t index) {
 
 void user_item_proc(TbxDialogPtr dialog, int16_t item) { draw_fill_dialog_item(dialog, item); }
 
-void install_user_item(TbxDialogPtr d, int16_t item) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, &kind, &handle, &r);
-  tbx_set_dialog_item(d, item, kind, reinterpret_cast<void*>(&user_item_proc), &r);
-}
-
-ShortRect item_rect(TbxDialogPtr d, int16_t item) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, &kind, &handle, &r);
-  return r;
-}
+void install_user_item(TbxDialogPtr d, int16_t item) { install_user_item_proc(d, item, user_item_proc); }
 
 std::string opacity_title() {
   unsigned char p[256] = {};
@@ -99,7 +85,7 @@ std::string opacity_title() {
 
 // The slider's well between its title on the left and its read-out on the right.
 ShortRect slider_rect(TbxDialogPtr d) {
-  ShortRect r = item_rect(d, kOpacityItem);
+  ShortRect r = dialog_item_rect(d, kOpacityItem);
   widest_label_width = 0;
   note_label_width(kSliderTitleList, kOpacityTitleItem, kTitleFont, kLabelSize);
   const unsigned char readout[] = "\x05" "99.00";
@@ -172,7 +158,7 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   tbx_set_current_port(&d->port);
   install_user_item(d, kPreviewItem);
   const FillState& s = fill_state();
-  const ShortRect preview_at = item_rect(d, kPreviewItem);
+  const ShortRect preview_at = dialog_item_rect(d, kPreviewItem);
   if (!begin_effect_preview(d, s.target, &s.area, &preview_at, layer_preserve_transparency ? 0 : 1, 0, 0)) {
     layer_preserve_transparency = preserve_transparency;
     tbx_free_dialog(d);

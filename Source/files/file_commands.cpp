@@ -32,6 +32,7 @@
 #include "files/open_utilities.h"
 #include "files/save_flow.h"
 #include "prefs/recent_files.h"
+#include "QZCharset.h"
 #include "QZFile.h"
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
@@ -65,7 +66,6 @@ constexpr int16_t kUntitledList = 1;
 constexpr int16_t kUntitledItem = 6;
 constexpr int16_t kBrushCreatorWidth = 369;
 constexpr int16_t kBrushCreatorHeight = 513;
-constexpr int16_t kRecentMenuFirstItem = 0;
 constexpr int32_t kAlertNameLength = 25;
 
 // Label numbers of the parameter descriptions (string list 24).
@@ -261,21 +261,22 @@ void file_open_command() {
 }
 
 void open_recent_file(int16_t item, bool report_errors) {
-  const int16_t index = static_cast<int16_t>(item - kRecentMenuFirstItem - 1);
-  auto& list = recent_files();
-  if (index < 0 || index >= static_cast<int16_t>(list.size())) return;
-  const RecentFile entry = list[static_cast<size_t>(index)];
-  recent_file_being_opened() = index;
+  RecentFilesList& list = recent_files_list();
+  const int16_t index = static_cast<int16_t>(item - list.base_item - 1);
+  if (index < 0 || index >= list.count) return;
+  const RecentFileEntry entry = list.entries[index];
+  list.opening_index = index;
   FileLocation location;
-  if (tbx_path_to_file_location(entry.path.c_str(), &location, nullptr) == 0) {
-    std::string name = file_name_of_path(TQZStringUTF8(entry.path));
+  const std::string path = w_to_utf8(entry.path);
+  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) == 0) {
+    std::string name = file_name_of_path(TQZStringUTF8(path));
     g_file_had_mask_bytes = 0;
     canvas* c = open_document(&location, false, false, false, 1, 0, 0, report_errors, true, &name, nullptr);
-    if (c && c != kChoseForPlace) finish_document_open(c, entry.bounds_text);
+    if (c && c != kChoseForPlace) finish_document_open(c, entry.frame);
   } else {
-    remove_recent_file_being_opened();
+    remove_opened_recent_file();
   }
-  recent_file_being_opened() = -1;
+  list.opening_index = -1;
 }
 
 void open_file_with_bounds(FileLocation* location, bool report_errors, const std::string& bounds_text, std::string* path,
@@ -302,16 +303,12 @@ int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t f
 void reopen_documents_at_startup() {
   bool& reopen = Vantyr::Brisal::Framework::reopenDocumentsSwitch;
   if (!reopen) return;
-  const std::vector<RecentFile> entries = recent_files();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].reopen) continue;
+  const RecentFilesList entries = recent_files_list();
+  for (int16_t i = 0; i < entries.count; ++i) {
+    if (!entries.entries[i].open) continue;
     // The list moves as documents open: find the entry again by its path.
-    const auto& list = recent_files();
-    for (size_t k = 0; k < list.size(); ++k)
-      if (list[k].path == entries[i].path) {
-        open_recent_file(static_cast<int16_t>(k + 1 + kRecentMenuFirstItem), false);
-        break;
-      }
+    const int16_t k = find_recent_file(entries.entries[i].path);
+    if (k >= 0) open_recent_file(static_cast<int16_t>(recent_files_list().base_item + k + 1), false);
   }
   reopen = false;
 }
@@ -356,7 +353,7 @@ void save_current_document(bool add_recent, bool check_exists, bool confirm) {
     path = c->full_path();
     name = c->file_name;
   }
-  if (add_recent) add_recent_file(path, name, c->window_bounds_text(), 0);
+  if (add_recent) add_recent_file(utf8_to_w(path), utf8_to_w(name), c->window_bounds_text(), false);
   update_menu_state();
 }
 
@@ -365,7 +362,7 @@ void save_as_command() {
   if (!c) return;
   if (save_or_save_as(c, true, 0, true)) {
     after_save(c);
-    add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
+    add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
   }
 }
 
@@ -419,9 +416,9 @@ void iterative_save() {
       return;
     }
   }
-  if (numbered) remove_recent_file_by_path(c->folder_path() + base);
+  if (numbered) remove_recent_file_by_path(utf8_to_w(c->folder_path() + base));
   save_current_document(true, false, true);
-  if (!numbered) add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
+  if (!numbered) add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
 }
 
 void revert_document(bool confirmed) {

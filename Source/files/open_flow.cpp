@@ -39,6 +39,7 @@
 #include "files/saved_sf_state.h"
 #include "Framework/StringTable.h"
 #include "prefs/recent_files.h"
+#include "QZCharset.h"
 #include "rip.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
@@ -289,7 +290,7 @@ void refresh_after_reopen(canvas* c) {
 }
 
 void forget_failed_recent_entry() {
-  if (recent_file_being_opened() >= 0) remove_recent_file_being_opened();
+  remove_opened_recent_file();
 }
 
 // The paper colour of non-native files: the contents' 'NEWP' record keeps it 18 bytes in.
@@ -425,7 +426,7 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
     c->has_file = 1;
   }
   if (!request.native_only && request.remember_recent)
-    add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
+    add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
   return c;
 }
 
@@ -485,7 +486,7 @@ int32_t open_external_file(FileLocation* location, bool print, bool libraries_ig
     (void)libraries_ignored;
     return 0;
   }
-  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*location) ? 0 : 1;
+  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*location, type) ? 0 : 1;
   if (type == fourcc("BWS ")) return import_workspace_file(*location) ? 0 : 1;
   bool opened = false;
   if (location) {

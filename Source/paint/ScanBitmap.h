@@ -23,3 +23,14 @@ struct ScanBitmap {
     return reinterpret_cast<uint32_t*>(pixels + offset);
   }
 };
+
+// The part of a top-down bitmap inside the rectangle (clipped to the bitmap by the caller).
+inline ScanBitmap scan_bitmap_sub_view(const ScanBitmap& full, const IntRect& r) {
+  ScanBitmap sub = full;
+  sub.pixels = reinterpret_cast<uint8_t*>(full.row(r.top) + r.left);
+  sub.width = r.right - r.left;
+  sub.rows = r.bottom - r.top;
+  sub.top_down = 1;
+  sub.clip = IntRect{0, 0, sub.width, sub.rows};
+  return sub;
+}

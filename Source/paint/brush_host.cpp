@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dialogs/alerts.h"
+#include "color/mixer/dirty_brush.h"
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
 #include "dabworks.h"
@@ -247,6 +248,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_channel_mask = channel_mask_callback;
   f.prepare_wet_paint = prepare_wet_paint;
   f.record_dry_callback = record_dry_command;
+  install_dirty_brush_callbacks(f);
   return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "color/mixer/mixer_pad.h"
 #include "commands/control_binding.h"
 #include "commands/custom_controls.h"
 #include "commands/control_names.h"
@@ -34,7 +35,7 @@ std::map<int16_t, std::pair<AreaClickProc, AreaDrawProc>>& procedures() {
 constexpr int16_t kPointRight = 2;
 // Option-clicks there are swallowed: the layer list and the mixer pad.
 constexpr int16_t kLayerListControl = 192;
-constexpr int16_t kMixerPadControl = 224;
+constexpr int16_t kMixerClickControl = 224;
 
 int16_t control_of(const unsigned char* name) {
   const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -126,7 +127,13 @@ void quickdraw_rect_object::SetEnabled(bool enabled, bool now) {
 
 bool quickdraw_rect_object::OptionClick(TbxEventRecord*) {
   const int16_t control = control_of(click_name);
-  return control == kLayerListControl || control == kMixerPadControl;
+  return control == kLayerListControl || control == kMixerClickControl || control_of(bind_name) == kMixerPadControl;
+}
+
+int16_t quickdraw_rect_object::GetCursorId(TbxEventRecord*) {
+  if (draw_control != kMixerPadControl && control_of(bind_name) != kMixerPadControl) return -1;
+  const int16_t cursor = mixer_pad_cursor();
+  return cursor ? cursor : -1;
 }
 
 TbxCGrafPort* quickdraw_rect_object::Port() const {

@@ -1,11 +1,18 @@
+#include "content/library_change_scripts.h"
+#include "content/pattern_controls.h"
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
 
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
+#include "color/adjust/negative.h"
 #include "color/color_records.h"
 #include "color/colour_scripts.h"
+#include "color/color_commands.h"
+#include "color/mixer/mixer_palette.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -31,6 +38,9 @@
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -47,6 +57,7 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/pen_tool.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -56,10 +67,13 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/text_conversion.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
+#include "effects/annotations/annotate_command.h"
+#include "effects/annotations/annotations.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -124,14 +138,20 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMakeCompoundOpcode, make_compound_path_script_handler},
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
+    {kPenPointOpcode, pen_point_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
+    {kNozzleChangeOpcode, nozzle_change_handler},
+    {kPatternChangeOpcode, pattern_change_handler},
+    {kPatternOptionsOpcode, pattern_options_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
     {kTextCutOpcode, text_cut_command},
     {kTextPasteOpcode, text_paste_command},
     {kTextClearOpcode, text_clear_command},
+    {kTextToShapesOpcode, text_to_shapes_command},
+    {kTextToLayersOpcode, text_to_layers_command},
     {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
@@ -167,8 +187,17 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCropOpcode, crop_script},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
+    {kAnnotationOpcode, annotation_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kNegativeOpcode, negative_script_handler},
+    {kBrightnessContrastOpcode, brightness_contrast_script_handler},
+    {kCorrectColorsOpcode, correct_colors_script_handler},
+    {kMotionBlurOpcode, motion_blur_script_handler},
+    {kSharpenOpcode, sharpen_script_handler},
+    {kSoftenOpcode, soften_script_handler},
+    {kHighPassOpcode, highpass_script_handler},
+    {kImageProcessorOpcode, image_processor_script_handler},
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
     {kZoomBlurOpcode, zoom_blur_script_handler},
@@ -177,6 +206,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
     {kPrintableColorsSetting, printable_colors_script_handler},
+    {kMixerBrushSizeSetting, mixer_brush_size_script_handler},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
     {kLayerIndicatorsSetting, show_layer_indicators_setting},

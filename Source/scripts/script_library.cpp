@@ -6,6 +6,7 @@
 
 #include "QZStringUTF8.h"
 #include "app/files/folder_refs.h"
+#include "app/files/resource_file_scopes.h"
 #include "brushes/looks/look_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
@@ -57,29 +58,6 @@ void let_go_of_item(ScriptLibrary* item) {
   else
     retired_items().push_back(item);
 }
-
-class CurrentResourceFile {
- public:
-  explicit CurrentResourceFile(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
-  ~CurrentResourceFile() { tbx_select_resource_file(saved_); }
-  CurrentResourceFile(const CurrentResourceFile&) = delete;
-  CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
-
- private:
-  int16_t saved_;
-};
-
-// Resource data loading off for the scope: only names, ids and sizes are read.
-class InfoOnly {
- public:
-  InfoOnly() : saved_(tbx_resource_loading()) { tbx_set_resource_loading(0); }
-  ~InfoOnly() { tbx_set_resource_loading(saved_ ? 1 : 0); }
-  InfoOnly(const InfoOnly&) = delete;
-  InfoOnly& operator=(const InfoOnly&) = delete;
-
- private:
-  bool saved_;
-};
 
 void remove_resource(uint32_t type, int16_t id) {
   TbxHandle h = tbx_find_resource_in_current_file(type, id);
@@ -204,7 +182,7 @@ std::vector<StoredScript> stored_scripts() {
   }
   if (library().res_file == kTbxNoResourceFile) return scripts;
   CurrentResourceFile file(library().res_file);
-  InfoOnly info;
+  ResourceLoadingOff info;
   const int16_t count = tbx_count_current_file_resources(kScriptFirstChunkType);
   for (int16_t i = 1; i <= count; ++i) {
     TbxHandle h = tbx_find_resource_by_index_in_current_file(kScriptFirstChunkType, i);
@@ -234,7 +212,7 @@ void delete_stored_script(int16_t id) {
   }
   if (library().res_file == kTbxNoResourceFile) return;
   CurrentResourceFile file(library().res_file);
-  InfoOnly info;
+  ResourceLoadingOff info;
   remove_resource(kScriptFirstChunkType, id);
   remove_resource(kScriptThumbnailType, id);
   // The continuation chunks run from the next id up to the first one missing.
@@ -249,7 +227,7 @@ void delete_stored_script(int16_t id) {
 bool delete_stored_look(const std::string& name) {
   if (library().res_file == kTbxNoResourceFile) return false;
   CurrentResourceFile file(library().res_file);
-  InfoOnly info;
+  ResourceLoadingOff info;
   unsigned char pname[256] = {};
   tbx_cstr_to_pstr(name.substr(0, 255).c_str(), pname);
   TbxHandle first = tbx_find_named_resource_in_current_file(kLookFirstChunkType, pname);
@@ -279,7 +257,7 @@ int32_t stored_script_size(int16_t id) {
   }
   if (library().res_file == kTbxNoResourceFile) return 0;
   CurrentResourceFile file(library().res_file);
-  InfoOnly info;
+  ResourceLoadingOff info;
   int32_t size = 0;
   TbxHandle first = tbx_find_resource_in_current_file(kScriptFirstChunkType, id);
   if (!first) return 0;

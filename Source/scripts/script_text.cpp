@@ -326,11 +326,11 @@ bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t coun
   return true;
 }
 
-void script_print_hex_lines(const uint8_t* bytes, size_t count) {
-  constexpr size_t kBytesPerLine = 64;
-  for (size_t at = 0; at < count; at += kBytesPerLine) {
+void script_print_hex_lines(const uint8_t* bytes, size_t count, size_t bytes_per_line) {
+  if (bytes_per_line == 0) return;
+  for (size_t at = 0; at < count; at += bytes_per_line) {
     std::string text = "  hex_data  ";
-    for (size_t i = at; i < count && i < at + kBytesPerLine; ++i) {
+    for (size_t i = at; i < count && i < at + bytes_per_line; ++i) {
       char digits[3];
       std::snprintf(digits, sizeof digits, "%2.2X", bytes[i]);
       text += digits;

@@ -56,8 +56,9 @@ bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out);
 // The data lines that follow a record's line: each begins with "hex_data" and holds two-digit
 // bytes (blanks between them allowed) until all count bytes are read.
 bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t count);
-// The bytes printed as such lines, 64 to a line ("  hex_data  " first); none for no bytes.
-void script_print_hex_lines(const uint8_t* bytes, size_t count);
+// The bytes printed as such lines, 64 to a line unless told ("  hex_data  " first); none for no
+// bytes.
+void script_print_hex_lines(const uint8_t* bytes, size_t count, size_t bytes_per_line = 64);
 
 // Each parses the keyword (when given) and a number. The value is clamped into [minimum,
 // maximum] unless maximum < minimum.

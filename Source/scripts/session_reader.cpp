@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "app/files/resource_file_scopes.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
@@ -18,17 +19,6 @@ std::vector<ScriptSession*>& created_sessions() {
   static std::vector<ScriptSession*> created;
   return created;
 }
-
-class CurrentResourceFile {
- public:
-  explicit CurrentResourceFile(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
-  ~CurrentResourceFile() { tbx_select_resource_file(saved_); }
-  CurrentResourceFile(const CurrentResourceFile&) = delete;
-  CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
-
- private:
-  int16_t saved_;
-};
 
 // Loads chunk id of the session's file into its buffer (the current file is the session's).
 // False when the chunk is missing; the name of a first chunk goes to name.

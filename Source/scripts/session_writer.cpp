@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/files/resource_file_scopes.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_controls.h"
@@ -19,18 +20,6 @@ std::vector<ScriptSession*>& session_list() {
   static std::vector<ScriptSession*> sessions;
   return sessions;
 }
-
-// Makes the file current for the scope and the previous one current again afterwards.
-class CurrentResourceFile {
- public:
-  explicit CurrentResourceFile(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
-  ~CurrentResourceFile() { tbx_select_resource_file(saved_); }
-  CurrentResourceFile(const CurrentResourceFile&) = delete;
-  CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
-
- private:
-  int16_t saved_;
-};
 
 // Whether another open session of the file holds the chunk id: one it stored, or the one it
 // writes next.

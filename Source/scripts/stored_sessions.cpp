@@ -34,7 +34,7 @@ int16_t stored_look_id(const unsigned char* name) {
 // The look's name from the user (at most 31 characters); false on Cancel.
 bool ask_look_name(unsigned char* name) {
   for (;;) {
-    if (!ask_for_name(kLookNameDialog, name)) return false;
+    if (!ask_preset_name(kLookNameDialog, name)) return false;
     if (name[0] <= kLookNameLimit) return true;
     error_alert(kLookNameTooLongAlert);
   }

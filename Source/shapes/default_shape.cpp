@@ -30,3 +30,7 @@ void apply_shape_defaults(const ShapeDefaultsUpdate& u) {
   shape_flatness(s) = u.value48;
   shape_cap_join(s) = u.packed50_52;
 }
+
+uint32_t curve_paint_flags() { return static_cast<uint32_t>(shape_preference_record().value0); }
+
+void set_curve_paint_flags(uint32_t flags) { shape_preference_record().value0 = static_cast<int32_t>(flags); }

@@ -2,8 +2,15 @@
 // stored shape preferences when they are read.
 #pragma once
 
+#include <cstdint>
+
 struct ShapeDefaultsUpdate;
 class shape;
+
+// How the pen and quick-curve tools paint new curves: 0x1 an open path is filled, 0x2 stroked,
+// 0x4 a closed contour is filled, 0x8 stroked; 0x10 point markers are drawn large.
+uint32_t curve_paint_flags();
+void set_curve_paint_flags(uint32_t flags);
 
 // The prototype; it belongs to no document.
 shape& default_shape();

@@ -1,6 +1,7 @@
 #include "shapes/shape_creation.h"
 
 #include <cstring>
+#include <new>
 
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -50,9 +51,9 @@ bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bo
   return true;
 }
 
-shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& points, bool open) {
-  if (!c || points.empty()) return nullptr;
-  auto* s = new shape();
+shape* new_shape_from_defaults() {
+  auto* s = new (std::nothrow) shape();
+  if (!s) return nullptr;
   const shape& prototype = default_shape();
   s->flags = prototype.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
   s->fill_colour = prototype.fill_colour;
@@ -61,6 +62,13 @@ shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& poin
   std::memcpy(s->style_bytes, prototype.style_bytes, sizeof s->style_bytes);
   std::memcpy(s->style_values, prototype.style_values, sizeof s->style_values);
   s->paint_value = prototype.paint_value;
+  return s;
+}
+
+shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& points, bool open) {
+  if (!c || points.empty()) return nullptr;
+  shape* s = new_shape_from_defaults();
+  if (!s) return nullptr;
   if (!set_shape_points(s, points, open)) {
     release_cruiser(s);
     return nullptr;

@@ -12,6 +12,8 @@
 class canvas;
 class shape;
 
+// A new shape without points, in no list, with the default shape's fill, stroke and style.
+shape* new_shape_from_defaults();
 // Null when the points (at least one) cannot be stored.
 shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& points, bool open);
 // The points of a shape replaced (count + 1 records are stored, the last repeating the first);

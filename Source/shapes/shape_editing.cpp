@@ -84,11 +84,6 @@ void move_item(canvas* c, cruiser* item, ShortPoint by) {
   c->invalidate_window();
 }
 
-shape*& pen_shape() {
-  static shape* s = nullptr;
-  return s;
-}
-
 }  // namespace
 
 shape* shape_under_point(canvas* c, int32_t doc_h, int32_t doc_v) {
@@ -122,38 +117,6 @@ void shape_selection_command_click(DocMousePoint& point) {
   }
   auto* g = dynamic_cast<cruiser_group*>(whole);
   for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next) move_item(c, cruiser::from_link(n), by);
-}
-
-void end_pen_shape() { pen_shape() = nullptr; }
-
-void pen_tool_click(DocMousePoint& point) {
-  if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
-    shape_command_click(point);
-    return;
-  }
-  canvas* c = point.doc;
-  if (!c) return;
-  const int32_t h = point.doc_h * 65536, v = point.doc_v * 65536;
-  const ShortPoint pulled = drag_distance(point);
-  ShapeControlPoint added = corner_point(h, v);
-  // A drag pulls the point's outgoing control out; the incoming one mirrors it.
-  added.out_control[0] = h + pulled.h * 65536;
-  added.out_control[1] = v + pulled.v * 65536;
-  shape*& drawn = pen_shape();
-  if (drawn && c->current_layer != drawn) drawn = nullptr;
-  if (!drawn) {
-    drawn = add_shape_to_canvas(c, {added}, true);
-    return;
-  }
-  std::vector<ShapeControlPoint> points = points_of(*drawn);
-  if (!points.empty()) {
-    points.back().in_control_next[0] = h - pulled.h * 65536;
-    points.back().in_control_next[1] = v - pulled.v * 65536;
-  }
-  points.push_back(added);
-  set_shape_points(drawn, points, true);
-  set_document_changed(c->document_changed, true);
-  c->invalidate_window();
 }
 
 void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {

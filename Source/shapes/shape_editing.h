@@ -21,11 +21,6 @@ void shape_tool_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
 void shape_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The same for whole shapes and shape groups (a shape of a group moves its group).
 void shape_selection_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
-// With Ctrl the shapes' Ctrl-click; otherwise the next point of the shape being drawn (a new
-// open shape at the first click), its control points set by a drag.
-void pen_tool_click(Vantyr::Brisal::Tools::DocMousePoint& point);
-// The pen's shape is finished: the next click starts a new one.
-void end_pen_shape();
 // The add-point (18), remove-point (19), convert-to-corner (20) and scissors (17) tools' press;
 // with the Ctrl bit set, the shapes' Ctrl-click instead.
 void path_point_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id);

@@ -7,6 +7,7 @@
 #include "document/tree/shape.h"
 #include "effects/paths/path_outlines.h"
 #include "selection/frisket.h"
+#include "selection/friskets/stroke_outline_frisket.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/shape_rendering.h"
@@ -24,12 +25,8 @@ FrisketControlPoint control_of(const ShapeControlPoint& p) {
 Frisket* fill_frisket(shape& s, int16_t level) {
   const ShapeControlPoint* p = shape_points(s);
   if (!p) return nullptr;
-  auto* f = new (std::nothrow) Frisket;
+  Frisket* f = new_shape_frisket(s, level);
   if (!f) return nullptr;
-  const size_t name = std::min<size_t>(s.name.size(), kShapeRecordNameBytes);
-  f->name[0] = static_cast<unsigned char>(name);
-  std::memcpy(f->name + 1, s.name.data(), name);
-  f->group_level = level;
   f->flags = kShapeFrisketFlags | ((s.flags & kShapeEvenOdd) ? 0 : kFrisketWinding);
   f->flags |= kFrisketRewritingControls;
   const int16_t bracket = shape_begin_change(s);
@@ -68,7 +65,18 @@ Frisket* fill_frisket(shape& s, int16_t level) {
 
 }  // namespace
 
+Frisket* new_shape_frisket(const shape& s, int16_t level) {
+  auto* f = new (std::nothrow) Frisket;
+  if (!f) return nullptr;
+  const size_t name = std::min<size_t>(s.name.size(), kShapeRecordNameBytes);
+  f->name[0] = static_cast<unsigned char>(name);
+  std::memcpy(f->name + 1, s.name.data(), name);
+  f->group_level = level;
+  return f;
+}
+
 Frisket* shape_to_frisket(shape* s, int16_t pass) {
-  if (!s || pass != kFillPass) return nullptr;
+  if (!s) return nullptr;
+  if (pass == kStrokePass) return stroke_outline_frisket(s);
   return fill_frisket(*s, 1);
 }

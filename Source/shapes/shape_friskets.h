@@ -11,6 +11,9 @@ struct Frisket;
 // marked; non-zero winding adds kFrisketWinding.
 constexpr uint32_t kShapeFrisketFlags = 0xA00A;
 
-// A new frisket of the pass's area, in no list; null without memory, for a shape without
-// points, and for the stroke pass, whose outline shapes cannot give as a frisket.
+// A new empty frisket named after the shape (its name cut to 32 bytes) at the depth level (1 for
+// a frisket of a picture's list, one more for each depth of members); null without memory.
+Frisket* new_shape_frisket(const shape& s, int16_t level);
+// A new frisket of the pass's area (the fill, or the stroke's outline), in no list; null without
+// memory or for a shape without points (or without stroke width for the stroke pass).
 Frisket* shape_to_frisket(shape* s, int16_t pass);

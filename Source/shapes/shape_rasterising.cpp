@@ -1,5 +1,6 @@
 #include "shapes/shape_rasterising.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -8,7 +9,15 @@
 #include "document/tree/shape.h"
 #include "PicDB/picture_database.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_friskets.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_records.h"
 #include "shapes/shape_rendering.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
+#include "tbx_rect.h"
 #include "windows/view/FixedAffine.h"
 
 namespace {
@@ -54,6 +63,78 @@ layer* make_drawn_layer(const ShortRect& bounds, int16_t composite_method,
   return l;
 }
 
+bool render_shape_into_layer(shape* s, layer* target, int16_t pass) {
+  IPictureDatabase* db = target ? target->plane_database(plane_colour) : nullptr;
+  if (!s || !db) return false;
+  const ShortRect local{static_cast<int16_t>(target->bounds.top - target->origin_v),
+                        static_cast<int16_t>(target->bounds.left - target->origin_h),
+                        static_cast<int16_t>(target->bounds.bottom - target->origin_v),
+                        static_cast<int16_t>(target->bounds.right - target->origin_h)};
+  const uint32_t clear = (pass == kFillPass ? s->fill_colour : s->stroke_colour) | kClearPixel;
+  constexpr int16_t side = RIP::kTileSide;
+  bool whole = true;
+  if (local.bottom > local.top && local.right > local.left) {
+    for (int16_t row = static_cast<int16_t>(local.top / side); whole && row <= (local.bottom - 1) / side; ++row) {
+      for (int16_t column = static_cast<int16_t>(local.left / side); column <= (local.right - 1) / side; ++column) {
+        const ShortRect tile{static_cast<int16_t>(row * side), static_cast<int16_t>(column * side),
+                             static_cast<int16_t>((row + 1) * side), static_cast<int16_t>((column + 1) * side)};
+        ShortRect part{};
+        if (!tbx_intersect_rect(&tile, &local, &part)) continue;
+        ITile* t = db->load_tile(column, row, true, false);
+        if (!t || !t->pixels()) {
+          whole = false;
+          break;
+        }
+        t->Lock();
+        std::fill(t->pixels(), t->pixels() + side * side, clear);
+        const ShortRect document{static_cast<int16_t>(part.top + target->origin_v),
+                                 static_cast<int16_t>(part.left + target->origin_h),
+                                 static_cast<int16_t>(part.bottom + target->origin_v),
+                                 static_cast<int16_t>(part.right + target->origin_h)};
+        const ShortRect in_tile{static_cast<int16_t>(part.top - tile.top), static_cast<int16_t>(part.left - tile.left),
+                                static_cast<int16_t>(part.bottom - tile.top),
+                                static_cast<int16_t>(part.right - tile.left)};
+        render_shape_to_buffer(s, document, 1, t->pixels(), side, side, in_tile, pass, 1, 0);
+        t->Unlock();
+      }
+    }
+  }
+  target->name = s->name;
+  target->attributes.opacity = pass == kFillPass ? shape_fill_opacity(*s) : shape_stroke_opacity(*s);
+  target->selected = 0;
+  target->mask_bounds = target->bounds;
+  target->attributes.masking[0] = 1;  // shown by its own transparency
+  target->attributes.masking[1] = 0;
+  return whole;
+}
+
+namespace {
+
+// A layer over the shape's pixel bounds with the pass drawn into it and the pass's area as its
+// frisket, placed by the layer's origin.
+layer* pass_layer(shape* s, int16_t pass) {
+  const ShortRect r = s->bounds;
+  layer* l = create_layer_for_rect(nullptr, r, kClearPixel);
+  if (!l) return nullptr;
+  l->bounds = r;
+  l->origin_h = r.left;
+  l->origin_v = r.top;
+  if (pass == kFillPass) orient_shape_contours(s, 1);
+  if (!render_shape_into_layer(s, l, pass)) {
+    release_cruiser(l);
+    return nullptr;
+  }
+  l->composite_method = pass_method(*s, pass);
+  if (Frisket* f = shape_to_frisket(s, pass)) {
+    offset_frisket(f, FixedPoint{-l->origin_h * kOne, -l->origin_v * kOne});
+    if (!l->friskets.next) list_head_init(l->friskets);
+    list_append(l->friskets, f->link);
+  }
+  return l;
+}
+
+}  // namespace
+
 bool rasterize_shape_to_layers(cruiser* item, layer** fill, layer** stroke) {
   *fill = nullptr;
   *stroke = nullptr;
@@ -62,13 +143,9 @@ bool rasterize_shape_to_layers(cruiser* item, layer** fill, layer** stroke) {
   const bool wants_fill = (s->flags & kShapeFill) != 0;
   const bool wants_stroke = (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0;
   if (!wants_fill && !wants_stroke) return false;
-  auto part = [&](int16_t pass) {
-    return make_drawn_layer(s->bounds, pass_method(*s, pass), [&](uint32_t* pixels, int16_t rows, int16_t width, const FixedAffine& a) {
-      render_shape_with_affine(s, a, pass, pixels, rows, width, CoverageTarget::kLayerPixels);
-    });
-  };
-  if (wants_fill && !(*fill = part(kFillPass))) return false;
-  if (wants_stroke && !(*stroke = part(kStrokePass))) {
+  update_object_bounds(s);
+  if (wants_fill && !(*fill = pass_layer(s, kFillPass))) return false;
+  if (wants_stroke && !(*stroke = pass_layer(s, kStrokePass))) {
     if (*fill) release_cruiser(*fill);
     *fill = nullptr;
     return false;

@@ -3,82 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <vector>
 
 #include "composite_methods.h"
-#include "windows/view/FixedAffine.h"
 #include "document/tree/shape.h"
 #include "rip.h"
 #include "shapes/scan_converter.h"
 #include "shapes/shape_fields.h"
-#include "shapes/shape_geometry.h"
+#include "shapes/shape_walker.h"
+#include "shapes/stroke_outline.h"
+#include "tbx_fixed.h"
+#include "tbx_memory.h"
+#include "windows/view/FixedAffine.h"
 
 namespace {
 
-// Rendering flattens to a quarter pixel in the buffer, whatever the shape's own flatness.
+constexpr double kOne = 65536.0;
+// Curves are flattened to a quarter pixel of the buffer, whatever the shape's own flatness.
 constexpr double kRenderTolerance = 0.25;
-constexpr int kRoundJoinSides = 16;
+constexpr int32_t kFullCoverage = 0x10000;
 
-struct Mapped {
-  double x, y;
-};
+uint32_t* span_scratch = nullptr;
 
-Mapped map(const FixedAffine& a, CurvePoint p) {
-  double q[2] = {static_cast<double>(p.x), static_cast<double>(p.y)};
-  a.ApplyExact(q);
-  return Mapped{q[0] / 65536.0, q[1] / 65536.0};
-}
-
-// The scale of the affine, so that curves are flattened finely enough for the buffer.
-double buffer_scale(const FixedAffine& a) {
-  const double det = (static_cast<double>(a.xx) * a.yy - static_cast<double>(a.yx) * a.xy) / 4294967296.0;
-  return std::sqrt(std::fabs(det));
-}
-
-void add_polygon(ScanConverter& sc, const std::vector<Mapped>& poly) {
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const Mapped& a = poly[i];
-    const Mapped& b = poly[(i + 1) % poly.size()];
-    sc.add_edge(a.x, a.y, b.x, b.y);
-  }
-}
-
-// Counter-clockwise everywhere, so that the non-zero rule unites the pieces of the stroke.
-void add_oriented(ScanConverter& sc, std::vector<Mapped> poly) {
-  double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const Mapped& a = poly[i];
-    const Mapped& b = poly[(i + 1) % poly.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (area < 0) std::reverse(poly.begin(), poly.end());
-  add_polygon(sc, poly);
-}
-
-// A stroke as the union of one quadrilateral per straight piece and a disc at every vertex
-// (round joins and caps).
-void add_stroke_edges(ScanConverter& sc, const std::vector<Mapped>& pts, bool closed, double half) {
-  const size_t n = pts.size();
-  if (n == 0 || half <= 0) return;
-  const size_t pieces = closed ? n : n - 1;
-  for (size_t i = 0; i < pieces; ++i) {
-    const Mapped& a = pts[i];
-    const Mapped& b = pts[(i + 1) % n];
-    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    if (len == 0) continue;
-    const double nx = -dy / len * half, ny = dx / len * half;
-    add_oriented(sc, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
-  }
-  for (const Mapped& p : pts) {
-    std::vector<Mapped> disc;
-    for (int k = 0; k < kRoundJoinSides; ++k) {
-      const double t = 2.0 * std::numbers::pi * k / kRoundJoinSides;
-      disc.push_back(Mapped{p.x + half * std::cos(t), p.y + half * std::sin(t)});
-    }
-    add_oriented(sc, disc);
-  }
-}
+bool normal_method(int16_t method) { return method == kCompositeNormal || method == kCompositeNormalAlike; }
 
 uint32_t blend(uint32_t under, uint32_t colour, double a) {
   uint32_t out = under & 0xFF000000;
@@ -89,32 +36,256 @@ uint32_t blend(uint32_t under, uint32_t colour, double a) {
   return out;
 }
 
+// The plain span blender of the normal methods: the mask byte under the span is kept.
+void blend_span_plain(int32_t opacity, uint32_t* pixels, uint32_t colour, const int32_t* coverage, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double a = (static_cast<double>(coverage[i]) / kOne) * (opacity / kOne);
+    pixels[i] = blend(pixels[i], colour, a);
+  }
+}
+
+// ---- The fill outline, walked point by point --------------------------------------------------
+
+struct FillEdges {
+  ScanConverter* converter = nullptr;
+  FixedAffine to_band;
+  int32_t band_height = 0;
+  const ShapeControlPoint* first = nullptr;
+  int16_t segments = 0;
+};
+FillEdges* fill_edges = nullptr;
+
+CurvePoint to_band(const int32_t p[2]) {
+  double q[2] = {static_cast<double>(p[0]), static_cast<double>(p[1])};
+  fill_edges->to_band.ApplyExact(q);
+  return CurvePoint{q[0] / kOne, q[1] / kOne};
+}
+
+void edge(const CurvePoint& a, const CurvePoint& b) { fill_edges->converter->add_edge(a.x, a.y, b.x, b.y); }
+
+bool same(const int32_t a[2], const int32_t b[2]) { return a[0] == b[0] && a[1] == b[1]; }
+
+void start_fill_contour(shape* s, ShapeControlPoint* first) {
+  fill_edges->first = first;
+  fill_edges->segments = (s->flags & kShapeOpen) ? static_cast<int16_t>(s->point_count - 1) : s->point_count;
+}
+
+int16_t add_fill_segment(ShapeControlPoint* point, int32_t*, int32_t*, int32_t*) {
+  if (point - fill_edges->first >= fill_edges->segments) return 0;
+  const ShapeControlPoint& next = point[1];
+  const CurvePoint p0 = to_band(point->anchor), p3 = to_band(next.anchor);
+  // Straight when both controls lie on an end of the segment (judged in document units).
+  const bool straight = (same(point->out_control, point->anchor) || same(point->out_control, next.anchor)) &&
+                        (same(point->in_control_next, point->anchor) || same(point->in_control_next, next.anchor));
+  if (straight) {
+    edge(p0, p3);
+    return 0;
+  }
+  const CurvePoint c1 = to_band(point->out_control), c2 = to_band(point->in_control_next);
+  const double top = std::floor(std::min({p0.y, c1.y, c2.y, p3.y}));
+  const double bottom = std::ceil(std::max({p0.y, c1.y, c2.y, p3.y}));
+  const int32_t band = std::max<int32_t>(fill_edges->band_height, 0);
+  std::vector<CurvePoint> flat;
+  // A curve wholly above or below the band is one edge: it changes no winding inside it.
+  if (bottom < 0 || top >= band) {
+    edge(p0, p3);
+    return 0;
+  }
+  flatten_cubic(p0, c1, c2, p3, kRenderTolerance, flat);
+  CurvePoint from = p0;
+  for (const CurvePoint& to : flat) {
+    edge(from, to);
+    from = to;
+  }
+  return 0;
+}
+
+// An open contour is filled as if closed by a straight edge from its last anchor to its first.
+int16_t close_fill_contour(shape* s) {
+  if ((s->flags & kShapeOpen) && s->point_count > 0)
+    edge(to_band(fill_edges->first[s->point_count - 1].anchor), to_band(fill_edges->first[0].anchor));
+  return 0;
+}
+
+// Every contour of the shape and of its subpaths as edges of the converter.
+void add_shape_fill_edges(shape& s, const FixedAffine& to_band_affine, int32_t band_height, ScanConverter& converter) {
+  FillEdges run;
+  run.converter = &converter;
+  run.to_band = to_band_affine;
+  run.band_height = band_height;
+  fill_edges = &run;
+  ShapeWalker w;
+  init_shape_walker(w, kWalkPoints | kWalkDocumentCoords);
+  w.contour_start = start_fill_contour;
+  w.per_point = add_fill_segment;
+  w.contour_end = close_fill_contour;
+  walk_shape(&s, w);
+  fill_edges = nullptr;
+}
+
+struct Pass {
+  uint32_t colour;
+  int32_t opacity;  // 16.16
+  uint16_t raw_opacity;
+  int16_t method;
+};
+
+Pass pass_of(const shape& s, int16_t pass) {
+  const uint16_t raw = pass == kFillPass ? shape_fill_opacity(s) : shape_stroke_opacity(s);
+  const int shift = pass == kFillPass ? kFillCompositeShift : kStrokeCompositeShift;
+  return Pass{pass == kFillPass ? s.fill_colour : s.stroke_colour, raw == 0xFFFF ? kFullCoverage : raw, raw,
+              static_cast<int16_t>((s.flags >> shift) & kCompositeFieldMask)};
+}
+
+// The render itself: the affine maps document units to buffer units; the destination clips.
+void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16_t height, int16_t width,
+                 const ShortRect& destination, int16_t pass, uint8_t write_colour, uint8_t alpha_only) {
+  const Pass p = pass_of(s, pass);
+  if (p.raw_opacity == 0 || !pixels || width <= 0 || !shape_points(s)) return;
+  if (pass == kStrokePass && static_cast<int32_t>(s.stroke_width) <= 0) return;
+  const int32_t rows = std::abs(static_cast<int32_t>(height));
+  // The shape's pixel bounds, normalised, mapped into the buffer and met with the destination.
+  const ShortRect& b = s.bounds;
+  LongRect box;
+  box.left = std::min(b.left, b.right) * 0x10000;
+  box.top = std::min(b.top, b.bottom) * 0x10000;
+  box.right = std::max(b.left, b.right) * 0x10000;
+  box.bottom = std::max(b.top, b.bottom) * 0x10000;
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  to_buffer.TransformBounds(box);
+  const int32_t left = std::max<int32_t>({box.left >> 16, destination.left, 0});
+  const int32_t top = std::max<int32_t>({box.top >> 16, destination.top, 0});
+  const int32_t right = std::min<int32_t>({(box.right + 0xFFFF) >> 16, destination.right, width});
+  const int32_t bottom = std::min<int32_t>({(box.bottom + 0xFFFF) >> 16, destination.bottom, rows});
+  if (right <= left || bottom <= top) return;
+  ScanBitmap full;
+  full.pixels = reinterpret_cast<uint8_t*>(pixels);
+  full.row_bytes = width * 4;
+  full.width = width;
+  full.rows = rows;
+  ShapeSpanParams params;
+  params.bitmap = scan_bitmap_sub_view(full, IntRect{left, top, right, bottom});
+  params.colour = p.colour;
+  params.write_colour = write_colour;
+  params.alpha_only = alpha_only;
+  params.opacity = p.opacity;
+  params.method = p.method;
+  params.scratch = shape_span_scratch();
+  params.origin_x = left;
+  params.origin_y = top;
+  FixedAffine to_band = to_buffer;
+  to_band.tx -= left * 0x10000;
+  to_band.ty -= top * 0x10000;
+  // The stroke's pieces overlap, so they unite by the non-zero rule whatever the fill rule is.
+  ScanConverter converter(right - left, bottom - top, pass == kFillPass && (s.flags & kShapeEvenOdd));
+  if (pass == kFillPass)
+    add_shape_fill_edges(s, to_band, bottom - top, converter);
+  else
+    stroke_outline_edges(s, to_band, converter);
+  if (!write_colour && !alpha_only && !normal_method(p.method)) IRIP::float_combine_setup_shapes(p.raw_opacity, p.method);
+  converter.run([&params](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+    shape_span_writer(params, row, x, count, coverage);
+  });
+}
+
 }  // namespace
 
-void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,
-                             uint32_t colour, int32_t opacity, int16_t method) {
-  if (method == kCompositeNormal || method == kCompositeNormalAlike) {
+bool alloc_span_scratch() {
+  if (!span_scratch) span_scratch = reinterpret_cast<uint32_t*>(tbx_alloc_block(kSpanScratchPixels * 4));
+  return span_scratch != nullptr;
+}
+
+uint32_t* shape_span_scratch() {
+  alloc_span_scratch();
+  return span_scratch;
+}
+
+void shape_span_writer(ShapeSpanParams& p, int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+  uint32_t* d = p.bitmap.row(row) + x;
+  if (p.alpha_only) {
     for (int32_t i = 0; i < count; ++i) {
-      const double a = (static_cast<double>(coverage[i]) / 65536.0) * (opacity / 65536.0);
-      pixels[x + i] = blend(pixels[x + i], colour, a);
+      const uint32_t alpha = d[i] >> 24;
+      const uint32_t made =
+          coverage[i] >= kFullCoverage ? 0 : std::min<uint32_t>(alpha, 255 - (static_cast<uint32_t>(coverage[i]) >> 8));
+      d[i] = (d[i] & 0x00FFFFFF) | (made << 24);
     }
     return;
   }
-  // The tile engine's combine procedure reads each source pixel's mask byte as its transparency.
-  std::vector<uint32_t> scratch(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const int64_t a = (static_cast<int64_t>(coverage[i]) * opacity) >> 16;
-    const uint32_t mask = a >= 0x10000 ? 0 : 255 - static_cast<uint32_t>(a >> 8);
-    scratch[i] = (mask << 24) | (colour & 0x00FFFFFF);
+  if (p.write_colour) {
+    for (int32_t i = 0; i < count; ++i)
+      d[i] = coverage[i] >= kFullCoverage
+                 ? p.colour
+                 : (p.colour & 0x00FFFFFF) | ((255 - (static_cast<uint32_t>(coverage[i]) >> 8)) << 24);
+    return;
   }
-  IRIP::SetCombineCoordinates(x, row);
-  IRIP::GetFloatCombineProc()(pixels + x, scratch.data(), static_cast<int16_t>(count));
+  if (normal_method(p.method)) {
+    blend_span_plain(p.opacity, d, p.colour, coverage, count);
+    return;
+  }
+  // Long spans go through the scratch row a row's length at a time.
+  for (int32_t done = 0; done < count; done += kSpanScratchPixels) {
+    const int32_t n = std::min(count - done, kSpanScratchPixels);
+    uint32_t* s = p.scratch;
+    if (!s) return;
+    if (p.scratch_filled < n) {
+      std::fill(s + p.scratch_filled, s + n, p.colour & 0x00FFFFFF);
+      p.scratch_filled = static_cast<uint16_t>(n);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t a = tbx_fixed_mul(coverage[done + i], p.opacity);
+      const uint32_t mask = a >= kFullCoverage ? 0 : 255 - (static_cast<uint32_t>(std::max(a, 0)) >> 8);
+      s[i] = (s[i] & 0x00FFFFFF) | (mask << 24);
+    }
+    IRIP::SetCombineCoordinates(p.origin_x + x + done, p.origin_y + row);
+    IRIP::GetFloatCombineProc()(d + done, s, static_cast<int16_t>(n));
+  }
+}
+
+void render_shape_to_buffer(cruiser* item, const ShortRect& document_rect, int16_t divisor, uint32_t* pixels,
+                            int16_t height, int16_t width, const ShortRect& destination, int16_t pass,
+                            uint8_t write_colour, uint8_t alpha_only) {
+  auto* s = dynamic_cast<shape*>(item);
+  if (!s || divisor <= 0) return;
+  FixedAffine a;
+  a.xx = a.yy = tbx_fixed_ratio(1, divisor);
+  a.tx = destination.left * 0x10000 - document_rect.left * 0x10000 / divisor;
+  a.ty = destination.top * 0x10000 - document_rect.top * 0x10000 / divisor;
+  render_pass(*s, a, pixels, height, width, destination, pass, write_colour, alpha_only);
+}
+
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, uint32_t* pixels, int16_t height,
+                              int16_t width, const ShortRect& destination, int16_t pass) {
+  auto* s = dynamic_cast<shape*>(item);
+  if (!s) return;
+  FixedAffine a = doc_to_buffer;
+  a.tx += destination.left * 0x10000;
+  a.ty += destination.top * 0x10000;
+  render_pass(*s, a, pixels, height, width, destination, pass, 0, 0);
+}
+
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, int16_t pass, uint32_t* buffer,
+                              int16_t rows, int16_t width) {
+  render_shape_with_affine(item, doc_to_buffer, buffer, rows, width, ShortRect{0, 0, rows, width}, pass);
+}
+
+void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,
+                             uint32_t colour, int32_t opacity, int16_t method) {
+  ShapeSpanParams params;
+  params.bitmap.pixels = reinterpret_cast<uint8_t*>(pixels);
+  params.bitmap.width = x + count;
+  params.bitmap.rows = 1;
+  params.colour = colour;
+  params.opacity = opacity;
+  params.method = method;
+  params.scratch = shape_span_scratch();
+  params.origin_y = row;
+  shape_span_writer(params, 0, x, count, coverage);
 }
 
 void lay_coverage_span_in_layer(uint32_t* pixels, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
                                 int32_t opacity) {
   for (int32_t i = 0; i < count; ++i) {
-    const double o = std::clamp(static_cast<double>(coverage[i]) / 65536.0 * (opacity / 65536.0), 0.0, 1.0);
+    const double o = std::clamp(static_cast<double>(coverage[i]) / kOne * (opacity / kOne), 0.0, 1.0);
     if (o <= 0) continue;
     uint32_t& d = pixels[x + i];
     const double below = (255 - (d >> 24)) / 255.0;
@@ -126,42 +297,4 @@ void lay_coverage_span_in_layer(uint32_t* pixels, int32_t x, int32_t count, cons
     }
     d = out;
   }
-}
-
-void render_shape_with_affine(cruiser* item, const FixedAffine& a, int16_t pass, uint32_t* buffer, int16_t rows,
-                              int16_t width, CoverageTarget target) {
-  auto* s = dynamic_cast<shape*>(item);
-  if (!s || !buffer || rows <= 0 || width <= 0 || !shape_points(*s)) return;
-  const uint16_t raw_opacity = pass == kFillPass ? shape_fill_opacity(*s) : shape_stroke_opacity(*s);
-  if (raw_opacity == 0) return;
-  const int32_t opacity = raw_opacity == 0xFFFF ? 0x10000 : raw_opacity;
-  const uint32_t colour = pass == kFillPass ? s->fill_colour : s->stroke_colour;
-  const int shift = pass == kFillPass ? kFillCompositeShift : kStrokeCompositeShift;
-  const int16_t method = static_cast<int16_t>((s->flags >> shift) & kCompositeFieldMask);
-  const double scale = buffer_scale(a);
-  const double tolerance = scale > 0 ? kRenderTolerance / scale * 65536.0 : 65536.0;
-  const double half = static_cast<int32_t>(s->stroke_width) / 65536.0 * 0.5 * scale;
-  if (pass == kStrokePass && half <= 0) return;
-  ScanConverter sc(width, rows, pass == kFillPass && (s->flags & kShapeEvenOdd));
-  walk_shape_contours(*s, tolerance, [&](const std::vector<CurvePoint>& contour, bool closed) {
-    std::vector<Mapped> pts;
-    pts.reserve(contour.size());
-    for (const CurvePoint& p : contour) pts.push_back(map(a, p));
-    // An open contour is filled as if closed by a straight edge back to its start.
-    if (pass == kFillPass)
-      add_polygon(sc, pts);
-    else
-      add_stroke_edges(sc, pts, closed, half);
-  });
-  if (target == CoverageTarget::kLayerPixels) {
-    sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-      lay_coverage_span_in_layer(buffer + static_cast<ptrdiff_t>(row) * width, x, count, coverage, colour, opacity);
-    });
-    return;
-  }
-  if (method != kCompositeNormal && method != kCompositeNormalAlike) IRIP::float_combine_setup_shapes(raw_opacity, method);
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    composite_coverage_span(buffer + static_cast<ptrdiff_t>(row) * width, x, row, count, coverage, colour, opacity,
-                            method);
-  });
 }

@@ -81,18 +81,10 @@ uint16_t portable_code(uint32_t code) {
   return converted;
 }
 
-// One character code as text bytes: high byte first for a double-byte code on a Japanese system.
-std::string code_bytes(uint32_t code) {
-  std::string bytes;
-  if (QZIsJapanSystem() && code > 255) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));
-  bytes.push_back(static_cast<char>(code & 0xFF));
-  return bytes;
-}
-
 // The glyph codes of a run as text bytes.
 std::string run_bytes(const std::vector<PlacedGlyph>& glyphs, int32_t start, int32_t end) {
   std::string bytes;
-  for (int32_t i = start; i < end; ++i) bytes += code_bytes(glyphs[static_cast<size_t>(i)].code);
+  for (int32_t i = start; i < end; ++i) bytes += character_code_bytes(glyphs[static_cast<size_t>(i)].code);
   return bytes;
 }
 
@@ -593,7 +585,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
   std::string pasted;
   size_t kept = 0;
   for (; kept < codes.size(); ++kept) {
-    const std::string one = code_bytes(codes[kept]);
+    const std::string one = character_code_bytes(codes[kept]);
     if (pasted.size() + one.size() > room) break;
     pasted += one;
   }
@@ -612,6 +604,13 @@ bool CTextPlacement::PasteText(const char* bytes) {
   }
   changed.Union(GetDisplayBounds());
   return owner ? owner->redraw_area_status(changed) : true;
+}
+
+std::string character_code_bytes(uint32_t code) {
+  std::string bytes;
+  if (QZIsJapanSystem() && code > 255) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));
+  bytes.push_back(static_cast<char>(code & 0xFF));
+  return bytes;
 }
 
 std::string CTextPlacement::GetText() const { return run_bytes(glyphs, 0, character_count()); }

@@ -16,6 +16,8 @@
 class TQZFont;
 class CTextPlacement;
 class BrslEditArea;
+class canvas;
+class cruiser_group;
 struct TbxCGrafPort;
 
 // A press handed to the text by the text tool: the point in document coordinates, the view and
@@ -48,6 +50,12 @@ struct PlacedGlyph {
   // The document rectangle of the outline's anchors and control points (cached).
   FloatRect Bounds();
   void FreeOutline() { shapes.clear(); }
+  // Each contour of the glyph that holds no other becomes a shape with its holes as subpaths,
+  // mapped as the glyph is drawn, composited by method, named with the character and put first
+  // in the group. The shadow's are moved by the shadow offset and take its colour and opacity.
+  void AddShapes(canvas* c, cruiser_group* group, int16_t method) const;
+  void AddShadowShapes(canvas* c, cruiser_group* group, int16_t method, uint32_t shadow_colour,
+                       float shadow_opacity) const;
 
   uint32_t code = 0;
   std::vector<GlyphOutlineRecord> shapes;
@@ -82,12 +90,17 @@ class CTextPlacement : public CObjectPlacement {
   void GetPixelSize(float* x, float* y) const override;
   FloatRect GetGlyphBounds() const override;
   void UnplaceAll() override;
+  void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx, double dy) const override;
 
   // Frees every glyph's outline and the glyphs.
   void ReleaseGlyphs();
   void DeleteAllGlyphs() { ReleaseGlyphs(); }
 
   bool IsEmpty() const { return glyphs.empty(); }
+  // The glyphs as shapes in the group, in the text's or the shadow's composite method; the last
+  // glyph's shapes end up first.
+  void AddShapes(canvas* c, cruiser_group* group) const;
+  void AddShadowShapes(canvas* c, cruiser_group* group) const;
   int32_t character_count() const { return static_cast<int32_t>(glyphs.size()); }
 
   // Style setters: the text record has stored the same value first. False when the lines could
@@ -221,6 +234,9 @@ class CTextPlacement : public CObjectPlacement {
   void Invalidate(const FloatRect& box) const;
   void RebuildCachedBounds();
 };
+
+// One character code as text bytes: high byte first for a double-byte code on a Japanese system.
+std::string character_code_bytes(uint32_t code);
 
 // Raised by a font change: the next outline that cannot be built shows an alert once.
 extern uint8_t g_font_just_changed;

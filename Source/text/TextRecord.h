@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ShortPoint.h"
+#include "tbx_basics.h"
 #include "text/CTextPlacement.h"
 #include "text/curve/DTCurveTransformation.h"
 #include "text/geometry/float_geometry.h"
@@ -118,7 +119,15 @@ struct TextRecord {
   // The text typed again through the keyboard's path when requested_text differs from the
   // laid-out text; 1 when it did.
   int32_t retype_text();
-  int32_t read_curve_record(const uint8_t** position);
+  // The record as the portable block native files and duplication use; null without memory.
+  // The caller frees it.
+  TbxHandle write_to_block() const;
+  // Applies a stored block through the setters. A null block, or a text or font name too long
+  // for the record, leaves it as it is and counts as read; a damaged block, a fill or curve
+  // record that cannot be read or no font gives false (what was applied before stays).
+  // byte_order is handed to the curve's reader (0 for files).
+  bool read_from_block(TbxHandle block, uint8_t byte_order);
+  int32_t read_curve_record(const uint8_t** position, const uint8_t* end);
   void write_curve_record(uint8_t** position) const;
   int32_t curve_record_size() const;
 

@@ -1,6 +1,5 @@
 #include "text/text_commands.h"
 
-#include "app/dialogs/feature_availability.h"
 #include "commands/control_binding.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -258,7 +257,5 @@ void reset_text_tool() {
   set_text_tracking(0);
   commit_text_tracking();
 }
-
-void convert_text_to_shapes() { report_feature_unavailable("Convert Text to Shapes"); }
 
 bool text_layer_has_effect(cruiser*) { return false; }

@@ -51,6 +51,5 @@ void set_text_shadow_color(uint32_t colour);
 void set_text_color_from_current(bool live);
 void reset_text_tool();
 
-void convert_text_to_shapes();
 // Whether the text layer's first effect is active; no text layer has effects yet.
 bool text_layer_has_effect(cruiser* layer);

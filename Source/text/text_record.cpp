@@ -69,11 +69,6 @@ TQZFont* font_named_by_default() {
   return nullptr;
 }
 
-TQZFont* first_installed_font() {
-  TFontList* list = TFontList::GetFontList();
-  return list && list->Count() > 0 ? list->At(0) : nullptr;
-}
-
 // The next character code of a system-code-page text: on a Japanese system a lead byte and its
 // trail byte form one code.
 uint32_t next_code(const char*& p) {
@@ -91,6 +86,11 @@ uint32_t next_code(const char*& p) {
 }
 
 }  // namespace
+
+TQZFont* first_installed_font() {
+  TFontList* list = TFontList::GetFontList();
+  return list && list->Count() > 0 ? list->At(0) : nullptr;
+}
 
 TextRecord::~TextRecord() { destroy(); }
 
@@ -695,7 +695,9 @@ int32_t TextRecord::retype_text() {
   return 1;
 }
 
-int32_t TextRecord::read_curve_record(const uint8_t** position) { return curve.ReadRecord(position, 0); }
+int32_t TextRecord::read_curve_record(const uint8_t** position, const uint8_t* end) {
+  return curve.ReadRecord(position, end, 0);
+}
 
 void TextRecord::write_curve_record(uint8_t** position) const { curve.WriteRecord(position); }
 

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+class TQZFont;
 class canvas;
 class cruiser;
 class text_cruiser;
 struct TextRecord;
 struct ViewTransform;
 
+// The first font of the installed collection, or null when there is none.
+TQZFont* first_installed_font();
 // A text layer at point (h, v), 16.16 document pixels, rounded to whole pixels: an empty
 // rectangle there with the text anchored at it. Null when no record or layout could be made.
 text_cruiser* create_text_layer(int32_t h, int32_t v, canvas* document, ViewTransform* view);

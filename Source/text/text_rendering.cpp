@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "windows/view/FixedAffine.h"
@@ -11,7 +13,13 @@
 #include "shapes/scan_converter.h"
 #include "shapes/shape_rasterising.h"
 #include "shapes/shape_rendering.h"
+#include "app/text/string_lists.h"
+#include "document/tree/layer.h"
+#include "shapes/shape_rasterising.h"
 #include "text/TextRecord.h"
+#include "text/placement/text_render_target.h"
+#include "text/text_conversion.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -43,66 +51,6 @@ const TextRecord* visible_record(cruiser* item) {
   return r && r->placement && r->opacity > kInvisible ? r : nullptr;
 }
 
-// A glyph's outline records, mapped through the placement and into the buffer, as edges.
-struct GlyphEdges {
-  ScanConverter* sc;
-  const FixedAffine* affine;
-  const CTextPlacement* placement;
-  FloatPoint reference;
-  CurvePoint start{}, pen{};
-  bool open = false;
-
-  CurvePoint to_buffer(FloatPoint p) const {
-    FloatPoint doc;
-    placement->MapPoint(p, &doc, reference);
-    double q[2] = {doc.x * 65536.0, doc.y * 65536.0};
-    affine->ApplyExact(q);
-    return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
-  }
-  void line_to(CurvePoint p) {
-    sc->add_edge(pen.x, pen.y, p.x, p.y);
-    pen = p;
-  }
-  void close() {
-    if (open) line_to(start);
-    open = false;
-  }
-  void curve_to(CurvePoint c1, CurvePoint c2, CurvePoint end) {
-    std::vector<CurvePoint> pts;
-    flatten_cubic(pen, c1, c2, end, 0.25, pts);
-    for (const CurvePoint& p : pts) line_to(p);
-  }
-  void walk(const PlacedGlyph& g) {
-    reference = g.Centre();
-    for (const GlyphOutlineRecord& r : g.shapes) {
-      switch (r.kind) {
-        case GlyphOutlineRecord::kMove:
-          close();
-          start = pen = to_buffer(r.anchor);
-          open = true;
-          break;
-        case GlyphOutlineRecord::kLine:
-          line_to(to_buffer(r.anchor));
-          break;
-        case GlyphOutlineRecord::kQuadratic: {
-          // The quadratic as the cubic with the same shape.
-          const CurvePoint p0 = pen, q = to_buffer(r.control1), p3 = to_buffer(r.anchor);
-          curve_to(CurvePoint{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)},
-                   CurvePoint{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)}, p3);
-          break;
-        }
-        case GlyphOutlineRecord::kCubic:
-          curve_to(to_buffer(r.control1), to_buffer(r.control2), to_buffer(r.anchor));
-          break;
-        case GlyphOutlineRecord::kClose:
-          close();
-          break;
-      }
-    }
-    close();
-  }
-};
-
 void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, int32_t x, int32_t y,
                uint32_t colour) {
   if (x < 0 || y < 0 || x >= width || y >= rows || x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)
@@ -131,16 +79,10 @@ void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
 void render_text_to_buffer(cruiser* item, const FixedAffine& a, uint32_t* buffer, int16_t rows, int16_t width,
                            CoverageTarget target) {
   const TextRecord* r = visible_record(item);
-  if (!r || !buffer || r->placement->IsEmpty()) return;
-  ScanConverter sc(width, rows, false);
-  GlyphEdges edges{&sc, &a, r->placement, {}};
-  for (const PlacedGlyph& g : r->placement->glyphs) edges.walk(g);
-  const int32_t opacity = static_cast<int32_t>(std::lround(std::clamp(r->opacity, 0.0f, 1.0f) * 65536.0f));
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    uint32_t* pixels = buffer + static_cast<ptrdiff_t>(row) * width;
-    if (target == CoverageTarget::kLayerPixels) lay_coverage_span_in_layer(pixels, x, count, coverage, r->color, opacity);
-    else composite_coverage_span(pixels, x, row, count, coverage, r->color, opacity, 0);
-  });
+  if (!r || !buffer || r->placement->IsEmpty() || rows == 0 || width <= 0) return;
+  const int32_t height = rows < 0 ? -rows : rows;
+  const TextRenderTarget t{buffer, width, height, IntRect{0, 0, width, height}, &a, target};
+  r->placement->RenderColor(t);
 }
 
 void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* buffer, int16_t rows, int16_t width,
@@ -208,15 +150,63 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
             to_buffer({p.caret_point.x, p.caret_point.y + (1.0f - kLineAscent) * h}, reference), kMarkerColour);
 }
 
+namespace {
+
+// A clear layer over the rectangle in the colour, its transparency from the coverage that
+// alpha writes; the layer carries the opacity and the composite method.
+layer* rendered_layer(const IntRect& rect, uint32_t colour, float opacity, int16_t method,
+                      const std::function<void(const TextRenderTarget&)>& alpha) {
+  const ShortRect bounds{static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.bottom),
+                         static_cast<int16_t>(rect.right)};
+  layer* l = make_drawn_layer(bounds, method, [&](uint32_t* pixels, int16_t rows, int16_t width, const FixedAffine& to_layer) {
+    std::fill(pixels, pixels + static_cast<ptrdiff_t>(rows) * width, (colour & 0x00FFFFFFu) | 0xFF000000u);
+    alpha(TextRenderTarget{pixels, width, rows, IntRect{0, 0, width, rows}, &to_layer, CoverageTarget::kLayerPixels});
+  });
+  if (l) l->attributes.opacity = opacity == 1.0f ? 0xFFFF : static_cast<uint16_t>(static_cast<int32_t>(opacity * 65536.0f + 0.5f));
+  return l;
+}
+
+IntRect clamp_to_short(const IntRect& r) {
+  const auto c = [](int32_t v) { return std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); };
+  return IntRect{c(r.left), c(r.top), c(r.right), c(r.bottom)};
+}
+
+}  // namespace
+
 bool rasterize_text_to_layers(cruiser* item, layer** main, layer** shadow, bool* shadow_first) {
   *main = nullptr;
   *shadow = nullptr;
-  const TextRecord* r = visible_record(item);
-  if (!r || r->placement->IsEmpty()) return false;
+  auto* t = dynamic_cast<text_cruiser*>(item);
+  TextRecord* r = t ? t->text_record : nullptr;
+  if (!r || !r->placement) return false;
+  CTextPlacement& p = *r->placement;
+  const bool want_text = !p.IsEmpty() && r->opacity != 0;
+  const bool want_shadow = !p.IsEmpty() && r->shadow_method != 0 && r->shadow_opacity != 0;
   *shadow_first = r->shadow_method != kShadowOverText;
-  *main = make_drawn_layer(item->bounds, r->composite_method,
-                           [&](uint32_t* pixels, int16_t rows, int16_t width, const FixedAffine& to_layer) {
-                             render_text_to_buffer(item, to_layer, pixels, rows, width, CoverageTarget::kLayerPixels);
-                           });
-  return *main != nullptr;
+  if (!want_text && !want_shadow) return true;
+  p.UpdateBounds();
+  const IntRect text_rect = clamp_to_short(p.GetTextBounds().RoundOut());
+  IntRect shadow_rect = clamp_to_short(p.GetShadowBounds().RoundOut());
+  if (r->shadow_method == kShadowOverText)
+    shadow_rect = IntRect{std::min(shadow_rect.left, text_rect.left), std::min(shadow_rect.top, text_rect.top),
+                          std::max(shadow_rect.right, text_rect.right), std::max(shadow_rect.bottom, text_rect.bottom)};
+  // Nothing is drawn while the text itself is invisible, its shadow included.
+  const bool drawn = r->opacity > kInvisible;
+  if (want_text) {
+    *main = rendered_layer(text_rect, r->color, r->opacity, r->composite_method, [&](const TextRenderTarget& target) {
+      if (drawn) p.RenderTextAlpha(target);
+    });
+    if (!*main) return false;
+    (*main)->name = item->name;
+  }
+  if (want_shadow) {
+    *shadow = rendered_layer(shadow_rect, r->shadow_color, r->shadow_opacity, r->shadow_composite_method,
+                             [&](const TextRenderTarget& target) {
+                               if (drawn) p.RenderShadowAlpha(target);
+                             });
+    if (!*shadow) return false;
+    std::wstring name;
+    if (get_indexed_wstring(name, kShadowLayerNameList, kShadowLayerNameItem)) (*shadow)->name = plat::to_utf8(name);
+  }
+  return true;
 }

@@ -1,5 +1,5 @@
-// Drawing text layers into pixel buffers: the glyphs in the text colour at the text's opacity,
-// and, while the text is edited, its frame and caret over them.
+// Drawing text layers into pixel buffers: the glyphs with their shadow and blur in their colours
+// at their opacities, and, while the text is edited, its frame and caret over them.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,10 @@ void render_text_to_buffer(cruiser* text_layer, const FixedAffine& doc_to_buffer
 void draw_text_edit_decorations(cruiser* text_layer, const FixedAffine& doc_to_buffer, uint32_t* buffer,
                                 int16_t rows, int16_t width, const ShortRect& clip);
 
-// The text made into pixels for the operations that turn items into one image layer: its glyphs
-// in a new transparent layer over its bounds carrying the text's composite method. The window
-// draws no shadow, so none is made either (shadow stays null); shadow_first tells the order the
-// two would be laid in (all shadow modes but 2 put the shadow below). False when the text is
-// empty, not visible or a layer cannot be made.
+// The text and its shadow made into pixels for the operations that turn items into image
+// layers: each in a new layer over its bounds (an inner shadow's over the text's too), in its
+// colour with its coverage as the transparency, carrying its opacity and composite method;
+// null when not wanted (no characters, opacity 0, no shadow). shadow_first tells the order they
+// are laid in (every shadow mode but the inner shadow puts it below). False only when a layer
+// could not be made (one made before stays the caller's).
 bool rasterize_text_to_layers(cruiser* text_layer, layer** main, layer** shadow, bool* shadow_first);

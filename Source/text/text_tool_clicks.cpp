@@ -14,7 +14,15 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "commands/control_binding.h"
+#include "shapes/shape_editing.h"
 #include "text/CTextPlacement.h"
+#include "text/font_names.h"
+#include "text/text_commands.h"
+#include "view/current_grid.h"
+#include "view/grid_commands.h"
+#include "view/guide_snapping.h"
+#include "windows/BrslEditArea.h"
 #include "text/TextRecord.h"
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
@@ -58,22 +66,73 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   return layer;
 }
 
+FixedPoint text_press_point(const Vantyr::Brisal::Tools::DocMousePoint& point) {
+  FixedPoint p{point.doc_h * 65536, point.doc_v * 65536};
+  if (grid_shown() && snap_to_grid()) {
+    snap_point_to_grid(&p);
+  } else if (point.view && guides_snap(point.doc)) {
+    ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+    snap_point_to_guides(point.doc, &window);
+    p = point.view->WindowPointToDocFixed(window);
+  }
+  return p;
+}
+
+namespace {
+
+// A new text layer takes what it can of the palette; whatever it changed there is put back, a
+// justification by applying it to the new layer as a step of its own.
+struct PaletteSettingsKept {
+  PaletteSettingsKept() : font_index(text_palette_state().font_index), point_size(text_palette_state().point_size),
+                          justification(text_palette_state().justification) {}
+  void put_back() const {
+    TextPaletteState& s = text_palette_state();
+    if (s.font_index != font_index) {
+      s.font_index = font_index;
+      set_font_menu_index(font_index);
+      set_bound_controls_short(kTextFontControl, static_cast<int16_t>(font_index - 1), false);
+    }
+    if (s.point_size != point_size) {
+      s.point_size = point_size;
+      set_bound_controls_long(kTextPointSizeControl, point_size, false);
+    }
+    if (s.justification != justification) set_text_justification(justification);
+  }
+  int16_t font_index;
+  int32_t point_size;
+  int16_t justification;
+};
+
+}  // namespace
+
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   canvas* c = point.doc;
   if (!c) return;
+  // With the command key the press selects and moves shapes instead.
+  if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+    shape_selection_command_click(point);
+    return;
+  }
+  const FixedPoint at = text_press_point(point);
+  const bool snapped = at.x != point.doc_h * 65536 || at.y != point.doc_v * 65536;
   // A press on the frame of the text being edited places its caret or selects in it.
   if (text_cruiser* edited = text_layer_being_edited(c)) {
     TextRecord* record = edited->text_record;
-    const TextPointerEvent event{FloatPoint{static_cast<float>(point.doc_h) + 0.5f, static_cast<float>(point.doc_v) + 0.5f},
-                                 point.view, point.port ? &point.port->port : nullptr, point.modifiers};
+    const FloatPoint pressed = snapped ? FloatPoint{at.x / 65536.0f, at.y / 65536.0f}
+                                       : FloatPoint{static_cast<float>(point.doc_h) + 0.5f,
+                                                    static_cast<float>(point.doc_v) + 0.5f};
+    const TextPointerEvent event{pressed, point.view, point.port ? &point.port->port : nullptr, point.modifiers};
     if (record->placement && record->track_mouse(event.point, event)) return;
   }
   text_cruiser* hit = text_layer_at_point(c, point.doc_h, point.doc_v);
   if (hit && hit != c->current_layer) discard_empty_text_layer_quietly(c);
+  bool made = false;
+  const PaletteSettingsKept kept;
   if (!hit) {
     discard_empty_text_layer_quietly(c);
-    hit = start_text_layer_at(c, point.doc_h * 65536, point.doc_v * 65536);
+    hit = start_text_layer_at(c, at.x, at.y);
     if (!hit) return;
+    made = true;
     point_text_palette_at(0);
   } else if (!hit->selected || c->current_layer != hit) {
     deselect_all_layers(c);
@@ -81,6 +140,7 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     hit->selected = 1;
   }
   load_text_palette_from_layer(hit);
+  if (made) kept.put_back();
   if (TextRecord* record = hit->text_record; record && record->placement) {
     record->set_caret(static_cast<int32_t>(record->character_count()));
     record->placement->RestartCaretBlink(tbx_ticks_since_start());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "document/tree/FixedPoint.h"
 #include "tools/DocMousePoint.h"
 
 class canvas;
@@ -16,7 +17,11 @@ constexpr int16_t kTextLayerCreationOperation = 309;
 constexpr int16_t kNewTextLayerNameList = 1;
 constexpr int16_t kNewTextLayerNameItem = 635;
 
+// With the command key the press goes to the shapes' selection instead; the press point snaps
+// to the shown grid when snapping to it is on, else to the guides when they catch it.
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point);
+// The press point in 16.16 document pixels, snapped as a new text layer starts there.
+FixedPoint text_press_point(const Vantyr::Brisal::Tools::DocMousePoint& point);
 // The front-most text layer whose text lies under the document pixel, or null.
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v);
 // A new empty text layer on top of the stack starting at (h, v) (16.16), as one undo step, made

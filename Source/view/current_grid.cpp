@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/contents_manager.h"
+#include "prefs/named_presets.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -15,19 +16,13 @@ void grid_name(unsigned char* out) {
   std::memcpy(out + 1, kCurrentGridName, n);
 }
 
-// Makes the preference file current for its lifetime.
-class PreferenceFileScope {
- public:
-  explicit PreferenceFileScope(int16_t file) : previous_(tbx_selected_resource_file()) {
-    tbx_select_resource_file(file);
-  }
-  ~PreferenceFileScope() { tbx_select_resource_file(previous_); }
-  PreferenceFileScope(const PreferenceFileScope&) = delete;
-  PreferenceFileScope& operator=(const PreferenceFileScope&) = delete;
+constexpr int32_t kGridBytes = static_cast<int32_t>(sizeof(GridSettings));
 
- private:
-  int16_t previous_;
-};
+void copy_into_record(TbxHandle stored) {
+  if (tbx_get_handle_size(stored) == kGridBytes) std::memcpy(&current_grid(), *stored, sizeof(GridSettings));
+}
+
+void fill_from_record(TbxHandle record) { std::memcpy(*record, &current_grid(), sizeof(GridSettings)); }
 
 }  // namespace
 
@@ -42,51 +37,15 @@ GridFlags& grid_flags() {
 }
 
 void load_current_grid() {
-  int16_t file = preference_resource_file();
-  if (file == -1) return;
-  PreferenceFileScope scope(file);
   unsigned char name[256];
   grid_name(name);
-  TbxHandle stored = tbx_find_named_resource_in_current_file(kGridResourceType, name);
-  if (!stored) return;
-  tbx_load_resource_data(stored);
-  if (*stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(GridSettings)))
-    std::memcpy(&current_grid(), *stored, sizeof(GridSettings));
-  tbx_release_resource_memory(stored);
+  load_named_preset(kGridResourceType, name, preference_resource_file(), copy_into_record, false);
 }
 
 void save_current_grid() {
-  int16_t file = preference_resource_file();
-  if (file == -1) return;
-  PreferenceFileScope scope(file);
   unsigned char name[256];
   grid_name(name);
-  constexpr int32_t kSize = static_cast<int32_t>(sizeof(GridSettings));
-  TbxHandle stored = tbx_find_named_resource_in_current_file(kGridResourceType, name);
-  if (stored) {
-    tbx_load_resource_data(stored);
-    if (!*stored) return;
-    // A record of another size is grown or cut in place; when that fails the old one stays.
-    if (tbx_resource_data_size(stored) != kSize || tbx_get_handle_size(stored) != kSize) {
-      tbx_set_handle_size(stored, kSize);
-      if (tbx_get_handle_size(stored) != kSize) return;
-    }
-    std::memcpy(*stored, &current_grid(), sizeof(GridSettings));
-    tbx_mark_resource_changed(stored);
-  } else {
-    stored = tbx_alloc_handle(kSize);
-    if (!stored) return;
-    std::memcpy(*stored, &current_grid(), sizeof(GridSettings));
-    tbx_add_resource_to_file(stored, kGridResourceType,
-                             tbx_unused_resource_id_in_current_file(kGridResourceType), name);
-    if (tbx_last_resource_result() != 0) {
-      tbx_free_handle(stored);
-      return;
-    }
-  }
-  tbx_save_resource(stored);
-  tbx_flush_resource_file(file);
-  tbx_release_resource_memory(stored);
+  save_named_preset(kGridResourceType, name, preference_resource_file(), kGridBytes, fill_from_record, nullptr, 0);
 }
 
 namespace {

@@ -24,37 +24,7 @@ uint8_t snap_to_grid() { return grid_flags().snap; }
 
 GridSettings* current_grid_settings() { return &current_grid(); }
 
-void grid_add_preset() {
-  report_feature_unavailable("Add Grid Preset");
-}
 
-void grid_delete_preset() {
-  report_feature_unavailable("Delete Grid Preset");
-}
-
-void golden_add_preset() {
-  report_feature_unavailable("Add Golden Preset");
-}
-
-void golden_delete_preset() {
-  report_feature_unavailable("Delete Golden Preset");
-}
-
-void layout_grid_add_preset() {
-  report_feature_unavailable("Add Layout Grid Preset");
-}
-
-void layout_grid_delete_preset() {
-  report_feature_unavailable("Delete Layout Grid Preset");
-}
-
-void select_perspective_grid_preset(const unsigned char* name) {
-  if (name) grid_commands_state().perspective_grid_preset.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-}
-
-void select_golden_preset(int16_t index, const unsigned char*) { grid_commands_state().golden_preset = index; }
-
-void select_layout_grid_preset(int16_t index, const unsigned char*) { grid_commands_state().layout_grid_preset = index; }
 
 namespace {
 
@@ -96,7 +66,8 @@ void reset_perspective_grid() {
   set_bound_controls_bool(kShowVerticalControl, true, false);
   set_bound_controls_bool(kShowHorizontalControl, true, false);
   g.perspective_spacing = fresh.perspective_spacing;
-  set_bound_controls_long(kGridSpacingControl, fresh.perspective_spacing * 65536, false);
+  perspective_spacing_storage() = fresh.perspective_spacing * 65536;
+  set_bound_controls_long(kGridSpacingControl, perspective_spacing_storage(), false);
   invalidate_front_view();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/golden_grid.h"
+#include "view/grid_presets.h"
 #include "view/layout_grid.h"
 #include "view/grid_visibility.h"
 #include <cstdint>
@@ -21,9 +22,6 @@ constexpr int16_t kGridSpacingControl = 383;
 
 struct GridCommandsState {
   uint8_t perspective_reset_position = 0;
-  int16_t golden_preset = 0;
-  int16_t layout_grid_preset = 0;
-  std::string perspective_grid_preset;
 };
 GridCommandsState& grid_commands_state();
 
@@ -33,15 +31,6 @@ uint8_t grid_is_perspective();
 uint8_t snap_to_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
-void grid_add_preset();
-void grid_delete_preset();
-void golden_add_preset();
-void golden_delete_preset();
-void layout_grid_add_preset();
-void layout_grid_delete_preset();
-void select_perspective_grid_preset(const unsigned char* name);
-void select_golden_preset(int16_t index, const unsigned char* name);
-void select_layout_grid_preset(int16_t index, const unsigned char* name);
 // The perspective grid's line colours in the grid record; a new one redraws the front view.
 uint32_t perspective_horizontal_color();
 void set_perspective_horizontal_color(uint32_t colour);

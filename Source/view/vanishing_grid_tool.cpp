@@ -33,4 +33,3 @@ bool perspective_vertical_shown() { return current_grid().show_vertical_lines !=
 
 #include "commands/control_binding.h"
 
-void refresh_grid_presets_control() { redraw_bound_controls(kGridPresetsControl, false); }

@@ -19,6 +19,3 @@ void set_perspective_point_b(ShortPoint p);
 // The "Show vertical grid" setting (control 349).
 bool perspective_vertical_shown();
 
-// Control 386, "Grid Presets Popup", shown again from the perspective-grid presets.
-constexpr int16_t kGridPresetsControl = 386;
-void refresh_grid_presets_control();

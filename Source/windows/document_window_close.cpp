@@ -18,7 +18,6 @@
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/text_truncation.h"
-#include "prefs/recent_file_bounds.h"
 #include "prefs/recent_files.h"
 #include "QZCharset.h"
 #include "scripts/script_player.h"
@@ -106,7 +105,7 @@ bool confirm_save_changes(canvas* c) {
   switch (tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter)) {
     case kSaveChangesSave:
       if (!save_or_save_as(c, false, 1, true)) return false;
-      add_recent_file(w_to_utf8(utf8_to_w(c->full_path())), c->file_name, c->window_bounds_text(), 0);
+      add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
       return true;
     case kSaveChangesCancel:
       return false;
@@ -139,7 +138,7 @@ bool BrslDocWindow::Close(bool ask) {
       if (c->frame_stack) movie_commit_frame(c->frame_stack);
       else if (ask && !confirm_save_changes(c)) return false;
     }
-    recent_file_set_bounds(utf8_to_w(c->full_path()), c->window_bounds_text());
+    note_recent_file_closed(utf8_to_w(c->full_path()), c->window_bounds_text());
     const bool was_clone_source = clone_source == c;
     const bool need_next = (window && window->hilited) || editArea->IsCurrent();
     const bool hidden = (c->flags & kCloneSourceFlag) != 0;

@@ -31,6 +31,7 @@
 #include "view/rulers.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "effects/annotations/annotation_display.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void draw_view_overlays(BrslEditArea* area) {
     area->DocRectToVisibleWindowRect(&s.marquee, s.window_marquee);
     if (c->current_layer && tool == kLayerAdjusterTool) draw_layer_adjuster_marks(area, c);
   }
+  if (show_annotations) draw_annotations(area, c);
   if (mosaic_outlines_shown()) draw_mosaic_outlines(area);
   if (current) {
     if (is_shape_tool(tool)) draw_shape_handles(area);

@@ -1,7 +1,8 @@
 // What a person sees of the text tool and of Drop and Select through the whole program: a click
 // with the text tool and typing make text in the window, a press on that text with the layer
-// adjuster drags the text and undo puts it back; a pasted layer dropped with Drop and Select
-// leaves its pixels selected, and Select Layer Content on a new empty layer selects nothing.
+// adjuster drags the text and undo puts it back, Convert Text to Shapes draws it as shapes; a
+// pasted layer dropped with Drop and Select leaves its pixels selected, and Select Layer Content
+// on a new empty layer selects nothing.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
@@ -258,6 +260,67 @@ TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
   });
   ASSERT_TRUE(done);
   EXPECT_EQ(played, "Hi");
+}
+
+// Convert Text to Shapes: typed text becomes a group of shapes named with the text, drawn where
+// the text was in the text's colour, and undo brings the text layer back.
+TEST_F(TextAndDrops, ConvertTextToShapesDrawsTheGlyphsAsShapesAndUndoBringsTheTextBack) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  ShortRect text_rect{};
+  int inked_as_text = 0, inked_as_shapes = 0;
+  std::string group_name;
+  int shapes = 0, holes_of_o = -1;
+  cruiser* after_undo = nullptr;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-shapes.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 30, 90);
+        desktop->input().after(plat::test::ms(100)).type(L"Oi");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text) != "Oi") return false;
+        text_rect = text->bounds;
+        inked_as_text = inked_on_screen(area, text_rect);
+        run_menu_command("MenuLayers|Convert_Text_to_Shapes");
+        return true;
+      },
+      [&] {
+        auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+        if (!group) return false;
+        group_name = group->name;
+        for (ListNode* n = group->children.next; n != &group->children; n = n->next) {
+          auto* s = dynamic_cast<shape*>(cruiser::from_link(n));
+          if (!s) continue;
+          ++shapes;
+          if (s->name == "O") {
+            holes_of_o = 0;
+            for (ListNode* m = s->members.next; m != &s->members; m = m->next) ++holes_of_o;
+          }
+        }
+        inked_as_shapes = inked_on_screen(area, text_rect);
+        run_menu_command("MenuEdit|Undo");
+        after_undo = c->children.next != &c->children ? cruiser::from_link(c->children.next) : nullptr;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_GT(inked_as_text, 40);
+  EXPECT_EQ(group_name, "Oi");
+  EXPECT_EQ(shapes, 3);  // the O, and the i's stem and dot
+  EXPECT_EQ(holes_of_o, 1);
+  // The shapes cover about what the glyphs did.
+  EXPECT_GT(inked_as_shapes, inked_as_text * 8 / 10);
+  EXPECT_LT(inked_as_shapes, inked_as_text * 12 / 10 + 10);
+  EXPECT_EQ(after_undo, text);
 }
 
 TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNothing) {

@@ -53,6 +53,13 @@ class ProgramAlerts {
       if (is_alert(d)) ids.push_back(d.id);
     return ids;
   }
+  // The modal dialogs (not alerts) shown, in order.
+  std::vector<int16_t> dialogs() const {
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (d.kind == "dialog") ids.push_back(d.id);
+    return ids;
+  }
   // The numbered messages (string list 1) that the message alert showed, in order; 0 for a text
   // that is none of them.
   std::vector<int16_t> messages() const {

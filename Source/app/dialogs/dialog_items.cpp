@@ -59,6 +59,14 @@ ShortRect dialog_item_rect(TbxDialogPtr dialog, int16_t item) {
   return r;
 }
 
+void install_user_item_proc(TbxDialogPtr dialog, int16_t item, DialogItemProc proc) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, &kind, &handle, &r);
+  tbx_set_dialog_item(dialog, item, kind, reinterpret_cast<void*>(proc), &r);
+}
+
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind) {
   return tbx_new_dialog(template_id, storage, behind);
 }
@@ -69,11 +77,29 @@ void detach_and_free_resource(TbxHandle resource) {
   tbx_free_handle(resource);
 }
 
+namespace {
+
+// The pointer in the port's coordinates, from its screen position: windows painted while the
+// queue is pumped (a live preview of the canvas under a drag) may leave another port current and
+// the event layer's last mouse point in another window's terms.
+void pointer_in_port(TbxCGrafPort* port, ShortPoint* point) {
+  tbx_mouse_position(point);  // the queue is pumped as before
+  tbx_set_current_port(port);
+  POINT screen{};
+  if (!port || !GetCursorPos(&screen)) return;
+  point->h = static_cast<int16_t>(screen.x - port->globalOriginH);
+  point->v = static_cast<int16_t>(screen.y - port->globalOriginV);
+}
+
+}  // namespace
+
 int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result) {
   {
     PortScope scope(port);
+    TbxCGrafPort* in = nullptr;
+    tbx_get_current_port(&in);
     ShortPoint start;
-    tbx_mouse_position(&start);
+    pointer_in_port(in, &start);
     *point = start;
     for (;;) {
       if (!tbx_mouse_button_held()) {
@@ -82,7 +108,7 @@ int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* re
         *result = kMouseReleased;
         break;
       }
-      tbx_mouse_position(point);
+      pointer_in_port(in, point);
       if (!same_point(*point, start)) {
         *result = kMouseMoved;
         break;
@@ -98,10 +124,12 @@ int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double s
                                     uint32_t* modifiers, int16_t* result) {
   {
     PortScope scope(port);
+    TbxCGrafPort* in = nullptr;
+    tbx_get_current_port(&in);
     if (seconds == 0) seconds = kLongestWaitSeconds;
     const uint32_t deadline = tbx_ticks_since_start() + static_cast<uint32_t>(seconds * 60.0);
     ShortPoint start;
-    tbx_mouse_position(&start);
+    pointer_in_port(in, &start);
     *point = start;
     for (;;) {
       if (!tbx_mouse_button_held()) {
@@ -112,7 +140,7 @@ int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double s
         *result = kMouseReleased;
         break;
       }
-      tbx_mouse_position(point);
+      pointer_in_port(in, point);
       if (!same_point(*point, start)) {
         *result = kMouseMoved;
         break;

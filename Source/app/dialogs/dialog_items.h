@@ -27,8 +27,10 @@ bool get_next_event(uint16_t mask, TbxEventRecord* event);
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);
 // The item's handle (its text handle or control), or null.
 void* dialog_item_handle(TbxDialogPtr dialog, int16_t item);
-// The item's rectangle in the dialog, empty for a missing item.
 ShortRect dialog_item_rect(TbxDialogPtr dialog, int16_t item);
+// Makes proc the drawing procedure of a user item, keeping its kind and bounds.
+using DialogItemProc = void (*)(TbxDialogPtr dialog, int16_t item);
+void install_user_item_proc(TbxDialogPtr dialog, int16_t item, DialogItemProc proc);
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind);
 void detach_and_free_resource(TbxHandle resource);
 // Result 2: the button went up (its event taken); 5: the mouse moved. Returns 0.

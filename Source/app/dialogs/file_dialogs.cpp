@@ -14,7 +14,7 @@ bool finish(CommonFileDialog& dialog, TQZStringUTF8& out_path, IFileDialogLocati
   dialog.GetFolder(folder);
   dialog.GetFileName(name);
   // The folder memory hears of the folder before the path is handed out.
-  locations.RememberFolder(folder);
+  locations.SetLocation(folder);
   out_path = TQZStringUTF8(folder + name);
   return true;
 }
@@ -30,9 +30,7 @@ bool run_file_save_dialog(TQZStringUTF8& out_path, const TQZStringUTF8& title, c
   }
   dialog.SetTitle(title.GetWide());
   dialog.SetFileName(default_name.GetWide());
-  std::wstring folder;
-  locations.GetFolder(folder);
-  dialog.SetFolder(folder);
+  dialog.SetFolder(locations.GetLocation());
   return finish(dialog, out_path, locations);
 }
 
@@ -42,9 +40,7 @@ bool run_file_open_dialog(TQZStringUTF8& out_path, uint32_t* out_type, const TQZ
   for (int16_t i = 0; i < count && types; ++i) dialog.AddFileType(static_cast<int32_t>(types[i]));
   if (count > 0 && types) dialog.SetSelectedType(static_cast<int32_t>(types[0]));
   dialog.SetTitle(title.GetWide());
-  std::wstring folder;
-  locations.GetFolder(folder);
-  dialog.SetFolder(folder);
+  dialog.SetFolder(locations.GetLocation());
   if (!finish(dialog, out_path, locations)) return false;
   if (out_type) *out_type = static_cast<uint32_t>(dialog.GetSelectedType());
   return true;

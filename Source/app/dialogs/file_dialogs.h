@@ -12,8 +12,10 @@
 class IFileDialogLocations {
  public:
   virtual ~IFileDialogLocations() = default;
-  virtual void GetFolder(std::wstring& folder) = 0;
-  virtual void RememberFolder(const std::wstring& folder) = 0;
+  // The folder a dialog starts in.
+  virtual std::wstring GetLocation() = 0;
+  // The folder of the file the user confirmed, for the next dialog of the kind.
+  virtual void SetLocation(const std::wstring& folder) = 0;
 };
 
 // True when the user confirmed; out_path then holds the chosen folder and name. '????' offers

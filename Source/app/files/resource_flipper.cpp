@@ -150,6 +150,11 @@ constexpr FieldSwap kNewp[] = {{Field::k32, 0, 2}, {Field::k16, 8, 2}, {Field::k
 constexpr FieldSwap kKwpg[] = {{Field::k16, 0, 5}, {Field::k32, 10, 3}};
 // The current grid: five reals, two colours, four 16-bit values, then the perspective geometry
 // and values and its two colours; the flags and the perspective state are bytes.
+// The composition grids' presets: packed records with single pad bytes, so many fields are odd.
+constexpr FieldSwap kGgps[] = {{Field::kDouble, 2, 2}, {Field::k32, 20, 1}, {Field::k32, 26, 1},
+                               {Field::k32, 32, 1}, {Field::kDouble, 36, 2}, {Field::k16, 52, 2}};
+constexpr FieldSwap kLgps[] = {{Field::k16, 2, 2}, {Field::kDouble, 8, 5}, {Field::k32, 50, 1},
+                               {Field::k32, 56, 1}, {Field::k16, 60, 1}};
 constexpr FieldSwap kGrst[] = {{Field::kFloat, 0, 5}, {Field::k32, 20, 2}, {Field::k16, 28, 4},
                                {Field::k16, 38, 4}, {Field::k16, 48, 2}, {Field::k32, 52, 2}};
 
@@ -286,6 +291,8 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("WEAV"), kWeav),       fields(fourcc("SHPF"), kShpf),
     fields(fourcc("NEWP"), kNewp),       fields(fourcc("KWPG"), kKwpg),
     fields(fourcc("GRST"), kGrst),       fields(fourcc("IPAR"), kIpar),
+    fields(fourcc("GGPS"), kGgps),       fields(fourcc("LGPS"), kLgps),
+    fields(fourcc("PGPS"), kRun32All),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
     // The rulers' and guides' records ('RULR', 'GUID') keep memory order in the file: no rule.
     // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a

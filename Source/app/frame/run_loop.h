@@ -11,6 +11,7 @@ struct RunLoopFlags {
   uint8_t quit = 0;            // set only by request_quit; ends the loop
   uint8_t shutdownDone = 0;    // request_quit finished its clean-up
   uint8_t runLoopStarted = 0;  // set before every wait
+  uint8_t quitInProgress = 0;  // request_quit is closing the documents
 };
 
 RunLoopFlags& run_loop_flags();

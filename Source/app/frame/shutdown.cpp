@@ -7,10 +7,12 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
 #include "document/layers/layers_provider.h"
 #include "palettes/applied_texture_previews.h"
 #include "app/text/text_conversions.h"
@@ -38,7 +40,9 @@
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "color/mixer/mixer_files.h"
 #include "tbx_resource.h"
+#include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
 
@@ -134,6 +138,19 @@ bool destroy_paper_selectors_step() {
   return true;
 }
 
+// The current pattern and nozzle go with their selectors, before the tile engine does.
+bool destroy_pattern_selectors_step() {
+  destroy_pattern_selectors();
+  release_current_pattern();
+  return true;
+}
+
+bool destroy_nozzle_selectors_step() {
+  destroy_nozzle_selectors();
+  release_current_nozzle();
+  return true;
+}
+
 // The papers' settings go into the paper library before it closes.
 bool flush_grain_settings_step() {
   flush_grain_settings();
@@ -146,6 +163,12 @@ bool flush_grain_settings_step() {
 bool release_picture_promises() {
   AppliedTexturePreviews::ReleaseAll();
   Layers::ReleaseAll();
+  return true;
+}
+
+bool free_grid_colour_selectors() {
+  free_layout_color_selectors();
+  free_golden_color_selectors();
   return true;
 }
 
@@ -163,8 +186,8 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"variant selector", destroy_variant_selectors_step},
     {"gradient selector", nullptr},
     {"paper selector", destroy_paper_selectors_step},
-    {"pattern selectors", nullptr},
-    {"nozzle selector", nullptr},
+    {"pattern selectors", destroy_pattern_selectors_step},
+    {"nozzle selector", destroy_nozzle_selectors_step},
     {"weave selector", nullptr},
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
@@ -180,7 +203,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"string tables", release_string_tables},
     {"data source registry", shut_down_data_sources},
     {"texture preview keeper and picture promises", release_picture_promises},
-    {"layout and golden grids", nullptr},
+    {"layout and golden grids", free_grid_colour_selectors},
     {"GDI+", shut_down_gdiplus},
     {"contents manager", delete_contents_manager},
 };
@@ -213,6 +236,7 @@ bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();
+  save_mixer_on_quit();
   save_colors_to_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);
@@ -242,13 +266,19 @@ bool request_quit() {
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
   // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
   // the program running with the documents not yet closed.
-  if (!close_all_documents(true)) return false;
+  flags.quitInProgress = 1;
+  const bool closed = close_all_documents(true);
+  flags.quitInProgress = 0;
+  if (!closed) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();
   TQZResourceFile::ShutDown();
   release_run_loop_regions();
   free_display_tiles();
+  // The library pictures in use hold tiles too.
+  release_current_pattern();
+  release_current_nozzle();
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());

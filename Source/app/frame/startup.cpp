@@ -17,7 +17,7 @@
 #include "color/colour_wheel_controls.h"
 #include "color/working_colours.h"
 #include "color/current_colours.h"
-#include "color/lookup_tables.h"
+#include "color/adjust/tonal_tables.h"
 #include "color/sets/color_set.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
@@ -65,8 +65,12 @@
 #include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
+#include "content/library_folders.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
+#include "color/mixer/mixer_palette.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -77,7 +81,10 @@
 #include "text/font_names.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "prefs/recent_files.h"
 #include "view/current_grid.h"
+#include "view/grid_colour_swatches.h"
+#include "view/grid_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -397,7 +404,7 @@ void pre_initialise() {
   fill_frame_metrics();
   startup_globals().programResourceFile = tbx_selected_resource_file();
   for (int i = 0; i < 10; ++i) tbx_more_master_pointers();
-  if (!make_lookup_tables()) {
+  if (!allocate_tonal_tables()) {
     alert_message_text(kLookupTablesMessage);
     tbx_exit_to_system();
   }
@@ -495,13 +502,19 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  init_mixer_palette_objects();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
+  init_grid_colour_swatches();
+  init_perspective_grid_palette_objects();
   open_default_paper_library();
+  register_pattern_palette_areas();
+  register_nozzle_palette_areas();
+  open_pattern_and_nozzle_libraries();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
-  if (!fetch_absorption_density_tables()) return false;
+  if (!load_absorption_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
   // The interface layouts load with new timers refused (their animations show their final
@@ -510,7 +523,7 @@ bool start_up() {
   Vantyr::Brisal::Framework::load_ui_layouts_and_notify();
   Vantyr::Brisal::Framework::run_general_initializers();
   Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
-  reset_lookup_tables();
+  set_tonal_tables_identity();
   close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
@@ -539,6 +552,12 @@ bool start_up() {
   open_image_portfolio_palette();
   open_channels_palette();
   open_scripts_palette();
+  // The grid palettes' preset pop-ups list the user's presets, none chosen.
+  refill_golden_presets();
+  refill_layout_presets();
+  update_golden_grid_palette(true);
+  update_layout_grid_palette(true);
+  restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();

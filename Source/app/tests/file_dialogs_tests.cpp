@@ -17,8 +17,8 @@ namespace {
 struct RecordingLocations : IFileDialogLocations {
   std::wstring start;
   std::vector<std::wstring> remembered;
-  void GetFolder(std::wstring& folder) override { folder = start; }
-  void RememberFolder(const std::wstring& folder) override { remembered.push_back(folder); }
+  std::wstring GetLocation() override { return start; }
+  void SetLocation(const std::wstring& folder) override { remembered.push_back(folder); }
 };
 
 class FileDialogRunners : public ::testing::Test {

@@ -113,11 +113,12 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   emergency_shutdown();
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{
-                     "look selector", "category selector", "variant selector", "paper selector", "watercolour random buffer",
+                     "look selector", "category selector", "variant selector", "paper selector", "pattern selectors", "nozzle selector", "watercolour random buffer",
                      "grain state archiver and brush controls",
                      "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
-                     "string tables", "data source registry", "texture preview keeper and picture promises", "GDI+",
+                     "string tables", "data source registry", "texture preview keeper and picture promises", "layout and golden grids",
+                     "GDI+",
                      "contents manager"}));
 }
 

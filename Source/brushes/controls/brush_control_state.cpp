@@ -10,6 +10,7 @@
 #include "color/colour_controls.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
+#include "palettes/popup_object.h"
 #include "commands/custom_palette_buttons.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
@@ -42,7 +43,8 @@ void stored_enabled(int16_t id, bool on) {
 
 // Enables pop-up items first to last of the control's pop-up.
 void enable_popup_items(int16_t control, int16_t first, int16_t last, bool on) {
-  LegacyPopup* popup = find_bound_popup(control);
+  popup_object* bound = find_bound_popup(control);
+  LegacyPopup* popup = bound ? &bound->popup : nullptr;
   if (!popup || !popup->menu) return;
   for (int16_t item = first; item <= last; ++item) {
     if (on) tbx_enable_menu_item(popup->menu, item);

@@ -182,7 +182,7 @@ void save_stroke() {
   const uint16_t count = static_cast<uint16_t>(n);
   std::memcpy(*stroke, &count, 2);
   std::memcpy(*stroke + 2, stored_stroke.points, static_cast<size_t>(kSampleBytes) * n);
-  if (!ask_for_name(kSaveStrokeDialog, stroke_name)) {
+  if (!ask_preset_name(kSaveStrokeDialog, stroke_name)) {
     tbx_free_handle(stroke);
     rebuild_strokes_menu();
   } else {

@@ -48,6 +48,7 @@ class LibraryTest : public ::testing::Test {
   static BrushVariantRecord plain_variant(const std::string& name);
   // Alerts and messages since the last clear: alert template numbers, and message numbers.
   std::vector<int16_t> shown_alerts() const { return alerts_->shown(); }
+  std::vector<int16_t> shown_dialogs() const { return alerts_->dialogs(); }
   std::vector<int16_t> shown_messages() const { return alerts_->messages(); }
   void answer(std::initializer_list<int16_t> items) { alerts_->answer(items); }
   void forget_alerts() { alerts_->clear(); }

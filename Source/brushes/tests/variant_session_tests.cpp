@@ -14,6 +14,7 @@
 #include "brushes/library/variant_choice.h"
 #include "brushes/library/variant_files.h"
 #include "brushes/sessions/variant_commands.h"
+#include "content/library_prompts.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
 #include "scripts/script_player.h"
@@ -120,7 +121,7 @@ TEST_F(VariantSession, AMissingVariantAsksAndStopsThePlaybackUnlessTheUserGoesOn
   answer({2});  // stop
   EXPECT_FALSE(played(missing));
   EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
-  ASSERT_EQ(shown_alerts().size(), 1u);
+  ASSERT_EQ(shown_dialogs(), std::vector<int16_t>{kLibraryPromptDialog});
   answer({1});  // go on: the next record chooses its variant
   EXPECT_TRUE(played(missing));
   EXPECT_EQ(text_of(current_variant_name), "Ink Pen");

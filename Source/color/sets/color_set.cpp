@@ -1,5 +1,6 @@
 #include "color/sets/color_set.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tbx_memory.h"
@@ -91,4 +92,35 @@ bool nearest_color_set_name(uint32_t color, std::string* name) {
   if (offset < static_cast<uint32_t>(size))
     name->assign(reinterpret_cast<const char*>(bytes + offset), strnlen(reinterpret_cast<const char*>(bytes + offset), size - offset));
   return best_distance == 0;
+}
+
+void color_set_from_palette(const uint32_t* palette) {
+  if (!palette) return;
+  std::vector<NamedColor> colors;
+  for (int32_t i = 0; i < 256; ++i) {
+    const uint32_t c = palette[i] & 0x00FFFFFFu;
+    if (std::none_of(colors.begin(), colors.end(), [c](const NamedColor& n) { return n.color == c; }))
+      colors.push_back(NamedColor{std::string(), c});
+  }
+  if (TbxHandle block = make_color_set_block(colors)) use_color_set(block, static_cast<int16_t>(colors.size()));
+}
+
+void add_color_to_color_set(uint32_t color) {
+  std::vector<NamedColor> colors;
+  TbxHandle block = current_color_set();
+  const int16_t count = color_set_color_count();
+  if (block && *block) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*block);
+    const int32_t size = tbx_get_handle_size(block);
+    for (int16_t i = 0; i < count; ++i) {
+      uint32_t words[kColorSetEntryBytes / 4];
+      std::memcpy(words, bytes + i * kColorSetEntryBytes, sizeof words);
+      const auto at = static_cast<int32_t>(words[kColorSetNameWord]);
+      std::string name;
+      if (at > 0 && at < size) name = reinterpret_cast<const char*>(bytes + at);
+      colors.push_back(NamedColor{name, words[kColorSetColorWord]});
+    }
+  }
+  colors.push_back(NamedColor{std::string(), color & 0x00FFFFFFu});
+  if (TbxHandle made = make_color_set_block(colors)) use_color_set(made, static_cast<int16_t>(colors.size()));
 }

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(AbsorptionTables, AreTakenFromTheImpastoLibraryAndInvertEachOther) {
-  ASSERT_TRUE(fetch_absorption_density_tables());
+  ASSERT_TRUE(load_absorption_tables());
   const AbsorptionDensityTables& t = absorption_density_tables();
   ASSERT_NE(t.absorption, nullptr);
   ASSERT_NE(t.density, nullptr);

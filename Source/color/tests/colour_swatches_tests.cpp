@@ -121,9 +121,9 @@ TEST_F(Swatches, TheReadoutSquarePrintsOnWhite) {
 }
 
 TEST(LuminanceGrey, IsTheWeightedSumTruncated) {
-  EXPECT_EQ(luminance_grey(0xFF0000), 0x4C4C4Cu);
-  EXPECT_EQ(luminance_grey(0xFFFFFF), 0xFFFFFFu);
-  EXPECT_EQ(luminance_grey(0x000000), 0u);
+  EXPECT_EQ(rgb_to_grey(0xFF0000), 0x4C4C4Cu);
+  EXPECT_EQ(rgb_to_grey(0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(rgb_to_grey(0x000000), 0u);
 }
 
 }  // namespace

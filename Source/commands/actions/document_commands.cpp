@@ -63,6 +63,7 @@
 #include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
+#include "text/text_conversion.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
 #include "view/grid_options_dialog.h"
@@ -83,6 +84,8 @@
 #include "windows/twain/twain_session.h"
 #include "windows/email/send_email.h"
 #include "windows/clear_commands.h"
+#include "effects/annotations/annotation_display.h"
+#include "effects/annotations/annotate_command.h"
 
 namespace {
 
@@ -346,7 +349,7 @@ void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {
 
 void layers_revert_to_original_command(CommandInvocation*) { revert_layer_to_original(); }
 void layers_convert_to_default_layer_command(CommandInvocation*) { convert_to_default_layer(); }
-void layers_convert_text_to_shapes_command(CommandInvocation*) { convert_text_to_shapes(); }
+void layers_convert_text_to_shapes_command(CommandInvocation*) { convert_text_layer_to_shapes(); }
 void layers_create_layer_mask_command(CommandInvocation*) { create_layer_mask(); }
 void layers_create_lm_from_transp_command(CommandInvocation*) { layer_mask_from_transparency(0); }
 void layers_enable_layer_mask_command(CommandInvocation*) { toggle_layer_mask_enabled(); }
@@ -591,8 +594,8 @@ void guides_snap_to_guides_command(CommandInvocation* invocation) {
 void persp_grid_show_grid_command(CommandInvocation*) { toggle_perspective_grid(); }
 void composition_layouts_sh_div_prop_command(CommandInvocation*) { toggle_golden_section(); }
 void composition_layouts_sh_layout_grid_command(CommandInvocation*) { toggle_layout_grid(); }
-void annotations_annotate_command(CommandInvocation*) { annotate(); }
-void annotations_show_annotations_command(CommandInvocation*) { toggle_annotations(); }
+void annotations_annotate_command(CommandInvocation*) { annotate_command(); }
+void annotations_show_annotations_command(CommandInvocation*) { toggle_show_annotations(); }
 
 // ---- The other commands -------------------------------------------------------------------
 

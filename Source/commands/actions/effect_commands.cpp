@@ -4,6 +4,9 @@
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/adjust/brightness_contrast.h"
+#include "color/adjust/correct_colors.h"
+#include "color/adjust/negative.h"
 #include "color/color_adjustments.h"
 #include "commands/last_effects.h"
 #include "commands/menu_conditions.h"
@@ -14,6 +17,8 @@
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
 #include "effects/zoom_blur.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -77,7 +82,7 @@ void esoterica_maze_command(CommandInvocation*) {
 }
 
 void esoterica_highpass_command(CommandInvocation*) {
-  run_focus_filter(kFocusHighPass, kFromMenu);
+  run_image_processor(kImageHighPass, kFromMenu);
   remember_last_effect("MenuEsoterica|Highpass");
 }
 
@@ -128,17 +133,17 @@ void focus_super_soften_command(CommandInvocation*) {
 }
 
 void focus_soften_command(CommandInvocation*) {
-  run_focus_filter(kFocusSoften, kFromMenu);
+  run_image_processor(kImageSoften, kFromMenu);
   remember_last_effect("MenuFocus|Soften");
 }
 
 void focus_sharpen_command(CommandInvocation*) {
-  run_focus_filter(kFocusSharpen, kFromMenu);
+  run_image_processor(kImageSharpen, kFromMenu);
   remember_last_effect("MenuFocus|Sharpen");
 }
 
 void focus_motion_blur_command(CommandInvocation*) {
-  run_motion_blur(kFromMenu);
+  apply_motion_blur(kFromMenu);
   remember_last_effect("MenuFocus|Motion_Blur");
 }
 
@@ -233,7 +238,7 @@ void tonal_control_posterize_command(CommandInvocation*) {
 }
 
 void tonal_control_negative_command(CommandInvocation*) {
-  apply_negative();
+  run_negative();
   remember_last_effect("MenuTonalControl|Negative");
 }
 
@@ -244,7 +249,7 @@ void tonal_control_equalize_command(CommandInvocation*) {
 
 void tonal_control_correct_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  run_correct_colors(kFromMenu);
+  run_correct_colors();
   remember_last_effect("MenuTonalControl|Correct_Colors");
 }
 
@@ -258,7 +263,7 @@ void tonal_control_brightness_contrast_command(CommandInvocation* invocation) {
     set_menu_condition(kMenuConditionTracingPaper, 0);
     if (current_canvas) current_canvas->invalidate_window();
   }
-  run_brightness_contrast(0, 0, 0);
+  run_brightness_contrast(0, nullptr, nullptr);
   remember_last_effect("MenuTonalControl|BrightnessContrast");
 }
 

@@ -254,25 +254,19 @@ void color_sort_shl_command(CommandInvocation*) { sort_color_set(3); }
 
 // ---- Mixer ------------------------------------------------------------------------------------
 
-void mixer_pal_open_mixer_pad_command(CommandInvocation*) { open_mixer_pad(0, 0, 0); }
+void mixer_pal_open_mixer_pad_command(CommandInvocation*) { open_mixer_pad(); }
 void mixer_pal_save_mixer_pad_command(CommandInvocation*) { save_mixer_pad(); }
 void mixer_pal_clear_mixer_pad_command(CommandInvocation*) { clear_mixer_pad(); }
 void mixer_pal_change_mixer_background_command(CommandInvocation*) { change_mixer_background(); }
 void mixer_pal_add_swatch_to_color_set_command(CommandInvocation*) { add_mixer_swatch_to_color_set(); }
 void mixer_pal_save_mixer_colors_command(CommandInvocation*) { save_mixer_colors(); }
-
-// The mixer's colour files are chosen in content folder 0.
-void mixer_pal_load_mixer_colors_command(CommandInvocation*) {
-  ContentsManager* contents = ContentsManager::Instance();
-  load_mixer_colors(0, contents ? std::string(contents->GetFolderPath(0).StrGet()) : std::string());
-}
-
+void mixer_pal_load_mixer_colors_command(CommandInvocation*) { load_mixer_colors(); }
 void mixer_pal_reset_mixer_colors_command(CommandInvocation*) { reset_mixer_colors(); }
 void mixer_pal_use_subtractive_mixing_command(CommandInvocation*) { toggle_subtractive_mixing(); }
 
 void mixer_pal_dirty_brush_mode_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  toggle_dirty_brush_mode();
+  toggle_mixer_dirty_brush_mode();
 }
 
 void mixer_pal_new_color_set_mixer_pad_command(CommandInvocation*) { new_color_set_from_mixer(); }

@@ -13,6 +13,7 @@
 #include "commands/custom/library_file_search.h"
 #include "commands/menu_commands.h"
 #include "content/current_paper.h"
+#include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
 #include "palettes/CDropDownListControl.h"
@@ -198,10 +199,7 @@ bool CCmdDoScript::Execute() {
   return play_stored_script(id);
 }
 
-bool CCmdSetNozzle::Execute() {
-  report_feature_unavailable("Nozzle Library");
-  return false;
-}
+bool CCmdSetNozzle::Execute() { return use_nozzle_of_library(library_name, name); }
 bool CCmdSetGrad::Execute() {
   report_feature_unavailable("Gradient Library");
   return false;
@@ -210,10 +208,7 @@ bool CCmdSetWeave::Execute() {
   report_feature_unavailable("Weave Library");
   return false;
 }
-bool CCmdSetPattern::Execute() {
-  report_feature_unavailable("Pattern Library");
-  return false;
-}
+bool CCmdSetPattern::Execute() { return use_pattern_of_library(library_name, name); }
 // A paper of another library opens that library first, found on the disk below the program's
 // folder (else in the user's folder); the library's open reports its own failure.
 bool CCmdSetPaper::Execute() {

@@ -163,7 +163,7 @@ void run_palette_organizer() {
     if (item == kRenameItem && cards.size() == 1) {
       unsigned char name[256] = {};
       copy_cut_pstring(name, cards[0]->control_name, kCardNameChars);
-      if (ask_for_name(kPaletteNameDialog, name)) {
+      if (ask_preset_name(kPaletteNameDialog, name)) {
         copy_cut_pstring(cards[0]->control_name, name, kCardNameChars);
         fill_organizer_list(dialog);
         rebuild_custom_palette_menu();

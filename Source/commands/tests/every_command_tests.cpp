@@ -20,6 +20,7 @@
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
+#include "win32_comdlg.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -62,6 +63,9 @@ class EveryCommand : public ::testing::Test {
     tbxtest_clear_shown_dialogs();
     tbxtest_clear_answers();
     for (int i = 0; i < 12; ++i) tbxtest_push_answer(2);
+    // The system's file dialogs are cancelled too.
+    plat::common_dialog_answers().clear();
+    for (int i = 0; i < 4; ++i) plat::common_dialog_answers().push(plat::CommonDialogAnswer{});
     CommandInvocation invocation = performed_invocation(0, 1, 0);
     try {
       row.action(&invocation);
@@ -69,6 +73,7 @@ class EveryCommand : public ::testing::Test {
       ADD_FAILURE() << row.name << " left a modal waiting: " << modal.what();
     }
     tbxtest_clear_answers();
+    plat::common_dialog_answers().clear();
     return shown_texts();
   }
   plat::test::Desktop desktop;

@@ -16,10 +16,16 @@
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/library_file_search.h"
 #include "content/contents_manager.h"
+#include "content/current_nozzle.h"
 #include "content/current_paper.h"
+#include "content/library_folders.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
+#include "document/tree/document_globals.h"
+#include "paint/stroke_loop.h"
 #include "desktop.h"
 #include "input_script.h"
 #include "brushes/looks/look_library.h"
@@ -32,9 +38,14 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "TbxInitRecord.h"
+#include "tile_engine_run.h"
 #include "user_constants.h"
 
 namespace {
+
+std::string pstr_text(const unsigned char* name) {
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
 
 namespace fs = std::filesystem;
 using namespace Vantyr::Brisal::Commands;
@@ -141,14 +152,9 @@ TEST_F(LibraryFileSearch, EscapeHeldDownStopsTheSearch) {
 TEST(UnopenedLibraryButtons, EachTellsTheUserItsLibraryIsNotAvailable) {
   plat::test::Desktop desktop;
   testkit::ProgramAlerts alerts;
-  CCmdSetNozzle nozzle(P("Nozzles.nzl"), P("Leaf"), P("Leaf"));
   CCmdSetGrad gradient(P("Grads.grd"), P("Dusk"), P("Dusk"));
   CCmdSetWeave weave(P("Weaves.wve"), P("Tartan"), P("Tartan"));
-  CCmdSetPattern pattern(P("Patterns.pat"), P("Bricks"), P("Bricks"));
-  const std::pair<CCommand*, std::string> rows[] = {{&nozzle, "Nozzle Library"},
-                                                    {&gradient, "Gradient Library"},
-                                                    {&weave, "Weave Library"},
-                                                    {&pattern, "Pattern Library"}};
+  const std::pair<CCommand*, std::string> rows[] = {{&gradient, "Gradient Library"}, {&weave, "Weave Library"}};
   for (const auto& [command, library] : rows) {
     SCOPED_TRACE(library);
     tbxtest_clear_shown_dialogs();
@@ -188,6 +194,52 @@ TEST_F(LibraryFileSearch, APaperButtonOpensItsLibraryWhereTheSearchFoundIt) {
   close_paper_library();
   release_paper_grain();
   set_current_paper(kDefaultPaperName);
+}
+
+// A pattern or nozzle button of a library that is not open opens the library found below the
+// program's folder as the first library and makes its item current; one found nowhere changes
+// nothing.
+TEST_F(LibraryFileSearch, PatternAndNozzleButtonsOpenTheirLibraryWhereTheSearchFoundIt) {
+  testkit::ProgramAlerts alerts;
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("pattern_buttons"));
+  const struct {
+    const char* shipped;
+    const char* copy;
+    uint32_t type;
+  } kLibraries[] = {{"/Patterns/Brisal Patterns", "Mine Patterns", kPatternLibrarySignature},
+                    {"/Nozzles/Brisal Nozzles", "Mine Nozzles", kNozzleLibrarySignature}};
+  for (const auto& library : kLibraries) {
+    fs::create_directories(root_ / "Libraries" / "Mine");
+    fs::copy_file(std::string(BRISAL_DEFAULT_CONTENT) + library.shipped, root_ / "Libraries" / "Mine" / library.copy);
+    FileLocation copy;
+    ASSERT_EQ(tbx_path_to_file_location((root_ / "Libraries" / "Mine" / library.copy).c_str(), &copy, nullptr), 0);
+    TbxFileInfo info;
+    info.type = library.type;
+    info.creator = kItemLibraryCreator;
+    ASSERT_EQ(tbx_set_file_info(&copy, &info), 0);
+  }
+  CCmdSetPattern pattern(P("Mine Patterns"), P("Checks"), P("Checks"));
+  EXPECT_TRUE(pattern.Execute());
+  EXPECT_EQ(pstr_text(pattern_library_first_file()->name), "Mine Patterns");
+  EXPECT_EQ(pstr_text(current_pattern_name()), "Checks");
+  EXPECT_EQ(clone_source, current_pattern_picture());
+  CCmdSetNozzle nozzle(P("Mine Nozzles"), P("Leaves"), P("Leaves"));
+  EXPECT_TRUE(nozzle.Execute());
+  EXPECT_EQ(pstr_text(current_nozzle_name()), "Leaves");
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  CCmdSetPattern lost(P("Lost Patterns"), P("Tartan"), P("Tartan"));
+  EXPECT_FALSE(lost.Execute());
+  EXPECT_EQ(pstr_text(current_pattern_name()), "Checks");
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  destroy_pattern_selectors();
+  destroy_nozzle_selectors();
+  release_current_pattern();
+  release_current_nozzle();
+  current_pattern_state() = CurrentPatternState{};
+  current_nozzle_state() = CurrentNozzleState{};
+  delete_contents_manager();
+  clone_source = nullptr;
 }
 
 // A script button of a library that is not open opens the one found below the program's folder,

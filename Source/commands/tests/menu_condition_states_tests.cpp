@@ -190,7 +190,7 @@ const std::vector<ConditionRow>& condition_rows() {
       {91, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // guides' snap and shown flags: no guides
       {92, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {96, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // full screen: no edit area
-      {97, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // annotations shown
+      {97, {2, 1, 1, 1, 1, 1, 1, 1, 1}},   // annotations shown: on from the start
       {101, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to undo
       {102, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // fade: nothing to undo
       {103, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to redo

@@ -16,7 +16,13 @@
 #include "brushes/brush_controls.h"
 #include "brushes/brush_opacity.h"
 #include "brushes/brush_size.h"
+#include <cstring>
+
 #include "color/color_commands.h"
+#include "color/mixer/dirty_brush.h"
+#include "color/mixer/mixer_pad.h"
+#include "color/mixer/mixer_swatches.h"
+#include "color/sets/color_set.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
@@ -54,6 +60,12 @@
 #include "view/rulers.h"
 #include "effects/effect_entries.h"
 #include "shapes/shape_commands.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_notes.h"
+#include "document/layers/current_layer.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 #include "content/library_commands.h"
 #include "app/files/resource_flipper.h"
 #include "content/current_paper.h"
@@ -107,6 +119,10 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "effects/annotations/annotation_display.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_tool_clicks.h"
 
 namespace {
 
@@ -236,7 +252,7 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
       {"MenuColorSort|LHS", [] {}, [&] { return s.sort_order; }, 2},
       {"MenuColorSort|SHL", [] {}, [&] { return s.sort_order; }, 3},
       {"MenuColorSort|Saved", [&] { s.sort_order = 2; }, [&] { return s.sort_order; }, 0},
-      {"MenuMixerPal|Use_Subtractive_Mixing", [&] { s.subtractive_mixing = 0; },
+      {"MenuMixerPal|Use_Subtractive_Mixing", [] { if (mixer_subtractive_mixing()) toggle_mixer_subtractive_mixing(); },
        [] { return mixer_subtractive_mixing() ? 1 : 0; }, 1},
   };
   for (const SettingRow& r : kRows) {
@@ -248,7 +264,7 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
     EXPECT_EQ(r.setting(), r.expected);
   }
   // The mixer's dirty-brush switch needs the perform flag.
-  s.dirty_brush_mode = 0;
+  if (mixer_dirty_brush_mode()) toggle_dirty_brush_mode();
   run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), false);
   EXPECT_FALSE(mixer_dirty_brush_mode());
   run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), true);
@@ -807,6 +823,23 @@ TEST_F(DocumentRowCalls, TheDropAndCollapseRowsMergeTheLayers) {
   EXPECT_EQ(count(), 1u);
 }
 
+// Convert Text to Shapes puts a group of the text's glyph shapes, named with the text, in the
+// place of the current text layer; performing it again on the group does nothing.
+TEST_F(DocumentRowCalls, ConvertTextToShapesReplacesTheTextLayerByAGroupOfItsShapes) {
+  text_cruiser* text = start_text_layer_at(doc, 20 * 65536, 60 * 65536);
+  ASSERT_NE(text, nullptr);
+  for (char ch : std::string("Hi")) text->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  run(*row_named("MenuLayers|Convert_Text_to_Shapes"), true);
+  cruiser* group = doc->current_layer;
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->kind, kind_group);
+  EXPECT_EQ(group->name, "Hi");
+  EXPECT_EQ(count(), 1u);
+  run(*row_named("MenuLayers|Convert_Text_to_Shapes"), true);
+  EXPECT_EQ(doc->current_layer, group);
+  EXPECT_EQ(count(), 1u);
+}
+
 // Float and Float Copy lift the canvas's selection into a new current layer and leave no
 // selection; Copy
 // then Paste, and Paste in Place (only when performing), bring the copied pixels back as a layer.
@@ -1063,24 +1096,14 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
-      {"MenuGradientsPal|Open_Pattern_Lib", "Pattern Library", false},
       {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
       {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
-      {"MenuMixerPal|New_Color_Set_Mixer_Pad", "New Color Set from Mixer Pad", false},
       {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
       {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
       {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
-      {"MenuMixerPal|Add_Swatch_to_Color_Set", "Add Swatch to Color Set", false},
-      {"MenuMixerPal|Load_Mixer_Colors", "Load Mixer Colors", false},
-      {"MenuMixerPal|Save_Mixer_Colors", "Save Mixer Colors", false},
-      {"MenuMixerPal|Reset_Mixer_Colors", "Reset Mixer Colors", false},
-      {"MenuMixerPal|Open_Mixer_Pad", "Open Mixer Pad", false},
-      {"MenuMixerPal|Save_Mixer_Pad", "Save Mixer Pad", false},
-      {"MenuMixerPal|Clear_Mixer_Pad", "Clear Mixer Pad", false},
-      {"MenuMixerPal|Change_Mixer_Background", "Change Mixer Background", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
   expect_each_reaches(kRows);
@@ -1100,7 +1123,6 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
       {"MenuFile|Save_Variant", "Save Variant", false},
       {"MenuShapes|Set_Shape_Attributes", "Shape Attributes", false},
       {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
-      {"MenuShapes|Convert_To_Layer", "Convert to Layer", false},
       {"MenuFile|Capture_Dab", "Capture Dab", false},
       {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
       {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
@@ -1136,10 +1158,7 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
       {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
-      {"MenuTonalControl|BrightnessContrast", "Brightness/Contrast", true},
-      {"MenuTonalControl|Correct_Colors", "Correct Colors", true},
       {"MenuTonalControl|Equalize", "Equalize", false},
-      {"MenuTonalControl|Negative", "Negative", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
       {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
@@ -1157,16 +1176,12 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Motion_Blur", "Motion Blur", false},
-      {"MenuFocus|Sharpen", "Sharpen", false},
-      {"MenuFocus|Soften", "Soften", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Growth", "Growth", false},
-      {"MenuEsoterica|Highpass", "High Pass", false},
       {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
@@ -1207,6 +1222,14 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
+  // The focus rows run their own commands: without their dialogs' templates here they end
+  // unchanged, and each row is still the last effect.
+  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
+    EXPECT_EQ(last_effect_name(), name);
+  }
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
@@ -1223,18 +1246,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Soften"), true);
-  features_reached(*row_named("MenuFocus|Sharpen"), true);
+  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
+  features_reached(*row_named("MenuFocus|Super_Soften"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Sharpen"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Sharpen");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Soften");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Soften");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Sharpen");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Soften"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
@@ -1261,10 +1284,9 @@ TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
   EXPECT_EQ(alerts_answered(2), std::vector<int16_t>{81});
   EXPECT_EQ(tracing_paper_on, 1);
   EXPECT_EQ(last_effect_name(), "");
-  const std::vector<int16_t> shown = alerts_answered(1);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), 81);
-  EXPECT_GT(shown.size(), 1u);  // then the effect
+  // Then the effect: its dialog's template is not among this fixture's resources, so it ends
+  // without asking anything more (the dialog is tested with the command).
+  EXPECT_EQ(alerts_answered(1), std::vector<int16_t>{81});
   EXPECT_EQ(tracing_paper_on, 0);
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
   clone_source = kept;
@@ -1322,6 +1344,8 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
       {"MenuGradientsPal|Open_Images_Library", "open 0", false},
       {"MenuGradientsPal|Open_Paper_Library", "open 0", false},
+      {"MenuGradientsPal|Open_Pattern_Lib", "open 0", false},
+      {"MenuUnknown|OpenNozzleLibrary", "open 0", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {
@@ -1431,7 +1455,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuShapes|Blend", "Blend", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
-      {"MenuLayers|Convert_Text_to_Shapes", "Convert Text to Shapes", false},
       {"MenuOther|Huespeak", "Huespeak", true},
       {"MenuOther|Huespeak_Movie", "Huespeak", true},
       {"MenuOther|Save_Look", "Save Look", false},
@@ -1444,7 +1467,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
-      {"MenuAnnotations|Annotate", "Annotate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
@@ -1459,7 +1481,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
       {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
-      {"MenuUnknown|OpenNozzleLibrary", "Nozzle Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
@@ -1492,7 +1513,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return golden_section_visible() ? 1 : 0; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return layout_grid_visible() ? 1 : 0; }, false},
-      {"MenuAnnotations|Show_Annotations", [] { return annotations_shown(); }, false},
+      {"MenuAnnotations|Show_Annotations", [] { return show_annotations; }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
       {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},
@@ -2037,6 +2058,59 @@ TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
   }
 }
 
+// Convert to Layer replaces the current shape by an image layer of its fill, in its place and
+// with its name, and Undo brings the shape back.
+TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
+  shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  s->name = "box";
+  s->flags = (s->flags | kShapeFill) & ~kShapeStroke;
+  s->fill_colour = 0x00CC2200;
+  set_shape_fill_opacity(*s, 0xFFFF);
+  select_layer(doc, s, true, false, false);
+  run(*row_named("MenuShapes|Convert_To_Layer"), true);
+  cruiser* made = doc->current_layer;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->kind, kind_image_layer);
+  EXPECT_EQ(made->name, "box");
+  EXPECT_EQ(count(), 1u);
+  auto* l = dynamic_cast<layer*>(made);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - l->origin_v),
+                                                      static_cast<int16_t>(25 - l->origin_h)),
+            0x00CC2200u);
+  run(*row_named("MenuEdit|Undo"), true);
+  ASSERT_EQ(count(), 1u);
+  EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
+}
+
+// Negative inverts the colours of the selected part, with or without the perform flag, and is
+// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// flag only), which without their dialogs' templates change nothing.
+TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
+  const std::vector<uint32_t> paint(30, 0x00123456u);
+  for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
+  make_rectangle_selection(doc, ShortRect{10, 10, 20, 20}, 0);
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Negative"), false), std::vector<std::string>{});
+  EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00EDCBA9u);
+  EXPECT_EQ(value_at(25, 25) & 0x00FFFFFFu, 0x00123456u);
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
+  run(*row_named("MenuTonalControl|Negative"), true);
+  EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    run(*row_named(name), false);
+    EXPECT_EQ(last_effect_name(), "");
+    EXPECT_EQ(features_reached(*row_named(name), true), std::vector<std::string>{});
+    EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
+    EXPECT_EQ(last_effect_name(), name);
+  }
+  run(*row_named("MenuSelect|None"), true);
+  forget_last_effects();
+}
+
 // Clear and Cut fill the selected part of the canvas with its paper and leave the rest; File >
 // Clear fills the whole canvas.
 TEST_F(PixelRowCalls, ClearAndCutEmptyTheSelectedPixels) {
@@ -2255,19 +2329,23 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
 
   // Open Recent opens the entry of the chosen item (from 1); an entry whose file is gone leaves
   // the list, an item past the list's end does nothing.
-  const std::vector<RecentFile> kept_recent = recent_files();
-  const std::string gone = (std::filesystem::temp_directory_path() / "brisal_rows_gone").string();
-  recent_files() = {RecentFile{gone + "_1.png", "one", "", 0}, RecentFile{gone + "_2.png", "two", "", 0}};
+  const RecentFilesList kept_recent = recent_files_list();
+  const std::wstring gone = (std::filesystem::temp_directory_path() / "brisal_rows_gone").wstring();
+  RecentFilesList& list = recent_files_list();
+  list.count = 2;
+  list.base_item = 0;
+  list.entries[0] = RecentFileEntry{gone + L"_1.png", L"one", false, ""};
+  list.entries[1] = RecentFileEntry{gone + L"_2.png", L"two", false, ""};
   CommandInvocation recent = performed_invocation(0, 3);
   row_named("MenuFile|OpenRecent")->action(&recent);
-  EXPECT_EQ(recent_files().size(), 2u);
+  EXPECT_EQ(list.count, 2);
   recent.item = 2;
   desktop.answers().message_box(IDOK);
   row_named("MenuFile|OpenRecent")->action(&recent);
-  ASSERT_EQ(recent_files().size(), 1u);
-  EXPECT_EQ(recent_files()[0].name, "one");
-  EXPECT_EQ(recent_file_being_opened(), -1);
-  recent_files() = kept_recent;
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.entries[0].title, L"one");
+  EXPECT_EQ(list.opening_index, -1);
+  recent_files_list() = kept_recent;
 
   // Insert Script Delay records a five-second delay into the recording under way.
   EXPECT_EQ(recorded_by(*row_named("MenuOther|Insert_Script_Delay")), "delay 5\n");
@@ -2368,6 +2446,47 @@ TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
   EXPECT_GT(water_at(20, 31), 0u);
   EXPECT_LT(water_at(20, 30), 0xFFu);
   doc->wet_layer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The mixer menu's rows change the mixer: the pad, its swatches, the colour set made from them,
+// and they mark the mixer changed so that its files are written at quit.
+TEST_F(RowCalls, MixerRowsChangeTheMixer) {
+  MixerPadState& pad = mixer_pad_state();
+  clear_mixer_pad(false);
+  ASSERT_TRUE(mixer_pad_valid());
+  pad.image->row(10)[10] = 0xFF112233u;
+  pad.scale = 4.0f;
+  mixer_changed() = false;
+  run(*row_named("MenuMixerPal|Clear_Mixer_Pad"), true);
+  EXPECT_EQ(pad.image->row(10)[10], 0u);
+  EXPECT_EQ(mixer_scale(), 1.0f);
+  EXPECT_TRUE(mixer_changed());
+
+  store_mixer_swatch(0, 0x123456);
+  mixer_changed() = false;
+  run(*row_named("MenuMixerPal|Reset_Mixer_Colors"), true);
+  EXPECT_EQ(mixer_swatch_color(0), 0xE01D2Du);
+  EXPECT_TRUE(mixer_changed());
+
+  // No swatch selected adds black.
+  select_mixer_swatch(-1);
+  const int16_t before = color_set_color_count();
+  run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
+  ASSERT_EQ(color_set_color_count(), before + 1);
+
+  // An empty pad makes a set of the background (and the black of the palette's unfilled entries).
+  set_mixer_view(1.0f, 0.5f, 0.5f, 0xFF204060u, false);
+  run(*row_named("MenuMixerPal|New_Color_Set_Mixer_Pad"), true);
+  ASSERT_EQ(color_set_color_count(), 2);
+  uint32_t words[kColorSetEntryBytes / 4];
+  std::memcpy(words, *current_color_set(), sizeof words);
+  // The histogram's cells are 5 bits a channel wide.
+  EXPECT_EQ(words[kColorSetColorWord] & 0xF8F8F8u, 0x204060u);
+  set_mixer_background(kDefaultMixerBackground);
 }
 
 }  // namespace

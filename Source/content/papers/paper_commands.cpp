@@ -13,6 +13,7 @@
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_responders.h"
 #include "content/papers/paper_selector.h"
+#include "content/selector_areas.h"
 #include "Framework/CStringSubstitution.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_list.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr int32_t kArrowCursor = -1;
-// The palette whose "Current Paper" area the selector draws as its own palette's.
-constexpr int16_t kSelectorHomePalette = 1;
 
 // The setting the slider links to, the control that shows it and the setting index it records
 // under, per slider.
@@ -162,29 +161,10 @@ uint8_t paper_directional_grain() { return paper_controls_state().directional_gr
 uint8_t paper_grain_inverted() { return current_grain_settings().inverted; }
 
 int32_t current_paper_control_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
-  if (!area) return 1;
-  CPaperSelector* selector = paper_selector();
-  TbxCGrafPort* saved = tbx_current_port();
-  if (TbxCGrafPort* port = area->Port()) tbx_set_current_port(port);
-  ShortPoint top_left{area->bounds.top, area->bounds.left};
-  ShortPoint bottom_right{area->bounds.bottom, area->bounds.right};
-  tbx_port_to_screen_point(&top_left);
-  tbx_port_to_screen_point(&bottom_right);
-  tbx_set_current_port(saved);
-  selector->Click(top_left, bottom_right, event);
-  return 1;
+  return selector_area_click(paper_selector(), area, event);
 }
 
-int32_t current_paper_control_draw(quickdraw_rect_object* area) {
-  if (!area) return 1;
-  CPaperSelector* selector = paper_selector();
-  TbxCGrafPort* port = area->Port();
-  if (area->palette && area->palette == find_palette_by_id(kSelectorHomePalette))
-    selector->DrawInPalette(port, area->bounds, area->bounds, true);
-  else
-    selector->DrawInWindow(port, area->bounds, area->bounds);
-  return 1;
-}
+int32_t current_paper_control_draw(quickdraw_rect_object* area) { return selector_area_draw(paper_selector(), area); }
 
 int32_t drag_paper_preview(quickdraw_rect_object* area, const TbxEventRecord* event) {
   set_cursor_by_id(kGrainOriginDragCursor, 0);

@@ -15,6 +15,7 @@
 #include "content/contents_manager.h"
 #include "content/current_paper.h"
 #include "content/library_prompts.h"
+#include "content/name_pair_records.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
@@ -78,25 +79,7 @@ void put_texture(ScriptSession* session, const unsigned char* library, const uns
   if (library[0] == 0) return;
   unsigned char recorded[256] = {};
   paper_library_name_for_script(library, recorded);
-  const std::vector<uint8_t> first = padded_pstring(recorded), second = padded_pstring(paper);
-  const ScriptRecordHeader header{kTextureOpcode, 0, static_cast<int32_t>(8 + first.size() + second.size())};
-  put_or_record(session, &header, kRecordHeaderBytes, kScriptHeader);
-  put_or_record(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
-  put_or_record(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
-}
-
-// The two padded names of a texture record, which fill what follows its header.
-bool read_texture_names(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library,
-                        unsigned char* paper) {
-  const int32_t body = header.length - kRecordHeaderBytes;
-  if (body < 4 || body > 512) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(body));
-  if (session_get_bytes(session, bytes.data(), body, kScriptRaw) != kSessionDelivered) return false;
-  const int32_t padded = (bytes[0] + 2) & ~1;
-  if (bytes[0] + 1 > body || padded + 1 > body || padded + 1 + bytes[static_cast<size_t>(padded)] > body) return false;
-  std::memcpy(library, bytes.data(), static_cast<size_t>(bytes[0]) + 1);
-  std::memcpy(paper, bytes.data() + padded, static_cast<size_t>(bytes[static_cast<size_t>(padded)]) + 1);
-  return true;
+  put_name_pair_record(session, kTextureOpcode, recorded, paper);
 }
 
 // The lowest id of the current file's papers at or above the stored papers' first one.
@@ -121,7 +104,7 @@ void show_paper_on_controls() {
 
 bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, const PlaybackNode* node) {
   unsigned char library[256] = {}, paper[256] = {};
-  if (!read_texture_names(session, header, library, paper)) return false;
+  if (!read_name_pair_record(session, header, library, paper)) return false;
   const int16_t version = node && node->has_script_version ? node->version : script_version_major();
   if (version < kFirstTextureVersion) {
     stop_all_playback = 1;
@@ -255,34 +238,17 @@ bool texture_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      unsigned char library[256] = {}, paper[256] = {}, system[256] = {};
-      if (!cursor || !script_parse_quoted_pstring(cursor, library) || !script_parse_quoted_pstring(cursor, paper, "texture"))
-        return false;
-      system[0] = static_cast<unsigned char>(tbx_text_from_portable_charset(paper + 1, system + 1, paper[0]));
-      put_texture(cursor->session ? cursor->session : session, library, system);
-      return true;
-    }
-    case kScriptPrint: {
       unsigned char library[256] = {}, paper[256] = {};
-      if (!header || !read_texture_names(session, *header, library, paper)) return false;
-      std::vector<char> portable(static_cast<size_t>(paper[0]) * 4 + 4, 0);
-      const int32_t n = tbx_text_to_portable_charset(paper + 1, portable.data(), paper[0], 0);
-      script_print_line("texture \"" + c_text(library) + "\" \"" + std::string(portable.data(), static_cast<size_t>(std::max(0, n))) +
-                        "\"\n");
+      if (!parse_name_pair_line(cursor, "texture", library, paper)) return false;
+      put_texture(cursor->session ? cursor->session : session, library, paper);
       return true;
     }
+    case kScriptPrint:
+      return header && print_name_pair_record(session, *header, "texture");
     case kScriptPlay:
       return header && play_texture(session, *header, static_cast<const PlaybackNode*>(argument));
-    case kScriptDescribe: {
-      if (!header) return false;
-      const int32_t at = session_tell(session);
-      unsigned char first = 0;
-      if (session_get_bytes(session, &first, 1, kScriptRaw) != kSessionDelivered) return false;
-      const int32_t padded = (first + 2) & ~1;
-      describe_script_data_block(kLibraryLabel, at, padded);
-      describe_script_data_block(kPaperLabel, at + padded, header->length - kRecordHeaderBytes - padded);
-      return true;
-    }
+    case kScriptDescribe:
+      return header && describe_name_pair_record(session, *header, kLibraryLabel, kPaperLabel);
     default:
       return true;
   }

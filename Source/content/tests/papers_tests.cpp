@@ -10,6 +10,7 @@
 #include "app/files/resource_files.h"
 #include "app/graphics/gdiplus_bridge.h"
 #include "content/current_paper.h"
+#include "content/library_prompts.h"
 #include "content/paper_sources.h"
 #include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
@@ -507,7 +508,7 @@ TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
     PlaybackState state;
     EXPECT_FALSE(play_session(&compiled, &state));
     stop_all_playback = 0;
-    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{146});
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kLibraryPromptDialog});
   }
   EXPECT_EQ(current_paper_name(), "Basic Paper");
   // Going on leaves the paper as it is and records the choice the script made.

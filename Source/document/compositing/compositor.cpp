@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brushes/wet_fringe.h"
+#include "color/adjust/tonal_tables.h"
 #include "composite_methods.h"
 #include "depth_combine.h"
 #include "direzazida.h"
@@ -20,6 +21,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
@@ -48,13 +50,6 @@ constexpr int32_t kColourScratch = 480;
 constexpr int32_t kDepthScratch = 960;
 constexpr uint32_t kEmptyDepth = 0xFF080000;
 constexpr UINT kKeyOrButton = 5;  // QS_KEY | QS_MOUSEBUTTON
-
-bool lookup_tables_identity() {
-  const CompositorSettings& s = compositor_settings();
-  for (int i = 0; i < 256; ++i)
-    if (s.red[i] != i || s.green[i] != i || s.blue[i] != i || s.grey[i] != i) return false;
-  return true;
-}
 
 // One walk over the tiles of a rectangle of a picture, with the interruption bookkeeping of
 // the call it belongs to.
@@ -544,7 +539,7 @@ bool canvas_covers_band(const canvas* c, const ViewTransform& view, const ShortR
 // The walk of one band: everything drawn goes through the runner.
 bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                bool interrupted, TbxRgnHandle pending, picture* p, BandRunner& runner) {
-  const bool tables = !lookup_tables_identity() && p == c;
+  const bool tables = tonal_tables_shown() && p == c && c == current_canvas;
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
   int16_t onion_mode = 0;

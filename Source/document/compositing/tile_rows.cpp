@@ -7,6 +7,7 @@
 
 #include "CEmap.h"
 #include "depth_combine.h"
+#include "color/adjust/tonal_tables.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas_creation.h"
@@ -83,9 +84,11 @@ float fast_inverse_sqrt(float v) {
   return y;
 }
 
-uint32_t lookup_rgb(uint32_t v, const CompositorSettings& s) {
-  return (v & 0xFF000000) | static_cast<uint32_t>(s.red[(v >> 16) & 0xFF]) << 16 |
-         static_cast<uint32_t>(s.green[(v >> 8) & 0xFF]) << 8 | s.blue[v & 0xFF];
+// The lookup modes run only while the tonal tables are shown (allocated and not the identity).
+uint32_t lookup_rgb(uint32_t v) {
+  const TonalTables& t = tonal_tables;
+  return (v & 0xFF000000) | static_cast<uint32_t>(t.red[(v >> 16) & 0xFF]) << 16 |
+         static_cast<uint32_t>(t.green[(v >> 8) & 0xFF]) << 8 | t.blue[v & 0xFF];
 }
 
 // Mean of n pixels weighted by opacity.
@@ -463,7 +466,7 @@ void combine_tile_rows(TileCombineJob job) {
         sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
         break;
       case combine_copy_lookup:
-        for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)], settings);
+        for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
         break;
       case combine_masked:
       case combine_lookup: {
@@ -481,7 +484,7 @@ void combine_tile_rows(TileCombineJob job) {
         for (int32_t i = 0; i < k; ++i) {
           uint32_t v = s.source[at(i)];
           if (job.mode == combine_lookup) {
-            v = lookup_rgb(v, settings);
+            v = lookup_rgb(v);
           } else if (s.mask && (v >> 24) != 255) {
             const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
                                       ((sx + i * dx) >> 16)];
@@ -539,7 +542,6 @@ void combine_tile_rows(TileCombineJob job) {
 void combine_mask_rows(const MaskCombineJob& job) {
   if (job.mode < combine_mask_grey || job.mode > combine_mask_colour_overlay) return;
   if (!job.buffer || !job.mask || !job.window_to_doc) return;
-  const CompositorSettings& settings = compositor_settings();
   int32_t steps[4];
   job.window_to_doc->Get(&steps[0], &steps[1], &steps[2], &steps[3]);
   SourceBounds b;
@@ -569,13 +571,13 @@ void combine_mask_rows(const MaskCombineJob& job) {
         for (int32_t i = 0; i < k; ++i) dst[i] = mask_at(i) * 0x010101u;
         break;
       case combine_mask_grey_lookup:
-        for (int32_t i = 0; i < k; ++i) dst[i] = settings.grey[mask_at(i)] * 0x010101u;
+        for (int32_t i = 0; i < k; ++i) dst[i] = tonal_tables.master[mask_at(i)] * 0x010101u;
         break;
       case combine_mask_grey_combine:
       case combine_mask_grey_lookup_combine:
         for (int32_t i = 0; i < k; ++i)
           job.scratch[i] = job.mode == combine_mask_grey_combine ? mask_at(i) * 0x01010101u
-                                                                 : settings.grey[mask_at(i)] * 0x010101u;
+                                                                 : tonal_tables.master[mask_at(i)] * 0x010101u;
         IRIP::SetCombineCoordinates(job.window_rect.left, y);
         if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
         break;

@@ -14,7 +14,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
@@ -22,7 +22,7 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_copying.h"
-#include "text/text_layer_copy.h"
+#include "text/text_layer_records.h"
 #include "document/tree/text_cruiser.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
@@ -237,7 +237,7 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
   } else if (item->kind == kind_shape) {
     copy = copy_shape(dynamic_cast<shape*>(item));
   } else if (item->kind == kind_text) {
-    copy = copy_text_layer(dynamic_cast<text_cruiser*>(item));
+    copy = duplicate_text_layer(item);
   } else {
     return nullptr;
   }

@@ -2,6 +2,7 @@
 #include "document/layers/layer_indicators.h"
 
 #include "Framework/StringTable.h"
+#include "shapes/shape_layer_conversion.h"
 #include "algorithm"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
@@ -205,9 +206,7 @@ void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_fron
 
 void collapse_layers() { collapse_selected_layers(); }
 
-void convert_shapes_to_layer() {
-  report_feature_unavailable("Convert to Layer");
-}
+void convert_shapes_to_layer() { convert_selected_shapes_to_layers(); }
 
 // The current layer's kind decides: shapes convert every selected item, plug-in layers commit
 // them all, and a watercolour, liquid-ink or text layer converts the current layer itself, which

@@ -38,6 +38,8 @@
 #include "tbx_window.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
+#include "shapes/shape_layer_conversion.h"
+#include "text/text_conversion.h"
 
 namespace {
 
@@ -165,7 +167,7 @@ void convert_item_to_layer(cruiser* item) {
     case kind_shape:
       if (!shape_can_be_converted(static_cast<const shape*>(item))) return;
       begin_conversion_undo(kOpConvertShape);
-      if (current_canvas && !replace_item_by_its_render(current_canvas, item, false)) error_alert(kAlertConversionFailed);
+      if (!convert_shape_to_layers(static_cast<shape*>(item))) error_alert(kAlertConversionFailed);
       return;
     case kind_watercolour_layer:
       begin_conversion_undo(kOpConvertDynamic);
@@ -179,7 +181,7 @@ void convert_item_to_layer(cruiser* item) {
     case kind_text:
       begin_conversion_undo(kOpConvertText);
       // A text that cannot be rasterised tells nothing; an empty one stays as it is.
-      if (current_canvas && render_steps(item) > 0) replace_item_by_its_render(current_canvas, item, false);
+      convert_text_layer_to_layers_entry(item, 0);
       return;
     default:
       return;

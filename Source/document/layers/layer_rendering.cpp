@@ -193,8 +193,11 @@ int16_t render_steps(const cruiser* item) {
   if (!item) return 0;
   bool fill = false, stroke = false;
   if (item->kind == kind_shape) return static_cast<int16_t>(shape_renders(item, &fill, &stroke) ? fill + stroke : 0);
-  // The text's main layer; the shadow is not made into pixels (the window shows none).
-  if (item->kind == kind_text) return text_that_renders(item) ? 1 : 0;
+  // The text's layer and, when it shows one, its shadow's.
+  if (item->kind == kind_text) {
+    const TextRecord* r = text_that_renders(item);
+    return static_cast<int16_t>(r ? 1 + (r->shadow_method != 0 && r->shadow_opacity != 0) : 0);
+  }
   int32_t steps = item->kind == kind_group ? 0 : 1;
   if (const auto* g = dynamic_cast<const cruiser_group*>(item))
     for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next)

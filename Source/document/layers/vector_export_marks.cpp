@@ -13,6 +13,12 @@
 #include "shapes/shape_render_cache.h"
 #include "tbx_rect.h"
 #include "text/TextRecord.h"
+#include "text/text_conversion.h"
+#include "text/text_tool_clicks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 
 namespace {
 
@@ -154,4 +160,24 @@ bool item_needs_compositing(const cruiser* item) {
   if (!l) return false;
   if (l->attributes.masking[0] || l->attributes.masking[1] || l->attributes.opacity != kOpaque || l->composite_method != 0) return true;
   return l->show_mask_view != 0;
+}
+
+void convert_text_to_shape_groups_without_undo(cruiser* item, cruiser_group* group) {
+  auto* t = dynamic_cast<text_cruiser*>(item);
+  canvas* c = current_canvas;
+  if (!t || !t->text_record || !group || !c) return;
+  // The conversion notes what it inserts in an undo step of its own, which then goes. Without
+  // that step its notes would land in the step before.
+  UndoRecord* before = newest_undo_record(c);
+  begin_layer_list_undo(kTextLayerCreationOperation, c);
+  UndoRecord* opened = newest_undo_record(c);
+  if (!opened || opened == before) return;
+  text_to_shapes(*t->text_record, c, group);
+  end_undo_checkpoint();
+  if (newest_undo_record(c) == opened) {
+    list_unlink(opened->link);
+    opened->link.next = opened->link.prev = nullptr;
+    free_undo_record(opened);
+    update_undo_availability();
+  }
 }

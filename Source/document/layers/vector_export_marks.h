@@ -22,3 +22,5 @@ int32_t render_shapes_for_export(cruiser_group* root, bool only_marked, bool inc
 int32_t refresh_marked_shape_renders(cruiser_group* root);
 // True when drawing the item needs blending rather than a plain opaque copy.
 bool item_needs_compositing(const cruiser* item);
+// The text item's shapes made into the group for a vector output, leaving no step to undo.
+void convert_text_to_shape_groups_without_undo(cruiser* text_item, cruiser_group* group);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "document/layers/current_layer.h"
@@ -190,19 +191,19 @@ namespace {
 TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
   layer* l = painted(10, 10, 0x00203040);
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
-  PictureAnnotation note;
-  note.values[0] = 5;
-  note.values[1] = 7;
-  note.text[0] = 'A';
+  Annotation note;
+  note.source_v = 5;
+  note.source_h = 7;
+  note.label[0] = 'A';
   l->annotations.push_back(note);
   auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, nullptr)));
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->layer_mask, nullptr);
   EXPECT_NE(copy->layer_mask, l->layer_mask);
   ASSERT_EQ(copy->annotations.size(), 1u);
-  EXPECT_EQ(copy->annotations[0].values[0], 5);  // the copy's planes lie as the source's
-  EXPECT_EQ(copy->annotations[0].values[1], 7);
-  EXPECT_EQ(copy->annotations[0].text[0], 'A');
+  EXPECT_EQ(copy->annotations.front().source_v, 5);  // the copy's planes lie as the source's
+  EXPECT_EQ(copy->annotations.front().source_h, 7);
+  EXPECT_EQ(copy->annotations.front().label[0], 'A');
 
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);
@@ -267,9 +268,9 @@ TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   t->text_record = new TextRecord();
   t->text_record->construct(t, c, nullptr);
   ASSERT_NE(t->text_record, nullptr);
-  std::strcpy(t->text_record->requested_text, "Harbour");
-  t->text_record->opacity = 0.5f;
-  t->text_record->shadow_method = 2;
+  for (char ch : std::string("Harbour")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  t->text_record->set_opacity(0.5f);
+  t->text_record->set_shadow_method(2);
   c->append_child(t);
   auto* copy = dynamic_cast<text_cruiser*>(kept(duplicate_item(nullptr, t, nullptr)));
   ASSERT_NE(copy, nullptr);
@@ -277,7 +278,8 @@ TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   EXPECT_NE(copy->text_record, t->text_record);
   EXPECT_NE(copy->text_record->placement, t->text_record->placement);
   EXPECT_EQ(copy->text_record->layer, copy);
-  EXPECT_STREQ(copy->text_record->requested_text, "Harbour");
+  EXPECT_STREQ(copy->text_record->laid_out_text, "Harbour");
+  EXPECT_EQ(copy->text_record->placement->character_count(), 7);
   EXPECT_EQ(copy->text_record->opacity, 0.5f);
   EXPECT_EQ(copy->text_record->shadow_method, 2);
   EXPECT_EQ(copy->name, "Title");

@@ -154,7 +154,7 @@ TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
   text_cruiser* t = create_text_layer(100 * 65536, 100 * 65536, c, nullptr);
   ASSERT_NE(t, nullptr);
   for (char ch : std::string("HH")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
-  t->text_record->color = 0x000000FF;
+  t->text_record->set_color(0x000000FF);
   c->append_child(t);
   ASSERT_FALSE(tbx_rect_is_empty(&t->bounds));
   const ShortRect text_area = t->bounds;

@@ -104,7 +104,7 @@ TEST_F(LayerRendering, AGroupRendersItsMembersBottomToTopIntoTheTarget) {
 
 // A shape renders its fill and then its stroke, each a step of the progress; made into a layer
 // of its own it keeps its colour and lies where it lay.
-TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToALayer) {
+TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToAGroupOfBoth) {
   layer* below = solid(0, 0, 40, 20, 0x00FFFFFF);
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);
@@ -137,18 +137,24 @@ TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToALaye
   EXPECT_EQ(render_steps(s), 0);
   s->point_count = 4;
 
-  // The shape taken out of the group and converted: an image layer in its place with its pixels.
+  // The shape taken out of the group and converted: in its place a group of its fill layer and
+  // its stroke layer, each with its pixels.
   list_unlink(s->link);
   c->append_child(s);
+  s->selected = 1;
   c->set_current_layer(s);
   convert_undo_begun = 0;
   convert_item_to_layer(s);
-  auto* converted = dynamic_cast<layer*>(c->current_layer);
+  auto* converted = dynamic_cast<cruiser_group*>(c->current_layer);
   ASSERT_NE(converted, nullptr);
-  EXPECT_EQ(converted->kind, kind_image_layer);
-  EXPECT_EQ(at(converted, 15, 10), 0x00FF0000u);
-  EXPECT_EQ(at(converted, 15, 4), 0x000000FFu);
-  EXPECT_EQ(at(converted, 2, 10) >> 24, 0xFFu);  // outside the shape: clear
+  EXPECT_EQ(converted->kind, kind_group);
+  auto* fill = dynamic_cast<layer*>(cruiser::from_link(converted->children.next));
+  auto* stroke = dynamic_cast<layer*>(cruiser::from_link(converted->children.next->next));
+  ASSERT_NE(fill, nullptr);
+  ASSERT_NE(stroke, nullptr);
+  EXPECT_EQ(at(fill, 15, 10), 0x00FF0000u);
+  EXPECT_EQ(at(stroke, 15, 4), 0x000000FFu);
+  EXPECT_EQ(at(stroke, 15, 10) >> 24, 0xFFu);  // inside the stroke: clear
 }
 
 // Collapsing a group that holds a shape asks first: Cancel leaves the group, and the check box

@@ -106,7 +106,7 @@ TEST_F(ShapeComposites, TextShowsInTheFlattenedRowsAndInWhatLiesBelowTheItemsAbo
   text_cruiser* t = create_text_layer(100 * 65536, 100 * 65536, wide, nullptr);
   ASSERT_NE(t, nullptr);
   for (char ch : std::string("HH")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
-  t->text_record->color = kBlue;
+  t->text_record->set_color(kBlue);
   wide->append_child(t);
   const ShortRect area = t->bounds;
   ASSERT_FALSE(tbx_empty_rect(area));

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "document/tree/cruiser_group.h"
 #include "document/tree/picture_database.h"
-#include "document/tree/PictureAnnotation.h"
+#include "document/tree/Annotation.h"
 #include "document/tree/PictureAttachment.h"
 #include "ShortRect.h"
 
@@ -72,5 +73,7 @@ class picture : public cruiser_group {
   uint8_t being_painted = 0;
   // While the compositor draws this picture: it is shown as its mask rather than its pixels.
   uint8_t show_mask_view = 0;
-  std::vector<PictureAnnotation> annotations;
+  // Its colour call-outs in the order they were made or loaded: drawn, hit and saved in that
+  // order. A list, so that the current annotation stays where it is while others come and go.
+  std::list<Annotation> annotations;
 };

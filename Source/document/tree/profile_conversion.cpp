@@ -11,6 +11,7 @@
 #include "effects/wet_layer_drying.h"
 #include "PicDB/picture_database.h"
 #include "selection/floating_selections.h"
+#include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
@@ -54,7 +55,12 @@ void convert_item_to_profile(cruiser* item) {
   if (item->kind == kind_text) {
     auto* t = dynamic_cast<text_cruiser*>(item);
     if (t && t->text_record)
-      if (uint32_t* colours = text_record_colours(t->text_record)) convert_pixels(colours, 2, 1);
+      if (uint32_t* colours = text_record_colours(t->text_record)) {
+        convert_pixels(colours, 2, 1);
+        // The layout draws with its own copies of the two colours.
+        t->text_record->set_color(colours[0]);
+        t->text_record->set_shadow_color(colours[1]);
+      }
     return;
   }
   auto* p = dynamic_cast<picture*>(item);

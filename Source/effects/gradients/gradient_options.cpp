@@ -113,7 +113,7 @@ int32_t shown_gradient_degrees(int32_t angle) {
   return n >= 359 ? 359 : n < 0 ? 0 : n;
 }
 
-void show_gradient_angle(bool now) {
+void update_gradient_angle_controls() {
   const CurrentGradient& g = current_gradient();
   std::string text;
   int32_t value = 0;
@@ -130,8 +130,11 @@ void show_gradient_angle(bool now) {
   unsigned char pascal[256] = {};
   pascal[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
   std::memcpy(pascal + 1, text.data(), pascal[0]);
-  set_bound_controls_text(kGradAngleControl, pascal, now);
-  set_bound_controls_long(kGradAngleControl, value, now);
+  set_bound_controls_long(kGradAngleControl, value, false);
+  set_bound_controls_text(kGradAngleControl, pascal, false);
+  const int16_t type = g.record && g.type > 0 ? g.type : 0;
+  set_bound_controls_short(kGradTypeControl, type, false);
+  set_bound_controls_short(kGradOrderControl, g.record ? g.record->order : 1, false);
 }
 
 void set_gradient_order(int16_t order) {
@@ -196,9 +199,7 @@ bool gradation_options_handler(int16_t mode, ScriptSession* session, ScriptRecor
       g.angle = o.angle;
       g.spirality = o.spirality;
       mark_gradient_ramp_stale();
-      set_bound_controls_short(kGradOrderControl, g.record ? g.record->order : 1, false);
-      set_bound_controls_short(kGradTypeControl, o.type, false);
-      show_gradient_angle(false);
+      update_gradient_angle_controls();
       redraw_bound_controls(kGradPreviewControl, false);
       redraw_bound_controls(kLinearGradControl, false);
       record_gradation_options();

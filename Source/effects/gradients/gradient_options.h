@@ -27,8 +27,10 @@ GradientDialState& gradient_dial_state();
 // Without a current gradient the default two-point one is made first.
 void set_gradient_order(int16_t order);
 void set_gradient_type(int16_t type);
-// The angle (or the spirality) as "Grad Angle" shows it: its text and its 16.16 value.
-void show_gradient_angle(bool now);
+// The gradient palette follows the current gradient: "Grad Angle" shows the angle (or, while the
+// dial turns a spiral's spirality, the spirality) as its text and 16.16 value, "Grad Type" the
+// type (0 without a gradient) and "Grad Order" the order (1 without a gradient).
+void update_gradient_angle_controls();
 // The whole degrees "Grad Angle" shows for an angle (16.16 radians): 0 to 359.
 int32_t shown_gradient_degrees(int32_t angle);
 

@@ -27,6 +27,7 @@
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "script_lines.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -304,32 +305,14 @@ TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
 // The text forms of the three fill commands, as a script's compiler and printer see them.
 class FillScripts : public FillCommand {
  protected:
-  // The record a line parses to, or empty bytes when it is refused.
-  std::vector<uint8_t> parse(ScriptCommandHandler handler, const std::string& line) {
-    ScriptSession out;
-    out.flags = kSessionOpen | kSessionRecording;
-    ScriptTextCursor cursor = script_cursor(line, &out);
-    if (!handler(kScriptParse, &out, nullptr, &cursor)) return {};
-    return out.bytes;
+  static std::vector<uint8_t> parse(ScriptCommandHandler handler, const std::string& line) {
+    return testkit::parse_script_line(handler, line);
   }
-  // What the record prints as.
-  std::string print(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
-    ScriptSession in;
-    in.bytes = std::move(bytes);
-    ScriptRecordHeader h;
-    EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
-    std::string text;
-    set_script_print_target(&text);
-    const bool ok = handler(kScriptPrint, &in, &h, nullptr);
-    set_script_print_target(nullptr);
-    return ok ? text : "refused";
+  static std::string print(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    return testkit::print_script_record(handler, std::move(bytes));
   }
-  bool play(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
-    ScriptSession in;
-    in.bytes = std::move(bytes);
-    ScriptRecordHeader h;
-    EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
-    return handler(kScriptPlay, &in, &h, nullptr);
+  static bool play(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    return testkit::play_script_record(handler, std::move(bytes));
   }
 };
 

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "bound_control_spy.h"
 #include "color/current_colours.h"
 #include "effects/current_gradient.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/working_colours_gradient.h"
+#include "program_alerts.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -98,6 +101,53 @@ TEST_F(GradientOptions, ALineCompilesToItsRecordAndPlaysIntoTheOptions) {
   EXPECT_EQ(current_gradient().spirality, 65536);
   EXPECT_EQ(current_gradient().record->order, 3);
   EXPECT_EQ(current_gradient().record->type, kGradientLinear);
+}
+
+// The palette follows the gradient: the angle in 16.16 degrees, its type and order, and the
+// defaults without a gradient.
+TEST_F(GradientOptions, ThePaletteShowsTheAngleTypeAndOrderOfTheCurrentGradient) {
+  testkit::BoundControlSpy angle(kGradAngleControl), type(kGradTypeControl), order(kGradOrderControl);
+  current_gradient().type = kGradientRadial;
+  update_gradient_angle_controls();
+  EXPECT_EQ(type.values, std::vector<int16_t>{0});  // no gradient: type 0, order 1
+  EXPECT_EQ(order.values, std::vector<int16_t>{1});
+  set_gradient_order(2);
+  current_gradient().angle = kFullTurn / 4;
+  type.values.clear();
+  order.values.clear();
+  update_gradient_angle_controls();
+  EXPECT_EQ(type.values, std::vector<int16_t>{kGradientRadial});
+  EXPECT_EQ(order.values, std::vector<int16_t>{2});
+  ASSERT_FALSE(angle.long_values.empty());
+  EXPECT_NEAR(angle.long_values.back(), 90 << 16, 4);
+  current_gradient().type = -1;
+  update_gradient_angle_controls();
+  EXPECT_EQ(type.values.back(), 0);
+}
+
+// Colour changes renew the two-point gradient, named as such, unless a stored gradient is current.
+TEST_F(GradientOptions, TheTwoPointGradientIsMadeAnewFromTheWorkingColoursButAStoredOneStays) {
+  testkit::ProgramAlerts texts;  // the program's strings
+  ASSERT_TRUE(texts.open());
+  testkit::BoundControlSpy preview(kGradPreviewControl);
+  current_colours().background = 0x112233;
+  current_colours().current = 0x445566;
+  current_gradient_name()[0] = 0;
+  refresh_two_point_gradient();
+  ASSERT_NE(current_gradient().record, nullptr);
+  EXPECT_EQ(current_gradient().record->working_colours, 1);
+  EXPECT_EQ(current_gradient().record->colours[0], 0x112233u);
+  EXPECT_EQ(current_gradient().record->colours[1], 0x445566u);
+  EXPECT_EQ(current_gradient().record->changed, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(current_gradient_name() + 1), current_gradient_name()[0]),
+            "Two-Point");
+  EXPECT_EQ(preview.redraws.size(), 2u);
+  current_gradient().record->working_colours = 0;  // a gradient of a library
+  current_gradient().record->colours[0] = 0x010101;
+  current_colours().current = 0x778899;
+  refresh_two_point_gradient();
+  EXPECT_EQ(current_gradient().record->colours[0], 0x010101u);
+  EXPECT_EQ(preview.redraws.size(), 2u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/text/string_lists.h"
 #include "commands/document_menus.h"
 #include "commands/menu_state.h"
-#include "content/movie_file_location.h"
+#include "content/file_dialog_locations.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -50,7 +50,7 @@ std::string list_string(int16_t item) {
 bool ask_new_movie_file(std::string* path, int16_t* slots, int16_t* depth) {
   TQZStringUTF8 chosen;
   if (!run_file_save_dialog(chosen, TQZStringUTF8(list_string(kNewMovieFileItem)),
-                            TQZStringUTF8(list_string(kUntitledItem)), kFrameStackType, movie_file_dialog_location()))
+                            TQZStringUTF8(list_string(kUntitledItem)), kFrameStackType, *movies_location()))
     return false;
   *path = chosen.Bytes();
   return run_onion_skin_dialog(true, slots, depth);
@@ -161,7 +161,7 @@ bool choose_frame_stack_file(std::string* path) {
   TQZStringUTF8 chosen;
   uint32_t type = 0;
   if (!run_file_open_dialog(chosen, &type, TQZStringUTF8(list_string(kOpenMovieFileItem)), 1, &kFrameStackType,
-                            movie_file_dialog_location()))
+                            *movies_location()))
     return false;
   *path = chosen.Bytes();
   return true;

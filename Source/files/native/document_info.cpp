@@ -9,7 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_grid_records.h"
 #include "document/tree/document_globals.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/impasto_lighting_records.h"
 #include "effects/mosaic_records.h"
 #include "files/document_preview.h"
@@ -58,7 +58,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   riff_write_resource(s, &paper, 4, fourcc("PCOL"), 0, kPaperColorName);
   if (!doc->paper_texture.empty()) add_bytes(s, doc->paper_texture, fourcc("KWPG"), kPaperTextureName);
   // The canvas keeps its annotations resource even when it has none.
-  add(s, build_annotation_record(*doc), fourcc("ANNO"), kAnnotationsName);
+  add(s, build_annotation_resource(*doc), fourcc("ANNO"), kAnnotationsName);
   add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
   if (!list_head_empty(doc->friskets)) add(s, make_frisket_list_image(doc->friskets, 0, true), fourcc("KWKT"), kFrisketsName);
   WrapFields wrap;

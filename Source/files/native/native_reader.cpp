@@ -28,7 +28,7 @@
 #include "document/tree/MaskChannel.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/impasto_lighting_records.h"
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
@@ -49,6 +49,7 @@
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
 #include "tbx_memory.h"
+#include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "transform/transform_mapping.h"
@@ -416,7 +417,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
   if (kind == kind_liquid_ink_layer)
     with_resource(r, "LIPR", [&](TbxHandle h) { apply_liquid_ink_record(as_liquid_ink_layer(dynamic_cast<picture*>(item)), h); });
   if (auto* p = dynamic_cast<picture*>(item)) {
-    with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(p, h); });
+    with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(p, h); });
     if (transparency_in_use && kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
         if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
@@ -429,7 +430,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
 Outcome read_text_layer(Read& r, text_cruiser* t) {
   TbxHandle text = find(r, "TEXT");
   if (!text) return Outcome::kFinish;
-  const bool loaded = load_text_record(t, text, 0);
+  const bool loaded = t->text_record && t->text_record->read_from_block(text, 0);
   tbx_free_handle(text);
   if (!loaded) return Outcome::kFinish;
   with_resource(r, "TXGL", [&](TbxHandle h) {
@@ -452,7 +453,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
-  if (!plugin->plugin_data || !load_text_record(t, plugin->plugin_data, 1)) {
+  if (!plugin->plugin_data || !t->text_record || !t->text_record->read_from_block(plugin->plugin_data, 0)) {
     release_cruiser(t);
     return;
   }
@@ -829,7 +830,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
     c->selection_state.marquee_shown = 0;
   }
   c->annotations.clear();
-  with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(c, h); });
+  with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(c, h); });
   with_resource(r, "NOTE", [&](TbxHandle h) { c->note = parse_note_record(h); });
   WrapFields wrap;
   with_resource(r, "WRAP", [&](TbxHandle h) { wrap = parse_wrap_record(h); });

@@ -21,7 +21,7 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "direzazida.h"
-#include "effects/annotations.h"
+#include "effects/annotations/annotations.h"
 #include "effects/liquid_ink_layer.h"
 #include "files/native/document_info.h"
 #include "files/native/native_items.h"
@@ -34,6 +34,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "shapes/shape_records.h"
+#include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "tbx_memory.h"
 
@@ -312,7 +313,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     add_handle_resource(s, build_ipar_record(f, false), fourcc("IPAR"), 0, nullptr);
     if (r.kind == kind_liquid_ink_layer)
       add_handle_resource(s, build_liquid_ink_record(as_liquid_ink_layer(p)), fourcc("LIPR"), 0, nullptr);
-    if (!p->annotations.empty()) add_handle_resource(s, build_annotation_record(*p), fourcc("ANNO"), 0, nullptr);
+    if (!p->annotations.empty()) add_handle_resource(s, build_annotation_resource(*p), fourcc("ANNO"), 0, nullptr);
     if (!list_head_empty(p->friskets))
       add_handle_resource(s, make_frisket_list_image(p->friskets, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
@@ -332,7 +333,8 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       add_handle_resource(s, record, fourcc("PGFL"), 0, nullptr);
     }
   } else if (r.kind == kind_text) {
-    TbxHandle text = build_text_record(*static_cast<text_cruiser*>(item));
+    TextRecord* record = static_cast<text_cruiser*>(item)->text_record;
+    TbxHandle text = record ? record->write_to_block() : nullptr;
     TbxHandle depth = tbx_alloc_handle(2);
     if (!text || !depth) {
       if (text) tbx_free_handle(text);

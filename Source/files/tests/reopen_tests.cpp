@@ -5,6 +5,7 @@
 #include "files/file_commands.h"
 #include "Framework/SwitchElements.h"
 #include "prefs/recent_files.h"
+#include "QZCharset.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -14,14 +15,17 @@ using Vantyr::Brisal::Framework::reopenDocumentsSwitch;
 class Reopen : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = tbxtest::test_folder("reopen-");
-    recent_files().clear();
+    const std::wstring folder = utf8_to_w(tbxtest::test_folder("reopen-"));
     // A document that was open at the last quit and is gone since, and one that was closed.
-    recent_files().push_back(RecentFile{folder + "/gone.rif", "gone.rif", "", 1});
-    recent_files().push_back(RecentFile{folder + "/closed.rif", "closed.rif", "", 0});
+    RecentFilesList& list = recent_files_list();
+    list = RecentFilesList{};
+    list.base_item = 0;
+    list.entries[0] = RecentFileEntry{folder + L"/gone.rif", L"gone.rif", true, ""};
+    list.entries[1] = RecentFileEntry{folder + L"/closed.rif", L"closed.rif", false, ""};
+    list.count = 2;
   }
   void TearDown() override {
-    recent_files().clear();
+    recent_files_list() = RecentFilesList{};
     reopenDocumentsSwitch = false;
   }
 };
@@ -29,15 +33,15 @@ class Reopen : public ::testing::Test {
 TEST_F(Reopen, WithoutTheSwitchNothingIsTried) {
   reopenDocumentsSwitch = false;
   reopen_documents_at_startup();
-  EXPECT_EQ(recent_files().size(), 2u);
+  EXPECT_EQ(recent_files_list().count, 2);
 }
 
 TEST_F(Reopen, TheSwitchReopensMarkedEntriesOnceAndAFailedOneLeavesTheList) {
   reopenDocumentsSwitch = true;
   reopen_documents_at_startup();
   EXPECT_FALSE(reopenDocumentsSwitch);
-  ASSERT_EQ(recent_files().size(), 1u);
-  EXPECT_EQ(recent_files()[0].name, "closed.rif");
+  ASSERT_EQ(recent_files_list().count, 1);
+  EXPECT_EQ(recent_files_list().entries[0].title, L"closed.rif");
 }
 
 }  // namespace

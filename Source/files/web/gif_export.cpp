@@ -10,7 +10,7 @@
 #include "app/files/synced_output_file.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "content/movie_file_location.h"
+#include "content/file_dialog_locations.h"
 #include "document/compositing/layer_composite.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
@@ -189,7 +189,7 @@ int16_t gif_export_movie(const std::string& given) {
     TQZStringUTF8 chosen;
     if (!run_file_save_dialog(chosen, TQZStringUTF8(std::string(reinterpret_cast<char*>(prompt + 1), prompt[0])),
                               TQZStringUTF8(std::string(reinterpret_cast<char*>(name + 1), name[0])), kGifType,
-                              movie_file_dialog_location()))
+                              *movies_location()))
       return 3;
     path = chosen.Bytes();
   }

@@ -168,7 +168,8 @@ void CBaseColorSelector::DrawInPalette(TbxCGrafPort* port, const ShortRect& rect
   tbx_frame_rect(&swatch);
   const ShortRect button{rect.top, static_cast<int16_t>(swatch.right - 1), rect.bottom, rect.right};
   if (button.right > button.left) {
-    tbx_draw_theme_frame(&button, kTbxThemeArrowButton, open ? kTbxThemePressed : kTbxThemeNormal, nullptr, 3);
+    const int16_t state = !enabled ? kTbxThemeDisabled : open ? kTbxThemePressed : kTbxThemeNormal;
+    tbx_draw_theme_frame(&button, kTbxThemeArrowButton, state, nullptr, 3);
     set_fore_color_packed(kColorSelectorBorder);
     tbx_frame_rect(&button);
   }
@@ -183,6 +184,7 @@ bool CBaseColorSelector::GetTooltip(const ShortRect&, const ShortPoint*, unsigne
 }
 
 bool CBaseColorSelector::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint*, uint32_t, uint16_t) {
+  if (!enabled) return false;
   if (port) tbx_set_current_port(port);
   ShortPoint top_left{area.top, area.left};
   ShortPoint bottom_right{area.bottom, area.right};

@@ -60,6 +60,8 @@ class CBaseColorSelector : public CDropDownListControl, public CPalettedBuddy {
 
   PackedRgb* target = nullptr;
   bool open = false;
+  // A disabled selector draws its button dimmed and opens no pop-up.
+  bool enabled = true;
   ShortRect closed_rect{};
 
  protected:
@@ -150,13 +152,13 @@ class CGridVerticalColorSelector : public CColorSelector {
   void Act() override;
 };
 
-// The composition grids' selector: its target is set from outside, and a choice redraws its
-// control.
+// The composition grids' selector: its target is a colour field of a grid record, set from
+// outside, and a choice redraws the controls of its id and the front view.
 class CGridColorSelector : public CBaseColorSelector {
  public:
   CGridColorSelector();
   void SetTarget(PackedRgb* value) { target = value; }
-  int16_t redraw_id = 451;  // "Golden Levels"
+  int16_t redraw_id = 451;  // the swatch's control id
 
  protected:
   void Act() override;

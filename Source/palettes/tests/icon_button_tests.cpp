@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "color/mixer/mixer_pad.h"
 #include "commands/control_binding.h"
 #include "app/graphics/screen_geometry.h"
 #include "clock.h"
@@ -173,7 +174,7 @@ TEST_F(IconButtons, ASecondClickSoonAndCloseIsADoubleClickThatChoosesNothing) {
     EXPECT_EQ(current_tool_id(), c.double_click ? kMagnifier : kRectSelection) << c.dh << " " << c.gap.count();
   }
   EXPECT_EQ(icon_group_double_click_proc("Tool"), &run_tool_double_click);
-  EXPECT_EQ(icon_group_double_click_proc("Mixer Tool"), nullptr);
+  EXPECT_EQ(icon_group_double_click_proc("Mixer Tool"), &mixer_tool_control_callback);
   EXPECT_EQ(tool_group_from_name("Mixer Tool"), 1);
   EXPECT_EQ(tool_group_from_name("tool"), -1);
 }

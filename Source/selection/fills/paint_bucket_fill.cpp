@@ -12,8 +12,8 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/PictureAnnotation.h"
-#include "effects/annotations.h"
+#include "document/tree/Annotation.h"
+#include "effects/annotations/annotations.h"
 #include "windows/edit_area_registry.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/fill_settings.h"
@@ -72,8 +72,8 @@ void relabel_filled_annotations(canvas* c, picture* target) {
   BrslEditArea* area = c->get_doc_window() ? edit_area_of(c) : nullptr;
   IPictureDatabase* db = target->plane_database(plane_colour);
   if (!db) return;
-  for (PictureAnnotation& a : target->annotations) {
-    const ShortPoint at = annotation_source(a);
+  for (Annotation& a : target->annotations) {
+    const ShortPoint at{a.source_v, a.source_h};
     if (at.h < 0 || at.v < 0 || at.h >= target->width || at.v >= target->height || !fill_bit(at.h, at.v)) continue;
     uint32_t pixel = db->GetPixel(at.v, at.h);
     if (!target->is_canvas) pixel = fill_sample_value(pixel);

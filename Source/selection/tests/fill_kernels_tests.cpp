@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
-#include "document/tree/PictureAnnotation.h"
+#include "document/tree/Annotation.h"
 #include <cstring>
 #include "app/dialogs/effect_preview.h"
 #include "desktop.h"
@@ -166,19 +166,19 @@ TEST_F(PaintBucketFill, AnnotationsInTheFilledRegionNameTheNewColour) {
   bucket_settings().antialias = 0;
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
   auto annotation = [](int16_t v, int16_t h) {
-    PictureAnnotation a;
-    a.values[0] = v, a.values[1] = h, a.values[2] = static_cast<int16_t>(v + 20), a.values[3] = h;
-    std::memcpy(a.text, "White", 6);
+    Annotation a;
+    a.source_v = v, a.source_h = h, a.label_v = static_cast<int16_t>(v + 20), a.label_h = h;
+    std::memcpy(a.label, "White", 6);
     return a;
   };
   c->annotations = {annotation(12, 12), annotation(40, 40)};
   paint_bucket_options().fill_kind = kFillColourRegion;
   ASSERT_TRUE(paint_bucket_fill(15, 15, true));
-  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[0].text), "Red");
-  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[1].text), "White");
+  EXPECT_STREQ(c->annotations.front().label, "Red");
+  EXPECT_STREQ(c->annotations.back().label, "White");
   current_colours().current = 0xFE0101;  // no colour of the set: the nearest, starred
   ASSERT_TRUE(paint_bucket_fill(15, 15, true));
-  EXPECT_STREQ(reinterpret_cast<const char*>(c->annotations[0].text), "Red*");
+  EXPECT_STREQ(c->annotations.front().label, "Red*");
 }
 
 TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDistance) {

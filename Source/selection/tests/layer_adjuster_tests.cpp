@@ -18,8 +18,8 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "document/tree/text_cruiser.h"
-#include "document/tree/PictureAnnotation.h"
-#include "effects/annotations.h"
+#include "document/tree/Annotation.h"
+#include "effects/annotations/annotations.h"
 #include "input_script.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -284,10 +284,10 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
 TEST_F(LayerAdjuster, TheOutlineOfALayerTakesInItsAnnotations) {
   layer* l = add_layer(20, 20, 10, 10, 0x00FF0000);
   const ShortRect plain = layer_outline_view_rect(area, l);
-  PictureAnnotation a;
-  a.values[0] = 5, a.values[1] = 5;     // sampled at (5, 5) of the layer
-  a.values[2] = 8, a.values[3] = 120;   // the label to the right, far outside the layer
-  std::memcpy(a.text, "Red", 4);
+  Annotation a;
+  a.source_v = 5, a.source_h = 5;    // sampled at (5, 5) of the layer
+  a.label_v = 8, a.label_h = 120;    // the label to the right, far outside the layer
+  std::memcpy(a.label, "Red", 4);
   l->annotations.push_back(a);
   EXPECT_TRUE(has_annotations(c, l));
   const ShortRect with = layer_outline_view_rect(area, l);

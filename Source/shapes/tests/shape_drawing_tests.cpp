@@ -84,6 +84,7 @@ shape* rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 TEST(ShapeDrawing, TheFillAndTheStrokeGoIntoTheBufferThroughTheAffine) {
   shape* s = rectangle(10, 10, 30, 20);
+  update_object_bounds(s);
   std::vector<uint32_t> buffer(40 * 40, 0x00FFFFFF);
   FixedAffine shift;
   shift.tx = 5 * kOne;  // the band starts five pixels to the left of the document
@@ -91,7 +92,9 @@ TEST(ShapeDrawing, TheFillAndTheStrokeGoIntoTheBufferThroughTheAffine) {
   EXPECT_EQ(buffer[15 * 40 + 20], 0x00FF0000u);
   EXPECT_EQ(buffer[15 * 40 + 12], 0x00FFFFFFu);  // document column 7: outside
   EXPECT_EQ(buffer[25 * 40 + 20], 0x00FFFFFFu);
+  s->flags |= kShapeStroke;
   s->stroke_width = 4 * kOne;
+  update_object_bounds(s);  // widened for the stroke
   render_shape_with_affine(s, shift, kStrokePass, buffer.data(), 40, 40);
   EXPECT_EQ(buffer[10 * 40 + 25], 0x000000FFu);  // on the top edge
   EXPECT_EQ(buffer[15 * 40 + 25], 0x00FF0000u);  // inside, away from the stroke
@@ -164,7 +167,7 @@ TEST(ShapeRasterising, TheFillAndTheStrokeEachGetALayerOverTheShapesBounds) {
     return l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h));
   };
   EXPECT_EQ(pixel(fill, 20, 15), 0x00FF0000u);
-  EXPECT_EQ(pixel(fill, 9, 15), 0xFF000000u);  // outside: clear
+  EXPECT_EQ(pixel(fill, 9, 15) >> 24, 0xFFu);  // outside: clear
   release_cruiser(fill);
 
   s->flags = kShapeFill | kShapeStroke;

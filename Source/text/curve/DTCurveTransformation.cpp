@@ -121,11 +121,13 @@ void DTCurveTransformation::MapPoint(FloatPoint p, FloatPoint* out, FloatPoint) 
   *out = FloatPoint{p.x + path.origin.x, p.y + path.origin.y};
 }
 
-int32_t DTCurveTransformation::ReadRecord(const uint8_t** position, uint8_t native_floats) {
+int32_t DTCurveTransformation::ReadRecord(const uint8_t** position, const uint8_t* end, uint8_t native_floats) {
   const uint8_t* p = *position;
+  if (!p || !end || end - p < 12) return 0;
   const bool swap_floats = native_floats == 0;
-  unrotated.segments.clear();
   const int32_t count = static_cast<int32_t>(read_word(p, true));
+  if (count < 0 || (end - p - 8) / 28 < count) return 0;
+  unrotated.segments.clear();
   angle = read_float(p, swap_floats);
   centering = read_float(p, swap_floats);
   unrotated.origin = FloatPoint{0, 0};

@@ -43,7 +43,8 @@ class DTCurveTransformation {
 
   // The curve record: segment count, angle, centering, then every segment of the unrotated path
   // relative to its origin; big-endian 32-bit words unless native_floats is set (floats only).
-  int32_t ReadRecord(const uint8_t** position, uint8_t native_floats);
+  // 0, with the curve unchanged, when the record would run past end or holds a negative count.
+  int32_t ReadRecord(const uint8_t** position, const uint8_t* end, uint8_t native_floats);
   void WriteRecord(uint8_t** position) const;
   int32_t RecordSize() const { return 12 + 28 * static_cast<int32_t>(unrotated.segments.size()); }
 

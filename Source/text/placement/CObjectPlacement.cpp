@@ -5,6 +5,8 @@
 #include "shapes/coverage_blurs.h"
 #include "text/TextRecord.h"
 #include "text/curve/DTCurveTransformation.h"
+#include "text/outlines/outline_tree.h"
+#include "text/placement/text_render_target.h"
 #include "windows/view/ViewTransform.h"
 
 namespace {
@@ -100,6 +102,13 @@ void CObjectPlacement::MapPoint(FloatPoint p, FloatPoint* out, FloatPoint refere
   const FloatPoint q = glyph_matrix.Apply(p), r = glyph_matrix.Apply(reference);
   if (curve) curve->MapPoint(q, out, r);
   else *out = q;
+}
+
+void CObjectPlacement::MapSegment(const OutlineRecord& in, OutlineRecord* out, FloatPoint reference) const {
+  out->kind = in.kind;
+  MapPoint(in.anchor, &out->anchor, reference);
+  MapPoint(in.control1, &out->control1, reference);
+  MapPoint(in.control2, &out->control2, reference);
 }
 
 void CObjectPlacement::MapRectBounds(const FloatRect& r, FloatRect* out, FloatPoint reference) const {

@@ -6,18 +6,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ShortPoint.h"
 #include "text/geometry/float_geometry.h"
 #include "text/placement/PlacementParams.h"
 
 class DTCurveTransformation;
+class ScanConverter;
+struct FixedAffine;
+struct OutlineRecord;
+struct TextMask;
 struct TextRecord;
+struct TextRenderTarget;
 
 class CObjectPlacement {
  public:
   CObjectPlacement(TextRecord* owner, const uint32_t* colour, DTCurveTransformation* curve);
-  virtual ~CObjectPlacement() = default;
+  virtual ~CObjectPlacement();
   CObjectPlacement(const CObjectPlacement&) = delete;
   CObjectPlacement& operator=(const CObjectPlacement&) = delete;
 
@@ -27,6 +33,25 @@ class CObjectPlacement {
   virtual FloatRect GetGlyphBounds() const = 0;
   // Every glyph is placed again on its next use.
   virtual void UnplaceAll() = 0;
+  // Every glyph's outline, moved by offset in the document, as edges of the converter: m maps
+  // document to target pixels, then (dx, dy) is added.
+  virtual void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx,
+                             double dy) const = 0;
+
+  // The effect rendering. Each takes the target's pixels and the area of them to draw in; the
+  // shadow and the blurs go through cached 8-bit masks of the area grown by the blur's reach.
+  // The text and its shadow composited in colour: a drop shadow first, an inner shadow with the
+  // text. Nothing when both opacities are 0.
+  void RenderColor(const TextRenderTarget& target);
+  // The coverage of the text, or of its shadow, as the transparency of the target's pixels (255
+  // minus the coverage into each top byte), for a layer of their own.
+  void RenderTextAlpha(const TextRenderTarget& target);
+  void RenderShadowAlpha(const TextRenderTarget& target);
+  // Both coverages as 8-bit masks of the area (row bytes = the area's width); over tells
+  // whether the text lies over the shadow.
+  void RenderMasks(uint8_t* text, uint8_t* shadow, const TextRenderTarget& target, bool* over);
+  // Drops the cached masks (a blur was switched off or the text changed shape).
+  void ReleaseMasks();
 
   void SetSoftBlur(float amount);
   void SetMotionBlur(float amount);
@@ -53,6 +78,8 @@ class CObjectPlacement {
 
   // The glyph matrix, then the curve.
   void MapPoint(FloatPoint p, FloatPoint* out, FloatPoint reference) const;
+  // The anchor and both controls of the record mapped; the kind is kept.
+  void MapSegment(const OutlineRecord& in, OutlineRecord* out, FloatPoint reference) const;
   // Sixteen samples (corners and thirds) of the text-space rectangle, mapped.
   void MapRectBounds(const FloatRect& r, FloatRect* out, FloatPoint reference) const;
   // The text-space size of one screen pixel at the owner's view zoom.
@@ -92,7 +119,23 @@ class CObjectPlacement {
   uint32_t shadow_color = 0;
   FloatRect bounds;
   DTCurveTransformation* curve = nullptr;
+  std::unique_ptr<TextMask> text_mask;
+  std::unique_ptr<TextMask> shadow_mask;
 
  private:
   void AddMargin(FloatRect* r, bool shadow, bool move_shadow) const;
+  // Rebuilds the mask of the slot over the area grown by the blur's reach (a soft blur when
+  // soft is not 0, else a motion blur); false without memory. A slot whose coverage misses the
+  // area is emptied.
+  bool UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect, uint8_t& clipped, FloatPoint offset, float soft,
+                  float motion, float angle, const IntRect* extra, const FixedAffine& m);
+  bool UpdateTextMask(const FixedAffine& m, bool unblurred_too);
+  bool UpdateShadowMask(const FixedAffine& m, bool unblurred_too, const IntRect* extra);
+  // The glyphs moved by offset composited straight into the target's area, or with alpha set
+  // their coverage written as its transparency.
+  void RenderDirect(const TextRenderTarget& target, FloatPoint offset, uint32_t colour, float opacity, int16_t method,
+                    bool alpha) const;
+  void CompositeMask(const TextMask& mask, const TextRenderTarget& target, uint32_t colour, float opacity,
+                     int16_t method) const;
+  void CompositeTextWithInnerShadow(const TextRenderTarget& target) const;
 };

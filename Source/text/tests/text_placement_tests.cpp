@@ -80,7 +80,10 @@ TEST(TextCurve, ANewCurveIsTheDefaultArchAndItsRecordReadsBackWhole) {
   EXPECT_EQ(bytes[3], 1);  // the segment count, big-endian
   DTCurveTransformation back;
   const uint8_t* r = bytes.data();
-  EXPECT_EQ(back.ReadRecord(&r, 0), 1);
+  // A record cut short is refused and leaves the curve as it was.
+  EXPECT_EQ(back.ReadRecord(&r, bytes.data() + bytes.size() - 1, 0), 0);
+  EXPECT_EQ(r, bytes.data());
+  EXPECT_EQ(back.ReadRecord(&r, bytes.data() + bytes.size(), 0), 1);
   EXPECT_EQ(r, bytes.data() + bytes.size());
   EXPECT_FLOAT_EQ(back.angle, 0.25f);
   EXPECT_FLOAT_EQ(back.centering, 0.5f);

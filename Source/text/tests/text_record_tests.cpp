@@ -125,14 +125,14 @@ TEST_F(TextRecordTest, AttributeSnapshotsTradePlacesWithTheLayer) {
 
 TEST_F(TextRecordTest, TheTextIsDrawnInItsColourAndNotAtAllWhenInvisible) {
   if (!r->font) GTEST_SKIP() << "no font installed";
-  r->color = 0x000000FF;
+  r->set_color(0x000000FF);
   type("MW");
   std::vector<uint32_t> band(200 * 100, 0x00FFFFFF);
   FixedAffine identity;
-  r->opacity = 0.0005f;
+  r->set_opacity(0.0005f);
   render_text_to_buffer(layer, identity, band.data(), 100, 200);
   EXPECT_EQ(band, std::vector<uint32_t>(200 * 100, 0x00FFFFFF));
-  r->opacity = 1.0f;
+  r->set_opacity(1.0f);
   render_text_to_buffer(layer, identity, band.data(), 100, 200);
   size_t inked = 0, outside = 0;
   for (int32_t y = 0; y < 100; ++y)

@@ -13,8 +13,6 @@
 
 using Vantyr::Brisal::Tools::DocMousePoint;
 
-namespace {
-
 bool space_bar_held() {
   const tbx::KeyTableEntry* space = tbx::key_entry_of_virtual_key(VK_SPACE);
   if (!space) return false;
@@ -22,8 +20,6 @@ bool space_bar_held() {
   tbx_read_key_states(keys);
   return (keys[space->key_code / 8] >> (space->key_code % 8)) & 1;
 }
-
-}  // namespace
 
 IEventDelegate::~IEventDelegate() {
   if (view && view->GetDelegate() == this) view->SetDelegate(nullptr);

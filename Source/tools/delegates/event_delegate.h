@@ -36,6 +36,9 @@ class IEventDelegate {
   void RestoreOwnerPort();
 };
 
+// The space bar is held now, as the key map reads it.
+bool space_bar_held();
+
 // The zoom limits of the space-bar zoom (16.16): 1/100 and 16.0.
 constexpr int32_t kDelegateSmallestZoom = 655;
 constexpr int32_t kDelegateLargestZoom = 0xFFFFF;

@@ -9,6 +9,7 @@
 #include "paint/stroke_points.h"
 #include "selection/paint_bucket.h"
 #include "shapes/lasso_path.h"
+#include "shapes/pen_tool.h"
 #include "shapes/shape_editing.h"
 #include "tbx_event.h"
 #include "text/text_tool_clicks.h"
@@ -163,13 +164,13 @@ void CShapesPenTool::AdjustCursor(DocMousePoint& point) {
   if (alt_alone(point))
     set_cursor_by_id(kPickupCursor, 0);
   else
-    shape_tool_cursor(point);
+    pen_hover_cursor(point);
 }
 
 void CShapesPenTool::MouseDown(DocMousePoint& point) {
   CTool::MouseDown(point);
   if (TryColorPickup(point)) return;
-  pen_tool_click(point);
+  pen_tool_mouse_down(point);
 }
 
 void CShapesQuickCurveTool::AdjustCursor(DocMousePoint& point) {

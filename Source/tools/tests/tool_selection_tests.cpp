@@ -7,6 +7,10 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "bound_control_spy.h"
+#include "commands/control_binding.h"
+#include "palettes/popup_object.h"
+#include "tbx_menu.h"
+#include "view/grid_presets.h"
 #include "Framework/Win/InterfaceTimers.h"
 #include "selection/shape_selections.h"
 #include "brushes/definition/variant_record.h"
@@ -167,12 +171,20 @@ TEST_F(ToolSelection, ThePerspectiveGridsPageShowsTheGridsSettings) {
   grid.show_vertical_lines = 1;
   grid.perspective_value = 3;
   BoundControlSpy horizontal(kShowHorizontalGridControl), vertical(kShowVerticalGridControl),
-      value(kPerspectiveValueControl), presets(kGridPresetsControl);
+      value(kPerspectiveValueControl);
+  // The presets pop-up is filled again from the preset file: an item no preset has goes.
+  popup_object presets;
+  presets.popup.menu = tbx_create_menu(4386, reinterpret_cast<const unsigned char*>("\x07" "Presets"));
+  tbx_append_menu_item(presets.popup.menu, reinterpret_cast<const unsigned char*>("\x05" "Stale"));
+  bind_control_by_id(true, kPerspectivePresetsPopup, &presets);
   select_tool(T::kPerspectiveGridTool);
   EXPECT_EQ(horizontal.bool_values, std::vector<bool>{false});
   EXPECT_EQ(vertical.bool_values, std::vector<bool>{true});
   EXPECT_EQ(value.long_values, std::vector<int32_t>{3 << 16});
-  EXPECT_EQ(presets.redraws, std::vector<bool>{false});
+  EXPECT_EQ(tbx_count_menu_items(presets.popup.menu), 0);
+  bind_control_by_id(false, kPerspectivePresetsPopup, &presets);
+  tbx_free_menu(presets.popup.menu);
+  presets.popup.menu = nullptr;
   grid = saved;
 }
 

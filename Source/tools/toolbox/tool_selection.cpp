@@ -41,6 +41,7 @@
 #include "tools/wand/magic_wand.h"
 #include "view/current_grid.h"
 #include "view/GridSettings.h"
+#include "view/grid_presets.h"
 #include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -193,7 +194,7 @@ void refresh_perspective_grid_controls() {
   set_bound_controls_bool(kShowHorizontalGridControl, g.show_horizontal_lines != 0, false);
   set_bound_controls_bool(kShowVerticalGridControl, g.show_vertical_lines != 0, false);
   set_bound_controls_long(kPerspectiveValueControl, static_cast<int32_t>(g.perspective_value) << 16, false);
-  refresh_grid_presets_control();
+  refill_perspective_presets();
 }
 
 void select_tool(int16_t id) {

@@ -1,0 +1,220 @@
+#include "content/library_change_scripts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/text/string_lists.h"
+#include "commands/control_binding.h"
+#include "content/current_nozzle.h"
+#include "content/library_folders.h"
+#include "content/library_prompts.h"
+#include "content/name_pair_records.h"
+#include "content/nozzle_selector.h"
+#include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/frame_navigation.h"
+#include "Framework/CStringSubstitution.h"
+#include "paint/clone_points.h"
+#include "plugins/plugin_flags.h"
+#include "scripts/pstring_records.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "tbx_text.h"
+
+namespace {
+
+constexpr int16_t kProgramFilesList = 3;
+constexpr int16_t kFirstChangeVersion = 7;
+constexpr int16_t kMoviePlaybackKind = 3;
+
+// What tells the two kinds apart.
+struct ChangeKind {
+  int16_t opcode;
+  const char* keyword;
+  int16_t script_name_item;  // its program form is the next item
+  int16_t marker_list;       // the substitution list of the default library's item names
+  int16_t prompt_type;       // of the library prompt
+  int16_t library_label, item_label;
+  LibraryFolderKind folders;
+};
+constexpr ChangeKind kPatternChange{kPatternChangeOpcode, "pattern_change", 39, 17001, 9, 340, 341,
+                                    LibraryFolderKind::patterns};
+constexpr ChangeKind kNozzleChange{kNozzleChangeOpcode, "nozzle_change", 41, 17000, 10, 337, 338,
+                                   LibraryFolderKind::nozzles};
+
+bool same_name(const unsigned char* a, const unsigned char* b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+void copy_name(const unsigned char* from, unsigned char* to) { std::memmove(to, from, static_cast<size_t>(from[0]) + 1); }
+
+void translate(const ChangeKind& kind, unsigned char* name, bool to_script) {
+  unsigned char script[256] = {}, program[256] = {};
+  if (!get_indexed_pstring_plain(script, kProgramFilesList, kind.script_name_item) ||
+      !get_indexed_pstring_plain(program, kProgramFilesList, static_cast<int16_t>(kind.script_name_item + 1)))
+    return;
+  if (to_script && same_name(name, program)) copy_name(script, name);
+  else if (!to_script && same_name(name, script)) copy_name(program, name);
+}
+
+void put_change(const ChangeKind& kind, ScriptSession* session, const unsigned char* library, const unsigned char* item) {
+  if (!library || !item) return;
+  unsigned char recorded[256] = {};
+  copy_name(library, recorded);
+  translate(kind, recorded, true);
+  put_name_pair_record(session, kind.opcode, recorded, item);
+  if (kind.opcode == kPatternChangeOpcode) pending_change_flags |= kPendingPatternChanged;
+}
+
+bool library_has(ItemLibraryFile* file, const unsigned char* item) {
+  ItemRef found;
+  return file && find_library_item(file, item, &found);
+}
+
+bool ensure_item(const ChangeKind& kind, const unsigned char* library, unsigned char* item) {
+  unsigned char name[256] = {};
+  copy_name(library, name);
+  translate(kind, name, false);
+  const bool current = kind.folders == LibraryFolderKind::patterns ? same_name(name, pattern_library_name())
+                                                                    : same_name(name, nozzle_library_name());
+  const LibraryFolderState& state = library_folder_state(kind.folders);
+  for (bool marker_tried = false;; marker_tried = true) {
+    bool found = false;
+    if (current) {
+      PortfolioFolder& folder = library_folder_item(kind.folders);
+      found = library_has(folder.GetFirstLibrary(), item) || library_has(folder.GetSecondLibrary(), item);
+    } else if (ItemLibraryFile* file =
+                   open_item_library(name, state.second_volume, static_cast<uint32_t>(state.second_folder))) {
+      found = library_has(file, item);
+      close_item_library(file);
+    }
+    if (found) return true;
+    unsigned char marker[256] = {};
+    if (marker_tried || !CStringSubstitution::Instance()->MakeMarker(item, kind.marker_list, marker)) return false;
+    copy_name(marker, item);
+  }
+}
+
+bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRecordHeader& header,
+                 const PlaybackNode* node) {
+  unsigned char library[256] = {}, item[256] = {};
+  if (!read_name_pair_record(session, header, library, item)) return false;
+  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  if (version < kFirstChangeVersion) {
+    stop_all_playback = 1;
+    return false;
+  }
+  if (!ensure_item(kind, library, item)) {
+    if (confirm_library_action(kind.prompt_type, item, 0)) return true;
+    stop_all_playback = 1;
+    return false;
+  }
+  const bool patterns = kind.folders == LibraryFolderKind::patterns;
+  translate(kind, library, false);
+  if (!same_name(library, patterns ? pattern_library_name() : nozzle_library_name())) {
+    const LibraryFolderState& state = library_folder_state(kind.folders);
+    PortfolioFolder& folder = library_folder_item(kind.folders);
+    auto* named = new portfolio_folder(nullptr, state.second_volume, static_cast<uint32_t>(state.second_folder),
+                                       folder.Signature(), nullptr, library);
+    if (!named->library) {
+      delete named;
+      stop_all_playback = 1;
+      return false;
+    }
+    folder.SetSecondLibrary(named);
+    if (patterns) {
+      refresh_pattern_selector();
+      record_pattern_change(library, current_pattern_name());
+    } else {
+      refresh_nozzle_selector();
+      record_nozzle_change(library, current_nozzle_name());
+    }
+  }
+  const bool keep = node && node->kind == kMoviePlaybackKind && movie_clone_sync().active;
+  if (patterns) {
+    const bool already = same_name(item, current_pattern_name()) && clone_source &&
+                         clone_source == current_pattern_picture() && !dynamic_cast<canvas*>(clone_source);
+    if (!already) select_pattern_by_name(item, keep);
+  } else if (!same_name(item, current_nozzle_name())) {
+    select_nozzle_by_name(item);
+  }
+  if (node && node->map_coordinates) {
+    if (patterns) {
+      CurrentPatternState& s = current_pattern_state();
+      s.scale = node->scale_h;
+      if (s.pattern && clone_source == s.pattern) reset_clone_points();
+      set_bound_controls_long(kPatternScaleControl, s.scale, false);
+      s.reference = ItemRef{};
+      load_library_pattern(s.name, &s.reference, keep);
+    } else {
+      CurrentNozzleState& s = current_nozzle_state();
+      s.scale = node->scale_h;
+      set_bound_controls_long(kNozzleScaleControl, s.scale, false);
+      s.reference = ItemRef{};
+      load_library_nozzle(s.name, &s.reference);
+    }
+  }
+  return true;
+}
+
+bool change_handler(const ChangeKind& kind, int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                    void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char library[256] = {}, item[256] = {};
+      if (!parse_name_pair_line(cursor, kind.keyword, library, item)) return false;
+      put_change(kind, cursor->session ? cursor->session : session, library, item);
+      return true;
+    }
+    case kScriptPrint:
+      return header && print_name_pair_record(session, *header, kind.keyword);
+    case kScriptPlay:
+      return header && play_change(kind, session, *header, static_cast<const PlaybackNode*>(argument));
+    case kScriptDescribe:
+      return header && describe_name_pair_record(session, *header, kind.library_label, kind.item_label);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void record_pattern_change(const unsigned char* library, const unsigned char* item) {
+  if (any_session_recording()) put_change(kPatternChange, nullptr, library, item);
+  else pending_change_flags |= kPendingPatternChanged;
+}
+
+void record_nozzle_change(const unsigned char* library, const unsigned char* item) {
+  if (any_session_recording()) put_change(kNozzleChange, nullptr, library, item);
+}
+
+void write_pattern_change_record(ScriptSession* session, const unsigned char* library, const unsigned char* item) {
+  if (session) put_change(kPatternChange, session, library, item);
+}
+
+void write_nozzle_change_record(ScriptSession* session, const unsigned char* library, const unsigned char* item) {
+  if (session) put_change(kNozzleChange, session, library, item);
+}
+
+void pattern_library_name_to_script(unsigned char* name) { translate(kPatternChange, name, true); }
+void pattern_library_name_from_script(unsigned char* name) { translate(kPatternChange, name, false); }
+void nozzle_library_name_to_script(unsigned char* name) { translate(kNozzleChange, name, true); }
+void nozzle_library_name_from_script(unsigned char* name) { translate(kNozzleChange, name, false); }
+
+bool ensure_pattern_item(const unsigned char* library, unsigned char* item) { return ensure_item(kPatternChange, library, item); }
+bool ensure_nozzle_item(const unsigned char* library, unsigned char* item) { return ensure_item(kNozzleChange, library, item); }
+
+bool pattern_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return change_handler(kPatternChange, mode, session, header, argument);
+}
+
+bool nozzle_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return change_handler(kNozzleChange, mode, session, header, argument);
+}

@@ -1,0 +1,63 @@
+// The frame of the classic effect dialogs with a live preview and titled sliders: loading the
+// template centred, the preview, the sliders beside their titles, the modal loop that hands the
+// events it does not use to the main dispatcher, and the closing. Each effect keeps its own
+// settings and reacts to the items the loop reports. One such dialog is open at a time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/dialogs/legacy_slider.h"
+#include "ShortRect.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+
+class picture;
+
+using EffectItemProc = void (*)(TbxDialogPtr dialog, int16_t item);
+
+struct EffectSliderRow {
+  int16_t item = 0;        // the user item the slider lies in
+  int16_t title_item = 0;  // of the slider titles list
+  int32_t minimum = 0, maximum = 0x10000, step = 1;
+  SliderTextProc text = nullptr;
+  SliderActionProc action = nullptr;
+  int32_t* value = nullptr;  // 16.16, linked to the slider
+};
+
+class SliderEffectDialog {
+ public:
+  static constexpr int16_t kOk = 1;
+  static constexpr int16_t kCancel = 2;
+
+  // Loads the template and starts the preview of area of target in preview_item, both drawn by
+  // draw; false (nothing left open) when the template is missing or the preview cannot start.
+  bool open(int16_t template_id, picture* target, const ShortRect& area, int16_t preview_item, uint8_t changes_top_byte,
+            EffectItemProc draw);
+  // The sliders, their titles measured together from title_items and their values as wide as
+  // value_sample; false (and the dialog closed) when one cannot be made.
+  bool add_sliders(const std::vector<EffectSliderRow>& rows, const std::vector<int16_t>& title_items,
+                   const char* value_sample);
+  // Shows the dialog with its default-button ring and disables the main menus.
+  void show();
+  // Waits for the next item hit; Cancel when the main dispatcher asks the dialog to go.
+  int16_t next_item();
+  // Follows the mouse in the slider of the item; false when the click missed it.
+  bool track_slider(int16_t item);
+  // Redraws the slider of the item from its value.
+  void sync_slider(int16_t item);
+  TbxControlHandle control(int16_t item) const;
+  ShortRect item_rect(int16_t item) const;
+  void close();
+  TbxDialogPtr dialog() const { return dialog_; }
+
+ private:
+  LegacySlider* slider_of(int16_t item) const;
+  void install_item_proc(int16_t item);
+
+  TbxDialogPtr dialog_ = nullptr;
+  std::vector<std::pair<int16_t, LegacySlider*>> sliders_;
+};
+
+// Angles in 16.16 radians shown as whole degrees.
+void slider_text_degrees(int32_t value, unsigned char* out, uint8_t with_unit);

@@ -1,0 +1,534 @@
+// The focus filter over real documents: the kernel's shape, what each mode makes of known
+// pixels, the edges, mask channels, aborting, the Motion Blur command with its dialog answered
+// by clicks, and the script lines of the focus effects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "color/packed_hls.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "effects/focus/blur_sharpen.h"
+#include "effects/cascade_filters.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
+#include "PicDB/picture_database.h"
+#include "script_lines.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/selection_commands.h"
+#include "document/layers/layer_creation.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxInitRecord.h"
+#include "TbxWindowRecord.h"
+#include "tile_engine_run.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+TEST(FocusKernel, ShapesFollowTheRadiusAngleAndThinness) {
+  KernelShape k;
+  ASSERT_TRUE(build_kernel_shape(1.0f, 0.0f, 1.0f, &k));
+  ASSERT_EQ(k.rows.size(), 3u);  // a plus sign
+  EXPECT_EQ(k.y_top, -1);
+  EXPECT_EQ(k.rows[0].count, 1);
+  EXPECT_EQ(k.rows[1].start, -1);
+  EXPECT_EQ(k.rows[1].count, 3);
+  EXPECT_EQ(k.pixel_count, 5);
+
+  ASSERT_TRUE(build_kernel_shape(2.5f, 0.0f, 1.0f, &k));
+  EXPECT_EQ(k.rows[2].start, -3);  // both ends round down: -3..2
+  EXPECT_EQ(k.rows[2].count, 6);
+
+  ASSERT_TRUE(build_kernel_shape(0.5f, 0.0f, 1.0f, &k));
+  ASSERT_EQ(k.rows.size(), 1u);
+  EXPECT_EQ(k.rows[0].start, -1);
+  EXPECT_EQ(k.rows[0].count, 2);
+
+  // A long thin kernel lies along its angle.
+  ASSERT_TRUE(build_kernel_shape(10.0f, 0.0f, 0.1f, &k));
+  EXPECT_LE(k.rows.size(), 3u);
+  EXPECT_GE(k.x_max - k.x_min + 1, 20);
+  ASSERT_TRUE(build_kernel_shape(10.0f, kPi / 2, 0.1f, &k));
+  EXPECT_GE(k.rows.size(), 19u);
+  EXPECT_LE(k.x_max - k.x_min + 1, 4);
+  // Tilted up to the right: the rows below the centre shift to the left.
+  ASSERT_TRUE(build_kernel_shape(10.0f, kPi / 4, 0.1f, &k));
+  const KernelShape::Row& bottom = k.rows.back();
+  EXPECT_LT(bottom.start + bottom.count / 2, 0);
+}
+
+class FocusFilter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("focus_filter", 0, 50));
+    install_undo_pool();
+    set_undo_levels(5);
+    c = create_canvas(60, 80, "/tmp/focus.rif", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    current_canvas = c;
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    current_canvas = nullptr;
+    release_cruiser(c);
+    motion_blur_settings() = MotionBlurSettings{};
+    image_processor_settings() = ImageProcessorSettings{};
+    tiles_.stop();
+  }
+  static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  static void put(picture* p, int16_t x, int16_t y, uint32_t v) { p->plane_database(plane_colour)->pb_put(y, x, 1, &v); }
+  // Columns of a grey ramp with a bright pixel at (40, 30).
+  void paint_pattern() {
+    for (int16_t y = 0; y < c->height; ++y)
+      for (int16_t x = 0; x < c->width; ++x) put(c, x, y, ((x * 3 + y) & 0xFF) * 0x010101u);
+    put(c, 40, 30, 0x00FFFFFF);
+  }
+  std::vector<uint32_t> plane(picture* p) {
+    std::vector<uint32_t> v;
+    for (int16_t y = 0; y < p->height; ++y)
+      for (int16_t x = 0; x < p->width; ++x) v.push_back(at(p, x, y));
+    return v;
+  }
+  ShortRect whole() const { return ShortRect{0, 0, c->height, c->width}; }
+  static std::vector<uint8_t> parse(ScriptCommandHandler handler, const std::string& line) {
+    return testkit::parse_script_line(handler, line);
+  }
+  static std::string print(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    return testkit::print_script_record(handler, std::move(bytes));
+  }
+  static bool play(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+    return testkit::play_script_record(handler, std::move(bytes));
+  }
+  // What the test's recording session holds, printed by the handler of each record.
+  std::string recorded_text() {
+    std::string text;
+    ScriptSession read = recording_;
+    read.read_position = 0;
+    set_script_print_target(&text);
+    ScriptRecordHeader h;
+    while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      ScriptCommandHandler handler = h.opcode == kMotionBlurOpcode      ? motion_blur_script_handler
+                                     : h.opcode == kImageProcessorOpcode ? image_processor_script_handler
+                                     : h.opcode == kSharpenOpcode  ? sharpen_script_handler
+                                     : h.opcode == kSoftenOpcode   ? soften_script_handler
+                                     : h.opcode == kHighPassOpcode ? highpass_script_handler
+                                                                   : nullptr;
+      if (!handler || !handler(kScriptPrint, &read, &h, nullptr)) break;
+    }
+    set_script_print_target(nullptr);
+    return text;
+  }
+
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(FocusFilter, AFlatAreaKeepsItsValueExceptUnderHighPass) {
+  for (int16_t mode : {kFilterSoften, kFilterSharpen, kFilterMotionBlur}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(blur_sharpen_rect(mode, c, whole(), 4.0f, mode == kFilterMotionBlur ? 0.5f : 1.0f, 1.0f, 0, 0));
+    EXPECT_EQ(at(c, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(at(c, 79, 59) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  ASSERT_TRUE(blur_sharpen_rect(kFilterHighPass, c, whole(), 4.0f, 1.0f, 1.0f, 0, 0));
+  // The lightness becomes middle grey.
+  EXPECT_EQ(rgb_to_hls(at(c, 10, 10)) >> 8 & 0xFF, 128u);
+}
+
+TEST_F(FocusFilter, SoftenAveragesTheKernelWithTheEdgeValuesRepeated) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  auto old = [&](int x, int y) {
+    x = std::clamp(x, 0, 79);
+    y = std::clamp(y, 0, 59);
+    return static_cast<int>(before[static_cast<size_t>(y * 80 + x)] & 0xFF);
+  };
+  ASSERT_TRUE(blur_sharpen_rect(kFilterSoften, c, whole(), 1.0f, 0, 0, 0, 0));
+  for (auto [x, y] : {std::pair{40, 30}, std::pair{0, 0}, std::pair{79, 59}, std::pair{0, 59}}) {
+    SCOPED_TRACE(x * 100 + y);
+    const int sum = old(x, y) + old(x - 1, y) + old(x + 1, y) + old(x, y - 1) + old(x, y + 1);
+    EXPECT_EQ(static_cast<int>(at(c, static_cast<int16_t>(x), static_cast<int16_t>(y)) & 0xFF), (sum + 2) / 5);
+  }
+}
+
+TEST_F(FocusFilter, MotionBlurAlongNoAngleWithFullThicknessIsSoften) {
+  paint_pattern();
+  ASSERT_TRUE(blur_sharpen_rect(kFilterSoften, c, whole(), 3.0f, 0, 0, 0, 0));
+  const std::vector<uint32_t> softened = plane(c);
+  paint_pattern();
+  ASSERT_TRUE(blur_sharpen_rect(kFilterMotionBlur, c, whole(), 3.0f, 0.0f, 1.0f, 0, 0));
+  EXPECT_EQ(plane(c), softened);
+  // A horizontal smear spreads the bright pixel sideways, not up or down.
+  paint_pattern();
+  for (int16_t x = 0; x < 80; ++x) put(c, x, 30, 0);
+  put(c, 40, 30, 0x00FFFFFF);
+  ASSERT_TRUE(blur_sharpen_rect(kFilterMotionBlur, c, ShortRect{25, 20, 35, 60}, 10.0f, 0.0f, 0.1f, 0, 0));
+  EXPECT_GT(at(c, 48, 30) & 0xFF, 0u);
+  EXPECT_EQ(at(c, 40, 25) & 0xFF, static_cast<uint32_t>((40 * 3 + 25) & 0xFF));
+}
+
+TEST_F(FocusFilter, SharpenPushesOnlyTheSidesThatHaveAGain) {
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  put(c, 20, 20, 0x00C0C0C0);  // brighter than its surroundings
+  put(c, 50, 40, 0x00404040);  // darker
+  ASSERT_TRUE(blur_sharpen_rect(kFilterSharpen, c, whole(), 3.0f, 0.0f, 1.0f, 0, 0));
+  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFF, 0x00C0C0C0u);
+  EXPECT_LT(at(c, 50, 40) & 0xFF, 0x40u);
+}
+
+TEST_F(FocusFilter, AMaskChannelIsFilteredAndTheColoursStay) {
+  paint_pattern();
+  const std::vector<uint32_t> colours = plane(c);
+  ChannelEntry* row = add_canvas_channel(c, nullptr);
+  ASSERT_NE(row, nullptr);
+  select_channel(c, row);
+  MaskChannel* mask = row->mask;
+  uint32_t v = 200;
+  mask->mask_plane.database()->pb_put_mask(10, 10, 1, &v, 0, false);
+  ASSERT_TRUE(blur_sharpen_rect(kFilterSoften, c, whole(), 1.0f, 0, 0, 0, 0));
+  uint32_t got[2] = {};
+  mask->mask_plane.database()->pb_get_mask(10, 10, 2, got, 0, false);
+  EXPECT_EQ(got[0] & 0xFF, 40u);
+  EXPECT_EQ(got[1] & 0xFF, 40u);
+  EXPECT_EQ(plane(c), colours);
+  select_channel(c, nullptr);
+}
+
+TEST_F(FocusFilter, EscapeDuringTheFilterUndoesItAll) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  plat::test::Desktop desktop;
+  checkpoint_canvas_rect(c, whole(), false, kSoftenOpcode);
+  desktop.input().at(plat::test::ms(desktop.clock().now() + 1)).key_down(VK_ESCAPE);
+  desktop.run_until_idle();
+  EXPECT_FALSE(blur_sharpen_rect(kFilterSoften, c, whole(), 5.0f, 0, 0, 0, 0));
+  desktop.input().at(plat::test::ms(desktop.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop.run_until_idle();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_EQ(plane(c), before);
+  EXPECT_EQ(user_abort_requested, 0);
+}
+
+TEST_F(FocusFilter, ScriptLinesParseClampedAndPrintBack) {
+  struct Case {
+    ScriptCommandHandler handler;
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {motion_blur_script_handler, " radius 150 angle 4 thinness 0",
+       "motion_blur radius  100.00000 angle    3.14259 thinness    0.00990\n"},
+      {soften_script_handler, " radius 250", "soften radius  100.00000\n"},
+      {highpass_script_handler, " radius 0.5", "highpass radius    1.00000\n"},
+      {sharpen_script_handler, " radius 3 highlight 1 shadow 0",
+       "sharpen radius    3.00000 highlight    1.00000 shadow    0.00000\n"},
+      {sharpen_script_handler, " radius 3 highlight 1", "refused"},
+      {soften_script_handler, " radius 2 more", "refused"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    const std::vector<uint8_t> bytes = parse(k.handler, k.line);
+    if (std::string(k.printed) == "refused") {
+      EXPECT_TRUE(bytes.empty());
+      continue;
+    }
+    EXPECT_EQ(print(k.handler, bytes), k.printed);
+  }
+  const std::vector<uint8_t> sharpen = parse(sharpen_script_handler, " radius 3 highlight 1 shadow 0");
+  ASSERT_EQ(sharpen.size(), 20u);
+  EXPECT_EQ(sharpen[1], kSharpenOpcode);
+  EXPECT_EQ(sharpen[7], 20);
+}
+
+TEST_F(FocusFilter, PlayedLinesFilterUnderOneUndoStepAndAreRecordedAgain) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  ASSERT_TRUE(play(soften_script_handler, parse(soften_script_handler, " radius 0.5")));
+  // The two-pixel kernel: each pixel with its left neighbour.
+  const int left = static_cast<int>(before[30 * 80 + 39] & 0xFF), self = 0xFF;
+  EXPECT_EQ(static_cast<int>(at(c, 40, 30) & 0xFF), (left + self + 1) / 2);
+  EXPECT_EQ(recorded_text(), "soften radius    0.50000\n");
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+
+  recording_.bytes.clear();
+  ASSERT_TRUE(play(motion_blur_script_handler, parse(motion_blur_script_handler, " radius 150 angle 4 thinness 0")));
+  EXPECT_EQ(motion_blur_settings().radius, 100.0f);
+  EXPECT_FLOAT_EQ(motion_blur_settings().angle, 3.142592653589793f);
+  EXPECT_EQ(recorded_text(), "motion_blur radius  100.00000 angle    3.14259 thinness    0.00990\n");
+  // Without a document a line does nothing and the script goes on.
+  current_canvas = nullptr;
+  EXPECT_TRUE(play(sharpen_script_handler, parse(sharpen_script_handler, " radius 3 highlight 1 shadow 1")));
+  current_canvas = c;
+}
+
+TEST_F(FocusFilter, MotionBlurOnALayerSpreadsBeyondItsBounds) {
+  layer* l = create_layer_at_rect(c, 20, 20, 40, 20, false, false, kEmptyLayerPixel, true, false, false);
+  ASSERT_NE(l, nullptr);
+  l->layer_flag = l->transparency_flag = 1;  // its empty pixels lend no colour
+  // A dark band in the middle of the canvas, in the layer's own coordinates.
+  for (int16_t y = 25; y < 35; ++y)
+    for (int16_t x = 25; x < 55; ++x) put(l, static_cast<int16_t>(x - l->origin_h), static_cast<int16_t>(y - l->origin_v), 0);
+  update_layer_bounds(l, false);
+  const ShortRect old_bounds = l->bounds;
+  motion_blur_settings() = MotionBlurSettings{6.0f, 0.0f, 0.2f};
+  apply_motion_blur(1);
+  EXPECT_LT(l->bounds.left, old_bounds.left);
+  EXPECT_GT(l->bounds.right, old_bounds.right);
+  EXPECT_GE(l->bounds.top, old_bounds.top - 2);  // hardly across the direction
+  // Half way along the smear's reach the pixel is the band's colour, partly covering.
+  const uint32_t spread = at(l, static_cast<int16_t>(22 - l->origin_h), static_cast<int16_t>(30 - l->origin_v));
+  EXPECT_EQ(spread & 0xFFFFFF, 0u);
+  EXPECT_GT(spread >> 24, 0u);
+  EXPECT_LT(spread >> 24, 0xFFu);
+  EXPECT_EQ(recorded_text(), "motion_blur radius    6.00000 angle    0.00000 thinness    0.20000\n");
+}
+
+// The dialog answered by clicks: a timer of the test, which the dialog's loop hands to the
+// dispatcher while it waits, clicks the items once the dialog is in front.
+struct DialogClicks {
+  int16_t item_count = 6;  // of the dialog to answer
+  std::vector<int16_t> items;
+  int16_t shown[12] = {};       // the controls' values when it opened
+  int16_t highlights[12] = {};  // and their highlight states
+  bool scheduled = false;
+  plat::test::Desktop* desktop = nullptr;
+};
+DialogClicks g_clicks;
+
+void CALLBACK click_blur_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* dialog = tbx_front_window();
+  if (!dialog || tbx_count_dialog_items(dialog) != g_clicks.item_count || g_clicks.scheduled) return;
+  g_clicks.scheduled = true;
+  for (int16_t i = 5; i <= g_clicks.item_count; ++i) {
+    void* handle = nullptr;
+    int16_t kind = 0;
+    tbx_get_dialog_item(dialog, i, &kind, &handle, nullptr);
+    if (i == 5 || i == 6 || i >= 9) {
+      g_clicks.shown[i] = tbx_get_dialog_item_value(dialog, i);
+      if (handle) g_clicks.highlights[i] = static_cast<TbxControlHandle>(handle)->contrlHilite;
+    }
+  }
+  plat::test::InputScript& input = g_clicks.desktop->input();
+  input.at(plat::test::ms(0));
+  for (int16_t item : g_clicks.items) {
+    ShortRect r{};
+    tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+    // Sliders are clicked near their right end, buttons in their middle.
+    const bool slider = item == 4 || (g_clicks.item_count == 6 && item >= 4) || item == 7 || item == 8;
+    const int h = slider ? r.right - 50 : (r.left + r.right) / 2;
+    const POINT where{h + dialog->port.globalOriginH, (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
+    input.after(plat::test::ms(30)).move_to(where).click();
+  }
+}
+
+class MotionBlurDialog : public FocusFilter {
+ protected:
+  void SetUp() override {
+    FocusFilter::SetUp();
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+    ASSERT_NE(resources_, kNoResourceFile);
+    g_clicks = DialogClicks{};
+    g_clicks.desktop = &desktop_;
+    timer_ = SetTimer(nullptr, 0, 5, click_blur_dialog);
+  }
+  void TearDown() override {
+    KillTimer(nullptr, timer_);
+    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
+    FocusFilter::TearDown();
+  }
+  plat::test::Desktop desktop_;
+  int16_t resources_ = kNoResourceFile;
+  UINT_PTR timer_ = 0;
+};
+
+TEST_F(MotionBlurDialog, OkBlursWithTheSliderValuesAndRecordsThem) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  g_clicks.items = {4, 1};  // the radius slider toward its end, then OK
+  apply_motion_blur(0);
+  EXPECT_GT(motion_blur_settings().radius, 50.0f);
+  EXPECT_NE(plane(c), before);
+  EXPECT_FALSE(main_menus_disabled());
+  const std::string text = recorded_text();
+  EXPECT_EQ(text.rfind("motion_blur radius ", 0), 0u) << text;
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+}
+
+TEST_F(MotionBlurDialog, CancelPutsTheSettingsBackAndChangesNothing) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  g_clicks.items = {4, 5, 6, 2};
+  apply_motion_blur(0);
+  EXPECT_EQ(motion_blur_settings().radius, 10.0f);
+  EXPECT_EQ(motion_blur_settings().angle, 0.0f);
+  EXPECT_EQ(motion_blur_settings().thinness, 0.1f);
+  EXPECT_EQ(plane(c), before);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST(CascadeMargins, GrowWithTheRadius) {
+  for (auto [radius, margin] : {std::pair{0.0f, 0}, std::pair{1.0f, 2}, std::pair{3.0f, 4}, std::pair{10.0f, 13}})
+    EXPECT_EQ(soften_margin(radius), margin) << radius;
+}
+
+TEST_F(FocusFilter, CascadeFiltersBlurSharpenAndHighPassAgainstTheBlur) {
+  paint_pattern();
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  const std::vector<uint32_t> before = plane(c);
+  {
+    CascadeFilter f;
+    soften_cascade(f, db, whole(), 0.0f, nullptr, false);  // radius 0 leaves the picture
+  }
+  EXPECT_EQ(plane(c), before);
+  {
+    CascadeFilter f;
+    soften_cascade(f, db, whole(), 4.0f, nullptr, false);
+  }
+  // The bright pixel is spread over its neighbours; the top bytes stay.
+  EXPECT_LT(at(c, 40, 30) & 0xFF, 0xFFu);
+  EXPECT_GT(at(c, 42, 30) & 0xFF, static_cast<uint32_t>(before[30 * 80 + 42] & 0xFF));
+  EXPECT_EQ(at(c, 40, 30) >> 24, before[30 * 80 + 40] >> 24);
+
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  put(c, 20, 20, 0x00C0C0C0);
+  {
+    CascadeFilter f;  // only red and green, and not where the pixel is brighter
+    sharpen_cascade(f, db, whole(), 3.0f, 0.0f, 1.0f, true, true, false, nullptr, false);
+  }
+  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_GT(at(c, 21, 20) >> 8 & 0xFF, 0u);
+  EXPECT_LT(at(c, 21, 20) >> 8 & 0xFF, 0x80u);  // the dark side of the edge pushed down
+  EXPECT_EQ(at(c, 21, 20) & 0xFF, 0x80u);       // blue is not sharpened
+  {
+    CascadeFilter f;
+    highpass_cascade(f, db, whole(), 3.0f, nullptr, false);
+  }
+  EXPECT_EQ(at(c, 70, 50) & 0xFFFFFF, 0x808080u);  // flat: 128 in every channel
+}
+
+TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {
+  const std::vector<uint8_t> initial = parse(image_processor_script_handler,
+                                             " operation 1 aperture_type 0 amount 3 highlight 1 shadow 1 sharpen_red 1 "
+                                             "sharpen_green 1 sharpen_blue 1");
+  ASSERT_EQ(initial.size(), 30u);
+  EXPECT_EQ(print(image_processor_script_handler, initial),
+            "image_processor operation 1 aperture_type 0 amount  3.00000 highlight  1.00000 shadow  1.00000 "
+            "sharpen_red 1 sharpen_green 1 sharpen_blue 1\n");
+  EXPECT_EQ(print(image_processor_script_handler,
+                  parse(image_processor_script_handler,
+                        " operation 5 aperture_type 3 amount 250 highlight 2 shadow -1 sharpen_red 0 sharpen_green 7 "
+                        "sharpen_blue 1")),
+            "image_processor operation 2 aperture_type 1 amount 100.00000 highlight  1.00000 shadow  0.00000 "
+            "sharpen_red 0 sharpen_green 1 sharpen_blue 1\n");
+  EXPECT_TRUE(parse(image_processor_script_handler, " operation 1 aperture_type 0 amount 3").empty());
+
+  // Sharpen through the circular aperture, without a dialog, under one undo step.
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  put(c, 50, 40, 0x00404040);
+  const std::vector<uint32_t> before = plane(c);
+  ASSERT_TRUE(play(image_processor_script_handler,
+                   parse(image_processor_script_handler,
+                         " operation 1 aperture_type 1 amount 3 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 "
+                         "sharpen_blue 1")));
+  EXPECT_LT(at(c, 50, 40) & 0xFF, 0x40u);
+  EXPECT_EQ(image_processor_settings().operation, 1);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 1 aperture_type 1 amount  3.00000", 0), 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+  // The gaussian aperture with amount 0 changes nothing and is still recorded.
+  recording_.bytes.clear();
+  ASSERT_TRUE(play(image_processor_script_handler,
+                   parse(image_processor_script_handler,
+                         " operation 0 aperture_type 0 amount 0 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 "
+                         "sharpen_blue 1")));
+  EXPECT_EQ(plane(c), before);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 0 aperture_type 0 amount  0.00000", 0), 0u);
+}
+
+TEST_F(FocusFilter, ASelectionThatIsNoRectangleLimitsTheImageProcessor) {
+  // Dark grey with a white dot on each side; pixels 0 selected and 255 not, over a mask
+  // selection of the left half.
+  for (int16_t y = 0; y < 60; ++y)
+    for (int16_t x = 0; x < 80; ++x) {
+      const uint32_t grey = (x == 20 || x == 60) && y == 30 ? 0xFFFFFFu : 0x404040u;
+      put(c, x, y, grey | (x < 40 ? 0u : 0xFF000000u));
+    }
+  const std::vector<uint32_t> before = plane(c);
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{0, 0, 60, 40};
+  image_processor_settings().amount = 6.0f;
+  run_image_processor(kImageSoften, 1);
+  EXPECT_NE(at(c, 20, 30) & 0xFFFFFF, before[30 * 80 + 20] & 0xFFFFFF);
+  EXPECT_EQ(at(c, 60, 30) & 0xFFFFFF, before[30 * 80 + 60] & 0xFFFFFF);
+}
+
+class ImageProcessorDialog : public MotionBlurDialog {};
+
+TEST_F(ImageProcessorDialog, TheCircularApertureDimsTheChannelBoxesAndCancelPutsEverythingBack) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  image_processor_settings().sharpen_green = 0;
+  g_clicks.item_count = 11;
+  g_clicks.items = {6, 4, 2};  // the circular aperture, the amount, Cancel
+  run_image_processor(kImageSharpen, 0);
+  EXPECT_EQ(g_clicks.shown[5], 1);  // opened on the gaussian aperture
+  EXPECT_EQ(g_clicks.shown[10], 0);
+  EXPECT_EQ(g_clicks.highlights[10], 0);
+  const ImageProcessorSettings& s = image_processor_settings();
+  EXPECT_EQ(s.aperture_type, 0);
+  EXPECT_EQ(s.amount, 3.0f);
+  EXPECT_EQ(s.sharpen_green, 0);
+  EXPECT_EQ(s.operation, kImageSoften);
+  EXPECT_EQ(plane(c), before);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST_F(ImageProcessorDialog, OkSoftensWithTheChosenAmountUnderOneUndoStepAndRecordsIt) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  g_clicks.items = {4, 1};
+  run_image_processor(kImageSoften, 0);
+  EXPECT_GT(image_processor_settings().amount, 50.0f);
+  EXPECT_NE(plane(c), before);
+  EXPECT_EQ(recorded_text().rfind("image_processor operation 0 aperture_type 0 amount ", 0), 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+}
+
+}  // namespace

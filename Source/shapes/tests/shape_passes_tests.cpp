@@ -1,0 +1,261 @@
+// The fill and stroke passes drawn into buffers by the span writer's three ways, the stroke
+// outline's joins and caps, the stroke as a frisket, and shapes made into layers and selections
+// in a document.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/tree/cruiser_group.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "selection/frisket.h"
+#include "selection/selection_state.h"
+#include "shape_window_fixture.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_friskets.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_layer_conversion.h"
+#include "shapes/shape_rendering.h"
+#include "shapes/stroke_outline.h"
+#include "windows/view/FixedAffine.h"
+
+using shapetest::corner;
+using shapetest::kOne;
+using shapetest::loose_shape;
+using shapetest::straight_path;
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kRed = 0x00FF0000;
+constexpr uint32_t kBlue = 0x000000FF;
+
+shape* painted(shape* s, uint32_t flags, int32_t stroke_width) {
+  s->flags |= flags;
+  s->fill_colour = kRed;
+  s->stroke_colour = kBlue;
+  s->stroke_width = static_cast<uint32_t>(stroke_width * kOne);
+  set_shape_fill_opacity(*s, 0xFFFF);
+  set_shape_stroke_opacity(*s, 0xFFFF);
+  update_object_bounds(s);
+  return s;
+}
+
+shape* box(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t flags = kShapeFill, int32_t width = 0) {
+  return painted(loose_shape(straight_path({corner(l, t), corner(r, t), corner(r, b), corner(l, b)}), false), flags,
+                 width);
+}
+
+struct Buffer {
+  int16_t side;
+  std::vector<uint32_t> px;
+  explicit Buffer(int16_t n, uint32_t fill = kWhite) : side(n), px(static_cast<size_t>(n) * n, fill) {}
+  uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * side + x]; }
+};
+
+// Reduced by 2, the shape keeps the document rectangle's corner on the destination's: the box
+// 11..31 by 10..20 lands on 9.5..19.5 by 9..14 with the destination at (4, 4).
+TEST(ShapePasses, ADivisorReducesTheShapeAndKeepsItsPlaceOnTheDestination) {
+  shape* s = box(11, 10, 31, 20);
+  Buffer b(40);
+  render_shape_to_buffer(s, ShortRect{0, 0, 80, 80}, 2, b.px.data(), 40, 40, ShortRect{4, 4, 40, 40}, kFillPass, 0, 0);
+  EXPECT_EQ(b.at(12, 11), kRed);
+  EXPECT_EQ(b.at(20, 11), kWhite);
+  EXPECT_EQ(b.at(12, 8), kWhite);
+  EXPECT_EQ(b.at(12, 14), kWhite);
+  const uint32_t half = b.at(9, 11);  // half covered, blended half way
+  EXPECT_NE(half, kRed);
+  EXPECT_NE(half, kWhite);
+  // The destination clips: nothing outside it is drawn.
+  Buffer clipped(40);
+  render_shape_to_buffer(s, ShortRect{0, 0, 80, 80}, 2, clipped.px.data(), 40, 40, ShortRect{0, 0, 40, 12},
+                         kFillPass, 0, 0);
+  EXPECT_EQ(clipped.at(10, 7), kRed);
+  EXPECT_EQ(clipped.at(14, 7), kWhite);
+  delete s;
+}
+
+// The colour-write way lays the pass colour with the coverage as its transparency (half covered:
+// 0x7F); the alpha-only way makes the transparency byte more opaque and keeps the colours.
+TEST(ShapePasses, TheColourWriteAndAlphaOnlyWaysSetTheTransparencyByte) {
+  shape* s = box(11, 10, 31, 20);
+  Buffer written(40, 0xFF000000);
+  render_shape_to_buffer(s, ShortRect{0, 0, 80, 80}, 2, written.px.data(), 40, 40, ShortRect{0, 0, 40, 40}, kFillPass, 1, 0);
+  EXPECT_EQ(written.at(8, 7), kRed);
+  EXPECT_EQ(written.at(5, 7), 0x7F000000u | kRed);
+  EXPECT_EQ(written.at(2, 7), 0xFF000000u);  // untouched
+  Buffer alpha(40, 0xFF123456);
+  render_shape_to_buffer(s, ShortRect{0, 0, 80, 80}, 2, alpha.px.data(), 40, 40, ShortRect{0, 0, 40, 40}, kFillPass, 0, 1);
+  EXPECT_EQ(alpha.at(8, 7), 0x00123456u);
+  EXPECT_EQ(alpha.at(5, 7), 0x7F123456u);
+  EXPECT_EQ(alpha.at(2, 7), 0xFF123456u);
+  delete s;
+}
+
+// An open contour is filled as if a straight edge closed it; a pass without opacity draws
+// nothing while the other pass still draws.
+TEST(ShapePasses, AnOpenContourFillsAsIfClosedAndAClearFillLeavesTheStroke) {
+  shape* s = painted(loose_shape(straight_path({corner(10, 10), corner(30, 10), corner(30, 30)}), true), kShapeFill, 0);
+  Buffer b(40);
+  render_shape_with_affine(s, FixedAffine{}, kFillPass, b.px.data(), 40, 40);
+  EXPECT_EQ(b.at(25, 15), kRed);  // inside the triangle the closing edge makes
+  EXPECT_EQ(b.at(15, 25), kWhite);
+  delete s;
+  shape* framed = box(10, 10, 30, 30, kShapeFill | kShapeStroke, 2);
+  set_shape_fill_opacity(*framed, 0);
+  Buffer f(40);
+  render_shape_with_affine(framed, FixedAffine{}, kFillPass, f.px.data(), 40, 40);
+  render_shape_with_affine(framed, FixedAffine{}, kStrokePass, f.px.data(), 40, 40);
+  EXPECT_EQ(f.at(20, 20), kWhite);
+  EXPECT_EQ(f.at(20, 10), kBlue);
+  delete framed;
+}
+
+// The corner pixel (7, 7) of a box 10..30 stroked 6 wide lies inside the mitre only; (8, 8)
+// wholly inside the round join too, half inside a bevel; a mitre longer than its limit becomes a bevel. The caps of a line
+// from (10, 20) to (30, 20): a butt ends at the end point, a projecting or round cap goes on.
+TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
+  struct Corner {
+    uint8_t join;
+    int32_t limit;  // 16.16
+    bool mitre_pixel, round_pixel;
+  };
+  for (const Corner& k : {Corner{kMitreJoin, 4 * kOne, true, true}, Corner{kRoundJoin, 4 * kOne, false, true},
+                          Corner{kBevelJoin, 4 * kOne, false, false}, Corner{kMitreJoin, kOne, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(k.join) * 100 + k.limit / kOne);
+    shape* s = box(10, 10, 30, 30, kShapeStroke, 6);
+    shape_cap_join(*s) = static_cast<uint8_t>(k.join << 4);
+    shape_miter_limit(*s) = static_cast<uint32_t>(k.limit);
+    update_object_bounds(s);
+    Buffer b(40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    EXPECT_EQ(b.at(7, 7) == kBlue, k.mitre_pixel);
+    EXPECT_EQ(b.at(8, 8) == kBlue, k.round_pixel);
+    EXPECT_EQ(b.at(20, 20), kWhite);  // the middle stays clear
+    EXPECT_EQ(b.at(20, 12), kBlue);
+    delete s;
+  }
+  struct Cap {
+    uint8_t cap;
+    bool beyond;  // (8, 20): two pixels past the end
+    bool corner;  // (7, 17): past the end, at the stroke's edge
+  };
+  for (const Cap& k : {Cap{kButtCap, false, false}, Cap{kProjectingCap, true, true}, Cap{kRoundCap, true, false}}) {
+    SCOPED_TRACE(static_cast<int>(k.cap));
+    shape* s = painted(loose_shape(straight_path({corner(10, 20), corner(30, 20)}), true), kShapeStroke, 6);
+    shape_cap_join(*s) = k.cap;
+    update_object_bounds(s);
+    Buffer b(40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    EXPECT_EQ(b.at(8, 20) == kBlue, k.beyond);
+    EXPECT_EQ(b.at(7, 17) == kBlue, k.corner);
+    EXPECT_EQ(b.at(20, 18), kBlue);
+    delete s;
+  }
+}
+
+// The stroke's frisket holds the band around the contour and not the inside; a shape without
+// stroke width gives none.
+TEST(ShapePasses, TheStrokeFrisketHoldsTheBandAroundTheContour) {
+  shape* s = box(10, 10, 30, 30, kShapeStroke, 4);
+  Frisket* f = shape_to_frisket(s, kStrokePass);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->flags & kFrisketWinding);
+  EXPECT_TRUE(frisket_hit_test(LongPoint{20 * kOne, 11 * kOne}, f));
+  EXPECT_TRUE(frisket_hit_test(LongPoint{9 * kOne, 20 * kOne}, f));
+  EXPECT_FALSE(frisket_hit_test(LongPoint{20 * kOne, 20 * kOne}, f));
+  EXPECT_FALSE(frisket_hit_test(LongPoint{5 * kOne, 20 * kOne}, f));
+  EXPECT_LE(f->bounds.left, 8 * kOne);
+  free_frisket(f);
+  s->stroke_width = 0;
+  EXPECT_EQ(shape_to_frisket(s, kStrokePass), nullptr);
+  delete s;
+}
+
+class ShapeDocumentPasses : public shapetest::ShapeWindowTest {
+ protected:
+  shape* document_box(uint32_t flags, int32_t width) {
+    shape* s = add_shape_to_canvas(c, straight_path({corner(20, 20), corner(60, 20), corner(60, 50), corner(20, 50)}), false);
+    EXPECT_NE(s, nullptr);
+    s->name = "box";
+    s->flags &= ~(kShapeFill | kShapeStroke);
+    painted(s, flags, width);
+    s->selected = 1;
+    c->set_current_layer(s);
+    return s;
+  }
+  size_t top_level() const {
+    size_t n = 0;
+    for (ListNode* node = c->children.next; node != &c->children; node = node->next) ++n;
+    return n;
+  }
+  static uint32_t pixel(cruiser* item, int x, int y) {
+    auto* l = dynamic_cast<layer*>(item);
+    if (!l) return 0;
+    return l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(y - l->origin_v),
+                                                     static_cast<int16_t>(x - l->origin_h));
+  }
+};
+
+// A filled and stroked shape becomes a group named after it holding the fill layer and then the
+// stroke layer, selected and current; a stroke-only shape one layer; one point nothing. Undo
+// brings the shape back.
+TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
+  shape* s = document_box(kShapeFill | kShapeStroke, 4);
+  begin_layer_list_undo(195, c);
+  ASSERT_TRUE(convert_shape_to_layers(s));
+  end_undo_checkpoint();
+  ASSERT_EQ(top_level(), 1u);
+  auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->kind, kind_group);
+  EXPECT_EQ(group->name, "box");
+  EXPECT_TRUE(group->selected);
+  cruiser* fill = cruiser::from_link(group->children.next);
+  cruiser* stroke = cruiser::from_link(group->children.next->next);
+  EXPECT_EQ(pixel(fill, 40, 35), kRed);
+  EXPECT_EQ(pixel(stroke, 40, 20), kBlue);
+  EXPECT_EQ(pixel(stroke, 40, 35) >> 24, 0xFFu);
+  EXPECT_EQ(group->bounds.left, 18);
+  EXPECT_EQ(group->origin_h, 18);
+  auto* fill_layer = dynamic_cast<layer*>(fill);
+  ASSERT_NE(fill_layer, nullptr);
+  EXPECT_FALSE(list_head_empty(fill_layer->friskets));  // the fill's area, for its selection
+  undo_last_operation(false);
+  ASSERT_EQ(top_level(), 1u);
+  EXPECT_EQ(cruiser::from_link(c->children.next)->kind, kind_shape);
+
+  shape* line = document_box(kShapeStroke, 2);
+  ASSERT_TRUE(convert_shape_to_layers(line));
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(c->current_layer->name, "box");
+  EXPECT_EQ(pixel(c->current_layer, 40, 20), kBlue);
+
+  shape* dot = add_shape_to_canvas(c, {corner(5, 5)}, true);
+  ASSERT_NE(dot, nullptr);
+  painted(dot, kShapeFill | kShapeStroke, 2);
+  EXPECT_FALSE(convert_shape_to_layers(dot));
+  EXPECT_EQ(c->current_layer, dot);
+}
+
+// The shape's fill becomes the selection (replacing what was selected) and the shape leaves the
+// stack; subtracting another shape takes its area out again.
+TEST_F(ShapeDocumentPasses, AShapeBecomesTheSelectionAndSubtractsFromIt) {
+  shape* s = document_box(kShapeFill, 0);
+  ASSERT_TRUE(shape_to_selection(c, s, 0, 1, 0));
+  EXPECT_EQ(top_level(), 0u);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  EXPECT_EQ(db->GetPixel(35, 40) >> 24, 0u);
+  EXPECT_EQ(db->GetPixel(10, 10) >> 24, 0xFFu);
+  shape* cut = document_box(kShapeFill, 0);
+  ASSERT_TRUE(set_shape_points(cut, straight_path({corner(30, 30), corner(50, 30), corner(50, 40), corner(30, 40)}), false));
+  ASSERT_TRUE(shape_to_selection(c, cut, 2, 1, 0));
+  EXPECT_EQ(db->GetPixel(35, 40) >> 24, 0xFFu);
+  EXPECT_EQ(db->GetPixel(25, 25) >> 24, 0u);
+  EXPECT_FALSE(shape_to_selection(c, nullptr, 0, 1, 0));
+}
+
+}  // namespace

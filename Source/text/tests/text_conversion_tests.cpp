@@ -1,0 +1,232 @@
+// Text turned into shapes: glyph outlines filed into contour trees, each tree a shape with its
+// holes as subpaths, the groups the conversion makes, its refusals and its undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/vector_export_marks.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "shapes/shape_fields.h"
+#include "shapes/tests/shape_window_fixture.h"
+#include "program_strings.h"
+#include "text/TextRecord.h"
+#include "text/outlines/outline_tree.h"
+#include "text/text_conversion.h"
+#include "text/text_tool_clicks.h"
+#include "win32_strings.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+std::vector<cruiser*> members_of(const ListHead& list) {
+  std::vector<cruiser*> out;
+  for (const ListNode* n = list.next; n && n != &list; n = n->next) out.push_back(cruiser::from_link(const_cast<ListNode*>(n)));
+  return out;
+}
+
+// A square from (l, t) to (r, b), clockwise on screen when cw, else the other way.
+void square(OutlineTreeBuilder& b, float l, float t, float r, float bottom, bool cw) {
+  b.MoveTo({l, t});
+  if (cw) {
+    b.LineTo({r, t});
+    b.LineTo({r, bottom});
+    b.LineTo({l, bottom});
+  } else {
+    b.LineTo({l, bottom});
+    b.LineTo({r, bottom});
+    b.LineTo({r, t});
+  }
+  b.Close();
+}
+
+TEST(OutlineTree, AClosedTriangleKeepsThreeStraightCubicsAndAClosingCopy) {
+  OutlineTreeBuilder b;
+  b.MoveTo({0, 0});
+  b.LineTo({3, 0});
+  b.LineTo({3, 3});
+  b.LineTo({0, 0});  // back on the start: the duplicate goes
+  b.Close();
+  OutlineList nodes = b.Finish();
+  ASSERT_EQ(nodes.size(), 1u);
+  const OutlineNode& n = *nodes[0];
+  EXPECT_EQ(n.record_count(), 3);
+  EXPECT_EQ(n.flags & kOutlineOpen, 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(n.records[static_cast<size_t>(i)].kind & kOutlineSegmentMask, kOutlineSegment);
+  // Without the last line the closing segment runs straight back: its first control stays on
+  // its anchor and its second lies on the start.
+  OutlineTreeBuilder open;
+  open.MoveTo({0, 0});
+  open.LineTo({3, 0});
+  open.LineTo({3, 3});
+  open.Close();
+  OutlineList second = open.Finish();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]->record_count(), 3);
+  EXPECT_FLOAT_EQ(second[0]->bounds.right, 3.0f);
+  EXPECT_FLOAT_EQ(second[0]->bounds.bottom, 3.0f);
+  // The closing copy repeats the first record.
+  EXPECT_FLOAT_EQ(second[0]->records.back().anchor.x, second[0]->records.front().anchor.x);
+  EXPECT_FLOAT_EQ(second[0]->records.back().anchor.y, second[0]->records.front().anchor.y);
+}
+
+// A ring gives one top-level node with one hole whichever contour comes first; two separate
+// contours of one orientation stay side by side. Outer contours end in orientation 0, holes 1.
+TEST(OutlineTree, ContoursAreFiledIntoTheContourThatHoldsThem) {
+  for (const bool outer_first : {true, false}) {
+    OutlineTreeBuilder b;
+    if (outer_first) square(b, 0, 0, 10, 10, true);
+    square(b, 3, 3, 7, 7, false);
+    if (!outer_first) square(b, 0, 0, 10, 10, true);
+    OutlineList nodes = b.Finish();
+    ASSERT_EQ(nodes.size(), 1u) << outer_first;
+    ASSERT_EQ(nodes[0]->children.size(), 1u);
+    EXPECT_EQ(contour_orientation(*nodes[0]), 0);
+    EXPECT_EQ(contour_orientation(*nodes[0]->children[0]), 1);
+    EXPECT_TRUE(point_in_outline(*nodes[0], {1, 1}));
+    EXPECT_FALSE(point_in_outline(*nodes[0], {5, 5}));  // in the hole
+    EXPECT_FALSE(point_in_outline(*nodes[0], {11, 5}));
+  }
+  OutlineTreeBuilder apart;
+  square(apart, 0, 0, 2, 2, true);
+  square(apart, 0, 5, 2, 20, true);
+  OutlineList two = apart.Finish();
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two[0]->children.empty());
+  EXPECT_TRUE(two[1]->children.empty());
+}
+
+class TextConversion : public shapetest::ShapeWindowTest {
+ protected:
+  text_cruiser* typed(const std::string& text) {
+    text_cruiser* t = start_text_layer_at(c, 40 * 65536, 100 * 65536);
+    EXPECT_NE(t, nullptr);
+    if (!t) return nullptr;
+    for (unsigned char ch : text) t->text_record->insert_character(ch, false);
+    t->text_record->set_color(0x00336699);
+    return t;
+  }
+  testkit::ProgramStrings strings_{{{"Str#", "1_259", "Shadow"}}};
+};
+
+// "Oi": the group named with the text takes the text layer's place and becomes current; it
+// holds the last glyph's shapes first: two shapes named "i" (dot and stem), then one "O" with
+// its hole as a subpath. Undo brings the text layer back.
+TEST_F(TextConversion, EachSeparateContourBecomesANamedShapeInAGroupInTheTextsPlace) {
+  text_cruiser* t = typed("Oi");
+  ASSERT_NE(t, nullptr);
+  t->text_record->set_composite_method(3);
+  convert_text_layer_to_shapes();
+  std::vector<cruiser*> top = members_of(c->children);
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_EQ(top[0]->kind, kind_group);
+  auto* group = static_cast<cruiser_group*>(top[0]);
+  EXPECT_EQ(group->name, "Oi");
+  EXPECT_EQ(c->current_layer, group);
+  EXPECT_TRUE(group->selected);
+  std::vector<cruiser*> shapes = members_of(group->children);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[0]->name, "i");
+  EXPECT_EQ(shapes[1]->name, "i");
+  EXPECT_EQ(shapes[2]->name, "O");
+  auto* o = dynamic_cast<shape*>(shapes[2]);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(members_of(o->members).size(), 1u);
+  EXPECT_EQ((o->flags >> kFillCompositeShift) & kCompositeFieldMask, 3u);
+  EXPECT_TRUE(o->flags & kShapeFill);
+  EXPECT_EQ(o->fill_colour, 0x00336699u);
+  EXPECT_EQ(shape_fill_opacity(*o), 0xFFFF);
+  // The shapes lie where the glyphs were drawn: the group's rectangle is the text's.
+  EXPECT_NEAR(group->bounds.left, 40, 6);
+  EXPECT_LT(group->bounds.top, 100);
+  EXPECT_EQ(group->origin_h, group->bounds.left);
+  undo_last_operation(false);
+  top = members_of(c->children);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0], t);
+}
+
+// A shadow gets a group of its own behind the text's (in front for an inner shadow), its shapes
+// moved by the shadow's offset in its colour and opacity; the text's keep theirs.
+TEST_F(TextConversion, AShadowBecomesAGroupOfItsOwn) {
+  for (const int32_t method : {1, 2}) {
+    text_cruiser* t = typed("l");
+    ASSERT_NE(t, nullptr);
+    TextRecord& r = *t->text_record;
+    r.set_shadow_method(method);
+    r.set_shadow_color(0x00FF0000);
+    r.set_shadow_opacity(0.5f);
+    r.set_shadow_offset(FloatPoint{6, 8});
+    convert_text_layer_to_shapes();
+    auto* outer = dynamic_cast<cruiser_group*>(c->current_layer);
+    ASSERT_NE(outer, nullptr);
+    std::vector<cruiser*> parts = members_of(outer->children);
+    ASSERT_EQ(parts.size(), 2u);
+    auto* lower = dynamic_cast<cruiser_group*>(parts[0]);
+    auto* upper = dynamic_cast<cruiser_group*>(parts[1]);
+    ASSERT_TRUE(lower && upper);
+    cruiser_group* shadow_group = method == 2 ? upper : lower;
+    cruiser_group* text_group = method == 2 ? lower : upper;
+    EXPECT_EQ(shadow_group->name, "Shadow");
+    EXPECT_EQ(text_group->name, "l");
+    auto* text_shape = dynamic_cast<shape*>(text_group->first_child());
+    auto* shadow_shape = dynamic_cast<shape*>(shadow_group->first_child());
+    ASSERT_TRUE(text_shape && shadow_shape);
+    EXPECT_EQ(shadow_shape->fill_colour, 0x00FF0000u);
+    EXPECT_EQ(shape_fill_opacity(*shadow_shape), 0x8000);
+    EXPECT_EQ(text_shape->fill_colour, 0x00336699u);
+    const ShapeBounds a = shape_exact_bounds(*text_shape), b = shape_exact_bounds(*shadow_shape);
+    EXPECT_NEAR((b.left - a.left) / 65536.0, 6.0, 0.01);
+    EXPECT_NEAR((b.top - a.top) / 65536.0, 8.0, 0.01);
+    close_all_documents(false);
+    c = create_canvas(200, 300, "doc", 0xFFFFFFFF, false);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+  }
+}
+
+// A text blurred other than softly stays text, and so does an empty one; neither is recorded
+// as a step.
+TEST_F(TextConversion, BlurredOrEmptyTextStaysText) {
+  text_cruiser* t = typed("a");
+  ASSERT_NE(t, nullptr);
+  t->text_record->set_blur_method(1);
+  t->text_record->set_blur(0.5f);
+  convert_text_layer_to_shapes();
+  EXPECT_EQ(c->current_layer, t);
+  EXPECT_EQ(t->kind, kind_text);
+  // Soft blur (method 2) does not stand in the way.
+  t->text_record->set_blur_method(2);
+  EXPECT_TRUE(text_can_become_shapes(*t->text_record));
+  text_cruiser* empty = typed("");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->text_record->placement->IsEmpty());
+  convert_text_layer_to_shapes();
+  auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(list_head_empty(group->children));
+}
+
+// For vector output the text's shapes fill the caller's group and no undo step is left.
+TEST_F(TextConversion, ShapeGroupsForVectorOutputLeaveNoUndoStep) {
+  text_cruiser* t = typed("o");
+  ASSERT_NE(t, nullptr);
+  UndoRecord* newest = newest_undo_record(c);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  convert_text_to_shape_groups_without_undo(t, group);
+  EXPECT_EQ(members_of(group->children).size(), 1u);
+  EXPECT_EQ(newest_undo_record(c), newest);
+  EXPECT_EQ(t->kind, kind_text);  // the text layer itself stays
+  release_cruiser(group);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The text tool's press: the command key hands it to the shapes, the point snaps to the grid,
+// and a new layer leaves the palette's settings as they were.
+#include <gtest/gtest.h>
+
+#include "document/tree/canvas.h"
+#include "document/tree/text_cruiser.h"
+#include "shapes/tests/shape_window_fixture.h"
+#include "text/TextRecord.h"
+#include "text/text_commands.h"
+#include "text/text_palette.h"
+#include "text/text_tool_clicks.h"
+#include "tools/DocMousePoint.h"
+#include "view/current_grid.h"
+#include "windows/BrslWinDocWindow.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+
+class TextToolPress : public shapetest::ShapeWindowTest {
+ protected:
+  void TearDown() override {
+    grid_flags() = GridFlags{};
+    text_palette_state().justification = 0;
+    ShapeWindowTest::TearDown();
+  }
+  T::DocMousePoint press(int32_t h, int32_t v, uint32_t modifiers) {
+    T::DocMousePoint p(c->get_doc_window());
+    p.doc = c;
+    p.view = area;
+    p.doc_h = h;
+    p.doc_v = v;
+    p.modifiers = modifiers;
+    return p;
+  }
+  size_t layers() const {
+    size_t n = 0;
+    for (const ListNode* l = c->children.next; l != &c->children; l = l->next) ++n;
+    return n;
+  }
+};
+
+TEST_F(TextToolPress, WithTheCommandKeyNoTextLayerIsMade) {
+  T::DocMousePoint p = press(30, 40, T::kToolModifierCommand);
+  text_tool_mouse_down(p);
+  EXPECT_EQ(layers(), 0u);
+  p.modifiers = 0;
+  text_tool_mouse_down(p);
+  EXPECT_EQ(layers(), 1u);
+  EXPECT_EQ(c->current_layer->kind, kind_text);
+}
+
+// With the grid shown and snapping on, the text starts on the grid point the press snaps to.
+TEST_F(TextToolPress, ThePressPointSnapsToTheShownGrid) {
+  grid_flags().visible = 1;
+  grid_flags().snap = 1;
+  T::DocMousePoint p = press(13, 17, 0);
+  FixedPoint expected{13 * 65536, 17 * 65536};
+  snap_point_to_grid(&expected);
+  ASSERT_FALSE(expected.x == 13 * 65536 && expected.y == 17 * 65536);
+  EXPECT_EQ(text_press_point(p), expected);
+  grid_flags().snap = 0;
+  EXPECT_EQ(text_press_point(p), (FixedPoint{13 * 65536, 17 * 65536}));
+}
+
+// The palette's centred justification stays on after a press makes a layer, and the new layer
+// takes it.
+TEST_F(TextToolPress, ANewLayerKeepsThePalettesJustification) {
+  text_palette_state().justification = 1;
+  T::DocMousePoint p = press(50, 60, 0);
+  text_tool_mouse_down(p);
+  auto* t = dynamic_cast<text_cruiser*>(c->current_layer);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(text_palette_state().justification, 1);
+  EXPECT_EQ(t->text_record->justification, 1);
+}
+
+}  // namespace

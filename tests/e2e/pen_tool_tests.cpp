@@ -1,0 +1,97 @@
+// What a person sees of the pen tool through the whole program: three clicks and a click back on
+// the first point draw a closed triangle, one shape layer, painted on the screen once closed with
+// the default closed-contour paint; Undo takes the closing click back.
+#include <cstdint>
+
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
+#include "input_script.h"
+#include "program_run.h"
+#include "shapes/default_shape.h"
+#include "shapes/ShapeControlPoint.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::ProgramRun;
+namespace tools = Vantyr::Brisal::Tools;
+
+constexpr int16_t kW = 240, kH = 160;
+
+size_t count(const ListHead& list) {
+  size_t n = 0;
+  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
+  return n;
+}
+
+using PenDrawing = ProgramRun;
+
+TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  shape* drawn = nullptr;
+  int16_t points_open = 0, points_closed = 0;
+  bool open_before = false, open_after = true, open_undone = false;
+  size_t layers = 0;
+  uint32_t inside_open = 0, inside_closed = 0, outside_closed = 0;
+  auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/pen-tool.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        set_curve_paint_flags(0x2 | 0x4);  // open paths stroked, closed contours filled
+        set_tool_by_index(tools::kPenTool - 1);
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 40, 120));
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 120, 20));
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 200, 120));
+        return true;
+      },
+      [&] {
+        drawn = dynamic_cast<shape*>(c->current_layer);
+        if (!released() || !drawn || drawn->point_count != 3) return false;
+        points_open = drawn->point_count;
+        open_before = (drawn->flags & kShapeOpen) != 0;
+        inside_open = desktop->screen_pixel(e2e::screen_of(area, 120, 90)) & 0x00FFFFFF;
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 41, 121));
+        return true;
+      },
+      [&] {
+        if (!released() || (drawn->flags & kShapeOpen)) return false;
+        points_closed = drawn->point_count;
+        open_after = (drawn->flags & kShapeOpen) != 0;
+        layers = count(c->children);
+        return true;
+      },
+      [&] {
+        inside_closed = desktop->screen_pixel(e2e::screen_of(area, 120, 90)) & 0x00FFFFFF;
+        outside_closed = desktop->screen_pixel(e2e::screen_of(area, 20, 20)) & 0x00FFFFFF;
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        open_undone = (drawn->flags & kShapeOpen) != 0;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(points_open, 3);
+  EXPECT_TRUE(open_before);
+  EXPECT_EQ(inside_open, 0xFFFFFFu);  // an open path is only stroked
+  EXPECT_EQ(points_closed, 3);
+  EXPECT_FALSE(open_after);
+  EXPECT_EQ(layers, 1u);
+  EXPECT_NE(inside_closed, 0xFFFFFFu);  // filled once closed
+  EXPECT_EQ(outside_closed, 0xFFFFFFu);
+  EXPECT_TRUE(open_undone);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// A script command handler driven as the script compiler, printer and player drive it: a line
+// parsed into its record, a record printed back as its line, and a record played.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace testkit {
+
+// The record the rest of a line (after its keyword) parses to; empty when it is refused.
+inline std::vector<uint8_t> parse_script_line(ScriptCommandHandler handler, const std::string& rest) {
+  ScriptSession out;
+  out.flags = kSessionOpen | kSessionRecording;
+  ScriptTextCursor cursor = script_cursor(rest, &out);
+  if (!handler(kScriptParse, &out, nullptr, &cursor)) return {};
+  return out.bytes;
+}
+
+// The line the record prints as, or "refused".
+inline std::string print_script_record(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+  ScriptSession in;
+  in.bytes = std::move(bytes);
+  ScriptRecordHeader h;
+  EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  std::string text;
+  set_script_print_target(&text);
+  const bool ok = handler(kScriptPrint, &in, &h, nullptr);
+  set_script_print_target(nullptr);
+  return ok ? text : "refused";
+}
+
+inline bool play_script_record(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+  ScriptSession in;
+  in.bytes = std::move(bytes);
+  ScriptRecordHeader h;
+  EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  return handler(kScriptPlay, &in, &h, nullptr);
+}
+
+}  // namespace testkit
