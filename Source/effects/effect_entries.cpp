@@ -93,9 +93,6 @@ void run_image_warp(int16_t) {
   report_feature_unavailable("Image Warp");
 }
 
-void run_video_legal_colors(int16_t) {
-  report_feature_unavailable("Video Legal Colors");
-}
 
 void run_woodcut(int16_t) {
   report_feature_unavailable("Woodcut");

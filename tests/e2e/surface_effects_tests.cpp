@@ -1,7 +1,8 @@
 // Effects of the Surface Control and Focus menus through the whole program, each over a document
 // holding a bright square: Apply Surface Texture (a click on its light sphere adds a light, OK
 // lights the picture as a relief of its own luminance) and Zoom Blur (a click into the document
-// moves the centre, OK smears the square along the rays); Undo gives the picture back.
+// moves the centre, OK smears the square along the rays) and Video Legal Colors (OK darkens an
+// over-bright yellow); Undo gives the picture back.
 #include <cstdint>
 
 #include "CEmap.h"
@@ -179,6 +180,58 @@ TEST_F(ZoomBlurRun, AClickIntoTheDocumentMovesTheCentreAndOkBlursAsOneUndoStep) 
   EXPECT_LT(along_ray & 0xFF, kBright & 0xFF);
   EXPECT_EQ(outside_ray, kGrey);
   EXPECT_EQ(after_undo, kBright);
+}
+
+using VideoLegalColorsRun = ProgramRun;
+
+TEST_F(VideoLegalColorsRun, OkDarkensTheColoursATelevisionCouldNotCarryAndUndoBringsThemBack) {
+  int step = 0;
+  canvas* c = nullptr;
+  bool dialog_seen = false;
+  uint32_t limited = 0, after_undo = 0;
+  constexpr uint32_t kYellow = 0xFFFF00;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    TbxWindowRecord* front = tbx_front_window();
+    if (step >= 2 && front && tbx_count_dialog_items(front) == kZoomDialogItems && !dialog_seen) {
+      dialog_seen = true;
+      desktop->input().at(ms(0)).move_to(point_of_item(front, 1, -1, -1)).click();
+      return;
+    }
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(60, 80, "/tmp/video-legal.rif", kYellow, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuTonalControl|Video_Legal_Colors", &invocation);
+        return;
+      }
+      case 2:
+        return;  // the dialog
+      case 3: {
+        limited = colour_at(c, 30, 30);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        after_undo = colour_at(c, 30, 30);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the changed document is not saved
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_TRUE(dialog_seen);
+  EXPECT_LT(limited >> 16, 0xFFu);
+  EXPECT_EQ(limited >> 16, limited >> 8 & 0xFF);
+  EXPECT_EQ(after_undo, kYellow);
 }
 
 }  // namespace

@@ -1160,7 +1160,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
-      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
       {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
       {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
@@ -1200,10 +1199,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Apply Surface Texture and Zoom Blur go to their own dialogs (the effects and their dialogs
+  // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is
   // all that shows, and the row is the last effect.
-  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur"}) {
+  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur", "MenuTonalControl|Video_Legal_Colors"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
