@@ -123,10 +123,6 @@ void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");
 }
 
-void fade_last_operation() {
-  report_feature_unavailable("Fade");
-}
-
 void clear_impasto() {
   report_feature_unavailable("Clear Impasto");
 }

@@ -37,7 +37,6 @@ void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);
 void align_layers();
 void dry_digital_watercolor();
-void fade_last_operation();
 void clear_impasto();
 void make_paper();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);

@@ -74,6 +74,7 @@
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
 #include "effects/annotations/annotate_command.h"
+#include "effects/fade/fade.h"
 #include "effects/annotations/annotations.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
@@ -189,6 +190,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kGradationOptionsOpcode, gradation_options_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
     {kAnnotationOpcode, annotation_script_handler},
+    {kFadeOpcode, fade_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kNegativeOpcode, negative_script_handler},

@@ -1118,7 +1118,6 @@ namespace {
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuShapes|Duplicate", "Duplicate", false},
-      {"MenuEdit|Fade", "Fade", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
       {"MenuFile|Save_Variant", "Save Variant", false},
       {"MenuShapes|Set_Shape_Attributes", "Shape Attributes", false},
