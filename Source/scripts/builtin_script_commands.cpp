@@ -51,6 +51,8 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
+#include "effects/video_legal.h"
+#include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -227,6 +229,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplyLightingOpcode, apply_lighting_script_handler},
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
+    {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kVideoLegalOpcode, video_legal_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

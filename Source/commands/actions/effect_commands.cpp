@@ -18,6 +18,8 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
+#include "effects/video_legal.h"
+#include "effects/zoom_blur.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -230,7 +232,7 @@ void tonal_control_posterize_color_set_command(CommandInvocation*) {
 }
 
 void tonal_control_video_legal_colors_command(CommandInvocation*) {
-  run_video_legal_colors(kFromMenu);
+  video_legal_menu_entry(false);
   remember_last_effect("MenuTonalControl|Video_Legal_Colors");
 }
 

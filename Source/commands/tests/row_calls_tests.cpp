@@ -1161,7 +1161,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
-      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
@@ -1176,7 +1175,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
@@ -1200,21 +1198,22 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Apply Surface Texture goes to its own dialog (the effect and the dialog are tested with it):
-  // this file holds no layout for it, so the missing-layout message is all that shows, and the
-  // row is the last effect.
-  {
+  // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
+  // are tested with them): this file holds no layout for either, so the missing-layout message is
+  // all that shows, and the row is the last effect.
+  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur", "MenuTonalControl|Video_Legal_Colors"}) {
+    SCOPED_TRACE(name);
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     tbxtest_clear_answers();
     tbxtest_push_answer(1);
-    run(*row_named("MenuSurfaceControl|Apply_Surface_Tex"), false);
+    run(*row_named(name), false);
     tbxtest_clear_answers();
     std::vector<std::string> texts;
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Apply_Surface_Tex");
+    EXPECT_EQ(last_effect_name(), name);
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
@@ -1246,18 +1245,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Zoom_Blur"), true);
+  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
   features_reached(*row_named("MenuFocus|Super_Soften"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
