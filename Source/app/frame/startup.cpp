@@ -68,9 +68,11 @@
 #include "content/library_folders.h"
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
 #include "color/mixer/mixer_palette.h"
+#include "color/sets/color_set_files.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -301,6 +303,7 @@ void release_run_objects() {
   close_layers_palette();
   close_selection_list_palette();
   close_image_portfolio_palette();
+  close_patterns_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -505,6 +508,7 @@ bool start_up() {
   init_paper_palette_objects();
   register_text_slider_procedures();
   init_mixer_palette_objects();
+  open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   init_grid_colour_swatches();
@@ -552,6 +556,7 @@ bool start_up() {
   open_layers_palette();
   open_selection_list_palette();
   open_image_portfolio_palette();
+  open_patterns_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
