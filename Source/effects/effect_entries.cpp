@@ -33,10 +33,6 @@ void run_equalize(int16_t) {
   report_feature_unavailable("Equalize");
 }
 
-void run_apply_lighting(int16_t) {
-  report_feature_unavailable("Apply Lighting");
-}
-
 void run_apply_marbling(int16_t) {
   report_feature_unavailable("Apply Marbling");
 }

@@ -4,6 +4,8 @@
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -20,6 +22,7 @@
 #include "effects/zoom_blur.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
 #include "paint/auto_clone.h"
 #include "paint/clone_points.h"
 #include "color/color_commands.h"
@@ -219,7 +222,7 @@ void surface_control_apply_screen_command(CommandInvocation*) {
 }
 
 void surface_control_apply_lighting_command(CommandInvocation*) {
-  run_apply_lighting(kFromMenu);
+  apply_lighting(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Apply_Lighting");
 }
 
