@@ -117,6 +117,13 @@ class ChildRun {
     return std::nullopt;
   }
   std::string preference_file() const { return tbxtest::read_file(preference_path()); }
+  // True once the file exists, within the time given.
+  bool wait_for_file(const std::string& path, std::chrono::milliseconds limit = 10s) const {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms))
+      if (fs::exists(path)) return true;
+    return false;
+  }
   // Puts a preference file in place for the next start.
   void damage_preference_file(const std::string& bytes) const {
     fs::create_directories(fs::path(preference_path()).parent_path());
@@ -124,8 +131,9 @@ class ChildRun {
   }
   std::string error_output() const { return tbxtest::read_file(folder_ + "/stderr.txt"); }
 
- private:
   std::string preference_path() const { return folder_ + "/config/Vantyr/Brisal/11.0/" + kPreferenceFileName; }
+
+ private:
   bool ended() {
     if (status_) return true;
     int status = 0;
@@ -172,7 +180,9 @@ TEST(QuitSignalDuringAnAlert, TheSecondSignalEndsTheProgram) {
   run.damage_preference_file("not a preference file");
   run.start(std::nullopt, server.display());
   ASSERT_TRUE(run.wait_until_up()) << run.error_output();
-  std::this_thread::sleep_for(300ms);  // the alert comes up
+  // The damaged file is set aside just before the alert about it comes up.
+  ASSERT_TRUE(run.wait_for_file(run.preference_path() + ".bad")) << run.error_output();
+  std::this_thread::sleep_for(300ms);
   run.signal(SIGTERM);
   std::this_thread::sleep_for(300ms);
   run.signal(SIGTERM);

@@ -114,7 +114,7 @@ void change_brush_size(double step) {
   }
   set_dab_rebuild_enabled(true);
   timer.timer_id = SetTimer(main, reinterpret_cast<UINT_PTR>(&timer), static_cast<UINT>(timer.delay_seconds * 1000.0),
-                            brush_size_timer_procedure);
+                            brush_size_commit_timer_proc);
   set_dab_rebuild_enabled(false);
   const double size = std::clamp(static_cast<double>(the_brush_substitution().variant().radius) + step,
                                  kLeastBrushSize, kGreatestBrushSize);
