@@ -1104,7 +1104,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
-      {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -1156,13 +1155,9 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
-      {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
-      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
-      {"MenuSurfaceControl|Apply_Lighting", "Apply Lighting", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
@@ -1177,7 +1172,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
@@ -1201,30 +1195,32 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Apply Surface Texture goes to its own dialog (the effect and the dialog are tested with it):
-  // this file holds no layout for it, so the missing-layout message is all that shows, and the
-  // row is the last effect.
-  {
+  // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
+  // are tested with them): this file holds no layout for either, so the missing-layout message is
+  // all that shows, and the row is the last effect.
+  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur", "MenuTonalControl|Video_Legal_Colors"}) {
+    SCOPED_TRACE(name);
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     tbxtest_clear_answers();
     tbxtest_push_answer(1);
-    run(*row_named("MenuSurfaceControl|Apply_Surface_Tex"), false);
+    run(*row_named(name), false);
     tbxtest_clear_answers();
     std::vector<std::string> texts;
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Apply_Surface_Tex");
+    EXPECT_EQ(last_effect_name(), name);
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
-  // The focus rows run their own commands: without their dialogs' templates here they end
-  // unchanged, and each row is still the last effect.
-  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass"}) {
+  // The focus and lighting rows run their own commands: without their dialogs' templates here
+  // they end unchanged, and each row is still the last effect.
+  for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass",
+                           "MenuSurfaceControl|Apply_Lighting"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1246,18 +1242,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Zoom_Blur"), true);
+  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
   features_reached(*row_named("MenuFocus|Super_Soften"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
@@ -2085,7 +2081,7 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
-// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// the last effect; Brightness/Contrast, Correct Colors and Adjust Colors reach their commands (with the perform
 // flag only), which without their dialogs' templates change nothing.
 TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   const std::vector<uint32_t> paint(30, 0x00123456u);
@@ -2098,7 +2094,7 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
   run(*row_named("MenuTonalControl|Negative"), true);
   EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors", "MenuTonalControl|Adjust_Colors"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     run(*row_named(name), false);
@@ -2107,6 +2103,9 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
     EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
     EXPECT_EQ(last_effect_name(), name);
   }
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Adj_Sel_Colors"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Adj_Sel_Colors");
   run(*row_named("MenuSelect|None"), true);
   forget_last_effects();
 }
