@@ -14,6 +14,7 @@
 #include "app/files/file_system_calls.h"
 #include "command_rows.h"
 #include "desktop.h"
+#include "win32_comdlg.h"
 #include "paint/clone_points.h"
 #include "files/movie_commands.h"
 #include "files/movies/frame_edits.h"
@@ -295,6 +296,16 @@ TEST_F(MovieEdits, TheMovieMenuRowsMoveAddDeleteAndEraseWhatIsTyped) {
   EXPECT_NE(m->clear_new_frames, flag);
   run_command_row("MenuMovie|Clear_New_Frames");
   EXPECT_EQ(m->clear_new_frames, flag);
+  // Insert Movie puts the chosen movie's frames where its dialog says: at the end by default.
+  const std::string other = write_stack("other.frm", 2, 101);
+  tbxtest_push_answer(1);
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = std::wstring(other.begin(), other.end());
+  plat::common_dialog_answers().push(chosen);
+  run_command_row("MenuMovie|Insert_Movie");
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, kBlank, 3, 5, 6, kBlank, kBlank, 101, 102}));
   // The movie becomes the clone source, following the frame shown.
   run_command_row("MenuMovie|Set_Movie_Clone_Source");
   EXPECT_EQ(clone_source_is_movie, 1);
