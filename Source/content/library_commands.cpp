@@ -33,9 +33,7 @@ void capture_pattern(int16_t) {
   report_feature_unavailable("Capture Pattern");
 }
 
-void define_pattern(int16_t) {
-  report_feature_unavailable("Define Pattern");
-}
+void define_pattern(int16_t) { toggle_pattern_mode(false); }
 
 void make_nozzle_from_group(cruiser*) {
   report_feature_unavailable("Make Nozzle From Group");

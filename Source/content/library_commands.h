@@ -8,6 +8,7 @@
 
 #include "content/library_folders.h"
 #include "content/pattern_check_out.h"
+#include "content/pattern_modes.h"
 
 class canvas;
 class cruiser;
