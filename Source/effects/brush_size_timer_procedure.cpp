@@ -1,5 +1,8 @@
 #include "effects/brush_size_timer_procedure.h"
 
+#include <algorithm>
+
+#include "app/frame/host_globals.h"
 #include "brushes/brush_controls.h"
 #include "commands/actions/brush_size_timer.h"
 #include "paint/brush_substitution.h"
@@ -13,17 +16,23 @@
 namespace {
 
 constexpr int16_t kBrushSizeSetting = 105;
+constexpr double kLeastSize = 1.0, kGreatestSize = 750.0;
+
+int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
 }  // namespace
 
-void brush_size_timer_procedure(HWND window, UINT, UINT_PTR, DWORD) {
-  BrushSizeRepeatTimer& timer = brush_size_repeat_timer();
-  if (timer.timer_id) KillTimer(window, timer.timer_id);
+void brush_size_commit_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!id) return;
+  auto& timer = *reinterpret_cast<BrushSizeRepeatTimer*>(id);
+  // The window timer repeats: cancelled on its first call, it fires once.
+  if (timer.timer_id) KillTimer(host_globals().mainWindow, timer.timer_id);
   timer.timer_id = 0;
   set_dab_rebuild_enabled(true);
-  const int32_t size = static_cast<int32_t>(current_brush_size() * 65536.0 + 0.5);
-  set_brush_size(size, the_brush_substitution().edited_variant() != nullptr);
-  record_long_setting(kBrushSizeSetting, size);
+  BrushSubstitution& substitution = the_brush_substitution();
+  const double size = std::max(std::min(static_cast<double>(substitution.variant().radius), kGreatestSize), kLeastSize);
+  set_brush_size(to_fixed(size), substitution.edited_variant() != nullptr);
+  record_long_setting(kBrushSizeSetting, to_fixed(current_brush_size()));
   rebuild_brush_if_dab_changed(false);
   BLBrushController::Instance()->BroadcastBrushChange();
 }

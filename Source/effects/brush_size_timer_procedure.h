@@ -1,8 +1,9 @@
-// The timer procedure of the brush-size keys: it runs once the keys have stopped for the repeat
-// delay and rebuilds the dab once for the whole run of presses.
+// The commit timer of the brush-size keys: it runs once the keys have stopped for the commit
+// delay and sets, records and rebuilds the brush once for the whole run of presses.
 #pragma once
 
 #include "win32_types.h"
 
-// Called by the system on the main window's thread; id is the repeat timer's identifier.
-void brush_size_timer_procedure(HWND window, UINT message, UINT_PTR id, DWORD ticks);
+// A window timer's procedure on the main window's thread; id is the address of the commit
+// timer's record (a null id does nothing).
+void brush_size_commit_timer_proc(HWND window, UINT message, UINT_PTR id, DWORD ticks);

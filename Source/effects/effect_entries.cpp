@@ -33,10 +33,6 @@ void run_equalize(int16_t) {
   report_feature_unavailable("Equalize");
 }
 
-void run_apply_lighting(int16_t) {
-  report_feature_unavailable("Apply Lighting");
-}
-
 void run_apply_marbling(int16_t) {
   report_feature_unavailable("Apply Marbling");
 }
@@ -93,17 +89,11 @@ void run_image_warp(int16_t) {
   report_feature_unavailable("Image Warp");
 }
 
-void run_video_legal_colors(int16_t) {
-  report_feature_unavailable("Video Legal Colors");
-}
 
 void run_woodcut(int16_t) {
   report_feature_unavailable("Woodcut");
 }
 
-void run_zoom_blur(int16_t) {
-  report_feature_unavailable("Zoom Blur");
-}
 
 void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
@@ -127,10 +117,6 @@ void align_layers() {
 
 void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");
-}
-
-void fade_last_operation() {
-  report_feature_unavailable("Fade");
 }
 
 void clear_impasto() {

@@ -14,11 +14,18 @@
 
 namespace testkit {
 
-// The record the rest of a line (after its keyword) parses to; empty when it is refused.
+// The record the rest of a line (after its keyword, and any lines after it) parses to; empty
+// when it is refused.
 inline std::vector<uint8_t> parse_script_line(ScriptCommandHandler handler, const std::string& rest) {
   ScriptSession out;
   out.flags = kSessionOpen | kSessionRecording;
   ScriptTextCursor cursor = script_cursor(rest, &out);
+  // A command spread over several lines reads its continuation lines from the rest.
+  const size_t line_end = rest.find('\n');
+  if (line_end != std::string::npos) {
+    cursor.text_end = cursor.end;
+    cursor.end = rest.data() + line_end;
+  }
   if (!handler(kScriptParse, &out, nullptr, &cursor)) return {};
   return out.bytes;
 }

@@ -86,6 +86,7 @@
 #include "windows/clear_commands.h"
 #include "effects/annotations/annotation_display.h"
 #include "effects/annotations/annotate_command.h"
+#include "effects/fade/fade.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void edit_clear_command(CommandInvocation*) {
   if (BrslEditArea* area = current_edit_area()) clear_selection(area, true);
 }
 
-void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
+void edit_fade_command(CommandInvocation*) { fade_command(); }
 
 // ---- Select and Modify --------------------------------------------------------------------
 

@@ -23,6 +23,9 @@
 #include "scripts/rows/scripts_palette_commands.h"
 #include "selection/private_clipboard.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_creation.h"
+#include "shapes/compound_paths.h"
+#include "document/tree/shape.h"
 #include "brush_variant_record.h"
 #include "app/files/preferences.h"
 #include "color/color_commands.h"
@@ -378,6 +381,27 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   palette_bar_list().resize(1);
   for (int16_t n : {59, 60, 61}) EXPECT_EQ(query_menu_condition(n), kNoRule) << n;
   palette_bar_list() = kept_bars;
+}
+
+// The shape conditions ask the shapes of the document: two selected closed shapes can be
+// converted to a selection and made one compound, which then can be released; a lone open path
+// whose two ends are selected can be joined.
+TEST_F(WorldFixture, TheShapeConditionsFollowTheSelectedShapes) {
+  enter(kDocument);
+  for (int16_t n : {46, 48, 49, 52, 53}) EXPECT_EQ(query_menu_condition(n), 0) << n;
+  shape* a = add_shape_to_canvas(document_.get(), rectangle_points(ShortRect{10, 10, 30, 30}), false);
+  shape* b = add_shape_to_canvas(document_.get(), rectangle_points(ShortRect{50, 50, 70, 70}), false);
+  ASSERT_TRUE(a && b);
+  a->selected = b->selected = 1;
+  document_->set_current_layer(b);
+  EXPECT_EQ(query_menu_condition(46), 1) << "shapes selected";
+  EXPECT_EQ(query_menu_condition(48), 1) << "closed shapes convert to a selection";
+  EXPECT_EQ(query_menu_condition(52), 1) << "two shapes make a compound";
+  EXPECT_EQ(query_menu_condition(53), 0) << "nothing to release yet";
+  EXPECT_EQ(query_menu_condition(49), 0) << "no end points selected";
+  make_compound(nullptr);
+  EXPECT_EQ(query_menu_condition(53), 1) << "the compound can be released";
+  EXPECT_EQ(query_menu_condition(52), 0);
 }
 
 // The constant conditions, and the register conditions that never apply, in every world.

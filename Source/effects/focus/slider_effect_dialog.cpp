@@ -103,8 +103,11 @@ int16_t SliderEffectDialog::next_item() {
     int16_t item = 0;
     bool to_dispatcher =
         event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
+    if (!to_dispatcher && event.what == kTbxKeyDown && key_handler &&
+        key_handler(static_cast<char>(event.message & 0xFF)))
+      continue;
     if (!to_dispatcher && !dialog_key_filter(&event, dialog_, &item)) {
-      if (event.what == kTbxMouseDown && preview_track_click(&event)) continue;
+      if (event.what == kTbxMouseDown && pan_preview && preview_track_click(&event)) continue;
       TbxDialogPtr which = nullptr;
       if (tbx_dialog_handle_event(&event, &which, &item) && which == dialog_) return item;
       if (event.what != kTbxNullEvent) continue;
@@ -146,6 +149,8 @@ void SliderEffectDialog::close() {
   if (dialog_) tbx_free_dialog(dialog_);
   dialog_ = nullptr;
   open_item_proc() = nullptr;
+  pan_preview = true;
+  key_handler = nullptr;
   disable_main_menus(false);
 }
 

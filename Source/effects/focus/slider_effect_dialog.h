@@ -51,6 +51,11 @@ class SliderEffectDialog {
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 
+  // A dialog whose preview takes clicks for itself does not pan it.
+  bool pan_preview = true;
+  // Sees every key-down of the dialog first; true when it used the key.
+  bool (*key_handler)(char key) = nullptr;
+
  private:
   LegacySlider* slider_of(int16_t item) const;
   void install_item_proc(int16_t item);

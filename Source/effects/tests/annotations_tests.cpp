@@ -4,14 +4,13 @@
 // command and the layer a new annotation goes to.
 #include <gtest/gtest.h>
 
+#include "document_window_test.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/files/resource_files.h"
 #include "color/sets/color_set.h"
-#include "commands/menu_state.h"
-#include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -29,87 +28,33 @@
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
-#include "tbx_resource.h"
-#include "TbxInitRecord.h"
 #include "TbxWindowRecord.h"
-#include "tbx_file_sandbox.h"
-#include "tile_engine_run.h"
 #include "windows/BrslEditArea.h"
-#include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
 
 constexpr uint32_t kPaper = 0x00FFFFFF, kRed = 0x00FF0000;
 
-class Annotations : public ::testing::Test {
+class Annotations : public effectstest::DocumentWindowTest {
  protected:
+  Annotations() : DocumentWindowTest(100, 200, kPaper) {}
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("annotations", 0, 50));
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-    ASSERT_NE(resources_, kNoResourceFile);
-    c = create_canvas(100, 200, "/tmp/annotations.rif", kPaper, false);
-    ASSERT_NE(c, nullptr);
-    c->paper_colour = kPaper;
-    ASSERT_TRUE(open_document_window(c, false, ""));
+    DocumentWindowTest::SetUp();
     area = edit_area_of(c);
     ASSERT_NE(area, nullptr);
-    kept_set_ = current_color_set() ? tbx_get_handle_size(current_color_set()) : 0;
     use_color_set(make_color_set_block({{"Red", kRed}, {"White", kPaper}, {std::string(40, 'n'), 0x000080}}), 3);
-    recording_.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording_);
   }
   void TearDown() override {
-    detach_recording_session(&recording_);
     current_annotation = nullptr;
     current_annotation_owner = nullptr;
     show_annotations = 1;
-    close_all_documents(false);
     use_color_set(nullptr, 0);
-    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
-    tiles_.stop();
+    DocumentWindowTest::TearDown();
   }
-  layer* add_layer(int16_t h, int16_t v, int16_t height, int16_t width, uint32_t fill) {
-    layer* l = create_layer(height, width, fill);
-    EXPECT_NE(l, nullptr);
-    l->origin_h = h;
-    l->origin_v = v;
-    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + height), static_cast<int16_t>(h + width)};
-    c->append_child(l);
-    return l;
-  }
-  void paint(picture* p, ShortRect r, uint32_t colour) {
-    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), colour);
-    for (int16_t y = r.top; y < r.bottom; ++y) p->plane_database(plane_colour)->pb_put_nomask(y, r.left, r.right - r.left, row.data());
-  }
-  // The words of every annotation record in the recording.
-  std::vector<std::vector<int16_t>> recorded() {
-    std::vector<std::vector<int16_t>> out;
-    ScriptSession read = recording_;
-    read.read_position = 0;
-    ScriptRecordHeader h;
-    while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
-      if (h.opcode != kAnnotationOpcode) {
-        if (h.length > 8) session_get_bytes(&read, nullptr, h.length - 8, kScriptRaw);
-        continue;
-      }
-      std::vector<int16_t> words(4);
-      EXPECT_EQ(h.length, 16);
-      session_get_bytes(&read, words.data(), 8, kScriptWords);
-      out.push_back(words);
-    }
-    return out;
-  }
+  std::vector<std::vector<int16_t>> recorded() { return recorded_words(kAnnotationOpcode); }
 
-  plat::test::Desktop desktop_;
-  canvas* c = nullptr;
   BrslEditArea* area = nullptr;
-  ScriptSession recording_;
-  riptest::TileEngineRun tiles_;
-  int16_t resources_ = kNoResourceFile;
-  int32_t kept_set_ = 0;
 };
 
 TEST(AnnotationLabels, TheLabelGoesBesideAMostlyLevelLineAndAboveOrBelowOtherwise) {

@@ -1,6 +1,7 @@
-// The focus filter over real documents: the kernel's shape, what each mode makes of known
-// pixels, the edges, mask channels, aborting, the Motion Blur command with its dialog answered
-// by clicks, and the script lines of the focus effects.
+// The focus and lighting effects over real documents: the focus kernel's shape, what each mode
+// makes of known pixels, the edges, mask channels, aborting, the cascade filters, the Motion
+// Blur, image processor and Apply Lighting commands with their dialogs answered by clicks, and
+// their script lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,8 @@
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/lighting_script.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
 #include "scripts/script_registry.h"
@@ -99,6 +102,7 @@ class FocusFilter : public ::testing::Test {
     release_cruiser(c);
     motion_blur_settings() = MotionBlurSettings{};
     image_processor_settings() = ImageProcessorSettings{};
+    init_lighting_settings();
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
@@ -135,6 +139,7 @@ class FocusFilter : public ::testing::Test {
     while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
       ScriptCommandHandler handler = h.opcode == kMotionBlurOpcode      ? motion_blur_script_handler
                                      : h.opcode == kImageProcessorOpcode ? image_processor_script_handler
+                                     : h.opcode == kApplyLightingOpcode  ? apply_lighting_script_handler
                                      : h.opcode == kSharpenOpcode  ? sharpen_script_handler
                                      : h.opcode == kSoftenOpcode   ? soften_script_handler
                                      : h.opcode == kHighPassOpcode ? highpass_script_handler
@@ -318,6 +323,7 @@ struct DialogClicks {
   std::vector<int16_t> items;
   int16_t shown[12] = {};       // the controls' values when it opened
   int16_t highlights[12] = {};  // and their highlight states
+  POINT preview_at{-1, -1};     // where the preview (item 3) is clicked, from its top left
   bool scheduled = false;
   plat::test::Desktop* desktop = nullptr;
 };
@@ -343,8 +349,13 @@ void CALLBACK click_blur_dialog(HWND, UINT, UINT_PTR, DWORD) {
     tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
     // Sliders are clicked near their right end, buttons in their middle.
     const bool slider = item == 4 || (g_clicks.item_count == 6 && item >= 4) || item == 7 || item == 8;
-    const int h = slider ? r.right - 50 : (r.left + r.right) / 2;
-    const POINT where{h + dialog->port.globalOriginH, (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
+    int h = slider ? r.right - 50 : (r.left + r.right) / 2;
+    int v = (r.top + r.bottom) / 2;
+    if (item == 3 && g_clicks.preview_at.x >= 0) {
+      h = r.left + g_clicks.preview_at.x;
+      v = r.top + g_clicks.preview_at.y;
+    }
+    const POINT where{h + dialog->port.globalOriginH, v + dialog->port.globalOriginV};
     input.after(plat::test::ms(30)).move_to(where).click();
   }
 }
@@ -529,6 +540,80 @@ TEST_F(ImageProcessorDialog, OkSoftensWithTheChosenAmountUnderOneUndoStepAndReco
   EXPECT_EQ(recorded_text().rfind("image_processor operation 0 aperture_type 0 amount ", 0), 0u);
   undo_last_operation(false);
   EXPECT_EQ(plane(c), before);
+}
+
+TEST_F(FocusFilter, LightingMultipliesByTheAmbientAndEachLightsSpot) {
+  put(c, 10, 10, 0xAAC8C8C8);
+  uint32_t row[1] = {0xAAC8C8C8};
+  light_row(row, 1, 10.0f, 10.0f);  // no lights: 200 x 0.3
+  EXPECT_EQ(row[0], 0xAA3C3C3Cu);
+  // At a light's aimed point, without ambient light, a white light of brightness 1 leaves it.
+  LightingSettings& s = lighting_settings();
+  s.ambient_red = s.ambient_green = s.ambient_blue = 0.0f;
+  LightSource* l = add_light(0.5f, 0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 0.05f, 1.0f, 0x00FFFFFF);
+  ASSERT_NE(l, nullptr);
+  const ShortRect r{0, 0, 60, 80};
+  place_light_in_rect(l, r);
+  prepare_light_terms(l);
+  row[0] = 0x00C86432;
+  light_row(row, 1, 30.0f, 40.0f);
+  EXPECT_NEAR(static_cast<int>(row[0] >> 16 & 0xFF), 0xC8, 1);
+  EXPECT_NEAR(static_cast<int>(row[0] >> 8 & 0xFF), 0x64, 1);
+  // Far outside the narrow cone nothing arrives.
+  row[0] = 0x00C86432;
+  light_row(row, 1, 0.0f, 0.0f);
+  EXPECT_EQ(row[0], 0u);
+  // Channels clamp at 255.
+  s.exposure = 2.0f;
+  row[0] = 0x00FFFFFF;
+  light_row(row, 1, 30.0f, 40.0f);
+  EXPECT_EQ(row[0], 0x00FFFFFFu);
+}
+
+TEST_F(FocusFilter, ApplyLightingLinesParsePrintAndPlayBackUnderOneUndoStep) {
+  const std::vector<uint8_t> none =
+      parse(apply_lighting_script_handler, " exposure 1 ambient red 0.5 green 0.5 blue 0.5 lights 0\nend_lighting");
+  EXPECT_EQ(none.size(), 26u);
+  const std::string two_lights =
+      " exposure 3 ambient red 0.3 green 0.3 blue 0.3 lights 1\n"
+      "  light x 0.5 y 0.5 dist 0.05 vx 0.7071 vy 0 vz 0.7071 spread 3.5 brightness 1 color red 300 green 255 blue 255\n"
+      "end_lighting";
+  const std::vector<uint8_t> one = parse(apply_lighting_script_handler, two_lights);
+  ASSERT_EQ(one.size(), 62u);
+  EXPECT_EQ(print(apply_lighting_script_handler, one),
+            "apply_lighting exposure  2.00 ambient red  0.30 green  0.30 blue  0.30 lights 1\n"
+            "  light x  0.50 y  0.50 dist  0.10 vx  0.71 vy  0.00 vz  0.71 spread  3.14 brightness  1.00 color red 255 "
+            "green 255 blue 255\n"
+            "end_lighting\n");
+  EXPECT_TRUE(parse(apply_lighting_script_handler, " exposure 1 ambient red 0.5 green 0.5 blue 0.5 lights 1\nend_lighting")
+                  .empty());
+
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00C8C8C8);
+  const std::vector<uint32_t> before = plane(c);
+  ASSERT_TRUE(play(apply_lighting_script_handler,
+                   parse(apply_lighting_script_handler, " exposure 1 ambient red 0.3 green 0.3 blue 0.3 lights 0\nend_lighting")));
+  EXPECT_EQ(at(c, 5, 5), 0x003C3C3Cu);
+  EXPECT_EQ(light_count(), 0);  // the lights live for one run
+  EXPECT_EQ(recorded_text(), "apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 0\nend_lighting\n");
+  undo_last_operation(false);
+  EXPECT_EQ(plane(c), before);
+}
+
+TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  lighting_settings().ambient_red = lighting_settings().ambient_green = lighting_settings().ambient_blue = 0.0f;
+  g_clicks.item_count = 11;
+  g_clicks.items = {3, 1};  // the picture's middle in the preview, then OK
+  g_clicks.preview_at = POINT{40, 30};
+  apply_lighting(0);
+  EXPECT_FALSE(main_menus_disabled());
+  // Where the light is aimed it gives the picture back exactly; farther from the lamp, less.
+  EXPECT_NEAR(static_cast<int>(at(c, 40, 30) & 0xFF), 0x80, 2);
+  EXPECT_LT(at(c, 0, 59) & 0xFF, at(c, 40, 30) & 0xFF);
+  EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.00 green  0.00 blue  0.00 lights 1\n", 0), 0u);
+  EXPECT_EQ(light_count(), 0);
 }
 
 }  // namespace

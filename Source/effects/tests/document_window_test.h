@@ -1,0 +1,102 @@
+// A document open in its window over the running tile engine, with the program's main resource
+// file, an undo pool and a recording session: what the effects' tests that run a command the
+// way a person does start from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "tbx_resource.h"
+#include "TbxInitRecord.h"
+#include "tbx_file_sandbox.h"
+#include "tile_engine_run.h"
+#include "windows/document_lifecycle.h"
+
+namespace effectstest {
+
+class DocumentWindowTest : public ::testing::Test {
+ protected:
+  DocumentWindowTest(int16_t height, int16_t width, uint32_t paper) : height_(height), width_(width), paper_(paper) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("effects_document", 0, 50));
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+    ASSERT_NE(resources_, kNoResourceFile);
+    install_undo_pool();
+    set_undo_levels(8);
+    c = create_canvas(height_, width_, "/tmp/effects-document.rif", paper_, false);
+    ASSERT_NE(c, nullptr);
+    c->paper_colour = paper_ & 0x00FFFFFF;
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    close_all_documents(false);
+    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
+    main_menus_disabled() = false;
+    tiles_.stop();
+  }
+
+  static uint32_t at(picture* p, int16_t h, int16_t v) { return p->plane_database(plane_colour)->GetPixel(v, h); }
+  static void paint(picture* p, ShortRect r, uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), value);
+    for (int16_t y = r.top; y < r.bottom; ++y) p->plane_database(plane_colour)->pb_put_nomask(y, r.left, r.right - r.left, row.data());
+  }
+  // An image layer of the size at (h, v) of the canvas, filled with the value, on top.
+  layer* add_layer(int16_t h, int16_t v, int16_t height, int16_t width, uint32_t fill) {
+    layer* l = create_layer(height, width, fill);
+    EXPECT_NE(l, nullptr);
+    if (!l) return nullptr;
+    l->origin_h = h;
+    l->origin_v = v;
+    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + height), static_cast<int16_t>(h + width)};
+    c->append_child(l);
+    return l;
+  }
+  // The records of one opcode in the recording, each as its body's 16-bit words.
+  std::vector<std::vector<int16_t>> recorded_words(int16_t opcode) {
+    std::vector<std::vector<int16_t>> out;
+    ScriptSession read = recording_;
+    read.read_position = 0;
+    ScriptRecordHeader h;
+    while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      const int32_t body = h.length - kRecordHeaderBytes;
+      if (h.opcode != opcode) {
+        if (body > 0) session_get_bytes(&read, nullptr, body, kScriptRaw);
+        continue;
+      }
+      std::vector<int16_t> words(static_cast<size_t>(body / 2));
+      session_get_bytes(&read, words.data(), body, kScriptWords);
+      out.push_back(words);
+    }
+    return out;
+  }
+
+  plat::test::Desktop desktop_;
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+  int16_t resources_ = kNoResourceFile;
+
+ private:
+  int16_t height_, width_;
+  uint32_t paper_;
+};
+
+}  // namespace effectstest

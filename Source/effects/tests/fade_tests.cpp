@@ -1,0 +1,174 @@
+// Fade on a document in its window: the pixels the newest undo record saved move back toward
+// their earlier values by the percentage, on the canvas (its selection byte kept) and on a layer
+// (its mask byte fading too); the changed rectangle; the records Fade cannot work on; the script
+// command.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <string>
+#include <vector>
+
+#include "command_rows.h"
+#include "desktop.h"
+#include "input_script.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "effects/fade/fade.h"
+#include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/selection_commands.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF;
+
+class Fade : public effectstest::DocumentWindowTest {
+ protected:
+  Fade() : DocumentWindowTest(300, 500, kRed) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    fade_percent() = 50;
+  }
+  void TearDown() override {
+    fade_percent() = 50;
+    DocumentWindowTest::TearDown();
+  }
+  // The canvas's area painted blue after it was saved for undo.
+  void blue_over_red(ShortRect r) {
+    checkpoint_canvas_pixels(c, r, 48);
+    paint(c, r, kBlue);
+  }
+};
+
+TEST(FadeWeight, TheFractionScalesTheFullWeightRounded) {
+  EXPECT_EQ(fade_blend_weight(0.0), 0u);
+  EXPECT_EQ(fade_blend_weight(1.0), 65535u);
+  EXPECT_EQ(fade_blend_weight(0.5), 32768u);
+  EXPECT_EQ(fade_blend_weight(0.25), 16384u);
+}
+
+TEST_F(Fade, TheCanvasMovesBackByTheFractionAndKeepsItsSelectionByte) {
+  blue_over_red(ShortRect{10, 10, 60, 80});
+  uint32_t marked = kBlue | 0x7F000000u;  // a selection byte where the paint went
+  c->plane_database(plane_colour)->pb_put(20, 20, 1, &marked);
+  fade_last_operation(0.0);
+  EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kBlue) << "0 % keeps the result";
+  fade_last_operation(0.5);
+  EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, 0x007F007Fu) << "each channel halfway, by the blends' rounding";
+  EXPECT_EQ(at(c, 20, 20) >> 24, 0x7Fu) << "the selection byte stays";
+  EXPECT_EQ(at(c, 300, 200) & 0x00FFFFFFu, kRed) << "outside the saved tiles nothing moves";
+  fade_last_operation(1.0);
+  EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kRed) << "100 % brings the earlier pixels back";
+  EXPECT_EQ(c->document_changed.changed, 1);
+  // Fade adds no record: undo still goes back to before the painting.
+  EXPECT_EQ(newest_undo_record(c)->operation, 48);
+}
+
+TEST_F(Fade, ALayersMaskByteFadesTooAndTheRectangleIsItsSavedTiles) {
+  layer* l = create_layer(100, 100, 0xFF000000);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 250;
+  l->origin_v = 100;
+  l->bounds = ShortRect{100, 250, 200, 350};
+  c->append_child(l);
+  make_layer_current(c, l);
+  checkpoint_current_layer(c, nullptr, 48);
+  const std::vector<uint32_t> white(50, 0x00FFFFFF);  // opaque white over an empty layer
+  for (int16_t y = 0; y < 50; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, white.data());
+  ShortRect changed{};
+  ASSERT_TRUE(fade_changed_rect(&changed));
+  EXPECT_EQ(changed.top, 100);
+  EXPECT_EQ(changed.left, 250);
+  EXPECT_EQ(changed.bottom, 300) << "whole tiles, cut at the canvas";
+  EXPECT_EQ(changed.right, 490);
+  fade_last_operation(0.5);
+  const uint32_t v = at(l, 10, 10);
+  EXPECT_EQ(v >> 24, 0x7Fu) << "the mask byte halfway back to empty";
+  EXPECT_EQ(v & 0x00FFFFFFu, 0x007F7F7Fu);
+}
+
+// The item the person clicks once the Fade dialog is up.
+int16_t g_fade_answer = 0;
+plat::test::Desktop* g_fade_desktop = nullptr;
+bool g_fade_seen = false;
+
+void CALLBACK answer_fade_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* d = tbx_front_window();
+  if (g_fade_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 4) return;
+  g_fade_seen = true;
+  ShortRect r{};
+  tbx_get_dialog_item(d, g_fade_answer, nullptr, nullptr, &r);
+  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+  g_fade_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
+}
+
+// Edit > Fade through its row: the dialog over the changed area, Cancel changes nothing, OK fades
+// by the percent the dialog shows and records the command.
+TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
+  blue_over_red(ShortRect{10, 10, 60, 80});
+  g_fade_desktop = &desktop_;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_fade_dialog);
+  g_fade_seen = false;
+  g_fade_answer = 2;
+  testkit::run_command_row("MenuEdit|Fade");
+  EXPECT_TRUE(g_fade_seen);
+  EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kBlue) << "Cancel";
+  g_fade_seen = false;
+  g_fade_answer = 1;
+  fade_percent() = 100;
+  testkit::run_command_row("MenuEdit|Fade");
+  EXPECT_TRUE(g_fade_seen);
+  EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kRed) << "OK at 100 %";
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(recorded_words(kFadeOpcode), (std::vector<std::vector<int16_t>>{{100}})) << "OK alone is recorded";
+}
+
+TEST_F(Fade, RecordsOfOtherKindsAreLeftAlone) {
+  fade_last_operation(1.0);  // no record at all
+  ShortRect changed{};
+  EXPECT_FALSE(fade_changed_rect(&changed));
+  blue_over_red(ShortRect{0, 0, 10, 10});
+  // A layer-list record on top.
+  layer* l = create_layer(10, 10, 0xFF000000);
+  c->append_child(l);
+  begin_layer_list_undo(7, c);
+  fade_last_operation(1.0);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, kBlue);
+}
+
+TEST_F(Fade, TheScriptCommandClampsItsPercentAndFadesOnPlayback) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession parsed;
+  parsed.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("fade 150\n", &parsed));
+  ScriptSession read = parsed;
+  read.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&read, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.opcode, kFadeOpcode);
+  EXPECT_EQ(h.length, 10);
+  const int32_t body = session_tell(&read);
+  std::string printed;
+  set_script_print_target(&printed);
+  EXPECT_TRUE(fade_script_handler(kScriptPrint, &read, &h, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed, "fade 100\n");
+  blue_over_red(ShortRect{0, 0, 10, 10});
+  read.read_position = body;
+  EXPECT_TRUE(fade_script_handler(kScriptPlay, &read, &h, nullptr));
+  EXPECT_EQ(fade_percent(), 100);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, kRed);
+}
+
+}  // namespace
