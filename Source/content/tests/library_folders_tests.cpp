@@ -272,6 +272,16 @@ TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {
   release_cruiser(document);
 }
 
+TEST_F(LibraryChangeScripts, TheBrushGridSwitchGoesToTheHoseAndIsRecorded) {
+  set_nozzle_use_brush_grid(0, true);
+  EXPECT_EQ(current_nozzle_state().use_brush_grid, 1);
+  EXPECT_EQ(nozzle_params.nozzle_flags, 1);
+  EXPECT_EQ(recorded(), "use_brush_grid checked\n");
+  set_nozzle_use_brush_grid(0, false);
+  EXPECT_EQ(nozzle_params.nozzle_flags, 0);
+  EXPECT_EQ(recorded(), "use_brush_grid unchecked\n");
+}
+
 TEST_F(LibraryChangeScripts, AMissingItemAsksAndStopsUnlessThePersonGoesOn) {
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_text("pattern_change \"Brisal Patterns\" \"Tartan\"\n", &compiled));
