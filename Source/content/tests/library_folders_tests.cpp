@@ -28,6 +28,7 @@
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "program_alerts.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -270,6 +271,20 @@ TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {
   current_canvas = nullptr;
   clone_source = nullptr;
   release_cruiser(document);
+}
+
+TEST_F(LibraryChangeScripts, ARecordingStartsWithThePatternAndTheNozzleInUse) {
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  recorded();
+  ScriptSession start;
+  session_put_tool_state(&start);
+  std::string text;
+  ASSERT_TRUE(print_session(&start, &text));
+  EXPECT_NE(text.find("pattern_change \"Brisal Patterns\" \"Dots\"\npattern_options pattern_type 2 offset 0.500\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("nozzle_change \"Brisal Nozzles\" \"Leaves\"\n"), std::string::npos) << text;
 }
 
 TEST_F(LibraryChangeScripts, TheBrushGridSwitchGoesToTheHoseAndIsRecorded) {
