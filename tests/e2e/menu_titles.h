@@ -2,8 +2,11 @@
 // with the pointer.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "commands/command_table.h"
+#include "tbx_menu.h"
 #include "win32_user.h"
 
 namespace e2e {
@@ -30,6 +33,18 @@ inline std::vector<POINT> title_centres(HWND main) {
   }
   DeleteDC(dc);
   return centres;
+}
+
+// The item of the menu that shows the command's text, 0 when none does.
+inline int16_t item_of_text(TbxMenuHandle menu, const char* guid) {
+  std::wstring wanted;
+  if (!look_up_ui_text_without_ampersand(guid, wanted)) return 0;
+  for (int16_t item = 1; item <= tbx_count_menu_items(menu); ++item) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, item, text);
+    if (std::wstring(text + 1, text + 1 + text[0]) == wanted) return item;
+  }
+  return 0;
 }
 
 }  // namespace e2e

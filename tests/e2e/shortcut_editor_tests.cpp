@@ -41,18 +41,6 @@ TbxControlHandle editor_list() {
   return nullptr;
 }
 
-// The item of the menu that shows the command's text.
-int16_t item_of_text(TbxMenuHandle menu, const char* guid) {
-  std::wstring wanted;
-  if (!look_up_ui_text_without_ampersand(guid, wanted)) return 0;
-  for (int16_t item = 1; item <= tbx_count_menu_items(menu); ++item) {
-    unsigned char text[256] = {};
-    tbx_get_menu_item_text(menu, item, text);
-    if (std::wstring(text + 1, text + 1 + text[0]) == wanted) return item;
-  }
-  return 0;
-}
-
 // A local point of the editor's window on the screen.
 POINT on_screen(TbxWindowRecord* window, int16_t h, int16_t v) {
   int16_t left = 0, top = 0;
@@ -91,7 +79,7 @@ TEST_F(ShortcutEditorRuns, AShortcutGivenInTheEditorShowsInTheMenuAndWorksInTheN
     const MenuItemRef& preferences = menu_item_ref_by_name("MenuPreferences|Preferences");
     if (!GetMenu(main_window()) || !preferences.menu) return false;
     titles = e2e::title_centres(main_window());
-    const int16_t item = item_of_text(static_cast<TbxMenuHandle>(preferences.menu), "MenuPreferences|Customize_Keys");
+    const int16_t item = e2e::item_of_text(static_cast<TbxMenuHandle>(preferences.menu), "MenuPreferences|Customize_Keys");
     const uint32_t command = tbx::native_command_of(preferences.menuId, item);
     if (!command) return false;
     PostMessageA(main_window(), WM_COMMAND, command, 0);
@@ -151,7 +139,7 @@ TEST_F(ShortcutEditorRuns, AShortcutGivenInTheEditorShowsInTheMenuAndWorksInTheN
     }
     const auto file = static_cast<TbxMenuHandle>(menu_item_ref_by_name("MenuFile|File").menu);
     wchar_t keys[64] = {};
-    tbx_get_menu_item_shortcut_text(file, item_of_text(file, "MenuFile|New"), keys, 64);
+    tbx_get_menu_item_shortcut_text(file, e2e::item_of_text(file, "MenuFile|New"), keys, 64);
     menu_shortcut = keys;
     return true;
   });

@@ -587,7 +587,7 @@ void run_preferences_dialog(int16_t start_panel) {
     int16_t answer = kPreferencesCancel;
     switch (panel) {
       case kPanelGeneral: answer = run_general_preferences_panel(copy.general); break;
-      case kPanelTracking: answer = run_tracking_preferences_panel(tracking); break;
+      case kPanelTracking: answer = brush_tracking_page(&tracking); break;
       case kPanelShortcuts: answer = run_customize_keys_dialog(); break;
       case kPanelUndo: answer = run_undo_preferences_panel(copy.undo_levels); break;
       case kPanelShapes: answer = run_shape_preferences_panel(shapes); break;

@@ -7,6 +7,9 @@
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
 #include "paint/brush_host.h"
+#include "prefs/tracking_preferences.h"
+#include "commands/menu_state.h"
+#include "tbx_window.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -182,15 +185,63 @@ TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
   EXPECT_EQ(read.surround, 0x00112233u);
 }
 
-TEST_F(PreferencesDialog, TrackingReachesTheProgramOnOkInTheShortcutEditor) {
-  const int32_t scale = brush_host_globals.velocity_scale;
+// The brush-tracking page reads the mouse itself: a timer of the test, which the page's loop
+// hands to the dispatcher while it waits, clicks into it once it is in front.
+struct TrackingClicks {
+  plat::test::Desktop* desktop = nullptr;
+  bool scheduled = false;
+  std::vector<int16_t> items;  // clicked in their middles, in order
+};
+TrackingClicks g_tracking;
+
+void CALLBACK click_tracking_page(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* page = tbx_front_window();
+  if (!page || tbx_count_dialog_items(page) != 12 || g_tracking.scheduled) return;
+  g_tracking.scheduled = true;
+  plat::test::InputScript& input = g_tracking.desktop->input();
+  input.at(plat::test::ms(0));
+  for (int16_t item : g_tracking.items) {
+    ShortRect r{};
+    tbx_get_dialog_item(page, item, nullptr, nullptr, &r);
+    input.after(plat::test::ms(40)).move_to(POINT{(r.left + r.right) / 2 + page->port.globalOriginH,
+                                                   (r.top + r.bottom) / 2 + page->port.globalOriginV}).click();
+  }
+}
+
+TEST_F(PreferencesDialog, TheTrackingSlidersReachTheProgramOnOkInALaterPage) {
+  BrushTrackingRecord saved;
+  get_brush_tracking(&saved);
+  g_tracking = TrackingClicks{&desktop, false, {kTrackingVelocityScale, kTrackingPagePopup}};
   choose_panel(kPanelShortcuts);
-  tbxtest_push_text_answer(3, "2.5");  // the speed scale, then the panel pop-up
   // Page 3 is the shortcut editor, which reads the keyboard itself: Return is its OK.
-  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, L'\r');
+  desktop.input().at(plat::test::ms(400)).key(VK_RETURN, L'\r');
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, click_tracking_page);
   run_preferences_dialog(kPanelTracking);
-  EXPECT_EQ(brush_host_globals.velocity_scale, 2 * 65536 + 32768);
-  brush_host_globals.velocity_scale = scale;
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_tracking.scheduled);
+  // The middle of the velocity-scale slider is far above the 4.0 it started at.
+  EXPECT_GT(brush_host_globals.velocity_scale, 20 * 65536);
+  EXPECT_LT(brush_host_globals.velocity_scale, 80 * 65536);
+  EXPECT_EQ(brush_host_globals.velocity_power, saved.velocity_power);
+  EXPECT_FALSE(main_menus_disabled());
+  commit_brush_tracking(&saved);
+}
+
+TEST_F(PreferencesDialog, CancelOnTheTrackingPageKeepsTheSettings) {
+  BrushTrackingRecord saved;
+  get_brush_tracking(&saved);
+  g_tracking = TrackingClicks{&desktop, false, {kTrackingPressurePower, 2}};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, click_tracking_page);
+  EXPECT_EQ(brush_tracking_page(nullptr), kPreferencesCancel);  // no record: nothing opens
+  BrushTrackingRecord edited = saved;
+  EXPECT_EQ(brush_tracking_page(&edited), kPreferencesCancel);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_tracking.scheduled);
+  EXPECT_NE(edited.pressure_power, saved.pressure_power);  // the slider edited the page's copy
+  BrushTrackingRecord now;
+  get_brush_tracking(&now);
+  EXPECT_EQ(now.pressure_power, saved.pressure_power);
+  EXPECT_FALSE(main_menus_disabled());
 }
 
 }  // namespace
