@@ -74,7 +74,10 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
         return true;
       },
       [&] {
+        // The window shows the fill once its repaint has come round, which under load can take
+        // more than a step.
         inside_closed = desktop->screen_pixel(e2e::screen_of(area, 120, 90)) & 0x00FFFFFF;
+        if (inside_closed == 0xFFFFFFu) return false;
         outside_closed = desktop->screen_pixel(e2e::screen_of(area, 20, 20)) & 0x00FFFFFF;
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuEdit|Undo", &invocation);
