@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "command_rows.h"
+#include "win32_comdlg.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_files.h"
@@ -36,6 +38,34 @@ class ColorSetFiles : public ::testing::Test {
   }
   CurrentColorSet& set = current_color_set_state();
 };
+
+// The Color Sets palette's file rows, as its menu runs them, each asking for its file through
+// the file dialogs: Open replaces the set, Append adds to it, Save writes it where it is asked.
+TEST_F(ColorSetFiles, TheMenuRowsOpenAppendAndSaveThroughTheFileDialogs) {
+  auto answer_file = [](const std::string& file) {
+    plat::CommonDialogAnswer chosen;
+    chosen.kind = plat::CommonDialogAnswer::Kind::File;
+    chosen.path = std::wstring(file.begin(), file.end());
+    plat::common_dialog_answers().push(chosen);
+  };
+  answer_file(write("two.txt", "R:255,G:0,B:0 Red\nR:0,G:0,B:255 Blue\n"));
+  testkit::run_command_row("MenuColorSetPal|Open_Color_Set");
+  ASSERT_EQ(set.count, 2);
+  EXPECT_EQ(colour(1), 0x0000FFu);
+  answer_file(write("one.txt", "R:0,G:255,B:0 Green\n"));
+  testkit::run_command_row("MenuColorSetPal|Append_Color_Set");
+  ASSERT_EQ(set.count, 3);
+  EXPECT_EQ(color_set_swatch_name(2), "Green");
+  const std::string saved = (folder / "saved.txt").string();
+  answer_file(saved);
+  testkit::run_command_row("MenuColorSetPal|Save_Color_Set");
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  new_empty_color_set();
+  set.modified = false;
+  ASSERT_TRUE(open_color_set_file(saved));
+  EXPECT_EQ(set.count, 3);
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+}
 
 TEST_F(ColorSetFiles, OpeningReadsSettingsAndSwatchesInAnyCase) {
   const std::string path = write("a.txt",

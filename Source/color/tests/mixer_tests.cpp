@@ -10,6 +10,9 @@
 #include <string>
 
 #include "color/edited_colour.h"
+#include "command_rows.h"
+#include "tbx_dialog_answers.h"
+#include "win32_comdlg.h"
 #include "color/mixer/dirty_brush.h"
 #include "color/mixer/mixer_files.h"
 #include "color/mixer/mixer_pad.h"
@@ -309,6 +312,43 @@ TEST_F(MixerFiles, APadFileReadsBackTheSamePadViewAndBackground) {
   EXPECT_EQ(y, 0.75f);
   EXPECT_EQ(mixer_background(), 0xFF0A141Eu);
   EXPECT_TRUE(mixer_changed());
+}
+
+// The Mixer palette's menu rows, as its menu runs them: Save and Open Mixer Pad and Save and
+// Load Mixer Colors ask for their files through the file dialogs, Change Mixer Background for
+// a colour through the picker.
+TEST_F(MixerFiles, TheMenuRowsSaveAndOpenThePadAndColoursAndPickTheBackground) {
+  using testkit::run_command_row;
+  auto answer_file = [](const std::string& file) {
+    plat::CommonDialogAnswer chosen;
+    chosen.kind = plat::CommonDialogAnswer::Kind::File;
+    chosen.path = std::wstring(file.begin(), file.end());
+    plat::common_dialog_answers().push(chosen);
+  };
+  at(3, 4) = 0x80112233u;
+  answer_file(path("row.mxs"));
+  run_command_row("MenuMixerPal|Save_Mixer_Pad");
+  ASSERT_TRUE(std::filesystem::exists(path("row.mxs")));
+  clear_mixer_pad(false);
+  EXPECT_NE(at(3, 4), 0x80112233u);
+  answer_file(path("row.mxs"));
+  run_command_row("MenuMixerPal|Open_Mixer_Pad");
+  EXPECT_EQ(at(3, 4), 0x80112233u);
+
+  answer_file(path("row.msw"));
+  run_command_row("MenuMixerPal|Save_Mixer_Colors");
+  ASSERT_TRUE(std::filesystem::exists(path("row.msw")));
+  answer_file(path("row.msw"));
+  run_command_row("MenuMixerPal|Load_Mixer_Colors");
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+
+  tbxtest_push_color_answer(1, RgbColor16{0x1111, 0x2222, 0x3333});
+  run_command_row("MenuMixerPal|Change_Mixer_Background");
+  EXPECT_EQ(mixer_background(), 0xFF112233u);
+  tbxtest_push_color_answer(2, RgbColor16{0xFFFF, 0, 0});
+  run_command_row("MenuMixerPal|Change_Mixer_Background");
+  EXPECT_EQ(mixer_background(), 0xFF112233u) << "Cancel keeps the background";
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
 TEST_F(MixerFiles, ASmallerPadFillsTheTopLeftAndALargerOneKeepsThePad) {

@@ -1356,6 +1356,31 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
   }
 }
 
+// Define Pattern makes the document a pattern that wraps round its edges and again a plain
+// document; the colour-set rows make a set of the colours of the current layer and of the
+// selection.
+TEST_F(DocumentRowCalls, DefinePatternAndTheColourSetsOfTheLayerAndTheSelection) {
+  run(*row_named("MenuPatternPal|Define_Pattern"), true);
+  EXPECT_EQ(doc->wrap_around, 1);
+  run(*row_named("MenuPatternPal|Define_Pattern"), true);
+  EXPECT_EQ(doc->wrap_around, 0);
+  color_commands_state().color_set_locked = 0;
+  const std::vector<uint32_t> red(64, 0x00FF0000);
+  for (int16_t y = 0; y < 10; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 64, red.data());
+  new_empty_color_set();
+  current_color_set_state().modified = false;
+  run(*row_named("MenuColorSetPal|New_Color_Set_Sel"), true);
+  EXPECT_GT(current_color_set_state().count, 0) << "the whole canvas without a selection";
+  cruiser* l = new_layer("A");
+  ASSERT_NE(l, nullptr);
+  new_empty_color_set();
+  current_color_set_state().modified = false;
+  run(*row_named("MenuColorSetPal|New_Color_Set_Layer"), true);
+  EXPECT_GT(current_color_set_state().count, 0);
+  new_empty_color_set();
+  current_color_set_state().modified = false;
+}
+
 // No scanner manager is installed on this system: both scanner rows end without a question and
 // without a document.
 TEST_F(DocumentRowCalls, WithoutAScannerManagerTheScannerRowsEndQuietly) {
