@@ -2,10 +2,6 @@
 
 #include "app/dialogs/feature_availability.h"
 
-void run_adjust_selected_colors(int16_t) {
-  report_feature_unavailable("Adjust Selected Colors");
-}
-
 void run_color_overlay(int16_t) {
   report_feature_unavailable("Color Overlay");
 }
@@ -16,10 +12,6 @@ void run_match_palette(int16_t) {
 
 void run_serigraphy(int16_t) {
   report_feature_unavailable("Serigraphy");
-}
-
-void run_adjust_colors(int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Adjust Colors");
 }
 
 void run_color_select(int16_t, int16_t) {

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string>
 
-void run_adjust_selected_colors(int16_t playback);
 void run_color_overlay(int16_t playback);
 void run_match_palette(int16_t playback);
 void run_serigraphy(int16_t playback);
-void run_adjust_colors(int16_t playback, int16_t a, int16_t b);
 void run_color_select(int16_t playback, int16_t from_select_menu);
 void run_huespeak();
 void run_huespeak_on_movie();

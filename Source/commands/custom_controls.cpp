@@ -5,6 +5,7 @@
 
 #include "color/mixer/CColorMixerBuddy.h"
 #include "color/mixer/mixer_swatches.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/image_list/CImageListBuddy.h"
@@ -18,6 +19,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
   if (name == "Selection List" || name == "Current Paper List") return new (std::nothrow) CSelectionBuddy(area);
   if (name == "Mixer Palette Update") return new (std::nothrow) CColorMixerBuddy(area);
+  if (name == "Color Set List") return new (std::nothrow) CColorSetBuddy(area);
   if (name == "Mixer Swatches") return new (std::nothrow) CColorSwatchBuddy(area);
   if (name == "Image List") return new (std::nothrow) CImageListBuddy(area);
   if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);

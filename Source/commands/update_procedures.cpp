@@ -48,60 +48,11 @@ TbxMenuHandle settable(const MenuItemUpdateRecord* record, bool regardless) {
   return tbx_find_menu(record->menuId);
 }
 
-// The rule under which the item's command follows a condition: a 'D' item is out of use while the
-// condition holds, an 'E' item while it does not. The command's own row of the condition map
-// decides; a condition the row does not name follows the rule most rows give it, and a condition
-// no row names is a blocking state (never true, or a transformation waiting) unless a procedure
-// says otherwise.
-char rule_of(const MenuItemUpdateRecord* record, int16_t condition) {
-  if (record->item_data) {
-    const int32_t number = command_number_of_name(record->item_data->guid);
-    if (const CommandConditionRow* row = find_command_condition_row(static_cast<int16_t>(number)))
-      for (int i = 0; i < row->count; ++i)
-        if (row->registrations[i].condition == condition &&
-            (row->registrations[i].letter == 'D' || row->registrations[i].letter == 'E'))
-          return row->registrations[i].letter;
-  }
-  static const std::array<char, kMenuConditionCount> usual = [] {
-    std::array<int, kMenuConditionCount> enabling{}, disabling{};
-    for (const CommandConditionRow& row : command_condition_rows())
-      for (int i = 0; i < row.count; ++i) {
-        const ConditionRegistration& r = row.registrations[i];
-        if (r.condition < 0 || r.condition >= kMenuConditionCount) continue;
-        if (r.letter == 'E') ++enabling[static_cast<size_t>(r.condition)];
-        if (r.letter == 'D') ++disabling[static_cast<size_t>(r.condition)];
-      }
-    std::array<char, kMenuConditionCount> rules{};
-    for (size_t c = 0; c < rules.size(); ++c)
-      rules[c] = disabling[c] > enabling[c] ? 'D' : (enabling[c] ? 'E' : 0);
-    for (size_t blocking : {1, 14, 15, 183})
-      if (!rules[blocking]) rules[blocking] = 'D';
-    return rules;
-  }();
-  const char rule = condition >= 0 && condition < kMenuConditionCount ? usual[static_cast<size_t>(condition)] : 0;
-  return rule ? rule : 'E';
-}
-
-// A condition without a rule now does not count.
-bool conditions_allow(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions) {
-  for (int16_t c : conditions) {
-    const int16_t value = query_menu_condition(c);
-    if (value == kNoRule) continue;
-    if ((rule_of(record, c) == 'D') != (value == 0)) return false;
-  }
-  return true;
-}
-
 void set_enabled(TbxMenuHandle menu, int16_t item, bool enabled) {
   if (enabled)
     tbx_enable_menu_item(menu, item);
   else
     tbx_disable_menu_item(menu, item);
-}
-
-void enable_from(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions, bool regardless = false) {
-  default_update_menu_item(record);
-  if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, conditions_allow(record, conditions));
 }
 
 // One clause of an enabling rule, over a condition's answer: non-zero, zero, or anything but 1
@@ -512,7 +463,11 @@ void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) {
 void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 2); }
 void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
-void update_convert_to_default_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 40, 17}); }
+// A document open (2), its current layer unlocked or a mask current (3), a current layer that is
+// no plain image layer (40; no answer without a layer) and not several layers selected (17).
+void convert_to_default_layer_update(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2), yes(3), yes(40), no(17)});
+}
 void update_toggle_impasto_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, impasto_item_text);

@@ -18,7 +18,7 @@ void update_average_points_item(const MenuItemUpdateRecord* record);
 void update_blend_item(const MenuItemUpdateRecord* record);
 void update_build_brush_item(const MenuItemUpdateRecord* record);
 void update_canvas_preview_item(const MenuItemUpdateRecord* record);
-void update_convert_to_default_layer_item(const MenuItemUpdateRecord* record);
+void convert_to_default_layer_update(const MenuItemUpdateRecord* record);
 void update_canvas_size_item(const MenuItemUpdateRecord* record);
 void update_capture_item(const MenuItemUpdateRecord* record);
 void update_channel_attributes_item(const MenuItemUpdateRecord* record);

@@ -1,5 +1,8 @@
 #include "content/current_nozzle.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "app/dialogs/alerts.h"
 #include "commands/menu_table.h"
 #include "document/tree/picture.h"
@@ -80,4 +83,106 @@ bool load_current_nozzle() {
   hand_layout_to_hose(s);
   nozzle_params.nozzle = s.nozzle;
   return true;
+}
+
+namespace {
+
+// The caption's words and numbers, as the script scanner reads them: words of letters and
+// digits starting with a letter, upper-cased; numbers with an optional minus sign.
+class CaptionScanner {
+ public:
+  explicit CaptionScanner(const std::string& text) : text_(text.substr(0, 1023)) {}
+  void skip_blanks() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+  }
+  bool word(const char* expected) {
+    skip_blanks();
+    size_t end = at_;
+    if (end >= text_.size() || !std::isalpha(static_cast<unsigned char>(text_[end]))) return false;
+    std::string found;
+    while (end < text_.size() && std::isalnum(static_cast<unsigned char>(text_[end]))) {
+      const char c = text_[end++];
+      if (found.size() < 62) found += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (found != expected) return false;
+    at_ = end;
+    return true;
+  }
+  bool number(int16_t* out) {
+    skip_blanks();
+    size_t end = at_;
+    const bool negative = end < text_.size() && text_[end] == '-';
+    if (negative) ++end;
+    if (end >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[end]))) return false;
+    int32_t value = 0;
+    while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end])))
+      value = value * 10 + (text_[end++] - '0');
+    *out = static_cast<int16_t>(negative ? -value : value);
+    at_ = end;
+    return true;
+  }
+  bool character(char c) {
+    skip_blanks();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  bool at_end() {
+    skip_blanks();
+    return at_ >= text_.size();
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string format_image_hose_caption(const ImageHoseLayout& layout) {
+  char caption[128] = {};
+  switch (layout.rank) {
+    case 1:
+      std::snprintf(caption, sizeof caption, "image hose %d items (height %d, width %d)", layout.item_count[0],
+                    layout.cell_height, layout.cell_width);
+      break;
+    case 2:
+      std::snprintf(caption, sizeof caption, "image hose %d by %d items (height %d, width %d)", layout.item_count[0],
+                    layout.item_count[1], layout.cell_height, layout.cell_width);
+      break;
+    case 3:
+      std::snprintf(caption, sizeof caption, "image hose %d by %d by %d items (height %d, width %d)",
+                    layout.item_count[0], layout.item_count[1], layout.item_count[2], layout.cell_height,
+                    layout.cell_width);
+      break;
+    default: break;
+  }
+  return caption;
+}
+
+bool parse_image_hose_caption(const std::string& caption, int16_t picture_width, int16_t picture_height,
+                              ImageHoseLayout& layout) {
+  layout.item_count[0] = layout.item_count[1] = layout.item_count[2] = 1;
+  if (caption.empty()) return false;
+  CaptionScanner scan(caption);
+  if (!scan.word("IMAGE") || !scan.word("HOSE") || !scan.number(&layout.item_count[0])) return false;
+  layout.rank = 1;
+  if (scan.word("BY")) {
+    if (!scan.number(&layout.item_count[1])) return false;
+    layout.rank = 2;
+    if (scan.word("BY")) {
+      if (!scan.number(&layout.item_count[2])) return false;
+      layout.rank = 3;
+    }
+  }
+  if (!scan.word("ITEMS") || !scan.character('(') || !scan.word("HEIGHT") || !scan.number(&layout.cell_height) ||
+      !scan.character(',') || !scan.word("WIDTH") || !scan.number(&layout.cell_width) || !scan.character(')') ||
+      !scan.at_end())
+    return false;
+  if (layout.cell_height < 1 || layout.cell_width < 1) return false;
+  layout.columns = static_cast<int16_t>(picture_width / layout.cell_width);
+  layout.rows = static_cast<int16_t>(picture_height / layout.cell_height);
+  if (layout.columns < 1 || layout.rows < 1) return false;
+  return static_cast<int32_t>(layout.columns) * layout.rows >=
+         static_cast<int32_t>(layout.item_count[0]) * layout.item_count[1] * layout.item_count[2];
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "content/item_library_file.h"
 
@@ -31,6 +32,15 @@ struct CurrentNozzleState {
   int32_t stepping[3] = {0, 0, 0};
 };
 CurrentNozzleState& current_nozzle_state();
+
+// The image-hose caption a nozzle picture carries: "image hose N items (height H, width W)",
+// "... N by M items ..." or "... N by M by K items ..." by rank; empty for any other rank.
+std::string format_image_hose_caption(const ImageHoseLayout& layout);
+// Reads a caption (words in any case, blanks around the brackets and comma optional) into the
+// layout and checks it against the picture's size: false for anything else, and when the cells
+// the size gives cannot hold the items. A failed read leaves what it had read in the layout.
+bool parse_image_hose_caption(const std::string& caption, int16_t picture_width, int16_t picture_height,
+                              ImageHoseLayout& layout);
 
 // Columns and rows from the picture's size; false when they do not hold the layout's items.
 bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16_t picture_height);

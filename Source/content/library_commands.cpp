@@ -27,10 +27,6 @@ void check_out_nozzle() {
   report_feature_unavailable("Check Out Nozzle");
 }
 
-void check_out_pattern() {
-  report_feature_unavailable("Check Out Pattern");
-}
-
 void reload_paper_libraries() { paper_library_changed(); }
 
 void capture_pattern(int16_t) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/library_folders.h"
+#include "content/pattern_check_out.h"
 
 class canvas;
 class cruiser;
@@ -24,7 +25,6 @@ void set_nozzle_use_brush_grid(int16_t zero, bool on);
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
 void check_out_nozzle();
-void check_out_pattern();
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);

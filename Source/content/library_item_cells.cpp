@@ -116,6 +116,13 @@ LibraryItemCell* selected_library_cell(CDropDownListControl* selector) {
   return selector ? library_cell_at(selector, selector->selected_index) : nullptr;
 }
 
+void resample_picture_into(picture* from, picture* to) {
+  RowContext in{from->plane_database(plane_colour), from->width};
+  RowContext out{to->plane_database(plane_colour), to->width};
+  if (!in.db || !out.db) return;
+  resample_image_rows(1, from->height, from->width, to->height, to->width, read_row, &in, write_row, &out, 0, 0, 0.0, 0.0);
+}
+
 int32_t scale_16_16(int32_t value, int32_t scale) {
   return static_cast<int32_t>((static_cast<int64_t>(value) * scale + 0x8000) >> 16);
 }
@@ -127,13 +134,11 @@ picture* scaled_library_picture(picture* source, int16_t height, int16_t width) 
   ITileManager::instance().memory_prep(static_cast<uint64_t>(height) * width * 4);
   layer* scaled = create_layer(height, width, kOpaqueBlack);
   if (!scaled) return nullptr;
-  RowContext from{source->plane_database(plane_colour), source->width};
-  RowContext to{scaled->plane_database(plane_colour), width};
-  if (!from.db || !to.db) {
+  if (!source->plane_database(plane_colour) || !scaled->plane_database(plane_colour)) {
     release_cruiser(scaled);
     return nullptr;
   }
-  resample_image_rows(1, source->height, source->width, height, width, read_row, &from, write_row, &to, 0, 0, 0.0, 0.0);
+  resample_picture_into(source, scaled);
   // The item's name, flags and layer settings come along; its place is the new size's.
   copy_item_fields(scaled, source);
   scaled->origin_h = 0;

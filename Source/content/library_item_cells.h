@@ -30,5 +30,7 @@ LibraryItemCell* library_cell_at(CDropDownListControl* selector, int32_t index);
 // the item's name, flags and layer settings. Null when it cannot be made (the caller keeps the
 // picture it has).
 picture* scaled_library_picture(picture* source, int16_t height, int16_t width);
+// The colour plane of from resampled (averaging) into that of to, row by row.
+void resample_picture_into(picture* from, picture* to);
 // round(value x scale) for a 16.16 scale.
 int32_t scale_16_16(int32_t value, int32_t scale);

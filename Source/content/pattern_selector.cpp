@@ -277,17 +277,3 @@ int16_t pattern_first_volume() { return library_folder_state(LibraryFolderKind::
 int32_t pattern_first_folder() { return library_folder_state(LibraryFolderKind::patterns).first_folder; }
 int16_t pattern_second_volume() { return library_folder_state(LibraryFolderKind::patterns).second_volume; }
 int32_t pattern_second_folder() { return library_folder_state(LibraryFolderKind::patterns).second_folder; }
-
-namespace {
-
-int32_t current_pattern_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
-  return selector_area_click(pattern_selector(), area, event);
-}
-
-int32_t current_pattern_draw(quickdraw_rect_object* area) { return selector_area_draw(pattern_selector(), area); }
-
-}  // namespace
-
-void register_pattern_palette_areas() {
-  register_area_procedures(kCurrentPatternControl, current_pattern_click, current_pattern_draw);
-}

@@ -82,6 +82,3 @@ int16_t pattern_first_volume();
 int32_t pattern_first_folder();
 int16_t pattern_second_volume();
 int32_t pattern_second_folder();
-
-// The "Current Pattern" area's procedures: the selector drawn in it, a click opens its list.
-void register_pattern_palette_areas();

@@ -89,17 +89,11 @@ void run_image_warp(int16_t) {
   report_feature_unavailable("Image Warp");
 }
 
-void run_video_legal_colors(int16_t) {
-  report_feature_unavailable("Video Legal Colors");
-}
 
 void run_woodcut(int16_t) {
   report_feature_unavailable("Woodcut");
 }
 
-void run_zoom_blur(int16_t) {
-  report_feature_unavailable("Zoom Blur");
-}
 
 void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");

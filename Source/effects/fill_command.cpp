@@ -26,20 +26,13 @@
 #include "scripts/session_script.h"
 
 int16_t fill_with_setting = kFillWithColour;
+
+PreserveTransparencyKept::PreserveTransparencyKept() : saved_(layer_preserve_transparency) {}
+PreserveTransparencyKept::~PreserveTransparencyKept() { layer_preserve_transparency = saved_; }
 double fill_opacity_setting = 1.0;
 
 namespace {
 
-// Puts the preserve-transparency option back however run_fill ends.
-class PreserveTransparencyKept {
- public:
-  PreserveTransparencyKept() : saved_(layer_preserve_transparency) {}
-  ~PreserveTransparencyKept() { layer_preserve_transparency = saved_; }
-  uint8_t saved() const { return saved_; }
-
- private:
-  uint8_t saved_;
-};
 
 // A layer that must become plain pixels before it can be filled: anything but an image layer
 // or a group, or an image layer still held in a transformation frame.
@@ -60,8 +53,9 @@ ShortRect layer_over_canvas(const canvas& c, const picture& l) {
   return r;
 }
 
-// The fill's target and area into the fill state; false when there is nothing to fill.
-bool choose_target(canvas* c) {
+}  // namespace
+
+bool choose_fill_target(canvas* c) {
   uint8_t plain = 0, on_layer = 0, on_channel = 0, whole = 0;
   compute_operation_rect(c, &plain, &on_layer, &on_channel, &whole, false);
   FillState& s = fill_state();
@@ -88,6 +82,8 @@ bool choose_target(canvas* c) {
   return true;
 }
 
+namespace {
+
 void record_fill() {
   const ScriptRecordHeader header{kOpacityFillOpcode, 0, kOpacityFillRecordLength};
   record_to_all_sessions(&header, sizeof header, kScriptHeader);
@@ -101,7 +97,7 @@ bool run_fill(int16_t source, bool interactive) {
   canvas* c = current_canvas;
   if (!c) return false;
   PreserveTransparencyKept preserve;
-  if (!choose_target(c)) return false;
+  if (!choose_fill_target(c)) return false;
   const double remembered_opacity = fill_opacity_setting;
   const int16_t remembered = fill_with_setting;
   if (source != -1) {

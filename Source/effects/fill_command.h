@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class canvas;
+
 struct ScriptSession;
 struct ScriptRecordHeader;
 
@@ -21,6 +23,24 @@ constexpr int16_t kFillMemoryMessage = 11;
 // "opac_fill_3"; a non-interactive one (the canvas code filling a picture it has just set up)
 // records nothing and shows nothing. Returns whether pixels were filled.
 bool run_fill(int16_t source, bool interactive);
+
+// The target and area an edit of the canvas's pixels acts on, into the fill state: the canvas, or
+// the current layer (committed to pixels first, when the user agrees). False when there is nothing
+// to act on.
+bool choose_fill_target(canvas* c);
+
+// Puts the layers' preserve-transparency option back however an edit ends.
+class PreserveTransparencyKept {
+ public:
+  PreserveTransparencyKept();
+  ~PreserveTransparencyKept();
+  PreserveTransparencyKept(const PreserveTransparencyKept&) = delete;
+  PreserveTransparencyKept& operator=(const PreserveTransparencyKept&) = delete;
+  uint8_t saved() const { return saved_; }
+
+ private:
+  uint8_t saved_;
+};
 
 // The Fill dialog (template 222): the source buttons, the opacity slider and the live preview.
 // The fill state holds the target and area already, and run_fill has remembered both settings

@@ -15,13 +15,12 @@
 #include "commands/menu_state.h"
 #include "content/current_paper.h"
 #include "dabworks.h"
-#include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
-#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/effect_target.h"
 #include "effects/emap_impasto.h"
 #include "effects/surface_texture_dialog.h"
 #include "effects/surface_texture_scripts.h"
@@ -30,7 +29,6 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/masks/mask_rows.h"
-#include "selection/operation_rect.h"
 
 namespace {
 
@@ -389,23 +387,12 @@ void run_surface_texture(bool play_back) {
   if (!prepare_surface_texture_map()) return;
   canvas* c = current_canvas;
   if (!c) return;
-  uint8_t plain = 0, on_layer = 0;
-  if (!compute_operation_rect(c, &plain, &on_layer, nullptr, nullptr, false)) return;
-  picture* target = c;
-  ShortRect area = c->operation_rect;
-  if (on_layer && c->current_layer) {
-    cruiser* l = c->current_layer;
-    if (l->kind == kind_group) return;
-    if (l->kind != kind_image_layer || has_pending_transform(l)) {
-      if (!(play_back ? commit_layer(l) : confirm_commit_layer(l))) return;
-      l = c->current_layer;
-    }
-    target = l ? dynamic_cast<picture*>(l) : nullptr;
-    if (!target) return;
-    area = target->operation_rect_local;
-  }
+  EffectTarget chosen;
+  if (!choose_effect_target(c, play_back, &chosen)) return;
+  picture* target = chosen.target;
+  ShortRect area = chosen.area;
   const bool on_a_layer = target != c;
-  const bool merge = !plain || (on_a_layer && c->selection_present);
+  const bool merge = !chosen.plain || (on_a_layer && c->selection_present);
   if (!play_back && !run_surface_texture_dialog(target, area, merge)) return;
   clear_user_abort();
   SurfaceTextureSettings& settings = surface_texture_settings();

@@ -136,14 +136,6 @@ LegacySlider* slider_of(int16_t item) {
 
 int32_t& value_of(int16_t item) { return dialog_state().values[slider_index(item)]; }
 
-ShortRect item_rect(TbxDialogPtr d, int16_t item) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, &kind, &handle, &r);
-  return r;
-}
-
 void user_item_proc(TbxDialogPtr dialog, int16_t item) { draw_surface_texture_item(dialog, item); }
 
 void set_check(int16_t item, bool on) {
@@ -246,7 +238,7 @@ bool make_sliders(TbxDialogPtr d) {
   const int16_t readout_width = measure_text_in_font(readout, kValueFont, kLabelSize);
   for (size_t i = 0; i < kSliders; ++i) {
     const SliderRow& row = kSliderRows[i];
-    ShortRect r = item_rect(d, row.item);
+    ShortRect r = dialog_item_rect(d, row.item);
     int16_t label = labels;
     if (row.item == kDisplayItem) {
       widest_label_width = 0;
@@ -353,20 +345,20 @@ bool run_surface_texture_dialog(picture* target, const ShortRect& area, bool mer
   tbx_install_menu(st.menu, -1);
   for (int16_t item : {kPreviewItem, kSoftenItem, kAmountItem, kShineItem, kPictureItem, kReflItem, kSphereItem,
                        kBrightnessItem, kConcItem, kExposureItem, kDisplayItem, kSwatchItem}) {
-    const ShortRect r = item_rect(d, item);
+    const ShortRect r = dialog_item_rect(d, item);
     tbx_set_dialog_item(d, item, kTbxUserItem, reinterpret_cast<void*>(&user_item_proc), &r);
   }
   tbx_set_current_port(&d->port);
-  const ShortRect preview_at = item_rect(d, kPreviewItem);
+  const ShortRect preview_at = dialog_item_rect(d, kPreviewItem);
   if (!begin_effect_preview(d, target, &area, &preview_at, 0, 0, 0)) return fail_opening(kOutOfMemoryAlert);
   settings.using_source = validated_relief_source(settings.using_source);
   st.popup_value = settings.using_source;
   slider_values_from_settings();
-  sphere.sphere_rect = item_rect(d, kSphereItem);
+  sphere.sphere_rect = dialog_item_rect(d, kSphereItem);
   sphere.sphere_pixmap = new_pixmap32(static_cast<int16_t>(sphere.sphere_rect.bottom - sphere.sphere_rect.top),
                                       static_cast<int16_t>(sphere.sphere_rect.right - sphere.sphere_rect.left));
   if (!sphere.sphere_pixmap) return fail_opening(kOutOfMemoryAlert);
-  sphere.swatch_rect = item_rect(d, kSwatchItem);
+  sphere.swatch_rect = dialog_item_rect(d, kSwatchItem);
   tbx_set_current_port(&d->port);
   if (!make_sliders(d)) return fail_opening(kOutOfMemoryAlert);
   settings.show_indicators = 1;

@@ -4,7 +4,6 @@
 
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/unit_fields.h"
-#include "paint/brush_host.h"
 #include "tbx_dialog.h"
 #include "windows/preferences/preferences_panel.h"
 
@@ -13,7 +12,7 @@ namespace {
 constexpr int16_t kCancel = 2, kPanelPopup = 3, kScale = 6, kPower = 8;
 constexpr int16_t kSelectAll = 32767;
 
-bool read_fields(PreferencesPanel& p, TrackingPreferences& record) {
+bool read_fields(PreferencesPanel& p, BrushTrackingRecord& record) {
   double scale = 0, power = 0;
   if (!read_item_units(p.item(kScale), &scale, 0.1, 100.0, true)) return false;
   if (!read_item_units(p.item(kPower), &power, 0.1, 10.0, true)) return false;
@@ -24,12 +23,7 @@ bool read_fields(PreferencesPanel& p, TrackingPreferences& record) {
 
 }  // namespace
 
-void prepare_tracking_preferences(TrackingPreferences& record) {
-  record.velocity_scale = brush_host_globals.velocity_scale;
-  record.velocity_power = brush_host_globals.velocity_power;
-}
-
-int16_t run_tracking_preferences_panel(TrackingPreferences& record) {
+int16_t run_tracking_preferences_panel(BrushTrackingRecord& record) {
   PreferencesPanel p(kTrackingPanelTemplate, kPanelTracking, kPanelPopup);
   if (!p.ok()) return kPreferencesCancel;
   set_item_text_real(p.item(kScale), record.velocity_scale / 65536.0);
@@ -42,9 +36,4 @@ int16_t run_tracking_preferences_panel(TrackingPreferences& record) {
     if (item == kPanelPopup)
       if (const int16_t next = p.chosen_panel(); next && read_fields(p, record)) return next;
   }
-}
-
-void apply_tracking_preferences(const TrackingPreferences& record) {
-  brush_host_globals.velocity_scale = record.velocity_scale;
-  brush_host_globals.velocity_power = record.velocity_power;
 }

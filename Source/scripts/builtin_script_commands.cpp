@@ -1,4 +1,5 @@
 #include "content/library_change_scripts.h"
+#include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -13,6 +16,8 @@
 #include "color/colour_scripts.h"
 #include "color/color_commands.h"
 #include "color/mixer/mixer_palette.h"
+#include "color/sets/color_set_scripts.h"
+#include "color/sets/posterize_color_set.h"
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -46,6 +51,8 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
+#include "effects/video_legal.h"
+#include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -58,7 +65,10 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/compound_paths.h"
+#include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
+#include "shapes/quick_curves.h"
+#include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
 #include "shapes/shapes_to_selection.h"
@@ -68,6 +78,7 @@
 #include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
 #include "windows/document_commands.h"
+#include "text/character_shape_commands.h"
 #include "text/text_conversion.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
@@ -96,6 +107,11 @@ struct RealHandler {
 constexpr RealHandler kOpcodeHandlers[] = {
     {kColorOpcode, color_script_handler},
     {kPaperColorOpcode, paper_color_script_handler},
+    {kNewColorSetOpcode, new_color_set_command},
+    {kAddColorOpcode, add_color_command},
+    {kOpenColorSetOpcode, open_color_set_command},
+    {kColorSetSquareStoreOpcode, color_set_square_store_command},
+    {kPosterizeColorSetOpcode, posterize_using_color_set_command},
     {1, stroke_start_command},
     {2, pnt_command},
     {3, stroke_end_command},
@@ -141,11 +157,16 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReleaseCompoundOpcode, release_compound_paths_script_handler},
     {kJoinOpcode, join_script_handler},
     {kPenPointOpcode, pen_point_script_handler},
+    {kQuickCurveDataOpcode, quick_curve_data_command},
+    {kQuickCurveCloseOpcode, quick_curve_close_command},
+    {kControlPointMoveOpcode, control_point_move_script_handler},
+    {kCornerClickOpcode, corner_click_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
+    {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},
@@ -154,6 +175,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextClearOpcode, text_clear_command},
     {kTextToShapesOpcode, text_to_shapes_command},
     {kTextToLayersOpcode, text_to_layers_command},
+    {kDeleteTextCharacterOpcode, delete_text_character_command},
+    {kTypeTextCharacterOpcode, type_text_character_command},
     {kTextParameterChangeOpcode, text_parameter_change_command},
     {kPortfolioPlaceOpcode, portfolio_place_handler},
     {kFloaterBodyOpcode, floater_body_handler},
@@ -196,6 +219,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kNegativeOpcode, negative_script_handler},
     {kBrightnessContrastOpcode, brightness_contrast_script_handler},
     {kCorrectColorsOpcode, correct_colors_script_handler},
+    {kAdjustColorsOpcode, adjust_colors_script_handler},
+    {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},
@@ -204,6 +229,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplyLightingOpcode, apply_lighting_script_handler},
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
+    {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kVideoLegalOpcode, video_legal_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -34,3 +34,20 @@ void apply_shape_defaults(const ShapeDefaultsUpdate& u) {
 uint32_t curve_paint_flags() { return static_cast<uint32_t>(shape_preference_record().value0); }
 
 void set_curve_paint_flags(uint32_t flags) { shape_preference_record().value0 = static_cast<int32_t>(flags); }
+
+void paint_by_curve_flags(shape& s, bool closed) {
+  const uint32_t bits = curve_paint_flags() >> (closed ? 2 : 0);
+  const shape& prototype = default_shape();
+  if (bits & 0x1) {
+    s.fill_colour = prototype.fill_colour;
+    s.flags |= kShapeFill;
+  } else {
+    s.flags &= ~kShapeFill;
+  }
+  if (bits & 0x2) {
+    s.stroke_colour = prototype.stroke_colour;
+    s.flags |= kShapeStroke;
+  } else {
+    s.flags &= ~kShapeStroke;
+  }
+}

@@ -11,6 +11,9 @@ class shape;
 // 0x4 a closed contour is filled, 0x8 stroked; 0x10 point markers are drawn large.
 uint32_t curve_paint_flags();
 void set_curve_paint_flags(uint32_t flags);
+// A new curve's fill and stroke by the open-path bits or the closed-contour bits, the colours the
+// default shape's; its width, opacities and style stay.
+void paint_by_curve_flags(shape& s, bool closed);
 
 // The prototype; it belongs to no document.
 shape& default_shape();

@@ -7,6 +7,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
@@ -14,7 +15,10 @@
 #include "selection/friskets/trace_frisket.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "shapes/quick_curve_fitting.h"
+#include "shapes/quick_curves.h"
 #include "shapes/shape_creation.h"
+#include "shapes/shape_geometry.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
@@ -110,13 +114,22 @@ void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straigh
   if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool) {
     select_traced_outline(c, poly, s.combine_mode);
   } else {
-    std::vector<ShapeControlPoint> points;
-    for (const ShortPoint& p : poly) points.push_back(corner_point(p.h * 65536, p.v * 65536));
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-      points[i].in_control_next[0] = points[i + 1].anchor[0];
-      points[i].in_control_next[1] = points[i + 1].anchor[1];
+    // The samples of the fit: straight-line mode gives a polygon of corners.
+    std::vector<QuickCurveSample> samples(poly.size() + 1);
+    for (size_t i = 0; i < poly.size(); ++i) {
+      samples[i].x = poly[i].h;
+      samples[i].y = poly[i].v;
+      samples[i].corner = straight_line ? 1 : 0;
+      if (i + 1 < poly.size()) samples[i].weight = std::hypot(poly[i + 1].h - poly[i].h, poly[i + 1].v - poly[i].v);
     }
-    add_shape_to_canvas(c, points, true);
+    if (shape* curve = fit_quick_curve(c, samples, static_cast<int32_t>(poly.size()), false)) {
+      if (shape* made = commit_quick_curve(curve, nullptr, 0, LongPoint{})) {
+        record_quick_curve_data(made);
+        c->set_current_layer(made);
+        made->selected = 1;
+        refresh_layer_object_view(made);
+      }
+    }
   }
   update_menu_state();
 }

@@ -1,7 +1,6 @@
 #include "shapes/pen_tool.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "app/files/preferences.h"
@@ -17,9 +16,6 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
-#include "scripts/rows/param_reporters.h"
-#include "scripts/script_registry.h"
-#include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/select_none.h"
@@ -27,6 +23,7 @@
 #include "selection/selection_state.h"
 #include "shapes/default_shape.h"
 #include "shapes/point_hits.h"
+#include "shapes/point_records.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_editing.h"
 #include "shapes/shape_fields.h"
@@ -47,7 +44,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 
 namespace {
 
-constexpr int32_t kPenRecordLength = 24;
 constexpr int16_t kPenLabels[4] = {345, 346, 347, 348};
 constexpr uint32_t kNewPointFlags = kSegmentLeaves | kPointSelected | kPointSegmentSelected;
 
@@ -104,25 +100,6 @@ void end_points_change(shape& s, int16_t bracket) {
   shape_end_change(s, static_cast<uint8_t>(bracket));
 }
 
-// Fill and stroke by the curve paint bits: fill_bit and fill_bit << 1 (0x1 and 0x2 for an open
-// path, 0x4 and 0x8 for a closed one).
-void paint_by_curve_flags(shape& s, uint32_t fill_bit) {
-  const uint32_t bits = curve_paint_flags();
-  const shape& prototype = default_shape();
-  if (bits & fill_bit) {
-    s.fill_colour = prototype.fill_colour;
-    s.flags |= kShapeFill;
-  } else {
-    s.flags &= ~kShapeFill;
-  }
-  if (bits & (fill_bit << 1)) {
-    s.stroke_colour = prototype.stroke_colour;
-    s.flags |= kShapeStroke;
-  } else {
-    s.flags &= ~kShapeStroke;
-  }
-}
-
 bool is_open_end(const shape* s, int16_t index) {
   return s && (s->flags & kShapeOpen) && (index == 0 || index == s->point_count - 1);
 }
@@ -149,7 +126,7 @@ shape* start_pen_path(canvas* c, cruiser* remembered) {
   std::memset(*s->points, 0, sizeof(ShapeControlPoint));
   s->point_count = 0;
   s->flags |= kShapeOpen;
-  paint_by_curve_flags(*s, 0x1);
+  paint_by_curve_flags(*s, false);
   s->tree_level = 1;
   c->append_child(s);
   begin_layer_list_undo(kPenPointOpcode, c);
@@ -182,7 +159,7 @@ void close_path(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, cons
     f.out_control[1] = f.anchor[1] + static_cast<int32_t>(std::lround(dy * length / d));
   });
   end_points_change(s, bracket);
-  paint_by_curve_flags(s, 0x4);
+  paint_by_curve_flags(s, true);
   orient_shape_contours(&s, 1);
   pen_path() = nullptr;
   finish_click(c, &s);
@@ -368,52 +345,16 @@ int16_t pen_hover_cursor(DocMousePoint& point) {
 }
 
 void record_pen_point(const LongPoint& p1, const LongPoint& p2) {
-  const ScriptRecordHeader header{kPenPointOpcode, 0, kPenRecordLength};
   const int32_t values[4] = {p1.h, p1.v, p2.h, p2.v};
-  record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
-  record_to_all_sessions(values, sizeof values, kScriptLongs);
+  record_fixed_fields(kPenPointOpcode, values, 4);
 }
 
 bool pen_point_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("pen_point", pen_point_script_handler) == 0 &&
-             register_script_opcode(kPenPointOpcode, pen_point_script_handler, kOpcodeNeedsDocument) == 0;
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      int32_t v[4] = {};
-      // No range: a point may lie off the canvas.
-      if (!script_parse_fixed_arg(cursor, "p1x", &v[0], 1.0, 0.0) ||
-          !script_parse_fixed_arg(cursor, "p1y", &v[1], 1.0, 0.0) ||
-          !script_parse_fixed_arg(cursor, "p2x", &v[2], 1.0, 0.0) ||
-          !script_parse_fixed_arg(cursor, "p2y", &v[3], 1.0, 0.0) || !script_expect_end_of_line(cursor))
-        return false;
-      const ScriptRecordHeader h{kPenPointOpcode, 0, kPenRecordLength};
-      session_put_bytes(session, &h, sizeof h, kScriptHeader);
-      session_put_bytes(session, v, sizeof v, kScriptLongs);
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay: {
-      int32_t v[4] = {};
-      if (!header || session_get_bytes(session, v, sizeof v, kScriptLongs) != kSessionDelivered) return false;
-      if (mode == kScriptPrint) {
-        char line[128];
-        std::snprintf(line, sizeof line, "pen_point p1x %8.5f p1y %8.5f p2x %8.5f p2y %8.5f\n", v[0] / 65536.0,
-                      v[1] / 65536.0, v[2] / 65536.0, v[3] / 65536.0);
-        script_print_line(line);
-        return true;
-      }
-      LongPoint p1{v[0], v[1]}, p2{v[2], v[3]};
-      pen_point_at(nullptr, p1, p2);
-      return true;
-    }
-    case kScriptDescribe: {
-      const int32_t start = session_tell(session);
-      for (int k = 0; k < 4; ++k) describe_script_long_param(kPenLabels[k], start + 4 * k, 1, 0);
-      return true;
-    }
-    default:
-      return true;
-  }
+  static const char* const kFields[4] = {"p1x", "p1y", "p2x", "p2y"};
+  const FixedFieldCommand command{"pen_point", kPenPointOpcode, kFields, 4, kPenLabels, 1, 0, false,
+                                  [](const int32_t* v) {
+                                    LongPoint p1{v[0], v[1]}, p2{v[2], v[3]};
+                                    pen_point_at(nullptr, p1, p2);
+                                  }};
+  return run_fixed_field_command(mode, session, header, argument, command, pen_point_script_handler);
 }

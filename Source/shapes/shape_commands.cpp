@@ -66,22 +66,6 @@ void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }
 
-void select_first_shape_point() {
-  report_feature_unavailable("Shape Points");
-}
-
-void select_previous_shape_point() {
-  report_feature_unavailable("Shape Points");
-}
-
-void select_next_shape_point() {
-  report_feature_unavailable("Shape Points");
-}
-
-void select_last_shape_point() {
-  report_feature_unavailable("Shape Points");
-}
-
 void run_shape_attributes_dialog(int16_t) {
   report_feature_unavailable("Shape Attributes");
 }

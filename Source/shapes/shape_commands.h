@@ -41,10 +41,6 @@ void duplicate_shapes();
 void run_duplicate_transform_dialog();
 void close_selection();
 void reset_shape_tool();
-void select_first_shape_point();
-void select_previous_shape_point();
-void select_next_shape_point();
-void select_last_shape_point();
 // 0 edits the selected shapes, 1 the defaults for new shapes.
 void run_shape_attributes_dialog(int16_t defaults);
 void delete_selected_shapes(int16_t flag);

@@ -16,6 +16,7 @@
 #include "document/tree/shape.h"
 #include "effects/shape_point_offsets.h"
 #include "selection/xor_lines.h"
+#include "shapes/corner_point_drag.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_hit_testing.h"
@@ -121,6 +122,10 @@ void shape_selection_command_click(DocMousePoint& point) {
 
 void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
   namespace T = Vantyr::Brisal::Tools;
+  if (tool_id == T::kCornerPointTool) {
+    corner_point_tool_mouse_down(point);
+    return;
+  }
   if (point.modifiers & T::kToolModifierCommand) {
     shape_command_click(point);
     return;
@@ -148,16 +153,6 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
       if (anchor < 0 || points.size() <= 2) return;
       points.erase(points.begin() + anchor);
       break;
-    case T::kCornerPointTool: {
-      if (anchor < 0) return;
-      ShapeControlPoint& p = points[static_cast<size_t>(anchor)];
-      p.out_control[0] = p.anchor[0];
-      p.out_control[1] = p.anchor[1];
-      ShapeControlPoint& before = points[(static_cast<size_t>(anchor) + points.size() - 1) % points.size()];
-      before.in_control_next[0] = p.anchor[0];
-      before.in_control_next[1] = p.anchor[1];
-      break;
-    }
     case T::kScissorsTool:
       if (anchor < 0 || open) return;
       // The closed path opens at the point: it becomes the first and, repeated, the last.

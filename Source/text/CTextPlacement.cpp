@@ -9,6 +9,7 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_notes.h"
 #include "QZCharset.h"
+#include "text/character_codes.h"
 #include "QZFont.h"
 #include "QZString.h"
 #include "tbx_event.h"
@@ -86,25 +87,6 @@ std::string run_bytes(const std::vector<PlacedGlyph>& glyphs, int32_t start, int
   std::string bytes;
   for (int32_t i = start; i < end; ++i) bytes += character_code_bytes(glyphs[static_cast<size_t>(i)].code);
   return bytes;
-}
-
-// Clipboard text in the character codes of the text: double-byte pairs on a Japanese system,
-// every other byte taken into the system set, where a byte that becomes 0 is a blank.
-std::vector<uint32_t> decode_portable_text(const char* bytes) {
-  std::vector<uint32_t> codes;
-  const bool japanese = QZIsJapanSystem();
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; p[i] != 0; ++i) {
-    if (japanese && p[i + 1] != 0 && tbx_char_byte_type(p, static_cast<int16_t>(std::min<size_t>(i, 32767))) == -1) {
-      codes.push_back(static_cast<uint32_t>(p[i]) * 256 + p[i + 1]);
-      ++i;
-      continue;
-    }
-    uint8_t system = p[i];
-    tbx_text_from_portable_charset(&p[i], &system, 1);
-    codes.push_back(system == 0 ? ' ' : system);
-  }
-  return codes;
 }
 
 cruiser* text_layer_of(const TextRecord* owner) { return owner ? owner->layer : nullptr; }
@@ -547,8 +529,9 @@ void CTextPlacement::ClearSelection() {
 
 void CTextPlacement::CopySelection() {
   if (selection_start == selection_end) return;
-  std::string bytes = run_bytes(glyphs, selection_start, selection_end);
-  tbx_text_to_portable_charset(bytes.data(), bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  std::vector<uint32_t> codes;
+  for (int32_t i = selection_start; i < selection_end; ++i) codes.push_back(glyphs[static_cast<size_t>(i)].code);
+  std::string bytes = encode_clipboard_text(codes);
   put_text_on_clipboard(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
@@ -581,7 +564,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
   }
   // The text keeps within its 1023 bytes: what does not fit is not pasted.
   const size_t room = kTextStorageBytes - 1 - std::min<size_t>(GetText().size(), kTextStorageBytes - 1);
-  std::vector<uint32_t> codes = decode_portable_text(bytes ? bytes : "");
+  std::vector<uint32_t> codes = decode_clipboard_text(bytes ? bytes : "");
   std::string pasted;
   size_t kept = 0;
   for (; kept < codes.size(); ++kept) {
@@ -604,13 +587,6 @@ bool CTextPlacement::PasteText(const char* bytes) {
   }
   changed.Union(GetDisplayBounds());
   return owner ? owner->redraw_area_status(changed) : true;
-}
-
-std::string character_code_bytes(uint32_t code) {
-  std::string bytes;
-  if (QZIsJapanSystem() && code > 255) bytes.push_back(static_cast<char>((code >> 8) & 0xFF));
-  bytes.push_back(static_cast<char>(code & 0xFF));
-  return bytes;
 }
 
 std::string CTextPlacement::GetText() const { return run_bytes(glyphs, 0, character_count()); }

@@ -235,8 +235,5 @@ class CTextPlacement : public CObjectPlacement {
   void RebuildCachedBounds();
 };
 
-// One character code as text bytes: high byte first for a double-byte code on a Japanese system.
-std::string character_code_bytes(uint32_t code);
-
 // Raised by a font change: the next outline that cannot be built shows an alert once.
 extern uint8_t g_font_just_changed;

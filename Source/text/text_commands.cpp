@@ -1,6 +1,7 @@
 #include "text/text_commands.h"
 
 #include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -198,6 +199,43 @@ void track_text_leading_slider() { track(kLeading); }
 void track_text_blur_slider() { track(kBlur); }
 void track_text_blur_direction_slider() { track(kBlurDirection); }
 void track_text_curve_centering_slider() { track(kCurveCentering); }
+
+namespace {
+
+// A slider of the attribute edits its palette member; the next drag opens a fresh undo step.
+void attach(const FixedAttribute& a, LegacySlider* slider) {
+  TextPaletteState& s = text_palette_state();
+  if (slider) slider->value_ptr = &(s.*a.member);
+  s.*a.live = 0;
+}
+
+template <void (*Track)()>
+int live_change() {
+  Track();
+  return 1;
+}
+
+}  // namespace
+
+void attach_text_point_size_slider(LegacySlider* slider) { attach(kPointSize, slider); }
+void attach_text_opacity_slider(LegacySlider* slider) { attach(kOpacity, slider); }
+void attach_text_tracking_slider(LegacySlider* slider) { attach(kTracking, slider); }
+void attach_text_leading_slider(LegacySlider* slider) { attach(kLeading, slider); }
+void attach_text_blur_slider(LegacySlider* slider) { attach(kBlur, slider); }
+void attach_text_blur_direction_slider(LegacySlider* slider) { attach(kBlurDirection, slider); }
+void attach_text_curve_centering_slider(LegacySlider* slider) { attach(kCurveCentering, slider); }
+
+void register_text_slider_procedures() {
+  register_slider_procedures("Set Text Point Size", attach_text_point_size_slider, live_change<track_text_point_size_slider>);
+  register_slider_procedures("Set Text Opacity", attach_text_opacity_slider, live_change<track_text_opacity_slider>);
+  register_slider_procedures("Set Text Tracking", attach_text_tracking_slider, live_change<track_text_tracking_slider>);
+  register_slider_procedures("Set Text Leading", attach_text_leading_slider, live_change<track_text_leading_slider>);
+  register_slider_procedures("Set Text Blur", attach_text_blur_slider, live_change<track_text_blur_slider>);
+  register_slider_procedures("Set Text Blur Direction", attach_text_blur_direction_slider,
+                             live_change<track_text_blur_direction_slider>);
+  register_slider_procedures("Set Text Curve Centering", attach_text_curve_centering_slider,
+                             live_change<track_text_curve_centering_slider>);
+}
 
 void set_text_font(int16_t value) {
   text_palette_state().font_index = value;

@@ -10,6 +10,7 @@
 
 class canvas;
 class cruiser;
+struct LegacySlider;
 
 // The commands as the command table hands them their values.
 void set_text_align(int16_t value);            // justification 2 - value
@@ -46,6 +47,17 @@ void track_text_leading_slider();
 void track_text_blur_slider();
 void track_text_blur_direction_slider();
 void track_text_curve_centering_slider();
+// A slider bound to one of the commands is linked to the palette's member and starts with no
+// change open; its live changes are the track operations above.
+void attach_text_point_size_slider(LegacySlider* slider);
+void attach_text_opacity_slider(LegacySlider* slider);
+void attach_text_tracking_slider(LegacySlider* slider);
+void attach_text_leading_slider(LegacySlider* slider);
+void attach_text_blur_slider(LegacySlider* slider);
+void attach_text_blur_direction_slider(LegacySlider* slider);
+void attach_text_curve_centering_slider(LegacySlider* slider);
+// Start-up: the sliders' procedures under their command names.
+void register_text_slider_procedures();
 // The shadow colour from the text colour selector; the text colour from the current colour.
 void set_text_shadow_color(uint32_t colour);
 void set_text_color_from_current(bool live);

@@ -23,6 +23,7 @@
 #include "tbx_cursor.h"
 #include "tbx_event.h"
 #include "text/TextRecord.h"
+#include "text/character_codes.h"
 #include "text/font_names.h"
 #include "text/text_commands.h"
 #include "text/text_palette.h"
@@ -67,22 +68,6 @@ TQZFont* font_named_by_default() {
       list->FindFont(name, -1, 0, 0, &found, 0) && found)
     return found;
   return nullptr;
-}
-
-// The next character code of a system-code-page text: on a Japanese system a lead byte and its
-// trail byte form one code.
-uint32_t next_code(const char*& p) {
-  const auto lead = static_cast<uint8_t>(*p);
-  if (QZIsJapanSystem() && p[1] != 0) {
-    const char* next = CharNextA(p);
-    if (next - p > 1) {
-      const auto trail = static_cast<uint8_t>(p[1]);
-      p += 2;
-      return static_cast<uint32_t>(lead) * 256 + trail;
-    }
-  }
-  ++p;
-  return lead;
 }
 
 }  // namespace
@@ -685,7 +670,7 @@ int32_t TextRecord::retype_text() {
   }
   for (const char* p = requested_text; *p;) {
     FloatRect box;
-    placement->InsertCharacter(next_code(p), &box, false);
+    placement->InsertCharacter(next_character_code(p), &box, false);
     copy_text(laid_out_text, placement->GetText());
     refresh_layer();
   }

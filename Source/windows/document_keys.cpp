@@ -169,7 +169,7 @@ void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, 
   nudge_offset() = offset;
   const int16_t tool = current_tool_id();
   if (is_shape_tool(tool) && tool != kLayerAdjusterTool) {
-    move_selected_path_points(area, offset);
+    move_selected_points(area, LongPoint{offset.x, offset.y});
     return;
   }
   if (c->current_layer) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/tone_curves.h"
@@ -203,6 +204,137 @@ TEST_F(ColourAdjustmentRun, CorrectColorsLightensTheRedChannelAloneAndOkAppliesI
   EXPECT_EQ(pixel_during, kGrey);
   EXPECT_EQ(pixel_after, screen_preview);
   EXPECT_EQ(after_undo, kGrey);
+}
+
+// Adjust Colors: the saturation slider dragged to its left end greys its preview; OK greys the
+// document, Undo brings the colour back.
+TEST_F(ColourAdjustmentRun, AdjustColorsSaturationSliderGreysThePreviewAndOkTheDocument) {
+  int step = 0;
+  canvas* c = nullptr;
+  int dialog_step = 0;
+  uint32_t preview_pixel = 0, pixel_during = 0, pixel_after = 0, after_undo = 0;
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    TbxWindowRecord* front = tbx_front_window();
+    if (is_dialog(front, "Adjust Colors")) {
+      switch (dialog_step++) {
+        case 0:
+          e2e::queue_drag(desktop->input(), screen_of_item(front, 7, 20), screen_of_item(front, 7, -200));
+          return;
+        case 1:
+          return;
+        case 2:
+          preview_pixel = desktop->screen_pixel(screen_of_item(front, 3, 0)) & 0x00FFFFFF;
+          pixel_during = colour_at(c, 30, 30);
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, kOkItem, 0)).click();
+          return;
+        default:
+          return;
+      }
+    }
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        c = create_canvas(160, 220, "/tmp/adjust-colors.rif", 0xFFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        paint_all(c, 0x2050C0);
+        return;
+      case 2: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuTonalControl|Adjust_Colors", &invocation);
+        pixel_after = colour_at(c, 30, 30);
+        return;
+      }
+      case 3: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        after_undo = colour_at(c, 30, 30);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  ASSERT_GE(dialog_step, 3);
+  const auto grey = [](uint32_t v) { return (v >> 16) == (v & 0xFF) && ((v >> 8) & 0xFF) == (v & 0xFF); };
+  EXPECT_TRUE(grey(preview_pixel)) << std::hex << preview_pixel;
+  EXPECT_EQ(pixel_during, 0x2050C0u);
+  EXPECT_TRUE(grey(pixel_after)) << std::hex << pixel_after;
+  EXPECT_EQ(after_undo, 0x2050C0u);
+}
+
+// Adjust Selected Colors: a click on the document's red half picks red, the hue-shift slider
+// dragged to its right end turns the reds on OK while the blue half stays as it was.
+TEST_F(ColourAdjustmentRun, AdjustSelectedColorsPicksOnTheDocumentAndShiftsOnlyThoseColours) {
+  int step = 0;
+  canvas* c = nullptr;
+  int dialog_step = 0;
+  uint32_t picked = 0, red_after = 0, blue_after = 0;
+  POINT red_point{};
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    TbxWindowRecord* front = tbx_front_window();
+    if (is_dialog(front, "Adjust Selected Colors")) {
+      switch (dialog_step++) {
+        case 0:
+          desktop->input().at(ms(0)).move_to(red_point).click();
+          return;
+        case 1:
+          picked = selected_colors_settings().picked;
+          e2e::queue_drag(desktop->input(), screen_of_item(front, 13, 0), screen_of_item(front, 13, 300));
+          return;
+        case 2:
+          return;
+        case 3:
+          desktop->input().at(ms(0)).move_to(screen_of_item(front, kOkItem, 0)).click();
+          return;
+        default:
+          return;
+      }
+    }
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(160, 220, "/tmp/adjust-selected.rif", 0xFFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        std::vector<uint32_t> row(220);
+        for (int16_t x = 0; x < 220; ++x) row[static_cast<size_t>(x)] = x < 110 ? 0xFFE01010u : 0xFF1010E0u;
+        for (int16_t y = 0; y < 160; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 220, row.data());
+        update_canvas_area(c, ShortRect{0, 0, 160, 220});
+        return;
+      }
+      case 2: {
+        red_point = e2e::screen_of(current_edit_area(), 20, 20);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuTonalControl|Adj_Sel_Colors", &invocation);
+        red_after = colour_at(c, 20, 20);
+        blue_after = colour_at(c, 200, 20);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  ASSERT_GE(dialog_step, 4);
+  EXPECT_EQ(picked, 0xE01010u);
+  EXPECT_NE(red_after, 0xE01010u);
+  EXPECT_EQ(blue_after, 0x1010E0u);
 }
 
 // The curve mode chosen from the pop-up; the master curve dragged up at its middle.

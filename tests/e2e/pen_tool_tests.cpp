@@ -94,4 +94,45 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
   EXPECT_TRUE(open_undone);
 }
 
+// A drag with the quick-curve tool draws one open curve along the pointer, stroked by the
+// open-path paint, its last point selected so that the next curve can go on from it.
+TEST_F(PenDrawing, AQuickCurveDragDrawsOneOpenCurveAlongThePointer) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  shape* drawn = nullptr;
+  bool open = false, stroked = false, last_selected = false;
+  int16_t points = 0;
+  ShortRect bounds{};
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/quick-curve.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        set_curve_paint_flags(0xA);
+        set_tool_by_index(tools::kQuickCurveTool - 1);
+        e2e::queue_drag(desktop->input(), e2e::screen_of(area, 30, 40), e2e::screen_of(area, 210, 120), 24);
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        drawn = list_head_empty(c->children) ? nullptr : dynamic_cast<shape*>(cruiser::from_link(c->children.prev));
+        if (!drawn) return false;
+        open = (drawn->flags & kShapeOpen) != 0;
+        stroked = (drawn->flags & kShapeStroke) != 0;
+        points = drawn->point_count;
+        const auto* p = reinterpret_cast<const ShapeControlPoint*>(*drawn->points);
+        last_selected = (p[points - 1].point_flags & kPointSelected) != 0;
+        bounds = drawn->bounds;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(stroked);
+  EXPECT_GE(points, 2);
+  EXPECT_TRUE(last_selected);
+  EXPECT_LE(bounds.left, 32);
+  EXPECT_GE(bounds.right, 208);
+}
+
 }  // namespace

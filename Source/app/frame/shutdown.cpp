@@ -41,6 +41,7 @@
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "color/mixer/mixer_files.h"
+#include "color/sets/color_set_files.h"
 #include "tbx_resource.h"
 #include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
@@ -233,6 +234,8 @@ bool emergency_shutdown() {
 }
 
 bool save_settings() {
+  // A changed colour set that cannot be written stops the quit, so that it is not lost.
+  if (!save_color_set_if_modified()) return false;
   save_brush_library_at_quit();
   save_custom_palettes();
   save_tracker_list();

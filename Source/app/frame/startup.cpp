@@ -68,9 +68,11 @@
 #include "content/library_folders.h"
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_library.h"
+#include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
 #include "content/papers/paper_commands.h"
 #include "color/mixer/mixer_palette.h"
+#include "color/sets/color_set_files.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 #include "palettes/bars_list.h"
@@ -79,6 +81,7 @@
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "text/font_names.h"
+#include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "prefs/recent_files.h"
@@ -300,6 +303,7 @@ void release_run_objects() {
   close_layers_palette();
   close_selection_list_palette();
   close_image_portfolio_palette();
+  close_patterns_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -502,7 +506,9 @@ bool start_up() {
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
+  register_text_slider_procedures();
   init_mixer_palette_objects();
+  open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   init_grid_colour_swatches();
@@ -550,6 +556,7 @@ bool start_up() {
   open_layers_palette();
   open_selection_list_palette();
   open_image_portfolio_palette();
+  open_patterns_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
@@ -11,7 +12,6 @@
 #include "app/values/fixed_math.h"
 #include "color/adjust/colour_target.h"
 #include "color/adjust/tonal_tables.h"
-#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -141,21 +141,7 @@ bool run_dialog() {
 
   TbxEventRecord event{};
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
-    if (!to_dispatcher && !dialog_key_filter(&event, d, &item)) {
-      TbxDialogPtr which = nullptr;
-      if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) {
-        if (event.what != kTbxNullEvent) continue;
-        to_dispatcher = true;
-      }
-    }
-    if (to_dispatcher) {
-      if (dispatch_event(&event, d, 0, nullptr)) continue;
-      item = kCancelItem;
-    }
-    switch (item) {
+    switch (next_dialog_item(d, &event, kCancelItem)) {
       case kOkItem:
         restore_channel_display();
         close_dialog();

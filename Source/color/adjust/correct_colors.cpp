@@ -7,6 +7,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/legacy_popup.h"
@@ -24,7 +25,6 @@
 #include "color/adjust/tone_curves.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
-#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -675,22 +675,10 @@ void run_correct_colors() {
   CorrectColorsSettings& s = correct_colors_settings();
   TbxDialogPtr d = st.dialog;
   TbxEventRecord event{};
+  DialogLoopHooks hooks;
+  hooks.idle = [d] { cursor_over_curve(d); };
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
-    if (!to_dispatcher && !dialog_key_filter(&event, d, &item)) {
-      TbxDialogPtr which = nullptr;
-      if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) {
-        if (event.what != kTbxNullEvent) continue;
-        cursor_over_curve(d);
-        to_dispatcher = true;
-      }
-    }
-    if (to_dispatcher) {
-      if (dispatch_event(&event, d, 0, nullptr)) continue;
-      item = kCancelItem;
-    }
+    const int16_t item = next_dialog_item(d, &event, kCancelItem, hooks);
     switch (item) {
       case kOkItem:
         close_dialog();

@@ -19,23 +19,21 @@ const std::vector<NamedColor>& program_colors() {
   return colors;
 }
 
-struct ColorSetState {
-  TbxHandle block = nullptr;
-  int16_t count = 0;
-  bool made = false;
-};
-
-ColorSetState& state() {
-  static ColorSetState s;
+CurrentColorSet& state() {
+  static CurrentColorSet s;
   if (!s.made) {
     s.made = true;
     s.block = make_color_set_block(program_colors());
     s.count = s.block ? static_cast<int16_t>(program_colors().size()) : 0;
+    s.rows = 4;
+    s.columns = 5;
   }
   return s;
 }
 
 }  // namespace
+
+CurrentColorSet& current_color_set_state() { return state(); }
 
 TbxHandle& current_color_set() { return state().block; }
 int16_t& color_set_color_count() { return state().count; }
@@ -59,7 +57,7 @@ TbxHandle make_color_set_block(const std::vector<NamedColor>& colors) {
 }
 
 void use_color_set(TbxHandle block, int16_t count) {
-  ColorSetState& s = state();
+  CurrentColorSet& s = state();
   if (s.block && s.block != block) tbx_free_handle(s.block);
   s.block = block;
   s.count = block ? count : 0;
@@ -103,24 +101,4 @@ void color_set_from_palette(const uint32_t* palette) {
       colors.push_back(NamedColor{std::string(), c});
   }
   if (TbxHandle block = make_color_set_block(colors)) use_color_set(block, static_cast<int16_t>(colors.size()));
-}
-
-void add_color_to_color_set(uint32_t color) {
-  std::vector<NamedColor> colors;
-  TbxHandle block = current_color_set();
-  const int16_t count = color_set_color_count();
-  if (block && *block) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*block);
-    const int32_t size = tbx_get_handle_size(block);
-    for (int16_t i = 0; i < count; ++i) {
-      uint32_t words[kColorSetEntryBytes / 4];
-      std::memcpy(words, bytes + i * kColorSetEntryBytes, sizeof words);
-      const auto at = static_cast<int32_t>(words[kColorSetNameWord]);
-      std::string name;
-      if (at > 0 && at < size) name = reinterpret_cast<const char*>(bytes + at);
-      colors.push_back(NamedColor{name, words[kColorSetColorWord]});
-    }
-  }
-  colors.push_back(NamedColor{std::string(), color & 0x00FFFFFFu});
-  if (TbxHandle made = make_color_set_block(colors)) use_color_set(made, static_cast<int16_t>(colors.size()));
 }

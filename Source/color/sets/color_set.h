@@ -20,6 +20,23 @@ struct NamedColor {
   uint32_t color = 0;  // 0x00RRGGBB
 };
 
+// The program's one colour set: its swatch storage and the grid, size and display settings it
+// carries. The square size, the names and grid switches, the lock and the sort order are kept
+// with the colour palettes' other display settings (color_commands.h).
+struct CurrentColorSet {
+  TbxHandle block = nullptr;
+  int16_t count = 0;
+  bool made = false;
+  int16_t rows = 1, columns = 1;
+  int16_t text_height = 0;
+  int16_t spacing = 1;  // 1: grid lines drawn
+  int16_t saved_text_height = 14, saved_spacing = 1;
+  bool modified = false;
+  int16_t first_visible_row = 0;
+  int32_t selected = -1;
+};
+CurrentColorSet& current_color_set_state();
+
 // The block and the number of colours it holds.
 TbxHandle& current_color_set();
 int16_t& color_set_color_count();
@@ -35,5 +52,3 @@ bool nearest_color_set_name(uint32_t color, std::string* name);
 
 // A 256-entry palette (0x00RRGGBB) becomes the current set: its distinct colours, in order.
 void color_set_from_palette(const uint32_t* palette);
-// The colour (its low 24 bits) is added at the end of the current set, without a name.
-void add_color_to_color_set(uint32_t color);

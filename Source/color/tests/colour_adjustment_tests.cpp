@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
+#include "color/adjust/colour_shift.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
 #include "color/adjust/tonal_tables.h"
 #include "color/adjust/tone_curves.h"
+#include "color/packed_hls.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -412,6 +416,147 @@ TEST(CorrectColorsSliders, MapToTheCurveParametersAndBack) {
   EXPECT_EQ(tone_param_of_slider(-0x800), 48);  // floor(-1.06) + 50
   for (int16_t p : {0, 13, 50, 77, 100}) EXPECT_EQ(tone_param_of_slider(slider_of_tone_param(p)), p) << p;
   EXPECT_EQ(slider_of_tone_param(75), 0x8000);
+}
+
+TEST(ColourRangeWeights, AreFullInsideFallBySmoothstepAndWrapTheHue) {
+  ASSERT_TRUE(alloc_range_weight_tables());
+  // Centre red (hue 1365, saturation 4095, lightness 2048).
+  build_range_weight_tables(0xFF0000, 100, 50, 4095, 2047, 4095, 2047);
+  EXPECT_EQ(hue_weight_table[1365], 0x10000);
+  EXPECT_EQ(hue_weight_table[1365 + 49], 0x10000);
+  EXPECT_EQ(hue_weight_table[1365 + 100], 0x8000);  // half way at the extent
+  EXPECT_EQ(hue_weight_table[1365 + 151], 0);
+  EXPECT_EQ(hue_weight_table[1365 - 100], 0x8000);
+  EXPECT_EQ(saturation_weight_table[4095 - 2047], 0x10000);
+  EXPECT_EQ(saturation_weight_table[0], 0x8000);  // 0.5 at a distance of 4095
+  // Distances wrap round the turn: centre hue 4000 and hue 100 are 196 apart.
+  build_range_weight_tables(hls12_to_rgb(Hls12{4000, 4095, 2048}), 200, 0, 4095, 0, 4095, 0);
+  Hls12 centre;
+  rgb_to_hls12(hls12_to_rgb(Hls12{4000, 4095, 2048}), &centre);
+  EXPECT_EQ(hue_weight_table[(centre.hue + 196) & 0xFFF], 0x10000);
+  EXPECT_EQ(hue_weight_table[(centre.hue + 202) & 0xFFF], 0);
+  free_range_weight_tables();
+  EXPECT_EQ(hue_weight_table, nullptr);
+}
+
+TEST(ShiftCurves, ScaleSaturationDownLinearlyAndBendByAPower) {
+  ASSERT_TRUE(alloc_shift_curves());
+  saturation_shift = lightness_shift = 0;
+  build_saturation_curve();
+  build_lightness_curve();
+  for (int k : {0, 1, 2047, 4095}) {
+    EXPECT_EQ(saturation_curve[k], k);
+    EXPECT_EQ(lightness_curve[k], k);
+  }
+  saturation_shift = -kShiftLimit;
+  build_saturation_curve();
+  for (int k = 0; k < 4096; ++k) ASSERT_EQ(saturation_curve[k], 0) << k;
+  saturation_shift = -kShiftLimit / 2;
+  build_saturation_curve();
+  EXPECT_NEAR(saturation_curve[4000], 2000, 2);
+  lightness_shift = kShiftLimit;
+  build_lightness_curve();
+  EXPECT_NEAR(lightness_curve[256], 4095 * std::pow(256 / 4095.0, std::exp(-kShiftLimit / 65536.0)), 3);
+  EXPECT_EQ(lightness_curve[1], 0);  // the power of so small a base is 0
+  EXPECT_EQ(lightness_curve[4095], 4095);
+  lightness_shift = -kShiftLimit;
+  build_lightness_curve();
+  EXPECT_NEAR(lightness_curve[2048], 4095 * std::pow(2048 / 4095.0, std::exp(kShiftLimit / 65536.0)), 3);
+  saturation_shift = lightness_shift = 0;
+  free_shift_curves();
+}
+
+TEST(ShiftCurves, HalfATurnEitherWayTurnsTheHueBy2048) {
+  EXPECT_EQ(hue_shift_of(0.5), 32768);
+  EXPECT_EQ(hue_shift_of(-0.5), -32767);
+  ASSERT_TRUE(alloc_shift_curves());
+  reset_shift_curves();
+  Hls12 red;
+  rgb_to_hls12(0xFF0000, &red);
+  for (double turns : {0.5, -0.5}) {
+    Hls12 out;
+    rgb_to_hls12(shift_pixel(0x12FF0000, hue_shift_of(turns), -1, false), &out);
+    EXPECT_EQ(out.hue, (red.hue + 2048) & 0xFFF) << turns;
+  }
+  EXPECT_EQ(shift_pixel(0x12FF0000, 0, -1, false) >> 24, 0x12u);  // bits 24-31 kept
+  // A source byte of 0 shifts nothing: the pixel only makes the round trip through the model.
+  Hls12 plain;
+  rgb_to_hls12(0x336699, &plain);
+  EXPECT_EQ(shift_pixel(0x00336699, hue_shift_of(0.25), 0, false), hls12_to_rgb(plain));
+  free_shift_curves();
+}
+
+TEST_F(ColourAdjustment, AdjustColorsShiftsTheAreaUndoesAndRecordsItsLine) {
+  AdjustColorsSettings& s = adjust_colors_settings();
+  s = AdjustColorsSettings{};
+  s.saturation = -kShiftLimit / 65536.0;
+  select_rectangle(ShortRect{0, 0, 20, 30});
+  const uint32_t inside = at(10, 10), outside = at(40, 30);
+  run_adjust_colors(1, 1, 1);
+  const uint32_t grey = at(10, 10);
+  EXPECT_EQ(grey >> 16 & 0xFF, grey & 0xFF);  // no saturation left
+  EXPECT_EQ(grey >> 8 & 0xFF, grey & 0xFF);
+  EXPECT_EQ(grey >> 24, inside >> 24);
+  EXPECT_EQ(at(40, 30), outside);
+  EXPECT_EQ(newest_operation(), kAdjustColorsOpcode);
+  EXPECT_EQ(saturation_curve, nullptr);  // freed with the command
+  const std::vector<uint8_t> bytes = recorded();
+  ASSERT_EQ(bytes.size(), 22u);
+  EXPECT_EQ(print(adjust_colors_script_handler, bytes), "adjust_colors using 1 h    0.00000 s   -1.38597 v    0.00000\n");
+  undo_last_operation(false);
+  EXPECT_EQ(at(10, 10), inside);
+  s = AdjustColorsSettings{};
+}
+
+TEST_F(ColourAdjustment, AdjustColorsLinesAreLimitedPrintedSourceFirstAndPlayedBack) {
+  const std::vector<uint8_t> bytes = parse(adjust_colors_script_handler, " using 3 h 0.7 s 1.4 v 0");
+  ASSERT_EQ(bytes.size(), 22u);
+  EXPECT_EQ(print(adjust_colors_script_handler, bytes), "adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000\n");
+  EXPECT_TRUE(parse(adjust_colors_script_handler, " using 9 h 0 s 0 v 0").size() == 22u);  // limited to 7
+  EXPECT_TRUE(parse(adjust_colors_script_handler, " h 0 s 0 v 0").empty());
+  // The image's own luminance scales the shift: a black pixel keeps its colour.
+  const uint32_t black = 0xFF000000;
+  c->plane_database(plane_colour)->pb_put(5, 5, 1, &black);
+  const uint32_t before = at(30, 30);
+  ASSERT_TRUE(play(adjust_colors_script_handler, bytes));
+  EXPECT_EQ(at(5, 5), black);
+  EXPECT_NE(at(30, 30), before);
+  EXPECT_EQ(adjust_colors_settings().source, 3);
+  EXPECT_EQ(recorded(), bytes);
+  adjust_colors_settings() = AdjustColorsSettings{};
+}
+
+TEST_F(ColourAdjustment, AdjustSelectedColorsLinesRoundTripAndShiftOnlyThePickedColours) {
+  const std::string line =
+      " using 1 h -0.25 s 0 v 0 hf 0.2 he 0.1 sf 1 se 0.5 vf 1 ve 0.5 red 255 green 0 blue 0";
+  const std::vector<uint8_t> bytes = parse(adjust_selected_colors_handler, line);
+  ASSERT_EQ(bytes.size(), 50u);
+  EXPECT_EQ(bytes[8] << 24 | bytes[9] << 16 | bytes[10] << 8 | bytes[11], -16383);  // -0.25 truncated toward zero
+  EXPECT_EQ(print(adjust_selected_colors_handler, bytes),
+            "adjust_selected_colors using 1 h -0.250 s 0.000 v 0.000 hf 0.200 he 0.100 sf 1.000 se 0.500 vf 1.000 ve 0.500 "
+            "red 255 green 0 blue 0\n");
+  EXPECT_EQ(print(adjust_selected_colors_handler,
+                  parse(adjust_selected_colors_handler, " using 1 h 0.7 s 0 v 0 hf 3 he 0 sf 0 se 0 vf 0 ve 0 red 0 green 0 blue 0")),
+            "adjust_selected_colors using 1 h 0.500 s 0.000 v 0.000 hf 2.000 he 0.000 sf 0.000 se 0.000 vf 0.000 ve 0.000 "
+            "red 0 green 0 blue 0\n");
+  EXPECT_TRUE(parse(adjust_selected_colors_handler, " using 1 h 0").empty());
+
+  // Red and blue halves; half a turn of hue for the colours near red.
+  std::vector<uint32_t> row(60);
+  for (int16_t x = 0; x < 60; ++x) row[static_cast<size_t>(x)] = x < 30 ? 0xFFE01010u : 0xFF1010E0u;
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 60, row.data());
+  const std::vector<uint8_t> half_turn =
+      parse(adjust_selected_colors_handler, " using 1 h 0.5 s 0 v 0 hf 0.1 he 0.1 sf 1 se 0.5 vf 1 ve 0.5 red 224 green 16 blue 16");
+  ASSERT_TRUE(play(adjust_selected_colors_handler, half_turn));
+  Hls12 shifted, red;
+  rgb_to_hls12(at(5, 5), &shifted);
+  rgb_to_hls12(0xE01010, &red);
+  EXPECT_NEAR(shifted.hue, (red.hue + 2048) & 0xFFF, 8);
+  EXPECT_EQ(at(45, 5), 0xFF1010E0u);  // blue lies outside the hue range
+  EXPECT_EQ(newest_operation(), kAdjustSelectedColorsOpcode);
+  EXPECT_EQ(recorded(), half_turn);
+  EXPECT_EQ(hue_weight_table, nullptr);  // freed with the command
+  selected_colors_settings() = SelectedColorsSettings{};
 }
 
 }  // namespace

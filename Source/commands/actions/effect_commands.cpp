@@ -4,6 +4,8 @@
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
+#include "color/adjust/adjust_colors.h"
+#include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -16,6 +18,8 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/fill_command.h"
+#include "effects/video_legal.h"
+#include "effects/zoom_blur.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -228,7 +232,7 @@ void tonal_control_posterize_color_set_command(CommandInvocation*) {
 }
 
 void tonal_control_video_legal_colors_command(CommandInvocation*) {
-  run_video_legal_colors(kFromMenu);
+  video_legal_menu_entry(false);
   remember_last_effect("MenuTonalControl|Video_Legal_Colors");
 }
 

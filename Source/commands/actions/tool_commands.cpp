@@ -24,6 +24,7 @@
 #include "scripts/session_script.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
+#include "shapes/quick_curves.h"
 #include "shapes/shape_commands.h"
 #include "tbx_fixed.h"
 #include "tbx_globals.h"
@@ -182,10 +183,11 @@ void step_frame_node(Step step) {
   if (!current_canvas) return;
   if (current_tool_edits_shapes(kShapeToolsWide)) {
     switch (step) {
-      case Step::first: select_first_shape_point(); break;
-      case Step::previous: select_previous_shape_point(); break;
-      case Step::next: select_next_shape_point(); break;
-      case Step::last: select_last_shape_point(); break;
+      // The next node is the preceding point of the contour, the previous node the following one.
+      case Step::first: select_first_point(); break;
+      case Step::previous: select_following_point(); break;
+      case Step::next: select_preceding_point(); break;
+      case Step::last: select_last_point(); break;
     }
   } else if (movie_is_current()) {
     switch (step) {

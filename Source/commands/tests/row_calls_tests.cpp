@@ -22,7 +22,7 @@
 #include "color/mixer/dirty_brush.h"
 #include "color/mixer/mixer_pad.h"
 #include "color/mixer/mixer_swatches.h"
-#include "color/sets/color_set.h"
+#include "color/sets/color_set_editing.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
@@ -976,9 +976,18 @@ TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
     EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : kMover);
     EXPECT_EQ(features_reached(*row, true), kMover);
   }
-  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(*row_named("MenuOther|Add_Color_to_Color_Set"), true),
-            std::vector<std::string>{"Add Color to Color Set"});
+  // Adding the current colour needs the perform flag.
+  const uint32_t before_add = current_colours().current;
+  current_colours().current = 0x0A0B0C;
+  const int16_t swatches = color_set_color_count();
+  run(*row_named("MenuOther|Add_Color_to_Color_Set"), false);
+  EXPECT_EQ(color_set_color_count(), swatches);
+  run(*row_named("MenuOther|Add_Color_to_Color_Set"), true);
+  ASSERT_EQ(color_set_color_count(), swatches + 1);
+  ColorSetSwatch added;
+  ASSERT_TRUE(read_color_set_swatch(swatches, &added));
+  EXPECT_EQ(added.colour, 0x0A0B0Cu);
+  current_colours().current = before_add;
 
   const CurrentColours kept = current_colours();
   current_colours().current = 0x112233;
@@ -1095,14 +1104,9 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
-      {"MenuPatternPal|Check_Out_Pattern", "Check Out Pattern", false},
-      {"MenuColorSetPal|New_Empty_Color_Set", "New Empty Color Set", false},
       {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
       {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
       {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
-      {"MenuColorSetPal|Open_Color_Set", "Open Color Set", false},
-      {"MenuColorSetPal|Append_Color_Set", "Append Color Set", false},
-      {"MenuColorSetPal|Save_Color_Set", "Save Color Set", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -1154,13 +1158,9 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Adjust_Colors", "Adjust Colors", true},
-      {"MenuTonalControl|Adj_Sel_Colors", "Adjust Selected Colors", false},
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
-      {"MenuTonalControl|Video_Legal_Colors", "Video Legal Colors", false},
-      {"MenuTonalControl|Posterize_Color_Set", "Posterize Using Color Set", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
@@ -1175,7 +1175,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuFocus|Zoom_Blur", "Zoom Blur", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
@@ -1199,21 +1198,22 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Apply Surface Texture goes to its own dialog (the effect and the dialog are tested with it):
-  // this file holds no layout for it, so the missing-layout message is all that shows, and the
-  // row is the last effect.
-  {
+  // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
+  // are tested with them): this file holds no layout for either, so the missing-layout message is
+  // all that shows, and the row is the last effect.
+  for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur", "MenuTonalControl|Video_Legal_Colors"}) {
+    SCOPED_TRACE(name);
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     tbxtest_clear_answers();
     tbxtest_push_answer(1);
-    run(*row_named("MenuSurfaceControl|Apply_Surface_Tex"), false);
+    run(*row_named(name), false);
     tbxtest_clear_answers();
     std::vector<std::string> texts;
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Apply_Surface_Tex");
+    EXPECT_EQ(last_effect_name(), name);
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
@@ -1245,18 +1245,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Zoom_Blur"), true);
+  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
   features_reached(*row_named("MenuFocus|Super_Soften"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Zoom_Blur");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Zoom Blur"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
@@ -2084,7 +2084,7 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
-// the last effect; Brightness/Contrast and Correct Colors reach their commands (with the perform
+// the last effect; Brightness/Contrast, Correct Colors and Adjust Colors reach their commands (with the perform
 // flag only), which without their dialogs' templates change nothing.
 TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   const std::vector<uint32_t> paint(30, 0x00123456u);
@@ -2097,7 +2097,7 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|Negative");
   run(*row_named("MenuTonalControl|Negative"), true);
   EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors"}) {
+  for (const char* name : {"MenuTonalControl|BrightnessContrast", "MenuTonalControl|Correct_Colors", "MenuTonalControl|Adjust_Colors"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     run(*row_named(name), false);
@@ -2106,6 +2106,9 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
     EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
     EXPECT_EQ(last_effect_name(), name);
   }
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Adj_Sel_Colors"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Adj_Sel_Colors");
   run(*row_named("MenuSelect|None"), true);
   forget_last_effects();
 }
@@ -2471,7 +2474,9 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   EXPECT_EQ(mixer_swatch_color(0), 0xE01D2Du);
   EXPECT_TRUE(mixer_changed());
 
-  // No swatch selected adds black.
+  // No swatch selected adds black, to an empty set made by its row.
+  run(*row_named("MenuColorSetPal|New_Empty_Color_Set"), true);
+  EXPECT_EQ(color_set_color_count(), 0);
   select_mixer_swatch(-1);
   const int16_t before = color_set_color_count();
   run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
@@ -2486,6 +2491,27 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   // The histogram's cells are 5 bits a channel wide.
   EXPECT_EQ(words[kColorSetColorWord] & 0xF8F8F8u, 0x204060u);
   set_mixer_background(kDefaultMixerBackground);
+}
+
+}  // namespace
+
+namespace {
+
+// Posterizing with a set of two colours turns every pixel into the nearer one, its top byte kept,
+// as one undoable step that the document undoes.
+TEST_F(PixelRowCalls, PosterizeUsingColorSetTakesTheNearestSwatchAndUndoes) {
+  color_commands_state().color_set_locked = 0;
+  new_empty_color_set();
+  add_color_to_color_set(0x000000);
+  add_color_to_color_set(0xFFFFFF);
+  std::vector<uint32_t> row(32, 0x00303030u);
+  for (int16_t y = 0; y < 64; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 32, row.data());
+  ASSERT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x303030u);
+  run(*row_named("MenuTonalControl|Posterize_Color_Set"), true);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 50) & 0xFFFFFF, 0xFFFFFFu);
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x303030u);
 }
 
 }  // namespace

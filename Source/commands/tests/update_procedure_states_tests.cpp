@@ -14,6 +14,7 @@
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
 #include "Framework/StringTable.h"
 #include "RarozOda/brush_creator_commands.h"
@@ -229,6 +230,37 @@ TEST_F(UpdateProcedureStates, ModalMenusKeepTheRuleItemsDisabled) {
   ModalMenusScope modal;
   for (const char* command : {"MenuFile|Clear", "MenuSelect|Feather", "MenuEdit|Clear"})
     EXPECT_FALSE(read(command, kOff).enabled) << command;
+}
+
+// Convert to Default Layer: a document whose current layer is not a plain image layer, is not
+// locked, and is the only one selected; while the menus are out of use the item stays as it was.
+TEST_F(UpdateProcedureStates, ConvertToDefaultLayerNeedsAnUnlockedLayerToConvert) {
+  constexpr const char* kCommand = "MenuLayers|Convert_To_Default_Layer";
+  enter(World::NoDocument);
+  EXPECT_FALSE(read(kCommand, kOff).enabled);
+  enter(World::DocumentWithLayer);  // a plain image layer: nothing to convert
+  EXPECT_FALSE(read(kCommand, kOff).enabled);
+  enter(World::Document);
+  auto* text = new layer;
+  text->kind = kind_text;
+  document_->append_child(text);
+  document_->set_current_layer(text);
+  EXPECT_TRUE(read(kCommand, kOn).enabled);
+  text->flags |= kItemLocked;
+  EXPECT_FALSE(read(kCommand, kOff).enabled);
+  text->flags &= ~kItemLocked;
+  {
+    ModalMenusScope modal;
+    tbx_disable_menu_item(menu_, 1);
+    MenuItemUpdateRecord record;
+    ItemData data{kCommand, ""};
+    record.menuId = kMenuId;
+    record.item = 1;
+    record.item_data = &data;
+    update_menu_item_by_command(&record);
+    EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
+  }
+  current_canvas = previous_canvas_;
 }
 
 std::wstring general(const wchar_t* key) { return StringTable::Instance()->Lookup(L"General", key); }

@@ -30,11 +30,11 @@ uint32_t rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
 }
 
-// Bricks of 32 by 16 with a mortar line; each row of bricks is shifted by half a brick when
-// tiled (type 2, offset 16).
+// A row of bricks of 32 by 16 with their mortar; tiled with each row shifted by half a brick
+// (type 2, offset 16).
 uint32_t brick(int x, int y) {
-  const bool mortar = y % 16 == 15 || x % 32 == 31;
-  const int shade = ((x / 32) * 37 + (y / 16) * 53) % 30;
+  const bool mortar = y == 15 || x % 32 == 31;
+  const int shade = ((x / 32) * 37) % 30;
   return mortar ? rgb(214, 208, 196) : rgb(150 + shade, 62 + shade / 2, 44);
 }
 
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     // Listed from the last stored to the first.
     made &= add(patterns, pattern(32, 32, dot, 3, 16), "Dots");
     made &= add(patterns, pattern(64, 64, check, 1, 0), "Checks");
-    made &= add(patterns, pattern(64, 64, brick, 2, 16), "Bricks");
+    made &= add(patterns, pattern(16, 64, brick, 2, 16), "Bricks");
     close_item_library(patterns);
   } else {
     made = false;

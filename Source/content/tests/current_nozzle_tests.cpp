@@ -96,3 +96,55 @@ TEST_F(CurrentNozzle, ALayoutThatDoesNotFitIsReportedAndLoadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caption is read whatever its case and spacing, and only as a whole; the size of the
+// picture must give cells for all its items.
+TEST(ImageHoseCaption, EachRankPrintsItsFormAndReadsBack) {
+  ImageHoseLayout one;
+  one.rank = 1;
+  one.item_count[0] = 12;
+  one.cell_height = 40;
+  one.cell_width = 30;
+  EXPECT_EQ(format_image_hose_caption(one), "image hose 12 items (height 40, width 30)");
+  ImageHoseLayout three = one;
+  three.rank = 3;
+  three.item_count[1] = 2;
+  three.item_count[2] = 3;
+  EXPECT_EQ(format_image_hose_caption(three), "image hose 12 by 2 by 3 items (height 40, width 30)");
+  ImageHoseLayout none = one;
+  none.rank = 4;
+  EXPECT_EQ(format_image_hose_caption(none), "");
+  ImageHoseLayout read;
+  ASSERT_TRUE(parse_image_hose_caption(format_image_hose_caption(three), 30 * 8, 40 * 9, read));
+  EXPECT_EQ(read.rank, 3);
+  EXPECT_EQ(read.item_count[2], 3);
+  EXPECT_EQ(read.columns, 8);
+  EXPECT_EQ(read.rows, 9);
+}
+
+TEST(ImageHoseCaption, ReadsOnlyWholeCaptionsThatFitThePicture) {
+  const struct {
+    const char* caption;
+    int16_t width, height;
+    bool read;
+  } kCases[] = {
+      {"IMAGE HOSE 4 BY 2 ITEMS(HEIGHT 10,WIDTH 20)", 80, 20, true},
+      {"  Image   Hose 6 items ( height 10 , width 20 )  ", 60, 20, true},
+      {"image hose 7 items (height 10, width 20)", 60, 20, false},  // 3 by 2 cells hold 6
+      {"image hose 4 items (height 0, width 20)", 80, 20, false},
+      {"image hose 4 items (height 10, width 100)", 80, 20, false},
+      {"image hose 4 items (height 10, width 20) more", 80, 20, false},
+      {"image hose items (height 10, width 20)", 80, 20, false},
+      {"image hose 4 items height 10, width 20)", 80, 20, false},
+      {"", 80, 20, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    ImageHoseLayout layout;
+    EXPECT_EQ(parse_image_hose_caption(c.caption, c.width, c.height, layout), c.read);
+  }
+}
+
+}  // namespace

@@ -16,9 +16,11 @@
 #include "content/library_item_cells.h"
 #include "content/library_prompts.h"
 #include "content/nozzle_selector.h"
+#include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
 #include "desktop.h"
+#include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
@@ -29,6 +31,7 @@
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
+#include "windows/document_lifecycle.h"
 #include "TbxInitRecord.h"
 
 namespace {
@@ -103,7 +106,8 @@ TEST_F(LibraryFolders, ThePatternChosenBecomesTheCloneSourceWithItsTiling) {
   picture* bricks = current_pattern_picture();
   ASSERT_NE(bricks, nullptr);
   EXPECT_EQ(clone_source, bricks);
-  EXPECT_EQ(bricks->height, 64);
+  EXPECT_EQ(bricks->height, 16);
+  EXPECT_EQ(bricks->width, 64);
   EXPECT_EQ(bricks->wrap_around, 1);
   EXPECT_EQ(bricks->wrap_values[0], 2);
   EXPECT_EQ(pattern_offset_fraction(), 0x4000);  // 16 of 64 pixels
@@ -220,6 +224,25 @@ TEST_F(LibraryChangeScripts, ChoicesAreRecordedAndPlayedBackByLibraryAndItemName
   EXPECT_EQ(text_of(current_pattern_name()), "Checks");
   EXPECT_EQ(text_of(current_nozzle_name()), "Confetti");
   EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+}
+
+TEST_F(LibraryChangeScripts, CheckingThePatternOutOpensItAsTheCloneSourceAtThePatternScale) {
+  choose_pattern_cell(0);  // Bricks, 16 by 64, rows shifted by 16
+  set_pattern_scale(0x8000);
+  check_out_pattern();
+  canvas* document = current_canvas;
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->height, 8);
+  EXPECT_EQ(document->width, 32);
+  EXPECT_EQ(document->wrap_around, 1);
+  EXPECT_EQ(document->wrap_values[0], 2);
+  EXPECT_EQ(document->wrap_values[1], 8);
+  EXPECT_EQ(clone_source, document);
+  // After the choice and the window's own record.
+  const std::string script = recorded();
+  ASSERT_GE(script.size(), 18u);
+  EXPECT_EQ(script.substr(script.size() - 18), "check_out_pattern\n");
+  close_all_documents(false);
 }
 
 TEST_F(LibraryChangeScripts, AMissingItemAsksAndStopsUnlessThePersonGoesOn) {

@@ -14,6 +14,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "paint/clone_points.h"
 #include "selection/channel_list.h"
+#include "text/text_palette.h"
 #include "tools/tool_suspend_guard.h"
 
 cruiser* target_picture = nullptr;
@@ -86,6 +87,7 @@ void make_first_selected_layer_current() {
   canvas* c = current_canvas;
   if (!c) return;
   c->set_current_layer(first_selected(*c));
+  load_text_palette_from_layer(c->current_layer);
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
@@ -97,6 +99,8 @@ void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record) {
   c->set_current_layer(item);
   if (record) record_selected_layer_paths();
   if (c != current_canvas) return;
+  // A text layer made current shows its settings in the text tool's palette.
+  load_text_palette_from_layer(item);
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();

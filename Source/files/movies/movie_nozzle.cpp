@@ -6,6 +6,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
+#include "content/current_nozzle.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -81,9 +82,11 @@ void make_nozzle_from_movie() {
   nozzle->mask_bounds = ShortRect{0, 0, nozzle->height, nozzle->width};
   nozzle->paper_colour = 0xFFFFFFFF;
   set_document_changed(nozzle->document_changed, true);
-  char caption[128];
-  std::snprintf(caption, sizeof caption, "image hose %d items (height %d, width %d)", n, h, w);
-  nozzle->set_note(caption);
+  ImageHoseLayout layout;
+  layout.item_count[0] = static_cast<int16_t>(n);
+  layout.cell_height = h;
+  layout.cell_width = w;
+  nozzle->set_note(format_image_hose_caption(layout));
   refresh_layer_controls(true);
   update_menu_state();
 }

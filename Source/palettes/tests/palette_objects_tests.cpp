@@ -418,7 +418,7 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 13);
+  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

@@ -11,6 +11,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "shapes/shape_creation.h"
 #include "tile_engine_run.h"
 #include "windows/BrslEditArea.h"
@@ -62,6 +64,22 @@ class ShapeWindowTest : public ::testing::Test {
   riptest::TileEngineRun tiles_;
   canvas* c = nullptr;
   BrslEditArea* area = nullptr;
+};
+
+// The same with a session recording what the shape code records.
+class ShapeRecordingTest : public ShapeWindowTest {
+ protected:
+  void SetUp() override {
+    ShapeWindowTest::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    ShapeWindowTest::TearDown();
+  }
+  ScriptSession recording;
 };
 
 }  // namespace shapetest

@@ -4,6 +4,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/shape.h"
 #include "text/CTextPlacement.h"
+#include "text/character_codes.h"
 #include "text/curve/GlyphOffsetMapper.h"
 #include "text/outlines/outline_shapes.h"
 #include "text/outlines/outline_tree.h"

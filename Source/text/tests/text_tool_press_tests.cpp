@@ -2,7 +2,10 @@
 // and a new layer leaves the palette's settings as they were.
 #include <gtest/gtest.h>
 
+#include "commands/slider_procedures.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/tree/text_cruiser.h"
 #include "shapes/tests/shape_window_fixture.h"
 #include "text/TextRecord.h"
@@ -73,6 +76,52 @@ TEST_F(TextToolPress, ANewLayerKeepsThePalettesJustification) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(text_palette_state().justification, 1);
   EXPECT_EQ(t->text_record->justification, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A slider bound to "Set Text Point Size" edits the palette's member; its live change sizes the
+// current text layer and opens one undo step for the whole drag.
+TEST_F(TextToolPress, ATextSliderIsLinkedToThePaletteAndSizesTheTextWhileDragged) {
+  register_text_slider_procedures();
+  T::DocMousePoint p = press(50, 60, 0);
+  text_tool_mouse_down(p);
+  auto* t = dynamic_cast<text_cruiser*>(c->current_layer);
+  ASSERT_NE(t, nullptr);
+  t->text_record->insert_character('A', false);
+  const unsigned char name[] = "\x13Set Text Point Size";
+  SliderInitProc attach = slider_init_proc(name);
+  SliderActionProc live = slider_action_proc(name);
+  ASSERT_TRUE(attach && live);
+  LegacySlider slider{};
+  attach(&slider);
+  ASSERT_EQ(slider.value_ptr, &text_palette_state().point_size);
+  UndoRecord* before = newest_undo_record(c);
+  *slider.value_ptr = 40 << 16;
+  EXPECT_EQ(live(), 1);
+  *slider.value_ptr = 48 << 16;
+  live();
+  EXPECT_FLOAT_EQ(t->text_record->point_size, 48.0f);
+  UndoRecord* opened = newest_undo_record(c);
+  EXPECT_NE(opened, before);
+  commit_text_point_size();
+  EXPECT_EQ(newest_undo_record(c), opened);  // the drag is one step
+}
+
+// Making a text layer current through the layer commands shows its settings in the palette.
+TEST_F(TextToolPress, ATextLayerMadeCurrentByTheLayerCommandsLoadsThePalette) {
+  T::DocMousePoint p = press(50, 60, 0);
+  text_tool_mouse_down(p);
+  auto* t = dynamic_cast<text_cruiser*>(c->current_layer);
+  ASSERT_NE(t, nullptr);
+  t->text_record->set_point_size(55);
+  deselect_all_layers(c);
+  c->set_current_layer(nullptr);
+  text_palette_state().point_size = 12 << 16;
+  select_layer(c, t, true, false, false);
+  EXPECT_EQ(text_palette_state().point_size, 55 << 16);
 }
 
 }  // namespace

@@ -566,8 +566,8 @@ void run_preferences_dialog(int16_t start_panel) {
   copy.undo_levels = undo_levels;
   copy.memory.share = live.memory_percent;
   copy.memory.scratch_volume = std::string(live.temp_folder, strnlen(live.temp_folder, sizeof live.temp_folder));
-  TrackingPreferences tracking;
-  prepare_tracking_preferences(tracking);
+  BrushTrackingRecord tracking;
+  get_brush_tracking(&tracking);
   ShortcutPreferences shortcuts;
   prepare_shortcut_preferences(shortcuts);
   ShapePreferences shapes;
@@ -602,7 +602,7 @@ void run_preferences_dialog(int16_t start_panel) {
   }
 
   set_undo_levels(copy.undo_levels);
-  apply_tracking_preferences(tracking);
+  commit_brush_tracking(&tracking);
   apply_shortcut_preferences(shortcuts);
   apply_shape_preferences(shapes);
   live.memory_percent = copy.memory.share;

@@ -1,0 +1,425 @@
+#include "color/adjust/adjust_colors.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_loop.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/dialogs/effect_preview.h"
+#include "app/dialogs/legacy_popup.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "color/adjust/colour_target.h"
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_menu_items.h"
+#include "selection/selection_state.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_fixed.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+
+namespace {
+
+enum : int16_t {
+  kOkItem = 1,
+  kCancelItem = 2,
+  kPreviewItem = 3,
+  kHueItem = 4,
+  kSourceTitleItem = 5,
+  kSourceItem = 6,
+  kSaturationItem = 7,
+  kLightnessItem = 8,
+  kResetItem = 9,
+};
+constexpr int16_t kSliderTitleList = 2;
+constexpr int16_t kLabelWidthItem = 59;
+constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
+constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
+constexpr int16_t kBusyCursor = 4;
+constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
+constexpr int16_t kSeparatorSource = 5;
+
+struct AdjustColorsRun {
+  canvas* owner = nullptr;
+  picture* target = nullptr;
+  ShortRect rect{};
+  bool masked = false;
+  int32_t hue = 0;  // 16.16 working copy of the hue; saturation_shift and lightness_shift the others
+  TbxDialogPtr dialog = nullptr;
+  LegacySlider* sliders[3] = {};  // hue, saturation, lightness
+  LegacyPopup popup;
+  bool popup_attached = false;
+  TbxMenuHandle menu = nullptr;
+};
+
+AdjustColorsRun& run_state() {
+  static AdjustColorsRun state;
+  return state;
+}
+
+int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536 + 0.5); }
+
+void settings_from_working_copies() {
+  AdjustColorsSettings& s = adjust_colors_settings();
+  s.hue = run_state().hue / 65536.0;
+  s.saturation = saturation_shift / 65536.0;
+  s.lightness = lightness_shift / 65536.0;
+}
+
+ShiftPass pass_for(picture* target, const ShortRect& rect, bool preview, bool undoable, bool progress) {
+  const AdjustColorsRun& r = run_state();
+  ShiftPass p;
+  p.target = target;
+  p.rect = rect;
+  p.source = adjust_colors_settings().source;
+  p.masked = r.masked;
+  p.preview = preview;
+  p.undoable = undoable;
+  p.progress = progress;
+  p.hue = adjust_colors_settings().hue;
+  return p;
+}
+
+void render_preview() {
+  set_cursor_by_id(kBusyCursor, 0);
+  picture* shown = nullptr;
+  ShortRect rect{};
+  preview_source_rect(&shown, &rect, false);
+  if (shown) run_shift_pass(pass_for(shown, rect, true, true, true));
+  set_cursor_by_id(kDefaultCursorId, 0);
+  draw_effect_preview();
+}
+
+// The slider's well between its title on the left and its read-out on the right.
+ShortRect slider_rect(TbxDialogPtr d, int16_t item) {
+  ShortRect r = dialog_item_rect(d, item);
+  widest_label_width = 0;
+  note_label_width(kSliderTitleList, kLabelWidthItem, kTitleFont, kLabelSize);
+  const unsigned char readout[] = "\x05" "99.00";
+  r.top = static_cast<int16_t>(r.top + 1);
+  r.bottom = static_cast<int16_t>(r.bottom - 1);
+  r.left = static_cast<int16_t>(r.left + widest_label_width);
+  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
+  return r;
+}
+
+std::string list_text(int16_t list, int16_t item) {
+  unsigned char p[256] = {};
+  get_indexed_pstring(p, list, item);
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+void dispose_adjust_colors_sliders() {
+  for (LegacySlider*& s : run_state().sliders) {
+    slider_dispose(s);
+    s = nullptr;
+  }
+}
+
+void tear_down_dialog() {
+  AdjustColorsRun& r = run_state();
+  end_effect_preview();
+  dispose_adjust_colors_sliders();
+  if (r.dialog) dispose_dialog_popups(r.dialog);
+  if (r.menu) {
+    // Once attached, the pop-up's teardown has released it; before, its appended channel items
+    // must not stay in the loaded resource.
+    tbx_uninstall_menu(kShiftSourceMenu);
+    if (!r.popup_attached) tbx_release_resource_memory(r.menu);
+    r.menu = nullptr;
+  }
+  tbx_free_dialog(r.dialog);
+  r.dialog = nullptr;
+  disable_main_menus(false);
+}
+
+void track(TbxDialogPtr d, LegacySlider* slider) {
+  tbx_set_current_port(&d->port);
+  ShortPoint at{};
+  tbx_mouse_position(&at);
+  if (slider && slider_hit_test(at, slider)) slider_track_click(slider, &at);
+}
+
+// The dialog; true on OK (the settings then hold the dialog's values).
+bool run_dialog() {
+  AdjustColorsRun& r = run_state();
+  AdjustColorsSettings& s = adjust_colors_settings();
+  set_cursor_by_id(kDefaultCursorId, 0);
+  r.menu = tbx_load_menu(kShiftSourceMenu);
+  if (r.menu) {
+    append_channel_menu_items(r.menu);
+    tbx_install_menu(r.menu, -1);
+  }
+  TbxDialogPtr d = new_dialog_centered(kAdjustColorsDialog, nullptr, kTbxInFront);
+  if (!d) {
+    if (r.menu) {
+      tbx_uninstall_menu(kShiftSourceMenu);
+      tbx_release_resource_memory(r.menu);
+    }
+    r.menu = nullptr;
+    return false;
+  }
+  r.dialog = d;
+  tbx_set_current_port(&d->port);
+  clear_dialog_popups(d);
+  install_user_item_proc(d, kPreviewItem, adjust_colors_item_proc);
+  const ShortRect preview_at = dialog_item_rect(d, kPreviewItem);
+  bool made = begin_effect_preview(d, r.target, &r.rect, &preview_at, 0, 0, 0);
+  const int16_t items[3] = {kHueItem, kSaturationItem, kLightnessItem};
+  const int16_t titles[3] = {kHueTitle, kSaturationTitle, kLightnessTitle};
+  int32_t* values[3] = {&r.hue, &saturation_shift, &lightness_shift};
+  const int32_t limits[3] = {0x8000, kShiftLimit, kShiftLimit};
+  const Fixed steps[3] = {tbx_fixed_ratio(1, 256), tbx_fixed_ratio(1, 50), tbx_fixed_ratio(1, 50)};
+  for (int i = 0; made && i < 3; ++i) {
+    const ShortRect at = slider_rect(d, items[i]);
+    const std::string title = list_text(kSliderTitleList, titles[i]);
+    r.sliders[i] = slider_create(&at, -limits[i], limits[i], values[i], &d->port, adjust_colors_slider_action, title.c_str(),
+                                 slider_text_percent, steps[i], 1);
+    made = r.sliders[i] != nullptr;
+    if (made) install_user_item_proc(d, items[i], adjust_colors_item_proc);
+  }
+  if (!made) {
+    tear_down_dialog();
+    return false;
+  }
+  if (s.source >= kShiftFirstChannel && !nth_channel_entry(s.source - 5, false)) s.source = kShiftUniform;
+  popup_attach(&r.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kShiftSourceMenu, r.menu, &s.source,
+               nullptr, 1, 0);
+  r.popup_attached = true;
+  build_saturation_curve();
+  build_lightness_curve();
+  if (r.menu) {
+    if (clone_source)
+      tbx_enable_menu_item(r.menu, kShiftCloneLuminance);
+    else
+      tbx_disable_menu_item(r.menu, kShiftCloneLuminance);
+  }
+  set_cursor_by_id(kDefaultCursorId, 0);
+  tbx_show_window(d);
+  draw_default_button_ring(d);
+  const AdjustColorsSettings kept = s;
+  disable_main_menus(true);
+
+  TbxEventRecord event{};
+  DialogLoopHooks hooks;
+  hooks.mouse_down = [](const TbxEventRecord& e) { preview_track_click(&e); };
+  for (;;) {
+    switch (next_dialog_item(d, &event, kCancelItem, hooks)) {
+      case kOkItem:
+        settings_from_working_copies();
+        tear_down_dialog();
+        return true;
+      case kCancelItem:
+        s = kept;
+        tear_down_dialog();
+        return false;
+      case kHueItem:
+        track(d, r.sliders[0]);
+        s.hue = r.hue / 65536.0;
+        invalidate_effect_preview();
+        break;
+      case kSourceItem:
+        popup_track_click(&r.popup);
+        invalidate_effect_preview();
+        break;
+      case kSaturationItem:
+        track(d, r.sliders[1]);
+        s.saturation = saturation_shift / 65536.0;
+        build_saturation_curve();
+        invalidate_effect_preview();
+        break;
+      case kLightnessItem:
+        track(d, r.sliders[2]);
+        s.lightness = lightness_shift / 65536.0;
+        build_lightness_curve();
+        invalidate_effect_preview();
+        break;
+      case kResetItem:
+        for (LegacySlider* slider : r.sliders) slider_set_value(slider, 0, 0);
+        settings_from_working_copies();
+        reset_shift_curves();
+        invalidate_effect_preview();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void record_adjust_colors() {
+  const AdjustColorsSettings& s = adjust_colors_settings();
+  const ScriptRecordHeader h{kAdjustColorsOpcode, 0, kAdjustColorsRecordLength};
+  const int32_t values[3] = {to_fixed(s.hue), to_fixed(s.saturation), to_fixed(s.lightness)};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  for (const int32_t& v : values) record_to_all_sessions(&v, sizeof v, kScriptLongs);
+  record_to_all_sessions(&s.source, sizeof s.source, kScriptWords);
+}
+
+void apply(bool undoable, bool progress) {
+  AdjustColorsRun& r = run_state();
+  canvas* c = r.owner;
+  user_abort_requested = 0;
+  if (undoable) {
+    if (r.target != c)
+      checkpoint_current_layer(c, &r.rect, kAdjustColorsOpcode);
+    else
+      checkpoint_canvas_pixels(c, r.rect, kAdjustColorsOpcode);
+  }
+  const bool done = run_shift_pass(pass_for(r.target, r.rect, false, undoable, progress));
+  if (user_abort_requested) {
+    user_abort_requested = 0;
+    return;
+  }
+  if (undoable) {
+    if (done)
+      end_undo_checkpoint();
+    else
+      undo_last_operation(true);  // no row buffers: the step holds nothing
+  }
+  if (!done) return;
+  record_adjust_colors();
+  update_canvas_area(c, c->operation_rect);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
+}
+
+bool read_long(ScriptSession* session, int32_t* v) { return session_get_bytes(session, v, sizeof *v, kScriptLongs) == kSessionDelivered; }
+bool read_short(ScriptSession* session, int16_t* v) { return session_get_bytes(session, v, sizeof *v, kScriptWords) == kSessionDelivered; }
+
+}  // namespace
+
+AdjustColorsSettings& adjust_colors_settings() {
+  static AdjustColorsSettings settings;
+  return settings;
+}
+
+void run_adjust_colors(int16_t playback, int16_t undoable, int16_t progress) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  AdjustColorsSettings& s = adjust_colors_settings();
+  if (s.source == kShiftCloneLuminance && !clone_source) s.source = kShiftUniform;
+  if (s.source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_present) s.source = kShiftUniform;
+  bool plain = false, on_layer = false;
+  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer)) return;
+  AdjustColorsRun& r = run_state();
+  r = AdjustColorsRun{};
+  r.owner = c;
+  r.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
+  if (!r.target) return;
+  r.rect = on_layer ? r.target->operation_rect_local : c->operation_rect;
+  r.masked = !plain;
+  r.hue = to_fixed(s.hue);
+  saturation_shift = to_fixed(s.saturation);
+  lightness_shift = to_fixed(s.lightness);
+  if (!alloc_shift_curves()) return;
+  build_saturation_curve();
+  build_lightness_curve();
+  if (playback || run_dialog()) apply(undoable != 0, progress != 0);
+  free_shift_curves();
+}
+
+void adjust_colors_with_values(double hue, double saturation, double lightness, bool undoable, bool progress) {
+  AdjustColorsSettings& s = adjust_colors_settings();
+  s.hue = hue;
+  s.saturation = saturation;
+  s.lightness = lightness;
+  run_adjust_colors(1, undoable ? 1 : 0, progress ? 1 : 0);
+}
+
+int adjust_colors_slider_action() {
+  settings_from_working_copies();
+  build_saturation_curve();
+  build_lightness_curve();
+  render_preview();
+  if (TbxDialogPtr d = run_state().dialog) tbx_set_current_port(&d->port);
+  return 0;
+}
+
+void adjust_colors_item_proc(TbxDialogPtr, int16_t item) {
+  AdjustColorsRun& r = run_state();
+  if (!r.dialog) return;
+  switch (item) {
+    case kPreviewItem:
+      render_preview();
+      break;
+    case kHueItem:
+      slider_sync_to_value(r.sliders[0]);
+      break;
+    case kSaturationItem:
+      slider_sync_to_value(r.sliders[1]);
+      break;
+    case kLightnessItem:
+      slider_sync_to_value(r.sliders[2]);
+      break;
+    default:
+      break;
+  }
+}
+
+bool adjust_colors_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int32_t h = 0, sat = 0, light = 0;
+  int16_t source = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      double hue = 0, saturation = 0, lightness = 0;
+      if (!script_parse_short_arg(cursor, "using", &source, 0, 7) || !script_parse_double_arg(cursor, "h", &hue, -0.5, 0.5) ||
+          !script_parse_double_arg(cursor, "s", &saturation, -1.4, 1.4) ||
+          !script_parse_double_arg(cursor, "v", &lightness, -1.4, 1.4) || !script_expect_end_of_line(cursor))
+        return false;
+      const ScriptRecordHeader header{kAdjustColorsOpcode, 0, kAdjustColorsRecordLength};
+      const int32_t values[3] = {to_fixed(hue), to_fixed(saturation), to_fixed(lightness)};
+      session_put_bytes(session, &header, sizeof header, kScriptHeader);
+      for (const int32_t& v : values) session_put_bytes(session, &v, sizeof v, kScriptLongs);
+      session_put_bytes(session, &source, sizeof source, kScriptWords);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!read_long(session, &h) || !read_long(session, &sat) || !read_long(session, &light) || !read_short(session, &source))
+        return false;
+      char line[128];
+      std::snprintf(line, sizeof line, "adjust_colors using %d h %10.5f s %10.5f v %10.5f\n", source, h / 65536.0, sat / 65536.0,
+                    light / 65536.0);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (!read_long(session, &h) || !read_long(session, &sat) || !read_long(session, &light) || !read_short(session, &source))
+        return false;
+      AdjustColorsSettings& s = adjust_colors_settings();
+      s.hue = h / 65536.0;
+      s.saturation = sat / 65536.0;
+      s.lightness = light / 65536.0;
+      s.source = source;
+      run_adjust_colors(1, 1, 1);
+      return true;
+    }
+    case kScriptDescribe:
+      describe_script_fixed_param(kHueLabel, session_tell(session), -0x8000, 0x8000, tbx_fixed_ratio(1, 256), 0);
+      if (!read_long(session, &h)) return false;
+      describe_script_fixed_param(kSaturationLabel, session_tell(session), -kShiftLimit, kShiftLimit, tbx_fixed_ratio(1, 50), 0);
+      if (!read_long(session, &sat)) return false;
+      describe_script_fixed_param(kLightnessLabel, session_tell(session), -kShiftLimit, kShiftLimit, tbx_fixed_ratio(1, 50), 0);
+      if (!read_long(session, &light)) return false;
+      describe_script_menu_param(kSourceMenuLabel, session_tell(session), 0);
+      return read_short(session, &source);
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,183 @@
+#include "color/sets/CColorSetBuddy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/graphics/cursor_registry.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/graphics/packed_colours.h"
+#include "color/color_commands.h"
+#include "color/sets/color_set_editing.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "RgbColor16.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+
+namespace {
+
+constexpr int16_t kListRowHeight = 16;
+constexpr int16_t kListSquareWidth = 32;
+constexpr uint16_t kCommandModifier = 0x100;
+
+void fore(PackedRgb colour) {
+  RgbColor16 c{};
+  rgb16_from_packed(&c, colour);
+  tbx_set_fore_color(&c);
+}
+
+void line(int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
+  tbx_move_pen_to(h0, v0);
+  tbx_draw_line_to(h1, v1);
+}
+
+void frame_selection(const ShortRect& r, PackedRgb colour, bool less_one) {
+  ShortRect f = r;
+  if (less_one) {
+    --f.right;
+    --f.bottom;
+  }
+  fore(colour);
+  tbx_set_pen_size(2, 2);
+  tbx_frame_rect(&f);
+  tbx_set_pen_size(1, 1);
+}
+
+void draw_swatch(TbxCGrafPort* port, int32_t index, const ShortRect& r, const ColorSetLayout& layout) {
+  ColorSetSwatch s;
+  if (!read_color_set_swatch(index, &s)) return;
+  const CurrentColorSet& set = current_color_set_state();
+  const bool grid = set.spacing == 1;
+  const bool selected = index == set.selected;
+  const PackedRgb colour = s.colour & 0x00FFFFFFu;
+  if (!layout.list) {
+    paint_rect_packed(port, &r, colour);
+    if (selected) {
+      const uint32_t mean = ((colour >> 16 & 0xFF) + (colour >> 8 & 0xFF) + (colour & 0xFF)) / 3;
+      frame_selection(r, mean < 128 ? 0xE0E0E0 : 0x202020, grid);
+    }
+    if (grid) {
+      fore(0xFFFFFF);
+      line(static_cast<int16_t>(r.right - 1), r.top, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+      line(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1), r.left, static_cast<int16_t>(r.bottom - 1));
+    }
+  } else {
+    const ShortRect square{r.top, r.left, r.bottom, static_cast<int16_t>(std::min<int32_t>(r.left + kListSquareWidth, r.right))};
+    paint_rect_packed(port, &square, colour);
+    if (grid) {
+      fore(0xFFFFFF);
+      line(static_cast<int16_t>(square.right - 1), square.top, static_cast<int16_t>(square.right - 1), static_cast<int16_t>(square.bottom - 1));
+      line(static_cast<int16_t>(square.right - 1), static_cast<int16_t>(square.bottom - 1), square.left, static_cast<int16_t>(square.bottom - 1));
+    }
+    const ShortRect field{r.top, square.right, r.bottom, r.right};
+    tbx_erase_rect(&field);
+    std::string name = color_set_swatch_name(index);
+    unsigned char text[256];
+    text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
+    std::memcpy(text + 1, name.data(), text[0]);
+    tbx_truncate_text(text, static_cast<int16_t>(field.right - field.left - 5));
+    fore(0x000000);
+    TbxFontInfo info{};
+    tbx_get_font_info(&info);
+    tbx_move_pen_to(static_cast<int16_t>(field.left + 5), static_cast<int16_t>(r.bottom - (info.descent + 2)));
+    tbx_draw_pstr(text);
+    fore(0x000020);
+    line(field.left, field.top, field.left, static_cast<int16_t>(field.bottom - 1));
+    line(field.left, static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+    if (selected) {
+      frame_selection(r, 0x9090A0, true);
+      if (!grid) {
+        fore(0x9090A0);
+        line(square.left, static_cast<int16_t>(square.bottom - 1), static_cast<int16_t>(square.right - 1), static_cast<int16_t>(square.bottom - 1));
+      }
+    }
+  }
+  fore(0x000000);
+}
+
+}  // namespace
+
+ShortRect ColorSetLayout::CellRect(int32_t row, int32_t column) const {
+  const auto top = static_cast<int16_t>(area.top + row * cell_height + 1);
+  const auto left = static_cast<int16_t>(area.left + column * cell_width + 1);
+  return ShortRect{top, left, static_cast<int16_t>(top + cell_height), static_cast<int16_t>(left + cell_width)};
+}
+
+int32_t ColorSetLayout::IndexAt(ShortPoint point) const {
+  const CurrentColorSet& set = current_color_set_state();
+  if (cell_width <= 0 || cell_height <= 0) return set.count;
+  const int32_t column = (point.h - area.left - 1) / cell_width;
+  if (column >= columns || point.h - area.left - 1 < 0) return set.count;
+  return columns * (set.first_visible_row + (point.v - area.top - 1) / cell_height) + column;
+}
+
+ColorSetLayout color_set_layout(const ShortRect& area) {
+  const CurrentColorSet& set = current_color_set_state();
+  const ColorCommandsState& display = color_commands_state();
+  ColorSetLayout layout;
+  layout.area = area;
+  const int16_t width = static_cast<int16_t>(area.right - area.left - 1), height = static_cast<int16_t>(area.bottom - area.top - 1);
+  layout.list = set.text_height > 5;
+  layout.cell_height = layout.list ? kListRowHeight : display.swatch_height;
+  layout.cell_width = layout.list ? width : display.swatch_width;
+  layout.columns = !layout.list && width > 0 && layout.cell_width > 0 ? static_cast<int16_t>(width / layout.cell_width) : 1;
+  if (layout.columns < 1) layout.columns = 1;
+  const int16_t cell = layout.cell_height > 0 ? layout.cell_height : 8;
+  layout.visible_rows = static_cast<int16_t>(height / cell);
+  return layout;
+}
+
+bool color_set_palette_click(const ShortRect& area, ShortPoint point, uint16_t modifiers) {
+  CurrentColorSet& set = current_color_set_state();
+  const ColorSetLayout layout = color_set_layout(area);
+  const int32_t index = layout.IndexAt(point);
+  set.selected = index;
+  const bool valid = index != -1 && index < set.count;
+  if (valid) {
+    if (modifiers & kCommandModifier) {
+      if (!color_set_is_locked()) store_current_color_in_swatch(index);
+      set.modified = true;
+    } else {
+      pick_swatch(index);
+    }
+    // The selection moved: the old cell loses its frame as the new one gains it.
+    redraw_bound_controls(kColorSetListControl, true);
+  }
+  set_cursor_by_id(0, 0);
+  return true;
+}
+
+bool CColorSetBuddy::Click(TbxCGrafPort*, const ShortRect& area, const ShortPoint* point, uint32_t, uint16_t modifiers) {
+  if (!point) return true;
+  return color_set_palette_click(area, *point, modifiers);
+}
+
+void CColorSetBuddy::Draw(TbxCGrafPort* port, const ShortRect& area) {
+  const CurrentColorSet& set = current_color_set_state();
+  const ColorSetLayout layout = color_set_layout(area);
+  if (port) tbx_set_current_port(port);
+  for (int32_t r = 0; r <= layout.visible_rows; ++r)
+    for (int32_t c = 0; c < layout.columns; ++c) {
+      const int32_t index = layout.columns * (set.first_visible_row + r) + c;
+      if (index >= set.count) break;
+      ShortRect cell = layout.CellRect(r, c);
+      ShortRect shown{};
+      if (!tbx_intersect_rect(&cell, &area, &shown)) continue;
+      draw_swatch(port, index, shown, layout);
+    }
+  fore(0x000000);
+  tbx_frame_rect(&area);
+}
+
+bool CColorSetBuddy::GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) {
+  if (!point || !text) return false;
+  const int32_t index = color_set_layout(area).IndexAt(*point);
+  if (index < 0 || index >= current_color_set_state().count) return false;
+  const std::string name = color_set_swatch_name(index);
+  text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
+  std::memcpy(text + 1, name.data(), text[0]);
+  return true;
+}

@@ -1,0 +1,88 @@
+#include "color/sets/posterize_color_set.h"
+
+#include "app/dialogs/alerts.h"
+#include "color/color_commands.h"
+#include "color/sets/color_set_editing.h"
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "effects/fill_command.h"
+#include "PicDB/picture_database.h"
+#include "paint/paint_target.h"
+#include "scripts/session_script.h"
+#include "selection/fills/fill_kernels.h"
+#include "selection/seed_fill.h"
+
+namespace {
+
+constexpr int16_t kEmptyColorSetMessage = 457;
+
+}  // namespace
+
+uint32_t nearest_swatch_colour(uint32_t colour) {
+  const int32_t count = current_color_set_state().count;
+  uint32_t best = colour;
+  int64_t best_distance = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    ColorSetSwatch s;
+    if (!read_color_set_swatch(i, &s)) continue;
+    int64_t d = 0;
+    for (int shift : {16, 8, 0}) {
+      const int64_t delta = static_cast<int64_t>(s.colour >> shift & 0xFF) - static_cast<int64_t>(colour >> shift & 0xFF);
+      d += delta * delta;
+    }
+    if (best_distance < 0 || d < best_distance) {
+      best = s.colour & 0x00FFFFFFu;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+uint32_t PosterizeCache::Nearest(uint32_t colour) {
+  for (int32_t i = 0; i < filled_; ++i)
+    if (entries_[i].source == colour) {
+      ++entries_[i].uses;
+      return entries_[i].result;
+    }
+  const uint32_t result = nearest_swatch_colour(colour);
+  int32_t slot = filled_;
+  if (filled_ < 4) {
+    ++filled_;
+  } else {
+    slot = 0;
+    for (int32_t i = 1; i < 4; ++i)
+      if (entries_[i].uses < entries_[slot].uses) slot = i;
+  }
+  entries_[slot] = Entry{colour, result, 1};
+  return result;
+}
+
+void posterize_using_color_set() {
+  const CurrentColorSet& set = current_color_set_state();
+  canvas* c = current_canvas;
+  if (!set.block || !c) return;
+  if (set.count == 0) {
+    error_alert(kEmptyColorSetMessage);
+    return;
+  }
+  PreserveTransparencyKept preserve;
+  if (!choose_fill_target(c)) return;
+  // Only the colour changes: the selection mask or the layer's transparency in the top byte stays.
+  layer_preserve_transparency = 1;
+  picture* target = fill_state().target;
+  PosterizeCache cache;
+  const FillSourceRow source = [&](int16_t y, int16_t left, int16_t count, uint32_t* out) {
+    target->plane_database(plane_colour)->pb_get(y, left, count, out);
+    for (int16_t i = 0; i < count; ++i) out[i] = cache.Nearest(out[i] & 0x00FFFFFFu);
+  };
+  const bool done = fill_rect_masked(fill_state().area, source, false, 1.0, kPosterizeColorSetOpcode);
+  end_undo_checkpoint();
+  if (!done) return;
+  update_canvas_area(c, c->operation_rect);
+  set_document_changed(c->document_changed, true);
+  record_opcode(kPosterizeColorSetOpcode);
+  update_menu_state();
+}

@@ -1,0 +1,147 @@
+// The current colour set's edits: the grid that grows with the swatches, duplicates refused, the
+// lock, removing the selected swatch, the sort orders and the nearest swatch.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "color/color_commands.h"
+#include "color/current_colours.h"
+#include "color/sets/color_set_editing.h"
+#include "program_alerts.h"
+
+namespace {
+
+class ColorSetEditing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    color_commands_state().color_set_locked = 0;
+    new_empty_color_set();
+    ASSERT_EQ(color_set_color_count(), 0);
+  }
+  void TearDown() override { color_commands_state().color_set_locked = 0; }
+  static std::vector<uint32_t> colours() {
+    std::vector<uint32_t> out;
+    for (int32_t i = 0; i < color_set_color_count(); ++i) {
+      ColorSetSwatch s;
+      if (read_color_set_swatch(i, &s)) out.push_back(s.colour);
+    }
+    return out;
+  }
+  CurrentColorSet& set = current_color_set_state();
+};
+
+TEST_F(ColorSetEditing, ANewSetGrowsAlongItsRowAndAFullGridGainsARow) {
+  EXPECT_EQ(set.rows, 1);
+  EXPECT_EQ(set.columns, 1);
+  for (uint32_t c : {0x010101u, 0x020202u, 0x030303u}) add_color_to_color_set(c);
+  EXPECT_EQ(set.rows, 1);
+  EXPECT_EQ(set.columns, 3);
+  set.rows = set.columns = 4;
+  fit_color_set_grid(16);
+  EXPECT_EQ(set.rows, 4);
+  fit_color_set_grid(17);
+  EXPECT_EQ(set.rows, 5);
+  EXPECT_TRUE(set.modified);
+}
+
+TEST_F(ColorSetEditing, AddedSwatchesKeepTheirNamesAndADuplicateIsRefused) {
+  const unsigned char red[] = "\x03Red";
+  add_named_color_to_color_set(0xFF0000, red);
+  add_color_to_color_set(0x00FF00);
+  add_color_to_color_set(0xAA00FF00);  // the same colour in its low 24 bits
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
+  EXPECT_EQ(color_set_swatch_name(0), "Red");
+  EXPECT_EQ(color_set_swatch_name(1), "");
+  ColorSetSwatch s;
+  ASSERT_TRUE(read_color_set_swatch(1, &s));
+  EXPECT_EQ(s.alternate, 0xFFFFFFFFu);
+  std::string name;
+  EXPECT_TRUE(nearest_color_set_name(0xFF0000, &name));
+  EXPECT_EQ(name, "Red");
+}
+
+TEST_F(ColorSetEditing, ALockedSetRefusesEditsWithAlert287) {
+  add_color_to_color_set(0x101010);
+  toggle_color_set_lock();
+  testkit::ProgramAlerts alerts;
+  alerts.answer({1});
+  add_color_to_color_set(0x202020);
+  EXPECT_EQ(colours().size(), 1u);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kColorSetLockedAlert});
+}
+
+TEST_F(ColorSetEditing, RemovingTheOnlySwatchLeavesAnEmptySetAndNoSelection) {
+  const unsigned char name[] = "\x04Only";
+  add_named_color_to_color_set(0x123456, name);
+  set.selected = 0;
+  testkit::ProgramAlerts alerts;
+  alerts.answer({1});
+  delete_selected_swatch();
+  EXPECT_EQ(color_set_color_count(), 0);
+  EXPECT_EQ(set.selected, -1);
+  std::string found;
+  EXPECT_FALSE(nearest_color_set_name(0x123456, &found));
+}
+
+TEST_F(ColorSetEditing, SortingBySaturationPutsTheGreysFirst) {
+  for (uint32_t c : {0xFF0000u, 0x808080u, 0x00FF00u, 0x202020u}) add_color_to_color_set(c);
+  sort_color_set(3);
+  const std::vector<uint32_t> sorted = colours();
+  EXPECT_EQ(sorted[0], 0x202020u);
+  EXPECT_EQ(sorted[1], 0x808080u);
+  EXPECT_EQ(color_commands_state().sort_order, 3);
+}
+
+TEST_F(ColorSetEditing, PickingASwatchMakesItTheCurrentColourAndStoringOverwritesIt) {
+  add_color_to_color_set(0x336699);
+  current_colours().current = 0x102030;
+  store_current_color_in_swatch(0);
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0x102030}));
+}
+
+}  // namespace
+
+#include "color/sets/color_set_scripts.h"
+#include "recorded_session.h"
+#include "scripts/builtin_script_commands.h"
+
+namespace {
+
+TEST_F(ColorSetEditing, TheStepsKeepRowsColumnsAndSquaresInTheirRanges) {
+  add_color_to_color_set(0x010203);
+  set.rows = 700;
+  double_color_set_rows();
+  EXPECT_EQ(set.rows, 1024);
+  increment_color_set_rows_by_one();
+  EXPECT_EQ(set.rows, 1024);
+  color_commands_state().swatch_width = 1;
+  halve_color_square_width();
+  EXPECT_EQ(color_commands_state().swatch_width, 1);
+  color_commands_state().swatch_height = 200;
+  double_color_square_height();
+  EXPECT_EQ(color_commands_state().swatch_height, 256);
+  // Hiding the grid keeps its spacing aside; showing it again brings it back.
+  set.spacing = 1;
+  set_display_color_set_grid(false);
+  EXPECT_EQ(set.spacing, 0);
+  set_display_color_set_grid(true);
+  EXPECT_EQ(set.spacing, 1);
+}
+
+TEST_F(ColorSetEditing, TheScriptCommandsCompilePrintAndPlay) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_text("new_color_set\nadd_color\ncolor_set_square_store index 300\nopen_color_set \"x.txt\"\n",
+                                  &script));
+  std::string text;
+  ASSERT_TRUE(print_session(&script, &text));
+  EXPECT_EQ(text, "new_color_set\nadd_color\ncolor_set_square_store index 255\nopen_color_set \"x.txt\"\n");
+  current_colours().current = 0x445566;
+  RecordedSession recording;
+  recording.start();
+  add_current_color_to_color_set();
+  store_current_color_in_swatch(0);
+  EXPECT_EQ(recording.text(), "add_color\ncolor_set_square_store index 0\n");
+}
+
+}  // namespace

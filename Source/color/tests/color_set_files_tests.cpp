@@ -1,0 +1,119 @@
+// The colour-set text file: what a file gives when opened or appended, what the writer writes,
+// and the lines that stop a read.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "color/color_commands.h"
+#include "color/sets/color_set_editing.h"
+#include "color/sets/color_set_files.h"
+#include "program_alerts.h"
+
+namespace {
+
+class ColorSetFiles : public ::testing::Test {
+ protected:
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("color_set_files_" + std::to_string(::getpid()));
+  void SetUp() override {
+    std::filesystem::create_directories(folder);
+    color_commands_state().color_set_locked = 0;
+    new_empty_color_set();
+    current_color_set_state().modified = false;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string write(const char* name, const std::string& text) const {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static uint32_t colour(int32_t i) {
+    ColorSetSwatch s;
+    return read_color_set_swatch(i, &s) ? s.colour : 0xFFFFFFFFu;
+  }
+  CurrentColorSet& set = current_color_set_state();
+};
+
+TEST_F(ColorSetFiles, OpeningReadsSettingsAndSwatchesInAnyCase) {
+  const std::string path = write("a.txt",
+                                 "rows 2\r\nCOLS 3\nWIDTH 20\nHEIGHT 22\n\nTEXTHEIGHT 0\nSPACING 1\n"
+                                 "R: 255, G:000, B:000 HV:0.50, SV:0.00, VV:0.25 Red\n"
+                                 "r:10,g:20,b:30\n"
+                                 "R:1,G:2,B:3 AR: 4, AG:5, AB:6 HVx\n");
+  ASSERT_TRUE(open_color_set_file(path));
+  ASSERT_EQ(set.count, 3);
+  EXPECT_EQ(set.rows, 2);
+  EXPECT_EQ(set.columns, 3);
+  EXPECT_EQ(color_commands_state().swatch_width, 20);
+  EXPECT_EQ(color_commands_state().swatch_height, 22);
+  EXPECT_FALSE(set.modified);
+  EXPECT_EQ(colour(0), 0xFF0000u);
+  EXPECT_EQ(color_set_swatch_name(0), "Red");
+  ColorSetSwatch red, third;
+  read_color_set_swatch(0, &red);
+  read_color_set_swatch(2, &third);
+  EXPECT_EQ(red.hue_variability, 0x8000);
+  EXPECT_EQ(red.value_variability, 0x4000);
+  EXPECT_EQ(red.alternate, red.colour);
+  EXPECT_EQ(colour(1), 0x0A141Eu);
+  EXPECT_EQ(color_set_swatch_name(1), "");
+  EXPECT_EQ(third.alternate, 0x040506u);
+  EXPECT_EQ(color_set_swatch_name(2), "HVx");
+  EXPECT_EQ(third.saved_position, 2);
+}
+
+TEST_F(ColorSetFiles, AFileWithoutSwatchesGivesAnEmptySetAndDefaultsFillTheRest) {
+  ASSERT_TRUE(open_color_set_file(write("b.txt", "MODIFIED 1\n")));
+  EXPECT_EQ(set.count, 0);
+  EXPECT_EQ(set.rows, 10);
+  EXPECT_EQ(color_commands_state().swatch_width, 36);
+  EXPECT_TRUE(set.modified);
+}
+
+TEST_F(ColorSetFiles, AMalformedLineStopsTheReadWithItsNumber) {
+  testkit::ProgramAlerts alerts({1, 1});
+  EXPECT_FALSE(open_color_set_file(write("c.txt", "ROWS 1\nR:1,G:2,B:3 HV:0.1, SV:0.2, VV:\n")));
+  EXPECT_FALSE(open_color_set_file((folder / "missing.txt").string()));
+  const std::vector<std::string> texts = alerts.message_texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Line 2"), std::string::npos);
+  EXPECT_NE(texts[1].find("missing.txt"), std::string::npos);
+}
+
+TEST_F(ColorSetFiles, AWrittenSetReadsBackAndUsesAFullStop) {
+  const unsigned char name[] = "\x03Red";
+  add_named_color_to_color_set(0xFF0000, name);
+  add_color_to_color_set(0x010203);
+  const std::string path = (folder / "w.txt").string();
+  ASSERT_TRUE(write_color_set_to_path(path));
+  std::ifstream in(path);
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "ROWS 1");
+  EXPECT_EQ(lines[5], "MODIFIED 1");
+  EXPECT_EQ(lines[7], "R: 255, G:000, B:000 HV:0.00, SV:0.00, VV:0.00 Red");
+  new_empty_color_set();
+  set.modified = false;  // no save in place of the emptied set
+  ASSERT_TRUE(open_color_set_file(path));
+  EXPECT_EQ(set.count, 2);
+  EXPECT_EQ(colour(1), 0x010203u);
+}
+
+TEST_F(ColorSetFiles, AppendingAddsSwatchesAndSkipsLinesThatBeginWithoutALetter) {
+  add_color_to_color_set(0x111111);
+  ASSERT_TRUE(append_color_set_file(write("d.txt", "ROWS 4\n   \n# note\nR:9,G:9,B:9 Nine\n")));
+  ASSERT_EQ(set.count, 2);
+  EXPECT_EQ(colour(1), 0x090909u);
+  EXPECT_EQ(color_set_swatch_name(1), "Nine");
+  ColorSetSwatch appended;
+  read_color_set_swatch(1, &appended);
+  EXPECT_EQ(appended.alternate, 0u);
+  EXPECT_TRUE(set.modified);
+}
+
+}  // namespace

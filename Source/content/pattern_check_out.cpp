@@ -1,0 +1,96 @@
+#include "content/pattern_check_out.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/menu_state.h"
+#include "content/library_folders.h"
+#include "content/library_item_cells.h"
+#include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
+#include "kernel_paths.h"
+#include "tbx_file.h"
+#include "Framework/CStringSubstitution.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+constexpr uint32_t kEmptyPaper = 0xFF000000;
+
+// The document resampled at the scale, with the pattern's tiling and its offsets scaled; the
+// document itself when the scaled one cannot be made.
+canvas* scaled_document(canvas* document, int32_t scale) {
+  const auto height = static_cast<int16_t>(std::clamp<int32_t>(scale_16_16(document->height, scale), 1, 8191));
+  const auto width = static_cast<int16_t>(std::clamp<int32_t>(scale_16_16(document->width, scale), 1, 8191));
+  canvas* scaled = create_canvas(height, width, document->folder_path() + document->name, kEmptyPaper, false);
+  if (!scaled) return document;
+  resample_picture_into(document, scaled);
+  scaled->wrap_around = document->wrap_around;
+  scaled->wrap_values[0] = document->wrap_values[0];
+  for (int i = 1; i < 4; ++i) scaled->wrap_values[i] = static_cast<int16_t>(scale_16_16(document->wrap_values[i], scale));
+  release_cruiser(document);
+  return scaled;
+}
+
+}  // namespace
+
+void check_out_pattern() {
+  CurrentPatternState& s = current_pattern_state();
+  PortfolioFolder& folder = library_folder_item(LibraryFolderKind::patterns);
+  if (s.reference.block == -1 && !find_library_item(folder.GetFirstLibrary(), s.name, &s.reference))
+    find_library_item(folder.GetSecondLibrary(), s.name, &s.reference);
+  ItemLibraryFile* library = folder.GetCurrentLibrary();
+  cruiser* item = s.reference.block >= 0 && library ? read_library_item(library, s.reference, true, 1, false, nullptr) : nullptr;
+  auto* document = dynamic_cast<canvas*>(item);
+  if (!document) {
+    release_cruiser(item);
+    update_menu_state();
+    return;
+  }
+  // The document lies where its library does, under the pattern's name.
+  char folder_path[1024] = {};
+  if (tbx_folder_path(library->folder_id, library->volume, folder_path, sizeof folder_path) == kTbxNoErr) {
+    std::string folder_text = plat::path_from_ansi(folder_path);
+    if (!folder_text.empty() && folder_text.back() != '/') folder_text += '/';
+    document->set_folder_path(folder_text);
+  }
+  if (s.scale != 0x10000) document = scaled_document(document, s.scale);
+  unsigned char shown[256] = {};
+  if (!CStringSubstitution::Instance()->Substitute(s.name, shown)) std::copy(s.name, s.name + s.name[0] + 1, shown);
+  document->set_file_name_from_pstring(shown);
+  document->name.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  use_pattern_as_clone_source(document);
+  if (!open_document_window(document, false, std::string())) {
+    release_cruiser(document);
+    update_menu_state();
+    return;
+  }
+  const ScriptRecordHeader header{kCheckOutPatternOpcode, 0, kRecordHeaderBytes};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  update_menu_state();
+}
+
+bool check_out_pattern_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor || !script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader header{kCheckOutPatternOpcode, 0, kRecordHeaderBytes};
+      put_or_record(cursor->session ? cursor->session : session, &header, kRecordHeaderBytes, kScriptHeader);
+      return true;
+    }
+    case kScriptPrint:
+      script_print_line("check_out_pattern\n");
+      return true;
+    case kScriptPlay:
+      check_out_pattern();
+      return true;
+    default:
+      return true;
+  }
+}

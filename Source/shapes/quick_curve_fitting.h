@@ -1,0 +1,27 @@
+// Freehand samples made into a shape of cubic Bezier segments: a tangent at every sample, spans
+// cut at inflections and at horizontal or vertical extremes, one cubic fitted to each span
+// (halved while it turns too much or its handles would overshoot), straight segments to the
+// samples marked as corners.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class canvas;
+class shape;
+
+struct QuickCurveSample {
+  double x = 0;  // document pixels
+  double y = 0;
+  double pressure = 0;
+  double weight = 0;  // the distance to the next sample; the fit makes it the straightness
+  double turn = 0;    // sine of the turn from this sample's tangent to the next one's
+  double in_dir[2] = {0, 0};
+  double out_dir[2] = {0, 0};
+  uint8_t corner = 0;  // a straight segment arrives here
+};
+
+// The fitted shape, painted and styled from the defaults, on top of the canvas's stack; null
+// when it cannot be made. The samples (count n; one more record is used for a closed curve) get
+// their weights, turns and directions.
+shape* fit_quick_curve(canvas* c, std::vector<QuickCurveSample>& samples, int32_t n, bool closed);

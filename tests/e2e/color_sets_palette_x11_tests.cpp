@@ -1,0 +1,99 @@
+// The Color Sets palette on the X11 backend, on an X server of the test's own: Window > Show
+// Swatches shows the current colour set's swatches in the palette window as a grid; the server's
+// own pointer clicks a swatch, which becomes the current colour and gains the selection frame. The
+// screen read back (written as a PNG file for people to look at, BRISAL_SCREENSHOT_DIR or the
+// test's scratch folder) shows the grid.
+#include <cstdint>
+
+#include "color/color_commands.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/sets/color_set_editing.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "commands/control_binding.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::count_colour;
+using e2e::x_screen;
+
+class ColorSetsPaletteX11 : public ProgramRun {};
+
+TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  RECT window{};
+  POINT third{};
+  plat::test::RgbImage picture;
+  uint32_t taken = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        edit_current_colour();
+        new_empty_color_set();
+        for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuWindow|ShowHide_Swatches", &invocation);
+        return;
+      }
+      case 2: {
+        palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);
+        if (!area || !area->palette || !area->palette->window) break;
+        ShortRect content{};
+        tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
+        window = RECT{content.left, content.top, content.right, content.bottom};
+        // The third square of the first row (squares 32 pixels wide).
+        third = POINT{content.left + area->bounds.left + 1 + 2 * 32 + 16, content.top + area->bounds.top + 1 + 16};
+        e2e::x_click(probe, third.x, third.y, 0, 10);
+        XFlush(probe);
+        return;
+      }
+      case 3:
+      case 4:
+        return;
+      case 5:
+        taken = current_colours().current;
+        picture = x_screen(probe, window);
+        break;
+      default:
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_FALSE(picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_sets_palette_x11.png", picture));
+  EXPECT_EQ(taken, 0x2020C0u);
+  // Each swatch shows as a square of its colour (less its white grid lines).
+  EXPECT_GT(count_colour(picture, 0xC02020), 600);
+  EXPECT_GT(count_colour(picture, 0xE0C020), 600);
+}
+
+}  // namespace

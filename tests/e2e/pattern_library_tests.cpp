@@ -1,0 +1,108 @@
+// The pattern and nozzle libraries in a running program: it starts with the shipped libraries,
+// the first pattern current as the clone source and the first nozzle loaded for the image hose;
+// Window > Show Patterns shows the Patterns palette, whose cell opens the pattern selector, and a
+// pattern chosen there tiles in the palette's preview as it paints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_rows.h"
+#include "content/current_nozzle.h"
+#include "content/nozzle_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_palette.h"
+#include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/picture.h"
+#include "paint/stroke_loop.h"
+#include "palettes/palette_commands.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+std::string text_of(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
+
+TEST_F(ProgramRun, ItStartsWithTheShippedPatternsAndNozzlesInUse) {
+  std::vector<std::string> patterns, nozzles;
+  std::string pattern, nozzle;
+  bool pattern_is_clone_source = false, nozzle_loaded = false;
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        for (int32_t i = 0; i < pattern_selector()->cell_count; ++i)
+          patterns.push_back(text_of(pattern_selector()->GetCellName(i)));
+        for (int32_t i = 0; i < nozzle_selector()->cell_count; ++i)
+          nozzles.push_back(text_of(nozzle_selector()->GetCellName(i)));
+        pattern = text_of(current_pattern_name());
+        nozzle = text_of(current_nozzle_name());
+        pattern_is_clone_source = clone_source && clone_source == current_pattern_picture();
+        nozzle_loaded = nozzle_params.nozzle && nozzle_params.nozzle == current_nozzle_picture();
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(patterns, (std::vector<std::string>{"Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(nozzles, (std::vector<std::string>{"Confetti", "Leaves"}));
+  EXPECT_EQ(pattern, "Bricks");
+  EXPECT_EQ(nozzle, "Confetti");
+  EXPECT_TRUE(pattern_is_clone_source);
+  EXPECT_TRUE(nozzle_loaded);
+}
+
+TEST_F(ProgramRun, ThePatternsPaletteShowsThePatternChosenTiledAsItPaints) {
+  bool shown = false;
+  std::string chosen;
+  std::vector<uint32_t> preview(32 * 64), expected(32 * 64);
+  run_until_up([&](HWND) {
+    testkit::run_command_row("MenuWindow|ShowHide_Patterns");
+    shown = palette_is_visible(palette_at_index(kPatternsPalette));
+    CPatternSelector* selector = pattern_selector();
+    selector->SetSelection(2);
+    selector->ApplySelection();
+    chosen = text_of(current_pattern_name());
+    pattern_origin() = PatternOrigin{};
+    draw_current_pattern(preview.data(), 32, 64);
+    // Dots: 32 by 32, each column of tiles dropped by half a tile.
+    picture* dots = current_pattern_picture();
+    IPictureDatabase* db = dots->plane_database(plane_colour);
+    for (int16_t y = 0; y < 32; ++y) {
+      db->pb_get(y, 0, 32, &expected[static_cast<size_t>(y) * 64]);
+      db->pb_get(static_cast<int16_t>((y + 16) % 32), 0, 32, &expected[static_cast<size_t>(y) * 64 + 32]);
+    }
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen, "Dots");
+  EXPECT_EQ(preview, expected);
+}
+
+// Patterns palette > Check Out Pattern opens the current pattern as a document of its own, which
+// then is the clone source the cloning brushes read.
+TEST_F(ProgramRun, CheckOutPatternOpensThePatternAsTheCloneSource) {
+  int16_t height = 0, width = 0, tiling = 0;
+  std::string name;
+  bool clone_is_document = false;
+  run_until_up([&](HWND) {
+    choose_pattern_cell(1);  // Checks
+    testkit::run_command_row("MenuPatternPal|Check_Out_Pattern");
+    if (canvas* document = current_canvas) {
+      height = document->height;
+      width = document->width;
+      tiling = document->wrap_values[0];
+      name = document->name;
+      clone_is_document = clone_source == document;
+    }
+    close_all_documents(false);
+  });
+  EXPECT_EQ(height, 64);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(tiling, 1);
+  EXPECT_EQ(name, "Checks");
+  EXPECT_TRUE(clone_is_document);
+}
+
+}  // namespace
