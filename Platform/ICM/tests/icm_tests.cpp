@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,7 +85,7 @@ TEST(IcmProfiles, WhatDoesNotOpen) {
 }
 
 TEST(IcmProfiles, FileOpenKeepsItsOwnCopy) {
-  const std::string path = testing::TempDir() + "icm_file.icc";
+  const std::string path = testing::TempDir() + std::to_string(getpid()) + "_icm_file.icc";
   icmtest::write_file(path, icmtest::cmyk_printer_profile(L"Press"));
   HPROFILE p = open_path(std::wstring(path.begin(), path.end()));
   ASSERT_NE(p, nullptr);
@@ -214,7 +216,7 @@ TEST(IcmPlaces, ColourDirectoryAndDisplayProfile) {
   EXPECT_EQ(std::wstring(buffer.data()), L"/some/colour/dir");
 
   // The layer's own directory, with the sRGB profile that displays report in it.
-  const std::string config = testing::TempDir() + "icm_config";
+  const std::string config = testing::TempDir() + std::to_string(getpid()) + "_icm_config";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   plat::icm::icm_places() = plat::icm::IcmPlaces{};
   wchar_t folder[512] = {};

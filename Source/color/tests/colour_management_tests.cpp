@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,9 @@ class FolderManager : public CMSManager {
 class ProfileFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::TempDir() + "cm_folder_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The process number keeps runs of other build folders, which may run at the same time, apart.
+    folder = testing::TempDir() + "cm_folder_" + std::to_string(getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder);
     fs::create_directories(folder + "/sub");
   }
@@ -508,7 +512,7 @@ namespace {
 TEST(ColourSettings, TheProgramsProfileFolderIsFoundAmongItsResources) {
   testkit::ProgramAlerts resources;  // the main resource file, whose string list names the folder
   ASSERT_TRUE(resources.open());
-  const std::string root = testing::TempDir() + "cm_program";
+  const std::string root = testing::TempDir() + std::to_string(getpid()) + "_cm_program";
   fs::remove_all(root);
   set_program_folder(TQZStringUTF8(root + "/"));
   EXPECT_EQ(cm_profile_content_folder_path(), L"");

@@ -3,6 +3,8 @@
 // redo, the script command, and the dialog answered with typed keys and clicks.
 #include <gtest/gtest.h>
 
+#include "document_window_test.h"
+
 #include <string>
 #include <vector>
 
@@ -40,43 +42,16 @@ namespace {
 
 constexpr uint32_t kPaper = 0x00FFFFFF;
 
-class CanvasSize : public ::testing::Test {
+class CanvasSize : public effectstest::DocumentWindowTest {
  protected:
+  CanvasSize() : DocumentWindowTest(100, 100, kPaper) {}
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("canvas_size", 0, 50));
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-    ASSERT_NE(resources_, kNoResourceFile);
-    install_undo_pool();
-    set_undo_levels(8);
-    c = create_canvas(100, 100, "/tmp/size.rif", kPaper, false);
-    ASSERT_NE(c, nullptr);
-    c->paper_colour = kPaper;
-    ASSERT_TRUE(open_document_window(c, false, ""));
+    DocumentWindowTest::SetUp();
     // Column x of row 0 holds the value x, so the copies show where every pixel went.
     for (int16_t x = 0; x < 100; ++x) put(c, x, 0, static_cast<uint32_t>(x));
-    recording_.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording_);
   }
-  void TearDown() override {
-    detach_recording_session(&recording_);
-    close_all_documents(false);
-    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
-    main_menus_disabled() = false;
-    tiles_.stop();
-  }
-  static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
   static void put(picture* p, int16_t x, int16_t y, uint32_t value) { p->plane_database(plane_colour)->pb_put(y, x, 1, &value); }
-  layer* add_layer(int16_t h, int16_t v, int16_t size) {
-    layer* l = create_layer(size, size, kEmptyLayerPixel);
-    EXPECT_NE(l, nullptr);
-    l->origin_h = h;
-    l->origin_v = v;
-    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + size), static_cast<int16_t>(h + size)};
-    c->append_child(l);
-    return l;
-  }
+  layer* add_square_layer(int16_t h, int16_t v, int16_t size) { return add_layer(h, v, size, size, kEmptyLayerPixel); }
   std::string recorded_text() {
     std::string text;
     ScriptSession read = recording_;
@@ -95,15 +70,10 @@ class CanvasSize : public ::testing::Test {
     return text;
   }
 
-  plat::test::Desktop desktop_;
-  canvas* c = nullptr;
-  ScriptSession recording_;
-  riptest::TileEngineRun tiles_;
-  int16_t resources_ = kNoResourceFile;
 };
 
 TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
-  layer* l = add_layer(20, 30, 10);
+  layer* l = add_square_layer(20, 30, 10);
   c->selection_present = 1;
   c->selection_kind_switch = 1;
   c->selection_state.marquee = ShortRect{5, 5, 15, 15};
@@ -134,8 +104,8 @@ TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemo
   change_canvas_size(true, -60, 0, -60, 0);
   EXPECT_EQ(c->height, 100);
   EXPECT_TRUE(recording_.bytes.empty());
-  layer* outside = add_layer(80, 80, 10);
-  add_layer(10, 10, 10);
+  layer* outside = add_square_layer(80, 80, 10);
+  add_square_layer(10, 10, 10);
   change_canvas_size(true, 0, 0, -40, -40);
   EXPECT_EQ(c->height, 60);
   EXPECT_EQ(c->width, 60);
@@ -174,7 +144,7 @@ TEST_F(CanvasSize, MaskChannelsFollowTheCanvas) {
 }
 
 TEST_F(CanvasSize, ALayerGrowsAroundItsPixelsAndKeepsOneRowWhenCut) {
-  layer* l = add_layer(40, 40, 50);
+  layer* l = add_square_layer(40, 40, 50);
   put(l, 0, 0, 0x00123456);
   c->current_layer = l;
   change_canvas_size(true, 10, 10, 10, 10);
