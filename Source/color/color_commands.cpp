@@ -18,6 +18,7 @@
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_files.h"
 #include "color/sets/color_set_scripts.h"
+#include "color/sets/color_sets_from_pictures.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "scripts/session_script.h"
@@ -36,6 +37,12 @@ uint8_t color_set_edits_blocked() { return color_commands_state().color_set_edit
 WindowHandlerRecord* color_set_palette_window() { return nullptr; }
 
 namespace {
+
+// A palette buffer of its own for each command.
+void make_color_set_from_picture(int16_t source) {
+  uint32_t palette[256];
+  if (compute_picture_palette(source, palette)) color_set_from_palette(palette);
+}
 
 enum class SetValue { kRows, kColumns, kHeight, kWidth };
 enum class Step { kHalve, kDecrement, kDouble, kIncrement };
@@ -218,19 +225,13 @@ void find_swatch() {
   report_feature_unavailable("Find Swatch");
 }
 
-void new_color_set_from_image() {
-  report_feature_unavailable("New Color Set from Image");
-}
+void new_color_set_from_image() { make_color_set_from_picture(kWholeImagePalette); }
 
-void new_color_set_from_layer() {
-  report_feature_unavailable("New Color Set from Layer");
-}
+void new_color_set_from_layer() { make_color_set_from_picture(kCurrentLayerPalette); }
 
 void new_color_set_from_mixer() { new_color_set_from_mixer_pad(); }
 
-void new_color_set_from_selection() {
-  report_feature_unavailable("New Color Set from Selection");
-}
+void new_color_set_from_selection() { make_color_set_from_picture(kSelectionPalette); }
 
 
 void open_color_set() {

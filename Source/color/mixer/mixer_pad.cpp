@@ -11,6 +11,7 @@
 #include "color/mixer/mixer_files.h"
 #include "color/mixer/mixer_swatches.h"
 #include "color/sets/color_set.h"
+#include "color/sets/color_sets_from_pictures.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "files/formats/color_quantize.h"

@@ -91,14 +91,3 @@ bool nearest_color_set_name(uint32_t color, std::string* name) {
     name->assign(reinterpret_cast<const char*>(bytes + offset), strnlen(reinterpret_cast<const char*>(bytes + offset), size - offset));
   return best_distance == 0;
 }
-
-void color_set_from_palette(const uint32_t* palette) {
-  if (!palette) return;
-  std::vector<NamedColor> colors;
-  for (int32_t i = 0; i < 256; ++i) {
-    const uint32_t c = palette[i] & 0x00FFFFFFu;
-    if (std::none_of(colors.begin(), colors.end(), [c](const NamedColor& n) { return n.color == c; }))
-      colors.push_back(NamedColor{std::string(), c});
-  }
-  if (TbxHandle block = make_color_set_block(colors)) use_color_set(block, static_cast<int16_t>(colors.size()));
-}

@@ -49,6 +49,3 @@ void use_color_set(TbxHandle block, int16_t count);
 // the squared differences of red, green and blue, the first of equal ones. True when it is the
 // colour itself; false with an empty name when the set is empty.
 bool nearest_color_set_name(uint32_t color, std::string* name);
-
-// A 256-entry palette (0x00RRGGBB) becomes the current set: its distinct colours, in order.
-void color_set_from_palette(const uint32_t* palette);

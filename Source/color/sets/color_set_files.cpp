@@ -217,6 +217,18 @@ void apply_settings(const FileSettings& s) {
   d.color_set_names_shown = set.text_height > 5 ? 1 : 0;
 }
 
+// The lines of the given file, or of the one the open dialog chooses; false when cancelled or
+// when the file cannot be opened (error alert 605).
+bool lines_of_chosen_file(const std::string& given, std::string* path, std::vector<std::string>* lines) {
+  *path = given.empty() ? choose_file(227) : given;
+  if (path->empty()) return false;
+  bool opened = false;
+  *lines = file_lines(*path, &opened);
+  if (opened) return true;
+  report(kColorSetOpenAlert, *path);
+  return false;
+}
+
 bool grid_too_large(const std::string& path) {
   const CurrentColorSet& set = current_color_set_state();
   if (2u * static_cast<uint32_t>(set.rows) * static_cast<uint32_t>(set.columns) <= 32000u) return false;
@@ -244,14 +256,9 @@ std::string current_color_set_path() {
 bool open_color_set_file(const std::string& given) {
   CurrentColorSet& set = current_color_set_state();
   if (script_playback_flag == 0 && set.modified && !save_color_set_file(true)) return false;
-  const std::string path = given.empty() ? choose_file(227) : given;
-  if (path.empty()) return false;
-  bool opened = false;
-  const std::vector<std::string> lines = file_lines(path, &opened);
-  if (!opened) {
-    report(kColorSetOpenAlert, path);
-    return false;
-  }
+  std::string path;
+  std::vector<std::string> lines;
+  if (!lines_of_chosen_file(given, &path, &lines)) return false;
   set.modified = false;
   FileSettings settings;
   std::vector<SwatchLine> swatches;
@@ -307,14 +314,9 @@ bool append_color_set_file(const std::string& given) {
   CurrentColorSet& set = current_color_set_state();
   if (color_set_is_locked() && script_playback_flag == 0) return false;
   if (!set.block) new_empty_color_set();
-  const std::string path = given.empty() ? choose_file(227) : given;
-  if (path.empty()) return false;
-  bool opened = false;
-  const std::vector<std::string> lines = file_lines(path, &opened);
-  if (!opened) {
-    report(kColorSetOpenAlert, path);
-    return false;
-  }
+  std::string path;
+  std::vector<std::string> lines;
+  if (!lines_of_chosen_file(given, &path, &lines)) return false;
   FileSettings ignored;
   bool ok = true;
   for (size_t i = 0; i < lines.size() && ok; ++i) {

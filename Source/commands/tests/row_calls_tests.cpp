@@ -1104,9 +1104,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
-      {"MenuColorSetPal|New_Color_Set_Image", "New Color Set from Image", false},
-      {"MenuColorSetPal|New_Color_Set_Layer", "New Color Set from Layer", false},
-      {"MenuColorSetPal|New_Color_Set_Sel", "New Color Set from Selection", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -2484,6 +2481,7 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
 
   // An empty pad makes a set of the background (and the black of the palette's unfilled entries).
   set_mixer_view(1.0f, 0.5f, 0.5f, 0xFF204060u, false);
+  current_color_set_state().modified = false;  // no save in place of the set it replaces
   run(*row_named("MenuMixerPal|New_Color_Set_Mixer_Pad"), true);
   ASSERT_EQ(color_set_color_count(), 2);
   uint32_t words[kColorSetEntryBytes / 4];
@@ -2512,6 +2510,32 @@ TEST_F(PixelRowCalls, PosterizeUsingColorSetTakesTheNearestSwatchAndUndoes) {
   EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 50) & 0xFFFFFF, 0xFFFFFFu);
   run(*row_named("MenuEdit|Undo"), true);
   EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(10, 5) & 0xFFFFFF, 0x303030u);
+}
+
+}  // namespace
+
+namespace {
+
+// A colour set made from the image holds its colours (and the black of the palette's unfilled
+// entries), eight-pixel squares in one row.
+TEST_F(PixelRowCalls, NewColorSetFromImageTakesTheImagesColours) {
+  const std::vector<uint32_t> left(48, 0x00C01020u);
+  for (int16_t y = 0; y < 64; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 48, left.data());
+  current_color_set_state().modified = false;
+  run(*row_named("MenuColorSetPal|New_Color_Set_Image"), true);
+  const CurrentColorSet& set = current_color_set_state();
+  ASSERT_EQ(set.count, 3);
+  EXPECT_EQ(set.rows, 1);
+  EXPECT_EQ(set.columns, 3);
+  EXPECT_EQ(color_commands_state().swatch_width, 8);
+  std::vector<uint32_t> colours;
+  for (int32_t i = 0; i < set.count; ++i) {
+    ColorSetSwatch s;
+    ASSERT_TRUE(read_color_set_swatch(i, &s));
+    colours.push_back(s.colour & 0xF8F8F8u);
+  }
+  EXPECT_NE(std::find(colours.begin(), colours.end(), 0xC01020u & 0xF8F8F8u), colours.end());
+  EXPECT_NE(std::find(colours.begin(), colours.end(), 0xF8F8F8u), colours.end());
 }
 
 }  // namespace
