@@ -54,6 +54,7 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_readouts.h"
 #include "selection/shape_selections.h"
+#include "shapes/quick_curves.h"
 #include "shapes/shape_commands.h"
 #include "shapes/shapes_to_selection.h"
 #include "tbx_menu.h"

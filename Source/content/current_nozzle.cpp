@@ -4,14 +4,18 @@
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
+#include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
+#include "scripts/session_script.h"
 #include "tbx_menu.h"
 
 namespace {
 
 constexpr int16_t kAlertNoLayoutDialog = 217;
+constexpr int16_t kUseBrushGridSetting = 55;
+constexpr int16_t kUseBrushGridControl = 232;
 constexpr const char* kCloneSourceMenu = "MenuFile|Clone_Source";
 
 // The image hose reads the loaded nozzle from the engine's nozzle parameters: the rank first,
@@ -68,6 +72,18 @@ void set_current_nozzle(picture* nozzle) {
   // The cell step follows from the layout on this picture.
   if (nozzle) fit_image_hose_layout(s.layout, nozzle->width, nozzle->height);
   hand_layout_to_hose(s);
+}
+
+void store_nozzle_use_brush_grid(bool on) {
+  CurrentNozzleState& s = current_nozzle_state();
+  s.use_brush_grid = on ? 1 : 0;
+  nozzle_params.nozzle_flags = s.use_brush_grid;
+}
+
+void set_nozzle_use_brush_grid(int16_t, bool on) {
+  store_nozzle_use_brush_grid(on);
+  record_short_setting(kUseBrushGridSetting, on ? 1 : 0);
+  set_bound_controls_bool(kUseBrushGridControl, on, false);
 }
 
 bool load_current_nozzle() {

@@ -52,6 +52,12 @@ int32_t nozzle_scale();
 // Makes the picture the current nozzle again: the clone-source menu marks go, and the image
 // hose takes the nozzle's flags and cell steps from its layout.
 void set_current_nozzle(picture* nozzle);
+// "Toggle Nozzle Use Brush Grid": the flag of the loaded nozzle (the hose places its cells on
+// the brush grid), recorded as setting 55 and shown on the controls of "Nozzle Use Brush Grid".
+void set_nozzle_use_brush_grid(int16_t unused, bool on);
+// The flag alone, as a played setting stores it.
+void store_nozzle_use_brush_grid(bool on);
+
 // Loads the current nozzle for painting: true when one is loaded afterwards (the image hose's
 // nozzle handle is then set and its stepping counters start again at 0). Without a current
 // nozzle nothing is loaded; a layout that does not fit its picture shows numbered alert 217.

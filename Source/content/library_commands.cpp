@@ -12,7 +12,6 @@ LibraryCommandsState& library_commands_state() {
 
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
-void set_nozzle_use_brush_grid(int16_t, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
 
 
 void add_image_to_pattern_library() {
@@ -33,9 +32,7 @@ void capture_pattern(int16_t) {
   report_feature_unavailable("Capture Pattern");
 }
 
-void define_pattern(int16_t) {
-  report_feature_unavailable("Define Pattern");
-}
+void define_pattern(int16_t) { toggle_pattern_mode(false); }
 
 void make_nozzle_from_group(cruiser*) {
   report_feature_unavailable("Make Nozzle From Group");

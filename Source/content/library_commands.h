@@ -8,6 +8,7 @@
 
 #include "content/library_folders.h"
 #include "content/pattern_check_out.h"
+#include "content/pattern_modes.h"
 
 class canvas;
 class cruiser;
@@ -16,12 +17,10 @@ class CDropDownListControl;
 
 struct LibraryCommandsState {
   int16_t paper = 0;
-  uint8_t nozzle_use_brush_grid = 0;
 };
 LibraryCommandsState& library_commands_state();
 
 void set_paper(int16_t value);
-void set_nozzle_use_brush_grid(int16_t zero, bool on);
 void add_image_to_pattern_library();
 void add_nozzle_to_library();
 void check_out_nozzle();

@@ -5,6 +5,7 @@
 
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
+#include "content/current_nozzle.h"
 #include "content/library_commands.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_commands.h"
@@ -55,7 +56,7 @@ int32_t current_value(int16_t control) {
     case kPaperScaleSetting: return paper_scale();
     case kPaperBrightnessSetting: return paper_brightness();
     case kPaperContrastSetting: return paper_contrast();
-    case kUseBrushGridSetting: return library_commands_state().nozzle_use_brush_grid;
+    case kUseBrushGridSetting: return current_nozzle_state().use_brush_grid;
     default: return 0;
   }
 }
@@ -103,7 +104,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       return;
     case kUseBrushGridSetting: {
       const bool on = value != 0;
-      set_nozzle_use_brush_grid(0, on);
+      store_nozzle_use_brush_grid(on);
       record_short_setting(control, on ? 1 : 0);
       set_bound_controls_bool(kUseBrushGridControl, on, true);
       return;

@@ -42,7 +42,6 @@ constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kOpacityTitleItem = 59;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kNozzleButtonTitle = 358;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kBusyCursorId = 4;
 constexpr int32_t kOpacityTop = 0x10000;
 
@@ -81,19 +80,6 @@ std::string opacity_title() {
   unsigned char p[256] = {};
   if (!get_indexed_pstring(p, kSliderTitleList, kOpacityTitleItem) || p[0] == 0) return "Opacity";
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-// The slider's well between its title on the left and its read-out on the right.
-ShortRect slider_rect(TbxDialogPtr d) {
-  ShortRect r = dialog_item_rect(d, kOpacityItem);
-  widest_label_width = 0;
-  note_label_width(kSliderTitleList, kOpacityTitleItem, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  return r;
 }
 
 // Ends the dialog: slider, preview, dialog and the menus' disabled state all go.
@@ -167,7 +153,7 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   }
   st.selected = fill_with_setting;
   st.opacity = static_cast<int32_t>(fill_opacity_setting * 65536.0 + 0.5);
-  const ShortRect track = slider_rect(d);
+  const ShortRect track = slider_well_rect(d, kOpacityItem, kSliderTitleList, {kOpacityTitleItem});
   const std::string title = opacity_title();
   st.slider = slider_create(&track, 0, kOpacityTop, &st.opacity, &d->port, render_fill_preview, title.c_str(),
                             slider_text_percent, tbx_fixed_ratio(1, 100), 1);

@@ -1,6 +1,7 @@
 #include "content/library_change_scripts.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
+#include "content/pattern_modes.h"
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
 
@@ -167,6 +168,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
+    {kDefinePatternOpcode, define_pattern_handler},
+    {kTogglePatternOpcode, toggle_pattern_handler},
     {kTextCreateOpcode, text_create_command},
     {kTextCharOpcode, text_char_command},
     {kTextDeleteOpcode, text_delete_command},

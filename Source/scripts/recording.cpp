@@ -2,7 +2,11 @@
 
 #include "color/color_records.h"
 #include "color/current_colours.h"
+#include "content/library_change_scripts.h"
+#include "content/nozzle_selector.h"
 #include "content/paper_settings.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_selector.h"
 #include "paint/brush_host.h"
 
 #include <algorithm>
@@ -179,6 +183,13 @@ void session_put_tool_state(ScriptSession* session) {
   record_current_variant_state(session);
   session_put_paper_settings(session);
   session_put_brush_grid_setting(session);
+  // The pattern and the nozzle in use, by library and name.
+  if (pattern_library_name()[0] && current_pattern_name()[0]) {
+    write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
+    write_pattern_options(session);
+  }
+  if (nozzle_library_name()[0] && current_nozzle_name()[0])
+    write_nozzle_change_record(session, nozzle_library_name(), current_nozzle_name());
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);

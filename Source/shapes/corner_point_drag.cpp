@@ -18,8 +18,6 @@
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
 #include "tools/tool.h"
-#include "view/current_grid.h"
-#include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_tool_events.h"
@@ -35,19 +33,6 @@ constexpr int16_t kCornerLabels[4] = {347, 348, 347, 348};
 void set(int32_t p[2], const LongPoint& q) { p[0] = q.h, p[1] = q.v; }
 LongPoint at(const int32_t p[2]) { return LongPoint{p[0], p[1]}; }
 LongPoint mirrored(const int32_t c[2], const LongPoint& m) { return LongPoint{2 * c[0] - m.h, 2 * c[1] - m.v}; }
-
-LongPoint window_to_document(const DocMousePoint& event, ShortPoint window) {
-  canvas* c = event.doc;
-  const GridFlags& grid = grid_flags();
-  if (c && grid.visible && grid.snap) {
-    FixedPoint doc{};
-    c->snap_window_point_to_grid(window, &doc);
-    return LongPoint{doc.x, doc.y};
-  }
-  if (c && guides_snap(c)) snap_point_to_guides(c, &window);
-  const FixedPoint doc = event.view ? event.view->WindowPointToDocFixed(window) : FixedPoint{};
-  return LongPoint{doc.x, doc.y};
-}
 
 }  // namespace
 
@@ -122,7 +107,7 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
     follow_view_drag(*event, [&](ShortPoint window, bool) {
       if (window.h == last.h && window.v == last.v) return;
       last = window;
-      end = window_to_document(*event, window);
+      end = pointer_document_point(*event, window);
       step(end);
       stepped = true;
       c->invalidate_window();

@@ -34,8 +34,6 @@
 #include "tbx_memory.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
-#include "view/current_grid.h"
-#include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_tool_events.h"
@@ -59,21 +57,6 @@ LongPoint at(const int32_t p[2]) { return LongPoint{p[0], p[1]}; }
 // 2 * c - m: the handle opposite m about c.
 LongPoint mirrored(const LongPoint& c, const LongPoint& m) { return LongPoint{2 * c.h - m.h, 2 * c.v - m.v}; }
 
-// The pointer's window position as a document point: on the grid when it snaps, else on the
-// guides when they snap.
-LongPoint mapped(const DocMousePoint& event, ShortPoint window) {
-  canvas* c = event.doc;
-  const GridFlags& grid = grid_flags();
-  if (c && grid.visible && grid.snap) {
-    FixedPoint doc{};
-    c->snap_window_point_to_grid(window, &doc);
-    return LongPoint{doc.x, doc.y};
-  }
-  if (c && guides_snap(c)) snap_point_to_guides(c, &window);
-  const FixedPoint doc = event.view ? event.view->WindowPointToDocFixed(window) : FixedPoint{};
-  return LongPoint{doc.x, doc.y};
-}
-
 // The drag of one case: each new pointer position M goes to step; without an event, step runs
 // once with p2 when it differs from p1. p2 ends as the last position.
 template <typename Step>
@@ -85,7 +68,7 @@ void track(DocMousePoint* event, const LongPoint& p1, LongPoint& p2, Step step) 
   }
   LongPoint last = p1;
   follow_view_drag(*event, [&](ShortPoint window, bool) {
-    const LongPoint m = mapped(*event, window);
+    const LongPoint m = pointer_document_point(*event, window);
     p2 = m;
     if (same(m, last)) return;
     last = m;
@@ -276,7 +259,7 @@ int16_t pen_point_at(DocMousePoint* event, LongPoint& p1, LongPoint& p2) {
       return 1;
     }
   }
-  const LongPoint q = event ? mapped(*event, ShortPoint{static_cast<int16_t>(event->window_v),
+  const LongPoint q = event ? pointer_document_point(*event, ShortPoint{static_cast<int16_t>(event->window_v),
                                                         static_cast<int16_t>(event->window_h)})
                             : p1;
   if (!created) {

@@ -8,6 +8,8 @@
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_records.h"
+#include "view/current_grid.h"
+#include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -77,6 +79,19 @@ void clear_bits(shape* s) {
 CurveHit& curve_hit() {
   static CurveHit hit;
   return hit;
+}
+
+LongPoint pointer_document_point(const Vantyr::Brisal::Tools::DocMousePoint& event, ShortPoint window) {
+  canvas* c = event.doc;
+  const GridFlags& grid = grid_flags();
+  if (c && grid.visible && grid.snap) {
+    FixedPoint doc{};
+    c->snap_window_point_to_grid(window, &doc);
+    return LongPoint{doc.x, doc.y};
+  }
+  if (c && guides_snap(c)) snap_point_to_guides(c, &window);
+  const FixedPoint doc = event.view ? event.view->WindowPointToDocFixed(window) : FixedPoint{};
+  return LongPoint{doc.x, doc.y};
 }
 
 bool points_within_pick_distance(const BrslEditArea* area, const LongPoint& a, const LongPoint& b) {

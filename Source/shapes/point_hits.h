@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "QZLongPoint.h"
+#include "ShortPoint.h"
+#include "tools/DocMousePoint.h"
 
 class BrslEditArea;
 class canvas;
@@ -25,6 +27,10 @@ struct CurveHit {
   int16_t hit_part = 0;
 };
 CurveHit& curve_hit();
+
+// The pointer's window position as a 16.16 document point: on the grid when it is shown and
+// snaps, else on the guides when they snap.
+LongPoint pointer_document_point(const Vantyr::Brisal::Tools::DocMousePoint& event, ShortPoint window);
 
 // The pick distance: both coordinates of the 16.16 document points differ by less than five
 // screen pixels at the area's zoom.

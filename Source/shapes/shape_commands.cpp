@@ -58,10 +58,6 @@ void run_duplicate_transform_dialog() {
   report_feature_unavailable("Set Duplicate Transform");
 }
 
-void close_selection() {
-  report_feature_unavailable("Close Selection");
-}
-
 void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }

@@ -39,7 +39,6 @@ void blend_shapes(BrslDocWindow* window);
 void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
-void close_selection();
 void reset_shape_tool();
 // 0 edits the selected shapes, 1 the defaults for new shapes.
 void run_shape_attributes_dialog(int16_t defaults);

@@ -21,6 +21,7 @@
 
 class TQZFont;
 class canvas;
+struct FixedAffine;
 class text_cruiser;
 struct ViewTransform;
 
@@ -115,6 +116,10 @@ struct TextRecord {
   int32_t track_mouse(FloatPoint point, const TextPointerEvent& event);
   // point in 16.16 document pixels.
   bool hit_test(int32_t h, int32_t v) const;
+  // How far the text and its shadow cover the pixel that map takes to (0, 0), each weighed by
+  // its opacity (0 to 255); over tells whether the text lies over the shadow. Both 0 when
+  // neither is visible.
+  void coverage_at_point(const FixedAffine& map, uint8_t* text, uint8_t* shadow, bool* over) const;
   void rebuild_outlines();
   // The text typed again through the keyboard's path when requested_text differs from the
   // laid-out text; 1 when it did.

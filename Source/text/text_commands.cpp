@@ -1,5 +1,7 @@
 #include "text/text_commands.h"
 
+#include <algorithm>
+
 #include "commands/control_binding.h"
 #include "commands/slider_procedures.h"
 #include "document/compositing/redraw.h"
@@ -33,10 +35,18 @@ void open_change(text_cruiser* layer) {
   end_undo_checkpoint();
 }
 
+// The change ends with the layer refreshed and recorded, and what it covered before and after
+// drawn again (a shadow switched on reaches past the text).
 void close_change(text_cruiser* layer) {
+  const ShortRect before = layer->bounds;
   layer->text_record->refresh_layer();
   record_text_parameter_change(layer);
-  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+  if (current_canvas) {
+    set_document_changed(current_canvas->document_changed, true);
+    const ShortRect& after = layer->bounds;
+    current_canvas->invalidate_rect(ShortRect{std::min(before.top, after.top), std::min(before.left, after.left),
+                                              std::max(before.bottom, after.bottom), std::max(before.right, after.right)});
+  }
 }
 
 // A discrete change: open, apply, close, when a text layer is current.

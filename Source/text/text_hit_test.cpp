@@ -34,13 +34,13 @@ void text_hit_test(cruiser* item, int32_t h, int32_t v, uint8_t* glyph, uint8_t*
     const bool on_end = std::fabs(y - b.top) <= kFrameReach || std::fabs(y - b.bottom) <= kFrameReach;
     *glyph = (down && on_side) || (across && on_end);
   }
-  // The glyphs drawn into the one pixel under the point, over a clear pixel.
+  // The glyphs' coverage of the one pixel under the point.
   FixedAffine to_pixel;
   to_pixel.tx = -h * 65536;
   to_pixel.ty = -v * 65536;
-  uint32_t pixel = 0xFF000000u;
-  render_text_to_buffer(item, to_pixel, &pixel, 1, 1, CoverageTarget::kLayerPixels);
-  *coverage = static_cast<uint8_t>(255 - (pixel >> 24));
+  uint8_t shadow = 0;
+  bool over = true;
+  r->coverage_at_point(to_pixel, coverage, &shadow, &over);
 }
 
 void translate_text_layer(text_cruiser* layer, int32_t dh, int32_t dv) {

@@ -8,6 +8,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
+#include "effects/fill_record.h"
 #include "QZFont.h"
 #include "QZString.h"
 #include "tbx_memory.h"
@@ -22,7 +23,7 @@ constexpr size_t kHeaderBytes = 76;
 constexpr size_t kFirstVersionHeaderBytes = 68;
 constexpr size_t kTextLimit = 1023;
 constexpr size_t kFontNameLimit = 63;
-// A colour as a fill record: a kind byte (0, a plain colour), then the colour.
+// A plain colour's fill record: its kind, then the colour.
 constexpr size_t kFillRecordBytes = 5;
 constexpr size_t kTailBytes = 2 + 2 + 2 + 4 + 4;  // curve mode, two methods, float shadow offset
 
@@ -50,8 +51,17 @@ float get_float(const uint8_t* p) {
 }
 
 void put_fill_record(uint8_t*& p, uint32_t colour) {
-  *p++ = 0;
-  put32(p, colour);
+  FillRecord fill;
+  fill.color = colour;
+  fill.Write(p);
+}
+
+// The colour of the fill record at p, whatever its kind; false when it cannot be read.
+bool get_fill_colour(const uint8_t*& p, const uint8_t* end, uint32_t* colour) {
+  FillRecord fill;
+  if (!fill.Read(p, end)) return false;
+  *colour = fill.color & 0x00FFFFFFu;
+  return true;
 }
 
 std::string font_name(const TQZFont* font) {
@@ -164,11 +174,11 @@ bool TextRecord::read_from_block(TbxHandle block, uint8_t byte_order) {
   p += n;
   const std::string name(reinterpret_cast<const char*>(p), m);
   p += m;
-  // The fill records' colours, whatever their kind.
-  set_color(get32(p + 1) & 0x00FFFFFFu);
-  p += kFillRecordBytes;
-  set_shadow_color(get32(p + 1) & 0x00FFFFFFu);
-  p += kFillRecordBytes;
+  uint32_t text_colour = 0, stored_shadow_colour = 0;
+  if (!get_fill_colour(p, end, &text_colour)) return false;
+  set_color(text_colour);
+  if (!get_fill_colour(p, end, &stored_shadow_colour)) return false;
+  set_shadow_color(stored_shadow_colour);
   if (placement) {
     placement->SetOrigin(FloatPoint{0, 0});
     placement->SetCurveOriginShort(origin);

@@ -210,3 +210,13 @@ bool rasterize_text_to_layers(cruiser* item, layer** main, layer** shadow, bool*
   }
   return true;
 }
+
+void TextRecord::coverage_at_point(const FixedAffine& map, uint8_t* text, uint8_t* shadow, bool* over) const {
+  *text = *shadow = 0;
+  *over = true;
+  if (!placement || (opacity <= kInvisible && shadow_opacity <= kInvisible)) return;
+  const TextRenderTarget one{nullptr, 1, 1, IntRect{0, 0, 1, 1}, &map, CoverageTarget::kLayerPixels};
+  placement->RenderMasks(text, shadow, one, over);
+  *text = static_cast<uint8_t>(std::clamp(std::lround(*text * static_cast<double>(opacity)), 0L, 255L));
+  *shadow = static_cast<uint8_t>(std::clamp(std::lround(*shadow * static_cast<double>(shadow_opacity)), 0L, 255L));
+}

@@ -31,6 +31,7 @@
 #include "selection/selection_state.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
+#include "text/text_commands.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
@@ -260,6 +261,65 @@ TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
   });
   ASSERT_TRUE(done);
   EXPECT_EQ(played, "Hi");
+}
+
+// The shadow switched on from the text palette shows in the window beside the typed text, in the
+// shadow's colour, and undo takes it away again.
+TEST_F(TextAndDrops, ADropShadowSwitchedOnShowsBesideTheTextAndUndoTakesItAway) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  ShortRect around{};
+  int shadow_before = 0, shadow_on = 0, ink_on = 0, shadow_after_undo = 0, method_after_undo = -1;
+  const auto shadow_pixels = [&] {
+    int n = 0;
+    for (int16_t v = around.top; v < around.bottom; ++v)
+      for (int16_t h = around.left; h < around.right; ++h)
+        if ((desktop->screen_pixel(e2e::screen_of(area, h, v)) & 0x00FFFFFF) == kRed) ++n;
+    return n;
+  };
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-shadow.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 30, 90);
+        desktop->input().after(plat::test::ms(100)).type(L"HI");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text) != "HI") return false;
+        around = text->bounds;
+        around.right = static_cast<int16_t>(around.right + 12);
+        around.bottom = static_cast<int16_t>(around.bottom + 12);
+        shadow_before = shadow_pixels();
+        text->text_record->set_shadow_color(kRed);
+        set_text_shadow_state(1);
+        return true;
+      },
+      [&] {
+        shadow_on = shadow_pixels();
+        ink_on = inked_on_screen(area, around);
+        if (shadow_on == 0) return false;
+        run_menu_command("MenuEdit|Undo");
+        return true;
+      },
+      [&] {
+        shadow_after_undo = shadow_pixels();
+        method_after_undo = text->text_record->shadow_method;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(shadow_before, 0);
+  EXPECT_GT(shadow_on, 20);
+  EXPECT_GT(ink_on, 20);  // the text stays over its shadow
+  EXPECT_EQ(method_after_undo, 0);
+  EXPECT_EQ(shadow_after_undo, 0);
 }
 
 // Convert Text to Shapes: typed text becomes a group of shapes named with the text, drawn where

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/legacy_popup.h"
 #include "app/graphics/interface_fonts.h"
 #include "app/graphics/port_scopes.h"
 #include "app/text/pstring_helpers.h"
@@ -586,4 +587,17 @@ void slider_text_percent_unpadded(int32_t value, unsigned char* out, uint8_t wit
 
 void slider_text_percent(int32_t value, unsigned char* out, uint8_t with_unit) {
   pstring_from_int_padded(round_float_to_short(static_cast<float>(value / 65536.0 * 100.0)), out, with_unit != 0);
+}
+
+ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles) {
+  constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
+  ShortRect r = dialog_item_rect(dialog, item);
+  widest_label_width = 0;
+  for (int16_t title : titles) note_label_width(title_list, title, kTitleFont, kLabelSize);
+  const unsigned char readout[] = "\x05" "99.00";
+  r.top = static_cast<int16_t>(r.top + 1);
+  r.bottom = static_cast<int16_t>(r.bottom - 1);
+  r.left = static_cast<int16_t>(r.left + widest_label_width);
+  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
+  return r;
 }

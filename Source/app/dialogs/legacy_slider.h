@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/graphics/PackedRgb.h"
 #include "document/tree/ListNode.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
+#include "tbx_dialog.h"
 
 // The slider passes with_unit = 1.
 using SliderTextProc = void (*)(int32_t value, unsigned char* out, uint8_t with_unit);
@@ -60,6 +62,11 @@ int16_t slider_text_size();
 extern int16_t slider_m_width;
 extern uint8_t slider_decrement_pressed;
 extern uint8_t slider_increment_pressed;
+
+// A dialog slider's well inside its item: one pixel in at the top and bottom, the widest of the
+// titles (items of a string list, font 3 size 9) left of it and room for "99.00" (font 4 size 9)
+// right of it.
+ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles);
 
 // Null when there is no memory. Drawn at once when it has a variable.
 LegacySlider* slider_create(const ShortRect* rect, int32_t min, int32_t max, int32_t* value_ptr, TbxCGrafPort* port,

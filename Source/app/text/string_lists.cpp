@@ -85,3 +85,9 @@ bool get_indexed_pstring(unsigned char* out, int16_t list, int16_t index) {
 bool has_indexed_string(int16_t list, int16_t index) {
   return StringTable::Instance()->Contains(kStringListCategory, make_string_list_key(list, index));
 }
+
+std::string indexed_string(int16_t list, int16_t index) {
+  unsigned char p[256] = {};
+  get_indexed_pstring(p, list, index);
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}

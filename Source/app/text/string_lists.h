@@ -20,6 +20,8 @@ bool get_indexed_qzstring(TQZString& out, int16_t list, int16_t index);
 // Japanese system, where the text then passes the layer's character-set conversion too). out
 // holds 256 bytes.
 bool get_indexed_pstring(unsigned char* out, int16_t list, int16_t index);
+// The same item as a string of its bytes; empty when missing.
+std::string indexed_string(int16_t list, int16_t index);
 // The same without the Japanese-system conversion: its callers convert the text themselves.
 bool get_indexed_pstring_plain(unsigned char* out, int16_t list, int16_t index);
 // Only the string tables count: walking a list stops at the first item they lack.

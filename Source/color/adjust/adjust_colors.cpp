@@ -50,7 +50,6 @@ enum : int16_t {
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kBusyCursor = 4;
 constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
 constexpr int16_t kSeparatorSource = 5;
@@ -104,25 +103,6 @@ void render_preview() {
   if (shown) run_shift_pass(pass_for(shown, rect, true, true, true));
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();
-}
-
-// The slider's well between its title on the left and its read-out on the right.
-ShortRect slider_rect(TbxDialogPtr d, int16_t item) {
-  ShortRect r = dialog_item_rect(d, item);
-  widest_label_width = 0;
-  note_label_width(kSliderTitleList, kLabelWidthItem, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  return r;
-}
-
-std::string list_text(int16_t list, int16_t item) {
-  unsigned char p[256] = {};
-  get_indexed_pstring(p, list, item);
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
 void dispose_adjust_colors_sliders() {
@@ -187,8 +167,8 @@ bool run_dialog() {
   const int32_t limits[3] = {0x8000, kShiftLimit, kShiftLimit};
   const Fixed steps[3] = {tbx_fixed_ratio(1, 256), tbx_fixed_ratio(1, 50), tbx_fixed_ratio(1, 50)};
   for (int i = 0; made && i < 3; ++i) {
-    const ShortRect at = slider_rect(d, items[i]);
-    const std::string title = list_text(kSliderTitleList, titles[i]);
+    const ShortRect at = slider_well_rect(d, items[i], kSliderTitleList, {kLabelWidthItem});
+    const std::string title = indexed_string(kSliderTitleList, titles[i]);
     r.sliders[i] = slider_create(&at, -limits[i], limits[i], values[i], &d->port, adjust_colors_slider_action, title.c_str(),
                                  slider_text_percent, steps[i], 1);
     made = r.sliders[i] != nullptr;

@@ -55,7 +55,6 @@ enum : int16_t {
 constexpr int kSliders = 9;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kPickCursor = 204;
 constexpr int16_t kSeparatorSource = 5;
@@ -138,24 +137,6 @@ void render_preview() {
   if (shown) run_shift_pass(pass_for(shown, rect, true));
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();
-}
-
-ShortRect slider_rect(TbxDialogPtr d, int16_t item) {
-  ShortRect r = dialog_item_rect(d, item);
-  widest_label_width = 0;
-  note_label_width(kSliderTitleList, kLabelWidthItem, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  return r;
-}
-
-std::string list_text(int16_t list, int16_t item) {
-  unsigned char p[256] = {};
-  get_indexed_pstring(p, list, item);
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
 int saturation_action() {
@@ -258,8 +239,8 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
     const int i = order[k];
     const SliderSpec& spec = kSliderSpecs[i];
     const auto item = static_cast<int16_t>(kFirstSliderItem + i);
-    const ShortRect at = slider_rect(d, item);
-    const std::string title = list_text(kSliderTitleList, spec.title);
+    const ShortRect at = slider_well_rect(d, item, kSliderTitleList, {kLabelWidthItem});
+    const std::string title = indexed_string(kSliderTitleList, spec.title);
     SliderActionProc action = i == 7 ? saturation_action : i == 8 ? lightness_action : nullptr;
     r.sliders[i] = slider_create(&at, spec.low, spec.high, copy_of(i), &d->port, action, title.c_str(), slider_text_percent,
                                  tbx_fixed_ratio(1, spec.step_denominator), 1);

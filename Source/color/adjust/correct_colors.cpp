@@ -69,7 +69,6 @@ constexpr int16_t kChannelNames = 473;
 constexpr int16_t kInputLabel = 477, kOutputLabel = 478;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kWidthTitle = 135, kContrastTitle = 136, kBrightnessTitle = 137;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kMissCursor = 2, kFreehandCursor = 148, kDragCursor = 224;
 constexpr int16_t kKnotLevels[kToneKnots] = {0, 64, 128, 192, 255};
@@ -217,18 +216,12 @@ std::string level_text(int16_t value) {
   return text;
 }
 
-std::string list_text(int16_t list, int16_t item) {
-  unsigned char p[256] = {};
-  get_indexed_pstring(p, list, item);
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
 void show_freehand_readouts(TbxDialogPtr d) {
   const CorrectColorsDialog& st = dialog_state();
   const ShortRect r = dialog_item_rect(d, kReadoutItem);
   tbx_erase_rect(&r);
-  const std::string lines[2] = {list_text(kMessageList, kInputLabel) + " " + level_text(st.readout.h),
-                                list_text(kMessageList, kOutputLabel) + " " + level_text(st.readout.v)};
+  const std::string lines[2] = {indexed_string(kMessageList, kInputLabel) + " " + level_text(st.readout.h),
+                                indexed_string(kMessageList, kOutputLabel) + " " + level_text(st.readout.v)};
   for (int i = 0; i < 2; ++i) {
     tbx_move_pen_to(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 12 + 16 * i));
     tbx_draw_text(lines[i].data(), static_cast<int32_t>(lines[i].size()));
@@ -242,19 +235,6 @@ void draw_units_toggle(TbxDialogPtr d) {
   const char* text = correct_colors_settings().units_levels ? "0-255" : "%";
   tbx_move_pen_to(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 5));
   tbx_draw_text(text, static_cast<int32_t>(std::char_traits<char>::length(text)));
-}
-
-// The slider's well between its title on the left and its read-out on the right.
-ShortRect slider_rect(TbxDialogPtr d, int16_t item) {
-  ShortRect r = dialog_item_rect(d, item);
-  widest_label_width = 0;
-  for (int16_t title : {kWidthTitle, kContrastTitle, kBrightnessTitle}) note_label_width(kSliderTitleList, title, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  return r;
 }
 
 void width_text(int32_t value, unsigned char* out, uint8_t) { format_slider_fixed_value(value, out); }
@@ -582,10 +562,10 @@ bool open_dialog(canvas* c) {
   clear_dialog_popups(d);
   popup_attach(&st.mode_popup, tbx_selected_resource_file(), d, 0, kModeItem, -1, kCorrectColorsModeMenu, nullptr, &s.mode,
                nullptr, 1, 0);
-  const ShortRect width_at = slider_rect(d, kWidthItem), contrast_at = slider_rect(d, kContrastItem),
-                  brightness_at = slider_rect(d, kBrightnessItem);
-  const std::string titles[3] = {list_text(kSliderTitleList, kWidthTitle), list_text(kSliderTitleList, kContrastTitle),
-                                 list_text(kSliderTitleList, kBrightnessTitle)};
+  const auto well = [d](int16_t item) { return slider_well_rect(d, item, kSliderTitleList, {kWidthTitle, kContrastTitle, kBrightnessTitle}); };
+  const ShortRect width_at = well(kWidthItem), contrast_at = well(kContrastItem), brightness_at = well(kBrightnessItem);
+  const std::string titles[3] = {indexed_string(kSliderTitleList, kWidthTitle), indexed_string(kSliderTitleList, kContrastTitle),
+                                 indexed_string(kSliderTitleList, kBrightnessTitle)};
   st.width = slider_create(&width_at, 1 << 16, 256 << 16, &s.width, &d->port, nullptr, titles[0].c_str(), width_text, 1 << 16, 1);
   st.contrast = slider_create(&contrast_at, -0x10000, 0x10000, &s.contrast, &d->port, contrast_brightness_slider_action,
                               titles[1].c_str(), slider_text_percent, tbx_fixed_ratio(1, 100), 1);

@@ -1101,7 +1101,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
       {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuPatternPal|Define_Pattern", "Define Pattern", false},
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},

@@ -18,14 +18,17 @@
 #include "content/nozzle_selector.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
+#include "content/pattern_modes.h"
 #include "content/pattern_selector.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "program_alerts.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -243,6 +246,55 @@ TEST_F(LibraryChangeScripts, CheckingThePatternOutOpensItAsTheCloneSourceAtThePa
   ASSERT_GE(script.size(), 18u);
   EXPECT_EQ(script.substr(script.size() - 18), "check_out_pattern\n");
   close_all_documents(false);
+}
+
+TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {
+  canvas* document = create_canvas(40, 60, "Tile", 0x00FFFFFF, false);
+  ASSERT_NE(document, nullptr);
+  current_canvas = document;
+  toggle_pattern_mode(false);
+  EXPECT_EQ(document->wrap_around, 1);
+  EXPECT_EQ(document->wrap_values[0], 1);
+  EXPECT_EQ(clone_source, document);
+  EXPECT_EQ(recorded(), "toggle_pattern\n");
+  // A pattern only stops being one.
+  toggle_pattern_mode(false);
+  EXPECT_EQ(document->wrap_around, 0);
+  EXPECT_EQ(clone_source, document);
+  EXPECT_EQ(recorded(), "");
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("define_pattern\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(document->wrap_around, 1);
+  EXPECT_EQ(recorded(), "define_pattern\n");
+  current_canvas = nullptr;
+  clone_source = nullptr;
+  release_cruiser(document);
+}
+
+TEST_F(LibraryChangeScripts, ARecordingStartsWithThePatternAndTheNozzleInUse) {
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  recorded();
+  ScriptSession start;
+  session_put_tool_state(&start);
+  std::string text;
+  ASSERT_TRUE(print_session(&start, &text));
+  EXPECT_NE(text.find("pattern_change \"Brisal Patterns\" \"Dots\"\npattern_options pattern_type 2 offset 0.500\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("nozzle_change \"Brisal Nozzles\" \"Leaves\"\n"), std::string::npos) << text;
+}
+
+TEST_F(LibraryChangeScripts, TheBrushGridSwitchGoesToTheHoseAndIsRecorded) {
+  set_nozzle_use_brush_grid(0, true);
+  EXPECT_EQ(current_nozzle_state().use_brush_grid, 1);
+  EXPECT_EQ(nozzle_params.nozzle_flags, 1);
+  EXPECT_EQ(recorded(), "use_brush_grid checked\n");
+  set_nozzle_use_brush_grid(0, false);
+  EXPECT_EQ(nozzle_params.nozzle_flags, 0);
+  EXPECT_EQ(recorded(), "use_brush_grid unchecked\n");
 }
 
 TEST_F(LibraryChangeScripts, AMissingItemAsksAndStopsUnlessThePersonGoesOn) {

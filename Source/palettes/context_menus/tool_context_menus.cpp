@@ -30,6 +30,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "shapes/quick_curves.h"
 #include "shapes/shape_commands.h"
 #include "tbx_resource.h"
 #include "tools/view/view_tools.h"
@@ -351,7 +352,7 @@ class CShapeDesignContextMenu : public CContextMenu {
         run("MenuOther|Delete_SelectionNode");
         return;
       case 2:
-        close_selection();
+        close_quick_curves();
         return;
       case 3:
         if (shapes_can_become_selection()) run("MenuShapes|Convert_To_Selection");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
+#include "content/current_nozzle.h"
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
@@ -382,16 +383,16 @@ std::vector<std::pair<std::pair<int, int>, Bytes>> records_of(const Bytes& strea
 // playback of those records puts the state back.
 TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) {
   ASSERT_TRUE(register_builtin_script_commands());
-  LibraryCommandsState& paper = library_commands_state();
+  CurrentNozzleState& nozzle = current_nozzle_state();
   PaperGrainSettings& grain = current_grain_settings();
-  const LibraryCommandsState kept = paper;
+  const uint8_t kept_grid = nozzle.use_brush_grid;
   const PaperGrainSettings kept_grain = grain;
   grain.inverted = 1;
   paper_controls_state().directional_grain = 0;
   grain.scale = 0x18000;
   grain.brightness = 0x8000;
   grain.contrast = 0x20000;
-  paper.nozzle_use_brush_grid = 1;
+  nozzle.use_brush_grid = 1;
   ScriptSession s;
   session_put_tool_state(&s);
   std::vector<std::pair<int, Bytes>> settings;
@@ -419,7 +420,7 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_text(text, &compiled));
   EXPECT_EQ(compiled.bytes, settings_only.bytes);
-  paper = LibraryCommandsState{};
+  nozzle.use_brush_grid = 0;
   paper_controls_state().directional_grain = 1;
   grain = PaperGrainSettings{};
   PlaybackState state;
@@ -429,8 +430,8 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
   EXPECT_EQ(grain.scale, 0x18000);
   EXPECT_EQ(grain.brightness, 0x8000);
   EXPECT_EQ(grain.contrast, 0x20000);
-  EXPECT_EQ(paper.nozzle_use_brush_grid, 1);
-  paper = kept;
+  EXPECT_EQ(nozzle.use_brush_grid, 1);
+  nozzle.use_brush_grid = kept_grid;
   grain = kept_grain;
   clear_script_tables();
 }

@@ -93,6 +93,25 @@ TEST_F(PenTool, TheLastPointClickedAgainBecomesACorner) {
   EXPECT_EQ(point(s, 1).out_control[1], 40 * kOne);
 }
 
+// Over the end of the path being drawn whose other end is selected the cursor says the click
+// closes it; over an open end of another contour that it continues elsewhere; else the pen.
+TEST_F(PenTool, TheHoverCursorTellsWhatAClickWouldDo) {
+  shape* s = click(px(20, 20));
+  click(px(60, 20));
+  auto over = [&](int h, int v) {
+    Vantyr::Brisal::Tools::DocMousePoint point{};
+    point.doc = c;
+    point.doc_h = h;
+    point.doc_v = v;
+    return pen_hover_cursor(point);
+  };
+  EXPECT_EQ(over(20, 20), kPenCloseCursor);
+  EXPECT_EQ(over(100, 100), kPenCursor);
+  shape_points(*s)[1].point_flags &= ~kPointSelected;
+  EXPECT_EQ(over(20, 20), kPenOtherEndCursor);
+  EXPECT_EQ(pen_path(), nullptr);
+}
+
 TEST_F(PenTool, ThePickDistanceIsFiveScreenPixels) {
   EXPECT_TRUE(points_within_pick_distance(area, px(10, 10), LongPoint{14 * kOne + kOne / 2, 10 * kOne}));
   EXPECT_FALSE(points_within_pick_distance(area, px(10, 10), px(15, 10)));

@@ -9,6 +9,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
+#include "palettes/context_menus/CContextMenu.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -17,6 +18,7 @@
 #include "shapes/quick_curve_fitting.h"
 #include "shapes/quick_curves.h"
 #include "shapes/shape_fields.h"
+#include "tools/tool.h"
 
 using shapetest::corner;
 using shapetest::kOne;
@@ -126,6 +128,19 @@ TEST_F(QuickCurves, CloseDrawsTheStraightClosingSegmentAndRecordsOncePerShape) {
   EXPECT_EQ(recording.bytes.size(), 8u);
   close_open_shape(path);
   close_open_shape(nullptr);
+  EXPECT_EQ(recording.bytes.size(), 8u);
+}
+
+// The pen's menu item "Close" closes every selected open shape.
+TEST_F(QuickCurves, TheShapeMenusCloseItemClosesTheSelectedOpenShapes) {
+  shape* path = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50)}), true);
+  path->selected = 1;
+  c->set_current_layer(path);
+  auto menu = Vantyr::Brisal::Palettes::create_tool_context_menu(Vantyr::Brisal::Tools::kPenTool);
+  ASSERT_NE(menu, nullptr);
+  recording.bytes.clear();
+  menu->RunItem(Vantyr::Brisal::Tools::DocMousePoint{}, 2);
+  EXPECT_FALSE(path->flags & kShapeOpen);
   EXPECT_EQ(recording.bytes.size(), 8u);
 }
 

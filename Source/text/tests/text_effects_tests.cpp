@@ -154,3 +154,42 @@ TEST(CoverageBlur, ALonePixelSpreadsByTheThreeTapFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coverage at one pixel: the text's where a glyph covers it, the shadow's where the shadow
+// does, each weighed by its opacity; an inner shadow does not lie under the text.
+TEST_F(TextEffects, TheCoverageAtAPointTellsTheTextAndTheShadowApart) {
+  const std::vector<uint32_t> plain = drawn();
+  int32_t hx = -1, hy = -1;
+  for (int32_t y = 0; y < kH && hx < 0; ++y)
+    for (int32_t x = 0; x + 8 < kW; ++x)
+      if ((plain[y * kW + x] & 0x00FFFFFF) == kInk && (plain[y * kW + x + 8] & 0x00FFFFFF) == kPaper &&
+          (plain[(y + 1) * kW + x] & 0x00FFFFFF) == kInk) {
+        hx = x;
+        hy = y;
+        break;
+      }
+  ASSERT_GE(hx, 0);
+  r->set_shadow_method(1);
+  r->set_shadow_offset(FloatPoint{6, 0});
+  r->set_shadow_opacity(0.5f);
+  const auto at = [&](int32_t x, int32_t y, uint8_t* t, uint8_t* s, bool* over) {
+    FixedAffine to_pixel;
+    to_pixel.tx = -x * 65536;
+    to_pixel.ty = -y * 65536;
+    r->coverage_at_point(to_pixel, t, s, over);
+  };
+  uint8_t t = 0, s = 0;
+  bool over = false;
+  at(hx, hy, &t, &s, &over);
+  EXPECT_EQ(t, 255);
+  EXPECT_TRUE(over);
+  at(hx + 6, hy, &t, &s, &over);
+  EXPECT_EQ(s, 128);  // the shadow's full coverage at half its opacity
+  r->set_shadow_method(2);
+  at(hx, hy, &t, &s, &over);
+  EXPECT_FALSE(over);
+}
+
+}  // namespace

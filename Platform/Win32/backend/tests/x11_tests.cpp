@@ -473,6 +473,54 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   XCloseDisplay(probe);
 }
 
+// Moves asked in quick succession come back from the server one after the other; none of those
+// echoes is a move by someone else, so nothing is reported and the window stays where it was last
+// asked to be. A move the program did not ask for is still reported.
+TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Display* probe = XOpenDisplay(display);
+  ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"moves"});
+  backend->show_surface(id, true);
+  for (int i = 0; i < 10; ++i) backend->wait(10);
+  events.moved.clear();
+  backend->move_surface(id, RECT{10, 10, 400, 60});
+  backend->move_surface(id, RECT{10, 10, 200, 62});
+  backend->move_surface(id, RECT{10, 10, 400, 60});
+  for (int i = 0; i < 20; ++i) backend->wait(10);
+  EXPECT_TRUE(events.moved.empty()) << events.moved.size() << " of our own moves came back as moves";
+  // Someone else moves the window: that is reported.
+  Window win = 0;
+  {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n; ++i) {
+      char* name = nullptr;
+      if (XFetchName(probe, children[i], &name) && name) {
+        if (std::string(name) == "moves") win = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  ASSERT_NE(win, 0u);
+  XMoveResizeWindow(probe, win, 30, 40, 150, 70);
+  XFlush(probe);
+  for (int i = 0; i < 100 && events.moved.empty(); ++i) backend->wait(10);
+  ASSERT_EQ(events.moved.size(), 1u);
+  EXPECT_EQ(events.moved[0].second.left, 30);
+  EXPECT_EQ(events.moved[0].second.right, 180);
+  backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
 // Another program dragging a file over our window with the XDND protocol: it offers
 // text/uri-list, waits for our status after each position, drops, hands the list over when we
 // ask and waits to hear that we finished.

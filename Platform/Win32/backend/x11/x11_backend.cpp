@@ -49,6 +49,9 @@ namespace plat::x11 {
 
 namespace {
 
+// How many of a window's own move requests are remembered while their echoes are awaited.
+constexpr size_t kMostRequestedMoves = 16;
+
 // X errors on windows that went away meanwhile are expected; they must not end the program.
 int g_last_error = 0;
 int on_x_error(Display*, XErrorEvent* e) {
@@ -218,6 +221,10 @@ class X11Backend : public Backend {
     bool per_pixel_alpha = false;
     std::optional<COLORREF> color_key;
     std::optional<std::vector<RECT>> shape;
+    // The rectangles asked of the server whose configure events have not come back yet, oldest
+    // first. Their echoes are ours: taken for a move by someone else, a stale echo would undo
+    // a newer request, whose echo would then undo the one after, for ever.
+    std::deque<RECT> requested;
   };
   // A drag from another program over one of our windows. The files are asked for at the first
   // position (the source waits for our status meanwhile); each step then goes to the core, whose
@@ -658,8 +665,11 @@ void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
   Surface* s = find(id);
   if (lost_ || !s) return;
   s->desc.rect = rect;
-  XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, std::max<int>(1, rect.right - rect.left),
-                    std::max<int>(1, rect.bottom - rect.top));
+  const int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+  s->requested.push_back(RECT{rect.left, rect.top, rect.left + w, rect.top + h});
+  // A request the server had no reason to answer (nothing changed) leaves its entry behind.
+  if (s->requested.size() > kMostRequestedMoves) s->requested.pop_front();
+  XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, w, h);
   XFlush(dpy_);
 }
 
@@ -1548,9 +1558,18 @@ void X11Backend::process(XEvent& ev) {
         XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
       }
       RECT r{x, y, x + ev.xconfigure.width, y + ev.xconfigure.height};
-      if (r.left == s->desc.rect.left && r.top == s->desc.rect.top &&
-          r.right == s->desc.rect.right && r.bottom == s->desc.rect.bottom)
+      auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+      };
+      // The echo of one of our own requests: it and every older one are answered; the window
+      // is, or is about to be, where we last asked.
+      const auto echo = std::find_if(s->requested.begin(), s->requested.end(), [&](const RECT& q) { return same(q, r); });
+      if (echo != s->requested.end()) {
+        s->requested.erase(s->requested.begin(), echo + 1);
         return;
+      }
+      s->requested.clear();
+      if (same(r, s->desc.rect)) return;
       s->desc.rect = r;
       if (events_) events_->on_surface_moved(id, r);
       delivered_ = true;
