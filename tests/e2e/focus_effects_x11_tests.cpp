@@ -1,10 +1,13 @@
-// Motion Blur on the X11 backend, on an X server of the test's own: over a document with a black
-// stripe the Focus menu's command opens its dialog, whose live preview shows the stripe smeared
-// sideways into grey before anything is applied; OK then smears the document's stripe on the
-// screen. The dialog and the document after OK are written as PNG files for people to look at
-// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// The effect dialogs on the X11 backend, on an X server of the test's own: a menu command opens
+// its dialog over a document, whose live preview shows the effect before anything is applied,
+// and OK (Return) applies it to the document on the screen. Motion Blur smears a black stripe
+// sideways into grey; Apply Lighting with one light placed lights a spot on mid-grey paper and
+// leaves the rest darker. The dialogs and the documents after OK are written as PNG files for
+// people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
@@ -13,6 +16,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/lighting/apply_lighting.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -53,99 +57,159 @@ int grey_pixels(const plat::test::RgbImage& picture, const RECT& within) {
   return n;
 }
 
-class FocusEffectsX11 : public ProgramRun {};
+// Pixels of the picture lit well past the paper's mid-grey (a light's spot), and left below it.
+std::pair<int, int> lit_and_dark(const plat::test::RgbImage& picture, const RECT& within) {
+  int lit = 0, dark = 0;
+  for (int y = within.top; y < within.bottom && y < picture.height; ++y)
+    for (int x = within.left; x < within.right && x < picture.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      if (r == g && g == b && r > 0x90) ++lit;
+      if (r == g && g == b && r < 0x78) ++dark;
+    }
+  return {lit, dark};
+}
 
-TEST_F(FocusEffectsX11, TheMotionBlurDialogPreviewsTheSmearAndOkAppliesIt) {
-  plat::test::PrivateXServer server;
-  Display* probe = nullptr;
-  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
-
-  int step = 0;
-  canvas* doc = nullptr;
-  RECT shown{}, dialog_rect{}, preview_rect{};
+// One effect dialog seen on the screen and the document after its OK.
+struct EffectOnScreen {
   bool dialog_seen = false;
-  int waited = 0;
-  plat::test::RgbImage dialog_picture, after;
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
-    TbxWindowRecord* front = tbx_front_window();
-    if (front && tbx_count_dialog_items(front) == 6 && !dialog_seen) {
-      if (step < 100) {  // let the dialog draw first
-        step = 100;
-        return;
-      }
-      dialog_seen = true;
-      step = 101;
-      const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-      dialog_rect = RECT{h, v, h + 420, v + 340};
-      ShortRect r{};
-      tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
-      preview_rect = RECT{r.left, r.top, r.right, r.bottom};
-      dialog_picture = x_screen(probe, dialog_rect);
-      // Return is the dialog's OK.
-      const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
-      XTestFakeKeyEvent(probe, enter, True, 0);
-      XTestFakeKeyEvent(probe, enter, False, 20);
-      XFlush(probe);
-      return;
+  RECT preview{};  // in the dialog picture
+  plat::test::RgbImage dialog, after;
+};
+
+class EffectDialogsX11 : public ProgramRun {
+ protected:
+  // A 240 x 160 document of the paper colour, prepared, then the command run; the dialog of
+  // item_count items (width x height) is pictured and answered with Return.
+  EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
+                            int16_t item_count, int width, int height) {
+    EffectOnScreen seen;
+    plat::test::PrivateXServer server;
+    Display* probe = nullptr;
+    if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) {
+      skipped_ = why;
+      return seen;
     }
-    if (front && dialog_seen && tbx_count_dialog_items(front) == 6 && ++waited > 20) {
-      PostMessageA(main, WM_CLOSE, 0, 0);  // the key never arrived: give up
-      return;
-    }
-    if (step >= 100 && !dialog_seen) return;
-    switch (step++) {
-      case 0:
-        return;
-      case 1: {
-        doc = create_canvas(160, 240, "/tmp/focus-effects-x11.rif", 0x00FFFFFF, false);
-        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-          step = 199;
-          PostMessageA(main, WM_CLOSE, 0, 0);
+    int step = 0, waited = 0;
+    canvas* doc = nullptr;
+    RECT shown{};
+    Ticker::start(250, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      TbxWindowRecord* front = tbx_front_window();
+      const bool dialog_up = front && tbx_count_dialog_items(front) == item_count;
+      if (dialog_up && !seen.dialog_seen) {
+        if (step < 100) {  // let the dialog draw first
+          step = 100;
           return;
         }
+        seen.dialog_seen = true;
+        step = 101;
+        const int h = front->port.globalOriginH, v = front->port.globalOriginV;
+        ShortRect r{};
+        tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
+        seen.preview = RECT{r.left, r.top, r.right, r.bottom};
+        seen.dialog = x_screen(probe, RECT{h, v, h + width, v + height});
+        // Return is the dialog's OK.
+        const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
+        XTestFakeKeyEvent(probe, enter, True, 0);
+        XTestFakeKeyEvent(probe, enter, False, 20);
+        XFlush(probe);
+        return;
+      }
+      if (dialog_up && ++waited > 20) {
+        PostMessageA(main, WM_CLOSE, 0, 0);  // the key never arrived: give up
+        return;
+      }
+      if (step >= 100 && !seen.dialog_seen) return;
+      switch (step++) {
+        case 0:
+          return;
+        case 1: {
+          doc = create_canvas(160, 240, "/tmp/effect-dialogs-x11.rif", paper, false);
+          if (!doc || !open_document_window(doc, false, "") || !doc->window) {
+            step = 199;
+            PostMessageA(main, WM_CLOSE, 0, 0);
+            return;
+          }
+          prepare(doc);
+          update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
+          HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+          GetWindowRect(child, &shown);
+          return;
+        }
+        case 2: {
+          CommandInvocation invocation = performed_invocation();
+          run_command_by_name(command, &invocation);
+          return;
+        }
+        case 101:
+          return;  // the redraw after OK
+        case 102:
+          seen.after = x_screen(probe, shown);
+          tbxtest_push_answer(3);  // the changed document: Don't Save
+          PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+          return;
+        default:
+          if (step < 100) return;
+          step = 199;
+          tbxtest_clear_answers();
+          Ticker::stop();
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+      }
+    });
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+    XCloseDisplay(probe);
+    EXPECT_GE(step, 199);
+    return seen;
+  }
+  std::string skipped_;
+};
+
+TEST_F(EffectDialogsX11, TheMotionBlurDialogPreviewsTheSmearAndOkAppliesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
         std::vector<uint32_t> stripe(8, 0);
         for (int16_t y = 20; y < 140; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 116, 8, stripe.data());
-        update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
-        HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
-        GetWindowRect(child, &shown);
         motion_blur_settings() = MotionBlurSettings{20.0f, 0.0f, 0.1f};
-        return;
-      }
-      case 2: {
-        CommandInvocation invocation = performed_invocation();
-        run_command_by_name("MenuFocus|Motion_Blur", &invocation);
-        return;
-      }
-      case 101:
-        return;  // the redraw after OK
-      case 102:
-        after = x_screen(probe, shown);
-        tbxtest_push_answer(3);  // the changed document: Don't Save
-        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
-        return;
-      default:
-        if (step < 100) return;
-        step = 199;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
-    }
-  });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
-  XCloseDisplay(probe);
-  ASSERT_GE(step, 199);
-  ASSERT_TRUE(dialog_seen);
-  ASSERT_FALSE(dialog_picture.rgb.empty());
-  ASSERT_FALSE(after.rgb.empty());
-  ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_dialog_x11.png", dialog_picture));
-  ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_after_x11.png", after));
-  EXPECT_GT(grey_pixels(dialog_picture, preview_rect), 500);
-  EXPECT_GT(grey_pixels(after, RECT{0, 0, after.width, after.height}), 1000);
+      },
+      "MenuFocus|Motion_Blur", 6, 420, 340);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_after_x11.png", seen.after));
+  EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 500);
+  EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00808080,
+      [](canvas*) {
+        // A bright white light aimed at the middle from the right, steeply, over a dim ambient.
+        LightingSettings& s = lighting_settings();
+        s.ambient_red = s.ambient_green = s.ambient_blue = 0.2f;
+        add_light(0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 1.0f, 0.8f, 1.6f, 0x00FFFFFF);
+      },
+      "MenuSurfaceControl|Apply_Lighting", 11, 440, 420);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "apply_lighting_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "apply_lighting_after_x11.png", seen.after));
+  const auto [preview_lit, preview_dark] = lit_and_dark(seen.dialog, seen.preview);
+  EXPECT_GT(preview_lit, 200);
+  EXPECT_GT(preview_dark, 200);
+  const auto [lit, dark] = lit_and_dark(seen.after, RECT{0, 0, seen.after.width, seen.after.height});
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(dark, 500);
 }
 
 }  // namespace

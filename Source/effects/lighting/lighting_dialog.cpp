@@ -34,7 +34,6 @@ constexpr int16_t kAmbientPrompt = 383, kLightPrompt = 384;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kPiFixed = 0x32440, kHalfPiFixed = 0x19220;
 constexpr char kDeleteKey = 127, kBackspaceKey = 8;
-constexpr int16_t kAimReach = 4;  // how near a click must be to take a light's aim
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
@@ -79,19 +78,58 @@ ShortPoint dialog_point_of(float h, float v) {
                     static_cast<int16_t>(at.left + std::lround(h) - visible.left)};
 }
 
+// A light's two handles in the dialog: the 7 x 7 aim and the 5 x 5 direction 16 pixels toward
+// the lamp in the picture's plane.
+struct LightHandles {
+  ShortPoint aim_at, direction_at;
+  ShortRect aim, direction;
+};
+
+LightHandles handles_of(const LightSource* l) {
+  LightHandles h;
+  h.aim_at = dialog_point_of(l->px, l->py);
+  float length = std::sqrt(l->vx * l->vx + l->vy * l->vy);
+  if (length == 0.0f) length = 1.0f;
+  h.direction_at = dialog_point_of(l->px + 16.0f * l->vx / length, l->py + 16.0f * l->vy / length);
+  h.aim = ShortRect{static_cast<int16_t>(h.aim_at.v - 3), static_cast<int16_t>(h.aim_at.h - 3),
+                    static_cast<int16_t>(h.aim_at.v + 4), static_cast<int16_t>(h.aim_at.h + 4)};
+  h.direction = ShortRect{static_cast<int16_t>(h.direction_at.v - 2), static_cast<int16_t>(h.direction_at.h - 2),
+                          static_cast<int16_t>(h.direction_at.v + 3), static_cast<int16_t>(h.direction_at.h + 3)};
+  return h;
+}
+
+bool contains(const ShortRect& r, ShortPoint p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+
+RgbColor16 ink_of(uint32_t colour) {
+  return RgbColor16{static_cast<uint16_t>((colour >> 16 & 0xFF) * 257), static_cast<uint16_t>((colour >> 8 & 0xFF) * 257),
+                    static_cast<uint16_t>((colour & 0xFF) * 257)};
+}
+
+// Every light's handles over the preview: a black line with the light's colour along it from
+// the aim to the direction handle, both handles filled in the light's colour and framed black.
 void draw_handles() {
   place_all_lights();
+  const RgbColor16 black{0, 0, 0};
   ListHead& head = lighting_settings().lights;
   for (ListNode* at = head.next; at != &head; at = at->next) {
     const LightSource* l = LightSource::from_link(at);
-    const ShortPoint c = dialog_point_of(l->px, l->py);
-    const ShortRect aim{static_cast<int16_t>(c.v - 3), static_cast<int16_t>(c.h - 3), static_cast<int16_t>(c.v + 4),
-                        static_cast<int16_t>(c.h + 4)};
-    const RgbColor16 ink = l == state().current ? RgbColor16{0xFFFF, 0, 0} : RgbColor16{0, 0, 0};
+    const LightHandles h = handles_of(l);
+    const RgbColor16 ink = ink_of(l->color);
+    tbx_set_fore_color(&black);
+    tbx_set_pen_size(3, 3);
+    tbx_move_pen_to(static_cast<int16_t>(h.aim_at.h - 1), static_cast<int16_t>(h.aim_at.v - 1));
+    tbx_draw_line_to(static_cast<int16_t>(h.direction_at.h - 1), static_cast<int16_t>(h.direction_at.v - 1));
+    tbx_set_pen_size(1, 1);
     tbx_set_fore_color(&ink);
-    tbx_frame_oval(&aim);
+    tbx_move_pen_to(h.aim_at.h, h.aim_at.v);
+    tbx_draw_line_to(h.direction_at.h, h.direction_at.v);
+    for (const ShortRect* oval : {&h.aim, &h.direction}) {
+      tbx_set_fore_color(&ink);
+      tbx_fill_oval(oval);
+      tbx_set_fore_color(&black);
+      tbx_frame_oval(oval);
+    }
   }
-  const RgbColor16 black{0, 0, 0};
   tbx_set_fore_color(&black);
 }
 
@@ -122,8 +160,7 @@ void render_lighting_preview() {
 
 void draw_swatch(int16_t item, uint32_t colour) {
   const ShortRect r = state().frame.item_rect(item);
-  const RgbColor16 c{static_cast<uint16_t>((colour >> 16 & 0xFF) * 257), static_cast<uint16_t>((colour >> 8 & 0xFF) * 257),
-                     static_cast<uint16_t>((colour & 0xFF) * 257)};
+  const RgbColor16 c = ink_of(colour);
   tbx_set_fore_color(&c);
   tbx_fill_rect(&r);
   const RgbColor16 black{0, 0, 0};
@@ -213,19 +250,25 @@ void redraw_during_drag() {
   draw_handles();
 }
 
-// A click in the preview: the nearest aim moves with the mouse; elsewhere a new light is aimed
+// A click in the preview: the first light whose aim handle holds the point follows the mouse,
+// one whose direction handle holds it turns toward the mouse; elsewhere a new light is aimed
 // there and turned toward the mouse until the button comes up.
 void edit_lights_at(ShortPoint p) {
   LightingDialogState& st = state();
   place_all_lights();
   LightSource* hit = nullptr;
+  bool moving = false;
   ListHead& head = lighting_settings().lights;
   for (ListNode* at = head.next; at != &head && !hit; at = at->next) {
     LightSource* l = LightSource::from_link(at);
-    const ShortPoint c = dialog_point_of(l->px, l->py);
-    if (std::abs(c.h - p.h) <= kAimReach && std::abs(c.v - p.v) <= kAimReach) hit = l;
+    const LightHandles h = handles_of(l);
+    if (contains(h.aim, p)) {
+      hit = l;
+      moving = true;
+    } else if (contains(h.direction, p)) {
+      hit = l;
+    }
   }
-  const bool moving = hit != nullptr;
   if (!hit) {
     const auto e = static_cast<float>(st.elevation / 65536.0);
     float x = 0, y = 0;
@@ -238,6 +281,7 @@ void edit_lights_at(ShortPoint p) {
     redraw_during_drag();
   }
   const auto c = static_cast<float>(std::cos(st.elevation / 65536.0));
+  const ShortPoint aim = handles_of(hit).aim_at;
   ShortPoint last = p;
   for (;;) {
     ShortPoint now{};
@@ -249,7 +293,7 @@ void edit_lights_at(ShortPoint p) {
     if (moving) {
       fraction_of(now, &hit->x, &hit->y);
     } else if (now.h != p.h || now.v != p.v) {
-      const float dh = static_cast<float>(now.h - p.h), dv = static_cast<float>(now.v - p.v);
+      const float dh = static_cast<float>(now.h - aim.h), dv = static_cast<float>(now.v - aim.v);
       float length = std::sqrt(dh * dh + dv * dv);
       if (length == 0.0f) length = 1.0f;
       hit->vx = dh / length * c;

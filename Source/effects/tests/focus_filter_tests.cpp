@@ -616,4 +616,21 @@ TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
   EXPECT_EQ(light_count(), 0);
 }
 
+TEST_F(MotionBlurDialog, AClickOnALightsAimTakesThatLightInsteadOfAddingOne) {
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FF0000), nullptr);
+  g_clicks.item_count = 11;
+  g_clicks.items = {3, 1};  // on the light's aim, then OK
+  g_clicks.preview_at = POINT{40, 30};
+  apply_lighting(0);
+  EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 1\n"
+                                  "  light x  0.50 y  0.50",
+                                  0),
+            0u);
+  // A red light: green and blue have only the ambient light.
+  EXPECT_GT(at(c, 40, 30) >> 16 & 0xFF, 0x80u);
+  EXPECT_EQ(at(c, 40, 30) & 0xFF, 0x26u);
+}
+
 }  // namespace
