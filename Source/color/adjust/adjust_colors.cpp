@@ -129,13 +129,6 @@ void tear_down_dialog() {
   disable_main_menus(false);
 }
 
-void track(TbxDialogPtr d, LegacySlider* slider) {
-  tbx_set_current_port(&d->port);
-  ShortPoint at{};
-  tbx_mouse_position(&at);
-  if (slider && slider_hit_test(at, slider)) slider_track_click(slider, &at);
-}
-
 // The dialog; true on OK (the settings then hold the dialog's values).
 bool run_dialog() {
   AdjustColorsRun& r = run_state();
@@ -210,7 +203,7 @@ bool run_dialog() {
         tear_down_dialog();
         return false;
       case kHueItem:
-        track(d, r.sliders[0]);
+        track_slider_under_pointer(d, r.sliders[0]);
         s.hue = r.hue / 65536.0;
         invalidate_effect_preview();
         break;
@@ -219,13 +212,13 @@ bool run_dialog() {
         invalidate_effect_preview();
         break;
       case kSaturationItem:
-        track(d, r.sliders[1]);
+        track_slider_under_pointer(d, r.sliders[1]);
         s.saturation = saturation_shift / 65536.0;
         build_saturation_curve();
         invalidate_effect_preview();
         break;
       case kLightnessItem:
-        track(d, r.sliders[2]);
+        track_slider_under_pointer(d, r.sliders[2]);
         s.lightness = lightness_shift / 65536.0;
         build_lightness_curve();
         invalidate_effect_preview();

@@ -167,13 +167,6 @@ void tear_down_dialog() {
   disable_main_menus(false);
 }
 
-void track(TbxDialogPtr d, LegacySlider* slider) {
-  tbx_set_current_port(&d->port);
-  ShortPoint at{};
-  tbx_mouse_position(&at);
-  if (slider && slider_hit_test(at, slider)) slider_track_click(slider, &at);
-}
-
 void reset_settings() {
   SelectedColorsRun& r = run_state();
   const int32_t defaults[kSliders] = {13107, 6554, 0x10000, 0x8000, 0x10000, 0x8000, 0, 0, 0};
@@ -299,7 +292,7 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
       default:
         if (item >= kFirstSliderItem && item <= kLightnessShiftItem) {
           const int i = item - kFirstSliderItem;
-          track(d, r.sliders[i]);
+          track_slider_under_pointer(d, r.sliders[i]);
           settings_from_copies();
           if (item == kSaturationShiftItem) build_saturation_curve();
           if (item == kLightnessShiftItem) build_lightness_curve();

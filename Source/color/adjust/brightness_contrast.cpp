@@ -100,13 +100,6 @@ void cancel_dialog() {
   redraw_operation_area();
 }
 
-void track_slider(TbxDialogPtr d, LegacySlider* slider) {
-  ShortPoint at{};
-  tbx_set_current_port(&d->port);
-  tbx_mouse_position(&at);
-  if (slider && slider_hit_test(at, slider)) slider_track_click(slider, &at);
-}
-
 // The dialog's own loop; true on OK. Events that are not the dialog's go to the main dispatcher,
 // which ends the dialog as Cancel when the modal state must end.
 bool run_dialog() {
@@ -150,10 +143,10 @@ bool run_dialog() {
         cancel_dialog();
         return false;
       case kContrastItem:
-        track_slider(d, st.contrast);
+        track_slider_under_pointer(d, st.contrast);
         break;
       case kBrightnessItem:
-        track_slider(d, st.brightness);
+        track_slider_under_pointer(d, st.brightness);
         break;
       case kResetItem:
         reset_brightness_contrast();
