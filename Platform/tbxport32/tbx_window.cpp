@@ -882,6 +882,8 @@ void tbx_begin_window_redraw(TbxWindowRecord* w) {
   tbx_make_region_empty(w->updateRgn);
 }
 
+void tbx_present_window(TbxWindowRecord* w) { tbx::present_window(w); }
+
 void tbx_end_window_redraw(TbxWindowRecord* w) {
   if (!w) return;
   TbxWindowBacking* b = w->backing;

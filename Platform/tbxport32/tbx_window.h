@@ -82,6 +82,9 @@ void* tbx_window_object(TbxWindowRecord* window);
 // and presents the window.
 void tbx_begin_window_redraw(TbxWindowRecord* window);
 void tbx_end_window_redraw(TbxWindowRecord* window);
+// What was drawn into the window's back buffer goes on screen now (drawing reaches the screen by
+// itself only for the current port's window, when the program next waits for input).
+void tbx_present_window(TbxWindowRecord* window);
 // The rectangle (local to the current port's window) waits for the next update event.
 void tbx_request_redraw_rect(const ShortRect* rect);
 void tbx_invalidate_region(TbxRgnHandle region);

@@ -271,4 +271,7 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect* rect, int16_t 
   tbx_set_clip_region(saved_clip);
   tbx_free_region(saved_clip);
   tbx_set_current_port(saved_port);
+  // Another window's port is current again: the palette's new pixels would otherwise wait for
+  // the palette's next repaint to reach the screen.
+  if (saved_port != port) tbx_present_window(palette->window);
 }

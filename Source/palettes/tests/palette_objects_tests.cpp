@@ -800,8 +800,9 @@ TEST_F(PaletteWindow, ThePointerHoversOnlyObjectsThatTrackIt) {
 }
 
 TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
+  // Drawn while another port is current, the palette reaches the screen by itself.
+  tbx_set_current_port(nullptr);
   redraw_palette_rect(palette_, nullptr, 0);
-  tbx::present_window(palette_->window);
   auto pixel = [&](int16_t h, int16_t v) { return desktop_.screen_pixel(POINT{kLeft + h, kTop + v}) & 0xFFFFFF; };
   // The slider's track right of the thumb shows the well's colour; where no object is the palette
   // shows its background.
