@@ -14,9 +14,9 @@ bool run_cm_dialog_layout(const char* layout) {
   return closer && closer == dialog->okButton;
 }
 
-std::wstring cm_caption(const wchar_t* category, const wchar_t* key, const char* placeholder,
+std::wstring cm_caption(const wchar_t* category, const wchar_t* key, const char* marker,
                         const std::wstring& value) {
   TQZStringUTF8 text(StringTable::Instance()->Lookup(category, key));
-  text.Replace(TQZStringUTF8(placeholder), TQZStringUTF8(value), 0);
+  text.Replace(TQZStringUTF8(marker), TQZStringUTF8(value), 0);
   return text.GetWide();
 }

@@ -130,7 +130,7 @@ int16_t fill_preset_menu(int16_t control_id, uint32_t type, const unsigned char*
       if (!preset) break;
       unsigned char name[256] = {};
       tbx_read_resource_info(preset, nullptr, nullptr, name);
-      // The placeholder keeps the menu layer from reading the name's characters as item marks.
+      // A plain text first, then the name: the menu layer never reads its characters as item marks.
       tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x02" "XX"));
       unsigned char shown[256] = {};
       CStringSubstitution::Instance()->SubstituteAndRemember(name, shown, lookup);

@@ -20,7 +20,9 @@ constexpr const char* kRecentMenuName = "MenuFile|Recent";
 constexpr const char* kFileMenuName = "MenuFile|File";
 constexpr const char* kOpenRecentCommand = "MenuFile|OpenRecent";
 const unsigned char kSeparatorText[] = "\x02" "(-";
-const unsigned char kPlaceholderText[] = "\x0F" "Recent Document";
+// A new item gets this plain text before its document's name, which the menu layer would read
+// for item marks if the item were made with it.
+const unsigned char kNewItemText[] = "\x0F" "Recent Document";
 
 std::string key(const char* suffix) { return std::string(kKeyPrefix) + suffix; }
 std::string key(const char* suffix, int n) {
@@ -201,7 +203,7 @@ void insert_recent_menu_item(const std::wstring& title, int16_t position) {
 void make_recent_menu_item(const std::wstring& title, TbxMenuHandle menu, int16_t base, int16_t position) {
   if (!menu) return;
   const int16_t item = static_cast<int16_t>(base + position + 1);
-  tbx_insert_menu_item(menu, kPlaceholderText, static_cast<int16_t>(base + position));
+  tbx_insert_menu_item(menu, kNewItemText, static_cast<int16_t>(base + position));
   std::string shown = w_to_utf8(title);
   truncate_middle_with_ellipsis(shown, kRecentMenuTitleLength);
   Vantyr::Brisal::Framework::set_menu_item_text_unicode(menu, static_cast<uint16_t>(item), utf8_to_w(shown));

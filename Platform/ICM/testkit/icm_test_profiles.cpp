@@ -103,7 +103,8 @@ Bytes cmyk_printer_profile(const std::wstring& description) {
   tables.rgb_to_lab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   tables.lab_to_rgb = cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
 
-  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+  // Built on LittleCMS's null output profile: its class, spaces and tables are all set anew.
+  cmsHPROFILE p = cmsCreateNULLProfile();
   cmsSetDeviceClass(p, cmsSigOutputClass);
   cmsSetColorSpace(p, cmsSigCmykData);
   cmsSetPCS(p, cmsSigLabData);

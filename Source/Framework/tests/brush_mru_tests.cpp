@@ -141,18 +141,18 @@ TEST_F(RecentBrushes, TheDropRowTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
   BLTrackerBuddy* favorites = bar->FavoritesList();
   favorites->InsertItemAt(variant("a"), 99);
   favorites->InsertItemAt(variant("b"), 99);
-  bar->ShowDropPlaceholder(1);
-  bar->ShowDropPlaceholder(1);
+  bar->ShowDropGap(1);
+  bar->ShowDropGap(1);
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the stand-in, empty
-  bar->ShowDropPlaceholder(2);                   // one past the last favourite shown before
+  bar->ShowDropGap(2);                   // one past the last favourite shown before
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(3)->name[0], 0);
-  bar->ShowDropPlaceholder(bar->favoritesShown + 1);
+  bar->ShowDropGap(bar->favoritesShown + 1);
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(bar->dropRow, -1);
-  bar->ShowDropPlaceholder(0);
-  bar->HideDropPlaceholder();
+  bar->ShowDropGap(0);
+  bar->HideDropGap();
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "a");
 }
