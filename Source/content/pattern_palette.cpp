@@ -30,21 +30,7 @@ int32_t current_pattern_click(quickdraw_rect_object* area, const TbxEventRecord*
 
 int32_t current_pattern_draw(quickdraw_rect_object* area) { return selector_area_draw(pattern_selector(), area); }
 
-int32_t pattern_preview_draw(quickdraw_rect_object* area) {
-  if (!area) return 0;
-  const ShortRect& r = area->content_rect;
-  const auto rows = static_cast<int16_t>(r.bottom - r.top), columns = static_cast<int16_t>(r.right - r.left);
-  if (rows <= 0 || columns <= 0) return 0;
-  TbxHandle block = new_small_pixmap(rows, columns);
-  if (!block) return 0;
-  draw_current_pattern(small_pixmap_pixels(block), rows, columns);
-  TbxCGrafPort* saved = tbx_current_port();
-  if (TbxCGrafPort* port = area->Port()) tbx_set_current_port(port);
-  draw_small_pixmap(block, r);
-  tbx_set_current_port(saved);
-  tbx_free_handle(block);
-  return 1;
-}
+int32_t pattern_preview_draw(quickdraw_rect_object* area) { return draw_pixels_in_area(area, draw_current_pattern); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "palettes/small_pixmap.h"
 
+#include "palettes/quickdraw_rect_object.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -114,4 +116,20 @@ SmallPixmapPort::~SmallPixmapPort() {
   pop_offscreen_device(device_);
   dispose_pixmap32(map_);
   tbx_unlock_handle(pixmap_);
+}
+
+int32_t draw_pixels_in_area(quickdraw_rect_object* area, AreaPixelFill fill) {
+  if (!area || !fill) return 0;
+  const ShortRect& r = area->content_rect;
+  const auto rows = static_cast<int16_t>(r.bottom - r.top), columns = static_cast<int16_t>(r.right - r.left);
+  if (rows <= 0 || columns <= 0) return 0;
+  TbxHandle block = new_small_pixmap(rows, columns);
+  if (!block) return 0;
+  fill(small_pixmap_pixels(block), rows, columns);
+  TbxCGrafPort* saved = tbx_current_port();
+  if (TbxCGrafPort* port = area->Port()) tbx_set_current_port(port);
+  draw_small_pixmap(block, r);
+  tbx_set_current_port(saved);
+  tbx_free_handle(block);
+  return 1;
 }

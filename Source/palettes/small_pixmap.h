@@ -10,6 +10,8 @@
 #include "TbxPixMap.h"
 #include "tbx_basics.h"
 
+class quickdraw_rect_object;
+
 struct SmallPixmapHeader {
   ShortRect bounds;
 };
@@ -27,6 +29,10 @@ void tint_small_pixmap(TbxHandle pixmap, const ShortRect* rect, uint32_t colour,
 
 // Copies the picture into the rectangle of the current port (nothing without one).
 void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to);
+// The picture an area of a palette shows, made by fill in a pixmap of the area's size and drawn
+// in the area's port; 0 when there is no area, it is empty or memory runs out, else 1.
+using AreaPixelFill = void (*)(uint32_t* pixels, int32_t rows, int32_t columns);
+int32_t draw_pixels_in_area(quickdraw_rect_object* area, AreaPixelFill fill);
 
 int16_t small_pixmap_rows(TbxHandle pixmap);
 int16_t small_pixmap_columns(TbxHandle pixmap);
