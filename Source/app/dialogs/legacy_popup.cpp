@@ -322,3 +322,10 @@ void note_label_width(int16_t list, int16_t index, int16_t font, int16_t size) {
   get_indexed_pstring(text, list, index);
   widest_label_width = std::max(widest_label_width, measure_text_in_font(text, font, size));
 }
+
+void release_dialog_popup_menu(int16_t menu_id, TbxHandle& menu, bool attached) {
+  if (!menu) return;
+  tbx_uninstall_menu(menu_id);
+  if (!attached) tbx_release_resource_memory(menu);
+  menu = nullptr;
+}

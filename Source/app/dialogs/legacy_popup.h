@@ -55,6 +55,10 @@ void popup_enable(LegacyPopup* popup);
 void popup_current_item_text(const LegacyPopup* popup, TQZStringUTF8& text);
 void popup_release_menu(LegacyPopup* popup);
 void dispose_dialog_popups(TbxDialogPtr dialog);
+// A dialog's pop-up menu loaded with channel items appended: taken out of the menu list, and its
+// memory given back unless an attached pop-up's teardown already released it (the appended items
+// must not stay in the loaded resource). The handle is cleared.
+void release_dialog_popup_menu(int16_t menu_id, TbxHandle& menu, bool attached);
 void clear_dialog_popups(TbxDialogPtr dialog);
 
 // Font 3 at size 9 means the interface font at the slider text size, font 4 at size 9 the

@@ -117,13 +117,7 @@ void tear_down_dialog() {
   end_effect_preview();
   dispose_adjust_colors_sliders();
   if (r.dialog) dispose_dialog_popups(r.dialog);
-  if (r.menu) {
-    // Once attached, the pop-up's teardown has released it; before, its appended channel items
-    // must not stay in the loaded resource.
-    tbx_uninstall_menu(kShiftSourceMenu);
-    if (!r.popup_attached) tbx_release_resource_memory(r.menu);
-    r.menu = nullptr;
-  }
+  release_dialog_popup_menu(kShiftSourceMenu, r.menu, r.popup_attached);
   tbx_free_dialog(r.dialog);
   r.dialog = nullptr;
   disable_main_menus(false);

@@ -157,11 +157,7 @@ void tear_down_dialog() {
     s = nullptr;
   }
   if (r.dialog) dispose_dialog_popups(r.dialog);
-  if (r.menu) {
-    tbx_uninstall_menu(kSelectedColorsSourceMenu);
-    if (!r.popup_attached) tbx_release_resource_memory(r.menu);
-    r.menu = nullptr;
-  }
+  release_dialog_popup_menu(kSelectedColorsSourceMenu, r.menu, r.popup_attached);
   tbx_free_dialog(r.dialog);
   r.dialog = nullptr;
   disable_main_menus(false);
