@@ -1,7 +1,8 @@
 // Workspace archives through the archive library the program loads by name: a folder packed and
 // unpacked again with its sub-folders, the archive's name built from its extension, and archives
 // that must not be unpacked (not an archive, an entry climbing out of the folder, a damaged
-// entry), which fail with the file calls' input/output error and write nothing outside.
+// entry), which fail with the file calls' input/output error and write nothing outside; the
+// library's answers as the bridge reads them, through a stand-in registered under its name.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "builtin_module.h"
 #include "content/zip_archive_bridge.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_file_sandbox.h"
+#include "zarc32.h"
 
 namespace {
 
@@ -153,6 +156,74 @@ TEST_F(WorkspaceArchives, MissingFilesAndPathsTooLongFailAndTheBridgeHoldsNothin
   const std::string long_folder(257, 'f');
   EXPECT_FALSE(bridge.Zip(long_folder.c_str(), (root_ / "z.zip").string().c_str()));
   EXPECT_FALSE(fs::exists(root_ / "z.zip"));
+}
+
+// A stand-in library registered under the library's name for one test: it answers as told and
+// counts the calls of its halves' initialisations.
+struct FakeLibrary {
+  static inline int32_t result = 0, status = 0, inits = 0, runs = 0;
+  static int32_t unzip_init(ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
+                            ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
+                            ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, int32_t*) {
+    ++inits;
+    return 0;
+  }
+  static int32_t zip_init(ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
+                          ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
+                          ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
+                          ZarcCallback, int32_t*) {
+    ++inits;
+    return 0;
+  }
+  static int32_t unzip(ZarcUnzipRequest* r) {
+    ++runs;
+    r->words[0] = status;
+    return result;
+  }
+  static int32_t zip(ZarcZipRequest* r) {
+    ++runs;
+    r->words[0] = status;
+    return result;
+  }
+  explicit FakeLibrary(bool complete) {
+    plat::BuiltinModule m{"zarc32.dll", {}, nullptr};
+    m.exports.push_back({"unzip", 0, plat::to_farproc(&FakeLibrary::unzip)});
+    m.exports.push_back({"unzip_init", 0, plat::to_farproc(&FakeLibrary::unzip_init)});
+    m.exports.push_back({"zip_init", 0, plat::to_farproc(&FakeLibrary::zip_init)});
+    if (complete) m.exports.push_back({"zip", 0, plat::to_farproc(&FakeLibrary::zip)});
+    EXPECT_TRUE(plat::register_builtin_module(std::move(m)));
+    result = status = inits = runs = 0;
+  }
+  ~FakeLibrary() { plat::unregister_builtin_module("zarc32.dll"); }
+};
+
+TEST_F(WorkspaceArchives, TheLibrarysAnswerAndStatusDecideAndEachOperationLoadsItAfresh) {
+  FakeLibrary library(true);
+  const std::string archive = (root_ / "a.zip").string(), folder = root_.string();
+  struct Case {
+    int32_t result, status;
+    bool succeeds;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{1, 0, true}, Case{-1, 0, true}, Case{2, 0, false}, Case{0, 7, false}}) {
+    FakeLibrary::result = c.result;
+    FakeLibrary::status = c.status;
+    ZipArchiveBridge bridge;
+    EXPECT_EQ(bridge.Unzip(archive.c_str(), folder.c_str()), c.succeeds) << c.result << " " << c.status;
+    EXPECT_EQ(bridge.Zip(folder.c_str(), archive.c_str()), c.succeeds) << c.result << " " << c.status;
+    EXPECT_EQ(bridge.module, nullptr);
+  }
+  // Both halves are initialised for every operation.
+  EXPECT_EQ(FakeLibrary::runs, 10);
+  EXPECT_EQ(FakeLibrary::inits, 20);
+}
+
+TEST_F(WorkspaceArchives, ALibraryWithoutAllFourEntriesIsLetGoAndNothingRuns) {
+  FakeLibrary library(false);
+  ZipArchiveBridge bridge;
+  EXPECT_FALSE(bridge.Unzip((root_ / "a.zip").string().c_str(), root_.string().c_str()));
+  EXPECT_EQ(bridge.module, nullptr);
+  EXPECT_EQ(FakeLibrary::runs + FakeLibrary::inits, 0);
+  EXPECT_EQ(unzip_archive_to_folder((root_ / "a").string().c_str(), "zip", root_.string().c_str()), kArchiveFailed);
 }
 
 }  // namespace
