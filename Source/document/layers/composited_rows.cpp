@@ -52,8 +52,8 @@ bool& depth_rows_traded() {
   return traded;
 }
 RowBuffers buffers() {
-  CompositingBuffers& c = compositing_buffers();
-  if (!c.block && !init_compositing_buffers()) throw std::bad_alloc();
+  CompositingBuffers& c = composite_row_buffers();
+  if (!c.block && !allocate_composite_row_buffers()) throw std::bad_alloc();
   auto row = [&c](int i) { return reinterpret_cast<uint32_t*>(c.area[i]); };
   const bool traded = depth_rows_traded();
   return RowBuffers{row(0), row(1), c.table, row(traded ? 3 : 2), row(traded ? 2 : 3), row(0), row(1)};
