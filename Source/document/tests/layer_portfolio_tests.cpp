@@ -18,6 +18,7 @@
 #include "content/portfolio_folder.h"
 #include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
+#include "effects/impasto_surface.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/small_pixmap.h"
 #include "files/file_paths.h"
@@ -185,6 +186,46 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   EXPECT_EQ(reopened->header.items, 1);
   EXPECT_TRUE(library_has_item(reopened, tbxtest::PStr("Again")));
   close_item_library(reopened);
+}
+
+// While the document shows its impasto lit, a layer that shows its depth goes into the library
+// and its thumbnail as it is shown, lit; a layer that ignores its depth goes as its pixels are.
+TEST_F(ImagePortfolio, ALayerShowingItsDepthIsStoredAndThumbnailedLitWhileTheDocumentShowsImpasto) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(c->planes[plane_depth].adopt(make_db(300, 200, kFlatDepth), c));
+  ASSERT_TRUE(ensure_impasto_map(c));
+  layer* l = opaque_layer(64, 32, "Ridge");
+  ASSERT_TRUE(l->planes[plane_depth].adopt(make_db(64, 32, kFlatDepth), l));
+  std::vector<uint32_t> ridge(32, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 32; ++y) l->plane_database(plane_depth)->pb_put(y, 20, 1, &ridge[0]);
+  auto stored = [&](const char* name, std::vector<uint32_t>& tile, std::vector<uint32_t>& thumbnail) {
+    ItemRef at;
+    add_to_image_portfolio(file, l, tbxtest::PStr(name), &at);
+    ASSERT_GE(at.block, 0);
+    TbxHandle record = find_library_item_record(file, tbxtest::PStr(name));
+    ASSERT_NE(record, nullptr);
+    tile.resize(static_cast<size_t>(kItemTileSide) * kItemTileSide);
+    read_library_tile(file, static_cast<int32_t>(*reinterpret_cast<const uint32_t*>(*record + kItemBodyBytes)), tile.data());
+    tbx_free_handle(record);
+    TbxHandle pixels = library_item_thumbnail(file, tbxtest::PStr(name));
+    ASSERT_NE(pixels, nullptr);
+    const auto* p = reinterpret_cast<const uint32_t*>(*pixels);
+    thumbnail.assign(p, p + kItemThumbnailSide * kItemThumbnailSide);
+    tbx_free_handle(pixels);
+  };
+  std::vector<uint32_t> plain_tile, plain_thumbnail, lit_tile, lit_thumbnail, ignored_tile, ignored_thumbnail;
+  l->depth_method = 1;
+  stored("Plain", plain_tile, plain_thumbnail);
+  c->impasto_on = 1;
+  stored("Lit", lit_tile, lit_thumbnail);
+  l->depth_method = 0;
+  stored("Ignored", ignored_tile, ignored_thumbnail);
+  c->impasto_on = 0;
+  EXPECT_NE(lit_tile, plain_tile);
+  EXPECT_NE(lit_thumbnail, plain_thumbnail);
+  EXPECT_EQ(ignored_tile, plain_tile);
+  EXPECT_EQ(ignored_thumbnail, plain_thumbnail);
 }
 
 TEST_F(ImagePortfolio, TheNamedLayerLeavesTheDocumentForThePortfolio) {
