@@ -4,6 +4,8 @@
 
 #include "commands/control_binding.h"
 #include "commands/slider_procedures.h"
+#include "palettes/popup_object.h"
+#include "text/font_names.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -236,6 +238,7 @@ void attach_text_blur_direction_slider(LegacySlider* slider) { attach(kBlurDirec
 void attach_text_curve_centering_slider(LegacySlider* slider) { attach(kCurveCentering, slider); }
 
 void register_text_slider_procedures() {
+  register_popup_preparation("Text Font", register_font_popup);
   register_slider_procedures("Set Text Point Size", attach_text_point_size_slider, live_change<track_text_point_size_slider>);
   register_slider_procedures("Set Text Opacity", attach_text_opacity_slider, live_change<track_text_opacity_slider>);
   register_slider_procedures("Set Text Tracking", attach_text_tracking_slider, live_change<track_text_tracking_slider>);
@@ -247,9 +250,11 @@ void register_text_slider_procedures() {
                              live_change<track_text_curve_centering_slider>);
 }
 
+// The pop-up's value counts its items from 0, the font menu from 1.
 void set_text_font(int16_t value) {
-  text_palette_state().font_index = value;
-  set_font_menu_index(value);
+  const auto item = static_cast<int16_t>(value + 1);
+  text_palette_state().font_index = item;
+  set_font_menu_index(item);
 }
 
 void apply_text_font() { apply_font_menu_choice(); }

@@ -56,7 +56,7 @@ void attach_text_leading_slider(LegacySlider* slider);
 void attach_text_blur_slider(LegacySlider* slider);
 void attach_text_blur_direction_slider(LegacySlider* slider);
 void attach_text_curve_centering_slider(LegacySlider* slider);
-// Start-up: the sliders' procedures under their command names.
+// Start-up: the sliders' procedures under their command names, and the font pop-ups' set-up.
 void register_text_slider_procedures();
 // The shadow colour from the text colour selector; the text colour from the current colour.
 void set_text_shadow_color(uint32_t colour);
