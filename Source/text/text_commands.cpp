@@ -7,6 +7,7 @@
 #include "palettes/popup_object.h"
 #include "text/font_names.h"
 #include "document/compositing/redraw.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -237,8 +238,18 @@ void attach_text_blur_slider(LegacySlider* slider) { attach(kBlur, slider); }
 void attach_text_blur_direction_slider(LegacySlider* slider) { attach(kBlurDirection, slider); }
 void attach_text_curve_centering_slider(LegacySlider* slider) { attach(kCurveCentering, slider); }
 
+namespace {
+
+// The text's (or its shadow's) composite method in the methods' menu.
+void prepare_text_composite_popup(LegacyPopup* popup) {
+  show_composite_method_menu(popup, text_palette_state().composite_method);
+}
+
+}  // namespace
+
 void register_text_slider_procedures() {
   register_popup_preparation("Text Font", register_font_popup);
+  register_popup_preparation("Text Composite Method", prepare_text_composite_popup);
   register_slider_procedures("Set Text Point Size", attach_text_point_size_slider, live_change<track_text_point_size_slider>);
   register_slider_procedures("Set Text Opacity", attach_text_opacity_slider, live_change<track_text_opacity_slider>);
   register_slider_procedures("Set Text Tracking", attach_text_tracking_slider, live_change<track_text_tracking_slider>);
