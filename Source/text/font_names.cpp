@@ -18,6 +18,7 @@
 #include "tbx_text.h"
 #include "tbx_port.h"
 #include "text/TextRecord.h"
+#include "text/text_commands.h"
 #include "text/font_selector.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -284,10 +285,10 @@ void apply_current_font_to_text_layer() {
   begin_layer_list_undo(kFontChangeOperation, current_canvas);
   note_text_undo(text);
   end_undo_checkpoint();
-  record.redraw_text();
+  const ShortRect before = text->bounds;
   if (record.set_font(font) < 0) error_alert(kFontRefusedAlert);
   record.refresh_layer();
-  record.redraw_text();
+  redraw_text_layer_change(text, before, false);
   record_text_parameter_change(text);
   set_document_changed(current_canvas->document_changed, true);
 }

@@ -23,6 +23,7 @@
 #include "tbx_text.h"
 #include "TbxWindowRecord.h"
 #include "text/TextRecord.h"
+#include "text/text_commands.h"
 #include "text/font_names.h"
 
 namespace {
@@ -93,13 +94,13 @@ void append_style(TbxMenuHandle menu, const TQZFont* font) {
 
 void refresh_target(text_cruiser* target, TQZFont* font) {
   TextRecord& record = *target->text_record;
-  record.redraw_text();
+  const ShortRect before = target->bounds;
   if (record.set_font(font) < 0) {
     error_alert(kFontRefusedAlert);
   } else {
     record.refresh_layer();
   }
-  record.redraw_text();
+  redraw_text_layer_change(target, before, false);
   if (current_canvas) set_document_changed(current_canvas->document_changed, true);
 }
 

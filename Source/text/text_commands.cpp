@@ -21,6 +21,20 @@
 #include "text/text_record.h"
 #include "text/text_script_records.h"
 
+void redraw_text_layer_change(text_cruiser* layer, const ShortRect& before, bool now) {
+  canvas* c = current_canvas;
+  if (!c || !layer) return;
+  const ShortRect& after = layer->bounds;
+  // Three pixels more on every side take in the text frame and the caret drawn around the text.
+  const int16_t grow = 3;
+  const ShortRect area{static_cast<int16_t>(std::min(before.top, after.top) - grow),
+                       static_cast<int16_t>(std::min(before.left, after.left) - grow),
+                       static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
+                       static_cast<int16_t>(std::max(before.right, after.right) + grow)};
+  if (now) redraw_canvas_rect(c, &area, nullptr);
+  else c->invalidate_rect(area);
+}
+
 namespace {
 
 constexpr int16_t kTextAttributeOperation = 314;
@@ -44,12 +58,8 @@ void close_change(text_cruiser* layer) {
   const ShortRect before = layer->bounds;
   layer->text_record->refresh_layer();
   record_text_parameter_change(layer);
-  if (current_canvas) {
-    set_document_changed(current_canvas->document_changed, true);
-    const ShortRect& after = layer->bounds;
-    current_canvas->invalidate_rect(ShortRect{std::min(before.top, after.top), std::min(before.left, after.left),
-                                              std::max(before.bottom, after.bottom), std::max(before.right, after.right)});
-  }
+  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+  redraw_text_layer_change(layer, before, false);
 }
 
 // A discrete change: open, apply, close, when a text layer is current.
@@ -94,18 +104,9 @@ void set_value(const FixedAttribute& a, int32_t value) {
 
 // The layer's rectangle before and after, grown by three screen pixels, is drawn again.
 void redraw_around(text_cruiser* layer, bool now) {
-  canvas* c = current_canvas;
-  ShortRect before = layer->bounds;
+  const ShortRect before = layer->bounds;
   layer->text_record->update_layer_bounds();
-  if (!c || !c->get_doc_window()) return;
-  const ShortRect after = layer->bounds;
-  const int16_t grow = 3;
-  const ShortRect area{static_cast<int16_t>(std::min(before.top, after.top) - grow),
-                       static_cast<int16_t>(std::min(before.left, after.left) - grow),
-                       static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
-                       static_cast<int16_t>(std::max(before.right, after.right) + grow)};
-  if (now) redraw_canvas_rect(c, &area, nullptr);
-  else c->invalidate_rect(area);
+  if (current_canvas && current_canvas->get_doc_window()) redraw_text_layer_change(layer, before, now);
 }
 
 void apply(const FixedAttribute& a) {
