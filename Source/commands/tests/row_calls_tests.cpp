@@ -1154,7 +1154,6 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
@@ -1208,8 +1207,9 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress and Color Overlay open their dialogs (tested with the effects) and report nothing missing.
-  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay"}) {
+  // Equalize, Distress, Color Overlay and Match Palette open their dialogs (tested with the effects) and report nothing missing.
+  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
+                           "MenuTonalControl|Match_Palette"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
