@@ -31,6 +31,25 @@ inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
   return w;
 }
 
+// The first k pixels (0 < k < 8) of eight into a run, touching nothing beyond them: a masked
+// store is microcoded on some processors and costs more than the mix it ends, so the pixels go
+// as one or two plain stores, the second moved back to end at the k-th pixel (the pixels both
+// write get the same value twice).
+inline void store_first(uint32_t* to, __m256i v, int32_t k) {
+  const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  if (k >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
+    const __m256i last = _mm256_permutevar8x32_epi32(v, _mm256_add_epi32(lanes, _mm256_set1_epi32(k - 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k - 4), _mm256_castsi256_si128(last));
+  } else if (k >= 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
+    const __m256i last = _mm256_permutevar8x32_epi32(v, _mm256_add_epi32(lanes, _mm256_set1_epi32(k - 2)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k - 2), _mm256_castsi256_si128(last));
+  } else {
+    *to = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
+  }
+}
+
 }  // namespace
 
 bool wide_rows_built() { return true; }
@@ -81,8 +100,9 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   return _mm256_blendv_epi8(out, d, untouched);
 }
 
-int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
-                             int32_t n) {
+// (Inlined into the block loop too, so that a block of short rows sets its lanes up once.)
+__attribute__((always_inline)) static inline int32_t layer_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                         uint32_t paint, int32_t n) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(paint));
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -99,9 +119,18 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
     const __m256i w = _mm256_cvtepu16_epi32(tail_weights(weights + i, n - i));
     const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
     const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same;
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer8(d, c, w));
+    store_first(line + i, cover_layer8(d, c, w), n - i);
   }
   return n;
+}
+
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n) {
+  return layer_run8(line, weights, colours, paint, n);
+}
+
+void wide_cover_layer_rows(const CoverRows& rows) {
+  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
 }
 
 // A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
@@ -235,8 +264,8 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
 // 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
 // the multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits as there.
-int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
-                              uint32_t paint, int32_t n) {
+__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                          uint32_t paint, int32_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi16(1);
   const __m128i bias = _mm_set1_epi16(0x3FFF);
@@ -275,9 +304,18 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
     const __m128i w = tail_weights(weights + i, n - i);
     const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
     const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same_paint;
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, mix(d, c, w));
+    store_first(line + i, mix(d, c, w), n - i);
   }
   return n;
+}
+
+int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                              uint32_t paint, int32_t n) {
+  return canvas_run8(line, weights, colours, paint, n);
+}
+
+void wide_cover_canvas_rows(const CoverRows& rows) {
+  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
 }
 
 }  // namespace dabworks
@@ -289,6 +327,8 @@ namespace dabworks {
 bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+void wide_cover_canvas_rows(const CoverRows&) {}
+void wide_cover_layer_rows(const CoverRows&) {}
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
