@@ -210,6 +210,13 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
       const double dy = k.ty + y + 0.5 - k.fy;
       place.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
       place.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+      // A row no pixel of which comes within the reach (the box's first and last rows, mostly)
+      // has no paint, as the other forms find it.
+      if (place.Q * place.Q - 4.0 * k.P * (place.R - k.reach2) <= 0.0) {
+        std::fill(row, row + width, uint16_t{0});
+        spans[y] = RowSpan{};
+        continue;
+      }
     } else {
       if (!place_row(k, y, place)) {
         std::fill(row, row + width, uint16_t{0});
