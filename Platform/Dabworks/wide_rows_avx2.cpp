@@ -196,6 +196,20 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
   return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
 }
 
+namespace {
+
+// The zeros of a stamp row (at least eight wide) before and after its span, eight at a time, a
+// store that would pass the row's end moved back to end there: a library fill costs more for
+// the few pixels around a dab's rows. Stores reaching into the span are overwritten by the
+// span's groups afterwards.
+inline void zero_outside(uint16_t* row, int32_t width, int32_t begin, int32_t end) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t x = 0; x < begin; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+  for (int32_t x = end; x < width; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+}
+
+}  // namespace
+
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
@@ -213,17 +227,17 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
       // A row no pixel of which comes within the reach (the box's first and last rows, mostly)
       // has no paint, as the other forms find it.
       if (place.Q * place.Q - 4.0 * k.P * (place.R - k.reach2) <= 0.0) {
-        std::fill(row, row + width, uint16_t{0});
+        zero_outside(row, width, width, width);
         spans[y] = RowSpan{};
         continue;
       }
     } else {
       if (!place_row(k, y, place)) {
-        std::fill(row, row + width, uint16_t{0});
+        zero_outside(row, width, width, width);
         spans[y] = RowSpan{};
         continue;
       }
-      clear_outside(row, width, place.begin, place.end);
+      zero_outside(row, width, place.begin, place.end);
       spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
       begin = place.begin;
       end = place.end;
