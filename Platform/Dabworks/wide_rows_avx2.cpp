@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace dabworks {
 
@@ -82,17 +83,23 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
     inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
     const __m256 twice = _mm256_add_ps(inverse, inverse);
     const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
-    out = zero;
-    for (int shift = 16; shift >= 0; shift -= 8) {
-      const __m256i ds = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
-      const __m256i cs = _mm256_and_si256(_mm256_srli_epi32(c, shift), byte);
+    // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
+    // channels written out, so that every shift is an immediate one).
+    auto channel = [&](auto shift) __attribute__((always_inline)) {
+      constexpr int kByte = decltype(shift)::value / 8;
+      const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
+                                            kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
+      const __m256i ds = _mm256_shuffle_epi8(d, pick);
+      const __m256i cs = _mm256_shuffle_epi8(c, pick);
       const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
       __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
       const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
       q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
       q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, rest));
-      out = _mm256_or_si256(out, _mm256_slli_epi32(q, shift));
-    }
+      return _mm256_slli_epi32(q, decltype(shift)::value);
+    };
+    out = _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
+                          channel(std::integral_constant<int, 0>{}));
   }
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
