@@ -1,5 +1,5 @@
 // The cover method's row loops on 256-bit registers, for the processors that have them. Each
-// does its whole run, the last pixels through masked lanes, and returns how many pixels it did
+// does its whole run, the last pixels on part of the lanes, and returns how many pixels it did
 // (0 where the build has no wide form); they match the narrower loops of methods/cover_rows.cpp
 // bit for bit.
 #pragma once

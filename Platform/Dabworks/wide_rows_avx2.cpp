@@ -15,21 +15,55 @@ namespace dabworks {
 
 namespace {
 
-// The lanes of a run's last k pixels (0 < k < 8), as a mask of 32-bit lanes.
-inline __m256i tail_mask(int32_t k) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+// A run's last k pixels or weights (0 < k < 8) are read with plain loads inside the run, two
+// of them overlapping where one does not reach, and put in order by a shuffle: masked loads
+// read no further either, but some processors hold them back until every store before them is
+// done, which ties each row of a small dab to the row before it. Lanes from k on are zero.
+struct TailPicks {
+  int8_t weights[8][16];   // bytes of the two loads' words, for each k
+  int32_t pixels[8][8];    // lanes of the two loads' pixels, for each k
+};
+
+constexpr TailPicks make_tail_picks() {
+  TailPicks t{};
+  for (int k = 0; k < 8; ++k)
+    for (int j = 0; j < 8; ++j) {
+      // Where pixel j of the run lies in the two loads put side by side (4 + 4 words or pixels
+      // from k >= 4 on, 2 + 2 below), or -1 beyond the run.
+      int from = -1;
+      if (j < k) from = k >= 4 ? (j < 4 ? j : j + 8 - k) : k >= 2 ? (j < 2 ? j : j + 4 - k) : j;
+      t.weights[k][2 * j] = static_cast<int8_t>(from < 0 ? -128 : 2 * from);
+      t.weights[k][2 * j + 1] = static_cast<int8_t>(from < 0 ? -128 : 2 * from + 1);
+      t.pixels[k][j] = from < 0 ? 0 : from;
+    }
+  return t;
+}
+constexpr TailPicks kTailPicks = make_tail_picks();
+
+inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
+  __m128i both;
+  if (k >= 4)
+    both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + k - 4)));
+  else if (k >= 2)
+    both = _mm_unpacklo_epi32(_mm_loadu_si32(weights), _mm_loadu_si32(weights + k - 2));
+  else
+    both = _mm_cvtsi32_si128(weights[0]);
+  return _mm_shuffle_epi8(both, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailPicks.weights[k])));
 }
 
-// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run: the
-// whole pairs through a masked load, an odd last one on its own.
-inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
-  const __m128i pairs = _mm_cmpgt_epi32(_mm_set1_epi32(k / 2), _mm_set_epi32(3, 2, 1, 0));
-  __m128i w = _mm_maskload_epi32(reinterpret_cast<const int*>(weights), pairs);
-  if (k & 1) {
-    const __m128i last = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<int16_t>(k - 1)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
-    w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi16(static_cast<int16_t>(weights[k - 1]))));
-  }
-  return w;
+inline __m256i tail_pixels(const uint32_t* pixels, int32_t k) {
+  __m256i both;
+  if (k >= 4)
+    both = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k - 4)), 1);
+  else if (k >= 2)
+    both = _mm256_zextsi128_si256(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + k - 2))));
+  else
+    return _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int32_t>(pixels[0])));
+  const __m256i picked = _mm256_permutevar8x32_epi32(both, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailPicks.pixels[k])));
+  return _mm256_and_si256(picked, _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
 // The first k pixels (0 < k < 8) of eight into a run, touching nothing beyond them: a masked
@@ -121,11 +155,11 @@ __attribute__((always_inline)) static inline int32_t layer_run8(uint32_t* line, 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), cover_layer8(d, c, _mm256_cvtepu16_epi32(w16)));
   }
   if (i < n) {
-    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
-    const __m256i mask = tail_mask(n - i);
+    // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
+    // not stored.
     const __m256i w = _mm256_cvtepu16_epi32(tail_weights(weights + i, n - i));
-    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
-    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same;
+    const __m256i d = tail_pixels(line + i, n - i);
+    const __m256i c = colours ? tail_pixels(colours + i, n - i) : same;
     store_first(line + i, cover_layer8(d, c, w), n - i);
   }
   return n;
@@ -327,11 +361,11 @@ __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line,
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
   }
   if (i < n) {
-    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
-    const __m256i mask = tail_mask(n - i);
+    // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
+    // not stored.
     const __m128i w = tail_weights(weights + i, n - i);
-    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
-    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same_paint;
+    const __m256i d = tail_pixels(line + i, n - i);
+    const __m256i c = colours ? tail_pixels(colours + i, n - i) : same_paint;
     store_first(line + i, mix(d, c, w), n - i);
   }
   return n;
