@@ -171,7 +171,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
   PenState p = raw;
-  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) / 65536.0;
+  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) * (1.0 / 65536.0);
   if (!in) {
     const double sx = snap(p.x), sy = snap(p.y);
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
