@@ -91,9 +91,13 @@ bool wide_rows_built() { return true; }
 
 // The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
 // reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
-// products q s are exact modulo 2^32; the quotient estimated in single precision (n / 2 times
-// 2 / s, the reciprocal refined once: within 2^-13 of n / s) is off by at most one, which the
-// remainder n - q s (between -s and 2 s) corrects. The opacity grows as in cover_lanes.h.
+// products q s are exact modulo 2^32; the quotient is estimated in single precision as n / 2
+// times 2 / s, the reciprocal refined once (a relative error below 2^-21), and corrected by the
+// remainder n - q s. The estimate is made one-sided: halving n only lowers it (by at most
+// 1 / s < 0.004), and scaling 2 / s down by 2^-19, more than the error, puts it below n / s but
+// never by a whole one (the quotient is at most 255.5), so it is the quotient or one less, the
+// remainder lies in [0, 2 s), and one correction upward is all it needs. The opacity grows as
+// in cover_lanes.h.
 inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
@@ -115,7 +119,7 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
     const __m256 sf = _mm256_cvtepi32_ps(s);
     __m256 inverse = _mm256_rcp_ps(sf);
     inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
-    const __m256 twice = _mm256_add_ps(inverse, inverse);
+    const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
     const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
     // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
     // channels written out, so that every shift is an immediate one).
@@ -129,7 +133,6 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
       __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
       const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
       q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
-      q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, rest));
       return _mm256_slli_epi32(q, decltype(shift)::value);
     };
     out = _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
