@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "content/weaves/weave_library.h"
+#include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
 #include "windows/view_toggles.h"
@@ -517,6 +519,9 @@ bool start_up() {
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
   open_pattern_and_nozzle_libraries();
+  // The weaving library, its selector and the current weave it makes.
+  init_weave_palette_objects();
+  open_startup_weaving_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();

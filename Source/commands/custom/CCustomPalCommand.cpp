@@ -16,6 +16,8 @@
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/weaves/weave_library.h"
+#include "content/weaves/weave_selector.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/command_icons.h"
 #include "scripts/script_library.h"
@@ -204,9 +206,20 @@ bool CCmdSetGrad::Execute() {
   report_feature_unavailable("Gradient Library");
   return false;
 }
+// A weave of another library switches to that library first, found on the disk below the
+// program's folder when it is not the default one.
 bool CCmdSetWeave::Execute() {
-  report_feature_unavailable("Weave Library");
-  return false;
+  const unsigned char* current = weaving_library_name();
+  if (std::memcmp(library_name, current, static_cast<size_t>(current[0]) + 1) != 0) {
+    static constexpr uint32_t kWeaveLibraryTypes[1] = {kWeaveLibraryFileType};
+    search_library_file(kWeaveLibraryTypes, 1, library_name);
+    const LibraryFileSearchState& found = library_file_search_state();
+    if (!switch_weaving_library(library_name, found.found_volume, static_cast<uint32_t>(found.found_folder)))
+      return false;
+    refresh_weave_selector();
+  }
+  select_weave_by_name(name);
+  return true;
 }
 bool CCmdSetPattern::Execute() { return use_pattern_of_library(library_name, name); }
 // A paper of another library opens that library first, found on the disk below the program's
