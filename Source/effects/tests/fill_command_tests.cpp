@@ -23,6 +23,9 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
+#include "effects/weaves/weave_render.h"
 #include "paint/brush_host.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
@@ -201,6 +204,32 @@ TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
   EXPECT_TRUE(recording_.bytes.empty());
   EXPECT_FALSE(c->document_changed.changed);
+}
+
+TEST_F(FillCommand, TheWeaveFillsFromTheAreasCornerAndWithoutAWeaveNothingIsFilled) {
+  replace_current_weave(nullptr);
+  select_rectangle(ShortRect{10, 20, 40, 80});
+  EXPECT_FALSE(run_fill(kFillWithWeave, false));
+  EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  ASSERT_TRUE(run_fill(kFillWithWeave, false));
+  // The fill freed the drawdown it used.
+  EXPECT_EQ(weave->drawdown, nullptr);
+  // The cloth starts at the area's corner: its first cell is the one the renderer draws at 0, 0.
+  std::vector<uint32_t> cloth(static_cast<size_t>(30 * 60));
+  const ShortRect area{0, 0, 30, 60};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 60, area));
+  for (int16_t y : {0, 1, 2, 17, 29})
+    for (int16_t x : {0, 2, 3, 31, 59})
+      EXPECT_EQ(at(c, static_cast<int16_t>(20 + x), static_cast<int16_t>(10 + y)) & 0x00FFFFFF,
+                cloth[static_cast<size_t>(y * 60 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 19, 10) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
 }
 
 TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentColour) {
