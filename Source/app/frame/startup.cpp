@@ -306,6 +306,7 @@ void release_run_objects() {
   close_selection_list_palette();
   close_image_portfolio_palette();
   close_patterns_palette();
+  close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -562,6 +563,7 @@ bool start_up() {
   open_selection_list_palette();
   open_image_portfolio_palette();
   open_patterns_palette();
+  open_weaves_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.

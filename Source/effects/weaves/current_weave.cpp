@@ -22,6 +22,7 @@
 #include "effects/weaves/weave_scripts.h"
 #include "content/weaves/weave_selector.h"
 #include "Framework/CStringSubstitution.h"
+#include "palettes/hidden_palettes.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
@@ -309,3 +310,7 @@ void init_weave_palette_objects() {
   register_slider_procedures("Set Weave V Scale", link_v_scale, v_scale_slid);
   register_slider_procedures("Set Weave V Thickness", link_v_thickness, v_thickness_slid);
 }
+
+bool open_weaves_palette() { return open_hidden_palette(kWeavesPalette, kWeavesPaletteResource); }
+
+void close_weaves_palette() { close_numbered_palette(kWeavesPalette); }

@@ -83,3 +83,8 @@ void show_weave_sizes();
 uint8_t weave_defined();
 // The procedures of the palette's weave controls and sliders.
 void init_weave_palette_objects();
+// The Weaves palette (palette 6, from its palette resource), hidden until shown; and closed.
+constexpr int16_t kWeavesPalette = 6;
+constexpr int16_t kWeavesPaletteResource = 6;
+bool open_weaves_palette();
+void close_weaves_palette();
