@@ -17,6 +17,7 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
@@ -247,7 +248,7 @@ void tonal_control_negative_command(CommandInvocation*) {
 }
 
 void tonal_control_equalize_command(CommandInvocation*) {
-  run_equalize(kFromMenu);
+  equalize_dialog();
   remember_last_effect("MenuTonalControl|Equalize");
 }
 

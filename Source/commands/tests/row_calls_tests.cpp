@@ -1155,7 +1155,6 @@ struct EffectRow {
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
-      {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
@@ -1211,6 +1210,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
+  // Equalize opens its dialog (tested with the effect) and reports nothing missing.
+  forget_last_effects();
+  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Equalize"), false), std::vector<std::string>{});
+  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Equalize");
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
   forget_last_effects();
