@@ -22,6 +22,7 @@
 #include "effects/weaves/pattern_language.h"
 #include "effects/weaves/weave_draft.h"
 #include "effects/weaves/weave_scripts.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -275,6 +276,14 @@ TEST_F(WeaveSession, ChoosingAWeaveRecordsItAndPlayingTheChoiceSelectsItsCell) {
   EXPECT_EQ(std::memcmp(current_weave_state().name, p("Beta"), 5), 0);
   EXPECT_EQ(std::memcmp(weave_selector()->GetCellName(weave_selector()->selected_index), p("Beta"), 5), 0);
   attach_recording_session(&recording_);
+  // A recording that starts with the tool's state names the weave in use.
+  ScriptSession header;
+  header.flags = kSessionOpen;
+  session_put_tool_state(&header);
+  std::string text;
+  header.read_position = 0;
+  ASSERT_TRUE(print_session(&header, &text));
+  EXPECT_NE(text.find("weaving \"Choice Weaves\" \"Beta\"\n"), std::string::npos) << text;
 }
 
 TEST_F(WeaveSession, StoringOnlyIfPresentCreatesNothing) {
