@@ -276,6 +276,41 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   bucket_settings() = kept_settings;
 }
 
+TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner) {
+  for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
+  fill_state().owner = c;
+  fill_state().target = c;
+  fill_state().bounds = ShortRect{0, 0, c->height, c->width};
+  const PaintBucketOptions kept = paint_bucket_options();
+  const BucketSettings kept_settings = bucket_settings();
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  paint_bucket_options().fill_source = kFillSourceWeave;
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  replace_current_weave(nullptr);
+  EXPECT_FALSE(paint_bucket_fill(5, 5, false));
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  EXPECT_TRUE(paint_bucket_fill(5, 5, false));
+  std::vector<uint32_t> cloth(static_cast<size_t>(3 * 6));
+  const ShortRect area{0, 0, 3, 6};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 6, area));
+  for (int16_t y = 0; y < 3; ++y)
+    for (int16_t x = 0; x < 6; ++x)
+      EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, cloth[static_cast<size_t>(y * 6 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
+  paint_bucket_options() = kept;
+  bucket_settings() = kept_settings;
+}
+
 TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
   struct Case {
     int16_t order;
