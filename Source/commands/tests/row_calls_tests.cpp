@@ -1158,7 +1158,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Quick_Warp", "Quick Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
-      {"MenuSurfaceControl|Distress", "Distress", false},
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
@@ -1205,10 +1204,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize opens its dialog (tested with the effect) and reports nothing missing.
-  forget_last_effects();
-  EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Equalize"), false), std::vector<std::string>{});
-  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Equalize");
+  // Equalize and Distress open their dialogs (tested with the effects) and report nothing missing.
+  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
+    EXPECT_EQ(last_effect_name(), name);
+  }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
   // nothing reports itself missing, and the row is the last effect.
   forget_last_effects();
