@@ -377,20 +377,33 @@ void save_weave() {
   }
   {
     ResFileScope scope(library);
-    if (TbxHandle existing = find_named(kWeaveResourceType, chosen)) {
-      if (show_alert_style2(kReplaceWeaveAlert) == kReplaceAnswerKeep) {
-        tbx_release_resource_memory(existing);
-        tbx_free_handle(data);
-        return;
-      }
-      detach_and_free_resource(existing);
+    TbxHandle existing = find_named(kWeaveResourceType, chosen);
+    if (existing && show_alert_style2(kReplaceWeaveAlert) == kReplaceAnswerKeep) {
+      tbx_release_resource_memory(existing);
+      tbx_free_handle(data);
+      return;
     }
+    // The weave it replaces goes only once the new one is in the file, so that a library that
+    // cannot be written loses nothing.
     tbx_add_resource_to_file(data, kWeaveResourceType, unused_weave_id(1), chosen);
-    if (tbx_last_resource_result() == kTbxNoErr) {
+    bool saved = tbx_last_resource_result() == kTbxNoErr;
+    if (saved) {
       tbx_save_resource(data);
+      saved = tbx_last_resource_result() == kTbxNoErr;
       tbx_take_over_resource(data);
     }
+    if (existing) {
+      if (saved)
+        detach_and_free_resource(existing);
+      else
+        tbx_release_resource_memory(existing);
+    }
     tbx_flush_resource_file(library);
+    if (!saved) {
+      tbx_free_handle(data);
+      error_alert(kWeaveNotSavedError);
+      return;
+    }
   }
   tbx_free_handle(data);
   copy_name(chosen, s.name);

@@ -24,6 +24,7 @@ constexpr int16_t kWeaveNameLimit = 31;
 constexpr int16_t kLibraryCannotOpenError = 313;
 constexpr int16_t kWeaveNameLengthError = 335;
 constexpr int16_t kPlaybackLibraryError = 342;
+constexpr int16_t kWeaveNotSavedError = 455;
 constexpr int16_t kReplaceWeaveAlert = 190;
 constexpr int16_t kSaveWeaveDialog = 5;
 // Weaves stored from given data keep clear of the ids the shipped library uses.
