@@ -381,8 +381,9 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (o) toggle_palette_closed(o->palette);
       return true;
     case 602:
-      // A palette check box says the type; the menu item turns it over.
-      if (o) set_weave_fiber_type(o->GetShortValue() != 0);
+      // A palette check box says the type by its check; the menu item turns it over.
+      if (flag_value(o, &flag)) set_weave_fiber_type(flag);
+      else if (o) set_weave_fiber_type(o->GetShortValue() != 0);
       else if (const WeaveDraft* w = current_weave()) set_weave_fiber_type(w->fiber_type != kShadedFiber);
       return true;
     case 612:

@@ -243,7 +243,8 @@ void set_weave_fiber_type(bool shaded) {
   const int16_t type = shaded ? kShadedFiber : kFlatFiber;
   if (w->fiber_type == type) return;
   w->fiber_type = type;
-  set_bound_controls_short(kWeaveFiberTypeControl, type, false);
+  // The control is a check box: its value is the type less one, as a weave made current sets it.
+  set_bound_controls_short(kWeaveFiberTypeControl, static_cast<int16_t>(type - 1), false);
   set_bound_controls_bool(kWeaveFiberTypeControl, shaded, false);
   show_weave_changed(false);
   record_short_setting(kWeaveFiberSetting, shaded ? 1 : 0);
