@@ -13,9 +13,11 @@
 #include "app/files/resource_flipper.h"
 #include "color/sets/color_set.h"
 #include "color/sets/color_set_editing.h"
+#include "content/library_prompts.h"
 #include "content/weaves/weave_library.h"
 #include "content/weaves/weave_selector.h"
 #include "desktop.h"
+#include "program_alerts.h"
 #include "effects/fill_settings.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"
@@ -284,6 +286,27 @@ TEST_F(WeaveSession, ChoosingAWeaveRecordsItAndPlayingTheChoiceSelectsItsCell) {
   header.read_position = 0;
   ASSERT_TRUE(print_session(&header, &text));
   EXPECT_NE(text.find("weaving \"Choice Weaves\" \"Beta\"\n"), std::string::npos) << text;
+}
+
+TEST_F(WeaveSession, AMissingWeaveAsksAndStopsUnlessThePersonGoesOnWithTheCurrentOne) {
+  make_library("Asking Weaves", {"Here"});
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("weaving \"Asking Weaves\" \"Gone\"\n", &compiled));
+  recorded();
+  {
+    testkit::ProgramAlerts alerts({2});
+    PlaybackState state;
+    EXPECT_FALSE(play_session(&compiled, &state));
+    stop_all_playback = 0;
+    user_abort_requested = 0;
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kLibraryPromptDialog});
+  }
+  EXPECT_EQ(recorded(), "");
+  testkit::ProgramAlerts alerts({1});
+  compiled.read_position = 0;
+  PlaybackState state;
+  EXPECT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(recorded(), "weaving \"Asking Weaves\" \"Here\"\n");
 }
 
 TEST_F(WeaveSession, StoringOnlyIfPresentCreatesNothing) {
