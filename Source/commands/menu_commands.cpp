@@ -39,7 +39,8 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
-#include "effects/weave_commands.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
 #include "files/movie_commands.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
@@ -380,7 +381,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (o) toggle_palette_closed(o->palette);
       return true;
     case 602:
-      if (o) set_weaving_fiber_type(o->GetShortValue() != 0);
+      // A palette check box says the type by its check; the menu item turns it over.
+      if (flag_value(o, &flag)) set_weave_fiber_type(flag);
+      else if (o) set_weave_fiber_type(o->GetShortValue() != 0);
+      else if (const WeaveDraft* w = current_weave()) set_weave_fiber_type(w->fiber_type != kShadedFiber);
       return true;
     case 612:
       if (current_canvas && current_canvas->current_layer) {

@@ -53,6 +53,8 @@
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
@@ -154,6 +156,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextureOpcode, texture_script_command},
     {86, grain_position_handler},
     {kPaperBodyOpcode, paper_body_script_command},
+    {kWeavingOpcode, weaving_command},
+    {kWeavingDraftOpcode, weaving_draft_command},
+    {kWeaveBodyOpcode, weave_body_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kConvertToSelectionOpcode, convert_to_selection_command},
@@ -259,6 +264,13 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
     {kUseBrushGridSetting, paper_setting_handler},
+    {kWeaveHScaleSetting, weave_setting_command},
+    {kWeaveVScaleSetting, weave_setting_command},
+    {kWeaveHThicknessSetting, weave_setting_command},
+    {kWeaveVThicknessSetting, weave_setting_command},
+    {kWeaveFiberSetting, weave_setting_command},
+    {kPutColorSetSetting, weave_setting_command},
+    {kGetColorSetSetting, weave_setting_command},
 };
 
 }  // namespace

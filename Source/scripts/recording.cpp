@@ -9,6 +9,9 @@
 #include "content/portfolio_place.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
+#include "content/weaves/weave_library.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_scripts.h"
 #include "paint/brush_host.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
+#include "scripts/library_item_recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
@@ -79,6 +83,10 @@ uint8_t set_recording_suspended(uint8_t flag) {
   recording_suspended = flag;
   return flag;
 }
+
+uint8_t recording_embeds_library_items = 0;
+
+bool session_embeds_library_items() { return recording_embeds_library_items != 0; }
 
 bool any_session_recording() {
   if (recording_suspended) return false;
@@ -199,6 +207,9 @@ void session_put_tool_state(ScriptSession* session) {
   }
   if (nozzle_library_name()[0] && current_nozzle_name()[0])
     write_nozzle_change_record(session, nozzle_library_name(), current_nozzle_name());
+  // The weave in use, by library and name.
+  if (weaving_library_name()[0] && current_weave_state().name[0])
+    record_weaving_selection_to_session(session, weaving_library_name(), current_weave_state().name);
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);

@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "content/weaves/weave_library.h"
+#include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
 #include "windows/view_toggles.h"
@@ -305,6 +307,7 @@ void release_run_objects() {
   close_selection_list_palette();
   close_image_portfolio_palette();
   close_patterns_palette();
+  close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
@@ -520,6 +523,9 @@ bool start_up() {
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
   open_pattern_and_nozzle_libraries();
+  // The weaving library, its selector and the current weave it makes.
+  init_weave_palette_objects();
+  open_startup_weaving_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
@@ -560,6 +566,7 @@ bool start_up() {
   open_selection_list_palette();
   open_image_portfolio_palette();
   open_patterns_palette();
+  open_weaves_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.

@@ -23,6 +23,9 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
+#include "effects/weaves/weave_render.h"
 #include "paint/brush_host.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
@@ -203,6 +206,32 @@ TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
   EXPECT_FALSE(c->document_changed.changed);
 }
 
+TEST_F(FillCommand, TheWeaveFillsFromTheAreasCornerAndWithoutAWeaveNothingIsFilled) {
+  replace_current_weave(nullptr);
+  select_rectangle(ShortRect{10, 20, 40, 80});
+  EXPECT_FALSE(run_fill(kFillWithWeave, false));
+  EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  ASSERT_TRUE(run_fill(kFillWithWeave, false));
+  // The fill freed the drawdown it used.
+  EXPECT_EQ(weave->drawdown, nullptr);
+  // The cloth starts at the area's corner: its first cell is the one the renderer draws at 0, 0.
+  std::vector<uint32_t> cloth(static_cast<size_t>(30 * 60));
+  const ShortRect area{0, 0, 30, 60};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 60, area));
+  for (int16_t y : {0, 1, 2, 17, 29})
+    for (int16_t x : {0, 2, 3, 31, 59})
+      EXPECT_EQ(at(c, static_cast<int16_t>(20 + x), static_cast<int16_t>(10 + y)) & 0x00FFFFFF,
+                cloth[static_cast<size_t>(y * 60 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 19, 10) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
+}
+
 TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentColour) {
   current_colours().current = 0x00FF0000;
   current_colours().background = 0x000000FF;
@@ -243,6 +272,41 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   EXPECT_GE(right >> 16 & 0xFF, 0xF0u);
   EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
   EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);  // beyond the band
+  paint_bucket_options() = kept;
+  bucket_settings() = kept_settings;
+}
+
+TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner) {
+  for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
+  fill_state().owner = c;
+  fill_state().target = c;
+  fill_state().bounds = ShortRect{0, 0, c->height, c->width};
+  const PaintBucketOptions kept = paint_bucket_options();
+  const BucketSettings kept_settings = bucket_settings();
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  paint_bucket_options().fill_source = kFillSourceWeave;
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  replace_current_weave(nullptr);
+  EXPECT_FALSE(paint_bucket_fill(5, 5, false));
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  EXPECT_TRUE(paint_bucket_fill(5, 5, false));
+  std::vector<uint32_t> cloth(static_cast<size_t>(3 * 6));
+  const ShortRect area{0, 0, 3, 6};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 6, area));
+  for (int16_t y = 0; y < 3; ++y)
+    for (int16_t x = 0; x < 6; ++x)
+      EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, cloth[static_cast<size_t>(y * 6 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
   paint_bucket_options() = kept;
   bucket_settings() = kept_settings;
 }
