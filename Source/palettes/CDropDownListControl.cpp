@@ -14,6 +14,8 @@
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_resource.h"
 #include "TbxCGrafPort.h"
 #include "win32_user.h"
@@ -38,6 +40,37 @@ TbxHandle duplicate(TbxHandle h) {
 }
 
 }  // namespace
+
+CListItem::CListItem(TbxHandle picture, const unsigned char* item_name) : icon(picture) {
+  if (item_name) std::memcpy(name, item_name, static_cast<size_t>(item_name[0]) + 1);
+}
+
+void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling) {
+  const int16_t rows = small_pixmap_rows(picture), columns = small_pixmap_columns(picture);
+  if (rows <= 0 || columns <= 0) return;
+  int16_t height = rows, width = columns;
+  if (scaling == 1) {
+    height = static_cast<int16_t>(rows * 2);
+    width = static_cast<int16_t>(columns * 2);
+  } else if (scaling == 2) {
+    height = static_cast<int16_t>(rect.bottom - rect.top);
+    width = static_cast<int16_t>(rect.right - rect.left);
+  }
+  const auto top = static_cast<int16_t>((rect.top + rect.bottom - height) / 2);
+  const auto left = static_cast<int16_t>((rect.left + rect.right - width) / 2);
+  const ShortRect to{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+  TbxRgnHandle saved = tbx_new_region();
+  tbx_get_clip_region(saved);
+  ShortRect limit = rect;
+  ShortRect kept{};
+  tbx_region_bounds(saved, &kept);
+  if (tbx_intersect_rect(&rect, &kept, &limit)) {
+    tbx_clip_rect(&limit);
+    draw_small_pixmap(picture, to);
+  }
+  tbx_set_clip_region(saved);
+  tbx_free_region(saved);
+}
 
 CDropDownListControl::CellInfo::~CellInfo() {
   if (icon) tbx_free_handle(icon);

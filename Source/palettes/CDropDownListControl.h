@@ -20,16 +20,25 @@ namespace Vantyr::Brisal::Commands {
 class CCommand;
 }
 
-// The base of list cells: an icon (a SmallPixmap handle, owned) and a name.
+// The base of list items and selector cells: a picture (a SmallPixmap handle, which this base
+// never frees: the classes that own it do) and a name.
 class CListItem {
  public:
   CListItem() = default;
+  // The name is copied.
+  CListItem(TbxHandle picture, const unsigned char* item_name);
   virtual ~CListItem() = default;
   CListItem(const CListItem&) = delete;
   CListItem& operator=(const CListItem&) = delete;
+  // The name the workspace gives the item; nothing here.
+  virtual void ApplyWorkspaceName(const char*) {}
   TbxHandle icon = nullptr;
   PStr255 name = {};
 };
+
+// A cell's or an item's picture in the rectangle of the current port, centred: its natural size
+// (scaling 0), doubled (1) or filling the rectangle (2), clipped to the rectangle.
+void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling);
 
 // The display modes of the open list.
 constexpr int16_t kDropDownListMode = 1;
