@@ -173,17 +173,23 @@ std::string cell_name(const CListItem* cell) {
 template <typename Item, typename Rename>
 void order_items(const CWorkspaceManager::SelectorArrangement& a, std::vector<Item*>& items, Rename rename) {
   std::vector<Item*> kept;
+  // The first hidden one is kept aside: when the workspace hides every item, it stays, so that
+  // a selector never comes up empty.
+  Item* aside = nullptr;
   for (Item* item : items) {
     if (!item) continue;
     const std::string n = cell_name(item);
     if (std::find(a.hidden.begin(), a.hidden.end(), n) != a.hidden.end()) {
-      delete item;
+      if (!aside) aside = item;
+      else delete item;
       continue;
     }
     for (const auto& [named, label] : a.names)
       if (named == n) rename(item, label.c_str());
     kept.push_back(item);
   }
+  if (kept.empty() && aside) kept.push_back(aside);
+  else delete aside;
   std::stable_sort(kept.begin(), kept.end(), [&](const Item* x, const Item* y) {
     auto rank = [&](const Item* c) {
       const auto at = std::find(a.order.begin(), a.order.end(), cell_name(c));

@@ -46,7 +46,8 @@ class CWorkspaceManager {
   bool Ready() const { return ready_; }
 
   // Applies the order, visibility and display names the workspace keeps for the selector
-  // element of that kind and key to a selector's cells; cells the workspace hides are deleted.
+  // element of that kind and key to a selector's cells; cells the workspace hides are deleted
+  // (but for the first of them when it hides them all).
   // An element the workspace does not hold leaves the cells as they are.
   void OrderSelectorCells(const std::string& kind, const std::string& key,
                           std::vector<CDropDownListControl::CellInfo*>& cells);

@@ -97,8 +97,8 @@ class CDropDownListControl {
     int16_t grid_cell_height = 35;
     int16_t list_cell_width = 175;
     int16_t list_cell_height = 21;
-    int16_t grid_columns = 4;
-    int16_t grid_rows = 5;
+    int16_t grid_columns = 5;
+    int16_t grid_rows = 4;
     int16_t list_rows = 20;  // the number of rows of the open list
     int16_t list_columns = 1;
   };

@@ -9,6 +9,7 @@
 #include "desktop.h"
 #include "input_script.h"
 #include "app/graphics/interface_drawing.h"
+#include "content/workspace_manager.h"
 #include "palettes/list_buddy/CListBuddy.h"
 #include "palettes/small_pixmap.h"
 #include "port_pixels.h"
@@ -35,18 +36,28 @@ std::vector<unsigned char> pname(const std::string& text) {
   return p;
 }
 
+// An item that owns its picture, as the portfolios' items do.
+class OwnedItem : public CListItem {
+ public:
+  using CListItem::CListItem;
+  ~OwnedItem() override { tbx_free_handle(icon); }
+};
+
 // A list of n named items with 30 x 30 pictures, recording what the list asked of it.
 class RecordingList : public CListBuddy {
  public:
-  explicit RecordingList(int32_t n, TbxWindowRecord* window = nullptr) : CListBuddy(nullptr, -1, -1), window_(window) {
+  explicit RecordingList(int32_t n, TbxWindowRecord* window = nullptr, bool workspace_order = false)
+      : CListBuddy(nullptr, -1, -1, workspace_order), window_(window) {
     mode_resource_id = 7;
     for (int32_t i = 0; i < n; ++i) {
       const std::vector<unsigned char> name = pname("Item " + std::to_string(i + 1));
-      items.push_back(new CListItem(new_small_pixmap(30, 30), name.data()));
+      items.push_back(new OwnedItem(new_small_pixmap(30, 30), name.data()));
     }
   }
-  ~RecordingList() override {
-    for (CListItem* item : items) tbx_free_handle(item->icon);
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < ItemCount(); ++i) out.emplace_back(reinterpret_cast<const char*>(ItemName(i) + 1), ItemName(i)[0]);
+    return out;
   }
   void SelectionChanged() override { ++changes; }
   void DoubleClick() override { ++double_clicks; }
@@ -113,6 +124,23 @@ TEST(ListControl, LoadingBringsTheChoiceBackAndScrollsItToTheMiddleWithoutPassin
   EXPECT_EQ(maximum, 8);
   EXPECT_EQ(value, 4);
   EXPECT_EQ(page, 4);
+}
+
+// The workspace orders and hides the items; when it hides them all, the first of them stays.
+TEST(ListControl, TheWorkspaceArrangesTheItemsAndNeverEmptiesTheList) {
+  CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+  workspace->SetSelectorArrangement("", "", {{"Item 3", "Item 1"}, {"Item 2"}, {}});
+  RecordingList ordered(3, nullptr, true);
+  ordered.LoadItems();
+  EXPECT_EQ(ordered.Names(), (std::vector<std::string>{"Item 3", "Item 1"}));
+  workspace->SetSelectorArrangement("", "", {{}, {"Item 1", "Item 2", "Item 3"}, {}});
+  RecordingList hidden(3, nullptr, true);
+  hidden.LoadItems();
+  EXPECT_EQ(hidden.Names(), (std::vector<std::string>{"Item 1"}));
+  RecordingList unordered(3);  // a list the workspace does not arrange
+  unordered.LoadItems();
+  EXPECT_EQ(unordered.ItemCount(), 3);
+  workspace->ClearSelectorArrangements();
 }
 
 TEST(ListControl, TheModeIsStoredOnlyWhenItIsNotTheCurrentOneAndComesBack) {
