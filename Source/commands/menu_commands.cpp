@@ -44,6 +44,7 @@
 #include "files/movie_commands.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
 #include "palettes/property_bar_items.h"
@@ -143,6 +144,13 @@ bool fixed_value(palette_obj* o, int32_t* value) {
   *value = o->GetLongValue();
   return true;
 }
+// A number field the property bar made for a tool that paints with a substituted variant: the
+// size, opacity and grain it gives go to that variant.
+bool substitutes(palette_obj* o) {
+  const auto* field = dynamic_cast<const edit_text_object*>(o);
+  return field && field->substitute;
+}
+
 bool short_value(palette_obj* o, int16_t* value) {
   if (!o || !o->HasShortValue()) return false;
   *value = o->GetShortValue();
@@ -284,19 +292,19 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 328:
       if (fixed_value(o, &fixed)) {
-        set_brush_grain(fixed, modifiers != 0);
+        set_brush_grain(fixed, modifiers != 0 || substitutes(o));
         commit_brush_grain();
       }
       return true;
     case 335:
       if (fixed_value(o, &fixed)) {
-        set_brush_opacity(fixed, modifiers != 0);
+        set_brush_opacity(fixed, modifiers != 0 || substitutes(o));
         commit_brush_opacity();
       }
       return true;
     case 340:
       if (fixed_value(o, &fixed)) {
-        set_brush_size_from_slider(fixed, modifiers != 0);
+        set_brush_size_from_slider(fixed, modifiers != 0 || substitutes(o));
         commit_brush_size_from_slider();
       }
       return true;

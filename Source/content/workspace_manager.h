@@ -46,10 +46,14 @@ class CWorkspaceManager {
   bool Ready() const { return ready_; }
 
   // Applies the order, visibility and display names the workspace keeps for the selector
-  // element of that kind and key to a selector's cells; cells the workspace hides are deleted.
+  // element of that kind and key to a selector's cells; cells the workspace hides are deleted
+  // (but for the first of them when it hides them all).
   // An element the workspace does not hold leaves the cells as they are.
   void OrderSelectorCells(const std::string& kind, const std::string& key,
                           std::vector<CDropDownListControl::CellInfo*>& cells);
+  // The same for the items of a list palette, which take their display names through
+  // ApplyWorkspaceName.
+  void OrderListItems(const std::string& kind, const std::string& key, std::vector<CListItem*>& items);
   // The arrangement of one selector element: the cell names in the user's order, those hidden,
   // and display names by cell name.
   struct SelectorArrangement {
@@ -61,6 +65,7 @@ class CWorkspaceManager {
   void ClearSelectorArrangements() { arrangements_.clear(); }
 
  private:
+  const SelectorArrangement* FindArrangement(const std::string& kind, const std::string& key) const;
   CWorkspaceManager();
   friend void delete_workspace_manager();
   void ReadCurrentNameFile();

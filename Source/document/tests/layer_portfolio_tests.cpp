@@ -691,23 +691,25 @@ TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCu
   ASSERT_GE(pair.block, 0);
 
   CImageListBuddy list(nullptr);
+  list.LoadItems();
   // In the library's file order.
   std::vector<std::string> names;
   int32_t harbour_row = -1;
-  for (const CImageListItem& item : list.Items()) {
+  for (int32_t i = 0; i < list.ItemCount(); ++i) {
+    const CImageListItem& item = *list.Item(i);
     names.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
     if (names.back() == "Harbour") harbour_row = static_cast<int32_t>(names.size()) - 1;
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Harbour", "Pair"}));
   ASSERT_GE(harbour_row, 0);
-  const CImageListItem& shown = list.Items()[static_cast<size_t>(harbour_row)];
-  EXPECT_EQ(small_pixmap_rows(shown.picture), kImageListPictureSide);
+  const CImageListItem& shown = *list.Item(harbour_row);
+  EXPECT_EQ(small_pixmap_rows(shown.icon), kImageListPictureSide);
   // The list's picture is the stored thumbnail's top-left 30 by 30.
   TbxHandle stored = library_item_thumbnail(file, tbxtest::PStr("Harbour"));
   ASSERT_NE(stored, nullptr);
   for (int32_t i : {3, 10 * kImageListPictureSide + 12, 29 * kImageListPictureSide + 29})
-    EXPECT_EQ(small_pixmap_pixels(shown.picture)[i],
+    EXPECT_EQ(small_pixmap_pixels(shown.icon)[i],
               reinterpret_cast<const uint32_t*>(*stored)[i / kImageListPictureSide * kItemThumbnailSide + i % kImageListPictureSide]);
   tbx_free_handle(stored);
   EXPECT_EQ(shown.key.block, at.block);
