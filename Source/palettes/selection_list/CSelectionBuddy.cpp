@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/graphics/interface_drawing.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -76,8 +78,8 @@ TbxHandle copy_of_thumbnail(TbxHandle stored) {
 
 }  // namespace
 
-CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area)
-    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl) {
+CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area, bool use_workspace)
+    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl), use_workspace_(use_workspace) {
   LoadItems();
 }
 
@@ -111,7 +113,33 @@ void CSelectionBuddy::LoadItems() {
     }
     tbx_set_resource_loading(loading ? 1 : 0);
   }
+  if (use_workspace_) ArrangeByWorkspace();
   CListBuddy::LoadItems();
+}
+
+void CSelectionBuddy::ArrangeByWorkspace() {
+  CWSMElement* portfolio = CWorkspaceManager::Instance()->GetRootElement()->Find(GetWorkspaceKey(), "");
+  if (!portfolio || items_.empty()) return;
+  std::vector<CSelectionListItem> arranged;
+  std::vector<bool> placed(items_.size(), false);
+  for (uint32_t i = 0; i < portfolio->GetChildCountRaw(); ++i) {
+    const CWSMElement* element = portfolio->GetChildRaw(i);
+    const std::string key = element->GetKey();
+    for (size_t j = 0; j < items_.size(); ++j) {
+      const unsigned char* name = items_[j].name;
+      if (placed[j] || key != std::string(reinterpret_cast<const char*>(name) + 1, name[0])) continue;
+      placed[j] = true;
+      if (element->IsVisible()) {
+        arranged.push_back(items_[j]);
+      } else if (items_[j].picture) {
+        tbx_free_handle(items_[j].picture);
+      }
+      break;
+    }
+  }
+  for (size_t j = 0; j < items_.size(); ++j)
+    if (!placed[j]) arranged.push_back(items_[j]);
+  items_.swap(arranged);
 }
 
 void CSelectionBuddy::DoubleClick() {

@@ -25,7 +25,9 @@ struct CSelectionListItem {
 
 class CSelectionBuddy : public CListBuddy {
  public:
-  explicit CSelectionBuddy(quickdraw_rect_object* area);
+  // With use_workspace the rows follow the workspace's selection portfolio: its order, and the
+  // paths it hides left out; the workspace's own list lists every path.
+  explicit CSelectionBuddy(quickdraw_rect_object* area, bool use_workspace = true);
   ~CSelectionBuddy() override;
 
   // Lists the library's paths again; a path without its thumbnail is not listed.
@@ -55,8 +57,12 @@ class CSelectionBuddy : public CListBuddy {
 
  private:
   void FreeItems();
+  // The rows in the order of the workspace's elements for them, those it hides freed and left
+  // out; rows it has no element for follow in the library's order.
+  void ArrangeByWorkspace();
 
   std::vector<CSelectionListItem> items_;
+  bool use_workspace_ = true;
   // The chosen path's top-left (16.16 document units), from GetDragSize.
   int32_t drag_left_ = 0;
   int32_t drag_top_ = 0;
