@@ -56,6 +56,8 @@ CWSMRootElement* CWorkspaceManager::GetRootElement() {
 }
 
 std::string CWorkspaceManager::GetWorkspaceFilePath() const {
+  // Without a workspaces folder there is no file to read (nor a folder "/<name>" to look in).
+  if (workspaces_folder_.empty()) return {};
   return workspaces_folder_ + TQZFile::fgSeparator + current_name_.Bytes() + TQZFile::fgSeparator + kWorkspaceFile;
 }
 

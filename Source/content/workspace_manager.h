@@ -43,7 +43,8 @@ class CWorkspaceManager {
   void SetWorkspaceMenu(TbxMenuHandle menu);
   // The workspace's element tree, made on first use with the groups the program has.
   CWSMRootElement* GetRootElement();
-  // The current workspace's Workspace.xml, in its folder of the workspaces folder.
+  // The current workspace's Workspace.xml, in its folder of the workspaces folder; empty while
+  // there is no workspaces folder.
   std::string GetWorkspaceFilePath() const;
   // Applies the current workspace's file to the tree; without a file the tree keeps what the
   // program's content gave it. True when the file was taken entirely.

@@ -107,6 +107,8 @@ TEST_F(WorkspaceTree, ItemsThatExistBeforeTheFileKeepTheirOrder) {
 
 TEST_F(WorkspaceTree, AMissingEmptyOrForeignFileChangesNothing) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  EXPECT_EQ(manager->GetWorkspaceFilePath(), "");  // no workspaces folder yet
+  EXPECT_FALSE(manager->LoadWorkspaceFile());
   manager->SetWorkspacesFolder(folder_);
   EXPECT_FALSE(manager->LoadWorkspaceFile());  // no file
   EXPECT_EQ(manager->GetRootElement()->Version(), CWSMRootElement::GetCurrentVersion());
