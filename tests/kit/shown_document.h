@@ -23,12 +23,15 @@ class ShownDocument {
   // True when the window opened.
   bool show(canvas* c) {
     shown_ = c && open_document_window(c, false, "");
+    document_ = shown_ ? c : nullptr;
     return shown_;
   }
   bool shown() const { return shown_; }
   // The window closes and the document goes with it: the caller's pointer is stale afterwards.
   void close() {
     if (!shown_) return;
+    // A window closes as the current one only: the test may have let go of its document already.
+    set_current_document(document_);
     close_all_documents(false);
     set_current_document(nullptr);
     shown_ = false;
@@ -38,6 +41,7 @@ class ShownDocument {
 
  private:
   std::unique_ptr<plat::test::Desktop> desktop_;
+  canvas* document_ = nullptr;
   bool shown_ = false;
 };
 
