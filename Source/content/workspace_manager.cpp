@@ -11,6 +11,7 @@
 #include "color/working_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_commands.h"
+#include "content/workspace/CWSMRootElement.h"
 #include "document/undo/undo_pool.h"
 #include "QZFile.h"
 #include "QZStringUTF8.h"
@@ -47,6 +48,21 @@ CWorkspaceManager* CWorkspaceManager::Instance() {
 
 CWorkspaceManager::CWorkspaceManager() : current_name_(default_workspace_name()) {}
 
+CWorkspaceManager::~CWorkspaceManager() { delete root_; }
+
+CWSMRootElement* CWorkspaceManager::GetRootElement() {
+  if (!root_) root_ = new CWSMRootElement();
+  return root_;
+}
+
+std::string CWorkspaceManager::GetWorkspaceFilePath() const {
+  // Without a workspaces folder there is no file to read (nor a folder "/<name>" to look in).
+  if (workspaces_folder_.empty()) return {};
+  return workspaces_folder_ + TQZFile::fgSeparator + current_name_.Bytes() + TQZFile::fgSeparator + kWorkspaceFile;
+}
+
+bool CWorkspaceManager::LoadWorkspaceFile() { return GetRootElement()->Load(GetWorkspaceFilePath()); }
+
 void CWorkspaceManager::SetWorkspacesFolder(const std::string& path) {
   workspaces_folder_ = path;
   current_name_ = default_workspace_name();
@@ -80,6 +96,8 @@ void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {
   tbx_append_menu_item(menu, kSeparatorItem);
   fixed_items_ = tbx_count_menu_items(menu);
   RebuildWorkspaceMenu();
+  // The workspace's file is read for the first time with its menu in place.
+  if (!workspaces_folder_.empty()) LoadWorkspaceFile();
   ready_ = true;
 }
 

@@ -37,6 +37,7 @@
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/fill_source_swatch.h"
+#include "selection/paint_bucket.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -486,6 +487,7 @@ bool start_up() {
   register_selection_list_areas();
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
+  register_bucket_slider_procedures();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
   register_colour_wheel_procedures();

@@ -3,6 +3,8 @@
 // undo step, the records they write and play back.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -104,6 +106,7 @@ TEST(BrightnessContrastCurve, FollowsThePowerAndTheSymmetricSCurve) {
 
 class ColourAdjustment : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("colour_adjustment", 0, 50));
     ASSERT_TRUE(allocate_tonal_tables());
@@ -112,6 +115,7 @@ class ColourAdjustment : public ::testing::Test {
     set_undo_levels(5);
     c = create_canvas(40, 60, "/tmp/colour_adjustment.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     std::vector<uint32_t> row(60);
     for (int16_t y = 0; y < 40; ++y) {
@@ -124,7 +128,7 @@ class ColourAdjustment : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     brightness_setting = contrast_setting = 0;
     set_tonal_tables_identity();
     tiles_.stop();

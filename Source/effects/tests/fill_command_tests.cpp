@@ -3,6 +3,8 @@
 // by clicks as a person would give them.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -57,12 +59,15 @@ constexpr uint32_t kPaper = 0x00FFFFFF;
 
 class FillCommand : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
+  plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("fill_command", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(100, 160, "/tmp/fill.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     fill_with_setting = kFillWithColour;
     fill_opacity_setting = 1.0;
@@ -75,7 +80,7 @@ class FillCommand : public ::testing::Test {
     current_canvas = nullptr;
     clone_source = nullptr;
     current_gradient() = CurrentGradient{};
-    release_cruiser(c);
+    shown_.close();
     set_painting_colour(0);
     reset_current_colours();
     tiles_.stop();
@@ -491,7 +496,6 @@ class FillDialog : public FillCommand {
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     FillCommand::TearDown();
   }
-  plat::test::Desktop desktop_;
   int16_t resources_ = kNoResourceFile;
   UINT_PTR timer_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/graphics/interface_drawing.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -77,7 +79,7 @@ TbxHandle copy_of_thumbnail(TbxHandle stored) {
 }  // namespace
 
 CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area, bool workspace_order)
-    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl, workspace_order) {
+    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl, workspace_order), use_workspace_(workspace_order) {
   mode_resource_id = 2;
   selection_ = 1;
 }
@@ -116,7 +118,32 @@ void CSelectionBuddy::LoadItems() {
     }
     tbx_set_resource_loading(loading ? 1 : 0);
   }
+  if (use_workspace_) ArrangeByWorkspace();
   CListBuddy::LoadItems();
+}
+
+void CSelectionBuddy::ArrangeByWorkspace() {
+  CWSMElement* portfolio = CWorkspaceManager::Instance()->GetRootElement()->Find(GetWorkspaceKey(), "");
+  if (!portfolio || items.empty()) return;
+  std::vector<CListItem*> arranged;
+  std::vector<bool> placed(items.size(), false);
+  for (uint32_t i = 0; i < portfolio->GetChildCountRaw(); ++i) {
+    const CWSMElement* element = portfolio->GetChildRaw(i);
+    const std::string key = element->GetKey();
+    for (size_t j = 0; j < items.size(); ++j) {
+      const unsigned char* name = items[j]->name;
+      if (placed[j] || key != std::string(reinterpret_cast<const char*>(name) + 1, name[0])) continue;
+      placed[j] = true;
+      if (element->IsVisible())
+        arranged.push_back(items[j]);
+      else
+        delete items[j];
+      break;
+    }
+  }
+  for (size_t j = 0; j < items.size(); ++j)
+    if (!placed[j]) arranged.push_back(items[j]);
+  items.swap(arranged);
 }
 
 void CSelectionBuddy::DoubleClick() {

@@ -26,8 +26,9 @@ class CSelectionListItem : public CListItem {
 
 class CSelectionBuddy : public CListBuddy {
  public:
-  // workspace_order: the workspace arranges the items when they are loaded. The items are
-  // loaded by LoadItems, after the stored mode was restored.
+  // workspace_order: the workspace's selection portfolio arranges the rows (its order, the paths
+  // it hides left out; the workspace's own list lists every path). The items are loaded by
+  // LoadItems, after the stored mode was restored.
   explicit CSelectionBuddy(quickdraw_rect_object* area, bool workspace_order = false);
   ~CSelectionBuddy() override;
 
@@ -55,9 +56,11 @@ class CSelectionBuddy : public CListBuddy {
   TbxWindowRecord* PaletteWindow() const override;
 
  private:
-  void FreeItems();
+  // The rows in the order of the workspace's elements for them, those it hides freed and left
+  // out; rows it has no element for follow in the library's order.
+  void ArrangeByWorkspace();
 
-  std::vector<CSelectionListItem> items_;
+  bool use_workspace_ = false;
   // The chosen path's top-left (16.16 document units), from GetDragSize.
   int32_t drag_left_ = 0;
   int32_t drag_top_ = 0;

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "frisket_squares.h"
 #include "palettes/PaletteRecord.h"
@@ -22,6 +25,7 @@
 #include "palette_bar_click.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
@@ -230,6 +234,49 @@ TEST_F(SelectionListPalette, TheScrollBarPagesByTheLinesInViewAndStopsAtTheEnds)
   EXPECT_EQ(list->FirstRow(), 7);  // the last lines fill the view
   click_bar(134);
   EXPECT_EQ(list->FirstRow(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The list follows the workspace's selection portfolio: the order of a file read before the
+// portfolio was built, and the paths the file hides once the open library rebuilt it.
+TEST_F(SelectionListPalette, TheListKeepsTheWorkspacesOrderAndLeavesOutThePathsItHides) {
+  delete_workspace_manager();
+  const std::string workspaces = tbxtest::test_folder("selection-workspace");
+  CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+  workspace->SetWorkspacesFolder(workspaces);
+  std::filesystem::create_directories(workspaces + "/" + workspace->GetCurrentName().Bytes());
+  tbxtest::write_file(workspace->GetWorkspaceFilePath(),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
+                      "<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+                      "<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
+                      "<selection key=\"Path 3\" visible=\"1\" name=\"\"></selection>\n"
+                      "<selection key=\"Path 1\" visible=\"0\" name=\"\"></selection>\n"
+                      "<selection key=\"Gone\" visible=\"1\" name=\"\"></selection>\n"
+                      "</selectionportfolio></portfolios></document>\n");
+  ASSERT_TRUE(workspace->LoadWorkspaceFile());
+  store_paths("Ordered.lib", 3);
+  ASSERT_TRUE(open_selection_list_palette());
+  CSelectionBuddy* list = find_selection_list_buddy();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Ordered.lib"), volume_, folder_id_));
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const CSelectionListItem& item : list->Items()) out.push_back(text_of(item.name));
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Path 3", "Path 2"}));
+
+  // Rebuilt from the library, the portfolio keeps the library's order; the file still hides.
+  refresh_selection_library_view(true);
+  CWSMElement* portfolio = workspace->GetRootElement()->Find("selectionportfolio", "");
+  ASSERT_NE(portfolio, nullptr);
+  EXPECT_EQ(portfolio->GetRealChildCount(), 3u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Path 2", "Path 3"}));
+  delete_workspace_manager();
 }
 
 }  // namespace
