@@ -1,5 +1,6 @@
 #include "color/adjust/adjust_colors.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -72,7 +73,7 @@ AdjustColorsRun& run_state() {
   return state;
 }
 
-int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536 + 0.5); }
+int32_t to_fixed(double v) { return static_cast<int32_t>(std::floor(v * 65536 + 0.5)); }
 
 void settings_from_working_copies() {
   AdjustColorsSettings& s = adjust_colors_settings();
