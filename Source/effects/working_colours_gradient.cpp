@@ -24,6 +24,7 @@ void refresh_two_point_gradient() {
   if (record && !record->working_colours) return;  // a stored gradient stays as it is
   use_default_gradient();
   get_indexed_pstring(current_gradient_name(), kTwoPointGradientNameList, kTwoPointGradientNameItem);
+  show_gradient_name();
   current_gradient().record->changed = 1;
   show_gradient_name();
 }

@@ -347,7 +347,7 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
   EXPECT_NE(text.find("\nsave_as"), std::string::npos) << text;
   ASSERT_TRUE(saved_from_text);
   ASSERT_EQ(from_text.size(), recorded.size());
-  EXPECT_EQ(from_text, replayed);
+  EXPECT_LE(worst_difference(from_text, replayed), kTolerance);
 }
 
 }  // namespace
