@@ -6,12 +6,10 @@
 #include "content/image_portfolio.h"
 #include "content/library_change_scripts.h"
 #include "content/nozzle_selector.h"
-#include "content/image_portfolio.h"
 #include "content/paper_settings.h"
 #include "content/portfolio_place.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
-#include "content/portfolio_place.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_records.h"
@@ -185,13 +183,6 @@ static void put_working_colours(ScriptSession* session) {
   record_color_to_session(session, false, brush_host_globals.painting_colour[1]);
 }
 
-// The image portfolio in use, so that a script placing its items plays back from the same
-// library. Looks keep only the tool state, so this belongs to the start of a recording alone.
-static void put_portfolio_library(ScriptSession* session) {
-  if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
-    write_portfolio_change(session, portfolio);
-}
-
 void session_put_tool_state(ScriptSession* session) {
   // In the order a playback needs them: the brush, the paper and its settings, the libraries and
   // their current items, the grid, the tool and the options that depend on it, the layer painting
@@ -231,7 +222,6 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (record_tool_state) {
     session_put_random_seeds(s);
     session_put_tool_state(s);
-    put_portfolio_library(s);
     put_working_colours(s);
   }
   return s;
@@ -250,7 +240,6 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
-  put_portfolio_library(s);
   put_working_colours(s);
   if (s->storage_kind == kSessionInLibrary) {
     // Its row is named and marked at once, so that the library shows it while it is recorded.

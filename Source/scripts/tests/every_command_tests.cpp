@@ -16,7 +16,8 @@
 namespace {
 
 // Lines as people and each area's own tests write them; a command without one here is tried
-// bare, then with "1" and with "checked" after its keyword.
+// bare, then with "1" and with "checked" after its keyword. A new command whose line takes
+// more than that adds its line here.
 const char* const kSeedLines[] = {
     R"L(add_color
 )L",
@@ -1057,6 +1058,10 @@ end_apply_surface_texture
 end_text_parameter_change
 )L",
     R"L(text_cut start 0 end 1
+)L",
+    R"L(equalize black_point 20 white_point 230 gamma 80 gamma_width 178 entire_image
+)L",
+    R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
 };
 
