@@ -88,6 +88,7 @@
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
 #include "effects/annotations/annotate_command.h"
+#include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
@@ -225,6 +226,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kNegativeOpcode, negative_script_handler},

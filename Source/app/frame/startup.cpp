@@ -29,6 +29,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/layers_palette_window.h"
 #include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
@@ -308,6 +309,8 @@ void release_run_objects() {
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  // The composite methods' menu outlives every palette whose pop-up shows it.
+  release_method_menus();
   free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();

@@ -1157,7 +1157,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
@@ -1209,8 +1208,8 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize and Distress open their dialogs (tested with the effects) and report nothing missing.
-  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress"}) {
+  // Equalize, Distress and Color Overlay open their dialogs (tested with the effects) and report nothing missing.
+  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
