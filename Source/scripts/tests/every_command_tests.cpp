@@ -1063,6 +1063,8 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(color_overlay opacity 0.5 using 1 model 1
+)L",
 };
 
 std::string keyword_of(const std::string& line) { return line.substr(0, line.find_first_of(" \n")); }
