@@ -22,6 +22,7 @@
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/wind_direction.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
 #include "brushes/sessions/variant_commands.h"
@@ -50,6 +51,7 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
@@ -221,7 +223,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
+    {kGradationOpcode, gradation_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
+    {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
     {kAnnotationOpcode, annotation_script_handler},
     {kFadeOpcode, fade_script_handler},

@@ -307,8 +307,8 @@ TEST_F(ColourAdjustment, NegativeScriptLinesCompileOnlyAloneAndPlayBack) {
 TEST_F(ColourAdjustment, BrightnessContrastLinesPlayBackAsTheSettingsWouldApplyAndRecordAgain) {
   const std::vector<uint8_t> bytes = parse(brightness_contrast_script_handler, " brightness 0.5 contrast -0.25");
   ASSERT_EQ(bytes.size(), 16u);
-  // trunc(x * 65536 + 0.5) toward zero: -0.25 is stored as -16383.
-  EXPECT_EQ(print(brightness_contrast_script_handler, bytes), "brightness_contrast brightness 0.50000 contrast -0.24998\n");
+  // floor(x * 65536 + 0.5): -0.25 is stored as -16384 and prints as it was written.
+  EXPECT_EQ(print(brightness_contrast_script_handler, bytes), "brightness_contrast brightness 0.50000 contrast -0.25000\n");
   EXPECT_TRUE(parse(brightness_contrast_script_handler, " brightness 0.5").empty());
   EXPECT_TRUE(parse(brightness_contrast_script_handler, " contrast 0.5 brightness 0.5").empty());
   // Not clamped: 2.0 is beyond the sliders.

@@ -518,30 +518,31 @@ TEST_F(PortfolioScripts, ALibraryChangePrintsBackAndTheDefaultLibraryGoesByItsSc
   EXPECT_TRUE(recording.bytes.empty());
 }
 
-// A recording begins with the library in use, so that its placings play back from it; a look
-// keeps only the tool state and names no library.
-TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryAndTheToolStateNamesNone) {
+// A recording begins with the library in use, so that its placings play back from it: the
+// library is part of the tool state, which a recording writes once.
+TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryOnceAsPartOfTheToolState) {
   const int16_t kept_storage = session_storage_kind;
   session_storage_kind = kSessionInMemory;
   ScriptSession* started = begin_script_recording(true);
   session_storage_kind = kept_storage;
   ASSERT_NE(started, nullptr);
-  bool named = false;
-  for (size_t at = 0; at + 8 <= started->bytes.size();) {
-    const int opcode = started->bytes[at] << 8 | started->bytes[at + 1];
-    const size_t length = static_cast<size_t>(be32(std::string(started->bytes.begin(), started->bytes.end()), at + 4));
-    if (opcode == kPortfolioChangeOpcode)
-      named = std::string(started->bytes.begin() + static_cast<long>(at) + 9,
-                          started->bytes.begin() + static_cast<long>(at) + 9 + started->bytes[at + 8]) == "Images";
-    if (length < 8) break;
-    at += length;
-  }
-  EXPECT_TRUE(named);
+  const auto named = [](const std::vector<uint8_t>& bytes) {
+    int times = 0;
+    const std::string stream(bytes.begin(), bytes.end());
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+      const int opcode = bytes[at] << 8 | bytes[at + 1];
+      const size_t length = static_cast<size_t>(be32(stream, at + 4));
+      if (opcode == kPortfolioChangeOpcode && stream.compare(at + 8, 7, "\x06Images") == 0) ++times;
+      if (length < 8) break;
+      at += length;
+    }
+    return times;
+  };
+  EXPECT_EQ(named(started->bytes), 1);
   free_session(started);
   ScriptSession tool_state;
   session_put_tool_state(&tool_state);
-  for (size_t at = 0; at + 8 <= tool_state.bytes.size(); at += std::max<size_t>(8, be32(std::string(tool_state.bytes.begin(), tool_state.bytes.end()), at + 4)))
-    EXPECT_NE(tool_state.bytes[at] << 8 | tool_state.bytes[at + 1], kPortfolioChangeOpcode);
+  EXPECT_EQ(named(tool_state.bytes), 1);
 }
 
 TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecordedAndCancelKeepsTheOpenOne) {
