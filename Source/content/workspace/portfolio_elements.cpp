@@ -16,7 +16,7 @@ void CWSMSelectionPortfolio::PopulateChildren() {
 }
 
 const std::string& CWSMSelectionPortfolio::GetTagName() const {
-  static const std::string tag = CSelectionBuddy::GetWorkspaceKey();
+  static const std::string tag = kSelectionPortfolioKey;
   return tag;
 }
 

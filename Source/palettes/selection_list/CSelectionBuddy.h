@@ -13,6 +13,8 @@
 class quickdraw_rect_object;
 
 constexpr int16_t kSelectionListView = kListBuddyListView;
+// The key the workspace keeps the selection portfolio's arrangement under.
+constexpr const char* kSelectionPortfolioKey = "selectionportfolio";
 constexpr int16_t kSelectionThumbnailView = kListBuddyThumbnailView;
 
 // One listed path: its 'KWKT' id in the library, its name and its picture (owned).
@@ -41,7 +43,7 @@ class CSelectionBuddy : public CListBuddy {
   // "Current Selection" field.
   void SelectionChanged() override;
   // The key the workspace keeps this list's arrangement under.
-  const char* GetWorkspaceKey() const override { return "selectionportfolio"; }
+  const char* GetWorkspaceKey() const override { return kSelectionPortfolioKey; }
   // The chosen path's size in the front document's view, which the dragged outline takes; false
   // (nothing dragged) without a front document or a chosen path.
   bool GetDragSize(int16_t* height, int16_t* width) override;

@@ -1065,7 +1065,31 @@ end_text_parameter_change
 )L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",
+    R"L(weaving "Brisal Weaves" "Twill"
+)L",
+    R"L(weaving_draft
+warp_pattern "1-8 -> 400"
+weft_pattern "1-4-1"
+warp_color_pattern "KW"
+weft_color_pattern "[R 2, G 3]"
+  tieup 0: 1 1 0 1 0 0 0 0
+  tieup 1: 0 1 1 0 1 0 0 0
+  tieup 2: 0 0 1 1 0 1 0 0
+  tieup 3: 0 0 0 1 1 0 1 0
+  tieup 4: 0 0 0 0 1 1 0 1
+  tieup 5: 1 0 0 0 0 1 1 0
+  tieup 6: 0 1 0 0 0 0 1 1
+  tieup 7: 1 0 1 0 0 0 0 1
+end_weaving_draft
+)L",
 };
+
+// A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).
+std::string weave_body_line() {
+  std::string text = "weave_body \"Brisal Weaves\" \"Blank\" size 6420\n";
+  for (int at = 0; at < 6420; at += 64) text += "  hex_data  " + std::string(2 * std::min(64, 6420 - at), '0') + "\n";
+  return text;
+}
 
 std::string keyword_of(const std::string& line) { return line.substr(0, line.find_first_of(" \n")); }
 
@@ -1095,6 +1119,7 @@ std::string round_trip(const std::string& line) {
 TEST(EveryScriptCommand, ItsLineAndItsRecordRoundTrip) {
   ASSERT_TRUE(register_builtin_script_commands());
   std::vector<std::string> seeds(std::begin(kSeedLines), std::end(kSeedLines));
+  seeds.push_back(weave_body_line());
   std::set<std::string> done;
   std::string broken, uncovered;
   int built = 0;

@@ -91,7 +91,7 @@ void refresh_selection_library_view(bool rebuild_workspace) {
   if (rebuild_workspace) {
     CWorkspaceManager* workspace = CWorkspaceManager::Instance();
     CWSMElement* root = workspace->GetRootElement();
-    CWSMElement* portfolio = root->Find(CSelectionBuddy::GetWorkspaceKey(), "");
+    CWSMElement* portfolio = root->Find(kSelectionPortfolioKey, "");
     if (!portfolio) portfolio = root;
     portfolio->DeleteChildren();
     portfolio->PopulateChildren();

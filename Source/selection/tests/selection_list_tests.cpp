@@ -265,7 +265,7 @@ TEST_F(SelectionListPalette, TheListKeepsTheWorkspacesOrderAndLeavesOutThePathsI
   ASSERT_TRUE(open_selection_library(tbxtest::PStr("Ordered.lib"), volume_, folder_id_));
   auto names = [&] {
     std::vector<std::string> out;
-    for (const CSelectionListItem& item : list->Items()) out.push_back(text_of(item.name));
+    for (int32_t i = 0; i < list->ItemCount(); ++i) out.push_back(text_of(list->Item(i)->name));
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"Path 3", "Path 2"}));
