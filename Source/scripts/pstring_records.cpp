@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 
@@ -90,4 +93,52 @@ bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first,
     return false;
   }
   return script_read_hex_lines(cursor, data.data(), data.size()) && script_expect_end_of_line(cursor);
+}
+
+void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,
+                                const unsigned char* second, const uint8_t* data, int32_t count) {
+  const std::vector<uint8_t> a = padded_pstring(first), b = padded_pstring(second);
+  const auto names = static_cast<int16_t>(a.size() + b.size());
+  const ScriptRecordHeader record{opcode, 0, static_cast<int32_t>(10 + names + count)};
+  put_or_record(session, &record, kRecordHeaderBytes, kScriptHeader);
+  put_or_record(session, &names, 2, kScriptWords);
+  put_or_record(session, a.data(), static_cast<int32_t>(a.size()), kScriptRaw);
+  put_or_record(session, b.data(), static_cast<int32_t>(b.size()), kScriptRaw);
+  constexpr int32_t kPiece = 32000;
+  for (int32_t at = 0; at < count; at += kPiece) put_or_record(session, data + at, std::min(kPiece, count - at), kScriptRaw);
+}
+
+bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,
+                                const char* keyword, int16_t first_label, int16_t second_label, unsigned char* first,
+                                unsigned char* second, TbxHandle* data, int32_t* count) {
+  constexpr int16_t kNoMemoryAlert = 11;
+  const int32_t names_at = session_tell(session) + 2;
+  int32_t size = 0;
+  if (!session_get_name_pair(session, header, first, second, &size) || size < 0 || size > largest) return false;
+  if (mode == kScriptDescribe) {
+    const int32_t padded = (first[0] + 2) & ~1;
+    describe_script_data_block(first_label, names_at, padded);
+    describe_script_data_block(second_label, names_at + padded, static_cast<int32_t>((second[0] + 2) & ~1));
+  }
+  ITileManager::instance().memory_prep(static_cast<uint64_t>(size));
+  TbxHandle body = tbx_alloc_handle(std::max<int32_t>(size, 1));
+  if (!body) {
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  auto* bytes = reinterpret_cast<uint8_t*>(*body);
+  if (!session_get_pieces(session, bytes, size, kScriptRaw)) {
+    tbx_free_handle(body);
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  if (mode == kScriptPrint) {
+    const auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+    script_print_line(std::string(keyword) + " \"" + text(first) + "\" \"" + text(second) + "\" size " +
+                      std::to_string(size) + "\n");
+    script_print_hex_lines(bytes, static_cast<size_t>(size));
+  }
+  *data = body;
+  *count = size;
+  return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tbx_basics.h"
+
 #include "scripts/session_script.h"
 
 struct ScriptRecordHeader;
@@ -32,3 +34,15 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 // bytes cannot be held.
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
                                  std::vector<uint8_t>& data);
+// Writes such a record of the opcode: the names padded, then the data in pieces of 32000, into
+// the session or, with none, into every recording session.
+void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,
+                                const unsigned char* second, const uint8_t* data, int32_t count);
+// Reads such a record in the print, play and describe modes: the names and the data's length (at
+// most largest; in describe mode the names reported under their labels), then the data into a
+// new handle the caller frees. In print mode its text is printed: the keyword, the two quoted
+// names, "size" and the length, and the hex data lines. False on a read failure, or (after alert
+// 11) when the data cannot be held.
+bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,
+                                const char* keyword, int16_t first_label, int16_t second_label, unsigned char* first,
+                                unsigned char* second, TbxHandle* data, int32_t* count);

@@ -40,7 +40,6 @@ constexpr int16_t kFirstNamePair = 80, kLastNamePair = 104;
 constexpr int16_t kFirstTextureVersion = 7;
 constexpr int16_t kPaperPrompt = 1;
 constexpr int16_t kSubstitutableNames = 17500;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int32_t kLargestBody = 1000000;
 constexpr int8_t kReadWrite = 3;
 // Papers stored by scripts and captures keep clear of the ids the shipped libraries use.
@@ -54,7 +53,6 @@ bool same_name(const unsigned char* a, const unsigned char* b) {
 
 void copy_name(const unsigned char* from, unsigned char* to) { std::memmove(to, from, static_cast<size_t>(from[0]) + 1); }
 
-std::string c_text(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
 
 // Toward the recorded name every pair applies in turn; toward the current one the first match.
 void translate(const unsigned char* name, unsigned char* out, bool to_recorded) {
@@ -262,48 +260,22 @@ bool paper_body_script_command(int16_t mode, ScriptSession* session, ScriptRecor
       std::vector<uint8_t> body;
       if (!cursor || !script_parse_name_pair_body(cursor, library, paper, kLargestBody, body)) return false;
       paper_library_name_for_script(library, recorded);
-      const std::vector<uint8_t> first = padded_pstring(recorded), second = padded_pstring(paper);
-      const auto names = static_cast<int16_t>(first.size() + second.size());
-      const ScriptRecordHeader record{kPaperBodyOpcode, 0, static_cast<int32_t>(10 + names + body.size())};
-      ScriptSession* to = cursor->session ? cursor->session : session;
-      put_or_record(to, &record, kRecordHeaderBytes, kScriptHeader);
-      put_or_record(to, &names, 2, kScriptWords);
-      put_or_record(to, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
-      put_or_record(to, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
-      constexpr int32_t kPiece = 32000;
-      for (size_t at = 0; at < body.size(); at += kPiece)
-        put_or_record(to, body.data() + at, static_cast<int32_t>(std::min<size_t>(kPiece, body.size() - at)), kScriptRaw);
+      session_put_name_pair_body(cursor->session ? cursor->session : session, kPaperBodyOpcode, recorded, paper,
+                                 body.data(), static_cast<int32_t>(body.size()));
       return true;
     }
     case kScriptPrint:
     case kScriptPlay:
     case kScriptDescribe: {
       if (!header) return false;
-      const int32_t names_at = session_tell(session) + 2;
       unsigned char library[256] = {}, paper[256] = {};
+      TbxHandle body = nullptr;
       int32_t size = 0;
-      if (!session_get_name_pair(session, *header, library, paper, &size) || size < 0 || size > kLargestBody) return false;
-      if (mode == kScriptDescribe) {
-        const int32_t padded = (library[0] + 2) & ~1;
-        describe_script_data_block(kLibraryLabel, names_at, padded);
-        describe_script_data_block(kPaperLabel, names_at + padded, static_cast<int32_t>((paper[0] + 2) & ~1));
-      }
-      ITileManager::instance().memory_prep(static_cast<uint64_t>(size));
-      TbxHandle body = tbx_alloc_handle(size);
-      if (!body) {
-        error_alert(kNoMemoryAlert);
+      if (!session_get_name_pair_body(session, mode, *header, kLargestBody, "paper_body", kLibraryLabel, kPaperLabel,
+                                      library, paper, &body, &size))
         return false;
-      }
-      auto* bytes = reinterpret_cast<uint8_t*>(*body);
-      if (!session_get_pieces(session, bytes, size, kScriptRaw)) {
-        tbx_free_handle(body);
-        error_alert(kNoMemoryAlert);
-        return false;
-      }
-      if (mode == kScriptPrint) {
-        script_print_line("paper_body \"" + c_text(library) + "\" \"" + c_text(paper) + "\" size " + std::to_string(size) + "\n");
-        script_print_hex_lines(bytes, static_cast<size_t>(size));
-      } else if (mode == kScriptPlay) {
+      if (mode == kScriptPlay) {
+        auto* bytes = reinterpret_cast<uint8_t*>(*body);
         int16_t type_index = -1;
         for (int16_t i = 0; i < kFlipperTypeCount; ++i)
           if (kFlipperTypeList[i] == kPaperTextureType) type_index = i;

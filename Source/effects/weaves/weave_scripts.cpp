@@ -33,7 +33,6 @@
 namespace {
 
 constexpr uint32_t kWeaveChangedEventFlag = 0x20;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int16_t kTieupBytes = kWeaveTieupSize * kWeaveTieupSize;
 constexpr int32_t kPrintedTextLimit = 255;
 // Labels of string list 24.
@@ -65,7 +64,6 @@ int16_t weave_flip_index() {
   return -1;
 }
 
-std::string c_text(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
 
 void put_draft(ScriptSession* session, const DraftRecord& d) {
   int32_t length = kRecordHeaderBytes + 8 + kTieupBytes;
@@ -169,15 +167,7 @@ void put_weaving(ScriptSession* session, const unsigned char* library, const uns
 
 void put_weave_body(ScriptSession* session, const unsigned char* library, const unsigned char* weave,
                     const uint8_t* body, int32_t size) {
-  const std::vector<uint8_t> first = padded_pstring(library), second = padded_pstring(weave);
-  const auto names = static_cast<int16_t>(first.size() + second.size());
-  const ScriptRecordHeader record{kWeaveBodyOpcode, 0, static_cast<int32_t>(10 + names + size)};
-  put_or_record(session, &record, kRecordHeaderBytes, kScriptHeader);
-  put_or_record(session, &names, 2, kScriptWords);
-  put_or_record(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
-  put_or_record(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
-  constexpr int32_t kPiece = 32000;
-  for (int32_t at = 0; at < size; at += kPiece) put_or_record(session, body + at, std::min(kPiece, size - at), kScriptRaw);
+  session_put_name_pair_body(session, kWeaveBodyOpcode, library, weave, body, size);
 }
 
 void abort_playback() {
@@ -397,38 +387,18 @@ bool weave_body_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
     case kScriptPlay:
     case kScriptDescribe: {
       if (!header) return false;
-      const int32_t names_at = session_tell(session) + 2;
       PStr255 library = {}, weave = {};
+      TbxHandle body = nullptr;
       int32_t size = 0;
-      if (!session_get_name_pair(session, *header, library, weave, &size) || size < 0 || size > kLargestWeaveBody)
+      if (!session_get_name_pair_body(session, mode, *header, kLargestWeaveBody, "weave_body", kLibraryLabel, kWeaveLabel,
+                                      library, weave, &body, &size))
         return false;
-      if (mode == kScriptDescribe) {
-        const int32_t padded = (library[0] + 2) & ~1;
-        describe_script_data_block(kLibraryLabel, names_at, padded);
-        describe_script_data_block(kWeaveLabel, names_at + padded, static_cast<int32_t>((weave[0] + 2) & ~1));
-      }
-      ITileManager::instance().memory_prep(static_cast<uint64_t>(size));
-      TbxHandle body = tbx_alloc_handle(std::max<int32_t>(size, 1));
-      if (!body) {
-        error_alert(kNoMemoryAlert);
-        return false;
-      }
-      auto* bytes = reinterpret_cast<uint8_t*>(*body);
-      if (!session_get_pieces(session, bytes, size, kScriptRaw)) {
-        tbx_free_handle(body);
-        error_alert(kNoMemoryAlert);
-        return false;
-      }
-      if (mode == kScriptPrint) {
-        script_print_line("weave_body \"" + c_text(library) + "\" \"" + c_text(weave) + "\" size " +
-                          std::to_string(size) + "\n");
-        script_print_hex_lines(bytes, static_cast<size_t>(size));
-      } else if (mode == kScriptPlay && size >= kWeaveResourceSize) {
+      if (mode == kScriptPlay && size >= kWeaveResourceSize) {
         // A body too short for a weave stores nothing.
         tbx_set_handle_size(body, size);
-        flip_resource_by_kind(1, weave_flip_index(), size, bytes);
-        const WeavingLibraryState& s = weaving_library_state();
-        store_weave_in_library(false, library, s.volume, s.folder, weave, body);
+        flip_resource_by_kind(1, weave_flip_index(), size, reinterpret_cast<uint8_t*>(*body));
+        const WeavingLibraryState& st = weaving_library_state();
+        store_weave_in_library(false, library, st.volume, st.folder, weave, body);
       }
       tbx_free_handle(body);
       return true;
