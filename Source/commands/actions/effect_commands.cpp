@@ -19,6 +19,7 @@
 #include "effects/effect_entries.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
@@ -190,7 +191,7 @@ void surface_control_woodcut_command(CommandInvocation*) {
 }
 
 void surface_control_quick_warp_command(CommandInvocation*) {
-  run_quick_warp(kFromMenu);
+  run_quick_warp(false);
   remember_last_effect("MenuSurfaceControl|Quick_Warp");
 }
 
