@@ -45,6 +45,7 @@ struct QuickWarpDialogState {
   SliderEffectDialog frame;
   TbxPixMapHandle preview = nullptr;
   ShortRect preview_rect;
+  ShortRect power_rect;  // where the power slider shows; hiding the item moves its own rectangle away
   int32_t power = 0, angle_factor = 0;  // 16.16, linked to the sliders
   int16_t type = 0;
 };
@@ -69,7 +70,7 @@ void apply_ranges(int16_t type) {
 void erase_power_area() {
   QuickWarpDialogState& st = dialog_state();
   PortScope scope(&st.frame.dialog()->port);
-  ShortRect r = st.frame.item_rect(kPowerItem);
+  ShortRect r = st.power_rect;
   r.top = static_cast<int16_t>(r.top - 2);
   tbx_erase_rect(&r);
 }
@@ -183,6 +184,7 @@ bool quick_warp_dialog(double* power, double* angle_factor, int16_t* type) {
   if (!st.frame.open(kQuickWarpDialog, nullptr, ShortRect{}, kPreviewItem, 0, draw_quick_warp_item)) return false;
   st.frame.pan_preview = false;
   st.preview_rect = st.frame.item_rect(kPreviewItem);
+  st.power_rect = st.frame.item_rect(kPowerItem);
   st.preview = new_pixmap32(static_cast<int16_t>(st.preview_rect.bottom - st.preview_rect.top),
                             static_cast<int16_t>(st.preview_rect.right - st.preview_rect.left));
   if (!st.preview) {
