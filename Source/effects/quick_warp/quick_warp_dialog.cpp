@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/effect_preview.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
@@ -159,18 +160,7 @@ void render_quick_warp_preview() {
                                         quick_warp_position(area.top, h, sy));
     }
   }
-  RgbColor16 fore, back;
-  tbx_get_fore_color(&fore);
-  tbx_get_back_color(&back);
-  const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-  tbx_set_fore_color(&black);
-  tbx_set_back_color(&white);
-  const ShortRect from = map->bounds;
-  tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(map),
-                  reinterpret_cast<TbxBitMap*>(*st.frame.dialog()->port.portPixMap), &from, &st.preview_rect,
-                  kTbxDitherCopy, nullptr);
-  tbx_set_fore_color(&fore);
-  tbx_set_back_color(&back);
+  draw_pixmap_in_dialog(st.preview, st.frame.dialog(), st.preview_rect);
   set_cursor_by_id(kDefaultCursorId, 0);
 }
 
