@@ -19,6 +19,7 @@
 #include "effects/effect_entries.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
@@ -85,7 +86,7 @@ void esoterica_place_elements_command(CommandInvocation*) {
 }
 
 void esoterica_maze_command(CommandInvocation*) {
-  run_maze(kFromMenu);
+  apply_maze(false);
   remember_last_effect("MenuEsoterica|Maze");
 }
 

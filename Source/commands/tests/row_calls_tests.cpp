@@ -1172,7 +1172,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Growth", "Growth", false},
-      {"MenuEsoterica|Maze", "Maze", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
@@ -1207,10 +1206,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay and Quick Warp open their dialogs (tested with the effects)
+  // Equalize, Distress, Color Overlay, Quick Warp and Maze open their dialogs (tested with the effects)
   // and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
-                           "MenuSurfaceControl|Quick_Warp"}) {
+                           "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
