@@ -2,10 +2,6 @@
 
 #include "app/dialogs/feature_availability.h"
 
-void run_match_palette(int16_t) {
-  report_feature_unavailable("Match Palette");
-}
-
 void run_serigraphy(int16_t) {
   report_feature_unavailable("Serigraphy");
 }

@@ -18,6 +18,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "color/adjust/color_overlay.h"
+#include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"

@@ -424,8 +424,8 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  // The text tool's page holds 7 objects and the Text palette 18.
-  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13 + 4 + 18);
+  // The text tool's page holds 7 objects, the Text palette 18 and the paint bucket's page 5.
+  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13 + 4 + 18 + 5);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {
