@@ -145,6 +145,16 @@ TEST_F(Maze, TheCanvasGetsTheMazeUnderOneUndoStepAndItIsRecorded) {
   EXPECT_EQ(at(c, 1, 1) & kWhite, 0x808080u);
 }
 
+TEST_F(Maze, AnAreaShapedByASelectionIsLeftAlone) {
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{5, 5, 20, 20};
+  apply_maze(true);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(at(c, 1, 1) & kWhite, 0x808080u);
+  EXPECT_TRUE(recorded_words(kMazeOpcode).empty());
+}
+
 TEST_F(Maze, TheSolutionIsDrawnInRedFromTheTopEdge) {
   maze_settings().show_solution = 1;
   apply_maze(true);

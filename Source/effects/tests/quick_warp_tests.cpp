@@ -131,6 +131,17 @@ TEST_F(QuickWarp, TheCanvasIsResampledUnderOneUndoStepAndRecorded) {
   EXPECT_NEAR(red(at(c, 15, 20)), 58, 1) << "inside the ellipse the pixel stays";
 }
 
+TEST_F(QuickWarp, TheCanvasShapedByASelectionIsLeftAlone) {
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{5, 5, 20, 20};
+  KeptWarpSettings::set(kWarpSwirl, 0.0, 3.0);
+  run_quick_warp(true);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(red(at(c, 10, 10)), 40);
+  EXPECT_TRUE(recorded_words(kQuickWarpOpcode).empty());
+}
+
 TEST_F(QuickWarp, ALayerWarpsItsTransparencyUnlessPreserveTransparencyKeepsIt) {
   layer* l = add_layer(10, 10, 20, 20, 0xFF000000);  // empty
   ASSERT_NE(l, nullptr);
