@@ -2,6 +2,7 @@
 // undo and record, the script line's round trip and the dialog driven through its row.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <cmath>
@@ -9,12 +10,6 @@
 #include <vector>
 
 #include "command_rows.h"
-#include "desktop.h"
-#include "input_script.h"
-#include "tbx_dialog.h"
-#include "tbx_window.h"
-#include "TbxWindowRecord.h"
-#include "win32_user.h"
 #include "app/files/preferences.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -199,39 +194,18 @@ TEST_F(QuickWarp, TheScriptLineClampsItsRealsAndPlaysBackItsRecord) {
   EXPECT_FALSE(compile_script_text("quick_warp type 1 power 2\n", &bad));
 }
 
-std::vector<int16_t> g_clicks;
-plat::test::Desktop* g_desktop = nullptr;
-bool g_seen = false;
-
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 10) return;
-  g_seen = true;
-  auto& input = g_desktop->input().at(plat::test::ms(0));
-  for (int16_t item : g_clicks) {
-    ShortRect r{};
-    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
-    const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-    input.after(plat::test::ms(60)).move_to(at).click();
-  }
-}
-
 TEST_F(QuickWarp, TheRowShowsTheDialogCancelKeepsWhatWasPreviewedAndOkWarps) {
-  g_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
+  effectstest::DialogAnswer answer(desktop_, 10);
   KeptWarpSettings::set(kWarpLens, 2.0, 2.0);
-  g_seen = false;
-  g_clicks = {10, 2};  // the ripple, then Cancel
+  answer.clicks({10, 2});  // the ripple, then Cancel
   testkit::run_command_row("MenuSurfaceControl|Quick_Warp");
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), nullptr) << "Cancel";
   EXPECT_EQ(quick_warp_settings().type, kWarpRipple) << "as last previewed";
   EXPECT_EQ(quick_warp_settings().power, 0.0);
-  g_seen = false;
-  g_clicks = {6, 1};  // the lens, with its own values, then OK
+  answer.clicks({6, 1});  // the lens, with its own values, then OK
   testkit::run_command_row("MenuSurfaceControl|Quick_Warp");
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(quick_warp_settings().type, kWarpLens);
   EXPECT_EQ(quick_warp_settings().power, 2.0);
   EXPECT_EQ(quick_warp_settings().angle_factor, 2.0);
