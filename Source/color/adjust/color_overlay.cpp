@@ -9,7 +9,6 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
@@ -23,11 +22,9 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channels/channel_lookup.h"
-#include "selection/channels/channel_menu_items.h"
 #include "tbx_control.h"
 #include "tbx_fixed.h"
 #include "tbx_menu.h"
-#include "tbx_resource.h"
 
 namespace {
 
@@ -48,9 +45,6 @@ enum : int16_t { kOpacityLabel = 62, kModelLabel = 63, kSourceLabel = 121 };
 
 struct OverlayDialog {
   SliderEffectDialog frame;
-  LegacyPopup popup;
-  TbxMenuHandle menu = nullptr;
-  bool popup_attached = false;
   bool masked = false;
   int32_t opacity = 0;  // 16.16, linked to the slider
 };
@@ -89,14 +83,6 @@ void show_model(int16_t model) {
   if (TbxControlHandle cover = st.frame.control(kCoverItem)) tbx_set_control_value(cover, model == kOverlayCover ? 1 : 0);
 }
 
-void close_dialog() {
-  OverlayDialog& st = dialog_state();
-  if (st.frame.dialog()) dispose_dialog_popups(st.frame.dialog());
-  release_dialog_popup_menu(kSourceMenu, st.menu, st.popup_attached);
-  st.popup_attached = false;
-  st.frame.close();
-}
-
 // True on OK with the settings the dialog shows; Cancel puts back those it opened with.
 bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
   OverlayDialog& st = dialog_state();
@@ -107,32 +93,24 @@ bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
     error_alert(kMissingDialogMessage);
     return false;
   }
-  TbxDialogPtr d = st.frame.dialog();
-  clear_dialog_popups(d);
   if (s.using_source >= kShiftFirstChannel && !nth_channel_entry(s.using_source - 5, false))
     s.using_source = kShiftPaperGrain;
-  st.menu = tbx_load_menu(kSourceMenu);
-  if (st.menu) {
-    append_channel_menu_items(st.menu);
-    tbx_install_menu(st.menu, -1);
-  }
+  TbxMenuHandle menu = load_channel_source_menu(kSourceMenu);
   st.opacity = static_cast<int32_t>(s.opacity * 65536.0 + 0.5);
   if (!st.frame.add_sliders({{kOpacityItem, kOpacityTitle, -0x10000, 0x10000, tbx_fixed_ratio(1, 100),
                               slider_text_percent, slider_moved, &st.opacity}},
                             {kOpacityTitle}, "-100%")) {
     error_alert(kNoMemoryMessage);
-    release_dialog_popup_menu(kSourceMenu, st.menu, false);
+    release_channel_source_menu(kSourceMenu, menu);
     s = kept;
     return false;
   }
-  popup_attach(&st.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kSourceMenu, st.menu,
-               &s.using_source, nullptr, 1, 0);
-  st.popup_attached = true;
-  if (st.menu) {
+  st.frame.attach_popup(kSourceItem, kSourceTitleItem, kSourceMenu, menu, &s.using_source);
+  if (menu) {
     if (clone_source)
-      tbx_enable_menu_item(st.menu, kShiftCloneLuminance);
+      tbx_enable_menu_item(menu, kShiftCloneLuminance);
     else
-      tbx_disable_menu_item(st.menu, kShiftCloneLuminance);
+      tbx_disable_menu_item(menu, kShiftCloneLuminance);
   }
   show_model(s.model);
   st.frame.show();
@@ -140,17 +118,17 @@ bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
     switch (const int16_t item = st.frame.next_item()) {
       case SliderEffectDialog::kOk:
         s.opacity = st.opacity / 65536.0;
-        close_dialog();
+        st.frame.close();
         return true;
       case SliderEffectDialog::kCancel:
-        close_dialog();
+        st.frame.close();
         s = kept;
         return false;
       case kOpacityItem:
         if (st.frame.track_slider(item)) s.opacity = st.opacity / 65536.0;
         break;
       case kSourceItem:
-        popup_track_click(&st.popup);
+        st.frame.track_popup();
         invalidate_effect_preview();
         break;
       case kDyeItem:

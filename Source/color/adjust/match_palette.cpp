@@ -5,7 +5,6 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas.h"
 #include "effects/focus/focus_target.h"
@@ -13,7 +12,6 @@
 #include "effects/statistics/colour_statistics_transfer.h"
 #include "tbx_fixed.h"
 #include "tbx_menu.h"
-#include "tbx_resource.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -35,9 +33,6 @@ enum : int16_t { kColorTitle = 183, kVariationTitle = 65, kBrightnessTitle = 34,
 
 struct MatchPaletteDialog {
   SliderEffectDialog frame;
-  LegacyPopup popup;
-  TbxMenuHandle menu = nullptr;
-  bool popup_attached = false;
   bool use_mask = false;
   std::vector<canvas*> sources;  // the listed windows' documents, in menu order
   int32_t twins[5] = {};         // 16.16, linked to the sliders in item order
@@ -95,14 +90,6 @@ TbxMenuHandle build_source_menu() {
   return menu;
 }
 
-void close_dialog() {
-  MatchPaletteDialog& st = dialog_state();
-  if (st.frame.dialog()) dispose_dialog_popups(st.frame.dialog());
-  release_dialog_popup_menu(kMatchPaletteSourceMenu, st.menu, st.popup_attached);
-  st.popup_attached = false;
-  st.frame.close();
-}
-
 void set_twins_from_settings() {
   for (int i = 0; i < 5; ++i) dialog_state().twins[i] = static_cast<int32_t>(*setting_of(i) * 65536.0 + 0.5);
 }
@@ -113,10 +100,10 @@ bool match_palette_dialog(picture* target, const ShortRect& rect) {
   MatchPaletteSettings& s = match_palette_settings();
   set_twins_from_settings();
   set_cursor_by_id(kDefaultCursorId, 0);
-  st.menu = build_source_menu();
-  if (!st.menu) return false;
+  TbxMenuHandle menu = build_source_menu();
+  if (!menu) return false;
   if (!st.frame.open(kMatchPaletteDialog, target, rect, kPreviewItem, 0, match_palette_item_proc)) {
-    release_dialog_popup_menu(kMatchPaletteSourceMenu, st.menu, false);
+    release_channel_source_menu(kMatchPaletteSourceMenu, menu);
     return false;
   }
   const Fixed step = tbx_fixed_ratio(1, 256);
@@ -129,24 +116,20 @@ bool match_palette_dialog(picture* target, const ShortRect& rect) {
                        &st.twins[i]});
   }
   if (!st.frame.add_sliders(sliders, {kColorTitle, kVariationTitle, kBrightnessTitle, kAmountTitle}, "99.00")) {
-    release_dialog_popup_menu(kMatchPaletteSourceMenu, st.menu, false);
+    release_channel_source_menu(kMatchPaletteSourceMenu, menu);
     return false;
   }
-  TbxDialogPtr d = st.frame.dialog();
-  clear_dialog_popups(d);
-  popup_attach(&st.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kMatchPaletteSourceMenu,
-               st.menu, &s.source_item, nullptr, 1, 0);
-  st.popup_attached = true;
+  st.frame.attach_popup(kSourceItem, kSourceTitleItem, kMatchPaletteSourceMenu, menu, &s.source_item);
   const MatchPaletteSettings kept = s;
   st.frame.show();
   for (;;) {
     switch (const int16_t item = st.frame.next_item()) {
       case SliderEffectDialog::kOk:
         take_twins();
-        close_dialog();
+        st.frame.close();
         return true;
       case SliderEffectDialog::kCancel:
-        close_dialog();
+        st.frame.close();
         s = kept;
         return false;
       case kResetItem:
@@ -157,7 +140,7 @@ bool match_palette_dialog(picture* target, const ShortRect& rect) {
         invalidate_effect_preview();
         break;
       case kSourceItem:
-        popup_track_click(&st.popup);
+        st.frame.track_popup();
         invalidate_effect_preview();
         break;
       default:

@@ -5,16 +5,13 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/document_globals.h"
 #include "effects/distress/distress.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "selection/channels/channel_lookup.h"
-#include "selection/channels/channel_menu_items.h"
 #include "tbx_fixed.h"
 #include "tbx_menu.h"
-#include "tbx_resource.h"
 
 namespace {
 
@@ -36,9 +33,6 @@ constexpr int32_t kBusyCursor = 4;
 
 struct DistressDialog {
   SliderEffectDialog frame;
-  LegacyPopup popup;
-  TbxHandle menu = nullptr;
-  bool popup_attached = false;
   bool use_mask = false;
   int32_t values[5] = {};  // 16.16 copies linked to the sliders
 };
@@ -80,14 +74,6 @@ int slider_moved() {
   return 0;
 }
 
-void close_dialog() {
-  DistressDialog& st = dialog_state();
-  if (st.frame.dialog()) dispose_dialog_popups(st.frame.dialog());
-  release_dialog_popup_menu(kDistressSourceMenu, st.menu, st.popup_attached);
-  st.popup_attached = false;
-  st.frame.close();
-}
-
 }  // namespace
 
 void dispose_distress_sliders() { dialog_state().frame.dispose_sliders(); }
@@ -100,15 +86,9 @@ bool distress_dialog(picture* target, const ShortRect& rect, bool use_mask) {
   st.use_mask = use_mask;
   set_cursor_by_id(kDefaultCursorId, 0);
   if (!st.frame.open(kDistressDialog, target, rect, kPreviewItem, 0, item_proc)) return false;
-  TbxDialogPtr d = st.frame.dialog();
-  clear_dialog_popups(d);
   if (s.using_source >= 3 && !nth_channel_entry(static_cast<int16_t>(s.using_source - 2), false))
     s.using_source = kDistressUsingPaperGrain;
-  st.menu = tbx_load_menu(kDistressSourceMenu);
-  if (st.menu) {
-    append_channel_menu_items(st.menu);
-    tbx_install_menu(st.menu, -1);
-  }
+  TbxMenuHandle menu = load_channel_source_menu(kDistressSourceMenu);
   st.values[0] = to_fixed(s.edge_size);
   st.values[1] = to_fixed(s.edge_amount);
   st.values[2] = to_fixed(s.smoothing);
@@ -129,36 +109,34 @@ bool distress_dialog(picture* target, const ShortRect& rect, bool use_mask) {
   if (!st.frame.add_sliders(sliders, {kEdgeSizeTitle, kEdgeAmountTitle, kSmoothingTitle, kVarianceTitle, kThresholdTitle},
                             "99.00")) {
     error_alert(kNoMemoryMessage);
-    release_dialog_popup_menu(kDistressSourceMenu, st.menu, false);
+    release_channel_source_menu(kDistressSourceMenu, menu);
     s = kept;
     return false;
   }
-  popup_attach(&st.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kDistressSourceMenu,
-               st.menu, &s.using_source, nullptr, 1, 0);
-  st.popup_attached = true;
-  if (st.menu) {
+  st.frame.attach_popup(kSourceItem, kSourceTitleItem, kDistressSourceMenu, menu, &s.using_source);
+  if (menu) {
     if (clone_source)
-      tbx_enable_menu_item(st.menu, kCloneLuminanceItem);
+      tbx_enable_menu_item(menu, kCloneLuminanceItem);
     else
-      tbx_disable_menu_item(st.menu, kCloneLuminanceItem);
+      tbx_disable_menu_item(menu, kCloneLuminanceItem);
   }
   st.frame.show();
   for (;;) {
     const int16_t item = st.frame.next_item();
     if (item == SliderEffectDialog::kOk) {
       take_slider_values();
-      close_dialog();
+      st.frame.close();
       return true;
     }
     if (item == SliderEffectDialog::kCancel) {
-      close_dialog();
+      st.frame.close();
       s = kept;
       return false;
     }
     if (item >= kEdgeSizeItem && item <= kThresholdItem && st.frame.track_slider(item)) {
       take_slider_values();
     } else if (item == kSourceItem) {
-      popup_track_click(&st.popup);
+      st.frame.track_popup();
       invalidate_effect_preview();
     }
   }

@@ -11,7 +11,10 @@
 #include "brushes/commands/small_routines.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "selection/channels/channel_menu_items.h"
 #include "tbx_control.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -155,7 +158,37 @@ void SliderEffectDialog::dispose_sliders() {
   sliders_.clear();
 }
 
+void SliderEffectDialog::attach_popup(int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu,
+                                      int16_t* value) {
+  if (!dialog_) return;
+  clear_dialog_popups(dialog_);
+  popup_menu_ = menu;
+  popup_menu_id_ = menu_id;
+  popup_attach(&popup_, tbx_selected_resource_file(), dialog_, 0, item, title_item, menu_id, menu, value, nullptr, 1, 0);
+  popup_attached_ = true;
+}
+
+bool SliderEffectDialog::track_popup() { return popup_attached_ && popup_track_click(&popup_); }
+
+void SliderEffectDialog::release_popup() {
+  if (dialog_) dispose_dialog_popups(dialog_);
+  if (popup_menu_id_ != 0) release_dialog_popup_menu(popup_menu_id_, popup_menu_, popup_attached_);
+  popup_attached_ = false;
+  popup_menu_id_ = 0;
+}
+
+TbxMenuHandle load_channel_source_menu(int16_t menu_id) {
+  TbxMenuHandle menu = tbx_load_menu(menu_id);
+  if (!menu) return nullptr;
+  append_channel_menu_items(menu);
+  tbx_install_menu(menu, -1);
+  return menu;
+}
+
+void release_channel_source_menu(int16_t menu_id, TbxMenuHandle& menu) { release_dialog_popup_menu(menu_id, menu, false); }
+
 void SliderEffectDialog::close() {
+  release_popup();
   dispose_sliders();
   end_effect_preview();
   if (dialog_) tbx_free_dialog(dialog_);

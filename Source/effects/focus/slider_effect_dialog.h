@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "ShortRect.h"
 #include "tbx_control.h"
@@ -50,6 +51,10 @@ class SliderEffectDialog {
   void set_slider_range(int16_t item, int32_t minimum, int32_t maximum);
   TbxControlHandle control(int16_t item) const;
   ShortRect item_rect(int16_t item) const;
+  // The pop-up of the item with its title, showing the menu (installed already) and writing the
+  // chosen item into value; released with the dialog. One pop-up a dialog.
+  void attach_popup(int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu, int16_t* value);
+  bool track_popup();
   // The sliders alone, before the dialog that holds them goes.
   void dispose_sliders();
   void close();
@@ -64,9 +69,21 @@ class SliderEffectDialog {
   LegacySlider* slider_of(int16_t item) const;
   void install_item_proc(int16_t item);
 
+  void release_popup();
+
   TbxDialogPtr dialog_ = nullptr;
   std::vector<std::pair<int16_t, LegacySlider*>> sliders_;
+  LegacyPopup popup_{};
+  TbxMenuHandle popup_menu_ = nullptr;
+  int16_t popup_menu_id_ = 0;
+  bool popup_attached_ = false;
 };
+
+// The menu of the id loaded with one item per channel-list row appended and installed among the
+// pop-up menus; null when it cannot be loaded. A source pop-up of an effect shows it.
+TbxMenuHandle load_channel_source_menu(int16_t menu_id);
+// Released when the dialog never took it over.
+void release_channel_source_menu(int16_t menu_id, TbxMenuHandle& menu);
 
 // Angles in 16.16 radians shown as whole degrees.
 void slider_text_degrees(int32_t value, unsigned char* out, uint8_t with_unit);
