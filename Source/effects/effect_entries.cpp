@@ -37,14 +37,6 @@ void run_growth(int16_t) {
   report_feature_unavailable("Growth");
 }
 
-void run_maze(int16_t) {
-  report_feature_unavailable("Maze");
-}
-
-void run_quick_warp(int16_t) {
-  report_feature_unavailable("Quick Warp");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }

@@ -16,8 +16,6 @@ void run_depth_of_field(int16_t playback);
 void run_apply_marbling(int16_t playback);
 void run_express_texture(int16_t playback);
 void run_growth(int16_t playback);
-void run_maze(int16_t playback);
-void run_quick_warp(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
 void run_place_elements(int16_t playback);

@@ -92,6 +92,8 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/maze/maze.h"
+#include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
 #include "effects/annotations/annotations.h"
@@ -231,6 +233,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kQuickWarpOpcode, quick_warp_script_handler},
+    {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},

@@ -253,16 +253,21 @@ void draw_effect_preview() {
     set_fore_color_packed(0);
     return;
   }
+  draw_pixmap_in_dialog(p.display_map, p.dialog, p.preview_rect);
+}
+
+void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to) {
+  if (!map || !dialog) return;
+  // Black on white, so that the copy takes the colours as they stand.
   RgbColor16 fore, back;
   tbx_get_fore_color(&fore);
   tbx_get_back_color(&back);
   const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
   tbx_set_fore_color(&black);
   tbx_set_back_color(&white);
-  const ShortRect from = (*p.display_map)->bounds;
-  tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*p.display_map),
-                  reinterpret_cast<TbxBitMap*>(*p.dialog->port.portPixMap), &from, &p.preview_rect, kTbxDitherCopy,
-                  nullptr);
+  const ShortRect from = (*map)->bounds;
+  tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*dialog->port.portPixMap),
+                  &from, &to, kTbxDitherCopy, nullptr);
   tbx_set_fore_color(&fore);
   tbx_set_back_color(&back);
 }

@@ -65,6 +65,8 @@ int16_t fill_row_tail_white(uint32_t* row, int16_t count);
 // Whites the rows the effect did not write (from next_row on) and builds the display map.
 void finish_preview_output(uint32_t* next_row, int16_t rows_written);
 void draw_effect_preview();
+// The whole map copied, dithered, onto the rectangle of the dialog's port.
+void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to);
 void invalidate_effect_preview();
 // Pans while the button is held; true when the click was inside the preview rectangle.
 bool preview_track_click(const TbxEventRecord* event);

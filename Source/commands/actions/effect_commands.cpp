@@ -20,6 +20,8 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/maze/maze.h"
+#include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
@@ -85,7 +87,7 @@ void esoterica_place_elements_command(CommandInvocation*) {
 }
 
 void esoterica_maze_command(CommandInvocation*) {
-  run_maze(kFromMenu);
+  apply_maze(false);
   remember_last_effect("MenuEsoterica|Maze");
 }
 
@@ -191,7 +193,7 @@ void surface_control_woodcut_command(CommandInvocation*) {
 }
 
 void surface_control_quick_warp_command(CommandInvocation*) {
-  run_quick_warp(kFromMenu);
+  run_quick_warp(false);
   remember_last_effect("MenuSurfaceControl|Quick_Warp");
 }
 

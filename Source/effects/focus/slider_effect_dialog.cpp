@@ -133,6 +133,14 @@ bool SliderEffectDialog::track_slider(int16_t item) {
 
 void SliderEffectDialog::sync_slider(int16_t item) { slider_sync_to_value(slider_of(item)); }
 
+void SliderEffectDialog::set_slider_range(int16_t item, int32_t minimum, int32_t maximum) {
+  LegacySlider* slider = slider_of(item);
+  if (!slider) return;
+  slider->min_value = minimum;
+  slider->max_value = maximum;
+  slider->range = maximum - minimum;
+}
+
 TbxControlHandle SliderEffectDialog::control(int16_t item) const {
   return static_cast<TbxControlHandle>(dialog_item_handle(dialog_, item));
 }

@@ -47,6 +47,8 @@ class SliderEffectDialog {
   bool track_slider(int16_t item);
   // Redraws the slider of the item from its value.
   void sync_slider(int16_t item);
+  // A new range for the slider of the item; its linked value stays (redraw with sync_slider).
+  void set_slider_range(int16_t item, int32_t minimum, int32_t maximum);
   TbxControlHandle control(int16_t item) const;
   ShortRect item_rect(int16_t item) const;
   // The pop-up of the item with its title, showing the menu (installed already) and writing the

@@ -1065,6 +1065,10 @@ end_text_parameter_change
 )L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",
+    R"L(quick_warp type 3 power 0.5 angle_factor 2.25
+)L",
+    R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
+)L",
     R"L(weaving "Brisal Weaves" "Twill"
 )L",
     R"L(weaving_draft

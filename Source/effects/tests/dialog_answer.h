@@ -1,0 +1,63 @@
+// Answers the next dialog with a known number of items by clicking items in turn, from a timer
+// that fires inside the modal loop of the command row being run. One answer at a time.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "desktop.h"
+#include "input_script.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+
+namespace effectstest {
+
+class DialogAnswer {
+ public:
+  DialogAnswer(plat::test::Desktop& desktop, int16_t item_count) : desktop_(desktop), item_count_(item_count) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~DialogAnswer() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  DialogAnswer(const DialogAnswer&) = delete;
+  DialogAnswer& operator=(const DialogAnswer&) = delete;
+  // The items the next such dialog gets clicked, in order.
+  void clicks(std::vector<int16_t> items) {
+    items_ = std::move(items);
+    seen_ = false;
+  }
+  bool seen() const { return seen_; }
+
+ private:
+  static DialogAnswer*& current() {
+    static DialogAnswer* answer = nullptr;
+    return answer;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogAnswer* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || a->seen_ || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != a->item_count_) return;
+    a->seen_ = true;
+    auto& input = a->desktop_.input().at(plat::test::ms(0));
+    for (int16_t item : a->items_) {
+      ShortRect r{};
+      tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+      const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+      input.after(plat::test::ms(60)).move_to(at).click();
+    }
+  }
+
+  plat::test::Desktop& desktop_;
+  int16_t item_count_;
+  UINT_PTR timer_ = 0;
+  std::vector<int16_t> items_;
+  bool seen_ = false;
+};
+
+}  // namespace effectstest
