@@ -2,6 +2,7 @@
 // its undo and record, the script line, and the dialog driven through its row.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <string>
@@ -127,34 +128,16 @@ TEST_F(ColorOverlay, TheScriptLineIsClampedPrintedAndPlayed) {
   EXPECT_FALSE(compile_script_text("color_overlay opacity 0.5 using 2\n", &bad));
 }
 
-int16_t g_answer = 0;
-plat::test::Desktop* g_desktop = nullptr;
-bool g_seen = false;
-
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 8) return;
-  g_seen = true;
-  ShortRect r{};
-  tbx_get_dialog_item(d, g_answer, nullptr, nullptr, &r);
-  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-  g_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
-}
-
 TEST_F(ColorOverlay, TheRowShowsTheDialogCancelKeepsAndOkTints) {
   color_overlay_settings() = ColorOverlaySettings{1.0, kShiftUniform, kOverlayCover};
-  g_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
-  g_seen = false;
-  g_answer = 2;
+  effectstest::DialogAnswer answer(desktop_, 8);
+  answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Color_Overlay");
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFFu, kGrey) << "Cancel";
-  g_seen = false;
-  g_answer = 1;
+  answer.clicks({1});
   testkit::run_command_row("MenuSurfaceControl|Color_Overlay");
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFFu, kBlue);
   EXPECT_EQ(recorded_words(kColorOverlayOpcode).size(), 1u);
 }

@@ -3,6 +3,7 @@
 // command and the dialog driven through its row.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <bit>
@@ -192,33 +193,15 @@ TEST_F(Distress, TheScriptLineBecomesItsRecordAndPrintsBack) {
   EXPECT_FALSE(compile_script_text("distress edge_size 12 edge_amount 0.5\n", &bad));
 }
 
-int16_t g_answer = 0;
-plat::test::Desktop* g_desktop = nullptr;
-bool g_seen = false;
-
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 10) return;
-  g_seen = true;
-  ShortRect r{};
-  tbx_get_dialog_item(d, g_answer, nullptr, nullptr, &r);
-  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-  g_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
-}
-
 TEST_F(Distress, TheRowShowsTheDialogCancelKeepsTheImageAndOkPrintsIt) {
-  g_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
-  g_seen = false;
-  g_answer = 2;
+  effectstest::DialogAnswer answer(desktop_, 10);
+  answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Distress");
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), nullptr) << "Cancel";
-  g_seen = false;
-  g_answer = 1;
+  answer.clicks({1});
   testkit::run_command_row("MenuSurfaceControl|Distress");
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kDistressOpcode);
   EXPECT_EQ(recorded_words(kDistressOpcode).size(), 1u);

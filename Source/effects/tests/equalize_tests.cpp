@@ -3,6 +3,7 @@
 // command's text and records, and the dialog driven by a person's clicks through its row.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <string>
@@ -260,21 +261,6 @@ TEST_F(Equalize, TheScriptTextBecomesTheRecordAndPrintsAndPlaysBack) {
   EXPECT_FALSE(equalize_command(kScriptPlay, &cut, &got, nullptr));
 }
 
-// The item the person clicks once the Equalize dialog is up, and whether it was seen.
-int16_t g_answer = 0;
-plat::test::Desktop* g_desktop = nullptr;
-bool g_seen = false;
-
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 7) return;
-  g_seen = true;
-  ShortRect r{};
-  tbx_get_dialog_item(d, g_answer, nullptr, nullptr, &r);
-  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-  g_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
-}
-
 // Tonal Control > Equalize: the dialog proposes the points from the histogram; Cancel leaves
 // the pixels and the points as they were, OK remaps by the proposed points and records them.
 TEST_F(Equalize, TheRowOpensTheDialogCancelKeepsAndOkAppliesTheProposedPoints) {
@@ -283,21 +269,17 @@ TEST_F(Equalize, TheRowOpensTheDialogCancelKeepsAndOkAppliesTheProposedPoints) {
     const uint32_t level = static_cast<uint32_t>(40 + x * 175 / 255);
     paint(c, ShortRect{0, x, 64, static_cast<int16_t>(x + 1)}, level * 0x010101u);
   }
-  g_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
-  g_seen = false;
-  g_answer = 2;
+  effectstest::DialogAnswer answer(desktop_, 7);
+  answer.clicks({2});
   testkit::run_command_row("MenuTonalControl|Equalize");
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 0, 5) & 0xFF, 40u) << "Cancel";
   EXPECT_EQ(equalize_parameters().black_point, 0);
   EXPECT_EQ(equalize_parameters().white_point, 255);
   EXPECT_TRUE(tonal_tables_identity);
-  g_seen = false;
-  g_answer = 1;
+  answer.clicks({1});
   testkit::run_command_row("MenuTonalControl|Equalize");
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 0, 5) & 0xFF, 0u) << "the darkest level becomes black";
   EXPECT_EQ(at(c, 255, 5) & 0xFF, 255u);
   const auto records = recorded_words(kEqualizeOpcode);

@@ -4,6 +4,7 @@
 // command.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <string>
@@ -98,39 +99,20 @@ TEST_F(Fade, ALayersMaskByteFadesTooAndTheRectangleIsItsSavedTiles) {
   EXPECT_EQ(v & 0x00FFFFFFu, 0x007F7F7Fu);
 }
 
-// The item the person clicks once the Fade dialog is up.
-int16_t g_fade_answer = 0;
-plat::test::Desktop* g_fade_desktop = nullptr;
-bool g_fade_seen = false;
-
-void CALLBACK answer_fade_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_fade_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 4) return;
-  g_fade_seen = true;
-  ShortRect r{};
-  tbx_get_dialog_item(d, g_fade_answer, nullptr, nullptr, &r);
-  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-  g_fade_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
-}
-
 // Edit > Fade through its row: the dialog over the changed area, Cancel changes nothing, OK fades
 // by the percent the dialog shows and records the command.
 TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   blue_over_red(ShortRect{10, 10, 60, 80});
-  g_fade_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_fade_dialog);
-  g_fade_seen = false;
-  g_fade_answer = 2;
+  effectstest::DialogAnswer answer(desktop_, 4);
+  answer.clicks({2});
   testkit::run_command_row("MenuEdit|Fade");
-  EXPECT_TRUE(g_fade_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kBlue) << "Cancel";
-  g_fade_seen = false;
-  g_fade_answer = 1;
+  answer.clicks({1});
   fade_percent() = 100;
   testkit::run_command_row("MenuEdit|Fade");
-  EXPECT_TRUE(g_fade_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kRed) << "OK at 100 %";
-  KillTimer(nullptr, timer);
   EXPECT_EQ(recorded_words(kFadeOpcode), (std::vector<std::vector<int16_t>>{{100}})) << "OK alone is recorded";
 }
 

@@ -3,6 +3,7 @@
 // with its undo, and the dialog through its row with a second document as the source.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <vector>
@@ -87,36 +88,18 @@ TEST_F(MatchPalette, AFlatAreaTakesTheNewMeanAndAmountZeroOnlyRoundTrips) {
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, ycbcr_to_rgb(rgb_to_ycbcr(0x00C0C0C0)) & 0x00FFFFFFu);
 }
 
-int16_t g_answer = 0;
-plat::test::Desktop* g_desktop = nullptr;
-bool g_seen = false;
-
-void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
-  TbxWindowRecord* d = tbx_front_window();
-  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 11) return;
-  g_seen = true;
-  ShortRect r{};
-  tbx_get_dialog_item(d, g_answer, nullptr, nullptr, &r);
-  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-  g_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
-}
-
 TEST_F(MatchPalette, TheRowShowsTheDialogCancelKeepsAndOkMatchesTheChosenDocument) {
   canvas* s = source_document(0x00C0C0C0, 0x00C0C0C0);
   ASSERT_NE(s, nullptr);
   match_palette_settings() = MatchPaletteSettings{1, 0, 1, 0, 1, 2};  // the second listed window
-  g_desktop = &desktop_;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
-  g_seen = false;
-  g_answer = 2;
+  effectstest::DialogAnswer answer(desktop_, 11);
+  answer.clicks({2});
   testkit::run_command_row("MenuTonalControl|Match_Palette");
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, 0x00303030u) << "Cancel";
-  g_seen = false;
-  g_answer = 1;
+  answer.clicks({1});
   testkit::run_command_row("MenuTonalControl|Match_Palette");
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(g_seen);
+  EXPECT_TRUE(answer.seen());
   EXPECT_GT(at(c, 5, 5) & 0xFF, 0x80u) << "lightened toward the source";
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kMatchPaletteUndoKind);
