@@ -69,6 +69,7 @@
 #include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
 #include "shapes/quick_curves.h"
+#include "shapes/shape_attr_scripts.h"
 #include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
@@ -159,6 +160,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kJoinOpcode, join_script_handler},
     {kPenPointOpcode, pen_point_script_handler},
     {kQuickCurveDataOpcode, quick_curve_data_command},
+    {kShapeFillColorOpcode, shape_fill_color_script_handler},
+    {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
+    {kSetShapeAttrOpcode, set_shape_attr_script_handler},
+    {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},

@@ -62,10 +62,6 @@ void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }
 
-void run_shape_attributes_dialog(int16_t) {
-  report_feature_unavailable("Shape Attributes");
-}
-
 void delete_selected_shapes(int16_t) {
   report_feature_unavailable("Delete Shapes");
 }
@@ -74,10 +70,3 @@ bool delete_selected_path_points(BrslEditArea*) { return false; }
 
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
 
-void set_pb_shape_stroke(bool on) { shape_commands_state().pb_shape_stroke = on; }
-
-void set_pb_shape_fill(bool on) { shape_commands_state().pb_shape_fill = on; }
-
-void set_pb_default_shape_stroke(bool on) { shape_commands_state().pb_default_shape_stroke = on; }
-
-void set_pb_default_shape_fill(bool on) { shape_commands_state().pb_default_shape_fill = on; }

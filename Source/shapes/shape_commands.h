@@ -18,10 +18,6 @@ constexpr int16_t kShapeShowMarqueeControl = 305;
 struct ShapeCommandsState {
   uint8_t shape_marquee_shown = 1;  // not saved: shown at every start
   int16_t selection_style = 0;
-  uint8_t pb_shape_stroke = 0;
-  uint8_t pb_shape_fill = 0;
-  uint8_t pb_default_shape_stroke = 0;
-  uint8_t pb_default_shape_fill = 0;
 };
 ShapeCommandsState& shape_commands_state();
 
@@ -40,13 +36,7 @@ void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
 void reset_shape_tool();
-// 0 edits the selected shapes, 1 the defaults for new shapes.
-void run_shape_attributes_dialog(int16_t defaults);
 void delete_selected_shapes(int16_t flag);
 // False when no point was deleted; no point can be selected yet.
 bool delete_selected_path_points(BrslEditArea* area);
 void set_selection_style(int16_t value);
-void set_pb_shape_stroke(bool on);
-void set_pb_shape_fill(bool on);
-void set_pb_default_shape_stroke(bool on);
-void set_pb_default_shape_fill(bool on);

@@ -58,6 +58,7 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
+#include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
