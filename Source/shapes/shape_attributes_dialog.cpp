@@ -437,9 +437,12 @@ void follow_palette_colour(const CurrentColours& before) {
     take_swatch_colour(kStrokeSwatch, now.current);
 }
 
+// A shape needs a name; the defaults have none to give (their name field is disabled).
+bool unnamed() { return !state().defaults && item_text_bytes(dialog_item_handle(state().dialog, kNameField)).empty(); }
+
 void dim_ok_while_unnamed() {
   TbxDialogPtr d = state().dialog;
-  const bool empty = item_text_bytes(dialog_item_handle(d, kNameField)).empty();
+  const bool empty = unnamed();
   if (void* button = dialog_item_handle(d, kOk))
     tbx_set_control_highlight(static_cast<TbxControlHandle>(button), empty ? 255 : 0);
 }
@@ -594,7 +597,7 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
       case 0:
         break;
       case kOk:
-        if (item_text_bytes(name_field).empty()) break;
+        if (unnamed()) break;
         return ok();
       case kCancel:
         return cancel();
