@@ -96,6 +96,9 @@ struct AttributesDialogState {
   uint8_t touched[kShapeAttrFieldCount] = {};
   int16_t colour_target = kFillSwatch;
   bool was_editing_current = true;
+  CurrentColours working;  // what the colour palette showed before it was bound to the swatches
+  bool defaults_applied = false;  // the defaults' colours became the working colours
+  bool names_may_be_empty = false;  // every selected shape is unnamed
 };
 
 AttributesDialogState& state() {
@@ -155,9 +158,11 @@ void set_edited_colour(uint32_t colour) {
   if (edited_colour().IsSet()) *edited_colour().rgb = colour & 0x00FFFFFFu;
 }
 
+// Drawn at once: the change can come from a click in another window.
 void redraw_item(int16_t item) {
   tbx_set_current_port(&state().dialog->port);
   draw_attributes_dialog_item(state().dialog, item);
+  tbx_present_window(state().dialog);
 }
 
 uint32_t& swatch_colour(int16_t item) {
@@ -246,24 +251,35 @@ void bind_colour_editing() {
   }
 }
 
-void restore_colour_editing() {
+// The colour editing aims where it did; the working colours come back unless the defaults have
+// just made their own colours the working colours.
+void restore_colour_editing(bool keep_colours) {
+  const CurrentColours& working = state().working;
+  if (!keep_colours) {
+    edit_background_colour();
+    set_edited_colour(working.background);
+    apply_color_change(0);
+    edit_current_colour();
+    set_edited_colour(working.current);
+    apply_color_change(0);
+  }
   if (state().was_editing_current) edit_current_colour();
   else edit_background_colour();
   apply_color_change(0);
 }
 
-void close_dialog() {
+void close_dialog(bool keep_colours) {
   AttributesDialogState& st = state();
   dispose_attribute_sliders();
   if (st.dialog) tbx_free_dialog(st.dialog);
   st.dialog = nullptr;
   disable_main_menus(false);
-  restore_colour_editing();
+  restore_colour_editing(keep_colours);
 }
 
 int16_t cancel() {
   const bool defaults = state().defaults;
-  close_dialog();
+  close_dialog(state().defaults_applied);
   if (canvas* c = current_canvas) {
     if (!defaults) undo_last_operation(true);
     c->invalidate_window();
@@ -280,7 +296,7 @@ int16_t ok() {
   } else {
     apply_default_shape_attributes();
   }
-  close_dialog();
+  close_dialog(st.defaults || st.defaults_applied);
   if (current_canvas) set_document_changed(current_canvas->document_changed, true);
   if (st.defaults) {
     record_set_def_shape_attr();
@@ -437,8 +453,12 @@ void follow_palette_colour(const CurrentColours& before) {
     take_swatch_colour(kStrokeSwatch, now.current);
 }
 
-// A shape needs a name; the defaults have none to give (their name field is disabled).
-bool unnamed() { return !state().defaults && item_text_bytes(dialog_item_handle(state().dialog, kNameField)).empty(); }
+// A named shape keeps a name; the defaults have none to give (their name field is disabled), and
+// shapes made without a name may stay so.
+bool unnamed() {
+  const AttributesDialogState& st = state();
+  return !st.defaults && !st.names_may_be_empty && item_text_bytes(dialog_item_handle(st.dialog, kNameField)).empty();
+}
 
 void dim_ok_while_unnamed() {
   TbxDialogPtr d = state().dialog;
@@ -467,14 +487,15 @@ void draw_attributes_dialog_item(TbxDialogPtr dialog, int16_t item) {
     tbx_inset_rect(&r, 1, 1);
     if (attributes_color_target() == item) {
       static const TbxPattern kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+      RgbColor16 kept{};
+      tbx_get_back_color(&kept);
       const RgbColor16 back{0xFFFF, 0xB4B4, 0x0000};
       tbx_set_back_color(&back);
       tbx_set_pen_size(2, 2);
       tbx_set_pen_pattern(&kGrey);
       tbx_frame_rect(&r);
       tbx_reset_pen();
-      const RgbColor16 white{0xFFFF, 0xFFFF, 0xFFFF};
-      tbx_set_back_color(&white);
+      tbx_set_back_color(&kept);
     }
     tbx_inset_rect(&r, 2, 2);
     if (uniform()[swatch_attribute(item)]) {
@@ -518,6 +539,8 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
   if (main_menus_disabled()) return 0;
   AttributesDialogState& st = state();
   st.was_editing_current = editing_current_colour();
+  st.working = current_colours();
+  st.defaults_applied = false;
   TbxDialogPtr d = new_dialog_centered(defaults ? kDefaultShapeAttributesDialog : kShapeAttributesDialog, nullptr,
                                        kTbxInFront);
   if (!d) return 0;
@@ -545,6 +568,7 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
     return cancel();
   }
   void* name_field = dialog_item_handle(d, kNameField);
+  st.names_may_be_empty = uniform()[kAttrName] && shape_attr_params().name.empty();
   if (!st.defaults) {
     if (uniform()[kAttrName]) {
       set_item_text_bytes(name_field, shape_attr_params().name);
@@ -571,7 +595,7 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
   if (st.defaults) tbx_hide_dialog_item(d, kMakeDefaults);
   set_cursor_by_id(kArrowCursor, 0);
   tbx_show_window(d);
-  tbx_select_item_text(d, kNameField, 0, 32767);
+  if (!st.defaults) tbx_select_item_text(d, kNameField, 0, 32767);
   draw_default_button_ring(d);
   disable_main_menus(true);
 
@@ -621,6 +645,7 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
         break;
       case kMakeDefaults:
         apply_default_shape_attributes();
+        st.defaults_applied = true;
         break;
       default:
         if ((item >= kFirstCap && item < kStrokeWidth) || item == kFirstFillRule || item == kFirstFillRule + 1)

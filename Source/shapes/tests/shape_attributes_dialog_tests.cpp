@@ -8,6 +8,7 @@
 
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
+#include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -108,14 +109,19 @@ TEST_F(ShapeAttributesDialog, ADraggedWidthReachesEveryShapeAndOnlyItIsRecorded)
   EXPECT_EQ(b->stroke_width, 5u << 16);
 }
 
-// Cancel takes back what the clicks changed (the fill switched off, the cap changed) and records
-// nothing.
+// Cancel takes back what the clicks changed (the fill switched off, the cap changed) and the
+// working colours, and records nothing.
 TEST_F(ShapeAttributesDialog, CancelUndoesTheChangesMadeWhileOpen) {
   shape* a = square(10, 3 << 16, "one");
   const uint32_t flags = a->flags;
+  a->fill_colour = 0x336699;
+  current_colours() = CurrentColours{0x102030, 0xF0E0D0};
   recording.bytes.clear();
   ASSERT_EQ(run(false, {press_item(15), press_item(8), press_item(2)}), 0);
   EXPECT_EQ(a->flags, flags);
+  // While open the background colour was the shape's fill; the working colours come back.
+  EXPECT_EQ(current_colours().current, 0x102030u);
+  EXPECT_EQ(current_colours().background, 0xF0E0D0u);
   EXPECT_EQ(shape_cap(*a), 0);
   EXPECT_TRUE(recording.bytes.empty());
 }
