@@ -65,6 +65,7 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/average_points.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
@@ -161,6 +162,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPenPointOpcode, pen_point_script_handler},
     {kQuickCurveDataOpcode, quick_curve_data_command},
     {kShapeFillColorOpcode, shape_fill_color_script_handler},
+    {kAveragePointsOpcode, average_points_script_handler},
     {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
     {kSetShapeAttrOpcode, set_shape_attr_script_handler},
     {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},

@@ -24,8 +24,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-bool shapes_can_average_points(BrslDocWindow*) { return false; }
-
 int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
 
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
@@ -44,10 +42,6 @@ void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance(
 
 void blend_shapes(BrslDocWindow*) {
   report_feature_unavailable("Blend");
-}
-
-void average_shape_points(BrslDocWindow*) {
-  report_feature_unavailable("Average Points");
 }
 
 void duplicate_shapes() {

@@ -58,6 +58,7 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
+#include "shapes/average_points.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
@@ -498,7 +499,7 @@ void shapes_release_compound_command(CommandInvocation*) {
 }
 
 void shapes_average_points_command(CommandInvocation*) {
-  if (current_canvas) average_shape_points(current_canvas->get_doc_window());
+  if (current_canvas) average_points_command(current_canvas->get_doc_window());
 }
 
 void shapes_convert_to_selection_command(CommandInvocation*) {
