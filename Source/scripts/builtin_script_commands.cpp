@@ -69,6 +69,7 @@
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
+#include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
 #include "shapes/quick_curves.h"
 #include "shapes/shape_attr_scripts.h"
@@ -165,6 +166,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kShapeFillColorOpcode, shape_fill_color_script_handler},
     {kAveragePointsOpcode, average_points_script_handler},
     {kDeleteControlPointsOpcode, delete_control_points_script_handler},
+    {kControlPointSubOpcode, control_point_sub_script_handler},
     {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
     {kSetShapeAttrOpcode, set_shape_attr_script_handler},
     {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},

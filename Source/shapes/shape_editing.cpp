@@ -17,6 +17,7 @@
 #include "effects/shape_point_offsets.h"
 #include "selection/xor_lines.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/point_clicks.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_hit_testing.h"
@@ -126,6 +127,10 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
     corner_point_tool_mouse_down(point);
     return;
   }
+  if (tool_id == T::kRemovePointTool) {
+    remove_point_tool_mouse_down(point);
+    return;
+  }
   if (point.modifiers & T::kToolModifierCommand) {
     shape_command_click(point);
     return;
@@ -149,10 +154,6 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
       points.insert(points.begin() + segment + 1, added);
       break;
     }
-    case T::kRemovePointTool:
-      if (anchor < 0 || points.size() <= 2) return;
-      points.erase(points.begin() + anchor);
-      break;
     case T::kScissorsTool:
       if (anchor < 0 || open) return;
       // The closed path opens at the point: it becomes the first and, repeated, the last.

@@ -12,6 +12,7 @@
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
 #include "shape_window_fixture.h"
+#include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
 #include "shapes/shape_fields.h"
 
@@ -131,6 +132,37 @@ TEST_F(PointDeletion, AnEmptiedShapeAndItsGroupAreRemovedAndTheRecordPlaysBack) 
   select(t, {1});
   ASSERT_TRUE(delete_control_points_script_handler(kScriptPlay, &script, &h, nullptr));
   EXPECT_EQ(xs(t), (std::vector<int>{30, 40}));  // severed: the run before the point is a shape of its own
+}
+
+}  // namespace
+
+namespace {
+
+// The remove-point click joins the neighbours of the anchor under it, records itself and can be
+// undone; a click on no anchor changes nothing and records nothing; the only point of a contour
+// takes its shape with it.
+TEST_F(PointDeletion, TheRemovePointClickJoinsTheNeighboursOfTheAnchorUnderIt) {
+  shape* s = row(3, true);
+  recording.bytes.clear();
+  delete_point_at(area, LongPoint{20 * kOne, 30 * kOne});
+  EXPECT_EQ(xs(s), (std::vector<int>{10, 30}));
+  std::string text;
+  ScriptSession read = recording;
+  read.read_position = 0;
+  ASSERT_TRUE(print_session(&read, &text));
+  EXPECT_EQ(text, "control_point_sub x 20.00000 y 30.00000\n");
+  undo_last_operation(false);
+  EXPECT_EQ(xs(s), (std::vector<int>{10, 20, 30}));
+
+  recording.bytes.clear();
+  delete_point_at(area, LongPoint{150 * kOne, 150 * kOne});
+  EXPECT_EQ(xs(s), (std::vector<int>{10, 20, 30}));
+  EXPECT_TRUE(recording.bytes.empty());
+
+  shape* lone = add_shape_to_canvas(c, {corner(100, 100)}, true);
+  ASSERT_NE(lone, nullptr);
+  delete_point_at(area, LongPoint{100 * kOne, 100 * kOne});
+  EXPECT_EQ(layers(), (std::vector<cruiser*>{s}));
 }
 
 }  // namespace
