@@ -167,6 +167,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAveragePointsOpcode, average_points_script_handler},
     {kDeleteControlPointsOpcode, delete_control_points_script_handler},
     {kControlPointSubOpcode, control_point_sub_script_handler},
+    {kControlPointAddOpcode, control_point_add_script_handler},
     {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
     {kSetShapeAttrOpcode, set_shape_attr_script_handler},
     {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},
