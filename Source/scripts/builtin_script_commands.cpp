@@ -76,6 +76,7 @@
 #include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
+#include "shapes/shape_transforms.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -168,6 +169,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDeleteControlPointsOpcode, delete_control_points_script_handler},
     {kControlPointSubOpcode, control_point_sub_script_handler},
     {kControlPointAddOpcode, control_point_add_script_handler},
+    {kRotateShapesOpcode, rotate_shapes_script_handler},
+    {kSkewShapesOpcode, skew_shapes_script_handler},
     {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
     {kSetShapeAttrOpcode, set_shape_attr_script_handler},
     {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},
