@@ -169,6 +169,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDeleteControlPointsOpcode, delete_control_points_script_handler},
     {kControlPointSubOpcode, control_point_sub_script_handler},
     {kControlPointAddOpcode, control_point_add_script_handler},
+    {kAdjustShapeHandlesOpcode, adjust_shape_handles_script_handler},
     {kRotateShapesOpcode, rotate_shapes_script_handler},
     {kSkewShapesOpcode, skew_shapes_script_handler},
     {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},

@@ -40,6 +40,21 @@
 namespace {
 
 constexpr int32_t kMatrixRecordLength = 32;
+constexpr int32_t kAdjustRecordLength = 28;
+constexpr int16_t kScaleLabels[4] = {345, 346, 347, 348};
+constexpr uint32_t kShift = 0x200;
+
+// By handle: the anchor's place on each axis (0 left or top, 1 the middle, 2 right or bottom),
+// the axes scaled and the cursor.
+struct HandleRow {
+  int8_t anchor_x, anchor_y;
+  uint8_t x_apply, y_apply;
+  int16_t cursor;
+};
+constexpr HandleRow kHandleRows[8] = {
+    {2, 0, 1, 1, 120}, {2, 1, 1, 0, 118}, {2, 2, 1, 1, 117}, {1, 2, 0, 1, 119},
+    {0, 2, 1, 1, 116}, {0, 1, 1, 0, 118}, {0, 0, 1, 1, 121}, {1, 0, 0, 1, 119},
+};
 constexpr int16_t kSkewSideCursor = 123, kSkewTopCursor = 122, kRotateCursor = 217;
 constexpr int16_t kRedrawMargin = 4;
 
@@ -85,7 +100,9 @@ void transform_members(shape* live, const shape* copy, PointMap map) {
   for (size_t i = 0; i < subs.size() && i < saved.size(); ++i) transform_subpaths_from_copy(subs[i], saved[i], map);
 }
 
-void apply_pair(const XformPair& pair, PointMap map) {
+// whole_records: every word of each record comes from the copy (the scale), else only the
+// flags and the mapped pairs (the skew and the rotation).
+void apply_pair(const XformPair& pair, PointMap map, bool whole_records = false) {
   shape* s = pair.live;
   const shape* c = pair.copy;
   const auto began = static_cast<uint8_t>(shape_begin_change(*s));
@@ -93,7 +110,8 @@ void apply_pair(const XformPair& pair, PointMap map) {
   const ShapeControlPoint* q = shape_points(*c);
   if (p && q) {
     for (int16_t i = 0; i < s->point_count && i < c->point_count; ++i) {
-      p[i].point_flags = q[i].point_flags;
+      if (whole_records) p[i] = q[i];
+      else p[i].point_flags = q[i].point_flags;
       map_record(p[i], q[i], map);
     }
     p[s->point_count] = p[0];
@@ -129,8 +147,8 @@ void clean_up() {
   if (current_canvas) set_document_changed(current_canvas->document_changed, true);
 }
 
-void apply_all(PointMap map) {
-  for (const XformPair& pair : collection().pairs) apply_pair(pair, map);
+void apply_all(PointMap map, bool whole_records = false) {
+  for (const XformPair& pair : collection().pairs) apply_pair(pair, map, whole_records);
 }
 
 ShortRect united(const ShortRect& a, const ShortRect& b) {
@@ -141,20 +159,32 @@ ShortRect united(const ShortRect& a, const ShortRect& b) {
 
 // One step of a drag: every pair from its copy, the area before and after drawn again at once,
 // then the handles over it.
-void apply_step(BrslEditArea* area, PointMap map) {
+// A scale copies whole records and shows no handles; a skew or rotation shows its handles.
+void apply_step(BrslEditArea* area, PointMap map, bool scaling = false, int16_t margin = kRedrawMargin) {
   canvas* c = current_canvas;
   ShortRect touched{};
   for (const XformPair& pair : collection().pairs) {
     touched = united(touched, pair.live->bounds);
-    apply_pair(pair, map);
+    apply_pair(pair, map, scaling);
     touched = united(touched, pair.live->bounds);
   }
-  tbx_inset_rect(&touched, -kRedrawMargin, -kRedrawMargin);
+  tbx_inset_rect(&touched, static_cast<int16_t>(-margin), static_cast<int16_t>(-margin));
   if (c && !collection().pairs.empty()) {
     update_canvas_rect(c, collection().pairs.back().live, &touched, true, true);
     redraw_canvas_rect(c, &touched, nullptr);
   }
-  for (const XformPair& pair : collection().pairs) draw_xform_handles(area, pair.copy, map);
+  if (!scaling)
+    for (const XformPair& pair : collection().pairs) draw_xform_handles(area, pair.copy, map);
+}
+
+int32_t side_of(int32_t low, int32_t high, int8_t which) {
+  return which == 0 ? low : which == 2 ? high : static_cast<int32_t>((static_cast<int64_t>(low) + high) / 2);
+}
+
+// The factor of one axis from the press and the pointer; an axis whose press lies on the anchor
+// cannot be measured and keeps its size.
+int32_t axis_factor(int32_t now, int32_t start, int32_t anchor) {
+  return start == anchor ? 0x10000 : tbx_fixed_div(now - anchor, start - anchor);
 }
 
 void erase_handles(BrslEditArea* area, PointMap map) {
@@ -293,6 +323,12 @@ void rotate_map_point(LongPoint& p) {
   const int32_t* m = st.matrix;
   p = LongPoint{tbx_fraction_mul(dx, m[0]) + tbx_fraction_mul(dy, m[2]) + st.origin.h,
                 tbx_fraction_mul(dx, m[1]) + tbx_fraction_mul(dy, m[3]) + st.origin.v};
+}
+
+void scale_member_point(LongPoint& p) {
+  const ShapeXformState& st = shape_xform_state();
+  if (st.x_apply) p.h = st.origin.h + tbx_fixed_mul(p.h - st.origin.h, st.x_factor);
+  if (st.y_apply) p.v = st.origin.v + tbx_fixed_mul(p.v - st.origin.v, st.y_factor);
 }
 
 void collect_xform_copy(cruiser* item) {
@@ -448,6 +484,119 @@ void drag_rotate_shapes(Vantyr::Brisal::Tools::DocMousePoint& press) {
   if (applied) record_rotate_shapes(st.matrix, st.origin);
   if (drawn) erase_handles(area, rotate_map_point);
   clean_up();
+}
+
+void drag_shape_bounds_handle(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t handle) {
+  BrslEditArea* area = press.view;
+  if (!area || handle < 0 || handle > 7) return;
+  const LongPoint start = press_point(press);
+  ShapeXformState& st = shape_xform_state();
+  begin_collection(kAdjustShapeHandlesOpcode);
+  const HandleRow& row = kHandleRows[handle];
+  const LongRect& b = st.bounds;
+  st.origin = LongPoint{side_of(b.left, b.right, row.anchor_x), side_of(b.top, b.bottom, row.anchor_y)};
+  st.x_apply = row.x_apply;
+  st.y_apply = row.y_apply;
+  st.x_factor = st.y_factor = 0x10000;
+  set_cursor_by_id(row.cursor, 0);
+  const bool proportional = (press.modifiers & kShift) != 0;
+  // At 100 percent and closer a screen pixel is a document pixel or less.
+  const int16_t margin = static_cast<int16_t>(5 * std::max(1, (area->InverseZoom() + 0x8000) >> 16));
+  bool applied = false;
+  ShortPoint last = press_window_point(press);
+  follow_view_drag(press, [&](ShortPoint window, bool) {
+    if (window.h == last.h && window.v == last.v) return;
+    last = window;
+    const LongPoint at = drag_point(area, window);
+    if ((at.h == st.origin.h && at.v == st.origin.v) || (start.h == st.origin.h && start.v == st.origin.v)) return;
+    int32_t fx = axis_factor(at.h, start.h, st.origin.h), fy = axis_factor(at.v, start.v, st.origin.v);
+    if (st.x_apply && st.y_apply && proportional) {
+      if (b.right - b.left > b.bottom - b.top) fy = fy < 0 ? -std::abs(fx) : std::abs(fx);
+      else fx = fx < 0 ? -std::abs(fy) : std::abs(fy);
+    }
+    st.x_factor = fx;
+    st.y_factor = fy;
+    apply_step(area, scale_member_point, true, margin);
+    applied = true;
+  });
+  if (applied) record_adjust_shape_handles(st.x_apply, st.y_apply, st.x_factor, st.y_factor, st.origin);
+  clean_up();
+}
+
+void apply_shape_handle_scale(int16_t x_apply, int16_t y_apply, int32_t x_factor, int32_t y_factor, int32_t anchor_x,
+                              int32_t anchor_y) {
+  ShapeXformState& st = shape_xform_state();
+  begin_collection(kAdjustShapeHandlesOpcode);
+  st.x_apply = x_apply ? 1 : 0;
+  st.y_apply = y_apply ? 1 : 0;
+  st.x_factor = x_factor;
+  st.y_factor = y_factor;
+  st.origin = LongPoint{anchor_x, anchor_y};
+  apply_all(scale_member_point, true);
+  clean_up();
+}
+
+void record_adjust_shape_handles(uint8_t x_apply, uint8_t y_apply, int32_t x_factor, int32_t y_factor,
+                                 const LongPoint& anchor) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{kAdjustShapeHandlesOpcode, 0, kAdjustRecordLength};
+  const int16_t flags[2] = {static_cast<int16_t>(x_apply ? 1 : 0), static_cast<int16_t>(y_apply ? 1 : 0)};
+  const int32_t values[4] = {x_factor, y_factor, anchor.h, anchor.v};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(flags, sizeof flags, kScriptWords);
+  record_to_all_sessions(values, sizeof values, kScriptLongs);
+}
+
+bool adjust_shape_handles_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  static const char* const kValueKeywords[4] = {"x_factor", "y_factor", "anchor_x", "anchor_y"};
+  int16_t flags[2] = {0, 0};
+  int32_t values[4] = {};
+  auto read = [&] {
+    return session_get_bytes(session, flags, sizeof flags, kScriptWords) == kSessionDelivered &&
+           session_get_bytes(session, values, sizeof values, kScriptLongs) == kSessionDelivered;
+  };
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, "x_apply", &flags[0], 0, 1) ||
+          !script_parse_short_arg(cursor, "y_apply", &flags[1], 0, 1))
+        return false;
+      for (int i = 0; i < 4; ++i)
+        if (!script_parse_fixed_arg(cursor, kValueKeywords[i], &values[i], 1.0, 0.0)) return false;
+      if (!script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader h{kAdjustShapeHandlesOpcode, 0, kAdjustRecordLength};
+      return session_put_bytes(session, &h, sizeof h, kScriptHeader) &&
+             session_put_bytes(session, flags, sizeof flags, kScriptWords) &&
+             session_put_bytes(session, values, sizeof values, kScriptLongs);
+    }
+    case kScriptPrint: {
+      if (!read()) return false;
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "adjust_shape_handles x_apply %d y_apply %d x_factor %8.5f y_factor %8.5f anchor_x %8.5f anchor_y %8.5f\n",
+                    flags[0], flags[1], values[0] / 65536.0, values[1] / 65536.0, values[2] / 65536.0,
+                    values[3] / 65536.0);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay:
+      if (!read()) return false;
+      apply_shape_handle_scale(flags[0], flags[1], values[0], values[1], values[2], values[3]);
+      record_adjust_shape_handles(flags[0] != 0, flags[1] != 0, values[0], values[1], LongPoint{values[2], values[3]});
+      return true;
+    case kScriptDescribe:
+      for (int i = 0; i < 2; ++i) {
+        describe_script_short_param(kScaleLabels[0], session_tell(session), 0, 1);
+        if (session_get_bytes(session, &flags[i], 2, kScriptWords) != kSessionDelivered) return false;
+      }
+      for (int i = 0; i < 4; ++i) {
+        describe_script_int_param(kScaleLabels[i], session_tell(session), 1, 0);
+        if (session_get_bytes(session, &values[i], 4, kScriptLongs) != kSessionDelivered) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
 }
 
 void record_rotate_shapes(const int32_t matrix[4], const LongPoint& origin) {

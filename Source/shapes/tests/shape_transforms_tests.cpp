@@ -84,3 +84,34 @@ TEST_F(ShapeTransforms, ASkewKeepsItsAnchorAndTakesTheSubpathsAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounding-box scale on the applied axis only, a flag above 1 counting as 1; the playback
+// records itself with the flags as 0 or 1 and is one undo step.
+TEST_F(ShapeTransforms, TheHandleScaleChangesOnlyItsAxesAboutTheAnchor) {
+  shape* s = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(30, 20), corner(10, 30)}), false);
+  ASSERT_NE(s, nullptr);
+  s->selected = 1;
+  recording.bytes.clear();
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_text(
+                  "adjust_shape_handles x_apply 5 y_apply 0 x_factor 2 y_factor 3 anchor_x 10 anchor_y 10\n", &script))
+      << script_error_code;
+  ScriptRecordHeader h{};
+  ASSERT_EQ(session_get_bytes(&script, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(adjust_shape_handles_script_handler(kScriptPlay, &script, &h, nullptr));
+  EXPECT_EQ(pt(s, 1).anchor[0], 50 * kOne);
+  EXPECT_EQ(pt(s, 1).anchor[1], 20 * kOne);
+  EXPECT_EQ(pt(s, 0).anchor[0], 10 * kOne);
+  std::string text;
+  ScriptSession read = recording;
+  read.read_position = 0;
+  ASSERT_TRUE(print_session(&read, &text));
+  EXPECT_EQ(text, "adjust_shape_handles x_apply 1 y_apply 0 x_factor  2.00000 y_factor  3.00000 anchor_x 10.00000 "
+                  "anchor_y 10.00000\n");
+  undo_last_operation(false);
+  EXPECT_EQ(pt(s, 1).anchor[0], 30 * kOne);
+}
+
+}  // namespace
