@@ -37,6 +37,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/average_points.h"
+#include "shapes/blend.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
@@ -213,7 +214,7 @@ int16_t condition_value(int16_t n) {
     case 48: return v(can_convert_to_selection());
     case 49: return v(can_join_endpoints());
     case 50: return c ? v(can_average_points(c->get_doc_window())) : kNoRule;
-    case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
+    case 51: return c ? v(blend_check(c->get_doc_window()) == 0) : kNoRule;
     case 52: return c ? v(can_make_compound()) : kNoRule;
     case 53: return c ? v(can_release_compound()) : kNoRule;
     case 54: return v(shape_marquee_shown() != 0);

@@ -66,6 +66,7 @@
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "shapes/average_points.h"
+#include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
@@ -166,6 +167,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCurveDataOpcode, quick_curve_data_command},
     {kShapeFillColorOpcode, shape_fill_color_script_handler},
     {kAveragePointsOpcode, average_points_script_handler},
+    {kBlendOpcode, blend_script_handler},
     {kDeleteControlPointsOpcode, delete_control_points_script_handler},
     {kControlPointSubOpcode, control_point_sub_script_handler},
     {kControlPointAddOpcode, control_point_add_script_handler},

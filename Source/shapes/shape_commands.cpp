@@ -24,8 +24,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
-
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
 
 void toggle_shape_marquee() {
@@ -39,10 +37,6 @@ void toggle_shape_marquee() {
 }
 
 void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
-
-void blend_shapes(BrslDocWindow*) {
-  report_feature_unavailable("Blend");
-}
 
 void duplicate_shapes() {
   report_feature_unavailable("Duplicate");

@@ -24,12 +24,9 @@ ShapeCommandsState& shape_commands_state();
 // The shape selection tools (16 and 34); with the wide bit also the lasso, pen, quick-curve, shape
 // and point tools.
 bool current_tool_edits_shapes(int16_t which);
-// 0 when two shapes that can be blended are selected.
-int16_t shapes_blend_check(BrslDocWindow* window);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
 void shape_marquee_menu_text(std::wstring& text);
-void blend_shapes(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
 void reset_shape_tool();

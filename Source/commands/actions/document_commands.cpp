@@ -59,6 +59,7 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/average_points.h"
+#include "shapes/blend.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
@@ -487,7 +488,7 @@ void unknown_use_open_image_command(CommandInvocation*) {
 // ---- Shapes -------------------------------------------------------------------------------
 
 void shapes_blend_command(CommandInvocation*) {
-  if (current_canvas) blend_shapes(current_canvas->get_doc_window());
+  if (current_canvas) blend_command(current_canvas->get_doc_window());
 }
 
 void shapes_make_compound_command(CommandInvocation*) {
