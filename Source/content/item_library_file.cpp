@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/graphics/image_pyramid.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
 #include "document/layers/current_layer.h"
@@ -280,7 +282,8 @@ bool store_tiles(ItemLibraryFile* file, layer* l, uint8_t* body, int32_t rows, i
       const auto n = static_cast<int16_t>(std::min<int32_t>(kItemTileSide, width - x));
       for (int32_t y = 0; y < kItemTileSide && r * kItemTileSide + y < height; ++y) {
         const auto row = static_cast<int16_t>(b.top - l->origin_v + r * kItemTileSide + y);
-        get_row_with_wet_paint(l, row, static_cast<int16_t>(b.left - l->origin_h + x), n, &tile[static_cast<size_t>(y) * kItemTileSide]);
+        read_layer_row_as_shown(current_canvas, l, row, static_cast<int16_t>(b.left - l->origin_h + x), n,
+                                &tile[static_cast<size_t>(y) * kItemTileSide]);
       }
       if (!write_library_tile(file, block, tile.data())) return false;
     }
@@ -769,6 +772,12 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
     const int64_t step_v = (static_cast<int64_t>(height) << 16) / used_rows;
     const int64_t step_h = (static_cast<int64_t>(width) << 16) / used_columns;
     const bool masked = through_mask && (l->attributes.masking[0] || !list_head_empty(l->friskets));
+    // Where the document shows its impasto lit, a layer that shows its depth is sampled as shown
+    // rather than averaged.
+    canvas* document = current_canvas;
+    IPictureDatabase* depth = l->plane_database(plane_depth);
+    const bool lit = document && document->impasto_on && document->lighting_map && l->depth_method != 0 && depth &&
+                     depth->IsValid();
     for (int32_t r = 0; r < used_rows; ++r) {
       for (int32_t c = 0; c < used_columns; ++c) {
         const auto y = static_cast<int16_t>(b.top - l->origin_v + ((r * step_v) >> 16));
@@ -776,7 +785,9 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
         const uint32_t pixel = db->GetPixel(y, x);
         // The colour is the mean over a third of a thumbnail row's height, so that fine detail
         // does not alias.
-        uint32_t shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
+        uint32_t shown = 0;
+        if (lit) read_layer_row_as_shown(document, l, y, x, 1, &shown);
+        else shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
         if (masked) {
           // The transparency as the mask, widened; with the opacity the share of white.
           const uint32_t m = pixel >> 24;
@@ -854,6 +865,18 @@ bool read_tiles(ItemLibraryFile* file, const uint8_t* body, picture* target, int
     }
   }
   return true;
+}
+
+// Patterns and nozzles are painted at many scales: the picture keeps its reduced copies, one
+// pyramid for a pattern, one per cell of a nozzle's grid (averaged by coverage).
+void build_item_pyramid(picture* target, bool nozzle, int32_t columns, int32_t rows) {
+  set_cursor_by_id(kBusyCursor, 0);
+  if (!target->image_pyramid) target->image_pyramid = new Mip;
+  auto* pyramid = static_cast<Mip*>(target->image_pyramid);
+  pyramid->Setup(target, nozzle, std::max(columns, 1), std::max(rows, 1));
+  if (nozzle) pyramid->BuildAll(nullptr);
+  else pyramid->BuildCell(nullptr, 0);
+  set_cursor_by_id(kRestoreCursor, 0);
 }
 
 cruiser* read_group_item(ItemLibraryFile* file, const uint8_t* body, int16_t depth, const ShortPoint* place) {
@@ -973,6 +996,9 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
       if (read_tiles(file, body, target, row0, column0)) {
         const ItemRef friskets = get_ref(body + kItemFrisketRefAt);
         if (friskets.block >= 0) read_friskets(file, friskets, target);
+        if (file->header.signature == kPatternLibrarySignature) build_item_pyramid(target, false, 1, 1);
+        else if (file->header.signature == kNozzleLibrarySignature)
+          build_item_pyramid(target, true, current_nozzle_state().layout.columns, current_nozzle_state().layout.rows);
         result = target;
       } else {
         error_alert(kAlertNoTileBuffer);

@@ -3,6 +3,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "content/image_portfolio.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "selection/library/library_choice.h"
 
 LibraryCommandsState& library_commands_state() {
@@ -26,7 +27,10 @@ void check_out_nozzle() {
   report_feature_unavailable("Check Out Nozzle");
 }
 
-void reload_paper_libraries() { paper_library_changed(); }
+void reload_paper_libraries() {
+  paper_library_changed();
+  rebuild_paper_catalog();
+}
 
 void capture_pattern(int16_t) {
   report_feature_unavailable("Capture Pattern");

@@ -25,14 +25,6 @@ void run_depth_of_field(int16_t) {
   report_feature_unavailable("Depth of Field");
 }
 
-void run_distress(int16_t) {
-  report_feature_unavailable("Distress");
-}
-
-void run_equalize(int16_t) {
-  report_feature_unavailable("Equalize");
-}
-
 void run_apply_marbling(int16_t) {
   report_feature_unavailable("Apply Marbling");
 }

@@ -92,6 +92,8 @@
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
 #include "effects/annotations/annotate_command.h"
+#include "effects/distress/distress.h"
+#include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
 #include "effects/annotations/annotations.h"
 
@@ -235,6 +237,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kGridPaperOpcode, grid_paper_script_handler},
     {kAnnotationOpcode, annotation_script_handler},
     {kFadeOpcode, fade_script_handler},
+    {kEqualizeOpcode, equalize_command},
+    {kDistressOpcode, distress_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kNegativeOpcode, negative_script_handler},

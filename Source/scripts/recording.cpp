@@ -4,7 +4,9 @@
 #include "color/current_colours.h"
 #include "content/library_change_scripts.h"
 #include "content/nozzle_selector.h"
+#include "content/image_portfolio.h"
 #include "content/paper_settings.h"
+#include "content/portfolio_place.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
 #include "paint/brush_host.h"
@@ -175,6 +177,13 @@ static void put_working_colours(ScriptSession* session) {
   record_color_to_session(session, false, brush_host_globals.painting_colour[1]);
 }
 
+// The image portfolio in use, so that a script placing its items plays back from the same
+// library. Looks keep only the tool state, so this belongs to the start of a recording alone.
+static void put_portfolio_library(ScriptSession* session) {
+  if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
+    write_portfolio_change(session, portfolio);
+}
+
 void session_put_tool_state(ScriptSession* session) {
   // The parts of the tool state whose commands a playback can carry out: the brush variant, the
   // paper's settings, the brush-grid switch, the current tool, and the layer painting switches
@@ -209,6 +218,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (record_tool_state) {
     session_put_random_seeds(s);
     session_put_tool_state(s);
+    put_portfolio_library(s);
     put_working_colours(s);
   }
   return s;
@@ -227,6 +237,7 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
+  put_portfolio_library(s);
   put_working_colours(s);
   if (s->storage_kind == kSessionInLibrary) {
     // Its row is named and marked at once, so that the library shows it while it is recorded.

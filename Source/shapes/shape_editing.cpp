@@ -8,6 +8,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "document/layers/layer_search.h"
+#include "document/layers/shape_drag_outline.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/LayerTreeIterator.h"
@@ -15,7 +16,6 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/shape.h"
 #include "effects/shape_point_offsets.h"
-#include "selection/xor_lines.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/point_clicks.h"
 #include "shapes/shape_creation.h"
@@ -145,8 +145,30 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
 bool new_shape_mouse_down(DocMousePoint& point, int16_t kind) {
   canvas* c = point.doc;
   if (!c || !point.port || !point.view) return false;
-  const ShortRect r = drag_rubber_band(point, kind == Vantyr::Brisal::Tools::kOvalShapeTool);
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  add_shape_to_canvas(c, kind == Vantyr::Brisal::Tools::kOvalShapeTool ? oval_points(r) : rectangle_points(r), false);
+  BrslEditArea* view = point.view;
+  const bool oval = kind == Vantyr::Brisal::Tools::kOvalShapeTool;
+  const int16_t code = oval ? kShapeCodeOval : kShapeCodeRectangle;
+  shape_drag_outline().showing = 0;
+  // A window pixel covers more than one document pixel below 100 %: the outline's far edges
+  // grow by that much so that the shape covers what the pointer did.
+  const int32_t inverse_zoom = view->InverseZoom();
+  const auto pen = static_cast<int16_t>(inverse_zoom > 0x10000 ? (inverse_zoom + 0x8000) >> 16 : 1);
+  auto in_canvas = [&](ShortPoint window_point) {
+    const ShortPoint d = view->WindowPointToDoc(window_point);
+    return ShortPoint{static_cast<int16_t>(std::clamp<int32_t>(d.v, 0, std::max(c->height - pen, 0))),
+                      static_cast<int16_t>(std::clamp<int32_t>(d.h, 0, std::max(c->width - pen, 0)))};
+  };
+  const ShortPoint start = in_canvas(press_window_point(point));
+  ShortRect r = rect_between(start, start);
+  follow_view_drag(point, [&](ShortPoint at, bool released) {
+    if (!released) {
+      r = rect_between(start, in_canvas(at));
+      r.right = static_cast<int16_t>(r.right + pen);
+      r.bottom = static_cast<int16_t>(r.bottom + pen);
+    }
+    draw_shape_drag_outline(view, r, released, code);
+  });
+  if (r.bottom - r.top < 2 && r.right - r.left < 2) return false;
+  add_shape_to_canvas(c, oval ? oval_points(r) : rectangle_points(r), false);
   return false;
 }

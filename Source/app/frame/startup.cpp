@@ -368,7 +368,7 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 // messages stay with them for when they do.
 const InitChainStep kInitChain[kInitChainStepCount] = {
     {"palette text services", 1, nullptr},
-    {"layer compositing buffers", 3, init_compositing_buffers},
+    {"layer compositing buffers", 3, allocate_composite_row_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
     {"native file code tables", 5, riff_init_code_tables},

@@ -57,12 +57,7 @@ void map_mask_through_master_table(const uint32_t* src, uint32_t* dst, int16_t c
     dst[i] = (dst[i] & 0x00FFFFFFu) | static_cast<uint32_t>(tonal_tables.master[src[i] >> 24]) << 24;
 }
 
-void apply_tonal_tables(int16_t undo_kind) {
-  canvas* c = current_canvas;
-  if (!c || !tonal_tables.red) return;
-  clear_user_abort();
-  ColourTarget t;
-  if (!choose_colour_target(c, LayerConversion::ask, &t)) return;
+RowPass apply_tonal_tables_to_target(ColourTarget& t, int16_t undo_kind, int16_t progress_title) {
   if (undo_kind != 0) checkpoint_colour_target(t, undo_kind);
   const bool mask_byte = t.mode == ColourTargetMode::mask_byte;
   // Rows are worked in runs the 16-bit counts of the mappings can take.
@@ -75,10 +70,20 @@ void apply_tonal_tables(int16_t undo_kind) {
         map_rgb_through_tonal_tables(row + done, row + done, part);
     }
   };
-  const RowPass pass = change_target_rows(t, change, undo_kind != 0 ? kApplyingProgressTitle : 0);
+  const RowPass pass = change_target_rows(t, change, undo_kind != 0 ? progress_title : 0);
   if (undo_kind != 0) {
     if (pass == RowPass::done) end_undo_checkpoint();
     if (pass == RowPass::no_memory) undo_last_operation(true);  // the step holds nothing
   }
+  return pass;
+}
+
+void apply_tonal_tables(int16_t undo_kind) {
+  canvas* c = current_canvas;
+  if (!c || !tonal_tables.red) return;
+  clear_user_abort();
+  ColourTarget t;
+  if (!choose_colour_target(c, LayerConversion::ask, &t)) return;
+  apply_tonal_tables_to_target(t, undo_kind, kApplyingProgressTitle);
   show_colour_change(t);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "color/adjust/colour_target.h"
+
 constexpr int kTonalTableSize = 256;
 
 // One block of 1024 bytes: red, green, blue, master.
@@ -41,3 +43,7 @@ void map_mask_through_master_table(const uint32_t* src, uint32_t* dst, int16_t c
 // command's opcode) opens an undo step and shows a progress that Escape stops, undoing the
 // partial change and leaving the abort flag set; 0 changes the pixels without either.
 void apply_tonal_tables(int16_t undo_kind);
+// The tables applied to the rows of a target already chosen, under an undo step of the kind
+// with a progress of the title (an item of string list 1) that Escape stops; kind 0 changes the
+// pixels without either. Nothing is redrawn.
+RowPass apply_tonal_tables_to_target(ColourTarget& t, int16_t undo_kind, int16_t progress_title);

@@ -17,6 +17,8 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/distress/distress.h"
+#include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
@@ -177,7 +179,7 @@ void surface_control_serigraphy_command(CommandInvocation*) {
 }
 
 void surface_control_distress_command(CommandInvocation*) {
-  run_distress(kFromMenu);
+  distress_command();
   remember_last_effect("MenuSurfaceControl|Distress");
 }
 
@@ -247,7 +249,7 @@ void tonal_control_negative_command(CommandInvocation*) {
 }
 
 void tonal_control_equalize_command(CommandInvocation*) {
-  run_equalize(kFromMenu);
+  equalize_dialog();
   remember_last_effect("MenuTonalControl|Equalize");
 }
 

@@ -27,6 +27,7 @@
 #include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
@@ -208,8 +209,12 @@ void unknown_open_default_weaving_lib_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_weave_library);
 }
 void unknown_open_default_paper_library_command(CommandInvocation*) {
-  // The paper library answers whether it opened; the selector follows either way.
-  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_paper_library();
+  // Whether or not it opened, the thumbnails, the selectors and the recorded choice follow the
+  // library now in use.
+  if (show_alert_style2(kDefaultLibraryAlert) != 1) return;
+  open_default_paper_library();
+  paper_library_changed();
+  rebuild_paper_catalog();
 }
 void unknown_open_default_nozzle_library_command(CommandInvocation*) { open_default_nozzle_library(); }
 void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default_pattern_library(); }

@@ -1155,7 +1155,6 @@ struct EffectRow {
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
       {"MenuTonalControl|Match_Palette", "Match Palette", false},
-      {"MenuTonalControl|Equalize", "Equalize", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
@@ -1164,7 +1163,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Quick_Warp", "Quick Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
-      {"MenuSurfaceControl|Distress", "Distress", false},
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
@@ -1209,6 +1207,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
+    EXPECT_EQ(last_effect_name(), name);
+  }
+  // Equalize and Distress open their dialogs (tested with the effects) and report nothing missing.
+  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress"}) {
+    SCOPED_TRACE(name);
+    forget_last_effects();
+    EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
     EXPECT_EQ(last_effect_name(), name);
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):

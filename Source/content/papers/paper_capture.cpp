@@ -318,4 +318,5 @@ void capture_paper() {
   CPaperSelector* selector = paper_selector();
   refresh_paper_selector();
   if (name[0] && selector->SelectCellByName(name) == 1) selector->ApplySelection();
+  rebuild_paper_catalog();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialogs/alerts.h"
+#include "app/graphics/texture_scaling.h"
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "document/tree/document_changes.h"
@@ -82,8 +83,19 @@ void release_paper_grain() {
   brush_host_globals.grain_pixels = nullptr;
 }
 
-void install_paper_grain(TbxHandle record) {
-  if (!record || !*record || tbx_get_handle_size(record) < static_cast<int32_t>(sizeof(PaperTextureRecord))) return;
+void install_paper_grain(TbxHandle given) {
+  if (!given || !*given || tbx_get_handle_size(given) < static_cast<int32_t>(sizeof(PaperTextureRecord))) return;
+  const PaperGrainSettings& s = current_grain_settings();
+  // A grey grain is installed at the paper's scale; the scaler gives nothing when the size stays
+  // (and colour grains keep theirs), and the caller's record is left as it was.
+  TbxHandle scaled = library_texture_kind() != 1 && s.scale != 0x10000 ? scale_paper_texture(given, s.scale) : nullptr;
+  struct ScaledCopy {
+    TbxHandle handle;
+    ~ScaledCopy() {
+      if (handle) tbx_free_handle(handle);
+    }
+  } copy{scaled};
+  TbxHandle record = scaled ? scaled : given;
   PaperTextureRecord header;
   std::memcpy(&header, *record, sizeof header);
   const int16_t columns = header.columns, rows = header.rows;
@@ -103,7 +115,6 @@ void install_paper_grain(TbxHandle record) {
     return;
   }
   grain_block() = block;
-  const PaperGrainSettings& s = current_grain_settings();
   const uint8_t* texels = reinterpret_cast<const uint8_t*>(*record) + header.texel_offset;
   auto* out = reinterpret_cast<uint8_t*>(*block);
   for (int32_t y = 0; y < rows; ++y) {
@@ -128,7 +139,7 @@ void install_paper_grain(TbxHandle record) {
   g.grain_row_bytes = stride;
   set_bound_controls_short(kPaperRowsControl, rows, false);
   set_bound_controls_short(kPaperColumnsControl, columns, false);
-  if (static_cast<int32_t>(rows) * columns > 100000) prep_desired_memory();
+  if (s.scale != 0x10000 || static_cast<int32_t>(rows) * columns > 100000) prep_desired_memory();
   if (s.inverted)
     invert_paper_grain();
   else

@@ -238,7 +238,10 @@ int16_t open_paper_library_command() {
   uint32_t folder = 0;
   unsigned char name[256] = {};
   if (!choose_library_file(kLibraryKind, &volume, &folder, name)) return 0;
-  if (open_paper_library_file(name, volume, folder)) paper_library_changed();
+  if (open_paper_library_file(name, volume, folder)) {
+    paper_library_changed();
+    rebuild_paper_catalog();
+  }
   return 1;
 }
 

@@ -37,6 +37,11 @@ CPaperSelector*& main_selector() {
   return selector;
 }
 
+CPaperSelector*& catalog_selector() {
+  static CPaperSelector* selector = nullptr;
+  return selector;
+}
+
 std::string utf8_of(const unsigned char* name) {
   TQZStringUTF8 text;
   text.FromPPtr(name);
@@ -79,6 +84,8 @@ void CPaperSelector::ApplySelection() {
 void CPaperSelector::FillList() {
   const int16_t library = paper_library_item().GetRefNum();
   DeleteCells();
+  // An emptied list says so, or its old count would reach past its cells.
+  cell_count = 0;
   if (library == kNoResourceFile) return;
   {
     ResFileScope scope(library);
@@ -138,6 +145,21 @@ CPaperSelector* paper_selector() {
     main_selector()->ApplyWorkspaceArrangement();
   }
   return main_selector();
+}
+
+CPaperSelector* paper_catalog_selector() {
+  if (!catalog_selector()) {
+    catalog_selector() = new CPaperSelector();
+    catalog_selector()->FillList();
+  }
+  return catalog_selector();
+}
+
+void rebuild_paper_catalog() {
+  paper_catalog_selector()->FillList();
+  CPaperSelector* main = paper_selector();
+  main->FillList();
+  main->ApplyWorkspaceArrangement();
 }
 
 TbxHandle load_paper_texture(const unsigned char* name) {
@@ -242,6 +264,8 @@ void refresh_paper_selector() {
 void destroy_paper_selectors() {
   delete main_selector();
   main_selector() = nullptr;
+  delete catalog_selector();
+  catalog_selector() = nullptr;
 }
 
 void publish_texture_preview_name(const std::string& name) {

@@ -33,6 +33,13 @@ class CPaperSelector : public CDropDownListControl {
 
 // The main selector, made, filled and arranged by the workspace on first use.
 CPaperSelector* paper_selector();
+// The second selector: every paper of the library in the order of its icons, never arranged by
+// the workspace, for the workspace's lists of library contents. Made and filled on first use;
+// choosing one of its cells chooses the main selector's cell of that index.
+CPaperSelector* paper_catalog_selector();
+// After another library was opened: the catalogue filled again, then the main selector filled
+// and arranged again.
+void rebuild_paper_catalog();
 // The named paper made current as a choice does it, without recording it or telling the preview's
 // listeners (a script playing its recorded choice).
 void make_paper_current(const unsigned char* name);

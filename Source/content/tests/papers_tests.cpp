@@ -2,6 +2,7 @@
 // library's selector and paper choice, and the previews of its papers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
+#include "effects/cubic_weights.h"
 #include "effects/surface_texture.h"
 #include "Framework/Controls/Button.h"
 #include "Framework/DataSource.h"
@@ -144,6 +146,30 @@ TEST_F(PaperGrain, AWideTextureTakesTheMeanOfItsChannels) {
   EXPECT_EQ(row[1], 0x30);
 }
 
+TEST_F(PaperGrain, AGreyGrainIsInstalledAtThePapersScaleAndAColourGrainAtItsOwnSize) {
+  ASSERT_TRUE(build_cubic_weight_tables());
+  struct Case {
+    int32_t scale;
+    int16_t columns, rows;
+  };
+  const std::vector<uint8_t> flat(8 * 6, 90);
+  for (const Case c : {Case{0x8000, 4, 3}, Case{0x20000, 16, 12}, Case{0x10000, 8, 6}}) {
+    current_grain_settings().scale = c.scale;
+    install(8, 6, flat);
+    EXPECT_EQ(brush_host_globals.grain_width, c.columns) << c.scale;
+    EXPECT_EQ(brush_host_globals.grain_height, c.rows) << c.scale;
+    // A flat grain stays flat at any scale, its widened part included.
+    const std::vector<uint8_t> row = installed_row(static_cast<int16_t>(c.rows - 1));
+    EXPECT_EQ(std::count(row.begin(), row.end(), 90), static_cast<long>(row.size())) << c.scale;
+  }
+  library_texture_kind() = 1;
+  current_grain_settings().scale = 0x8000;
+  std::vector<uint8_t> wide(4 * 2 * 4, 0x40);
+  install(4, 2, wide);
+  EXPECT_EQ(brush_host_globals.grain_width, 4);
+  EXPECT_EQ(brush_host_globals.grain_height, 2);
+}
+
 TEST_F(PaperGrain, ATextureWithoutSizeOrTexelsKeepsTheGrainAfterAlert91) {
   testkit::ProgramAlerts alerts({1, 1});
   install(2, 1, {10, 20});
@@ -185,6 +211,27 @@ class ShippedPapers : public PaperGrain {
   TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
 };
+
+// The catalogue lists every paper as the main selector does and chooses through it; opening
+// another library fills it again.
+TEST_F(ShippedPapers, TheCatalogueListsEveryPaperAndFollowsTheLibraryOpened) {
+  CPaperSelector* catalogue = paper_catalog_selector();
+  ASSERT_NE(catalogue, paper_selector());
+  EXPECT_EQ(paper_catalog_selector(), catalogue);
+  ASSERT_EQ(catalogue->cell_count, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    const unsigned char *a = catalogue->GetCellName(i), *b = paper_selector()->GetCellName(i);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a + 1), a[0]), std::string(reinterpret_cast<const char*>(b + 1), b[0]));
+  }
+  catalogue->SetSelection(2);
+  catalogue->ApplySelection();
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  // With the library closed, both are filled again with nothing.
+  close_paper_library();
+  rebuild_paper_catalog();
+  EXPECT_EQ(catalogue->cell_count, 0);
+  EXPECT_EQ(paper_selector()->cell_count, 0);
+}
 
 struct CountingListener : IDataListener {
   int heard = 0;

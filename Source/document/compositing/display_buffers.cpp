@@ -26,13 +26,13 @@ TbxPixMapHandle pixmap_over(uint32_t* pixels) {
 
 }  // namespace
 
-CompositingBuffers& compositing_buffers() {
+CompositingBuffers& composite_row_buffers() {
   static CompositingBuffers buffers;
   return buffers;
 }
 
-bool init_compositing_buffers() {
-  CompositingBuffers& b = compositing_buffers();
+bool allocate_composite_row_buffers() {
+  CompositingBuffers& b = composite_row_buffers();
   if (b.block && b.table) return true;
   uint8_t* block = new (std::nothrow) uint8_t[kCompositingBlockBytes]();
   uint8_t* table = block ? new (std::nothrow) uint8_t[kCompositingTableBytes]() : nullptr;
@@ -47,7 +47,7 @@ bool init_compositing_buffers() {
 }
 
 void free_compositing_buffers() {
-  CompositingBuffers& b = compositing_buffers();
+  CompositingBuffers& b = composite_row_buffers();
   delete[] b.block;
   delete[] b.table;
   b = CompositingBuffers{};

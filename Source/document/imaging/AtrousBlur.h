@@ -60,3 +60,8 @@ class AtrousBlur {
 
 // Filters a line of m values with spacing a (1 <= a, 2a <= m), ends replicated.
 void atrous_filter_line(const float* in, float* out, int32_t m, int32_t spacing);
+
+// Edge emphasis: the work values are kept in the copy plane, blurred with the radius, and each
+// becomes its kept value + amount x (0.5 - blurred). Nothing for a radius of 0.
+void emphasize_edges(picture_database work, picture_database scratch, picture_database copy, const ShortRect* r,
+                     float edge_size, float amount, AtrousProgress callback);

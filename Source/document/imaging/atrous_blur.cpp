@@ -266,3 +266,9 @@ void AtrousBlur::saturate_surrounded(picture_database source_db, const ShortRect
                    return c > t1 && surrounded ? 1.0f : c;
                  });
 }
+
+void emphasize_edges(picture_database work, picture_database scratch, picture_database copy, const ShortRect* r,
+                     float edge_size, float amount, AtrousProgress callback) {
+  AtrousBlur blur;
+  blur.run_high_pass(std::move(work), std::move(scratch), std::move(copy), r, edge_size, amount, callback);
+}

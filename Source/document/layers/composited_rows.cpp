@@ -1,12 +1,14 @@
 #include "document/layers/composited_rows.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "brushes/wet_fringe.h"
 #include "direzazida.h"
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_render_cache.h"
@@ -16,6 +18,7 @@
 #include "paint/picture_sampling.h"
 #include "CEmap.h"
 #include "depth_combine.h"
+#include "document/compositing/display_buffers.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
 #include "document/compositing/tile_rows.h"
@@ -26,37 +29,39 @@ namespace {
 
 constexpr int16_t kLevels = 16;
 
-// The working rows the compositing routines share (they run one at a time on the interface
-// thread), grown to the widest span asked for.
+// The working rows are the program-wide compositing rows that start-up makes (made here when a
+// caller comes first): the layer row, the wet-paint row, the two depth rows of the lighting step
+// (the previous one keeping the last span's depth, so they trade places after each lit span) and
+// the mask row. A layer's depth and pixels are read into the layer and wet-paint rows, which the
+// lighting step has to itself once the colour walk is done. One row holds a canvas side.
+constexpr int32_t kRowValues = static_cast<int32_t>((kCompositingAreaOffsets[1] - kCompositingAreaOffsets[0]) / 4);
+static_assert(kRowValues >= kMaxCanvasSide + 2, "a depth span needs a canvas side, the value before it and a guard");
+
 struct RowBuffers {
-  std::vector<uint32_t> layer;
-  std::vector<uint32_t> wet;
-  std::vector<uint8_t> mask;
-  // The depth rows of the lighting step, each with one value in front for the left neighbour of
-  // the first, and the rows a layer's depth and pixels are read into.
-  std::vector<uint32_t> depth_current, depth_previous, layer_depth, layer_pixels;
-  void hold(int16_t count) {
-    const auto n = static_cast<size_t>(count);
-    if (layer.size() < n) {
-      layer.resize(n);
-      wet.resize(n);
-      mask.resize(n);
-    }
-  }
-  void hold_depth(int32_t count) {
-    const auto n = static_cast<size_t>(count) + 2;
-    if (depth_current.size() < n) {
-      depth_current.resize(n);
-      depth_previous.resize(n);
-      layer_depth.resize(n);
-      layer_pixels.resize(n);
-    }
-  }
+  uint32_t* layer;
+  uint32_t* wet;
+  uint8_t* mask;
+  // Each with one value in front for the left neighbour of the first.
+  uint32_t* depth_current;
+  uint32_t* depth_previous;
+  uint32_t* layer_depth;
+  uint32_t* layer_pixels;
 };
-RowBuffers& buffers() {
-  static RowBuffers b;
-  return b;
+bool& depth_rows_traded() {
+  static bool traded = false;
+  return traded;
 }
+RowBuffers buffers() {
+  CompositingBuffers& c = composite_row_buffers();
+  if (!c.block && !allocate_composite_row_buffers()) throw std::bad_alloc();
+  auto row = [&c](int i) { return reinterpret_cast<uint32_t*>(c.area[i]); };
+  const bool traded = depth_rows_traded();
+  return RowBuffers{row(0), row(1), c.table, row(traded ? 3 : 2), row(traded ? 2 : 3), row(0), row(1)};
+}
+// Spans longer than a row (only a layer wider than any canvas has them) are not composited; a
+// depth span takes one value more than its count.
+bool fits(int32_t count) { return count <= kRowValues; }
+bool fits_depth(int32_t count) { return count + 1 <= kRowValues; }
 
 int32_t wet_fringe() { return wet_fringe_value; }
 
@@ -69,19 +74,17 @@ bool has_wet_paint(const picture* p) {
 }  // namespace
 
 void get_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  buffers().hold(n);
   if (IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr) plane->pb_get(r, c, n, row);
-  if (p) lay_wet_paint(p, r, c, n, row);
+  if (p && fits(n)) lay_wet_paint(p, r, c, n, row);
 }
 
 void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   MaskChannel* mask = item ? item->layer_mask : nullptr;
   if (!mask || !mask->in_use) return;
   IPictureDatabase* db = mask->mask_plane.database();
-  if (!db) return;
-  buffers().hold(n);
+  if (!db || !fits(n)) return;
   const ShortRect at = mask_bounds_in_canvas(*mask);
-  uint8_t* bytes = buffers().mask.data();
+  uint8_t* bytes = buffers().mask;
   db->pb_get_mask_packed(static_cast<int16_t>(item->origin_v + r - at.top), static_cast<int16_t>(item->origin_h + c - at.left),
                          n, bytes, false);
   for (int16_t i = 0; i < n; ++i) {
@@ -96,7 +99,7 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t 
 namespace {
 
 void apply_wet_plane(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  uint32_t* wet = buffers().wet.data();
+  uint32_t* wet = buffers().wet;
   p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
   if (p->is_canvas)
     DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
@@ -193,7 +196,7 @@ void draw_item(cruiser* x, RowRun& run) {
   }
   if (n <= 0) return;
   const int16_t o = static_cast<int16_t>(s - run.col);
-  uint32_t* source = buffers().layer.data();
+  uint32_t* source = buffers().layer;
   plane->pb_get(r, c, n, source);
   if (run.below) {
     lay_wet_paint_below(p, r, c, n, source);
@@ -261,8 +264,7 @@ void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
 }  // namespace
 
 bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out, bool accumulate) {
-  if (!out || count <= 0) return false;
-  buffers().hold(count);
+  if (!out || count <= 0 || !fits(count)) return false;
   RowRun run{row, col, count, out, accumulate, false, false};
   bool ended = false;
   walk(list, 0, run, ended);
@@ -271,8 +273,7 @@ bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t cou
 
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
                         uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold(count);
+  if (!source || !out || count <= 0 || !fits(count)) return;
   std::fill(out, out + count, 0xFFFFFFFFu);
   RowRun run{row, col, count, out, false, keep_transparency != 0, false};
   run.vector_export = vector_export != 0;
@@ -282,7 +283,7 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
   } else {
     if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get(row, col, count, out);
     if (has_wet_paint(source)) {
-      uint32_t* wet = buffers().wet.data();
+      uint32_t* wet = buffers().wet;
       source->plane_database(plane_wet_1)->pb_get(row, col, count, wet);
       DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
     }
@@ -299,12 +300,11 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
 }
 
 void composite_row_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold(count);
+  if (!source || !out || count <= 0 || !fits(count)) return;
   // The canvas counts even when hidden, and positions beyond its plane read the plane's value.
   if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get_extended(row, col, count, out);
   if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
-    uint32_t* wet = buffers().wet.data();
+    uint32_t* wet = buffers().wet;
     source->plane_database(plane_wet_1)->pb_get_extended(row, col, count, wet);
     DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
   }
@@ -439,35 +439,40 @@ bool item_stretch(const cruiser& d, int16_t row, int16_t col, int16_t count, boo
   return true;
 }
 
+// A layer's own depth combined into a depth span by its depth method, read at plane position
+// (r, c) (past the planes' edges their constants).
+void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* out, bool along_row) {
+  RowBuffers b = buffers();
+  read_span(l->plane_database(plane_depth), r, c, count, b.layer_depth, along_row, true);
+  read_span(l->plane_database(plane_colour), r, c, count, b.layer_pixels, along_row, true);
+  depth_combine_setup(l->depth_method);
+  call_depth_combine_proc(out, b.layer_depth, b.layer_pixels, surfacer::kPlaneToRowOffset, count);
+}
+
 // One item's part of a depth span: its own depth by its method over the whole span, then, where
 // it covers, the lighting weight it leaves.
 void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool along_row) {
   if (d->flags & kItemHidden) return;
   auto* p = dynamic_cast<picture*>(d);
   auto* l = dynamic_cast<layer*>(d);
-  RowBuffers& b = buffers();
+  RowBuffers b = buffers();
   const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
-  if (own_depth) {
-    const auto r = static_cast<int16_t>(row - d->origin_v), c = static_cast<int16_t>(col - d->origin_h);
-    read_span(p->plane_database(plane_depth), r, c, count, b.layer_depth.data(), along_row, true);
-    read_span(p->plane_database(plane_colour), r, c, count, b.layer_pixels.data(), along_row, true);
-    depth_combine_setup(l->depth_method);
-    call_depth_combine_proc(out, b.layer_depth.data(), b.layer_pixels.data(), surfacer::kPlaneToRowOffset, count);
-  }
+  if (own_depth)
+    combine_own_depth(l, static_cast<int16_t>(row - d->origin_v), static_cast<int16_t>(col - d->origin_h), count, out,
+                        along_row);
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};
   if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
-  read_span(plane, span.plane_row, span.plane_col, span.n, b.layer_pixels.data(), along_row, false);
-  take_lighting_weight(b.layer_pixels.data(), out + span.first, span.n, !(own_depth && l->depth_method != 0));
+  read_span(plane, span.plane_row, span.plane_col, span.n, b.layer_pixels, along_row, false);
+  take_lighting_weight(b.layer_pixels, out + span.first, span.n, !(own_depth && l->depth_method != 0));
 }
 
 void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out,
                           bool along_row) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold_depth(count);
+  if (!source || !out || count <= 0 || !fits_depth(count)) return;
   std::fill(out, out + count, kFreshDepth);
   if (depth_in_use(source)) {
-    uint32_t* own = buffers().layer_depth.data();
+    uint32_t* own = buffers().layer_depth;
     read_span(source->plane_database(plane_depth), row, col, count, own, along_row, false);
     depth_composite_add(out, own, nullptr, 0, count);
   }
@@ -519,28 +524,59 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
   const auto m = static_cast<int16_t>(along > 0 ? count + 1 : count);
   int16_t& cache_along = layer_pick_cache[along_row ? 1 : 0];
   int16_t& cache_across = layer_pick_cache[along_row ? 0 : 1];
-  RowBuffers& b = buffers();
-  b.hold_depth(m);
+  if (!fits_depth(m)) return;
+  RowBuffers b = buffers();
   auto depth = [&](int16_t at, uint32_t* out) {
     if (along_row) composite_depth_span(source, stop, at, s, m, out, true);
     else composite_depth_span(source, stop, s, at, m, out, false);
   };
   // Index 1 of each depth span holds the value at s; index 0 is the guard before it.
   if (across > 0 && !(across - 1 == cache_across && s == cache_along && count <= layer_pick_cache[2]))
-    depth(static_cast<int16_t>(across - 1), b.depth_previous.data() + 1);
-  depth(across, b.depth_current.data() + 1);
-  uint32_t* cur = b.depth_current.data() + 1 + (along > 0 ? 1 : 0);
-  const uint32_t* other = across > 0 ? b.depth_previous.data() + 1 + (along > 0 ? 1 : 0) : cur;
+    depth(static_cast<int16_t>(across - 1), b.depth_previous + 1);
+  depth(across, b.depth_current + 1);
+  uint32_t* cur = b.depth_current + 1 + (along > 0 ? 1 : 0);
+  const uint32_t* other = across > 0 ? b.depth_previous + 1 + (along > 0 ? 1 : 0) : cur;
   // At the first edge the first value is its own neighbour before it.
   if (along == 0) cur[-1] = cur[0];
   shade_span(*c, colours, count, cur, other, along_row);
   cache_across = across;
   cache_along = s;
   layer_pick_cache[2] = count;
-  std::swap(b.depth_current, b.depth_previous);
+  depth_rows_traded() = !depth_rows_traded();
 }
 
 }  // namespace
+
+void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  get_row_with_wet_paint(p, row, col, count, out);
+  if (!p || count <= 0 || !lighting_shown(document) || !depth_in_use(p)) return;
+  auto* l = dynamic_cast<layer*>(p);
+  if (p != document && !(l && l->depth_method != 0)) return;
+  // The picture's depth alone lights it, the row above giving each value's upper neighbour and
+  // one value before the span its left one.
+  const auto s = static_cast<int16_t>(std::max(col - 1, 0));
+  const auto m = static_cast<int16_t>(col > 0 ? count + 1 : count);
+  if (!fits_depth(m)) return;
+  RowBuffers b = buffers();
+  auto depth = [&](int16_t r, uint32_t* values) {
+    std::fill(values, values + m, kFreshDepth);
+    if (l) {
+      combine_own_depth(l, r, s, m, values, true);
+    } else {
+      uint32_t* own = b.layer_depth;
+      p->plane_database(plane_depth)->pb_get(r, s, m, own);
+      depth_composite_add(values, own, nullptr, 0, m);
+    }
+  };
+  depth(row, b.depth_current + 1);
+  if (row > 0) depth(static_cast<int16_t>(row - 1), b.depth_previous + 1);
+  uint32_t* cur = b.depth_current + 1 + (col > 0 ? 1 : 0);
+  const uint32_t* above = row > 0 ? b.depth_previous + 1 + (col > 0 ? 1 : 0) : cur;
+  if (col == 0) cur[-1] = cur[0];
+  shade_span(*document, out, count, cur, above, true);
+  // The depth rows no longer hold what the lighting of composited spans left in them.
+  reset_layer_pick_cache();
+}
 
 void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                           uint32_t* colours) {
@@ -571,12 +607,12 @@ void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count,
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};
   if (!plane || !item_stretch(*d, row, col, count, false, span)) return;
-  RowBuffers& b = buffers();
-  uint32_t* source = b.layer.data();
+  RowBuffers b = buffers();
+  uint32_t* source = b.layer;
   plane->pb_get_column(span.plane_row, span.plane_col, span.n, source);
   if (p->wet_layer && p->planes[plane_wet_1].in_use()) {
-    p->plane_database(plane_wet_1)->pb_get_column(span.plane_row, span.plane_col, span.n, b.wet.data());
-    DirezazIda::ApplyWetPaintLayer(source, b.wet.data(), span.n, wet_fringe());
+    p->plane_database(plane_wet_1)->pb_get_column(span.plane_row, span.plane_col, span.n, b.wet);
+    DirezazIda::ApplyWetPaintLayer(source, b.wet, span.n, wet_fringe());
   }
   setup_layer_combine_for_document(p, 0);
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
@@ -591,12 +627,11 @@ void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count,
 
 void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                             uint32_t* out) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold(count);
+  if (!source || !out || count <= 0 || !fits(count)) return;
   // As in the row form the canvas counts even when hidden, beyond its plane its plane's value.
   if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get_column_extended(row, col, count, out);
   if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
-    uint32_t* wet = buffers().wet.data();
+    uint32_t* wet = buffers().wet;
     source->plane_database(plane_wet_1)->pb_get_column_extended(row, col, count, wet);
     DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class canvas;
 class cruiser;
 class cruiser_group;
 class picture;
@@ -40,6 +41,11 @@ void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int1
 // sequence begins with reset_layer_pick_cache.
 void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                           uint32_t* colours);
+// The span of a row of a picture's colour plane (plane coordinates) as the document shows it:
+// with its wet paint and, while the document's impasto lighting is shown, lit by its own depth
+// when it is the document itself or a layer that shows its depth. Its lighting uses the depth
+// rows of the other lighting steps and so starts their next sequence afresh.
+void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
 // The column forms: the depth of the span [row, row + count) of column col, and its lighting,
 // whose depth the next column to the right reuses as its left neighbours.
 void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,

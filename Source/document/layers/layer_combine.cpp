@@ -1,6 +1,9 @@
 #include "document/layers/layer_combine.h"
 
+#include <cstring>
+
 #include "composite_methods.h"
+#include "content/zip_archive_bridge.h"
 #include "document/tree/layer.h"
 #include "rip.h"
 
@@ -12,4 +15,34 @@ void setup_layer_combine_for_document(picture* item, uint8_t accumulate) {
                             item->attributes.masking[0] != 0, item->attributes.masking[1] != 0,
                             item->draw_in_selection != 0, item->draw_outside_selection != 0,
                             accumulate != 0);
+}
+
+namespace {
+
+constexpr size_t kArchivePathBytes = 260;
+
+// The name, and "." with the extension when there is one, cut to the path buffer.
+void archive_path(char (&path)[kArchivePathBytes], const char* name, const char* extension) {
+  std::memset(path, 0, sizeof path);
+  std::strncpy(path, name ? name : "", kArchivePathBytes - 1);
+  if (extension) {
+    std::strncat(path, ".", kArchivePathBytes - 1 - std::strlen(path));
+    std::strncat(path, extension, kArchivePathBytes - 1 - std::strlen(path));
+  }
+}
+
+}  // namespace
+
+int32_t unzip_archive_to_folder(const char* archive_name, const char* extension, const char* folder) {
+  char path[kArchivePathBytes];
+  archive_path(path, archive_name, extension);
+  ZipArchiveBridge bridge;
+  return bridge.Unzip(path, folder) ? 0 : kArchiveFailed;
+}
+
+int32_t zip_folder_to_archive(const char* folder, const char* archive_name, const char* extension) {
+  char path[kArchivePathBytes];
+  archive_path(path, archive_name, extension);
+  ZipArchiveBridge bridge;
+  return bridge.Zip(folder, path) ? 0 : kArchiveFailed;
 }

@@ -10,3 +10,10 @@ class picture;
 // accumulate: the procedures also build up the transparency (source over destination) where
 // the destination's mask is not used, for a transparent result.
 void setup_layer_combine_for_document(picture* item, uint8_t accumulate);
+
+// Workspace archives: the archive's path is its name, then "." and the extension when one is
+// given (callers keep the whole within 259 characters). 0 when the archive library did it, -36
+// (the file calls' input/output error) when it is missing or failed.
+constexpr int32_t kArchiveFailed = -36;
+int32_t unzip_archive_to_folder(const char* archive_name, const char* extension, const char* folder);
+int32_t zip_folder_to_archive(const char* folder, const char* archive_name, const char* extension);

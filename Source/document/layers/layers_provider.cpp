@@ -79,6 +79,7 @@ void Layers::Rebuild() {
   if (!rebuildEnabled || !c) return;
   thumbnailSource.MutableValue().clear();
   items.clear();
+  listedDocument = c;
   AddItem(c);
   add_listed(*this, *c);
   thumbnailSource.NotifyListeners();
@@ -128,6 +129,12 @@ std::wstring Layers::GetKeyText(const std::wstring& key) {
   return StringTable::Instance()->LookupSplit(key, '_');
 }
 
+const Layers::ItemEntry* Layers::find_listed(const std::wstring& key) const {
+  if (!listedDocument || listedDocument != current_canvas) return nullptr;
+  auto it = items.find(key);
+  return it == items.end() || !it->second.item ? nullptr : &it->second;
+}
+
 NativePicture* Layers::CreatePicture(const std::wstring& key) {
   canvas* c = current_canvas;
   if (!c || !c->thumbnails) return nullptr;
@@ -135,9 +142,9 @@ NativePicture* Layers::CreatePicture(const std::wstring& key) {
   if (key == key_of(c)) {
     item = c;
   } else {
-    auto it = items.find(key);
-    if (it == items.end() || !it->second.item) return nullptr;
-    item = it->second.item;
+    const ItemEntry* entry = find_listed(key);
+    if (!entry) return nullptr;
+    item = entry->item;
   }
   TbxPixMap** thumbnail = c->thumbnails->GetThumbnail(item, kThumbnailSize);
   if (!thumbnail || !*thumbnail) return nullptr;
@@ -159,9 +166,8 @@ NativePicture* Layers::GetLockPicture() {
 }
 
 Layers::VisibilitySource* Layers::FindVisibilitySource(const std::wstring& key) {
-  if (!current_canvas) return nullptr;
-  auto it = items.find(key);
-  return it == items.end() ? nullptr : it->second.visibility;
+  const ItemEntry* entry = find_listed(key);
+  return entry ? entry->visibility : nullptr;
 }
 
 void Layers::SetItemVisible(cruiser* item, bool visible) {
@@ -172,10 +178,9 @@ void Layers::SetItemVisible(cruiser* item, bool visible) {
 }
 
 void Layers::ToggleVisibilityByKey(const std::wstring& key) {
-  if (!current_canvas) return;
-  auto it = items.find(key);
-  if (it == items.end() || !it->second.item) return;
-  cruiser* item = it->second.item;
+  const ItemEntry* entry = find_listed(key);
+  if (!entry) return;
+  cruiser* item = entry->item;
   set_item_shown(item, (item->flags & kItemHidden) != 0);
   if (item->kind != kind_group) make_layer_current_in_front_canvas(item);
 }
@@ -183,12 +188,12 @@ void Layers::ToggleVisibilityByKey(const std::wstring& key) {
 void Layers::SelectByKey(const std::wstring& key) {
   canvas* c = current_canvas;
   if (!c) return;
-  auto it = items.find(key);
-  if (it != items.end() && it->second.item) {
+  if (const ItemEntry* entry = find_listed(key)) {
     // The selection refreshes the palette, whose rebuild would free the key being read.
+    cruiser* item = entry->item;
     rebuildEnabled = false;
-    if (it->second.item == c) deselect_all_layers(c);
-    else select_layer(c, it->second.item, false, false, true);
+    if (item == c) deselect_all_layers(c);
+    else select_layer(c, item, false, false, true);
     rebuildEnabled = true;
   }
   const TQZStringUTF8 value(plat::to_utf8(key).c_str());
@@ -201,4 +206,11 @@ void Layers::ReleaseAll() {
   if (!the_layers) return;
   the_layers->thumbnailSource.MutableValue().clear();
   the_layers->items.clear();
+  the_layers->listedDocument = nullptr;
+}
+
+void Layers::ReleaseDocument(const canvas* document) {
+  if (!the_layers || !document || the_layers->listedDocument != document) return;
+  ReleaseAll();
+  the_layers->thumbnailSource.NotifyListeners();
 }

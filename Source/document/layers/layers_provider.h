@@ -19,6 +19,7 @@
 
 class cruiser;
 class Layers;
+class canvas;
 
 // Selects the layer of the clicked thumbnail.
 class SelectLayerEventResponder final : public Vantyr::Brisal::Framework::EventResponder {
@@ -71,6 +72,9 @@ class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::F
   void SelectByKey(const std::wstring& key);
   // Empties the list and the items (at shutdown); the object stays.
   static void ReleaseAll();
+  // A document going: when it is the one listed, the list and the items go with it, so that no
+  // promise or click reaches its layers afterwards (nor a new document at the same address).
+  static void ReleaseDocument(const canvas* document);
 
   PromiseSource& ThumbnailSource() { return thumbnailSource; }
   KeySource& CurrentLayerSource() { return currentLayerSource; }
@@ -98,4 +102,8 @@ class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::F
   std::map<std::wstring, std::unique_ptr<VisibilitySource>> visibilitySources;
   std::unique_ptr<Vantyr::Brisal::Framework::Timer> refreshTimer;
   NativePicture* lockPicture = nullptr;
+  // The document of the last rebuild: the items point into it, and only while it is the current
+  // document does an operation follow them.
+  const canvas* listedDocument = nullptr;
+  const ItemEntry* find_listed(const std::wstring& key) const;
 };

@@ -4,14 +4,14 @@
 #include "Tiles/tile_constants.h"
 
 TEST(DisplayBuffers, TheCompositingBlockIsCutAtItsFourOffsetsAndMadeOnce) {
-  ASSERT_TRUE(init_compositing_buffers());
-  CompositingBuffers& b = compositing_buffers();
+  ASSERT_TRUE(allocate_composite_row_buffers());
+  CompositingBuffers& b = composite_row_buffers();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(b.area[i], b.block + kCompositingAreaOffsets[i]);
   ASSERT_NE(b.table, nullptr);
   b.area[3][kCompositingBlockBytes - kCompositingAreaOffsets[3] - 1] = 1;  // the block's last byte
   b.table[kCompositingTableBytes - 1] = 1;
   uint8_t* block = b.block;
-  ASSERT_TRUE(init_compositing_buffers());
+  ASSERT_TRUE(allocate_composite_row_buffers());
   EXPECT_EQ(b.block, block);
   free_compositing_buffers();
   EXPECT_EQ(b.block, nullptr);

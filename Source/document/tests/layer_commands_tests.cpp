@@ -548,6 +548,45 @@ TEST_F(LayerCommands, TheLayersListNamesTheCurrentLayerAndEachItemsVisibility) {
   EXPECT_TRUE(layers.ThumbnailSource().GetValue().empty());
 }
 
+// The list points into the document of its last rebuild: while another document is current its
+// entries are not followed, and when the listed document goes the list goes with it.
+TEST_F(LayerCommands, TheLayersListFollowsOnlyItsOwnDocumentAndGoesWithIt) {
+  Layers& layers = Layers::Instance();
+  layer* a = image();
+  layers.Rebuild();
+  const std::wstring listed = key(a);
+  ASSERT_NE(layers.FindVisibilitySource(listed), nullptr);
+  auto* other = new canvas;
+  other->is_canvas = 1;
+  current_canvas = other;
+  EXPECT_EQ(layers.FindVisibilitySource(listed), nullptr);
+  layers.ToggleVisibilityByKey(listed);
+  EXPECT_EQ(a->flags & kItemHidden, 0u);
+  layers.SelectByKey(listed);
+  EXPECT_FALSE(a->selected);
+  current_canvas = c;
+  EXPECT_NE(layers.FindVisibilitySource(listed), nullptr);
+  // A document that is not the listed one goes without touching the list.
+  current_canvas = other;
+  release_cruiser(other);
+  current_canvas = c;
+  EXPECT_EQ(layers.Items().size(), 2u);
+  auto* listed_then_closed = new canvas;
+  listed_then_closed->is_canvas = 1;
+  current_canvas = listed_then_closed;
+  layers.Rebuild();
+  EXPECT_EQ(layers.Items().size(), 1u);
+  Told told(layers.ThumbnailSource());
+  release_cruiser(listed_then_closed);
+  EXPECT_TRUE(layers.Items().empty());
+  EXPECT_TRUE(layers.ThumbnailSource().GetValue().empty());
+  EXPECT_EQ(told.count, 1);
+  current_canvas = c;
+  layers.Rebuild();
+  EXPECT_EQ(layers.Items().size(), 2u);
+  Layers::ReleaseAll();
+}
+
 TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnlyAfterAStroke) {
   ULONG_PTR gdiplus = 0;
   Gdiplus::GdiplusStartupInput input;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/image_pyramid.h"
 #include "content/contents_manager.h"
 #include "content/current_nozzle.h"
 #include "content/image_portfolio.h"
@@ -17,11 +18,14 @@
 #include "content/portfolio_folder.h"
 #include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
+#include "effects/impasto_surface.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/small_pixmap.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
 #include "document/undo/undo_redo.h"
+#include "scripts/recording.h"
+#include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -182,6 +186,46 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   EXPECT_EQ(reopened->header.items, 1);
   EXPECT_TRUE(library_has_item(reopened, tbxtest::PStr("Again")));
   close_item_library(reopened);
+}
+
+// While the document shows its impasto lit, a layer that shows its depth goes into the library
+// and its thumbnail as it is shown, lit; a layer that ignores its depth goes as its pixels are.
+TEST_F(ImagePortfolio, ALayerShowingItsDepthIsStoredAndThumbnailedLitWhileTheDocumentShowsImpasto) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(c->planes[plane_depth].adopt(make_db(300, 200, kFlatDepth), c));
+  ASSERT_TRUE(ensure_impasto_map(c));
+  layer* l = opaque_layer(64, 32, "Ridge");
+  ASSERT_TRUE(l->planes[plane_depth].adopt(make_db(64, 32, kFlatDepth), l));
+  std::vector<uint32_t> ridge(32, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 32; ++y) l->plane_database(plane_depth)->pb_put(y, 20, 1, &ridge[0]);
+  auto stored = [&](const char* name, std::vector<uint32_t>& tile, std::vector<uint32_t>& thumbnail) {
+    ItemRef at;
+    add_to_image_portfolio(file, l, tbxtest::PStr(name), &at);
+    ASSERT_GE(at.block, 0);
+    TbxHandle record = find_library_item_record(file, tbxtest::PStr(name));
+    ASSERT_NE(record, nullptr);
+    tile.resize(static_cast<size_t>(kItemTileSide) * kItemTileSide);
+    read_library_tile(file, static_cast<int32_t>(*reinterpret_cast<const uint32_t*>(*record + kItemBodyBytes)), tile.data());
+    tbx_free_handle(record);
+    TbxHandle pixels = library_item_thumbnail(file, tbxtest::PStr(name));
+    ASSERT_NE(pixels, nullptr);
+    const auto* p = reinterpret_cast<const uint32_t*>(*pixels);
+    thumbnail.assign(p, p + kItemThumbnailSide * kItemThumbnailSide);
+    tbx_free_handle(pixels);
+  };
+  std::vector<uint32_t> plain_tile, plain_thumbnail, lit_tile, lit_thumbnail, ignored_tile, ignored_thumbnail;
+  l->depth_method = 1;
+  stored("Plain", plain_tile, plain_thumbnail);
+  c->impasto_on = 1;
+  stored("Lit", lit_tile, lit_thumbnail);
+  l->depth_method = 0;
+  stored("Ignored", ignored_tile, ignored_thumbnail);
+  c->impasto_on = 0;
+  EXPECT_NE(lit_tile, plain_tile);
+  EXPECT_NE(lit_thumbnail, plain_thumbnail);
+  EXPECT_EQ(ignored_tile, plain_tile);
+  EXPECT_EQ(ignored_thumbnail, plain_thumbnail);
 }
 
 TEST_F(ImagePortfolio, TheNamedLayerLeavesTheDocumentForThePortfolio) {
@@ -474,6 +518,32 @@ TEST_F(PortfolioScripts, ALibraryChangePrintsBackAndTheDefaultLibraryGoesByItsSc
   EXPECT_TRUE(recording.bytes.empty());
 }
 
+// A recording begins with the library in use, so that its placings play back from it; a look
+// keeps only the tool state and names no library.
+TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryAndTheToolStateNamesNone) {
+  const int16_t kept_storage = session_storage_kind;
+  session_storage_kind = kSessionInMemory;
+  ScriptSession* started = begin_script_recording(true);
+  session_storage_kind = kept_storage;
+  ASSERT_NE(started, nullptr);
+  bool named = false;
+  for (size_t at = 0; at + 8 <= started->bytes.size();) {
+    const int opcode = started->bytes[at] << 8 | started->bytes[at + 1];
+    const size_t length = static_cast<size_t>(be32(std::string(started->bytes.begin(), started->bytes.end()), at + 4));
+    if (opcode == kPortfolioChangeOpcode)
+      named = std::string(started->bytes.begin() + static_cast<long>(at) + 9,
+                          started->bytes.begin() + static_cast<long>(at) + 9 + started->bytes[at + 8]) == "Images";
+    if (length < 8) break;
+    at += length;
+  }
+  EXPECT_TRUE(named);
+  free_session(started);
+  ScriptSession tool_state;
+  session_put_tool_state(&tool_state);
+  for (size_t at = 0; at + 8 <= tool_state.bytes.size(); at += std::max<size_t>(8, be32(std::string(tool_state.bytes.begin(), tool_state.bytes.end()), at + 4)))
+    EXPECT_NE(tool_state.bytes[at] << 8 | tool_state.bytes[at + 1], kPortfolioChangeOpcode);
+}
+
 TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecordedAndCancelKeepsTheOpenOne) {
   ASSERT_TRUE(create_item_library(tbxtest::PStr("More Images"), volume_, folder_id_, kImagePortfolioSignature));
   TQZStringUTF8 path;
@@ -536,6 +606,13 @@ TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
   ItemLibraryFile* patterns = open_item_library(tbxtest::PStr("Patterns"), volume_, folder_id_);
   ASSERT_NE(patterns, nullptr);
   layer* tile = opaque_layer(40, 36, "Bricks");
+  // One colour throughout, so that every reduced level has it too.
+  {
+    std::vector<uint32_t> row(40, 0x00336699u);
+    for (int16_t y = 0; y < 36; ++y)
+      tile->plane_database(plane_colour)->pb_put(static_cast<int16_t>(tile->bounds.top - tile->origin_v + y),
+                                                 static_cast<int16_t>(tile->bounds.left - tile->origin_h), 40, row.data());
+  }
   const int16_t tiling[4] = {2, 7, 3, 4};
   std::copy(std::begin(tiling), std::end(tiling), tile->wrap_values);
   ItemRef at;
@@ -546,6 +623,16 @@ TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
   auto* pattern = dynamic_cast<layer*>(read);
   EXPECT_EQ(pattern->wrap_around, 1);
   EXPECT_EQ(std::vector<int16_t>(pattern->wrap_values, pattern->wrap_values + 4), std::vector<int16_t>(tiling, tiling + 4));
+  // Read, the pattern keeps one pyramid over the whole picture, built: its first reduced level
+  // averages the one colour the tile has.
+  auto* pyramid = dynamic_cast<Mip*>(pattern->image_pyramid);
+  ASSERT_NE(pyramid, nullptr);
+  EXPECT_EQ(pyramid->source, pattern);
+  EXPECT_EQ(pyramid->columns, 1);
+  EXPECT_EQ(pyramid->rows, 1);
+  EXPECT_EQ(pyramid->weighted, 0);
+  ASSERT_NE(pyramid->pyramid_layer, nullptr);
+  EXPECT_EQ(pyramid->pyramid_layer->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x336699u);
   release_cruiser(read);
   close_item_library(patterns);
 
@@ -570,6 +657,16 @@ TEST_F(ImagePortfolio, PatternAndNozzleItemsKeepTheirKindsWords) {
   EXPECT_EQ(nozzle.layout.rows, 3);     // 36 high
   EXPECT_EQ(nozzle.use_brush_grid, 1);
   EXPECT_EQ(dynamic_cast<layer*>(read)->attributes.opacity, 0xFFFF);  // the cell size is no opacity
+  // A nozzle's pyramid is weighted by coverage and has every cell of its grid built.
+  auto* cells = dynamic_cast<Mip*>(dynamic_cast<picture*>(read)->image_pyramid);
+  ASSERT_NE(cells, nullptr);
+  EXPECT_EQ(cells->columns, 4);
+  EXPECT_EQ(cells->rows, 3);
+  EXPECT_EQ(cells->weighted, 1);
+  ASSERT_NE(cells->pyramid_layer, nullptr);
+  const int16_t last_cell = static_cast<int16_t>(11 * cells->level_width[1]);
+  EXPECT_NE(cells->pyramid_layer->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(cells->level_row[1]), last_cell),
+            0xFFFFFFFFu);  // the unbuilt value
   release_cruiser(read);
   close_item_library(nozzles);
   nozzle = saved;

@@ -8,6 +8,7 @@
 #include "CEmap.h"
 #include "color/CMDocument.h"
 #include "color/colour_statistics.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
@@ -58,6 +59,7 @@ canvas::canvas() {
 }
 
 canvas::~canvas() {
+  Layers::ReleaseDocument(this);
   // The channel rows and the mask channels go while the canvas is whole (the magic wand's block
   // may name a channel).
   free_channel_list(this);

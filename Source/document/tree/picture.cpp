@@ -1,5 +1,6 @@
 #include "document/tree/picture.h"
 
+#include "app/graphics/image_pyramid.h"
 #include "content/current_nozzle.h"
 #include "direzazida.h"
 #include "document/tree/document_globals.h"
@@ -23,6 +24,8 @@ picture::~picture() {
   }
   delete attachment;
   attachment = nullptr;
+  delete image_pyramid;
+  image_pyramid = nullptr;
   while (!list_head_empty(blocks)) {
     ListNode* block = blocks.next;
     list_unlink(*block);

@@ -13,6 +13,7 @@
 #include "ShortRect.h"
 
 class DirezazIda;
+class IMip;
 
 enum picture_plane : int16_t {
   plane_colour = 0,
@@ -67,6 +68,8 @@ class picture : public cruiser_group {
   ListHead mask_channels;
   PictureAttachment* attachment = nullptr;  // owned
   DirezazIda* wet_layer = nullptr;          // owned
+  // A pattern's or nozzle's reduced copies, so that it samples smoothly at small sizes; owned.
+  IMip* image_pyramid = nullptr;
   // Set on a newly created empty layer; the first undo record for it clears it.
   uint8_t untouched = 0;
   // A stroke is being painted into this picture (the compositor leaves its mask alone).

@@ -142,9 +142,13 @@ ShortRect SliderEffectDialog::item_rect(int16_t item) const {
   return r;
 }
 
-void SliderEffectDialog::close() {
+void SliderEffectDialog::dispose_sliders() {
   for (auto& s : sliders_) slider_dispose(s.second);
   sliders_.clear();
+}
+
+void SliderEffectDialog::close() {
+  dispose_sliders();
   end_effect_preview();
   if (dialog_) tbx_free_dialog(dialog_);
   dialog_ = nullptr;

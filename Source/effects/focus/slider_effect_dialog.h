@@ -48,6 +48,8 @@ class SliderEffectDialog {
   void sync_slider(int16_t item);
   TbxControlHandle control(int16_t item) const;
   ShortRect item_rect(int16_t item) const;
+  // The sliders alone, before the dialog that holds them goes.
+  void dispose_sliders();
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 

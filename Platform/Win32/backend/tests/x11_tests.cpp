@@ -257,7 +257,9 @@ class OtherClient {
     XFlush(dpy);
     std::vector<uint8_t> got;
     bool receiving = false;
-    for (int i = 0; i < 2000; ++i) {
+    // Bounded by time, not turns: on a loaded machine a turn can take far longer than its wait.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until;) {
       pump();
       while (XPending(dpy)) {
         XEvent ev;
@@ -295,7 +297,8 @@ class OtherClient {
     Atom requested = 0;
     size_t sent = 0;
     bool sending = false;
-    for (int i = 0; i < 2000 && !done(); ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until && !done();) {
       pump();
       while (XPending(dpy)) {
         XEvent ev;

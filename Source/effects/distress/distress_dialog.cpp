@@ -1,0 +1,165 @@
+// The Distress dialog: the preview, the five sliders and the roughening source's pop-up (paper
+// grain, the clone source's luminance, then the channels). A slider shows its change at once;
+// a new source is shown at the next redraw of the preview.
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/effect_preview.h"
+#include "app/dialogs/legacy_popup.h"
+#include "app/graphics/cursor_registry.h"
+#include "document/tree/document_globals.h"
+#include "effects/distress/distress.h"
+#include "effects/focus/slider_effect_dialog.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_menu_items.h"
+#include "tbx_fixed.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
+
+namespace {
+
+enum : int16_t {
+  kPreviewItem = 3,
+  kEdgeSizeItem = 4,
+  kEdgeAmountItem = 5,
+  kSmoothingItem = 6,
+  kVarianceItem = 7,
+  kThresholdItem = 8,
+  kSourceTitleItem = 9,
+  kSourceItem = 10,
+};
+enum : int16_t { kEdgeSizeTitle = 169, kEdgeAmountTitle = 170, kSmoothingTitle = 160, kVarianceTitle = 161,
+                 kThresholdTitle = 162 };
+constexpr int16_t kNoMemoryMessage = 11;
+constexpr int16_t kCloneLuminanceItem = 2;
+constexpr int32_t kBusyCursor = 4;
+
+struct DistressDialog {
+  SliderEffectDialog frame;
+  LegacyPopup popup;
+  TbxHandle menu = nullptr;
+  bool popup_attached = false;
+  bool use_mask = false;
+  int32_t values[5] = {};  // 16.16 copies linked to the sliders
+};
+
+DistressDialog& dialog_state() {
+  static DistressDialog state;
+  return state;
+}
+
+int32_t to_fixed(float v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
+
+void take_slider_values() {
+  DistressDialog& st = dialog_state();
+  DistressSettings& s = distress_settings();
+  float* settings[5] = {&s.edge_size, &s.edge_amount, &s.smoothing, &s.variance, &s.threshold};
+  for (int i = 0; i < 5; ++i) *settings[i] = static_cast<float>(st.values[i] / 65536.0);
+}
+
+void render_preview() {
+  set_cursor_by_id(kBusyCursor, 0);
+  picture* shown = nullptr;
+  ShortRect rect{};
+  preview_source_rect(&shown, &rect, false);
+  if (shown) distress_effect(shown, rect, dialog_state().use_mask, true);
+  set_cursor_by_id(kDefaultCursorId, 0);
+  draw_effect_preview();
+}
+
+void item_proc(TbxDialogPtr, int16_t item) {
+  if (item == kPreviewItem)
+    render_preview();
+  else if (item >= kEdgeSizeItem && item <= kThresholdItem)
+    dialog_state().frame.sync_slider(item);
+}
+
+int slider_moved() {
+  take_slider_values();
+  render_preview();
+  return 0;
+}
+
+void close_dialog() {
+  DistressDialog& st = dialog_state();
+  if (st.frame.dialog()) dispose_dialog_popups(st.frame.dialog());
+  release_dialog_popup_menu(kDistressSourceMenu, st.menu, st.popup_attached);
+  st.popup_attached = false;
+  st.frame.close();
+}
+
+}  // namespace
+
+void dispose_distress_sliders() { dialog_state().frame.dispose_sliders(); }
+
+// True on OK with the settings the dialog shows; Cancel puts back those it opened with.
+bool distress_dialog(picture* target, const ShortRect& rect, bool use_mask) {
+  DistressDialog& st = dialog_state();
+  DistressSettings& s = distress_settings();
+  const DistressSettings kept = s;
+  st.use_mask = use_mask;
+  set_cursor_by_id(kDefaultCursorId, 0);
+  if (!st.frame.open(kDistressDialog, target, rect, kPreviewItem, 0, item_proc)) return false;
+  TbxDialogPtr d = st.frame.dialog();
+  clear_dialog_popups(d);
+  if (s.using_source >= 3 && !nth_channel_entry(static_cast<int16_t>(s.using_source - 2), false))
+    s.using_source = kDistressUsingPaperGrain;
+  st.menu = tbx_load_menu(kDistressSourceMenu);
+  if (st.menu) {
+    append_channel_menu_items(st.menu);
+    tbx_install_menu(st.menu, -1);
+  }
+  st.values[0] = to_fixed(s.edge_size);
+  st.values[1] = to_fixed(s.edge_amount);
+  st.values[2] = to_fixed(s.smoothing);
+  st.values[3] = to_fixed(s.variance);
+  st.values[4] = to_fixed(s.threshold);
+  const std::vector<EffectSliderRow> sliders = {
+      {kEdgeSizeItem, kEdgeSizeTitle, 0x10000, 0x640000, tbx_fixed_ratio(1, 10), slider_text_fixed2, slider_moved,
+       &st.values[0]},
+      {kEdgeAmountItem, kEdgeAmountTitle, 0, 0x10000, tbx_fixed_ratio(1, 100), slider_text_percent, slider_moved,
+       &st.values[1]},
+      {kSmoothingItem, kSmoothingTitle, 0x10000, 0x640000, tbx_fixed_ratio(1, 10), slider_text_fixed2, slider_moved,
+       &st.values[2]},
+      {kVarianceItem, kVarianceTitle, 0, 0x20000, tbx_fixed_ratio(1, 256), slider_text_percent, slider_moved,
+       &st.values[3]},
+      {kThresholdItem, kThresholdTitle, 0, 0x30000, tbx_fixed_ratio(1, 256), slider_text_percent, slider_moved,
+       &st.values[4]},
+  };
+  if (!st.frame.add_sliders(sliders, {kEdgeSizeTitle, kEdgeAmountTitle, kSmoothingTitle, kVarianceTitle, kThresholdTitle},
+                            "99.00")) {
+    error_alert(kNoMemoryMessage);
+    release_dialog_popup_menu(kDistressSourceMenu, st.menu, false);
+    s = kept;
+    return false;
+  }
+  popup_attach(&st.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kDistressSourceMenu,
+               st.menu, &s.using_source, nullptr, 1, 0);
+  st.popup_attached = true;
+  if (st.menu) {
+    if (clone_source)
+      tbx_enable_menu_item(st.menu, kCloneLuminanceItem);
+    else
+      tbx_disable_menu_item(st.menu, kCloneLuminanceItem);
+  }
+  st.frame.show();
+  for (;;) {
+    const int16_t item = st.frame.next_item();
+    if (item == SliderEffectDialog::kOk) {
+      take_slider_values();
+      close_dialog();
+      return true;
+    }
+    if (item == SliderEffectDialog::kCancel) {
+      close_dialog();
+      s = kept;
+      return false;
+    }
+    if (item >= kEdgeSizeItem && item <= kThresholdItem && st.frame.track_slider(item)) {
+      take_slider_values();
+    } else if (item == kSourceItem) {
+      popup_track_click(&st.popup);
+      invalidate_effect_preview();
+    }
+  }
+}
