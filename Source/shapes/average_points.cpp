@@ -26,6 +26,7 @@
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ int16_t item_of(uint8_t x, uint8_t y) {
   return 0;
 }
 
+// The census speaks up when no document is open; the enable test is asked at every menu update.
 bool enough_points(canvas* c) {
+  if (list_head_empty(document_list())) return false;
   count_selected_points(c);
   return shape_sel_census().sel_count > 1;
 }
