@@ -56,8 +56,11 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_readouts.h"
 #include "selection/shape_selections.h"
+#include "shapes/shape_attributes_dialog.h"
 #include "shapes/quick_curves.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_tool_controls.h"
+#include "shapes/default_shape_attributes.h"
 #include "shapes/shapes_to_selection.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
@@ -359,6 +362,8 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (short_value(o, &value)) set_plugin_layer_composite_method(value);
       return true;
     case 465: run_shape_attributes_dialog(1); return true;
+    case 467: fill_swatch_click(); return true;
+    case 468: stroke_swatch_click(); return true;
     case 466: {
       cruiser* layer = current_canvas ? current_canvas->current_layer : nullptr;
       if (canvas_has_current_layer(current_canvas) && layer &&

@@ -36,6 +36,8 @@
 #include "selection/mask_commands.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
+#include "shapes/average_points.h"
+#include "shapes/blend.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
@@ -211,8 +213,8 @@ int16_t condition_value(int16_t n) {
       return s.contains_plugin_layers ? kNoRule : 0;
     case 48: return v(can_convert_to_selection());
     case 49: return v(can_join_endpoints());
-    case 50: return c ? v(shapes_can_average_points(c->get_doc_window())) : kNoRule;
-    case 51: return c ? v(shapes_blend_check(c->get_doc_window()) == 0) : kNoRule;
+    case 50: return c ? v(can_average_points(c->get_doc_window())) : kNoRule;
+    case 51: return c ? v(blend_check(c->get_doc_window()) == 0) : kNoRule;
     case 52: return c ? v(can_make_compound()) : kNoRule;
     case 53: return c ? v(can_release_compound()) : kNoRule;
     case 54: return v(shape_marquee_shown() != 0);

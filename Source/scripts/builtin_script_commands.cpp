@@ -69,13 +69,19 @@
 #include "selection/channels/mask_script_commands.h"
 #include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
+#include "shapes/average_points.h"
+#include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/pen_tool.h"
+#include "shapes/point_clicks.h"
+#include "shapes/point_deletion.h"
 #include "shapes/quick_curves.h"
+#include "shapes/shape_attr_scripts.h"
 #include "shapes/shape_point_moves.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
+#include "shapes/shape_transforms.h"
 #include "shapes/shapes_to_selection.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -171,6 +177,18 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kJoinOpcode, join_script_handler},
     {kPenPointOpcode, pen_point_script_handler},
     {kQuickCurveDataOpcode, quick_curve_data_command},
+    {kShapeFillColorOpcode, shape_fill_color_script_handler},
+    {kAveragePointsOpcode, average_points_script_handler},
+    {kBlendOpcode, blend_script_handler},
+    {kDeleteControlPointsOpcode, delete_control_points_script_handler},
+    {kControlPointSubOpcode, control_point_sub_script_handler},
+    {kControlPointAddOpcode, control_point_add_script_handler},
+    {kAdjustShapeHandlesOpcode, adjust_shape_handles_script_handler},
+    {kRotateShapesOpcode, rotate_shapes_script_handler},
+    {kSkewShapesOpcode, skew_shapes_script_handler},
+    {kShapeStrokeColorOpcode, shape_stroke_color_script_handler},
+    {kSetShapeAttrOpcode, set_shape_attr_script_handler},
+    {kSetDefShapeAttrOpcode, set_def_shape_attr_script_handler},
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},

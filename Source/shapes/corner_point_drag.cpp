@@ -11,6 +11,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_shapes.h"
+#include "shapes/edit_feedback.h"
 #include "shapes/point_hits.h"
 #include "shapes/point_records.h"
 #include "shapes/shape_editing.h"
@@ -103,15 +104,29 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
   }
   bool stepped = false;
   if (event) {
+    // The pieces the drag moves, drawn in XOR over the unchanged layer: the segments from B, P
+    // and (for N's arriving handle) N, and the markers of P and the neighbour the handle joins.
+    ShapeControlPoint* after_n = N ? (N - p + 1 < n ? N + 1 : (open ? nullptr : &p[0])) : nullptr;
+    ShapeControlPoint* neighbour = hit.hit_part == kHitInControlNext ? N : B;
+    auto feedback = [&] {
+      draw_segment_feedback_at(area, B, &P, true);
+      draw_segment_feedback_at(area, &P, N, true);
+      if (hit.hit_part == kHitInControlNext) draw_segment_feedback_at(area, N, after_n, true);
+      draw_point_feedback(area, P, B, true);
+      if (neighbour) draw_point_feedback(area, *neighbour, neighbour == N ? &P : (B > p ? B - 1 : nullptr), true);
+    };
+    feedback();
     ShortPoint last = press_window_point(*event);
     follow_view_drag(*event, [&](ShortPoint window, bool) {
       if (window.h == last.h && window.v == last.v) return;
       last = window;
       end = pointer_document_point(*event, window);
+      feedback();
       step(end);
       stepped = true;
-      c->invalidate_window();
+      feedback();
     });
+    feedback();
   } else {
     step(end);
     stepped = true;

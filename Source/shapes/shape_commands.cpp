@@ -24,10 +24,6 @@ bool current_tool_edits_shapes(int16_t which) {
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
-bool shapes_can_average_points(BrslDocWindow*) { return false; }
-
-int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
-
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
 
 void toggle_shape_marquee() {
@@ -42,14 +38,6 @@ void toggle_shape_marquee() {
 
 void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
 
-void blend_shapes(BrslDocWindow*) {
-  report_feature_unavailable("Blend");
-}
-
-void average_shape_points(BrslDocWindow*) {
-  report_feature_unavailable("Average Points");
-}
-
 void duplicate_shapes() {
   report_feature_unavailable("Duplicate");
 }
@@ -62,10 +50,6 @@ void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }
 
-void run_shape_attributes_dialog(int16_t) {
-  report_feature_unavailable("Shape Attributes");
-}
-
 void delete_selected_shapes(int16_t) {
   report_feature_unavailable("Delete Shapes");
 }
@@ -74,10 +58,3 @@ bool delete_selected_path_points(BrslEditArea*) { return false; }
 
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
 
-void set_pb_shape_stroke(bool on) { shape_commands_state().pb_shape_stroke = on; }
-
-void set_pb_shape_fill(bool on) { shape_commands_state().pb_shape_fill = on; }
-
-void set_pb_default_shape_stroke(bool on) { shape_commands_state().pb_default_shape_stroke = on; }
-
-void set_pb_default_shape_fill(bool on) { shape_commands_state().pb_default_shape_fill = on; }

@@ -18,35 +18,19 @@ constexpr int16_t kShapeShowMarqueeControl = 305;
 struct ShapeCommandsState {
   uint8_t shape_marquee_shown = 1;  // not saved: shown at every start
   int16_t selection_style = 0;
-  uint8_t pb_shape_stroke = 0;
-  uint8_t pb_shape_fill = 0;
-  uint8_t pb_default_shape_stroke = 0;
-  uint8_t pb_default_shape_fill = 0;
 };
 ShapeCommandsState& shape_commands_state();
 
 // The shape selection tools (16 and 34); with the wide bit also the lasso, pen, quick-curve, shape
 // and point tools.
 bool current_tool_edits_shapes(int16_t which);
-// What the selected shapes allow; no shape can be selected yet.
-bool shapes_can_average_points(BrslDocWindow* window);
-// 0 when two shapes that can be blended are selected.
-int16_t shapes_blend_check(BrslDocWindow* window);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
 void shape_marquee_menu_text(std::wstring& text);
-void blend_shapes(BrslDocWindow* window);
-void average_shape_points(BrslDocWindow* window);
 void duplicate_shapes();
 void run_duplicate_transform_dialog();
 void reset_shape_tool();
-// 0 edits the selected shapes, 1 the defaults for new shapes.
-void run_shape_attributes_dialog(int16_t defaults);
 void delete_selected_shapes(int16_t flag);
 // False when no point was deleted; no point can be selected yet.
 bool delete_selected_path_points(BrslEditArea* area);
 void set_selection_style(int16_t value);
-void set_pb_shape_stroke(bool on);
-void set_pb_shape_fill(bool on);
-void set_pb_default_shape_stroke(bool on);
-void set_pb_default_shape_fill(bool on);

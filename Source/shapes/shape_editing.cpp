@@ -17,6 +17,7 @@
 #include "document/tree/shape.h"
 #include "effects/shape_point_offsets.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/point_clicks.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_hit_testing.h"
@@ -46,25 +47,6 @@ int32_t anchor_near(const shape& s, int32_t doc_h, int32_t doc_v) {
   for (size_t i = 0; i < points.size(); ++i) {
     const double d = std::hypot(points[i].anchor[0] / 65536.0 - doc_h, points[i].anchor[1] / 65536.0 - doc_v);
     if (d <= reach && d < best_distance) best = static_cast<int32_t>(i), best_distance = d;
-  }
-  return best;
-}
-
-// The segment whose straight chord passes nearest the point.
-int32_t segment_near(const shape& s, int32_t doc_h, int32_t doc_v) {
-  const std::vector<ShapeControlPoint> points = points_of(s);
-  const bool open = (s.flags & kShapeOpen) != 0;
-  const int32_t n = static_cast<int32_t>(points.size()), segments = open ? n - 1 : n;
-  int32_t best = -1;
-  double best_distance = std::numeric_limits<double>::max();
-  for (int32_t i = 0; i < segments; ++i) {
-    const double ax = points[i].anchor[0] / 65536.0, ay = points[i].anchor[1] / 65536.0;
-    const double bx = points[(i + 1) % n].anchor[0] / 65536.0, by = points[(i + 1) % n].anchor[1] / 65536.0;
-    const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((doc_h - ax) * dx + (doc_v - ay) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double d = std::hypot(doc_h - (ax + t * dx), doc_v - (ay + t * dy));
-    if (d < best_distance) best = i, best_distance = d;
   }
   return best;
 }
@@ -126,6 +108,14 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
     corner_point_tool_mouse_down(point);
     return;
   }
+  if (tool_id == T::kRemovePointTool) {
+    remove_point_tool_mouse_down(point);
+    return;
+  }
+  if (tool_id == T::kAddPointTool) {
+    add_point_tool_mouse_down(point);
+    return;
+  }
   if (point.modifiers & T::kToolModifierCommand) {
     shape_command_click(point);
     return;
@@ -137,22 +127,6 @@ void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
   bool open = (s->flags & kShapeOpen) != 0;
   const int32_t anchor = anchor_near(*s, point.doc_h, point.doc_v);
   switch (tool_id) {
-    case T::kAddPointTool: {
-      const int32_t segment = segment_near(*s, point.doc_h, point.doc_v);
-      if (segment < 0) return;
-      ShapeControlPoint added = corner_point(point.doc_h * 65536, point.doc_v * 65536);
-      points[static_cast<size_t>(segment)].in_control_next[0] = added.anchor[0];
-      points[static_cast<size_t>(segment)].in_control_next[1] = added.anchor[1];
-      const size_t next = (static_cast<size_t>(segment) + 1) % points.size();
-      added.in_control_next[0] = points[next].anchor[0];
-      added.in_control_next[1] = points[next].anchor[1];
-      points.insert(points.begin() + segment + 1, added);
-      break;
-    }
-    case T::kRemovePointTool:
-      if (anchor < 0 || points.size() <= 2) return;
-      points.erase(points.begin() + anchor);
-      break;
     case T::kScissorsTool:
       if (anchor < 0 || open) return;
       // The closed path opens at the point: it becomes the first and, repeated, the last.

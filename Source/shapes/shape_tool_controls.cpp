@@ -1,78 +1,146 @@
 #include "shapes/shape_tool_controls.h"
 
+#include "color/current_colours.h"
 #include "commands/control_binding.h"
-#include "document/layers/dynamic_layers.h"
+#include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
-#include "document/tree/cruiser_group.h"
-#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/default_shape.h"
 #include "shapes/shape_attributes.h"
+#include "shapes/shape_geometry.h"
 #include "tools/tool_stack.h"
 
 namespace {
 
-bool shape_drawing_tool(int16_t tool) { return tool >= 11 && tool <= 14; }
-bool shape_selection_tool(int16_t tool) { return (tool >= 16 && tool <= 20) || tool == 34; }
+constexpr uint32_t kRgbMask = 0x00FFFFFFu;
+constexpr uint32_t kCurveFillBits = 0x1 | 0x4;
+constexpr uint32_t kCurveStrokeBits = 0x2 | 0x8;
 
-// A selected item takes the colour: a shape itself, a group through every shape it holds.
-void colour_shapes(canvas* c, cruiser* item, bool stroke, uint32_t colour) {
-  if (!item) return;
-  if (item->kind == kind_group) {
-    auto* group = static_cast<cruiser_group*>(item);
-    for (ListNode* n = group->children.next; n && n != &group->children; n = n->next)
-      colour_shapes(c, cruiser::from_link(n), stroke, colour);
-    return;
-  }
-  auto* s = dynamic_cast<shape*>(item);
-  if (!s) return;
-  uint32_t& target = stroke ? s->stroke_colour : s->fill_colour;
-  if (target == colour) return;
-  target = colour;
-  update_canvas_rect(c, s, nullptr, true, true);
-  set_document_changed(c->document_changed, true);
+bool prototype_tool(int16_t tool) { return tool == 13 || tool == 14; }
+bool curve_tool(int16_t tool) { return tool == 11 || tool == 12; }
+bool shape_editing_tool(int16_t tool) { return (tool >= 16 && tool <= 20) || tool == 34; }
+
+void set_prototype_flag(uint32_t flag, bool on) {
+  if (on) default_shape().flags |= flag;
+  else default_shape().flags &= ~flag;
 }
 
-void shape_color_changed(uint32_t colour, bool stroke) {
+void set_curve_bits(uint32_t bits, bool on) {
+  set_curve_paint_flags(on ? (curve_paint_flags() | bits) : (curve_paint_flags() & ~bits));
+}
+
+// The selected layers take what a setter copies from the attribute record; their outlines and
+// the document follow.
+void apply_to_selected(void (*setter)(cruiser*)) {
+  for_each_selected_layer(setter);
+  for_each_selected_layer(refresh_shape_bounds_and_view);
+  set_document_changed(current_canvas->document_changed, true);
+}
+
+// A default switch of the current tool: the prototype's flag, or the curve tools' pair of bits.
+void set_default_switch(uint32_t prototype_flag, uint32_t curve_bits, int16_t control, uint8_t on) {
   const int16_t tool = current_tool_id();
-  if (shape_drawing_tool(tool)) {
-    (stroke ? default_shape().stroke_colour : default_shape().fill_colour) = colour;
+  if (prototype_tool(tool)) set_prototype_flag(prototype_flag, on != 0);
+  else if (curve_tool(tool)) set_curve_bits(curve_bits, on != 0);
+  set_bound_controls_bool(control, on != 0, false);
+}
+
+void selector_changed(PackedRgb colour, bool stroke) {
+  const int16_t tool = current_tool_id();
+  if (tool >= 11 && tool <= 14) {
+    (stroke ? default_shape().stroke_colour : default_shape().fill_colour) = colour & kRgbMask;
     redraw_bound_controls(stroke ? kDefaultShapeStrokeColorControl : kDefaultShapeFillColorControl, false);
-    return;
+  } else if (shape_editing_tool(tool)) {
+    if (stroke) set_selected_shapes_stroke_color(colour);
+    else set_selected_shapes_fill_color(colour);
   }
-  canvas* c = current_canvas;
-  if (!shape_selection_tool(tool) || !c) return;
-  (stroke ? shape_attr_params().stroke_color : shape_attr_params().fill_color) = colour;
-  c->collect_selected();
-  const std::vector<cruiser*> items = c->selected_items;
-  for (cruiser* item : items) colour_shapes(c, item, stroke, colour);
-  redraw_bound_controls(stroke ? kShapeStrokeColorControl : kShapeFillColorControl, false);
 }
 
 }  // namespace
 
-PenToolDefaults& pen_tool_defaults() {
-  static PenToolDefaults defaults;
-  return defaults;
-}
-
-void refresh_default_shape_controls() {
-  const shape& prototype = default_shape();
+void refresh_default_switch_controls() {
   const int16_t tool = current_tool_id();
-  bool stroked = (prototype.flags & kShapeStroke) != 0, filled = (prototype.flags & kShapeFill) != 0;
-  if (tool == Vantyr::Brisal::Tools::kPenTool || tool == Vantyr::Brisal::Tools::kQuickCurveTool) {
-    stroked = pen_tool_defaults().stroked != 0;
-    filled = pen_tool_defaults().filled != 0;
+  if (prototype_tool(tool)) {
+    set_bound_controls_bool(kDefaultShapeStrokeControl, (default_shape().flags & kShapeStroke) != 0, false);
+    set_bound_controls_bool(kDefaultShapeFillControl, (default_shape().flags & kShapeFill) != 0, false);
+  } else if (curve_tool(tool)) {
+    set_bound_controls_bool(kDefaultShapeStrokeControl, (curve_paint_flags() & kCurveStrokeBits) != 0, false);
+    set_bound_controls_bool(kDefaultShapeFillControl, (curve_paint_flags() & kCurveFillBits) != 0, false);
   }
-  set_bound_controls_bool(kDefaultShapeStrokeControl, stroked, false);
-  set_bound_controls_bool(kDefaultShapeFillControl, filled, false);
-  set_bound_controls_color(kDefaultShapeFillColorControl, prototype.fill_colour, false);
-  set_bound_controls_color(kDefaultShapeStrokeColorControl, prototype.stroke_colour, false);
+  redraw_bound_controls(kDefaultShapeFillColorControl, false);
+  redraw_bound_controls(kDefaultShapeStrokeColorControl, false);
 }
 
-void shape_stroke_color_changed(uint32_t colour) { shape_color_changed(colour, true); }
+void fill_color_selector_changed(PackedRgb colour) { selector_changed(colour, false); }
 
-void shape_fill_color_changed(uint32_t colour) { shape_color_changed(colour, false); }
+void stroke_color_selector_changed(PackedRgb colour) { selector_changed(colour, true); }
+
+void set_selected_shapes_fill_color(PackedRgb colour) {
+  shape_attr_params().fill_color = colour & kRgbMask;
+  if (!current_canvas) return;
+  apply_to_selected(apply_fill_color);
+  redraw_bound_controls(kShapeFillColorControl, false);
+}
+
+void set_selected_shapes_stroke_color(PackedRgb colour) {
+  shape_attr_params().stroke_color = colour & kRgbMask;
+  if (!current_canvas) return;
+  apply_to_selected(apply_stroke_color);
+  redraw_bound_controls(kShapeStrokeColorControl, false);
+}
+
+PackedRgb shape_attr_fill_color() { return shape_attr_params().fill_color & kRgbMask; }
+
+PackedRgb shape_attr_stroke_color() { return shape_attr_params().stroke_color & kRgbMask; }
+
+void set_selected_shapes_fill_on(uint8_t on) {
+  shape_attr_params().fill_on = on ? 1 : 0;
+  if (!current_canvas) return;
+  apply_to_selected(apply_fill_switch);
+  set_bound_controls_bool(kShapeFillSwitchControl, shape_attr_params().fill_on != 0, false);
+}
+
+void set_selected_shapes_stroke_on(uint8_t on) {
+  shape_attr_params().stroke_on = on ? 1 : 0;
+  if (!current_canvas) return;
+  // A stroke turned off leaves the area it covered to be drawn again.
+  for_each_selected_layer(refresh_shape_view_deep);
+  apply_to_selected(apply_stroke_switch);
+  set_bound_controls_bool(kShapeStrokeControl, shape_attr_params().stroke_on != 0, false);
+}
+
+PackedRgb default_fill_color() { return default_shape().fill_colour & kRgbMask; }
+
+PackedRgb default_stroke_color() { return default_shape().stroke_colour & kRgbMask; }
+
+void set_default_fill_color(PackedRgb colour) {
+  default_shape().fill_colour = colour & kRgbMask;
+  redraw_bound_controls(kDefaultShapeFillColorControl, false);
+}
+
+void set_default_stroke_color(PackedRgb colour) {
+  default_shape().stroke_colour = colour & kRgbMask;
+  redraw_bound_controls(kDefaultShapeStrokeColorControl, false);
+}
+
+void set_default_fill_on(uint8_t on) { set_default_switch(kShapeFill, kCurveFillBits, kDefaultShapeFillControl, on); }
+
+void set_default_stroke_on(uint8_t on) {
+  set_default_switch(kShapeStroke, kCurveStrokeBits, kDefaultShapeStrokeControl, on);
+}
+
+void defaults_from_current_colors() {
+  set_default_stroke_color(current_colours().current);
+  set_default_fill_color(current_colours().background);
+  const int16_t tool = current_tool_id();
+  if (prototype_tool(tool)) {
+    set_default_fill_on(1);
+    set_default_stroke_on(0);
+  } else if (curve_tool(tool)) {
+    set_default_fill_on(0);
+    set_default_stroke_on(1);
+  }
+}

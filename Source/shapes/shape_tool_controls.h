@@ -1,30 +1,45 @@
-// The property-bar controls of the shape-drawing tools: whether new shapes are stroked and
-// filled, and their colours. The rectangle and oval tools take the default shape's settings;
-// the pen and quick-curve tools keep their own pair of switches.
+// The property bar's shape controls: the stroke and fill switches and colours of the selected
+// shapes (367 to 370), and those new shapes get (371 to 374). The rectangle and oval tools take
+// their defaults from the default shape, the pen and quick-curve tools from the curve paint flags.
+// Changes of the selected shapes made here keep no undo and record nothing. Interface thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "app/graphics/PackedRgb.h"
 
 constexpr int16_t kDefaultShapeStrokeControl = 371;
 constexpr int16_t kDefaultShapeFillControl = 372;
 constexpr int16_t kDefaultShapeStrokeColorControl = 373;
 constexpr int16_t kDefaultShapeFillColorControl = 374;
 
-// The pen tools' stroke and fill switches.
-struct PenToolDefaults {
-  uint8_t stroked = 1;
-  uint8_t filled = 0;
-};
-PenToolDefaults& pen_tool_defaults();
-
-// Sets 371 and 372 for the current tool (13 and 14 from the default shape, 11 and 12 from the
-// pen tools' switches), then 374 and 373 from the default shape's colours.
-void refresh_default_shape_controls();
+// Shows the current tool's defaults in 371 and 372 and redraws 374 and 373.
+void refresh_default_switch_controls();
 
 // The working colours reach the shapes: under a shape-drawing tool (11 to 14) the colour becomes
-// the default shape's stroke (fill) colour and 373 (374) is redrawn; under a shape-selection tool
-// (16 to 20 and 34) with a document, it becomes the property bar's stroke (fill) colour, every
-// selected shape (at every depth of selected groups) takes it and 369 (370) is redrawn; under any
-// other tool nothing happens. The colour is 0x00RRGGBB.
-void shape_stroke_color_changed(uint32_t colour);
-void shape_fill_color_changed(uint32_t colour);
+// the default shape's; under a shape-editing tool (16 to 20 and 34) every selected shape takes
+// it; under any other tool nothing happens.
+void fill_color_selector_changed(PackedRgb colour);
+void stroke_color_selector_changed(PackedRgb colour);
+
+// The selected shapes' colour selectors.
+void set_selected_shapes_fill_color(PackedRgb colour);
+void set_selected_shapes_stroke_color(PackedRgb colour);
+PackedRgb shape_attr_fill_color();
+PackedRgb shape_attr_stroke_color();
+// The selected shapes' switch buttons.
+void set_selected_shapes_fill_on(uint8_t on);
+void set_selected_shapes_stroke_on(uint8_t on);
+
+// The defaults' colour selectors and switch buttons.
+PackedRgb default_fill_color();
+PackedRgb default_stroke_color();
+void set_default_fill_color(PackedRgb colour);
+void set_default_stroke_color(PackedRgb colour);
+void set_default_fill_on(uint8_t on);
+void set_default_stroke_on(uint8_t on);
+
+// The current colour becomes the default stroke colour and the background colour the default
+// fill colour; a shape-drawing tool's new shapes are then filled (rectangle and oval) or stroked
+// (pen and quick curve) only.
+void defaults_from_current_colors();

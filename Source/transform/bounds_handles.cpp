@@ -6,12 +6,16 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "selection/layer_moves.h"
 #include "selection/selection_handles.h"
 #include "selection/selection_state.h"
+#include "shapes/shape_transforms.h"
 #include "TbxWindowRecord.h"
 #include "transform/scale_layer.h"
+#include "tools/tool_stack.h"
+#include "transform/transform_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -67,6 +71,17 @@ int32_t bounds_handle_drag(DocMousePoint point, int32_t* result) {
   const int16_t handle = bounds_handle_hit(view, start);
   if (handle < 0) return 0;
   canvas* c = view->GetCanvas();
+  // The transform tool's handles of shapes scale them about the opposite side or corner; with
+  // Ctrl an edge handle skews them and a corner turns them about their centre.
+  if (cruiser* current = c->current_layer; current_tool_id() == Vantyr::Brisal::Tools::kTransformTool && current &&
+                                            current != c &&
+                                            (current->kind == kind_shape || group_has_only_pixel_layers(current))) {
+    if (!(point.modifiers & kCtrl)) drag_shape_bounds_handle(point, handle);
+    else if (handle % 2) drag_skew_shapes(point, handle);
+    else drag_rotate_shapes(point);
+    if (result) *result = 0;
+    return 1;
+  }
   ShortRect box;
   bounds_box_rect(c, &box);
   ShortPoint points[8];

@@ -58,6 +58,9 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
+#include "shapes/average_points.h"
+#include "shapes/blend.h"
+#include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
@@ -485,7 +488,7 @@ void unknown_use_open_image_command(CommandInvocation*) {
 // ---- Shapes -------------------------------------------------------------------------------
 
 void shapes_blend_command(CommandInvocation*) {
-  if (current_canvas) blend_shapes(current_canvas->get_doc_window());
+  if (current_canvas) blend_command(current_canvas->get_doc_window());
 }
 
 void shapes_make_compound_command(CommandInvocation*) {
@@ -497,7 +500,7 @@ void shapes_release_compound_command(CommandInvocation*) {
 }
 
 void shapes_average_points_command(CommandInvocation*) {
-  if (current_canvas) average_shape_points(current_canvas->get_doc_window());
+  if (current_canvas) average_points_command(current_canvas->get_doc_window());
 }
 
 void shapes_convert_to_selection_command(CommandInvocation*) {

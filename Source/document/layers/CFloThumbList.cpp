@@ -39,6 +39,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 #include "selection/channels/selection_channels.h"
+#include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"

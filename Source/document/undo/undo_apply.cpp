@@ -256,10 +256,12 @@ void apply_undo_record(UndoRecord* r) {
       break;
     case undo_layer_list:
       exchange_shape_snapshots(r, false);
+      exchange_shape_attributes(r);
       undo_walk_sub_records(r, false);
       break;
     case undo_layer_list_redo:
       exchange_shape_snapshots(r, true);
+      exchange_shape_attributes(r);
       redo_walk_sub_records(r);
       break;
     case undo_float_selection:

@@ -30,6 +30,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "shapes/shape_attributes_dialog.h"
 #include "shapes/quick_curves.h"
 #include "shapes/shape_commands.h"
 #include "tbx_resource.h"

@@ -32,6 +32,8 @@ color_set_square_store index 0
 )L",
     R"L(adjust_selected_colors using 1 h -0.250 s 0.000 v 0.000 hf 0.200 he 0.100 sf 1.000 se 0.500 vf 1.000 ve 0.500 red 255 green 0 blue 0
 )L",
+    R"L(adjust_shape_handles x_apply 1 y_apply 0 x_factor  2.00000 y_factor  1.00000 anchor_x 10.00000 anchor_y 10.00000
+)L",
     R"L(annotation source x 10 dest x 110 y 25
 )L",
     R"L(annotation source x 10 y 20 dest x 110 y -25
@@ -72,6 +74,8 @@ end_lighting
 )L",
     R"L(auto_select_layer 1
 )L",
+    R"L(average_points x 1 y 0
+)L",
     R"L(background_color red 1 green 2 blue 3
 )L",
     R"L(background_color red 17 green 34 blue 51
@@ -82,6 +86,8 @@ end_lighting
 )L",
     R"L(background_color red 18 green 52 blue 86
 color red 42 green 42 blue 42
+)L",
+    R"L(blend perspective  1.00000 count 10 ramp_kind 1 color_space 1 arc_length 1 align_starts 1
 )L",
     R"L(blobs
 )L",
@@ -156,6 +162,8 @@ redo
 )L",
     R"L(compositing_method 30
 )L",
+    R"L(control_point_add x 40.00000 y 10.00000
+)L",
     R"L(control_point_move delta_x 3 delta_y -2
 )L",
     R"L(control_point_move delta_x  3.00000 delta_y -2.00000
@@ -168,6 +176,8 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(control_point_scan
 )L",
     R"L(control_point_scan now
+)L",
+    R"L(control_point_sub x 20.00000 y 30.00000
 )L",
     R"L(convert_to_selection
 )L",
@@ -208,6 +218,8 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(delete now
 )L",
     R"L(delete_btn
+)L",
+    R"L(delete_control_points sever 1
 )L",
     R"L(delete_floating_selection
 )L",
@@ -765,6 +777,8 @@ printable_colors_only unchecked
 )L",
     R"L(revert_to_original
 )L",
+    R"L(rotate_shapes matrix_xx  0.00000 matrix_xy  1.00000 matrix_yx -1.00000 matrix_yy  0.00000 anchor_x 30.00000 anchor_y 20.00000
+)L",
     R"L(save
 )L",
     R"L(save_as "picture.rif" type 3 flags 1
@@ -822,6 +836,12 @@ mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 vi
 )L",
     R"L(set_clone_source "ab.rif"
 )L",
+    R"L(set_def_shape_attr stroke 1 s_color red 10 green 20 blue 30
+set_def_shape_attr2 s_width  2.0 s_opacity 1.000cap 1 join 2 m_limit  5.0 fill 0
+set_def_shape_attr3 f_color red 200 green 100 blue 0
+set_def_shape_attr4 f_opacity 0.500 eo_fill 1 flatness   4
+end_def_shape_attr
+)L",
     R"L(set_paper_color red 300 green 128 blue 64
 )L",
     R"L(set_paper_color red 255 green 128 blue 64
@@ -829,11 +849,20 @@ mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 vi
     R"L(set_paper_color red 255 green 128 blue 64
 set_paper_color red 255 green 128 blue 64
 )L",
+    R"L(set_shape_attr recordlist 1 0 0 1 0 0 0 0 0 0 0 1 1
+stroke 1
+stroke_opacity 1.000
+flatness  0.4
+shape_name "Harbour"
+end_shape_attributes
+)L",
     R"L(sharpen radius    3.00000 highlight    1.00000 shadow    0.00000
 )L",
     R"L(show_marquee
 )L",
     R"L(show_selection_marquee 1
+)L",
+    R"L(skew_shapes matrix_xx  1.00000 matrix_xy  0.00000 matrix_yx  0.25000 matrix_yy  1.00000 anchor_x 10.00000 anchor_y 10.00000
 )L",
     R"L(soften radius  100.00000
 )L",

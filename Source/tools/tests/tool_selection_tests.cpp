@@ -577,6 +577,9 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
     apply_color_change(0);
   };
   select_tool(T::kRectShapeTool);
+  // Choosing the tool shows its defaults: only the colour changes count here.
+  default_stroke.redraws.clear();
+  default_fill.redraws.clear();
   commit(true, 0x112233);
   commit(false, 0x445566);
   EXPECT_EQ(default_shape().stroke_colour, 0x112233u);

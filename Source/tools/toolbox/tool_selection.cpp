@@ -209,7 +209,7 @@ void select_tool(int16_t id) {
   switch_to_tool(id);
   const int16_t cur = current_tool_id();
   if (in_range(cur, 11, 14))
-    refresh_default_shape_controls();
+    refresh_default_switch_controls();
   else if (in_range(cur, 16, 20) || cur == T::kShapeSelectionWholeTool)
     load_shape_attribute_controls(nullptr);
   // A new tool edits nothing yet: the bounds readouts start empty.

@@ -1,0 +1,78 @@
+// Skewing, rotating and scaling the selected shapes about an origin: every point is computed
+// afresh from a saved copy of its shape at each step, so a long drag never drifts. The transform
+// tool's handles drive it (with Ctrl an edge handle skews and a corner rotates; without, a handle
+// scales about the opposite side or corner); "skew_shapes", "rotate_shapes" and
+// "adjust_shape_handles" record and replay it. Each operation is one undo step.
+// Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "QZLongPoint.h"
+#include "QZLongRect.h"
+#include "tools/DocMousePoint.h"
+
+class BrslEditArea;
+class cruiser;
+class shape;
+struct ScriptRecordHeader;
+struct ScriptSession;
+
+constexpr int16_t kAdjustShapeHandlesOpcode = 203;
+constexpr int16_t kRotateShapesOpcode = 204;
+constexpr int16_t kSkewShapesOpcode = 205;
+
+// The matrix (16.16 for a skew, 2.30 for a rotation), the origin, and where a skew puts the
+// origin (16.16 document coordinates).
+struct ShapeXformState {
+  int32_t matrix[4] = {0x10000, 0, 0, 0x10000};
+  LongPoint origin{};
+  LongPoint offset{};
+  LongRect bounds{};  // of the collected shapes
+  // The bounding-box scale: which axes it changes and by what (16.16), about the origin.
+  uint8_t x_apply = 0;
+  uint8_t y_apply = 0;
+  int32_t x_factor = 0x10000;
+  int32_t y_factor = 0x10000;
+};
+ShapeXformState& shape_xform_state();
+
+using PointMap = void (*)(LongPoint& p);
+// p' = M (p - origin) + offset, 16.16 products, m0 m1 on the horizontal result.
+void skew_map_point(LongPoint& p);
+// p' = M (p - origin) + origin, 2.30 products, m0 m2 on the horizontal result.
+void rotate_map_point(LongPoint& p);
+
+// v' = origin + (v - origin) * factor on each applied axis.
+void scale_member_point(LongPoint& p);
+
+// Per-layer procedures of the collection: a saved copy of each shape (groups walked into), and
+// undo copies of each shape's and subpath's points.
+void collect_xform_copy(cruiser* item);
+void note_xform_undo(cruiser* item);
+// A subpath's records from its copy, mapped, and the same for its own subpaths.
+void transform_subpaths_from_copy(shape* subpath, const shape* copy, PointMap map);
+// The eight handles of the copy's bounds through the map, in XOR.
+void draw_xform_handles(BrslEditArea* area, const shape* copy, PointMap map);
+
+// Once, for playback; the skew puts the origin where it was.
+void skew_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y);
+void rotate_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y);
+// The drags: handle 1, 3, 5 or 7 skews by that edge; the rotation turns about the centre.
+void drag_skew_shapes(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t handle);
+void drag_rotate_shapes(Vantyr::Brisal::Tools::DocMousePoint& press);
+
+// The bounding-box handle drag (without Ctrl): the shapes scale about the opposite side or
+// corner, proportionally with Shift on a corner; once for playback.
+void drag_shape_bounds_handle(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t handle);
+void apply_shape_handle_scale(int16_t x_apply, int16_t y_apply, int32_t x_factor, int32_t y_factor, int32_t anchor_x,
+                              int32_t anchor_y);
+
+void record_adjust_shape_handles(uint8_t x_apply, uint8_t y_apply, int32_t x_factor, int32_t y_factor,
+                                 const LongPoint& anchor);
+bool adjust_shape_handles_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                                         void* argument);
+void record_rotate_shapes(const int32_t matrix[4], const LongPoint& origin);
+void record_skew_shapes(const int32_t matrix[4], const LongPoint& origin);
+bool rotate_shapes_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool skew_shapes_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
