@@ -13,7 +13,7 @@ uint32_t get_shape_fill_color() { return shape_attr_params().fill_color & kRgbMa
 void set_shape_stroke_from_selector(uint32_t colour) { shape_attr_params().stroke_color = colour & kRgbMask; }
 void set_shape_fill_from_selector(uint32_t colour) { shape_attr_params().fill_color = colour & kRgbMask; }
 
-uint32_t get_default_shape_stroke() { return default_shape().stroke_colour & kRgbMask; }
-uint32_t get_default_shape_fill() { return default_shape().fill_colour & kRgbMask; }
-void set_default_shape_stroke(uint32_t colour) { default_shape().stroke_colour = colour & kRgbMask; }
-void set_default_shape_fill(uint32_t colour) { default_shape().fill_colour = colour & kRgbMask; }
+uint32_t get_default_shape_stroke() { return default_shape_template().stroke_colour & kRgbMask; }
+uint32_t get_default_shape_fill() { return default_shape_template().fill_colour & kRgbMask; }
+void set_default_shape_stroke(uint32_t colour) { default_shape_template().stroke_colour = colour & kRgbMask; }
+void set_default_shape_fill(uint32_t colour) { default_shape_template().fill_colour = colour & kRgbMask; }

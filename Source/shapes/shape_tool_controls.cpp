@@ -39,7 +39,7 @@ void colour_shapes(canvas* c, cruiser* item, bool stroke, uint32_t colour) {
 void shape_color_changed(uint32_t colour, bool stroke) {
   const int16_t tool = current_tool_id();
   if (shape_drawing_tool(tool)) {
-    (stroke ? default_shape().stroke_colour : default_shape().fill_colour) = colour;
+    (stroke ? default_shape_template().stroke_colour : default_shape_template().fill_colour) = colour;
     redraw_bound_controls(stroke ? kDefaultShapeStrokeColorControl : kDefaultShapeFillColorControl, false);
     return;
   }
@@ -60,7 +60,7 @@ PenToolDefaults& pen_tool_defaults() {
 }
 
 void refresh_default_shape_controls() {
-  const shape& prototype = default_shape();
+  const shape& prototype = default_shape_template();
   const int16_t tool = current_tool_id();
   bool stroked = (prototype.flags & kShapeStroke) != 0, filled = (prototype.flags & kShapeFill) != 0;
   if (tool == Vantyr::Brisal::Tools::kPenTool || tool == Vantyr::Brisal::Tools::kQuickCurveTool) {
