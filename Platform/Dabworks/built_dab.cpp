@@ -490,7 +490,12 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   if (!clipped_box(cx, cy, half, half, clip, r)) return;
   out.rect = r;
   const int32_t w = out.width(), h = out.height();
-  out.coverage.assign(static_cast<size_t>(w) * h, 0);
+  // The wide lanes write every weight of their rows; the scalar loop only the bitmap's.
+  const bool wide = g_wide_stamp && w >= 4;
+  if (wide)
+    out.coverage.resize(static_cast<size_t>(w) * h);
+  else
+    out.coverage.assign(static_cast<size_t>(w) * h, 0);
   const double c = std::cos(angle), s = std::sin(angle);
   const double inv_u = 1.0 / (scale * squeeze_x), inv_v = 1.0 / (scale * std::max(0.01, thinness_ * squeeze_y));
   // Positions in the bitmap with its border of empty texels, so that every sample's four texels
@@ -503,7 +508,6 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   const double to_weight = 65535.0 / 255.0;
   // Each row's span of paint, so that the grain and the painting pass the rest by.
   out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
-  const bool wide = g_wide_stamp && w >= 4;
   for (int32_t y = 0; y < h; ++y) {
     const double dy = r.top + y + 0.5 - cy, dx0 = r.left + 0.5 - cx;
     // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.

@@ -20,8 +20,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kSide = RIP::kTileSide;
 
 // Dab centres and radii are snapped to 1/256 pixel, so that the same path sampled more or less
-// densely lays bit-identical dabs despite rounding in the walk.
-double snap(double v) { return round_half_away(v * 256.0) / 256.0; }
+// densely lays bit-identical dabs despite rounding in the walk. (Every dab snaps four values: a
+// multiplication by the power of two's exact inverse is the division, without its latency.)
+[[gnu::always_inline]] inline double snap(double v) { return round_half_away(v * 256.0) * (1.0 / 256.0); }
 
 // The largest number of canvas samples along each side of a dab that the well takes up from.
 constexpr int32_t kSamplesAcross = 24;
@@ -170,7 +171,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
   PenState p = raw;
-  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) / 65536.0;
+  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) * (1.0 / 65536.0);
   if (!in) {
     const double sx = snap(p.x), sy = snap(p.y);
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.

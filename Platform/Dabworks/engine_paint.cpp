@@ -568,22 +568,24 @@ void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
         run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | mix(d, c, held(w, d)); });
         break;
       }
-      for (int32_t y = y0; y < y1; ++y) {
-        // Only the row's span can carry paint (the grain and the selection only lower weights).
-        int32_t a = x0, e = x1;
-        if (!footprint_.row_spans.empty()) {
-          const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
-          a = std::max(x0, span.begin + r.left + to.off_h);
-          e = std::min(x1, span.end + r.left + to.off_h);
-          if (e <= a) continue;
-        }
-        const uint32_t* cs = colours_at(y);
-        uint32_t* line = line_at(y) + (a - x0);
-        const uint16_t* ws = weights + static_cast<size_t>(y - y0) * stride + (a - x0);
+      {
+        // Only each row's span can carry paint (the grain and the selection only lower weights).
+        CoverRows rows;
+        rows.line = line_at(y0);
+        rows.line_stride = kSide;
+        rows.weights = weights;
+        rows.weight_stride = stride;
+        rows.colours = colours_at(y0);
+        rows.colour_stride = static_cast<size_t>(fp_width);
+        rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
+        rows.span_shift = r.left + to.off_h - x0;
+        rows.width = x1 - x0;
+        rows.rows = y1 - y0;
+        rows.paint = uniform;
         if (canvas_target)
-          cover_canvas_run(line, ws, cs ? cs + (a - x0) : nullptr, uniform, e - a);
+          cover_canvas_rows(rows);
         else
-          cover_layer_run(line, ws, cs ? cs + (a - x0) : nullptr, uniform, e - a);
+          cover_layer_rows(rows);
       }
       break;
     case MethodFamily::kBuildup:

@@ -1,5 +1,5 @@
 // The cover method's row loops on 256-bit registers, for the processors that have them. Each
-// does its whole run, the last pixels through masked lanes, and returns how many pixels it did
+// does its whole run, the last pixels on part of the lanes, and returns how many pixels it did
 // (0 where the build has no wide form); they match the narrower loops of methods/cover_rows.cpp
 // bit for bit.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "built_dab.h"
+#include "methods/cover_rows.h"
 
 namespace dabworks {
 
@@ -36,6 +37,10 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
 // The cover over a layer's pixels (kernels::cover_layer), eight pixels at a time in integers.
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                              uint32_t paint, int32_t n);
+
+// The same two over a block of rows (cover_rows.h), the lanes set up once for the block.
+void wide_cover_canvas_rows(const CoverRows& rows);
+void wide_cover_layer_rows(const CoverRows& rows);
 
 // The same two sixteen pixels at a time, on processors with AVX-512 (built where
 // sixteen_lane_rows_built(), run where run_form_usable(RunForm::kWide16)).

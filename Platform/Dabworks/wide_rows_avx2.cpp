@@ -9,26 +9,80 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace dabworks {
 
 namespace {
 
-// The lanes of a run's last k pixels (0 < k < 8), as a mask of 32-bit lanes.
-inline __m256i tail_mask(int32_t k) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+// A run's last k pixels or weights (0 < k < 8) are read with plain loads inside the run, two
+// of them overlapping where one does not reach, and put in order by a shuffle: masked loads
+// read no further either, but some processors hold them back until every store before them is
+// done, which ties each row of a small dab to the row before it. Lanes from k on are zero.
+struct TailPicks {
+  int8_t weights[8][16];   // bytes of the two loads' words, for each k
+  int32_t pixels[8][8];    // lanes of the two loads' pixels, for each k
+};
+
+constexpr TailPicks make_tail_picks() {
+  TailPicks t{};
+  for (int k = 0; k < 8; ++k)
+    for (int j = 0; j < 8; ++j) {
+      // Where pixel j of the run lies in the two loads put side by side (4 + 4 words or pixels
+      // from k >= 4 on, 2 + 2 below), or -1 beyond the run.
+      int from = -1;
+      if (j < k) from = k >= 4 ? (j < 4 ? j : j + 8 - k) : k >= 2 ? (j < 2 ? j : j + 4 - k) : j;
+      t.weights[k][2 * j] = static_cast<int8_t>(from < 0 ? -128 : 2 * from);
+      t.weights[k][2 * j + 1] = static_cast<int8_t>(from < 0 ? -128 : 2 * from + 1);
+      t.pixels[k][j] = from < 0 ? 0 : from;
+    }
+  return t;
+}
+constexpr TailPicks kTailPicks = make_tail_picks();
+
+inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
+  __m128i both;
+  if (k >= 4)
+    both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + k - 4)));
+  else if (k >= 2)
+    both = _mm_unpacklo_epi32(_mm_loadu_si32(weights), _mm_loadu_si32(weights + k - 2));
+  else
+    both = _mm_cvtsi32_si128(weights[0]);
+  return _mm_shuffle_epi8(both, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailPicks.weights[k])));
 }
 
-// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run: the
-// whole pairs through a masked load, an odd last one on its own.
-inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
-  const __m128i pairs = _mm_cmpgt_epi32(_mm_set1_epi32(k / 2), _mm_set_epi32(3, 2, 1, 0));
-  __m128i w = _mm_maskload_epi32(reinterpret_cast<const int*>(weights), pairs);
-  if (k & 1) {
-    const __m128i last = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<int16_t>(k - 1)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
-    w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi16(static_cast<int16_t>(weights[k - 1]))));
+inline __m256i tail_pixels(const uint32_t* pixels, int32_t k) {
+  __m256i both;
+  if (k >= 4)
+    both = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k - 4)), 1);
+  else if (k >= 2)
+    both = _mm256_zextsi128_si256(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + k - 2))));
+  else
+    return _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int32_t>(pixels[0])));
+  const __m256i picked = _mm256_permutevar8x32_epi32(both, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailPicks.pixels[k])));
+  return _mm256_and_si256(picked, _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+// The first k pixels (0 < k < 8) of eight into a run, touching nothing beyond them: a masked
+// store is microcoded on some processors and costs more than the mix it ends, so the pixels go
+// as one or two plain stores, the second moved back to end at the k-th pixel (the pixels both
+// write get the same value twice).
+inline void store_first(uint32_t* to, __m256i v, int32_t k) {
+  const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  if (k >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
+    const __m256i last = _mm256_permutevar8x32_epi32(v, _mm256_add_epi32(lanes, _mm256_set1_epi32(k - 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k - 4), _mm256_castsi256_si128(last));
+  } else if (k >= 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
+    const __m256i last = _mm256_permutevar8x32_epi32(v, _mm256_add_epi32(lanes, _mm256_set1_epi32(k - 2)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k - 2), _mm256_castsi256_si128(last));
+  } else {
+    *to = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
   }
-  return w;
 }
 
 }  // namespace
@@ -37,9 +91,13 @@ bool wide_rows_built() { return true; }
 
 // The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
 // reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
-// products q s are exact modulo 2^32; the quotient estimated in single precision (n / 2 times
-// 2 / s, the reciprocal refined once: within 2^-13 of n / s) is off by at most one, which the
-// remainder n - q s (between -s and 2 s) corrects. The opacity grows as in cover_lanes.h.
+// products q s are exact modulo 2^32; the quotient is estimated in single precision as n / 2
+// times 2 / s, the reciprocal refined once (a relative error below 2^-21), and corrected by the
+// remainder n - q s. The estimate is made one-sided: halving n only lowers it (by at most
+// 1 / s < 0.004), and scaling 2 / s down by 2^-19, more than the error, puts it below n / s but
+// never by a whole one (the quotient is at most 255.5), so it is the quotient or one less, the
+// remainder lies in [0, 2 s), and one correction upward is all it needs. The opacity grows as
+// in cover_lanes.h.
 inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
@@ -61,19 +119,24 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
     const __m256 sf = _mm256_cvtepi32_ps(s);
     __m256 inverse = _mm256_rcp_ps(sf);
     inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
-    const __m256 twice = _mm256_add_ps(inverse, inverse);
+    const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
     const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
-    out = zero;
-    for (int shift = 16; shift >= 0; shift -= 8) {
-      const __m256i ds = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
-      const __m256i cs = _mm256_and_si256(_mm256_srli_epi32(c, shift), byte);
+    // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
+    // channels written out, so that every shift is an immediate one).
+    auto channel = [&](auto shift) __attribute__((always_inline)) {
+      constexpr int kByte = decltype(shift)::value / 8;
+      const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
+                                            kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
+      const __m256i ds = _mm256_shuffle_epi8(d, pick);
+      const __m256i cs = _mm256_shuffle_epi8(c, pick);
       const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
       __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
       const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
       q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
-      q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, rest));
-      out = _mm256_or_si256(out, _mm256_slli_epi32(q, shift));
-    }
+      return _mm256_slli_epi32(q, decltype(shift)::value);
+    };
+    out = _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
+                          channel(std::integral_constant<int, 0>{}));
   }
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
@@ -81,8 +144,9 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   return _mm256_blendv_epi8(out, d, untouched);
 }
 
-int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
-                             int32_t n) {
+// (Inlined into the block loop too, so that a block of short rows sets its lanes up once.)
+__attribute__((always_inline)) static inline int32_t layer_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                         uint32_t paint, int32_t n) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(paint));
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -94,14 +158,23 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), cover_layer8(d, c, _mm256_cvtepu16_epi32(w16)));
   }
   if (i < n) {
-    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
-    const __m256i mask = tail_mask(n - i);
+    // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
+    // not stored.
     const __m256i w = _mm256_cvtepu16_epi32(tail_weights(weights + i, n - i));
-    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
-    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same;
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer8(d, c, w));
+    const __m256i d = tail_pixels(line + i, n - i);
+    const __m256i c = colours ? tail_pixels(colours + i, n - i) : same;
+    store_first(line + i, cover_layer8(d, c, w), n - i);
   }
   return n;
+}
+
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n) {
+  return layer_run8(line, weights, colours, paint, n);
+}
+
+void wide_cover_layer_rows(const CoverRows& rows) {
+  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
 }
 
 // A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
@@ -167,6 +240,20 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
   return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
 }
 
+namespace {
+
+// The zeros of a stamp row (at least eight wide) before and after its span, eight at a time, a
+// store that would pass the row's end moved back to end there: a library fill costs more for
+// the few pixels around a dab's rows. Stores reaching into the span are overwritten by the
+// span's groups afterwards.
+inline void zero_outside(uint16_t* row, int32_t width, int32_t begin, int32_t end) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t x = 0; x < begin; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+  for (int32_t x = end; x < width; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+}
+
+}  // namespace
+
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
@@ -181,13 +268,20 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
       const double dy = k.ty + y + 0.5 - k.fy;
       place.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
       place.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-    } else {
-      if (!place_row(k, y, place)) {
-        std::fill(row, row + width, uint16_t{0});
+      // A row no pixel of which comes within the reach (the box's first and last rows, mostly)
+      // has no paint, as the other forms find it.
+      if (place.Q * place.Q - 4.0 * k.P * (place.R - k.reach2) <= 0.0) {
+        zero_outside(row, width, width, width);
         spans[y] = RowSpan{};
         continue;
       }
-      clear_outside(row, width, place.begin, place.end);
+    } else {
+      if (!place_row(k, y, place)) {
+        zero_outside(row, width, width, width);
+        spans[y] = RowSpan{};
+        continue;
+      }
+      zero_outside(row, width, place.begin, place.end);
       spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
       begin = place.begin;
       end = place.end;
@@ -235,8 +329,8 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
 // 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
 // the multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits as there.
-int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
-                              uint32_t paint, int32_t n) {
+__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                          uint32_t paint, int32_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi16(1);
   const __m128i bias = _mm_set1_epi16(0x3FFF);
@@ -270,14 +364,23 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
   }
   if (i < n) {
-    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
-    const __m256i mask = tail_mask(n - i);
+    // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
+    // not stored.
     const __m128i w = tail_weights(weights + i, n - i);
-    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
-    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same_paint;
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, mix(d, c, w));
+    const __m256i d = tail_pixels(line + i, n - i);
+    const __m256i c = colours ? tail_pixels(colours + i, n - i) : same_paint;
+    store_first(line + i, mix(d, c, w), n - i);
   }
   return n;
+}
+
+int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                              uint32_t paint, int32_t n) {
+  return canvas_run8(line, weights, colours, paint, n);
+}
+
+void wide_cover_canvas_rows(const CoverRows& rows) {
+  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
 }
 
 }  // namespace dabworks
@@ -289,6 +392,8 @@ namespace dabworks {
 bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+void wide_cover_canvas_rows(const CoverRows&) {}
+void wide_cover_layer_rows(const CoverRows&) {}
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 

@@ -93,8 +93,13 @@ struct TQZFont::Face {
 };
 
 TQZFont::TQZFont(TQZString name, std::string file, int32_t faceIndex, int32_t fontType, int32_t charset)
-    : fName(std::move(name)), fFile(std::move(file)), fFaceIndex(faceIndex), fFontType(fontType),
-      fCharset(charset) {}
+    : fName(std::move(name)), fFamily(fName), fStyle(std::wstring(L"Regular")), fFile(std::move(file)),
+      fFaceIndex(faceIndex), fFontType(fontType), fCharset(charset) {}
+
+void TQZFont::SetFamilyAndStyle(TQZString family, TQZString style) {
+  fFamily = std::move(family);
+  fStyle = std::move(style);
+}
 
 TQZFont::~TQZFont() = default;
 
@@ -202,7 +207,7 @@ TFontList* TFontList::GetFontList() {
 TFontList::TFontList() {
   if (!FcInit()) return;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* os = FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+  FcObjectSet* os = FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_FONTFORMAT,
                                      FC_CHARSET, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, os);
   if (set) {
@@ -226,6 +231,13 @@ TFontList::TFontList() {
       fFonts.push_back(std::make_unique<TQZFont>(TQZString(wname), reinterpret_cast<const char*>(file),
                                                  index, font_type_of(reinterpret_cast<const char*>(format)),
                                                  charset));
+      // The first family and style names are the ones the face calls itself by.
+      FcChar8* family = nullptr;
+      FcChar8* style = nullptr;
+      if (FcPatternGetString(p, FC_FAMILY, 0, &family) == FcResultMatch &&
+          FcPatternGetString(p, FC_STYLE, 0, &style) == FcResultMatch)
+        fFonts.back()->SetFamilyAndStyle(TQZString(plat::from_utf8(reinterpret_cast<const char*>(family))),
+                                         TQZString(plat::from_utf8(reinterpret_cast<const char*>(style))));
     }
     FcFontSetDestroy(set);
   }

@@ -28,6 +28,11 @@ class TQZFont {
   virtual ~TQZFont();
 
   const TQZString& Name() const { return fName; }
+  // The family the face belongs to and its style within it; a face made without them is the
+  // only, regular style of a family of its own name.
+  const TQZString& FamilyName() const { return fFamily; }
+  const TQZString& StyleName() const { return fStyle; }
+  void SetFamilyAndStyle(TQZString family, TQZString style);
   int32_t FontType() const { return fFontType; }
   int32_t WindowsCharset() const { return fCharset; }
   const std::string& File() const { return fFile; }
@@ -55,6 +60,8 @@ class TQZFont {
   Face* LoadFace();  // under fMutex
 
   TQZString fName;
+  TQZString fFamily;
+  TQZString fStyle;
   std::string fFile;
   int32_t fFaceIndex;
   int32_t fFontType;

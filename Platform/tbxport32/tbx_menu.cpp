@@ -1,4 +1,5 @@
 #include "tbx_menu.h"
+#include "tbx_menu_watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "kernel_sync.h"
 #include "tbx_event.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -16,6 +18,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "win32_strings.h"
+#include "win32_menu_loop.h"
 #include "win32_user.h"
 
 namespace {
@@ -693,6 +696,46 @@ int32_t tbx_track_popup_menu(TbxMenuHandle h, int16_t top, int16_t left, int16_t
   int y = top - std::max(0, item - 1) * GetSystemMetrics(SM_CYMENU);
   BOOL cmd = TrackPopupMenuEx(m->native, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, left, std::max(0, y), owner, nullptr);
   return cmd ? choice_of_command(static_cast<uint32_t>(cmd)) : 0;
+}
+
+namespace {
+// The watch of the pop-up tracked now; one at a time on the interface thread.
+struct PointerWatch {
+  TbxMenuPointerProc moved = nullptr;
+  void* data = nullptr;
+  bool ended = false;
+};
+thread_local PointerWatch* t_watch = nullptr;
+thread_local HHOOK t_watch_hook = nullptr;
+
+LRESULT CALLBACK watch_pointer(int code, WPARAM message, LPARAM info) {
+  if (code == HC_ACTION && t_watch && !t_watch->ended && (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info);
+    const ShortPoint at{static_cast<int16_t>(mouse->pt.y), static_cast<int16_t>(mouse->pt.x)};
+    if (t_watch->moved(at, t_watch->data)) {
+      t_watch->ended = true;
+      EndMenu();
+    }
+  }
+  return CallNextHookEx(t_watch_hook, code, message, info);
+}
+}  // namespace
+
+int32_t tbx_track_popup_menu_watched(TbxMenuHandle h, int16_t top, int16_t left, int16_t item,
+                                     TbxMenuPointerProc moved, void* data, bool* ended) {
+  if (ended) *ended = false;
+  if (!moved) return tbx_track_popup_menu(h, top, left, item);
+  PointerWatch watch{moved, data, false};
+  PointerWatch* const outer = t_watch;
+  HHOOK const outer_hook = t_watch_hook;
+  t_watch = &watch;
+  t_watch_hook = SetWindowsHookExA(WH_MOUSE, watch_pointer, nullptr, GetCurrentThreadId());
+  const int32_t choice = tbx_track_popup_menu(h, top, left, item);
+  if (t_watch_hook) UnhookWindowsHookEx(t_watch_hook);
+  t_watch = outer;
+  t_watch_hook = outer_hook;
+  if (ended) *ended = watch.ended;
+  return watch.ended ? 0 : choice;
 }
 
 void tbx_menu_key_switch(bool given_back) {

@@ -2,14 +2,6 @@
 
 #include "app/dialogs/feature_availability.h"
 
-void run_color_overlay(int16_t) {
-  report_feature_unavailable("Color Overlay");
-}
-
-void run_match_palette(int16_t) {
-  report_feature_unavailable("Match Palette");
-}
-
 void run_serigraphy(int16_t) {
   report_feature_unavailable("Serigraphy");
 }

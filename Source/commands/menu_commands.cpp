@@ -39,10 +39,12 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
-#include "effects/weave_commands.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
 #include "files/movie_commands.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
 #include "palettes/property_bar_items.h"
@@ -142,6 +144,13 @@ bool fixed_value(palette_obj* o, int32_t* value) {
   *value = o->GetLongValue();
   return true;
 }
+// A number field the property bar made for a tool that paints with a substituted variant: the
+// size, opacity and grain it gives go to that variant.
+bool substitutes(palette_obj* o) {
+  const auto* field = dynamic_cast<const edit_text_object*>(o);
+  return field && field->substitute;
+}
+
 bool short_value(palette_obj* o, int16_t* value) {
   if (!o || !o->HasShortValue()) return false;
   *value = o->GetShortValue();
@@ -283,19 +292,19 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 328:
       if (fixed_value(o, &fixed)) {
-        set_brush_grain(fixed, modifiers != 0);
+        set_brush_grain(fixed, modifiers != 0 || substitutes(o));
         commit_brush_grain();
       }
       return true;
     case 335:
       if (fixed_value(o, &fixed)) {
-        set_brush_opacity(fixed, modifiers != 0);
+        set_brush_opacity(fixed, modifiers != 0 || substitutes(o));
         commit_brush_opacity();
       }
       return true;
     case 340:
       if (fixed_value(o, &fixed)) {
-        set_brush_size_from_slider(fixed, modifiers != 0);
+        set_brush_size_from_slider(fixed, modifiers != 0 || substitutes(o));
         commit_brush_size_from_slider();
       }
       return true;
@@ -380,7 +389,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (o) toggle_palette_closed(o->palette);
       return true;
     case 602:
-      if (o) set_weaving_fiber_type(o->GetShortValue() != 0);
+      // A palette check box says the type by its check; the menu item turns it over.
+      if (flag_value(o, &flag)) set_weave_fiber_type(flag);
+      else if (o) set_weave_fiber_type(o->GetShortValue() != 0);
+      else if (const WeaveDraft* w = current_weave()) set_weave_fiber_type(w->fiber_type != kShadedFiber);
       return true;
     case 612:
       if (current_canvas && current_canvas->current_layer) {

@@ -19,7 +19,7 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
 #include "effects/effect_entries.h"
-#include "effects/weave_commands.h"
+#include "effects/weaves/current_weave.h"
 #include "files/movie_commands.h"
 #include "paint/brush_plugins.h"
 #include "paint/brush_substitution.h"

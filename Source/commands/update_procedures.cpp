@@ -131,7 +131,7 @@ void check_when(const MenuItemUpdateRecord* record, bool checked) {
 // The view items of the Selection List and Image Portfolio palettes are checked by their list's
 // view; without the list they stay as they were.
 void check_list_view(const MenuItemUpdateRecord* record, const CListBuddy* list, int16_t view) {
-  if (list) check_when(record, list->ViewMode() == view);
+  if (list) check_when(record, list->Mode() == view);
   else default_update_menu_item(record);
 }
 

@@ -55,7 +55,7 @@ void resync_library_interface(int16_t mover_kind) {
   // nothing of theirs shows what a mover changed.
   switch (mover_kind) {
     case 1: reload_paper_libraries(); break;
-    case 2: refresh_selection_library_view(); break;
+    case 2: refresh_selection_library_view(true); break;
     case 5: refresh_image_portfolio_list(); break;
     default: break;
   }

@@ -16,7 +16,7 @@ constexpr int16_t kLibraryPromptDialog = 152;
 // any other action leaves the texts empty.
 int16_t confirm_library_action(int16_t type, const unsigned char* name, int16_t action);
 
-// True when the resource file belongs to one of the open libraries (paper, selections, brush
-// looks, the script library's resources) or is the settings file, so that switching one
-// library must not close it.
+// True when the resource file belongs to one of the open libraries (paper, the default weaves,
+// selections, brush looks, the script library's resources) or is the settings file, so that
+// switching one library must not close it.
 bool library_file_is_open(int16_t resource_file);

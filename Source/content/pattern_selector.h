@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "color/colour_controls.h"
 #include "content/item_library_file.h"
 #include "palettes/CDropDownListControl.h"
 
@@ -16,7 +17,6 @@ constexpr int16_t kPatternSelectorMenu = 30;
 constexpr int16_t kPatternSelectorSettings = 5;
 constexpr int32_t kPatternSelectorKind = 4;
 constexpr int16_t kPatternSelectorFixedItems = 2;
-constexpr int16_t kFillPreviewControl = 138;
 constexpr int16_t kCurrentPatternControl = 144;
 constexpr int16_t kFillWithControl = 181;
 constexpr int16_t kPatternColumnsControl = 266;

@@ -25,10 +25,6 @@ void default_workspace_command(CommandInvocation*) {
 
 void refresh_workspace_libraries() {}
 
-void open_default_weave_library() {
-  report_feature_unavailable("Default Weave Library");
-}
-
 std::vector<TemplateEntry>& template_list() {
   static std::vector<TemplateEntry> templates;
   return templates;

@@ -21,7 +21,6 @@ void export_workspace_command(CommandInvocation* invocation);
 void default_workspace_command(CommandInvocation* invocation);
 // The workspace's library elements follow a library change; the workspace keeps no library elements yet.
 void refresh_workspace_libraries();
-void open_default_weave_library();
 // The template files of the workspace, in the order the workspace load found them.
 std::vector<TemplateEntry>& template_list();
 // A name longer than the maximum (at least 18) keeps its first and last (maximum - 3) / 2 bytes with

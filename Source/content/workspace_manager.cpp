@@ -11,6 +11,7 @@
 #include "color/working_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_commands.h"
+#include "content/workspace/CWSMRootElement.h"
 #include "document/undo/undo_pool.h"
 #include "QZFile.h"
 #include "QZStringUTF8.h"
@@ -47,6 +48,21 @@ CWorkspaceManager* CWorkspaceManager::Instance() {
 
 CWorkspaceManager::CWorkspaceManager() : current_name_(default_workspace_name()) {}
 
+CWorkspaceManager::~CWorkspaceManager() { delete root_; }
+
+CWSMRootElement* CWorkspaceManager::GetRootElement() {
+  if (!root_) root_ = new CWSMRootElement();
+  return root_;
+}
+
+std::string CWorkspaceManager::GetWorkspaceFilePath() const {
+  // Without a workspaces folder there is no file to read (nor a folder "/<name>" to look in).
+  if (workspaces_folder_.empty()) return {};
+  return workspaces_folder_ + TQZFile::fgSeparator + current_name_.Bytes() + TQZFile::fgSeparator + kWorkspaceFile;
+}
+
+bool CWorkspaceManager::LoadWorkspaceFile() { return GetRootElement()->Load(GetWorkspaceFilePath()); }
+
 void CWorkspaceManager::SetWorkspacesFolder(const std::string& path) {
   workspaces_folder_ = path;
   current_name_ = default_workspace_name();
@@ -80,6 +96,8 @@ void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {
   tbx_append_menu_item(menu, kSeparatorItem);
   fixed_items_ = tbx_count_menu_items(menu);
   RebuildWorkspaceMenu();
+  // The workspace's file is read for the first time with its menu in place.
+  if (!workspaces_folder_.empty()) LoadWorkspaceFile();
   ready_ = true;
 }
 
@@ -164,8 +182,40 @@ namespace {
 
 std::string arrangement_key(const std::string& kind, const std::string& key) { return kind + '\n' + key; }
 
-std::string cell_name(const CDropDownListControl::CellInfo* cell) {
+std::string cell_name(const CListItem* cell) {
   return std::string(reinterpret_cast<const char*>(cell->name + 1), cell->name[0]);
+}
+
+// One order for selector cells and list items: the hidden go, the named take their names, the
+// ordered come first in the workspace's order and the others keep theirs after them.
+template <typename Item, typename Rename>
+void order_items(const CWorkspaceManager::SelectorArrangement& a, std::vector<Item*>& items, Rename rename) {
+  std::vector<Item*> kept;
+  // The first hidden one is kept aside: when the workspace hides every item, it stays, so that
+  // a selector never comes up empty.
+  Item* aside = nullptr;
+  for (Item* item : items) {
+    if (!item) continue;
+    const std::string n = cell_name(item);
+    if (std::find(a.hidden.begin(), a.hidden.end(), n) != a.hidden.end()) {
+      if (!aside) aside = item;
+      else delete item;
+      continue;
+    }
+    for (const auto& [named, label] : a.names)
+      if (named == n) rename(item, label.c_str());
+    kept.push_back(item);
+  }
+  if (kept.empty() && aside) kept.push_back(aside);
+  else delete aside;
+  std::stable_sort(kept.begin(), kept.end(), [&](const Item* x, const Item* y) {
+    auto rank = [&](const Item* c) {
+      const auto at = std::find(a.order.begin(), a.order.end(), cell_name(c));
+      return static_cast<size_t>(at - a.order.begin());
+    };
+    return rank(x) < rank(y);
+  });
+  items = std::move(kept);
 }
 
 }  // namespace
@@ -183,30 +233,19 @@ void CWorkspaceManager::SetSelectorArrangement(const std::string& kind, const st
 
 void CWorkspaceManager::OrderSelectorCells(const std::string& kind, const std::string& key,
                                            std::vector<CDropDownListControl::CellInfo*>& cells) {
+  if (const SelectorArrangement* a = FindArrangement(kind, key))
+    order_items(*a, cells, [](CDropDownListControl::CellInfo* cell, const char* label) { cell->SetLabel(label); });
+}
+
+void CWorkspaceManager::OrderListItems(const std::string& kind, const std::string& key, std::vector<CListItem*>& items) {
+  if (const SelectorArrangement* a = FindArrangement(kind, key))
+    order_items(*a, items, [](CListItem* item, const char* name) { item->ApplyWorkspaceName(name); });
+}
+
+const CWorkspaceManager::SelectorArrangement* CWorkspaceManager::FindArrangement(const std::string& kind,
+                                                                                 const std::string& key) const {
   const std::string k = arrangement_key(kind, key);
-  const SelectorArrangement* a = nullptr;
   for (const auto& [name, held] : arrangements_)
-    if (name == k) a = &held;
-  if (!a) return;
-  std::vector<CDropDownListControl::CellInfo*> kept;
-  for (CDropDownListControl::CellInfo* cell : cells) {
-    if (!cell) continue;
-    const std::string n = cell_name(cell);
-    if (std::find(a->hidden.begin(), a->hidden.end(), n) != a->hidden.end()) {
-      delete cell;
-      continue;
-    }
-    for (const auto& [named, label] : a->names)
-      if (named == n) cell->SetLabel(label.c_str());
-    kept.push_back(cell);
-  }
-  // The cells the workspace orders come first, in its order; the others keep theirs after them.
-  std::stable_sort(kept.begin(), kept.end(), [&](const auto* x, const auto* y) {
-    auto rank = [&](const CDropDownListControl::CellInfo* c) {
-      const auto at = std::find(a->order.begin(), a->order.end(), cell_name(c));
-      return static_cast<size_t>(at - a->order.begin());
-    };
-    return rank(x) < rank(y);
-  });
-  cells = std::move(kept);
+    if (name == k) return &held;
+  return nullptr;
 }

@@ -17,6 +17,9 @@ constexpr int16_t kUndoLevelsResourceId = 0;
 constexpr int16_t kWorkspaceNameList = 1006;
 constexpr const char* kDefaultWorkspaceName = "Default";
 constexpr const char* kWorkspaceNameFile = "Workspace.name";
+constexpr const char* kWorkspaceFile = "Workspace.xml";
+
+class CWSMRootElement;
 
 class CWorkspaceManager {
  public:
@@ -38,6 +41,14 @@ class CWorkspaceManager {
   // The Workspace submenu, handed over once by the menu build: a separator ends its fixed
   // commands, the workspaces follow, the current one checked.
   void SetWorkspaceMenu(TbxMenuHandle menu);
+  // The workspace's element tree, made on first use with the groups the program has.
+  CWSMRootElement* GetRootElement();
+  // The current workspace's Workspace.xml, in its folder of the workspaces folder; empty while
+  // there is no workspaces folder.
+  std::string GetWorkspaceFilePath() const;
+  // Applies the current workspace's file to the tree; without a file the tree keeps what the
+  // program's content gave it. True when the file was taken entirely.
+  bool LoadWorkspaceFile();
   void RebuildWorkspaceMenu();
   void CheckWorkspaceItem(int16_t index);
   TbxMenuHandle WorkspaceMenu() const { return menu_; }
@@ -46,10 +57,14 @@ class CWorkspaceManager {
   bool Ready() const { return ready_; }
 
   // Applies the order, visibility and display names the workspace keeps for the selector
-  // element of that kind and key to a selector's cells; cells the workspace hides are deleted.
+  // element of that kind and key to a selector's cells; cells the workspace hides are deleted
+  // (but for the first of them when it hides them all).
   // An element the workspace does not hold leaves the cells as they are.
   void OrderSelectorCells(const std::string& kind, const std::string& key,
                           std::vector<CDropDownListControl::CellInfo*>& cells);
+  // The same for the items of a list palette, which take their display names through
+  // ApplyWorkspaceName.
+  void OrderListItems(const std::string& kind, const std::string& key, std::vector<CListItem*>& items);
   // The arrangement of one selector element: the cell names in the user's order, those hidden,
   // and display names by cell name.
   struct SelectorArrangement {
@@ -61,7 +76,9 @@ class CWorkspaceManager {
   void ClearSelectorArrangements() { arrangements_.clear(); }
 
  private:
+  const SelectorArrangement* FindArrangement(const std::string& kind, const std::string& key) const;
   CWorkspaceManager();
+  ~CWorkspaceManager();
   friend void delete_workspace_manager();
   void ReadCurrentNameFile();
   bool loaded_ = false;
@@ -72,6 +89,7 @@ class CWorkspaceManager {
   std::string workspaces_folder_;
   TQZStringUTF8 current_name_;
   std::vector<std::pair<std::string, SelectorArrangement>> arrangements_;  // by kind + '\n' + key
+  CWSMRootElement* root_ = nullptr;
 };
 
 // Before the tile engine starts: the library preference record. False when the contents

@@ -4,10 +4,10 @@
 
 #include "app/dialogs/alerts.h"
 #include "effects/fill_command.h"
-#include "app/dialogs/feature_availability.h"
 #include "document/tree/document_globals.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/weave_render.h"
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/ChannelEntry.h"
 #include "selection/operation_rect.h"
@@ -21,6 +21,12 @@ FillSourceRow fill_source_row(int16_t source, const picture* target) {
       return [](int16_t y, int16_t left, int16_t count, uint32_t* out) { gradient_fill_span(out, left, y, count); };
     case kFillWithCloneSource:
       return clone_fill_source_row(target, true);
+    case kFillWithWeave:
+      // The weave is anchored at the fill's corner, which weave_fill_begin remembered.
+      return [](int16_t y, int16_t left, int16_t count, uint32_t* out) {
+        weave_fill_row(y, left, count, out);
+        for (int16_t i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;
+      };
     default: {
       const uint32_t colour = fill_state().colour & 0x00FFFFFF;
       return [colour](int16_t, int16_t, int16_t count, uint32_t* out) { std::fill(out, out + count, colour); };
@@ -31,10 +37,6 @@ FillSourceRow fill_source_row(int16_t source, const picture* target) {
 bool fill_source_available(int16_t source) {
   if (source == kFillWithCloneSource && !clone_source) {
     show_alert(kNoCloneSourceAlert);
-    return false;
-  }
-  if (source == kFillWithWeave) {
-    report_feature_unavailable("Fill with the current weave");
     return false;
   }
   return source >= kFillWithColour && source <= kFillWithWeave;
@@ -55,11 +57,17 @@ bool fill_area_from_setting(bool preview) {
   s.channel_entry = on_channel ? c->current_channel : nullptr;
   const FillSourceRow source = fill_source_row(fill_with_setting, s.target);
   const double opacity = std::clamp(fill_opacity_setting, 0.0, 1.0);
+  // A weave fill prepares the weave's drawdown for the area and frees it afterwards.
+  const bool weave = fill_with_setting == kFillWithWeave;
+  if (weave && !weave_fill_begin(s.area)) return false;
+  bool filled = false;
   if (plain || on_channel) {
     if (fill_with_setting == kFillWithGradient) setup_gradient_geometry();
-    return on_channel ? fill_channel(s.area, source, opacity, kFillOperation, !plain, preview)
-                      : fill_rect(s.area, source, opacity, kFillOperation, preview);
+    filled = on_channel ? fill_channel(s.area, source, opacity, kFillOperation, !plain, preview)
+                        : fill_rect(s.area, source, opacity, kFillOperation, preview);
+  } else if (fill_with_setting != kFillWithGradient || measure_gradient_extent_in_selection()) {
+    filled = fill_rect_masked(s.area, source, false, opacity, kFillOperation, preview);
   }
-  if (fill_with_setting == kFillWithGradient && !measure_gradient_extent_in_selection()) return false;
-  return fill_rect_masked(s.area, source, false, opacity, kFillOperation, preview);
+  if (weave) weave_fill_end();
+  return filled;
 }

@@ -8,10 +8,11 @@
 
 // The source's pixels (0x00RRGGBB) for the fill state's target: the fill's colour, the current
 // gradient (its geometry set up for the fill), or the clone source at the target's place in
-// the canvas. The weave source has no painter in this program and gives nothing.
+// the canvas, or the current weave anchored at the fill area's corner (fill_area_from_setting
+// prepares it).
 FillSourceRow fill_source_row(int16_t source, const picture* target);
 // False, after telling the user why, when the source cannot fill: the clone source without a
-// clone source (alert 52), the weave.
+// clone source (alert 52).
 bool fill_source_available(int16_t source);
 // The fill state's colour becomes the current colour, and its centre the middle of its area.
 void set_fill_colour_and_centre();

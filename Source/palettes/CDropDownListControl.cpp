@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/files/resource_files.h"
 #include "app/graphics/interface_drawing.h"
+#include "app/text/pstring_helpers.h"
+#include "content/contents_manager.h"
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
@@ -14,6 +17,8 @@
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_resource.h"
 #include "TbxCGrafPort.h"
 #include "win32_user.h"
@@ -23,6 +28,7 @@ namespace {
 // How far the pointer moves, held down on the closed control, before it drags the cell out.
 constexpr int16_t kCellDragSlop = 16;
 constexpr uint32_t kSettingsType = 0x44445353;  // 'DDSS'
+constexpr int32_t kStoredLayoutBytes = 12;
 constexpr PackedRgb kHighlight = 0x00C8D8F0;
 constexpr PackedRgb kBackground = 0x00FFFFFF;
 constexpr PackedRgb kFrame = 0x00808080;
@@ -38,6 +44,37 @@ TbxHandle duplicate(TbxHandle h) {
 }
 
 }  // namespace
+
+CListItem::CListItem(TbxHandle picture, const unsigned char* item_name) : icon(picture) {
+  if (item_name) std::memcpy(name, item_name, static_cast<size_t>(item_name[0]) + 1);
+}
+
+void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling) {
+  const int16_t rows = small_pixmap_rows(picture), columns = small_pixmap_columns(picture);
+  if (rows <= 0 || columns <= 0) return;
+  int16_t height = rows, width = columns;
+  if (scaling == 1) {
+    height = static_cast<int16_t>(rows * 2);
+    width = static_cast<int16_t>(columns * 2);
+  } else if (scaling == 2) {
+    height = static_cast<int16_t>(rect.bottom - rect.top);
+    width = static_cast<int16_t>(rect.right - rect.left);
+  }
+  const auto top = static_cast<int16_t>((rect.top + rect.bottom - height) / 2);
+  const auto left = static_cast<int16_t>((rect.left + rect.right - width) / 2);
+  const ShortRect to{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+  TbxRgnHandle saved = tbx_new_region();
+  tbx_get_clip_region(saved);
+  ShortRect limit = rect;
+  ShortRect kept{};
+  tbx_region_bounds(saved, &kept);
+  if (tbx_intersect_rect(&rect, &kept, &limit)) {
+    tbx_clip_rect(&limit);
+    draw_small_pixmap(picture, to);
+  }
+  tbx_set_clip_region(saved);
+  tbx_free_region(saved);
+}
 
 CDropDownListControl::CellInfo::~CellInfo() {
   if (icon) tbx_free_handle(icon);
@@ -221,16 +258,78 @@ void CDropDownListControl::LayOutList(int16_t cell_width, int16_t cell_height, i
 
 void CDropDownListControl::ComputeLayout() {
   LayOutList(metrics.list_cell_width, metrics.list_cell_height, open_rows, metrics.list_columns);
+  RestoreLayout();
+}
+
+bool CDropDownListControl::RestoreLayout() {
+  if (settings_id == 1) return false;
+  const int16_t file = preference_resource_file();
+  StoredLayout record;
+  uint8_t bytes[kStoredLayoutBytes] = {};
+  if (file == kNoResourceFile || !read_resource_from_file(file, kStoredLayoutBytes, bytes, kSettingsType, settings_id, nullptr))
+    return false;
+  std::memcpy(&record.mode, bytes, 4);
+  std::memcpy(&record.view, bytes + 4, 8);
+  return ApplyLayout(record);
+}
+
+bool CDropDownListControl::ApplyLayout(const StoredLayout& record) {
+  if (record.mode < 1 || record.mode > 3) return false;
+  const ShortRect& view = record.view;
+  const auto bar = static_cast<int16_t>(GetSystemMetrics(SM_CXVSCROLL));
+  const bool list = record.mode == kDropDownListMode;
+  display_mode = static_cast<int16_t>(record.mode);
+  layout.list_area = view;
+  layout.mode_button = ShortRect{view.top, static_cast<int16_t>(view.right + bar + 2), static_cast<int16_t>(view.top + 11),
+                                 static_cast<int16_t>(view.right + bar + 13)};
+  layout.grow_box = ShortRect{static_cast<int16_t>(view.bottom - 10), static_cast<int16_t>(view.right + bar + 3),
+                              static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + bar + 18)};
+  layout.cell_width = list ? metrics.list_cell_width : metrics.grid_cell_width;
+  layout.cell_height = list ? metrics.list_cell_height : metrics.grid_cell_height;
+  layout.rows = list ? open_rows : metrics.grid_rows;
+  layout.columns = std::max<int16_t>(list ? metrics.list_columns : metrics.grid_columns, 1);
+  layout.scroll_bar = ShortRect{view.top, view.right, view.bottom, static_cast<int16_t>(view.right + bar)};
+  StoreLayout();
+  return true;
+}
+
+void CDropDownListControl::StoreLayout() const {
   if (settings_id == 1) return;
-  // The selector's settings resource gives its own metrics, in field order.
-  TbxHandle settings = tbx_find_resource(kSettingsType, settings_id);
-  if (!settings) return;
-  tbx_load_resource_data(settings);
-  if (*settings && tbx_resource_data_size(settings) >= static_cast<int32_t>(sizeof(Metrics))) {
-    std::memcpy(&metrics, *settings, sizeof(Metrics));
-    LayOutList(metrics.list_cell_width, metrics.list_cell_height, open_rows, metrics.list_columns);
-  }
-  tbx_release_resource_memory(settings);
+  const int16_t file = preference_resource_file();
+  if (file == kNoResourceFile) return;
+  uint8_t bytes[kStoredLayoutBytes] = {};
+  const int32_t mode = display_mode;
+  std::memcpy(bytes, &mode, 4);
+  std::memcpy(bytes + 4, &layout.list_area, 8);
+  int16_t id = settings_id;
+  store_block_as_resource(file, kStoredLayoutBytes, bytes, kSettingsType, &id,
+                          reinterpret_cast<const unsigned char*>("\x04" "DDSS"), true);
+  tbx_flush_resource_file(file);
+}
+
+int32_t CDropDownListControl::FindCellByName(const unsigned char* name) const {
+  if (!name) return -1;
+  for (int32_t i = 0; i < cell_count && i < static_cast<int32_t>(cells.size()); ++i)
+    if (cells[i] && cells[i]->name[0] == name[0] && std::memcmp(cells[i]->name + 1, name + 1, name[0]) == 0) return i;
+  return -1;
+}
+
+CDropDownListControl::CellInfo* CDropDownListControl::GetCell(int32_t index) const {
+  if (index < 0 || index >= cell_count || index >= static_cast<int32_t>(cells.size())) return nullptr;
+  return cells[index];
+}
+
+TbxHandle CDropDownListControl::GetCellHandle(int32_t index) const {
+  const CellInfo* cell = GetCell(index);
+  return cell ? cell->icon : nullptr;
+}
+
+void CDropDownListControl::SetCellLabelByName(const char* name, const char* label) {
+  if (!name || !label) return;
+  unsigned char wanted[256] = {};
+  pstr_from_bytes(name, wanted);
+  const int32_t index = FindCellByName(wanted);
+  if (index >= 0) pstr_from_bytes(label, cells[index]->label);
 }
 
 CDropDownListControl::OpenList* CDropDownListControl::EnsureOpenList() {
@@ -278,13 +377,10 @@ int32_t CDropDownListControl::SetSelection(int32_t index) {
 }
 
 int32_t CDropDownListControl::SelectCellByName(const unsigned char* name) {
-  if (!name) return 0;
-  for (int32_t i = 0; i < cell_count && i < static_cast<int32_t>(cells.size()); ++i) {
-    if (!cells[i] || cells[i]->name[0] != name[0] || std::memcmp(cells[i]->name + 1, name + 1, name[0]) != 0) continue;
-    selected_index = i;
-    return 1;
-  }
-  return 0;
+  const int32_t index = FindCellByName(name);
+  if (index < 0) return 0;
+  selected_index = index;
+  return 1;
 }
 
 int32_t CDropDownListControl::FindCellByLabel(const unsigned char* label) {

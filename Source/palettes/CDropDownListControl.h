@@ -20,16 +20,25 @@ namespace Vantyr::Brisal::Commands {
 class CCommand;
 }
 
-// The base of list cells: an icon (a SmallPixmap handle, owned) and a name.
+// The base of list items and selector cells: a picture (a SmallPixmap handle, which this base
+// never frees: the classes that own it do) and a name.
 class CListItem {
  public:
   CListItem() = default;
+  // The name is copied.
+  CListItem(TbxHandle picture, const unsigned char* item_name);
   virtual ~CListItem() = default;
   CListItem(const CListItem&) = delete;
   CListItem& operator=(const CListItem&) = delete;
+  // The name the workspace gives the item; nothing here.
+  virtual void ApplyWorkspaceName(const char*) {}
   TbxHandle icon = nullptr;
   PStr255 name = {};
 };
+
+// A cell's or an item's picture in the rectangle of the current port, centred: its natural size
+// (scaling 0), doubled (1) or filling the rectangle (2), clipped to the rectangle.
+void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling);
 
 // The display modes of the open list.
 constexpr int16_t kDropDownListMode = 1;
@@ -80,6 +89,16 @@ class CDropDownListControl {
     ShortRect list_area{};
     ShortRect scroll_bar{};
     int32_t cell_count = 0;
+    // The small menu button at the top right of the open list, and its size grip.
+    ShortRect mode_button{};
+    ShortRect grow_box{};
+  };
+
+  // The layout a selector keeps from one run to the next ('DDSS' of its settings id in the
+  // settings file, in the processor's byte order): the mode (1 to 3) and the list's view.
+  struct StoredLayout {
+    int32_t mode = 0;
+    ShortRect view{};
   };
 
   // The eight list and grid metrics, in field order.
@@ -88,8 +107,8 @@ class CDropDownListControl {
     int16_t grid_cell_height = 35;
     int16_t list_cell_width = 175;
     int16_t list_cell_height = 21;
-    int16_t grid_columns = 4;
-    int16_t grid_rows = 5;
+    int16_t grid_columns = 5;
+    int16_t grid_rows = 4;
     int16_t list_rows = 20;  // the number of rows of the open list
     int16_t list_columns = 1;
   };
@@ -129,6 +148,22 @@ class CDropDownListControl {
   virtual int16_t SetDisplayMode(int16_t mode);
   // The key of the selector's workspace element; empty here.
   virtual std::string WorkspaceKey();
+
+  // The stored layout of settings_id (none for id 1) applied; false when there is none.
+  bool RestoreLayout();
+  // A mode outside 1 to 3 changes nothing (false); 3 is laid out as the grid. The mode and view
+  // are taken, the mode button, size grip, cell size and rows follow, and the layout is stored.
+  bool ApplyLayout(const StoredLayout& record);
+  void StoreLayout() const;
+
+  // The first cell of that name (letter case counts), or -1.
+  int32_t FindCellByName(const unsigned char* name) const;
+  // Null past the count.
+  CellInfo* GetCell(int32_t index) const;
+  // The cell's thumbnail, or null.
+  TbxHandle GetCellHandle(int32_t index) const;
+  // The first cell of that name shows the label instead of its name; nothing when none has it.
+  void SetCellLabelByName(const char* name, const char* label);
 
   // 1 when the index is below the cell count (it is then selected), else 0.
   int32_t SetSelection(int32_t index);

@@ -10,11 +10,13 @@ namespace {
 constexpr int8_t kHandleIsResource = 0x20;
 }
 
-TbxHandle find_palette_picture(int16_t number) {
+TbxHandle find_palette_picture(int16_t number) { return find_palette_resource(kPalettePictureType, number); }
+
+TbxHandle find_palette_resource(uint32_t type, int16_t number) {
   if (number == kNoPalettePicture) return nullptr;
   const int16_t was_loading = tbx_resource_loading() ? 1 : 0;
   tbx_set_resource_loading(0);
-  TbxHandle picture = tbx_find_resource_in_current_file(kPalettePictureType, number);
+  TbxHandle picture = tbx_find_resource_in_current_file(type, number);
   tbx_set_resource_loading(was_loading);
   if (!picture) {
     char message[64];

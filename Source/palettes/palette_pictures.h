@@ -12,6 +12,9 @@ constexpr int16_t kNoPalettePicture = -1;
 // The picture of the number in the current resource file, its data not yet loaded; null for
 // -1, and null with the message "J3PC loaded failed, id = N" when there is none.
 TbxHandle find_palette_picture(int16_t number);
+// The same for another picture type of the palettes (their 'J3P8' masks); the message names the
+// number in the same words.
+TbxHandle find_palette_resource(uint32_t type, int16_t number);
 // Makes the picture's data present, with the palette's resource file selected (-1: the current
 // one); false when there is nothing to draw.
 bool load_palette_picture(TbxHandle picture, int16_t resource_file);

@@ -17,6 +17,7 @@
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
 #include "tbx_menu.h"
+#include "text/font_names.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -88,6 +89,7 @@ popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
 }
 
 popup_object::~popup_object() {
+  unregister_font_popup(&popup);
   bind_control_by_name(false, bind_name, this);
   if (hot_palette_object() == this) hot_palette_object() = nullptr;
 }

@@ -54,6 +54,10 @@ struct ToolPage {
   int16_t page;
 };
 constexpr ToolPage kToolPages[] = {{1, 4}, {26, 21}, {21, 23}, {22, 24}, {27, 20}, {28, 22}};
+// The pages of the tools that paint with the brush itself; the others paint with a substituted
+// variant of their own.
+constexpr int16_t kBrushPage = 4;
+constexpr int16_t kClonerPage = 21;
 
 constexpr int16_t kItemGap = 6;
 constexpr int16_t kLabelGap = 2;
@@ -214,8 +218,11 @@ void rebuild_brush_property_bar() {
     }
     const int16_t control = brush_bar_item_control(item);
     palette_obj* made = nullptr;
-    if (auto* slider = dynamic_cast<slider_object*>(find_bound_slider(control)))
+    if (auto* slider = dynamic_cast<slider_object*>(find_bound_slider(control))) {
+      substitute_binding_flag() = page_id != kBrushPage && page_id != kClonerPage ? 1 : 0;
       made = new edit_text_object(*slider, property_bar, page_id, kPaletteObjDynamic | kPaletteObjActive);
+      substitute_binding_flag() = 0;
+    }
     else if (auto* box = dynamic_cast<check_box_object*>(find_bound_check_box(control))) {
       made = new check_box_object(*box);
       made->flags |= kPaletteObjDynamic;

@@ -22,6 +22,7 @@
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/wind_direction.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
 #include "brushes/sessions/variant_commands.h"
@@ -51,9 +52,12 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
@@ -87,6 +91,7 @@
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
 #include "effects/annotations/annotate_command.h"
+#include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
@@ -154,6 +159,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextureOpcode, texture_script_command},
     {86, grain_position_handler},
     {kPaperBodyOpcode, paper_body_script_command},
+    {kWeavingOpcode, weaving_command},
+    {kWeavingDraftOpcode, weaving_draft_command},
+    {kWeaveBodyOpcode, weave_body_command},
     {154, redo_script_command},
     {kOpTrim, trim_handler},
     {kConvertToSelectionOpcode, convert_to_selection_command},
@@ -217,12 +225,15 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
+    {kGradationOpcode, gradation_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
+    {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
     {kAnnotationOpcode, annotation_script_handler},
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
     {kNegativeOpcode, negative_script_handler},
@@ -259,6 +270,13 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
     {kUseBrushGridSetting, paper_setting_handler},
+    {kWeaveHScaleSetting, weave_setting_command},
+    {kWeaveVScaleSetting, weave_setting_command},
+    {kWeaveHThicknessSetting, weave_setting_command},
+    {kWeaveVThicknessSetting, weave_setting_command},
+    {kWeaveFiberSetting, weave_setting_command},
+    {kPutColorSetSetting, weave_setting_command},
+    {kGetColorSetSetting, weave_setting_command},
 };
 
 }  // namespace

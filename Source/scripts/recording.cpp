@@ -2,13 +2,20 @@
 
 #include "color/color_records.h"
 #include "color/current_colours.h"
+#include "brushes/controls/wind_direction.h"
+#include "content/image_portfolio.h"
 #include "content/library_change_scripts.h"
 #include "content/nozzle_selector.h"
-#include "content/image_portfolio.h"
 #include "content/paper_settings.h"
 #include "content/portfolio_place.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
+#include "content/weaves/weave_library.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_options.h"
+#include "effects/gradients/gradient_records.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_scripts.h"
 #include "paint/brush_host.h"
 
 #include <algorithm>
@@ -21,12 +28,15 @@
 #include "document/tree/document_globals.h"
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
+#include "scripts/library_item_recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/library/library_records.h"
+#include "selection/library/selection_library.h"
 #include "selection/selection_state.h"
 #include "tbx_text.h"
 #include "tools/tool_stack.h"
@@ -79,6 +89,10 @@ uint8_t set_recording_suspended(uint8_t flag) {
   recording_suspended = flag;
   return flag;
 }
+
+uint8_t recording_embeds_library_items = 0;
+
+bool session_embeds_library_items() { return recording_embeds_library_items != 0; }
 
 bool any_session_recording() {
   if (recording_suspended) return false;
@@ -177,31 +191,32 @@ static void put_working_colours(ScriptSession* session) {
   record_color_to_session(session, false, brush_host_globals.painting_colour[1]);
 }
 
-// The image portfolio in use, so that a script placing its items plays back from the same
-// library. Looks keep only the tool state, so this belongs to the start of a recording alone.
-static void put_portfolio_library(ScriptSession* session) {
-  if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
-    write_portfolio_change(session, portfolio);
-}
-
 void session_put_tool_state(ScriptSession* session) {
-  // The parts of the tool state whose commands a playback can carry out: the brush variant, the
-  // paper's settings, the brush-grid switch, the current tool, and the layer painting switches
-  // (picking up the underlying colour follows preserving transparency, which turns it off when
-  // played).
+  // In the order a playback needs them: the brush, the paper and its settings, the libraries and
+  // their current items, the grid, the tool and the options that depend on it, the layer painting
+  // switches (picking up the underlying colour follows preserving transparency, which turns it
+  // off when played), then the wind.
   record_current_variant_state(session);
   session_put_paper_settings(session);
-  session_put_brush_grid_setting(session);
-  // The pattern and the nozzle in use, by library and name.
-  if (pattern_library_name()[0] && current_pattern_name()[0]) {
-    write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
-    write_pattern_options(session);
-  }
+  if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
+    write_portfolio_change(session, portfolio);
+  if (current_gradient().record && current_gradient_name()[0])
+    write_gradation_record(session, gradient_library_name(), current_gradient_name());
+  const bool pattern = pattern_library_name()[0] && current_pattern_name()[0];
+  if (pattern) write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
+  if (const unsigned char* paths = selection_library_name(); paths[0]) write_path_library_change(session, paths);
   if (nozzle_library_name()[0] && current_nozzle_name()[0])
     write_nozzle_change_record(session, nozzle_library_name(), current_nozzle_name());
+  // The weave in use, by library and name.
+  if (weaving_library_name()[0] && current_weave_state().name[0])
+    record_weaving_selection_to_session(session, weaving_library_name(), current_weave_state().name);
+  session_put_brush_grid_setting(session);
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
+  write_gradation_options(session);
+  if (pattern) write_pattern_options(session);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);
+  write_wind_direction_record(session);
 }
 
 void record_tool_state() {
@@ -218,7 +233,6 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (record_tool_state) {
     session_put_random_seeds(s);
     session_put_tool_state(s);
-    put_portfolio_library(s);
     put_working_colours(s);
   }
   return s;
@@ -237,7 +251,6 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
-  put_portfolio_library(s);
   put_working_colours(s);
   if (s->storage_kind == kSessionInLibrary) {
     // Its row is named and marked at once, so that the library shows it while it is recorded.

@@ -129,7 +129,9 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
                             double minimum, double maximum) {
   double v = 0.0;
   if (!script_parse_double_arg(cursor, keyword, &v, minimum, maximum)) return false;
-  const double scaled = std::trunc(v * 65536.0 + 0.5);
+  // Rounded half up on both sides of zero: truncating would move negative numbers towards zero,
+  // so that a printed value compiled again came back a step smaller each time.
+  const double scaled = std::floor(v * 65536.0 + 0.5);
   // Positions far outside any picture saturate instead of wrapping.
   *out = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
   return true;

@@ -68,7 +68,7 @@ bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_
                            int32_t minimum, int32_t maximum);
 bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, double* out,
                              double minimum, double maximum);
-// A real number stored as 16.16, trunc(v * 65536 + 0.5).
+// A real number stored as 16.16, floor(v * 65536 + 0.5).
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum);
 

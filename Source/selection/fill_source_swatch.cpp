@@ -7,6 +7,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/weave_render.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
@@ -48,6 +49,17 @@ void draw_clone_source(const ShortRect& rect) {
   tbx_free_handle(pixmap);
 }
 
+// The current weave from its corner, as much of it as the swatch holds.
+void draw_weave(const ShortRect& rect) {
+  const int16_t w = width_of(rect), h = height_of(rect);
+  if (w <= 0 || h <= 0) return;
+  TbxHandle pixmap = new_small_pixmap(h, w);
+  if (!pixmap) return;
+  draw_weave_preview(small_pixmap_pixels(pixmap), h, w, kSwatchDrawMode);
+  draw_small_pixmap(pixmap, rect);
+  tbx_free_handle(pixmap);
+}
+
 int32_t swatch_area_draw(quickdraw_rect_object* area) {
   if (!area) return 0;
   draw_fill_source_swatch(area->Port(), area->content_rect, kSwatchDrawMode);
@@ -69,6 +81,9 @@ void draw_fill_source_swatch(TbxCGrafPort* port, const ShortRect& rect, int16_t 
       break;
     case kFillSourceClone:
       draw_clone_source(rect);
+      break;
+    case kFillSourceWeave:
+      draw_weave(rect);
       break;
     default:
       break;

@@ -47,8 +47,9 @@ bool by_selection(canvas* c, uint8_t* rectangular) {
 bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer, uint8_t* channel_flag,
                             uint8_t* whole_area, bool keep_floating) {
   for (uint8_t* flag : {rectangular, has_layer, channel_flag, whole_area}) set(flag, 0);
-  // A document of this build has no window of its own yet, so being a document is what counts.
-  if (!c || c->kind != kind_image_layer || !c->is_canvas) return false;
+  // Only a document open in its window is edited: a picture on its way to or from a window has
+  // no view to map the area into and no menus that offered the command.
+  if (!c || c->kind != kind_image_layer || !c->is_canvas || !c->get_doc_window()) return false;
   const ChannelEntry* entry = c->current_channel;
   const bool canvas_channel = entry && entry->kind == kChannelEntryCanvasMask;
   if (canvas_channel) set(channel_flag, 1);

@@ -11,8 +11,8 @@ class canvas;
 // rectangle and no mask applies; a current layer is the target; the selected channel row decides
 // (a kind-1 or kind-4 row with a layer, or kind 2, which makes the canvas the target); no
 // selection restricts the operation. A pending floating selection of the current layer is merged
-// first unless keep_floating is set. False, with nothing stored, for a picture that is not a
-// document.
+// first unless keep_floating is set. False, with every report 0 and nothing stored, for a picture
+// that is not a document or a document without its window.
 bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer, uint8_t* channel_flag,
                             uint8_t* whole_area, bool keep_floating);
 // The front document's window area of its operation rectangle, grown by 2 pixels, drawn again.

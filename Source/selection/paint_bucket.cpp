@@ -6,6 +6,7 @@
 
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "effects/fill_sources.h"
@@ -60,20 +61,55 @@ void sync_fill_controls() {
   set_bound_controls_bool(kBucketAntialiasControl, s.antialias != 0, false);
 }
 
-void set_bucket_tolerance(int32_t value) {
+namespace {
+
+// Both the option setters and the palette sliders end here: the whole value (rounded) is what
+// the fill compares with, the slider value what the controls show.
+int16_t whole_slider_value(int32_t value) { return static_cast<int16_t>(std::clamp((value + 0x8000) >> 16, 0, 255)); }
+
+void take_tolerance(int32_t value, bool now) {
   BucketSettings& s = bucket_settings();
   s.tolerance_slider = value;
-  s.tolerance = static_cast<int16_t>(std::clamp((value + 0x8000) >> 16, 0, 255));
+  s.tolerance = whole_slider_value(value);
   fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
-  set_bound_controls_long(kBucketToleranceControl, value, false);
+  set_bound_controls_long(kBucketToleranceControl, value, now);
 }
 
-void set_bucket_feather(int32_t value) {
+void take_feather(int32_t value, bool now) {
   BucketSettings& s = bucket_settings();
   s.feather_slider = value;
-  s.feather = static_cast<int16_t>(std::clamp((value + 0x8000) >> 16, 0, 255));
+  s.feather = whole_slider_value(value);
   fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
-  set_bound_controls_long(kBucketFeatherControl, value, false);
+  set_bound_controls_long(kBucketFeatherControl, value, now);
+}
+
+}  // namespace
+
+void set_bucket_tolerance(int32_t value) { take_tolerance(value, false); }
+
+void set_bucket_feather(int32_t value) { take_feather(value, false); }
+
+int32_t* bucket_tolerance_slider_value() { return &bucket_settings().tolerance_slider; }
+
+int32_t* bucket_feather_slider_value() { return &bucket_settings().feather_slider; }
+
+int bucket_tolerance_slider_moved() {
+  take_tolerance(*bucket_tolerance_slider_value(), true);
+  return 1;
+}
+
+int bucket_feather_slider_moved() {
+  take_feather(*bucket_feather_slider_value(), true);
+  return 1;
+}
+
+void register_bucket_slider_procedures() {
+  register_slider_procedures("Set Bucket Tolerance",
+                             [](LegacySlider* s) { if (s) s->value_ptr = bucket_tolerance_slider_value(); },
+                             bucket_tolerance_slider_moved);
+  register_slider_procedures("Set Bucket Color Feather",
+                             [](LegacySlider* s) { if (s) s->value_ptr = bucket_feather_slider_value(); },
+                             bucket_feather_slider_moved);
 }
 
 void set_bucket_layer_option(int16_t value) {

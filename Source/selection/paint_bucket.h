@@ -53,6 +53,18 @@ constexpr int16_t kFillSourcePreviewControl = 138;
 constexpr int16_t kFillSourceSwatchControl = 365;
 void set_bucket_antialias(bool on);
 
+// The value cells (16.16) that the palettes' tolerance and feather sliders read and write, so
+// that every slider shows the settings however they were changed.
+int32_t* bucket_tolerance_slider_value();
+int32_t* bucket_feather_slider_value();
+// A palette slider moved: its value is already in its cell; the tolerance or feather follows it
+// and the slider's controls show it at once. Both return 1.
+int bucket_tolerance_slider_moved();
+int bucket_feather_slider_moved();
+// Links the "Set Bucket Tolerance" and "Set Bucket Color Feather" sliders to those cells and
+// routines; once at start-up.
+void register_bucket_slider_procedures();
+
 // The options dialog (template 121): the mask threshold, and the lock-out colour with its
 // check box. OK keeps what it shows and records the threshold; Cancel keeps nothing. Nothing
 // happens without the template.

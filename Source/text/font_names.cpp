@@ -16,7 +16,12 @@
 #include "document/undo/undo_notes.h"
 #include "QZFont.h"
 #include "tbx_text.h"
+#include "tbx_port.h"
 #include "text/TextRecord.h"
+#include "text/text_commands.h"
+#include "text/font_selector.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "text/text_palette.h"
 #include "text/text_parameter_command.h"
 #include "text/text_record.h"
@@ -250,12 +255,25 @@ void apply_font_menu_choice() {
     apply_current_font_to_text_layer();
     return;
   }
-  // The separator or the selector item: the font selector is not part of this build, so the
-  // choice cannot be made and the check goes back to the font that had it.
-  error_alert(kNoFontAlert);
-  move_check(state.current_item, state.checked_item);
-  state.current_item = state.checked_item;
-  show_current_item();
+  // The selector item: the font is chosen in the font selector, which gives it to the current
+  // text layer as the user picks; without a choice the check goes back to the font that had it.
+  TbxCGrafPort* saved_port = tbx_current_port();
+  BrslEditArea* area = current_edit_area();
+  text_cruiser* text = current_text_layer();
+  CFontSelector* selector = open_font_selector(area ? area->GetToolboxWindow() : nullptr, text);
+  if (!selector) error_alert(kNoFontAlert);
+  TQZFont* chosen = selector && selector->RunModal(true) ? selector->SelectedFont() : nullptr;
+  if (chosen) {
+    make_font_current(chosen);
+    // The selector changed the layer; the session script takes the font with its other settings.
+    if (text && text->text_record && text->text_record->font == chosen) record_text_parameter_change(text);
+  } else {
+    move_check(state.current_item, state.checked_item);
+    state.current_item = state.checked_item;
+    show_current_item();
+  }
+  close_font_selector(selector);
+  tbx_set_current_port(saved_port);
 }
 
 void apply_current_font_to_text_layer() {
@@ -267,10 +285,10 @@ void apply_current_font_to_text_layer() {
   begin_layer_list_undo(kFontChangeOperation, current_canvas);
   note_text_undo(text);
   end_undo_checkpoint();
-  record.redraw_text();
+  const ShortRect before = text->bounds;
   if (record.set_font(font) < 0) error_alert(kFontRefusedAlert);
   record.refresh_layer();
-  record.redraw_text();
+  redraw_text_layer_change(text, before, false);
   record_text_parameter_change(text);
   set_document_changed(current_canvas->document_changed, true);
 }
@@ -293,6 +311,8 @@ void register_font_popup(LegacyPopup* popup) {
   if (std::find(popups.begin(), popups.end(), popup) == popups.end()) popups.push_back(popup);
   rebuild_font_menu();
 }
+
+void unregister_font_popup(LegacyPopup* popup) { std::erase(font_menu_state().popups, popup); }
 
 int32_t get_text_settings_for() { return 1 - text_palette_state().settings_target; }
 

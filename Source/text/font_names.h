@@ -79,6 +79,8 @@ void set_font_menu_index(int16_t item);
 TQZFont* current_font_menu_font();
 // The pop-up shows the font menu from now on.
 void register_font_popup(LegacyPopup* popup);
+// The pop-up is going: the font menu no longer reaches it (nothing for a pop-up never registered).
+void unregister_font_popup(LegacyPopup* popup);
 
 // After the font menu was refilled (and its current item set to 1): the first of its first 25
 // items that is none of the names to pass over becomes the current item, and is returned; 1 when

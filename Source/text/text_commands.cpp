@@ -4,7 +4,10 @@
 
 #include "commands/control_binding.h"
 #include "commands/slider_procedures.h"
+#include "palettes/popup_object.h"
+#include "text/font_names.h"
 #include "document/compositing/redraw.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -17,6 +20,20 @@
 #include "text/text_parameter_command.h"
 #include "text/text_record.h"
 #include "text/text_script_records.h"
+
+void redraw_text_layer_change(text_cruiser* layer, const ShortRect& before, bool now) {
+  canvas* c = current_canvas;
+  if (!c || !layer) return;
+  const ShortRect& after = layer->bounds;
+  // Three pixels more on every side take in the text frame and the caret drawn around the text.
+  const int16_t grow = 3;
+  const ShortRect area{static_cast<int16_t>(std::min(before.top, after.top) - grow),
+                       static_cast<int16_t>(std::min(before.left, after.left) - grow),
+                       static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
+                       static_cast<int16_t>(std::max(before.right, after.right) + grow)};
+  if (now) redraw_canvas_rect(c, &area, nullptr);
+  else c->invalidate_rect(area);
+}
 
 namespace {
 
@@ -41,12 +58,8 @@ void close_change(text_cruiser* layer) {
   const ShortRect before = layer->bounds;
   layer->text_record->refresh_layer();
   record_text_parameter_change(layer);
-  if (current_canvas) {
-    set_document_changed(current_canvas->document_changed, true);
-    const ShortRect& after = layer->bounds;
-    current_canvas->invalidate_rect(ShortRect{std::min(before.top, after.top), std::min(before.left, after.left),
-                                              std::max(before.bottom, after.bottom), std::max(before.right, after.right)});
-  }
+  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+  redraw_text_layer_change(layer, before, false);
 }
 
 // A discrete change: open, apply, close, when a text layer is current.
@@ -91,18 +104,9 @@ void set_value(const FixedAttribute& a, int32_t value) {
 
 // The layer's rectangle before and after, grown by three screen pixels, is drawn again.
 void redraw_around(text_cruiser* layer, bool now) {
-  canvas* c = current_canvas;
-  ShortRect before = layer->bounds;
+  const ShortRect before = layer->bounds;
   layer->text_record->update_layer_bounds();
-  if (!c || !c->get_doc_window()) return;
-  const ShortRect after = layer->bounds;
-  const int16_t grow = 3;
-  const ShortRect area{static_cast<int16_t>(std::min(before.top, after.top) - grow),
-                       static_cast<int16_t>(std::min(before.left, after.left) - grow),
-                       static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
-                       static_cast<int16_t>(std::max(before.right, after.right) + grow)};
-  if (now) redraw_canvas_rect(c, &area, nullptr);
-  else c->invalidate_rect(area);
+  if (current_canvas && current_canvas->get_doc_window()) redraw_text_layer_change(layer, before, now);
 }
 
 void apply(const FixedAttribute& a) {
@@ -235,7 +239,18 @@ void attach_text_blur_slider(LegacySlider* slider) { attach(kBlur, slider); }
 void attach_text_blur_direction_slider(LegacySlider* slider) { attach(kBlurDirection, slider); }
 void attach_text_curve_centering_slider(LegacySlider* slider) { attach(kCurveCentering, slider); }
 
+namespace {
+
+// The text's (or its shadow's) composite method in the methods' menu.
+void prepare_text_composite_popup(LegacyPopup* popup) {
+  show_composite_method_menu(popup, text_palette_state().composite_method);
+}
+
+}  // namespace
+
 void register_text_slider_procedures() {
+  register_popup_preparation("Text Font", register_font_popup);
+  register_popup_preparation("Text Composite Method", prepare_text_composite_popup);
   register_slider_procedures("Set Text Point Size", attach_text_point_size_slider, live_change<track_text_point_size_slider>);
   register_slider_procedures("Set Text Opacity", attach_text_opacity_slider, live_change<track_text_opacity_slider>);
   register_slider_procedures("Set Text Tracking", attach_text_tracking_slider, live_change<track_text_tracking_slider>);
@@ -247,9 +262,11 @@ void register_text_slider_procedures() {
                              live_change<track_text_curve_centering_slider>);
 }
 
+// The pop-up's value counts its items from 0, the font menu from 1.
 void set_text_font(int16_t value) {
-  text_palette_state().font_index = value;
-  set_font_menu_index(value);
+  const auto item = static_cast<int16_t>(value + 1);
+  text_palette_state().font_index = item;
+  set_font_menu_index(item);
 }
 
 void apply_text_font() { apply_font_menu_choice(); }

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ShortRect.h"
+
 class canvas;
 class cruiser;
+class text_cruiser;
 struct LegacySlider;
 
 // The commands as the command table hands them their values.
@@ -56,7 +59,7 @@ void attach_text_leading_slider(LegacySlider* slider);
 void attach_text_blur_slider(LegacySlider* slider);
 void attach_text_blur_direction_slider(LegacySlider* slider);
 void attach_text_curve_centering_slider(LegacySlider* slider);
-// Start-up: the sliders' procedures under their command names.
+// Start-up: the sliders' procedures under their command names, and the font pop-ups' set-up.
 void register_text_slider_procedures();
 // The shadow colour from the text colour selector; the text colour from the current colour.
 void set_text_shadow_color(uint32_t colour);
@@ -65,3 +68,7 @@ void reset_text_tool();
 
 // Whether the text layer's first effect is active; no text layer has effects yet.
 bool text_layer_has_effect(cruiser* layer);
+
+// What the text layer covered before a change and covers now is drawn again, at once or at the
+// next update.
+void redraw_text_layer_change(text_cruiser* layer, const ShortRect& before, bool now);

@@ -1,5 +1,6 @@
 #include "text/text_faults.h"
 
+#include "QZAlloc.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 
@@ -13,7 +14,7 @@ void* prepared_block(int32_t bytes) {
 }  // namespace
 
 const TextFaults& default_text_faults() {
-  static const TextFaults defaults{prepared_block};
+  static const TextFaults defaults{prepared_block, QZmalloc};
   return defaults;
 }
 

@@ -133,7 +133,7 @@ TEST_F(ProgramRun, ALayerGoesIntoTheImagePortfolioAndComesBackDraggedOutOfItsLis
                           shown_pixels[static_cast<size_t>(30) * 200 + 20] == 0x00FFFFFF;
         }
         e2e::command("MenuSelectionsPal|List_Image");
-        view_after_list = list->ViewMode();
+        view_after_list = list->Mode();
         return true;
       },
   });

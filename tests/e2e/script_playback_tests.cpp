@@ -301,6 +301,10 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
 
   std::filesystem::remove(saved);
+  std::vector<uint32_t> from_text;
+  bool saved_from_text = false;
+  std::string text;
+  ScriptSession compiled;
   int phase = 0;
   run_steps([&](int) {
     if (script_playing()) return false;
@@ -311,10 +315,27 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
         EXPECT_GE(id, 0);
         return id < 0 || !play_stored_script(id);
       }
-      default:
+      case 1: {
         saved_again = std::filesystem::exists(saved);
         close_all_documents(false);
         replayed = saved_pixels(saved);
+        std::filesystem::remove(saved);
+        // The stored script exported as text, compiled back and played: it makes and saves the
+        // picture again.
+        ScriptSession* stored =
+            open_session(kSessionInLibrary, find_script_resource_by_name("Untitled Script"), kScriptStream, nullptr);
+        EXPECT_NE(stored, nullptr);
+        if (!stored) return true;
+        detach_recording_session(stored);
+        EXPECT_TRUE(print_session(stored, &text));
+        free_session(stored);
+        EXPECT_TRUE(compile_script_text(text, &compiled)) << script_error_code << " " << script_error_detail;
+        return !start_session_playback(&compiled, kOrdinaryPlayback);
+      }
+      default:
+        saved_from_text = std::filesystem::exists(saved);
+        close_all_documents(false);
+        from_text = saved_pixels(saved);
         return true;
     }
   });
@@ -322,6 +343,11 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
   ASSERT_EQ(replayed.size(), recorded.size());
   EXPECT_LE(worst_difference(replayed, recorded), kTolerance);
   EXPECT_GT(worst_difference(replayed, std::vector<uint32_t>(recorded.size(), 0x00FFFFFF)), 100);
+  EXPECT_NE(text.find("\nnew"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nsave_as"), std::string::npos) << text;
+  ASSERT_TRUE(saved_from_text);
+  ASSERT_EQ(from_text.size(), recorded.size());
+  EXPECT_LE(worst_difference(from_text, replayed), kTolerance);
 }
 
 }  // namespace

@@ -43,18 +43,19 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
         shown = palette->window->visible;
         CSelectionBuddy* list = find_selection_list_buddy();
         has_list = list != nullptr;
-        for (const CSelectionListItem& item : list ? list->Items() : std::vector<CSelectionListItem>{}) {
+        for (int32_t i = 0; list && i < list->ItemCount(); ++i) {
+          const CSelectionListItem& item = *list->Item(i);
           paths.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
-          with_thumbnails += item.picture ? 1 : 0;
-          if (paths.back() == "Circle" && item.picture) {
-            circle_middle = small_pixmap_pixels(item.picture)[15 * kThumbnailSide + 15];
-            circle_corner = small_pixmap_pixels(item.picture)[0];
+          with_thumbnails += item.icon ? 1 : 0;
+          if (paths.back() == "Circle" && item.icon) {
+            circle_middle = small_pixmap_pixels(item.icon)[15 * kThumbnailSide + 15];
+            circle_corner = small_pixmap_pixels(item.icon)[0];
           }
         }
         e2e::command("MenuSelectionsPal|List_Selection");
-        if (list) view_after_list = list->ViewMode();
+        if (list) view_after_list = list->Mode();
         e2e::command("MenuSelectionsPal|Thumbnails_Sel");
-        if (list) view_after_thumbnails = list->ViewMode();
+        if (list) view_after_thumbnails = list->Mode();
         e2e::command("MenuWindow|S_H_Selection_Portfolio");
         hidden_again = !palette->window->visible;
       },

@@ -100,6 +100,24 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
     narrow_cover_canvas_run(line, weights, colours, paint, n);
 }
 
+void cover_canvas_rows(const CoverRows& rows) {
+  if (g_sixteen)
+    each_cover_row(rows, sixteen_lane_cover_canvas_run);
+  else if (g_wide)
+    wide_cover_canvas_rows(rows);
+  else
+    each_cover_row(rows, narrow_cover_canvas_run);
+}
+
+void cover_layer_rows(const CoverRows& rows) {
+  if (g_sixteen)
+    each_cover_row(rows, sixteen_lane_cover_layer_run);
+  else if (g_wide)
+    wide_cover_layer_rows(rows);
+  else
+    each_cover_row(rows, narrow_cover_layer_run);
+}
+
 void narrow_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                              int32_t n) {
   const int32_t i = narrow_cover_canvas(line, weights, colours, paint, 0, n);

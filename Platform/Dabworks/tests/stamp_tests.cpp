@@ -10,6 +10,7 @@
 #include "brush_parameters.h"
 #include "brush_variant_record.h"
 #include "built_dab.h"
+#include "wide_rows.h"
 
 namespace {
 
@@ -184,6 +185,36 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
             }
       }
     }
+  }
+}
+
+// The same over the sizes a pen stroke of small and middling dabs passes through, each at many
+// places within its pixel (a pen never repeats them), on both sides of the width where the wide
+// lanes stop working out whole rows: every weight and span as the four-lane form gives them.
+TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  const Rect clip{0, 0, 400, 400};
+  for (const int32_t profile : {brush::kProfileWedge, brush::kProfileCubic, brush::kProfilePencil}) {
+    auto dab = build({20.0, 1.0, 0.0, profile, {52428, false}});
+    ASSERT_NE(dab, nullptr);
+    for (double radius = 2.5; radius <= 20.0; radius += 0.4375)
+      for (int32_t phase = 0; phase < 64; ++phase) {
+        const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 150.0 + (phase * 91 % 256) / 256.0;
+        const StampStrength strength{phase % 2 ? 52428u : 65535u, false};
+        Footprint wide, four;
+        dab->stamp(cx, cy, radius, 0.0, clip, wide, strength);
+        BuiltDab::use_wide_lanes(false);
+        dab->stamp(cx, cy, radius, 0.0, clip, four, strength);
+        BuiltDab::use_wide_lanes(true);
+        ASSERT_EQ(wide.rect.left, four.rect.left);
+        ASSERT_EQ(wide.rect.top, four.rect.top);
+        ASSERT_EQ(wide.coverage, four.coverage) << "radius " << radius << " at " << cx << ", " << cy;
+        for (int32_t y = 0; y < wide.height(); ++y)
+          for (int32_t x = 0; x < wide.width(); ++x)
+            if (x < wide.row_spans[y].begin || x >= wide.row_spans[y].end) {
+              ASSERT_EQ(wide.at(wide.rect.top + y, wide.rect.left + x), 0) << "radius " << radius << " row " << y;
+            }
+      }
   }
 }
 

@@ -2,6 +2,8 @@
 // watercolour method: undo opened once and every plane's tiles saved before their first change,
 // the saved copies giving back the planes bit for bit, every change inside the reported
 // rectangles, the same planes at 60 and at 240 samples a second; and what laying and lifting do.
+#include <omp.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -287,5 +289,67 @@ TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
   EXPECT_FLOAT_EQ(pixel(8, 65535, 1.5f, 0).first, -0.5f);    // erase
   EXPECT_FLOAT_EQ(pixel(8, 32768, 1.5f, 0).first, 0.49998474f);
 }
+
+// Big wet dabs (big enough that the engine shares a dry dab's rows among threads) lay the same
+// water, pigment and ink on one thread and on many, for every watercolour and liquid-ink dab
+// type, as the dry dab types do on the canvas and on layers.
+class WetDabThreads : public WaterColour {};
+
+TEST_P(WetDabThreads, OneThreadAndManyLayTheSamePlanes) {
+  const int32_t dab_type = GetParam().dab_type;
+  const bool ink = brush::is_liquid_ink_dab(dab_type);
+  const int threads_before = omp_get_max_threads();
+  auto paint = [&](int threads) {
+    omp_set_num_threads(threads);
+    picture* l = nullptr;
+    if (ink) {
+      canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+      l = make_picture(kW, kH, 0xFFFFFFFF);
+      l->planes[1] = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+      l->planes[2] = IRIP::CreatePictureDatabase(kW, kH, 0xBF000000u, tdt_float32, 0.0, 0.0);
+      host_->paint_target = l;
+      host_->paint_canvas = cv;
+      BrushVariantRecord& b = host_->current;
+      b.dab_type = dab_type;
+      b.pen_type = 2;
+      b.opacity = 0.9f;
+      b.advance = 0.15f;
+      b.liquid_ink_type = 1;
+      b.volume = 1.0f;
+      host_->colour_pair[0] = 0x00204060;
+    } else {
+      l = make_layer();
+      brush(dab_type, GetParam().method);
+    }
+    host_->current.radius = 80.0f;
+    host_->current.radius_animator = brush::kExprPressure;
+    host_->current.min_radius_fraction = 0.7f;
+    build();
+    auto planes = [&] {
+      std::vector<uint32_t> out;
+      for (IPictureDatabase* plane : l->planes)
+        if (plane) {
+          const auto p = pixels(plane, kW, kH);
+          out.insert(out.end(), p.begin(), p.end());
+        }
+      return out;
+    };
+    const auto before = planes();
+    reseed_dab_random(77);
+    stroke(40.3, 70.7, 260.1, 75.9, 8, 0.5, 1.0);
+    const auto after = planes();
+    EXPECT_NE(after, before) << "dab type " << dab_type << " laid nothing";
+    return after;
+  };
+  const auto one = paint(1), many = paint(8);
+  omp_set_num_threads(threads_before);
+  EXPECT_EQ(one, many) << "dab type " << dab_type;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWetDabType, WetDabThreads,
+                         ::testing::Values(Combination{14, 2}, Combination{15, 2}, Combination{16, 2}, Combination{17, 2},
+                                           Combination{18, 2}, Combination{19, 22}, Combination{20, 23}, Combination{21, 24},
+                                           Combination{22, 22}, Combination{23, 23}),
+                         [](const auto& info) { return "DabType" + std::to_string(info.param.dab_type); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 // every weight, colour and top byte, its last pixels through masked lanes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -199,4 +200,65 @@ TEST(CoverRuns, RunsOfEveryLengthMatchThePerPixelKernels) {
           ASSERT_EQ(painted[i], expected) << form.name << " run of " << n << " pixel " << i;
         }
       }
+}
+
+// A block of a dab's rows in one call: each row mixed over its span moved by the shift and cut to
+// the block (or across it without spans), as the per-pixel kernels give it, and every pixel
+// outside those runs (between the rows too) left as it was; on every form the processor has.
+TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
+  struct Form {
+    const char* name;
+    bool layer;
+    void (*rows)(const dabworks::CoverRows&);
+  };
+  std::vector<Form> forms{{"engine's canvas", false, dabworks::cover_canvas_rows}, {"engine's layer", true, dabworks::cover_layer_rows}};
+  if (dabworks::wide_rows_usable()) {
+    forms.push_back({"8-lane canvas", false, dabworks::wide_cover_canvas_rows});
+    forms.push_back({"8-lane layer", true, dabworks::wide_cover_layer_rows});
+  }
+  constexpr int32_t kStride = 48, kRows = 12;
+  uint32_t state = 4242;
+  for (const Form& form : forms)
+    for (int32_t round = 0; round < 400; ++round) {
+      const bool with_spans = round % 4 != 0, per_pixel_colours = round % 3 == 0;
+      dabworks::CoverRows k;
+      k.width = 1 + static_cast<int32_t>(next(state) % 40);
+      k.rows = static_cast<int32_t>(next(state) % kRows);
+      k.span_shift = static_cast<int32_t>(next(state) % 9) - 4;
+      k.paint = next(state) & 0x00FFFFFFu;
+      std::vector<uint32_t> line(static_cast<size_t>(kStride) * kRows), colours(line.size());
+      std::vector<uint16_t> weights(line.size());
+      std::vector<RowSpan> spans(kRows);
+      for (size_t i = 0; i < line.size(); ++i) {
+        line[i] = next(state);
+        colours[i] = next(state);
+        weights[i] = static_cast<uint16_t>(i % 7 == 0 ? 0 : next(state) >> 16);
+      }
+      for (RowSpan& s : spans) {
+        const auto a = static_cast<int16_t>(next(state) % 46), e = static_cast<int16_t>(next(state) % 46);
+        s = RowSpan{std::min(a, e), std::max(a, e)};
+      }
+      std::vector<uint32_t> painted = line;
+      k.line = painted.data();
+      k.line_stride = kStride;
+      k.weights = weights.data();
+      k.weight_stride = kStride;
+      k.colours = per_pixel_colours ? colours.data() : nullptr;
+      k.colour_stride = kStride;
+      k.spans = with_spans ? spans.data() : nullptr;
+      form.rows(k);
+      for (int32_t y = 0; y < kRows; ++y) {
+        const int32_t a = !with_spans ? 0 : std::max(0, spans[y].begin + k.span_shift);
+        const int32_t e = !with_spans ? k.width : std::min(k.width, spans[y].end + k.span_shift);
+        for (int32_t x = 0; x < kStride; ++x) {
+          const size_t i = static_cast<size_t>(y) * kStride + x;
+          const uint32_t c = per_pixel_colours ? colours[i] : k.paint;
+          uint32_t expected = line[i];
+          if (y < k.rows && x >= a && x < e && weights[i] != 0)
+            expected = form.layer ? dabworks::kernels::cover_layer(line[i], c, weights[i])
+                                  : (line[i] & 0xFF000000u) | RIP::mix_rgb(line[i], c, weights[i]);
+          ASSERT_EQ(painted[i], expected) << form.name << " round " << round << " row " << y << " pixel " << x;
+        }
+      }
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "win32_menu_loop.h"
 #include "module_resources.h"
 #include "user_internal.h"
 #include "win32_error.h"
@@ -486,7 +487,16 @@ void hover_settled(Tracker& t, HWND popup) {
   }
 }
 
+// The tracking under way on this thread, which EndMenu ends.
+thread_local Tracker* t_active_tracker = nullptr;
+
 void run_tracking(Tracker& t) {
+  Tracker* const outer = t_active_tracker;
+  t_active_tracker = &t;
+  struct Active {
+    Tracker* outer;
+    ~Active() { t_active_tracker = outer; }
+  } active{outer};
   HWND capture_wnd = t.stack.empty() ? (t.bar_window ? t.bar_window->handle : nullptr) : t.stack.front().wnd;
   if (capture_wnd) SetCapture(capture_wnd);
   if (t.owner) SendMessageW(t.owner, WM_ENTERMENULOOP, t.bar ? FALSE : TRUE, 0);
@@ -881,6 +891,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND hwnd, LPVOID) {
   run_tracking(t);
   if (flags & TPM_RETURNCMD) return t.has_choice ? static_cast<BOOL>(t.chosen) : 0;
   if (t.has_choice && IsWindow(hwnd)) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(t.chosen), 0), 0);
+  return TRUE;
+}
+BOOL EndMenu() {
+  if (!t_active_tracker) return FALSE;
+  t_active_tracker->done = true;
   return TRUE;
 }
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const RECT*) {

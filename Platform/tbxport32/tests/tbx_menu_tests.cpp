@@ -2,6 +2,7 @@
 
 #include "tbx_globals.h"
 #include "tbx_menu.h"
+#include "tbx_menu_watch.h"
 #include "tbx_window_fixture.h"
 #include "win32_user.h"
 
@@ -174,6 +175,35 @@ TEST_F(MenuTest, PopUpTrackingAnswersTheChosenItem) {
   int top = 300 - GetSystemMetrics(SM_CYMENU);
   desktop.input().at(plat::test::ms(20)).move_to(POINT{220, top + 2 + row + row / 2}).click();
   EXPECT_EQ(tbx_track_popup_menu(m, 300, 200, 2), (130 << 16) | 2);
+}
+
+// The pointer watched while the menu is open: moving past the allowed column closes the menu
+// without a choice; inside it, the menu answers its item as usual.
+bool left_of_150(ShortPoint at, void* seen) {
+  ++*static_cast<int*>(seen);
+  return at.h < 150;
+}
+
+TEST_F(MenuTest, AWatchedPopUpClosesWhenThePointerLeavesWhereItMayGo) {
+  Menus cleanup;
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  ASSERT_NE(w, nullptr);
+  TbxMenuHandle m = tbx_create_menu(131, reinterpret_cast<const unsigned char*>("\x01" "Q"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x07" "One;Two"));
+  tbx_install_menu(m, -1);
+  int seen = 0;
+  bool ended = false;
+  desktop.input().at(plat::test::ms(20)).move_to(POINT{230, 310}).after(plat::test::ms(20)).move_to(POINT{120, 310});
+  EXPECT_EQ(tbx_track_popup_menu_watched(m, 300, 200, 1, left_of_150, &seen, &ended), 0);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(seen, 2);
+
+  MEASUREITEMSTRUCT mis{ODT_MENU, 0, 0, 0, 0, tbx::native_command_of(131, 1)};
+  ASSERT_TRUE(tbx_menu_owner_draw(tbx_get_native_window(w), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)));
+  const int row = static_cast<int>(mis.itemHeight);
+  desktop.input().at(plat::test::ms(20)).move_to(POINT{220, 300 + 2 + row + row / 2}).click();
+  EXPECT_EQ(tbx_track_popup_menu_watched(m, 300, 200, 1, left_of_150, &seen, &ended), (131 << 16) | 2);
+  EXPECT_FALSE(ended);
 }
 
 // The program's main window procedure as it hands menu messages to the layer.

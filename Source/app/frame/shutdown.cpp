@@ -1,5 +1,8 @@
 #include "app/frame/shutdown.h"
 
+#include "content/weaves/weave_library.h"
+#include "content/weaves/weave_selector.h"
+#include "effects/weaves/current_weave.h"
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
 #include "app/frame/host_globals.h"
@@ -146,6 +149,14 @@ bool destroy_pattern_selectors_step() {
   return true;
 }
 
+// The current weave goes with the selectors, and the library file with them.
+bool destroy_weave_selectors_step() {
+  destroy_weave_selectors();
+  replace_current_weave(nullptr);
+  close_weaving_library();
+  return true;
+}
+
 bool destroy_nozzle_selectors_step() {
   destroy_nozzle_selectors();
   release_current_nozzle();
@@ -189,7 +200,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"paper selector", destroy_paper_selectors_step},
     {"pattern selectors", destroy_pattern_selectors_step},
     {"nozzle selector", destroy_nozzle_selectors_step},
-    {"weave selector", nullptr},
+    {"weave selector", destroy_weave_selectors_step},
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
     {"watercolour random buffer", release_watercolour_random_buffer},

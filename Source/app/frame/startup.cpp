@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "content/weaves/weave_library.h"
+#include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
 #include "windows/view_toggles.h"
@@ -29,11 +31,13 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/layers_palette_window.h"
 #include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/fill_source_swatch.h"
+#include "selection/paint_bucket.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -305,10 +309,13 @@ void release_run_objects() {
   close_selection_list_palette();
   close_image_portfolio_palette();
   close_patterns_palette();
+  close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  // The composite methods' menu outlives every palette whose pop-up shows it.
+  release_method_menus();
   free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();
@@ -482,6 +489,7 @@ bool start_up() {
   register_selection_list_areas();
   register_image_portfolio_areas();
   register_fill_source_swatch_area();
+  register_bucket_slider_procedures();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
   register_colour_wheel_procedures();
@@ -519,6 +527,9 @@ bool start_up() {
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
   open_pattern_and_nozzle_libraries();
+  // The weaving library, its selector and the current weave it makes.
+  init_weave_palette_objects();
+  open_startup_weaving_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
@@ -559,6 +570,7 @@ bool start_up() {
   open_selection_list_palette();
   open_image_portfolio_palette();
   open_patterns_palette();
+  open_weaves_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.

@@ -1,12 +1,15 @@
 #include "brushes/controls/brush_control_values.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "app/text/string_lists.h"
 #include "brush_variant_record.h"
+#include "brushes/controls/wind_direction.h"
 #include "brushes/definition/record_fields.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
@@ -101,22 +104,24 @@ void set_color_variability_type_popup() {
   set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
 }
 
-void refresh_wind_direction_indicator() {
-  const double degrees = current_brush_variant.diffuse_direction * 180.0 / 3.14159265358979323846;
-  int whole = static_cast<int>(std::lround(degrees)) % 360;
-  if (whole < 0) whole += 360;
+void refresh_wind_direction_indicator(bool redraw_now) {
+  const int32_t whole = wind_direction_degrees(current_brush_variant.diffuse_direction);
   unsigned char format[256] = {};
   char text[300];
   if (get_indexed_pstring(format, kFrameTextList, kWindDirectionFormat) && format[0]) {
     char c_format[256];
     tbx_pstr_to_cstr(format, c_format);
+    // The format is a localised text, the number always printed the same way.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
     std::snprintf(text, sizeof text, c_format, whole);
+    std::setlocale(LC_NUMERIC, saved.c_str());
   } else {
     std::snprintf(text, sizeof text, "%d", whole);
   }
   unsigned char shown[256];
   tbx_cstr_to_pstr(text, shown);
-  set_bound_controls_text(kWindDirectionIndicatorControl, shown, false);
+  set_bound_controls_text(kWindDirectionIndicatorControl, shown, redraw_now);
 }
 
 void refresh_impasto_draw_to_menu() {

@@ -3,6 +3,8 @@
 // same brush, and still there when the library is opened again.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <string>
 
 #include "brushes/library/brush_library_state.h"
@@ -28,6 +30,7 @@ std::string text_of(const unsigned char* p) { return p ? std::string(reinterpret
 
 class LookLibrary : public LibraryTest {
  protected:
+  testkit::ShownDocument shown_{false};  // the library test's desktop
   void SetUp() override {
     LibraryTest::SetUp();
     // A look carries the whole tool state: every command a playback may meet is registered.
@@ -36,13 +39,14 @@ class LookLibrary : public LibraryTest {
     ASSERT_TRUE(open_default_look_library());
     document_ = create_canvas(80, 100, "/tmp/looks.rif", 0x00C08040, false);
     ASSERT_NE(document_, nullptr);
+    ASSERT_TRUE(shown_.show(document_));
     previous_ = current_canvas;
     current_canvas = document_;
     forget_alerts();
   }
   void TearDown() override {
     current_canvas = previous_;
-    release_cruiser(document_);
+    shown_.close();
     destroy_look_selectors();
     LibraryTest::TearDown();
   }

@@ -1,5 +1,6 @@
 #include "color/adjust/adjust_colors.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +74,9 @@ AdjustColorsRun& run_state() {
 }
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536 + 0.5); }
+// A number of a script line: rounded half up on both sides of zero, as the script numbers are,
+// so that a printed line compiles back to its record.
+int32_t line_fixed(double v) { return static_cast<int32_t>(std::floor(v * 65536 + 0.5)); }
 
 void settings_from_working_copies() {
   AdjustColorsSettings& s = adjust_colors_settings();
@@ -351,7 +355,7 @@ bool adjust_colors_script_handler(int16_t mode, ScriptSession* session, ScriptRe
           !script_parse_double_arg(cursor, "v", &lightness, -1.4, 1.4) || !script_expect_end_of_line(cursor))
         return false;
       const ScriptRecordHeader header{kAdjustColorsOpcode, 0, kAdjustColorsRecordLength};
-      const int32_t values[3] = {to_fixed(hue), to_fixed(saturation), to_fixed(lightness)};
+      const int32_t values[3] = {line_fixed(hue), line_fixed(saturation), line_fixed(lightness)};
       session_put_bytes(session, &header, sizeof header, kScriptHeader);
       for (const int32_t& v : values) session_put_bytes(session, &v, sizeof v, kScriptLongs);
       session_put_bytes(session, &source, sizeof source, kScriptWords);

@@ -89,7 +89,7 @@ int32_t luminance(uint32_t v) {
 }
 
 // The source bytes of one row (target coordinates row, left .. left + n).
-void fill_source_bytes(const ShiftPass& p, const ChannelEntry* entry, int16_t row, const uint32_t* pixels, int32_t n,
+void fill_source_bytes(const SourcedPass& p, const ChannelEntry* entry, int16_t row, const uint32_t* pixels, int32_t n,
                        uint8_t* bytes, std::vector<uint32_t>& scratch) {
   const int16_t ch = static_cast<int16_t>(row + p.target->origin_v), cc = static_cast<int16_t>(p.rect.left + p.target->origin_h);
   const auto count = static_cast<int16_t>(n);
@@ -226,6 +226,14 @@ uint32_t shift_pixel(uint32_t pixel, int32_t hue_shift, int32_t w, bool weighted
 bool run_shift_pass(const ShiftPass& p) {
   if (!p.target || !saturation_curve || !lightness_curve) return false;
   if (p.weighted && (!hue_weight_table || !saturation_weight_table || !lightness_weight_table)) return false;
+  const int32_t hue = hue_shift_of(p.hue);
+  const bool weighted = p.weighted;
+  return run_sourced_pass(p, kShiftingProgressTitle,
+                          [hue, weighted](uint32_t pixel, int32_t w) { return shift_pixel(pixel, hue, w, weighted); });
+}
+
+bool run_sourced_pass(const SourcedPass& p, int16_t progress_title, const SourcedPixelChange& change) {
+  if (!p.target) return false;
   const int32_t n = p.rect.right - p.rect.left;
   if (n <= 0 || p.rect.bottom <= p.rect.top) return true;
   std::vector<uint32_t> row, kept, scratch;
@@ -239,7 +247,6 @@ bool run_shift_pass(const ShiftPass& p) {
     error_alert(kNoMemoryMessage);
     return false;
   }
-  const int32_t hue = hue_shift_of(p.hue);
   const ChannelEntry* entry = p.source >= kShiftFirstChannel ? nth_channel_entry(p.source - 5, false) : nullptr;
   const bool per_pixel = p.source != kShiftUniform && (p.source < kShiftFirstChannel || entry) && p.source != 5;
   uint32_t* out = nullptr;
@@ -251,7 +258,7 @@ bool run_shift_pass(const ShiftPass& p) {
     set_cursor_by_id(kBusyCursor, 0);
     if (p.progress) {
       unsigned char title[256] = {};
-      get_indexed_pstring(title, kMessageList, kShiftingProgressTitle);
+      get_indexed_pstring(title, kMessageList, progress_title);
       begin_progress(title);
       with_progress = true;
     }
@@ -266,7 +273,7 @@ bool run_shift_pass(const ShiftPass& p) {
     if (per_pixel) fill_source_bytes(p, entry, y, row.data(), n, bytes.data(), scratch);
     if (p.masked) kept = row;
     for (int32_t i = 0; i < n; ++i)
-      row[static_cast<size_t>(i)] = shift_pixel(row[static_cast<size_t>(i)], hue, per_pixel ? bytes[static_cast<size_t>(i)] : -1, p.weighted);
+      row[static_cast<size_t>(i)] = change(row[static_cast<size_t>(i)], per_pixel ? bytes[static_cast<size_t>(i)] : -1);
     if (p.masked) merge_row_by_mask(p.target, y, p.rect.left, count, row.data(), kept.data(), false);
     if (p.preview) {
       std::copy(row.begin(), row.end(), out);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ShortRect.h"
 
@@ -49,8 +50,8 @@ void build_lightness_curve();
 // Both curves the identity.
 void reset_shift_curves();
 
-// What one pass does besides shifting.
-struct ShiftPass {
+// A pass over a rectangle whose change of each pixel is scaled by a per-pixel source byte.
+struct SourcedPass {
   picture* target = nullptr;
   ShortRect rect{};       // in the target's coordinates
   ShiftSource source = kShiftUniform;
@@ -58,6 +59,16 @@ struct ShiftPass {
   bool preview = false;   // into the effect preview, nothing written
   bool undoable = true;   // a cancel undoes the rows written
   bool progress = true;
+};
+// The new pixel from the old one and the source byte (-1 for the uniform source, and for a
+// source that names nothing).
+using SourcedPixelChange = std::function<uint32_t(uint32_t pixel, int32_t source)>;
+// Runs the pass with a progress of the title (an item of string list 1) that Escape stops; false
+// after message 11 or when the user cancelled (abort flag set then).
+bool run_sourced_pass(const SourcedPass& pass, int16_t progress_title, const SourcedPixelChange& change);
+
+// What one shift pass does besides the source.
+struct ShiftPass : SourcedPass {
   double hue = 0;         // turns, -0.5 ... 0.5
   bool weighted = false;  // by the colour-range tables, blended with the unchanged pixel
 };

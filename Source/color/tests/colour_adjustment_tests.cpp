@@ -3,6 +3,8 @@
 // undo step, the records they write and play back.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -104,6 +106,7 @@ TEST(BrightnessContrastCurve, FollowsThePowerAndTheSymmetricSCurve) {
 
 class ColourAdjustment : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("colour_adjustment", 0, 50));
     ASSERT_TRUE(allocate_tonal_tables());
@@ -112,6 +115,7 @@ class ColourAdjustment : public ::testing::Test {
     set_undo_levels(5);
     c = create_canvas(40, 60, "/tmp/colour_adjustment.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     std::vector<uint32_t> row(60);
     for (int16_t y = 0; y < 40; ++y) {
@@ -124,7 +128,7 @@ class ColourAdjustment : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     brightness_setting = contrast_setting = 0;
     set_tonal_tables_identity();
     tiles_.stop();
@@ -303,8 +307,8 @@ TEST_F(ColourAdjustment, NegativeScriptLinesCompileOnlyAloneAndPlayBack) {
 TEST_F(ColourAdjustment, BrightnessContrastLinesPlayBackAsTheSettingsWouldApplyAndRecordAgain) {
   const std::vector<uint8_t> bytes = parse(brightness_contrast_script_handler, " brightness 0.5 contrast -0.25");
   ASSERT_EQ(bytes.size(), 16u);
-  // trunc(x * 65536 + 0.5) toward zero: -0.25 is stored as -16383.
-  EXPECT_EQ(print(brightness_contrast_script_handler, bytes), "brightness_contrast brightness 0.50000 contrast -0.24998\n");
+  // floor(x * 65536 + 0.5): -0.25 is stored as -16384 and prints as it was written.
+  EXPECT_EQ(print(brightness_contrast_script_handler, bytes), "brightness_contrast brightness 0.50000 contrast -0.25000\n");
   EXPECT_TRUE(parse(brightness_contrast_script_handler, " brightness 0.5").empty());
   EXPECT_TRUE(parse(brightness_contrast_script_handler, " contrast 0.5 brightness 0.5").empty());
   // Not clamped: 2.0 is beyond the sliders.

@@ -17,6 +17,8 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "color/adjust/color_overlay.h"
+#include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
@@ -209,7 +211,7 @@ void surface_control_dye_concentration_command(CommandInvocation*) {
 }
 
 void surface_control_color_overlay_command(CommandInvocation*) {
-  run_color_overlay(kFromMenu);
+  color_overlay(0);
   remember_last_effect("MenuSurfaceControl|Color_Overlay");
 }
 

@@ -33,7 +33,9 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
-#include "effects/weave_commands.h"
+#include "content/weaves/weave_library.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/edit_weave_dialog.h"
 #include "files/file_commands.h"
 #include "files/foreign_format_commands.h"
 #include "Framework/PaletteVisibilitySources.h"
@@ -206,7 +208,8 @@ void unknown_open_default_grad_library_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_gradient_library);
 }
 void unknown_open_default_weaving_lib_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_weave_library);
+  // The weaving library answers whether it opened; a missing user copy changes nothing.
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_weaving_library();
 }
 void unknown_open_default_paper_library_command(CommandInvocation*) {
   // Whether or not it opened, the thumbnails, the selectors and the recorded choice follow the
@@ -338,7 +341,7 @@ void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); 
 void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library_command(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
-void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
+void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weaving_library(); }
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
 void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_portfolio_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
@@ -360,8 +363,8 @@ void other_add_nozzle_to_library_command(CommandInvocation*) { add_nozzle_to_lib
 
 void weave_pal_edit_weave_command(CommandInvocation*) { edit_weave(); }
 void weave_pal_save_weave_command(CommandInvocation*) { save_weave(); }
-void weave_pal_get_color_set_command(CommandInvocation*) { weave_get_color_set(); }
-void weave_pal_put_color_set_command(CommandInvocation*) { weave_put_color_set(); }
+void weave_pal_get_color_set_command(CommandInvocation*) { get_weave_color_set(); }
+void weave_pal_put_color_set_command(CommandInvocation*) { put_color_set_in_weave(); }
 void papers_pal_capture_paper_command(CommandInvocation*) { capture_paper(); }
 void papers_pal_invert_paper_command(CommandInvocation*) { toggle_invert_paper_grain(); }
 void papers_pal_make_paper_command(CommandInvocation*) { make_paper(); }

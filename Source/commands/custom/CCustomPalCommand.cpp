@@ -16,6 +16,8 @@
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/weaves/weave_library.h"
+#include "content/weaves/weave_selector.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/command_icons.h"
 #include "scripts/script_library.h"
@@ -204,23 +206,36 @@ bool CCmdSetGrad::Execute() {
   report_feature_unavailable("Gradient Library");
   return false;
 }
+// A library other than the one in use is found on the disk below the program's folder (else in
+// the user's folder) and opened, and its selector filled; false when it cannot be opened (the
+// open reports its own failure).
+namespace {
+bool use_library_of_file_type(const unsigned char* library_name, const unsigned char* current, uint32_t file_type,
+                              bool (*open)(const unsigned char*, int16_t, uint32_t), void (*refresh)()) {
+  if (std::memcmp(library_name, current, static_cast<size_t>(current[0]) + 1) == 0) return true;
+  const uint32_t types[1] = {file_type};
+  search_library_file(types, 1, library_name);
+  const LibraryFileSearchState& found = library_file_search_state();
+  if (!open(library_name, found.found_volume, static_cast<uint32_t>(found.found_folder))) return false;
+  refresh();
+  return true;
+}
+}  // namespace
+
+// A weave of another library switches to that library first (the default one by its name).
 bool CCmdSetWeave::Execute() {
-  report_feature_unavailable("Weave Library");
-  return false;
+  if (!use_library_of_file_type(library_name, weaving_library_name(), kWeaveLibraryFileType, switch_weaving_library,
+                                refresh_weave_selector))
+    return false;
+  select_weave_by_name(name);
+  return true;
 }
 bool CCmdSetPattern::Execute() { return use_pattern_of_library(library_name, name); }
-// A paper of another library opens that library first, found on the disk below the program's
-// folder (else in the user's folder); the library's open reports its own failure.
+// A paper of another library opens that library first.
 bool CCmdSetPaper::Execute() {
-  const unsigned char* current = current_paper_library_name();
-  if (std::memcmp(library_name, current, static_cast<size_t>(current[0]) + 1) != 0) {
-    static constexpr uint32_t kPaperLibraryTypes[1] = {kPaperLibraryFileType};
-    search_library_file(kPaperLibraryTypes, 1, library_name);
-    const LibraryFileSearchState& found = library_file_search_state();
-    if (!open_paper_library_file(library_name, found.found_volume, static_cast<uint32_t>(found.found_folder)))
-      return false;
-    refresh_paper_selector();
-  }
+  if (!use_library_of_file_type(library_name, current_paper_library_name(), kPaperLibraryFileType,
+                                open_paper_library_file, refresh_paper_selector))
+    return false;
   const std::string paper(reinterpret_cast<const char*>(name + 1), name[0]);
   if (paper == current_paper_name()) return true;
   select_paper_by_name(name);

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <string>
 
+#include "app/files/synced_output_file.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/CommandRegistry.h"
 #include "commands/custom/command_lines.h"
@@ -19,17 +21,16 @@ using namespace Vantyr::Brisal::Commands;
 namespace {
 
 constexpr size_t kCardLineLimit = 511;
-constexpr size_t kPathBytes = 1024;
 constexpr int kCardNameChars = 31;
 
 }  // namespace
 
 const char* custom_palettes_file_path() {
-  static char path[kPathBytes];
+  static std::string path;
   const std::string folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
-  const std::string full = folder + "CustomPalettes.pal";
-  std::snprintf(path, sizeof path, "%s", full.c_str());
-  return path;
+  // Without a folder of the user's there is no file: never one in the current folder.
+  path = folder.empty() ? std::string() : folder + "CustomPalettes.pal";
+  return path.c_str();
 }
 
 void write_custom_palette_card(score_card_object* card, std::ostream& out, bool with_number) {
@@ -43,23 +44,41 @@ void write_custom_palette_card(score_card_object* card, std::ostream& out, bool 
   out << '\r';
 }
 
-void save_custom_palettes() {
-  std::ofstream out(custom_palettes_file_path(), std::ios::out | std::ios::trunc | std::ios::binary);
+namespace {
+
+// The cards go to a file beside the old one, which takes the old one's place only when it was
+// written whole: a failed write keeps the palettes the file held.
+template <typename Write>
+void replace_palettes_file(const std::string& path, Write write) {
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
   if (!out) return;
-  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
-    write_custom_palette_card(score_card_list()[n], out, true);
+  write(*out);
+  out->commit();
+}
+
+}  // namespace
+
+void save_custom_palettes() {
+  const std::string path = custom_palettes_file_path();
+  if (path.empty()) return;  // no folder of the user's: nothing is written in the current one
+  replace_palettes_file(path, [](std::ostream& out) {
+    for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+      write_custom_palette_card(score_card_list()[n], out, true);
+  });
 }
 
 void export_custom_palettes(const char* path, score_card_object** cards, int32_t count) {
-  if (!path) return;
-  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out) return;
-  for (int32_t i = 0; i < count; ++i) write_custom_palette_card(cards ? cards[i] : nullptr, out, false);
+  if (!path || !path[0]) return;
+  replace_palettes_file(path, [&](std::ostream& out) {
+    for (int32_t i = 0; i < count; ++i) write_custom_palette_card(cards ? cards[i] : nullptr, out, false);
+  });
 }
 
 void load_custom_palettes(const char* path) {
   const bool with_window = path != nullptr;
-  std::ifstream in(with_window ? path : custom_palettes_file_path(), std::ios::in | std::ios::binary);
+  const char* const from = with_window ? path : custom_palettes_file_path();
+  if (!from[0]) return;
+  std::ifstream in(from, std::ios::in | std::ios::binary);
   ShortRect place{100, 100, 300, 164};
   while (in && in.good()) {
     std::string line;

@@ -1,6 +1,8 @@
 // Custom palettes on the headless desktop: their numbers and names, their buttons on the grid,
 // deleting them, and the file that keeps them.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <unistd.h>
 
 #include "pascal_text.h"
 
@@ -421,6 +423,28 @@ TEST_F(CustomPalettes, TheFileKeepsEachPaletteWithItsButtonsAndReadsThemBack) {
   EXPECT_EQ(text(score_card_list()[51]->control_name), "a");  // a name ends at its first "<"
   EXPECT_EQ(score_card_list()[51]->content_height, 90);
   EXPECT_EQ(score_card_list()[51]->palette->window->port.portRect.top, 0);
+}
+
+// A file that cannot be written whole leaves the one it would replace as it was.
+TEST_F(CustomPalettes, AFailedWriteKeepsThePalettesTheFileHeld) {
+  score_card_object* tools = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brisal_custom_palettes_keep_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "Kept.pal").string();
+  { std::ofstream(path, std::ios::binary) << "<card>-1,64,Old</card>\r\r"; }
+  std::filesystem::create_directory(path + ".part");  // where the new text would go: no file can be made there
+  score_card_object* one[] = {tools};
+  export_custom_palettes(path.c_str(), one, 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "<card>-1,64,Old</card>\r\r");
+  std::filesystem::remove(path + ".part");
+  export_custom_palettes(path.c_str(), one, 1);  // now it can
+  std::ifstream again(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "<card>-1,64,Tools</card>\r\r");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(CustomPalettes, ReadingStopsAtTheFirstLineThatIsNoCardLine) {

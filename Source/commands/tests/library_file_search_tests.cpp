@@ -22,6 +22,7 @@
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/weaves/weave_library.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
 #include "document/tree/document_globals.h"
@@ -153,17 +154,23 @@ TEST(UnopenedLibraryButtons, EachTellsTheUserItsLibraryIsNotAvailable) {
   plat::test::Desktop desktop;
   testkit::ProgramAlerts alerts;
   CCmdSetGrad gradient(P("Grads.grd"), P("Dusk"), P("Dusk"));
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(1);
+  EXPECT_FALSE(gradient.Execute());
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("Gradient Library is not available"), std::string::npos) << shown[0].text;
+}
+
+// A weave button of a library found nowhere says that the library cannot be opened, and the
+// weaving library stays.
+TEST(UnopenedLibraryButtons, AWeaveOfALibraryFoundNowhereKeepsTheLibrary) {
+  plat::test::Desktop desktop;
+  testkit::ProgramAlerts alerts({1});
   CCmdSetWeave weave(P("Weaves.wve"), P("Tartan"), P("Tartan"));
-  const std::pair<CCommand*, std::string> rows[] = {{&gradient, "Gradient Library"}, {&weave, "Weave Library"}};
-  for (const auto& [command, library] : rows) {
-    SCOPED_TRACE(library);
-    tbxtest_clear_shown_dialogs();
-    tbxtest_push_answer(1);
-    EXPECT_FALSE(command->Execute());
-    const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find(library + " is not available"), std::string::npos) << shown[0].text;
-  }
+  EXPECT_FALSE(weave.Execute());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryCannotOpenError});
+  EXPECT_EQ(weaving_library_file(), kNoResourceFile);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "TbxWindowRecord.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_indicators.h"
-#include "effects/weave_commands.h"
+#include "effects/weaves/current_weave.h"
 #include "paint/brush_substitution.h"
 #include "paint/paint_commands.h"
 #include "paint/stroke_loop.h"
@@ -299,7 +299,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   const uint8_t kept_auto_build = preference_record().auto_build_brush;
   const PaintCommandsState kept_paint = paint_commands_state();
   const StrokeState kept_stroke = stroke_state;
-  const WeaveCommandsState kept_weave = weave_commands_state();
+  const uint8_t kept_weave = current_weave_state().weave_defined;
   const BrushLibraryCommandsState kept_library = brush_library_commands_state();
   const ColorCommandsState kept_colours = color_commands_state();
   const uint8_t kept_refused = clipboard_import_refused;
@@ -336,7 +336,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
          paint_commands_state().recorded_stroke_point_count = on ? 40 : 0;
        }},
       {85, [](bool on) { stroke_state.playback_stroke_on = on ? 1 : 0; }},
-      {99, [](bool on) { weave_commands_state().weave_defined = on ? 1 : 0; }},
+      {99, [](bool on) { current_weave_state().weave_defined = on ? 1 : 0; }},
       {105, [&brush](bool on) { brush.clone_sample = on ? 1 : 0; }},
       {106, [](bool on) { stroke_state.use_stroke_data = on ? 1 : 0; }},
       {171, [](bool on) { color_commands_state().color_info_hsv = on ? 1 : 0; }},
@@ -371,7 +371,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   preference_record().auto_build_brush = kept_auto_build;
   paint_commands_state() = kept_paint;
   stroke_state = kept_stroke;
-  weave_commands_state() = kept_weave;
+  current_weave_state().weave_defined = kept_weave;
   brush_library_commands_state() = kept_library;
   color_commands_state() = kept_colours;
   clipboard_import_refused = kept_refused;

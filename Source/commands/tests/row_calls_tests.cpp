@@ -1090,11 +1090,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
       {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
       {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
-      {"MenuWeavePal|Get_Color_Set", "Get Color Set", false},
-      {"MenuWeavePal|Put_Color_Set", "Put Color Set", false},
-      {"MenuWeavePal|Edit_Weave", "Edit Weave", false},
-      {"MenuWeavePal|Save_Weave", "Save Weave", false},
-      {"MenuGradientsPal|Open_Weaving_Lib", "Weave Library", false},
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
@@ -1154,10 +1149,8 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Match_Palette", "Match Palette", false},
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Color_Overlay", "Color Overlay", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
@@ -1209,8 +1202,9 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize and Distress open their dialogs (tested with the effects) and report nothing missing.
-  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress"}) {
+  // Equalize, Distress, Color Overlay and Match Palette open their dialogs (tested with the effects) and report nothing missing.
+  for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
+                           "MenuTonalControl|Match_Palette"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});

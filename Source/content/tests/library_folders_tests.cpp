@@ -281,9 +281,12 @@ TEST_F(LibraryChangeScripts, ARecordingStartsWithThePatternAndTheNozzleInUse) {
   session_put_tool_state(&start);
   std::string text;
   ASSERT_TRUE(print_session(&start, &text));
-  EXPECT_NE(text.find("pattern_change \"Brisal Patterns\" \"Dots\"\npattern_options pattern_type 2 offset 0.500\n"),
-            std::string::npos)
-      << text;
+  // The pattern first, its options after the tool (they follow the tool in use).
+  const size_t pattern = text.find("pattern_change \"Brisal Patterns\" \"Dots\"\n");
+  const size_t options = text.find("pattern_options pattern_type 2 offset 0.500\n");
+  EXPECT_NE(pattern, std::string::npos) << text;
+  EXPECT_NE(options, std::string::npos) << text;
+  EXPECT_LT(pattern, options) << text;
   EXPECT_NE(text.find("nozzle_change \"Brisal Nozzles\" \"Leaves\"\n"), std::string::npos) << text;
 }
 

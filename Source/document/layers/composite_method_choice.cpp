@@ -219,6 +219,10 @@ void composite_method_popup_item(LegacyPopup* popup) {
   prepare_method_popup(popup, kCompositeMethodMenu, composite_method_choice());
 }
 
+void show_composite_method_menu(LegacyPopup* popup, int16_t method) {
+  prepare_method_popup(popup, kCompositeMethodMenu, method);
+}
+
 void depth_method_popup_item(LegacyPopup* popup) { prepare_method_popup(popup, kDepthMethodMenu, depth_method_choice()); }
 
 void release_method_menus() {

@@ -51,6 +51,9 @@ void composite_method_popup_item(LegacyPopup* popup);
 void depth_method_popup_item(LegacyPopup* popup);
 // The methods' menus those pop-ups share, given back once no pop-up shows them.
 void release_method_menus();
+// The pop-up shows the composite methods' menu with the method's item checked (the text
+// palette's pop-up shares the menu with the Layers palette's).
+void show_composite_method_menu(LegacyPopup* popup, int16_t method);
 
 // "compositing_method" (setting 74, 0..26) and "depth_compositing_method" (setting 128, 0..4).
 bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -78,7 +78,6 @@ void close_layers_palette() {
   if (!palette) return;
   set_numbered_palette(kLayersPaletteNumber, nullptr);
   dispose_palette(palette);
-  release_method_menus();
 }
 
 PaletteRecord* layers_palette() {

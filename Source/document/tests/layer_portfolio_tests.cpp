@@ -518,30 +518,31 @@ TEST_F(PortfolioScripts, ALibraryChangePrintsBackAndTheDefaultLibraryGoesByItsSc
   EXPECT_TRUE(recording.bytes.empty());
 }
 
-// A recording begins with the library in use, so that its placings play back from it; a look
-// keeps only the tool state and names no library.
-TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryAndTheToolStateNamesNone) {
+// A recording begins with the library in use, so that its placings play back from it: the
+// library is part of the tool state, which a recording writes once.
+TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryOnceAsPartOfTheToolState) {
   const int16_t kept_storage = session_storage_kind;
   session_storage_kind = kSessionInMemory;
   ScriptSession* started = begin_script_recording(true);
   session_storage_kind = kept_storage;
   ASSERT_NE(started, nullptr);
-  bool named = false;
-  for (size_t at = 0; at + 8 <= started->bytes.size();) {
-    const int opcode = started->bytes[at] << 8 | started->bytes[at + 1];
-    const size_t length = static_cast<size_t>(be32(std::string(started->bytes.begin(), started->bytes.end()), at + 4));
-    if (opcode == kPortfolioChangeOpcode)
-      named = std::string(started->bytes.begin() + static_cast<long>(at) + 9,
-                          started->bytes.begin() + static_cast<long>(at) + 9 + started->bytes[at + 8]) == "Images";
-    if (length < 8) break;
-    at += length;
-  }
-  EXPECT_TRUE(named);
+  const auto named = [](const std::vector<uint8_t>& bytes) {
+    int times = 0;
+    const std::string stream(bytes.begin(), bytes.end());
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+      const int opcode = bytes[at] << 8 | bytes[at + 1];
+      const size_t length = static_cast<size_t>(be32(stream, at + 4));
+      if (opcode == kPortfolioChangeOpcode && stream.compare(at + 8, 7, "\x06Images") == 0) ++times;
+      if (length < 8) break;
+      at += length;
+    }
+    return times;
+  };
+  EXPECT_EQ(named(started->bytes), 1);
   free_session(started);
   ScriptSession tool_state;
   session_put_tool_state(&tool_state);
-  for (size_t at = 0; at + 8 <= tool_state.bytes.size(); at += std::max<size_t>(8, be32(std::string(tool_state.bytes.begin(), tool_state.bytes.end()), at + 4)))
-    EXPECT_NE(tool_state.bytes[at] << 8 | tool_state.bytes[at + 1], kPortfolioChangeOpcode);
+  EXPECT_EQ(named(tool_state.bytes), 1);
 }
 
 TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecordedAndCancelKeepsTheOpenOne) {
@@ -691,23 +692,25 @@ TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCu
   ASSERT_GE(pair.block, 0);
 
   CImageListBuddy list(nullptr);
+  list.LoadItems();
   // In the library's file order.
   std::vector<std::string> names;
   int32_t harbour_row = -1;
-  for (const CImageListItem& item : list.Items()) {
+  for (int32_t i = 0; i < list.ItemCount(); ++i) {
+    const CImageListItem& item = *list.Item(i);
     names.emplace_back(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
     if (names.back() == "Harbour") harbour_row = static_cast<int32_t>(names.size()) - 1;
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Harbour", "Pair"}));
   ASSERT_GE(harbour_row, 0);
-  const CImageListItem& shown = list.Items()[static_cast<size_t>(harbour_row)];
-  EXPECT_EQ(small_pixmap_rows(shown.picture), kImageListPictureSide);
+  const CImageListItem& shown = *list.Item(harbour_row);
+  EXPECT_EQ(small_pixmap_rows(shown.icon), kImageListPictureSide);
   // The list's picture is the stored thumbnail's top-left 30 by 30.
   TbxHandle stored = library_item_thumbnail(file, tbxtest::PStr("Harbour"));
   ASSERT_NE(stored, nullptr);
   for (int32_t i : {3, 10 * kImageListPictureSide + 12, 29 * kImageListPictureSide + 29})
-    EXPECT_EQ(small_pixmap_pixels(shown.picture)[i],
+    EXPECT_EQ(small_pixmap_pixels(shown.icon)[i],
               reinterpret_cast<const uint32_t*>(*stored)[i / kImageListPictureSide * kItemThumbnailSide + i % kImageListPictureSide]);
   tbx_free_handle(stored);
   EXPECT_EQ(shown.key.block, at.block);

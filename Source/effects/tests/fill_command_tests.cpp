@@ -3,6 +3,8 @@
 // by clicks as a person would give them.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +25,9 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
+#include "effects/weaves/weave_render.h"
 #include "paint/brush_host.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
@@ -54,12 +59,15 @@ constexpr uint32_t kPaper = 0x00FFFFFF;
 
 class FillCommand : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
+  plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("fill_command", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(100, 160, "/tmp/fill.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     fill_with_setting = kFillWithColour;
     fill_opacity_setting = 1.0;
@@ -72,7 +80,7 @@ class FillCommand : public ::testing::Test {
     current_canvas = nullptr;
     clone_source = nullptr;
     current_gradient() = CurrentGradient{};
-    release_cruiser(c);
+    shown_.close();
     set_painting_colour(0);
     reset_current_colours();
     tiles_.stop();
@@ -203,6 +211,32 @@ TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
   EXPECT_FALSE(c->document_changed.changed);
 }
 
+TEST_F(FillCommand, TheWeaveFillsFromTheAreasCornerAndWithoutAWeaveNothingIsFilled) {
+  replace_current_weave(nullptr);
+  select_rectangle(ShortRect{10, 20, 40, 80});
+  EXPECT_FALSE(run_fill(kFillWithWeave, false));
+  EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  ASSERT_TRUE(run_fill(kFillWithWeave, false));
+  // The fill freed the drawdown it used.
+  EXPECT_EQ(weave->drawdown, nullptr);
+  // The cloth starts at the area's corner: its first cell is the one the renderer draws at 0, 0.
+  std::vector<uint32_t> cloth(static_cast<size_t>(30 * 60));
+  const ShortRect area{0, 0, 30, 60};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 60, area));
+  for (int16_t y : {0, 1, 2, 17, 29})
+    for (int16_t x : {0, 2, 3, 31, 59})
+      EXPECT_EQ(at(c, static_cast<int16_t>(20 + x), static_cast<int16_t>(10 + y)) & 0x00FFFFFF,
+                cloth[static_cast<size_t>(y * 60 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 19, 10) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
+}
+
 TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentColour) {
   current_colours().current = 0x00FF0000;
   current_colours().background = 0x000000FF;
@@ -243,6 +277,41 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   EXPECT_GE(right >> 16 & 0xFF, 0xF0u);
   EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
   EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);  // beyond the band
+  paint_bucket_options() = kept;
+  bucket_settings() = kept_settings;
+}
+
+TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner) {
+  for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
+  fill_state().owner = c;
+  fill_state().target = c;
+  fill_state().bounds = ShortRect{0, 0, c->height, c->width};
+  const PaintBucketOptions kept = paint_bucket_options();
+  const BucketSettings kept_settings = bucket_settings();
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  paint_bucket_options().fill_source = kFillSourceWeave;
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  replace_current_weave(nullptr);
+  EXPECT_FALSE(paint_bucket_fill(5, 5, false));
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  EXPECT_TRUE(paint_bucket_fill(5, 5, false));
+  std::vector<uint32_t> cloth(static_cast<size_t>(3 * 6));
+  const ShortRect area{0, 0, 3, 6};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 6, area));
+  for (int16_t y = 0; y < 3; ++y)
+    for (int16_t x = 0; x < 6; ++x)
+      EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, cloth[static_cast<size_t>(y * 6 + x)]) << x << "," << y;
+  EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
+  EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);
+  replace_current_weave(nullptr);
   paint_bucket_options() = kept;
   bucket_settings() = kept_settings;
 }
@@ -427,7 +496,6 @@ class FillDialog : public FillCommand {
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     FillCommand::TearDown();
   }
-  plat::test::Desktop desktop_;
   int16_t resources_ = kNoResourceFile;
   UINT_PTR timer_ = 0;
 };

@@ -2,6 +2,8 @@
 // session records and what one undo brings back.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,12 +32,14 @@ namespace {
 
 class Flips : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("flips", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(20, 100, "/tmp/flips.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     // Each column of row 0 holds its own colour, so a mirror shows where every pixel went.
     for (int16_t x = 0; x < 100; ++x) put(c, x, 0, static_cast<uint32_t>(x));
@@ -45,7 +49,7 @@ class Flips : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }

@@ -4,6 +4,8 @@
 // their script lines.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -86,12 +88,15 @@ TEST(FocusKernel, ShapesFollowTheRadiusAngleAndThinness) {
 
 class FocusFilter : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
+  plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("focus_filter", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(60, 80, "/tmp/focus.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     recording_.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recording_);
@@ -99,7 +104,7 @@ class FocusFilter : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     motion_blur_settings() = MotionBlurSettings{};
     image_processor_settings() = ImageProcessorSettings{};
     init_lighting_settings();
@@ -377,7 +382,6 @@ class MotionBlurDialog : public FocusFilter {
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     FocusFilter::TearDown();
   }
-  plat::test::Desktop desktop_;
   int16_t resources_ = kNoResourceFile;
   UINT_PTR timer_ = 0;
 };

@@ -3,6 +3,8 @@
 // inversion, and the two script commands.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <string>
 #include <vector>
 
@@ -31,12 +33,14 @@ namespace {
 
 class MaskEdits : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("mask_edits", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(60, 80, "/tmp/masks.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
     recording_.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recording_);
@@ -44,7 +48,7 @@ class MaskEdits : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     tiles_.stop();
   }
   ChannelEntry* new_channel() {

@@ -3,6 +3,8 @@
 // softened relief, the light sphere's geometry, and the dialog answered by clicks.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -153,12 +155,15 @@ TEST(SurfaceTextureScript, TheOlderCommandKeepsItsDirectionAndItsShinyFlag) {
 
 class SurfaceTexture : public ::testing::Test {
  protected:
+  testkit::ShownDocument shown_;
+  plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("surface_texture", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
     c = create_canvas(40, 60, "/tmp/surface.rif", 0x00808080, false);
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(shown_.show(c));
     c->is_canvas = 1;
     current_canvas = c;
     // A bright square on grey: its edges are the relief by luminance.
@@ -172,7 +177,7 @@ class SurfaceTexture : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
-    release_cruiser(c);
+    shown_.close();
     surface_texture_settings() = SurfaceTextureSettings{};
     tiles_.stop();
   }
@@ -386,7 +391,6 @@ class SurfaceTextureDialog : public SurfaceTexture {
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     SurfaceTexture::TearDown();
   }
-  plat::test::Desktop desktop_;
   int16_t resources_ = kNoResourceFile;
   UINT_PTR timer_ = 0;
 };

@@ -2,6 +2,8 @@
 // played-back run over a real document as one undo step.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <string>
 #include <vector>
 
@@ -72,7 +74,8 @@ TEST(VideoLegalRun, APlayedBackCommandLimitsTheCanvasAsOneUndoStepAndIsRecorded)
   set_undo_levels(5);
   canvas* c = create_canvas(20, 20, "/tmp/video.rif", 0x00FFFF00, false);
   ASSERT_NE(c, nullptr);
-  c->is_canvas = 1;
+  testkit::ShownDocument shown;
+  ASSERT_TRUE(shown.show(c));
   current_canvas = c;
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
@@ -95,7 +98,7 @@ TEST(VideoLegalRun, APlayedBackCommandLimitsTheCanvasAsOneUndoStepAndIsRecorded)
   EXPECT_EQ(c->plane_database(plane_colour)->GetPixel(5, 5) & 0xFFFFFF, 0xFFFF00u);
   detach_recording_session(&recording);
   current_canvas = nullptr;
-  release_cruiser(c);
+  shown.close();
 }
 
 }  // namespace

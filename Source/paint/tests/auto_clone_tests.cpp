@@ -3,6 +3,8 @@
 // the program's own alerts; one run paints with the real engine and is undone.
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include "described_rows.h"
 
 #include <cstdlib>
@@ -157,7 +159,8 @@ class AutoCloneTest : public ::testing::Test {
     clone_source = nullptr;
     current_canvas = nullptr;
     delete source_;
-    delete canvas_;
+    if (shown_.shown()) shown_.close();
+    else delete canvas_;
     tiles_.stop();
   }
 
@@ -168,15 +171,23 @@ class AutoCloneTest : public ::testing::Test {
     canvas_->selection_kind_switch = 1;
     canvas_->selection_state.marquee = r;
   }
+  // Shown in its window, as the run acts only on documents open in one.
   canvas* make_canvas(int16_t w, int16_t h) {
     canvas_ = new_canvas(w, h, 0x00FFFFFF);
+    EXPECT_TRUE(shown_.show(canvas_));
     current_canvas = canvas_;
+    // What opening the window recorded is not the run's.
+    detach_recording_session(&g_recording);
+    g_recording = ScriptSession{};
+    g_recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&g_recording);
     return canvas_;
   }
   template <typename Item = layer>
   Item* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
     return painttest::add_layer<Item>(canvas_, w, h, origin_h, origin_v);
   }
+  testkit::ShownDocument shown_;
   canvas* canvas_ = nullptr;
   canvas* source_ = nullptr;
   painttest::TileEngineRun tiles_;

@@ -130,7 +130,7 @@ TEST_F(StrokeRecords, PointLinesParseWithDefaultsAndReportTheirErrors) {
   std::vector<BrushSavePnt> points = recorded_points(built);
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].h, 0x18000);
-  EXPECT_EQ(points[0].v, -0x20000 + 1);  // trunc(v * 65536 + 0.5)
+  EXPECT_EQ(points[0].v, -0x20000);  // floor(v * 65536 + 0.5)
   EXPECT_EQ(points[0].time, 3);
   EXPECT_EQ(points[0].pressure, 0x10000);
   EXPECT_EQ(points[0].wheel, 0);

@@ -30,20 +30,25 @@ TbxHandle list_picture(const uint32_t* thumbnail) {
 
 }  // namespace
 
-CImageListBuddy::CImageListBuddy(quickdraw_rect_object* area) : CListBuddy(area, kImageListControl, kCurrentImageControl) {
-  LoadItems();
+CImageListBuddy::CImageListBuddy(quickdraw_rect_object* area, bool workspace_order)
+    : CListBuddy(area, kImageListControl, kCurrentImageControl, workspace_order) {
+  mode_resource_id = 1;
+  selection_ = 1;
 }
 
-CImageListBuddy::~CImageListBuddy() { FreeItems(); }
+CImageListBuddy::~CImageListBuddy() = default;
 
-void CImageListBuddy::FreeItems() {
-  for (CImageListItem& item : items_)
-    if (item.picture) tbx_free_handle(item.picture);
-  items_.clear();
+CImageListItem::~CImageListItem() {
+  if (icon) tbx_free_handle(icon);
+}
+
+const CImageListItem* CImageListBuddy::Item(int32_t index) const {
+  if (index < 0 || index >= ItemCount()) return nullptr;
+  return static_cast<const CImageListItem*>(items[static_cast<size_t>(index)]);
 }
 
 void CImageListBuddy::LoadItems() {
-  FreeItems();
+  DeleteItems();
   ItemLibraryFile* library = image_portfolio_items();
   if (library && library->header.items > 0) {
     rewind_library_records(library);
@@ -60,13 +65,12 @@ void CImageListBuddy::LoadItems() {
         uint32_t thumbnail_type = 0;
         TbxHandle thumbnail = read_library_record(library, thumbnail_at, &thumbnail_type);
         if (thumbnail && thumbnail_type == kThumbnailRecordType && tbx_get_handle_size(thumbnail) >= kItemThumbnailBytes) {
-          CImageListItem item;
-          item.picture = list_picture(reinterpret_cast<const uint32_t*>(*thumbnail));
+          unsigned char name[256] = {};
           const int n = std::min<int>(body[kItemNameAt], kItemNameLimit);
-          item.name[0] = static_cast<unsigned char>(n);
-          std::memcpy(item.name + 1, body + kItemNameAt + 1, static_cast<size_t>(n));
-          item.key = at;
-          if (item.picture) items_.push_back(item);
+          name[0] = static_cast<unsigned char>(n);
+          std::memcpy(name + 1, body + kItemNameAt + 1, static_cast<size_t>(n));
+          if (TbxHandle picture = list_picture(reinterpret_cast<const uint32_t*>(*thumbnail)))
+            items.push_back(new CImageListItem(picture, name, at));
         }
         if (thumbnail) tbx_free_handle(thumbnail);
       }
@@ -78,7 +82,7 @@ void CImageListBuddy::LoadItems() {
 
 void CImageListBuddy::SelectionChanged() {
   if (!HasSelection()) return;
-  const CImageListItem& item = items_[static_cast<size_t>(SelectedIndex())];
+  const CImageListItem& item = *Item(SelectedIndex());
   set_current_portfolio_image(item.key);
   ShowChosenName(item.name);
 }
@@ -94,7 +98,7 @@ bool CImageListBuddy::GetDragSize(int16_t* height, int16_t* width) {
   BrslEditArea* view = current_edit_area();
   if (!view || !height || !width || !HasSelection()) return false;
   uint32_t type = 0;
-  TbxHandle record = read_library_record(image_portfolio_items(), items_[static_cast<size_t>(SelectedIndex())].key, &type);
+  TbxHandle record = read_library_record(image_portfolio_items(), Item(SelectedIndex())->key, &type);
   if (!record) return false;
   const bool image = type == kItemRecordType;
   if (image) {
@@ -111,7 +115,7 @@ bool CImageListBuddy::GetDragSize(int16_t* height, int16_t* width) {
 }
 
 void CImageListBuddy::PlaceAt(BrslEditArea* view, ShortPoint window_point) {
-  const CImageListItem& item = items_[static_cast<size_t>(SelectedIndex())];
+  const CImageListItem& item = *Item(SelectedIndex());
   uint32_t type = 0;
   TbxHandle record = read_library_record(image_portfolio_items(), item.key, &type);
   if (!record) return;

@@ -21,22 +21,26 @@ constexpr int16_t kImageThumbnailView = kListBuddyThumbnailView;
 constexpr int16_t kImageListPictureSide = 30;
 
 // One listed image: its name, its thumbnail (owned) and the key of its record in the library.
-struct CImageListItem {
-  unsigned char name[256] = {};
-  TbxHandle picture = nullptr;
+class CImageListItem : public CListItem {
+ public:
+  CImageListItem(TbxHandle picture, const unsigned char* item_name, ItemRef item_key)
+      : CListItem(picture, item_name), key(item_key) {}
+  ~CImageListItem() override;
   ItemRef key;
 };
 
 class CImageListBuddy : public CListBuddy {
  public:
-  explicit CImageListBuddy(quickdraw_rect_object* area);
+  // workspace_order: the workspace arranges the items when they are loaded. The items are
+  // loaded by LoadItems, after the stored mode was restored.
+  explicit CImageListBuddy(quickdraw_rect_object* area, bool workspace_order = false);
   ~CImageListBuddy() override;
 
   // Lists the library's top-level images again; one whose thumbnail is missing is not listed.
   void LoadItems() override;
   void SelectionChanged() override;
   // The key the workspace keeps this list's arrangement under.
-  static const char* GetWorkspaceKey() { return "imageportfolio"; }
+  const char* GetWorkspaceKey() const override { return "imageportfolio"; }
   // The chosen image's size in the front document's view; false without a front document or a
   // chosen image.
   bool GetDragSize(int16_t* height, int16_t* width) override;
@@ -46,18 +50,14 @@ class CImageListBuddy : public CListBuddy {
   // Places the chosen image in the middle of the front document's view.
   void DoubleClick() override;
 
-  const std::vector<CImageListItem>& Items() const { return items_; }
-  int32_t ItemCount() const override { return static_cast<int32_t>(items_.size()); }
-  const unsigned char* ItemName(int32_t item) const override { return items_[static_cast<size_t>(item)].name; }
-  TbxHandle ItemPicture(int32_t item) const override { return items_[static_cast<size_t>(item)].picture; }
+  // The listed image (from 0), or null.
+  const CImageListItem* Item(int32_t index) const;
 
  protected:
   TbxWindowRecord* PaletteWindow() const override;
 
  private:
-  void FreeItems();
   // Places the chosen image with its top-left at the window point of the view.
   void PlaceAt(class BrslEditArea* view, ShortPoint window_point);
 
-  std::vector<CImageListItem> items_;
 };

@@ -123,9 +123,15 @@ edit_text_object::edit_text_object(PaletteRecordReader& reader) : palette_obj(re
   bind_control_by_name(true, bind_name, this);
 }
 
+uint8_t& substitute_binding_flag() {
+  static uint8_t flag = 0;
+  return flag;
+}
+
 edit_text_object::edit_text_object(const slider_object& source, PaletteRecord* palette_, int16_t page_, uint32_t flags_)
     : palette_obj(source) {
   kind = kEditTextKind;
+  substitute = substitute_binding_flag();
   flags = flags_ | kPaletteObjVariant;
   palette = palette_;
   page = page_;

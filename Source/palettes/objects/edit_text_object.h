@@ -24,6 +24,11 @@ int32_t edit_field_value_from_typed(int16_t value_format, double typed);
 class CDropDownSliderControl;
 class slider_object;
 
+// Set while the property bar makes the number fields of a tool that paints with a substituted
+// variant (every brush page but the brush's and the cloner's): the fields made then apply their
+// values to that variant, not to the brush.
+uint8_t& substitute_binding_flag();
+
 class edit_text_object : public palette_obj {
  public:
   // Kind 27 reads its own tail; a kind-8 record with the variant bit reads the slider's tail.
@@ -79,6 +84,9 @@ class edit_text_object : public palette_obj {
   unsigned char bind_name[kPaletteLongName] = {};
   int16_t modifiers = 0;
   uint8_t disabled = 0;
+  // Made while substitute_binding_flag was set: the commands it performs change the substituted
+  // variant.
+  uint8_t substitute = 0;
 
  private:
   void MakeTextRecord();

@@ -11,8 +11,11 @@
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/objects/picture_menu_object.h"
 #include "palettes/objects/masked_picture_object.h"
+#include "palettes/objects/menu_bar_object.h"
+#include "palettes/objects/narrow_slider_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/scroll_bar_object.h"
+#include "palettes/objects/shaped_shadow_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_obj.h"
 #include "palettes/popup_object.h"
@@ -61,6 +64,9 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kIconButtonKind: return new (std::nothrow) rect_rb_icon_object(reader, palette);
     case kIconButtonXKind: return new (std::nothrow) rect_rb_icon_X_object(reader, palette);
     case kBrowserKind: return new (std::nothrow) browser_object(reader);
+    case kShapedShadowKind: return new (std::nothrow) shaped_shadow_object(reader);
+    case kNarrowSliderKind: return new (std::nothrow) narrow_slider_object(reader);
+    case kMenuBarKind: return new (std::nothrow) menu_bar_object(reader);
     default: return nullptr;
   }
 }
@@ -88,11 +94,7 @@ palette_obj* create_palette_object(PaletteRecordReader& reader, PaletteRecord* p
   const int32_t tail = palette_object_tail_size(kind, flags);
   if (tail < 0 || !reader.Has(static_cast<size_t>(kPaletteObjHeaderBytes + tail))) return refuse(reader);
   palette_obj* object = make(kind, flags, reader, palette);
-  if (!object) {
-    // A kind this program does not make yet: its record is passed over whole.
-    reader.Skip(static_cast<size_t>(kPaletteObjHeaderBytes + tail));
-    return nullptr;
-  }
+  if (!object) return refuse(reader);  // no memory for it
   object->SetPalette(palette);
   return object;
 }

@@ -17,6 +17,6 @@ int32_t palette_object_tail_size(int16_t kind, uint32_t flags);
 
 // The object of the record at the cursor, placed on the palette (not yet linked into a list);
 // the cursor moves past the record. A refused kind, or a record that the block does not hold
-// whole, shows alert 11 and yields null with the cursor failed (the list ends there); a kind
-// the program does not make yet is passed over (null, the cursor after it).
+// whole, or one there is no memory for, shows alert 11 and yields null with the cursor failed
+// (the list ends there).
 palette_obj* create_palette_object(PaletteRecordReader& reader, PaletteRecord* palette);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/graphics/interface_drawing.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -76,21 +78,25 @@ TbxHandle copy_of_thumbnail(TbxHandle stored) {
 
 }  // namespace
 
-CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area)
-    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl) {
-  LoadItems();
+CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area, bool workspace_order)
+    : CListBuddy(area, kSelectionListControl, kSelectionPreviewControl, workspace_order), use_workspace_(workspace_order) {
+  mode_resource_id = 2;
+  selection_ = 1;
 }
 
-CSelectionBuddy::~CSelectionBuddy() { FreeItems(); }
+CSelectionBuddy::~CSelectionBuddy() = default;
 
-void CSelectionBuddy::FreeItems() {
-  for (CSelectionListItem& item : items_)
-    if (item.picture) tbx_free_handle(item.picture);
-  items_.clear();
+CSelectionListItem::~CSelectionListItem() {
+  if (icon) tbx_free_handle(icon);
+}
+
+const CSelectionListItem* CSelectionBuddy::Item(int32_t index) const {
+  if (index < 0 || index >= ItemCount()) return nullptr;
+  return static_cast<const CSelectionListItem*>(items[static_cast<size_t>(index)]);
 }
 
 void CSelectionBuddy::LoadItems() {
-  FreeItems();
+  DeleteItems();
   const int16_t ref = selection_library_res_file();
   if (ref != -1) {
     LibraryFileCurrent current(ref);
@@ -101,24 +107,50 @@ void CSelectionBuddy::LoadItems() {
       TbxHandle path = tbx_find_resource_by_index_in_current_file(kPathResourceType, i);
       tbx_set_resource_loading(1);
       if (!path) continue;
-      CSelectionListItem item;
-      tbx_read_resource_info(path, &item.id, nullptr, item.name);
-      TbxHandle stored = tbx_find_resource_in_current_file(kThumbnailResourceType, item.id);
+      int16_t id = 0;
+      unsigned char name[256] = {};
+      tbx_read_resource_info(path, &id, nullptr, name);
+      TbxHandle stored = tbx_find_resource_in_current_file(kThumbnailResourceType, id);
       if (!stored) continue;
-      item.picture = copy_of_thumbnail(stored);
+      TbxHandle picture = copy_of_thumbnail(stored);
       tbx_release_resource_memory(stored);
-      if (item.picture) items_.push_back(item);
+      if (picture) items.push_back(new CSelectionListItem(picture, name, id));
     }
     tbx_set_resource_loading(loading ? 1 : 0);
   }
+  if (use_workspace_) ArrangeByWorkspace();
   CListBuddy::LoadItems();
+}
+
+void CSelectionBuddy::ArrangeByWorkspace() {
+  CWSMElement* portfolio = CWorkspaceManager::Instance()->GetRootElement()->Find(GetWorkspaceKey(), "");
+  if (!portfolio || items.empty()) return;
+  std::vector<CListItem*> arranged;
+  std::vector<bool> placed(items.size(), false);
+  for (uint32_t i = 0; i < portfolio->GetChildCountRaw(); ++i) {
+    const CWSMElement* element = portfolio->GetChildRaw(i);
+    const std::string key = element->GetKey();
+    for (size_t j = 0; j < items.size(); ++j) {
+      const unsigned char* name = items[j]->name;
+      if (placed[j] || key != std::string(reinterpret_cast<const char*>(name) + 1, name[0])) continue;
+      placed[j] = true;
+      if (element->IsVisible())
+        arranged.push_back(items[j]);
+      else
+        delete items[j];
+      break;
+    }
+  }
+  for (size_t j = 0; j < items.size(); ++j)
+    if (!placed[j]) arranged.push_back(items[j]);
+  items.swap(arranged);
 }
 
 void CSelectionBuddy::DoubleClick() {
   BrslEditArea* view = current_edit_area();
   canvas* c = view ? view->GetCanvas() : nullptr;
   if (!c || !HasSelection()) return;
-  const CSelectionListItem& item = items_[static_cast<size_t>(SelectedIndex())];
+  const CSelectionListItem& item = *Item(SelectedIndex());
   FixedPoint offset{0, 0};
   place_library_path(view, offset, item.id);
   // The view's centre against the canvas's: a scrolled or zoomed view gets the path where it
@@ -144,7 +176,7 @@ TbxWindowRecord* CSelectionBuddy::PaletteWindow() const {
 
 void CSelectionBuddy::SelectionChanged() {
   if (!HasSelection()) return;
-  const CSelectionListItem& item = items_[static_cast<size_t>(SelectedIndex())];
+  const CSelectionListItem& item = *Item(SelectedIndex());
   choose_library_path(item.id);
   ShowChosenName(item.name);
 }
@@ -153,7 +185,7 @@ bool CSelectionBuddy::GetDragSize(int16_t* height, int16_t* width) {
   BrslEditArea* view = current_edit_area();
   if (!view || !height || !width || !HasSelection()) return false;
   LongRect bounds{};
-  if (!stored_path_bounds(items_[static_cast<size_t>(SelectedIndex())].id, bounds)) return false;
+  if (!stored_path_bounds(Item(SelectedIndex())->id, bounds)) return false;
   drag_left_ = bounds.left;
   drag_top_ = bounds.top;
   const int32_t zoom = view->Zoom();
@@ -166,7 +198,7 @@ bool CSelectionBuddy::GetDragSize(int16_t* height, int16_t* width) {
 
 void CSelectionBuddy::DropAt(ShortPoint screen) {
   if (!current_canvas || !HasSelection()) return;
-  const CSelectionListItem& item = items_[static_cast<size_t>(SelectedIndex())];
+  const CSelectionListItem& item = *Item(SelectedIndex());
   LongRect bounds{};
   if (!stored_path_bounds(item.id, bounds)) return;
   ShortPoint local{};

@@ -13,19 +13,25 @@
 class quickdraw_rect_object;
 
 constexpr int16_t kSelectionListView = kListBuddyListView;
+// The key the workspace keeps the selection portfolio's arrangement under.
+constexpr const char* kSelectionPortfolioKey = "selectionportfolio";
 constexpr int16_t kSelectionThumbnailView = kListBuddyThumbnailView;
-constexpr int16_t kSelectionCellSize = kListBuddyCellSize;
 
 // One listed path: its 'KWKT' id in the library, its name and its picture (owned).
-struct CSelectionListItem {
+class CSelectionListItem : public CListItem {
+ public:
+  CSelectionListItem(TbxHandle picture, const unsigned char* item_name, int16_t item_id)
+      : CListItem(picture, item_name), id(item_id) {}
+  ~CSelectionListItem() override;
   int16_t id = 0;
-  unsigned char name[256] = {};
-  TbxHandle picture = nullptr;
 };
 
 class CSelectionBuddy : public CListBuddy {
  public:
-  explicit CSelectionBuddy(quickdraw_rect_object* area);
+  // workspace_order: the workspace's selection portfolio arranges the rows (its order, the paths
+  // it hides left out; the workspace's own list lists every path). The items are loaded by
+  // LoadItems, after the stored mode was restored.
+  explicit CSelectionBuddy(quickdraw_rect_object* area, bool workspace_order = false);
   ~CSelectionBuddy() override;
 
   // Lists the library's paths again; a path without its thumbnail is not listed.
@@ -37,7 +43,7 @@ class CSelectionBuddy : public CListBuddy {
   // "Current Selection" field.
   void SelectionChanged() override;
   // The key the workspace keeps this list's arrangement under.
-  static const char* GetWorkspaceKey() { return "selectionportfolio"; }
+  const char* GetWorkspaceKey() const override { return kSelectionPortfolioKey; }
   // The chosen path's size in the front document's view, which the dragged outline takes; false
   // (nothing dragged) without a front document or a chosen path.
   bool GetDragSize(int16_t* height, int16_t* width) override;
@@ -45,18 +51,18 @@ class CSelectionBuddy : public CListBuddy {
   // document becomes the current one. Nothing outside a document window's content.
   void DropAt(ShortPoint screen) override;
 
-  const std::vector<CSelectionListItem>& Items() const { return items_; }
-  int32_t ItemCount() const override { return static_cast<int32_t>(items_.size()); }
-  const unsigned char* ItemName(int32_t item) const override { return items_[static_cast<size_t>(item)].name; }
-  TbxHandle ItemPicture(int32_t item) const override { return items_[static_cast<size_t>(item)].picture; }
+  // The listed path (from 0), or null.
+  const CSelectionListItem* Item(int32_t index) const;
 
  protected:
   TbxWindowRecord* PaletteWindow() const override;
 
  private:
-  void FreeItems();
+  // The rows in the order of the workspace's elements for them, those it hides freed and left
+  // out; rows it has no element for follow in the library's order.
+  void ArrangeByWorkspace();
 
-  std::vector<CSelectionListItem> items_;
+  bool use_workspace_ = false;
   // The chosen path's top-left (16.16 document units), from GetDragSize.
   int32_t drag_left_ = 0;
   int32_t drag_top_ = 0;

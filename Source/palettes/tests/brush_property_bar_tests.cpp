@@ -4,6 +4,9 @@
 // next rebuild.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -177,6 +180,34 @@ TEST_F(BrushSection, AnotherToolLeavesTheBarAloneAndTheBrushPageKeepsItsSection)
   rebuild_brush_property_bar();
   EXPECT_EQ(shown(4), airbrush);
   EXPECT_EQ(shown(21), (std::vector<std::string>{"anchor"}));
+  switch_to_tool(T::kBrushTool);
+}
+
+// The eraser paints with a variant of its own: the number fields of its page give their sizes to
+// that variant; the brush's and the cloner's pages give them to the brush.
+TEST_F(BrushSection, TheFieldsOfAToolWithASubstitutedVariantApplyToThatVariant) {
+  current_brush_variant.dab_type = 0;
+  current_method_category = 0;
+  auto substituting_fields = [&](int16_t id) {
+    int fields = 0, substituting = 0;
+    PalettePageRecord* p = page(id);
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next)
+      if (auto* field = dynamic_cast<edit_text_object*>(static_cast<palette_obj*>(n)); field && field->flags & kPaletteObjDynamic) {
+        ++fields;
+        substituting += field->substitute;
+      }
+    return std::make_pair(fields, substituting);
+  };
+  for (const auto& [tool, page_id, substitutes] :
+       {std::tuple{T::kEraserTool, int16_t{22}, true}, std::tuple{T::kClonerTool, int16_t{21}, false},
+        std::tuple{T::kBrushTool, int16_t{4}, false}}) {
+    switch_to_tool(tool);
+    rebuild_brush_property_bar();
+    const auto [fields, substituting] = substituting_fields(page_id);
+    EXPECT_GT(fields, 0) << page_id;
+    EXPECT_EQ(substituting, substitutes ? fields : 0) << page_id;
+  }
+  EXPECT_EQ(substitute_binding_flag(), 0);  // set only while the fields are made
   switch_to_tool(T::kBrushTool);
 }
 

@@ -409,6 +409,12 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
           EXPECT_TRUE(command(slider->command_name) && control(slider->bind_name));
         } else if (object->kind == kTextLabelKind) {
           EXPECT_TRUE(control(static_cast<text_object*>(object)->bind_name));
+        } else if (object->kind == kPopupKind) {
+          auto* popup = static_cast<popup_object*>(object);
+          EXPECT_TRUE(command(popup->command_name) && control(popup->bind_name));
+        } else if (object->kind == kCheckBoxKind) {
+          auto* box = static_cast<check_box_object*>(object);
+          EXPECT_TRUE(command(box->command_name) && control(box->bind_name));
         } else {
           ADD_FAILURE() << "a kind this check does not know: " << object->kind;
         }
@@ -418,7 +424,8 @@ TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
     for (PalettePageRecord* page : palette->pages) check_list(page->objects);
     dispose_palette(palette);
   }
-  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13);
+  // The text tool's page holds 7 objects, the Text palette 18 and the paint bucket's page 5.
+  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13 + 4 + 18 + 5);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

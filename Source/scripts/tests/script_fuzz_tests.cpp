@@ -1,10 +1,16 @@
 // Hostile input for the session reader and the text compiler: streams and texts made from valid
 // ones by random damage are read, printed, described, played and compiled without a crash, a hang
-// or a read past their end; each ends with an answer. A fixed number of cases from fixed seeds.
+// or a read past their end; each ends with an answer. A fixed number of cases from fixed seeds,
+// so that every run tries the same ones; BRISAL_SCRIPT_FUZZ_SECONDS asks for a longer run from
+// fresh seeds as well (the failing seed is printed).
 #include <gtest/gtest.h>
 #include "described_rows.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +39,7 @@ const char* const kValidText =
     "instruction_string \"hello\"\n"
     "view_rot_angle \"0.5\"\n"
     "undo\n"
+    "wind_direction 1.500000\n"
     "is_brisal_3\n"
     "end_time date 12/19/2026 time 1:06:00 PM\n";
 
@@ -58,13 +65,36 @@ class ScriptFuzz : public ::testing::Test {
     ASSERT_TRUE(compile_script_text(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
   }
   void TearDown() override { stop_playback(true); }
+  // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
+  void run(uint32_t seed, int cases, const std::function<void(std::mt19937&, int)>& one) {
+    for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) one(random, cases);
+    const char* seconds = std::getenv("BRISAL_SCRIPT_FUZZ_SECONDS");
+    if (!seconds) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+    std::random_device fresh;
+    while (std::chrono::steady_clock::now() < end && !HasFailure()) {
+      const uint32_t next = fresh();
+      SCOPED_TRACE(next);
+      std::mt19937 random(next);
+      for (int i = 0; i < 100 && !HasFailure(); ++i) {
+        // Damage can make a record of a command that asks the person (a save, say): the test's
+        // unattended dialogs refuse it, which ends that case.
+        try {
+          one(random, i);
+        } catch (const std::runtime_error& refused) {
+          // Every unattended modal of the layers refuses with "unexpected <kind> ...".
+          if (std::string(refused.what()).rfind("unexpected ", 0) != 0) throw;
+          stop_playback(true);
+        }
+      }
+    }
+  }
   ScriptSession valid_;
 };
 
 TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
-  std::mt19937 random(1234);
   DescribedRows described;
-  for (int i = 0; i < kCases; ++i) {
+  run(1234, kCases, [&](std::mt19937& random, int) {
     ScriptSession s;
     s.bytes = damaged(valid_.bytes, random);
     std::string text;
@@ -77,13 +107,12 @@ TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
     // Whatever printed compiles to an answer too.
     ScriptSession again;
     compile_script_text(text, &again);
-  }
+  });
 }
 
 TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {
-  std::mt19937 random(99);
   const std::string valid = kValidText;
-  for (int i = 0; i < kCases; ++i) {
+  run(99, kCases, [&](std::mt19937& random, int) {
     std::string text = valid;
     const int edits = 1 + static_cast<int>(random() % 8);
     for (int e = 0; e < edits && !text.empty(); ++e) {
@@ -104,7 +133,7 @@ TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {
     std::string printed;
     s.read_position = 0;
     if (!s.bytes.empty()) print_session(&s, &printed);
-  }
+  });
 }
 
 TEST_F(ScriptFuzz, DamagedFirstChunksOpenAndReadToTheirEnd) {

@@ -22,7 +22,7 @@ struct ParseCase {
 TEST(ScriptText, FixedArgumentsAndTheirErrors) {
   const ParseCase cases[] = {
       {"x  12.5", "x", true, 0, 0xC8000},
-      {"x -0.25", "x", true, 0, -0x3FFF},  // trunc(v * 65536 + 0.5)
+      {"x -0.25", "x", true, 0, -0x4000},  // floor(v * 65536 + 0.5): exact below zero too
       {"prs 3.0", "prs", true, 0, 0x10000},  // clamped to the limits below
       {"", "x", false, kScriptErrorMissingKeyword, 0},
       {"y 1", "x", false, kScriptErrorWrongKeyword, 0},

@@ -30,6 +30,7 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
@@ -196,10 +197,32 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
 
 void CMaskThumbList::Draw(TbxCGrafPort* port, const ShortRect& area) {
   if (!port) return;
-  paint_rect_packed(port, &area, 0x00FFFFFF);
-  if (!current_canvas) return;
-  const int32_t first = FirstVisibleRow();
-  for (int32_t i = first; i < RowCount() && i < first + VisibleRows() + 1; ++i) DrawRow(port, area, i);
+  const int32_t first = current_canvas ? FirstVisibleRow() : 0;
+  const int32_t end = current_canvas ? std::min(RowCount(), first + VisibleRows() + 1) : 0;
+  if (!partial_update_) {
+    paint_rect_packed(port, &area, 0x00FFFFFF);
+  } else {
+    // The rows below the last entry are blank in either pass.
+    ShortRect blank = area;
+    blank.top = static_cast<int16_t>(std::min<int32_t>(area.bottom, area.top + (end - first) * RowHeight()));
+    if (!tbx_empty_rect(blank)) paint_rect_packed(port, &blank, 0x00FFFFFF);
+  }
+  for (int32_t i = first; i < end; ++i)
+    if (!partial_update_ || CanDrawRow(i)) DrawRow(port, area, i);
+}
+
+void CMaskThumbList::DrawUncachedOnly(TbxCGrafPort* port, const ShortRect& area) {
+  partial_update_ = 1;
+  Draw(port, area);
+  partial_update_ = 0;
+}
+
+bool CMaskThumbList::CanDrawRow(int32_t index) const {
+  canvas* c = current_canvas;
+  const ChannelEntry* entry = c ? channel_entry_at(c, index) : nullptr;
+  if (!entry || entry->mask || !c->thumbnails) return true;
+  // Such rows show the document's own thumbnail.
+  return c->thumbnails->FindComposite(ThumbnailSize()) == nullptr;
 }
 
 void CMaskThumbList::DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index) {
@@ -211,16 +234,19 @@ void CMaskThumbList::DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t 
   ShortRect row{top, area.left, static_cast<int16_t>(top + RowHeight()), static_cast<int16_t>(area.right - 1)};
   tbx_intersect_rect(&row, &area, &row);
   if (tbx_empty_rect(row)) return;
-  const ShortRect background{row.top, static_cast<int16_t>(row.left + 1), row.bottom, row.right};
-  paint_rect_packed(port, &background, entry->selected || c->current_channel == entry ? kChosenRow : 0x00FFFFFF);
-  const ShortRect eye{row.top, static_cast<int16_t>(area.left + kChannelEyeLeft), row.bottom,
-                      static_cast<int16_t>(area.left + kChannelEyeRight)};
-  TbxCGrafPort* target = port;
-  draw_pikt_centered(channel_visible(c, entry) ? kEyePicture : kClosedEyePicture, &eye, &eye, &target);
+  if (!partial_update_) {
+    const ShortRect background{row.top, static_cast<int16_t>(row.left + 1), row.bottom, row.right};
+    paint_rect_packed(port, &background, entry->selected || c->current_channel == entry ? kChosenRow : 0x00FFFFFF);
+    const ShortRect eye{row.top, static_cast<int16_t>(area.left + kChannelEyeLeft), row.bottom,
+                        static_cast<int16_t>(area.left + kChannelEyeRight)};
+    TbxCGrafPort* target = port;
+    draw_pikt_centered(channel_visible(c, entry) ? kEyePicture : kClosedEyePicture, &eye, &eye, &target);
+  }
   int16_t width = 2;
   if (side > kSmallestThumbnail &&
       draw_thumbnail(port, const_cast<canvas*>(c), entry, ShortPoint{static_cast<int16_t>(top + 4), static_cast<int16_t>(area.left + 21)}, side))
     width = side;
+  if (partial_update_) return;
   unsigned char name[256] = {};
   row_name(entry, name);
   const ShortRect label{row.top, static_cast<int16_t>(area.left + width + 24), row.bottom, row.right};
@@ -250,21 +276,20 @@ CMaskThumbList* find_channels_list() {
 }
 
 void redraw_current_channel_row() {
-  canvas* c = current_canvas;
   quickdraw_rect_object* object = channels_list_object();
   CMaskThumbList* list = find_channels_list();
-  if (!c || !object || !list || !c->current_channel) return;
-  if (!object->palette || !palette_is_visible(object->palette)) return;
-  int32_t row = 0;
-  while (channel_entry_at(c, row) && channel_entry_at(c, row) != c->current_channel) ++row;
-  if (!channel_entry_at(c, row)) return;
-  const int32_t first = list->FirstVisibleRow();
-  if (row < first || row > first + list->VisibleRows()) return;
-  const ShortRect& area = object->content_rect;
-  const auto top = static_cast<int16_t>(area.top + (row - first) * CMaskThumbList::RowHeight());
-  ShortRect line{top, area.left, static_cast<int16_t>(top + CMaskThumbList::RowHeight()), area.right};
-  tbx_intersect_rect(&line, &area, &line);
-  if (!tbx_empty_rect(line)) object->InvalidateRect(false, line);
+  if (!current_canvas || !object || !list || !object->palette || !palette_is_visible(object->palette)) return;
+  TbxCGrafPort* port = object->Port();
+  if (!port) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(port);
+  TbxRgnHandle clip = tbx_new_region();
+  tbx_get_clip_region(clip);
+  tbx_clip_rect(&object->bounds);
+  list->DrawUncachedOnly(port, object->bounds);
+  tbx_set_clip_region(clip);
+  tbx_free_region(clip);
+  tbx_set_current_port(saved);
 }
 
 bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }

@@ -38,12 +38,21 @@ class CMaskThumbList : public CPalettedBuddy {
   bool Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
              uint16_t modifiers) override;
   void Draw(TbxCGrafPort* port, const ShortRect& area) override;
+  // Draws again only the rows that may show a thumbnail that was not drawn yet, and of them only
+  // the thumbnails: backgrounds, eyes and names stay as they are on screen.
+  void DrawUncachedOnly(TbxCGrafPort* port, const ShortRect& area);
+  // Whether the row is drawn in such a pass: a row without an entry; the composite's and a
+  // layer's when the document's cache has no thumbnail of the list's size for it; every mask's.
+  bool CanDrawRow(int32_t index) const;
+  bool PartialUpdate() const { return partial_update_ != 0; }
   bool GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) override;
 
  private:
   void DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index);
 
   quickdraw_rect_object* area_;
+  // Set only while DrawUncachedOnly draws.
+  uint8_t partial_update_ = 0;
   int32_t first_row_ = 0;
   uint32_t last_click_ = 0;
   int32_t last_row_ = -1;
@@ -54,7 +63,8 @@ class CMaskThumbList : public CPalettedBuddy {
 CMaskThumbList* find_channels_list();
 // The Channels window (palette 31), made hidden at start-up from its palette resource.
 bool open_channels_palette();
-// While the Channels palette shows, its current channel's row is drawn again (after a stroke).
+// While the Channels palette shows, the thumbnails a stroke made stale are drawn again at once:
+// the composite's and the masks' (the rows' other parts do not change with a stroke).
 void redraw_current_channel_row();
 void close_channels_palette();
 // The list's scroll bar: its range (0 to the rows), the first row shown and the rows in view; and

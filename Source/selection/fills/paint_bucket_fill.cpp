@@ -19,6 +19,8 @@
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_render.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
@@ -152,8 +154,8 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     show_alert(kNoCloneSourceAlert);
     return false;
   }
-  // The weave source has no painter in this program: nothing is filled.
-  if (o.fill_source == kFillSourceWeave) {
+  // Without a current weave there is no cloth to fill with.
+  if (o.fill_source == kFillSourceWeave && !current_weave()) {
     tbx_beep(1);
     return false;
   }
@@ -165,15 +167,19 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   auto in_target = [dh, dv](const ShortRect& r) { return moved(r, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv)); };
   const bool clone = o.fill_source == kFillSourceClone;
   const bool gradient = o.fill_source == kFillSourceGradient;
+  const bool weave = o.fill_source == kFillSourceWeave;
   const FillSourceRow source = gradient ? fill_source_row(kFillWithGradient, target)
+                               : weave  ? fill_source_row(kFillWithWeave, target)
                                : clone  ? clone_fill_source_row(target, true)
                                         : FillSourceRow(colour_source);
-  const FillSourceRow region_source = gradient ? source
-                                      : clone  ? clone_fill_source_row(target, false)
-                                               : FillSourceRow(colour_source);
+  const FillSourceRow region_source = gradient || weave ? source
+                                      : clone           ? clone_fill_source_row(target, false)
+                                                        : FillSourceRow(colour_source);
   // A gradient runs over the area the kernel fills: measured from its corners, from the
-  // selected pixels or from the marked region.
-  auto gradient_over = [gradient](void (*measure)()) {
+  // selected pixels or from the marked region. A weave starts at the area's corner.
+  bool weave_ready = true;
+  auto gradient_over = [gradient, weave, &s, &weave_ready](void (*measure)()) {
+    if (weave) weave_ready = weave_fill_begin(s.area);
     if (!gradient) return;
     centre_fill_on_area();
     measure();
@@ -261,6 +267,10 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   }
   s.channel_target = false;
   s.channel_entry = nullptr;
+  if (weave) {
+    weave_fill_end();
+    filled = filled && weave_ready;
+  }
   if (!filled) {
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {

@@ -34,8 +34,8 @@ struct PaintBucketOptions {
 };
 PaintBucketOptions& paint_bucket_options();
 
-// The current colour, the current gradient (over the area the fill covers) and the clone source
-// are painted; the weave source fills nothing.
+// The current colour, the current gradient (over the area the fill covers), the clone source and
+// the current weave (from the area's corner; without a weave a beep and nothing) are painted.
 // Fills at (h, v) of the target (clamped into it) by the fill kind, with the tolerance, feather
 // and antialiasing of the bucket's settings; with a mask channel selected the fill goes into its
 // mask. from_tool: a click of the tool, which decides by the mask under it whether the

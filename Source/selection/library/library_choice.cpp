@@ -5,8 +5,11 @@
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/library_open_dialog.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "files/file_paths.h"
 #include "kernel_paths.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/library/library_records.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
@@ -78,10 +81,21 @@ bool choose_selection_library() {
   if (open_selection_library(name, volume, folder)) {
     TQZStringUTF8 path;
     if (path_from_folder_and_name(path, volume, folder, name)) remember_path(path);
-    refresh_selection_library_view();
+    refresh_selection_library_view(true);
     record_path_library_change(name);
   }
   return true;
 }
 
-void refresh_selection_library_view() { refresh_selection_list(); }
+void refresh_selection_library_view(bool rebuild_workspace) {
+  if (rebuild_workspace) {
+    CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+    CWSMElement* root = workspace->GetRootElement();
+    CWSMElement* portfolio = root->Find(kSelectionPortfolioKey, "");
+    if (!portfolio) portfolio = root;
+    portfolio->DeleteChildren();
+    portfolio->PopulateChildren();
+    workspace->LoadWorkspaceFile();
+  }
+  refresh_selection_list();
+}

@@ -27,5 +27,7 @@ bool open_start_selection_library();
 // library and is remembered; the list is listed again and a path_library_change record goes to
 // the recording sessions. False only when the user cancelled.
 bool choose_selection_library();
-// Lists the open library again in the Selection List palette.
-void refresh_selection_library_view();
+// Lists the open library again in the Selection List palette. With rebuild_workspace the
+// workspace's selection portfolio is first made again from the open library and the workspace's
+// file applied to it, so that the list keeps the order and hidden paths the workspace holds.
+void refresh_selection_library_view(bool rebuild_workspace);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "desktop.h"
 #include "document/tree/document_changes.h"
@@ -107,8 +108,10 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   EXPECT_EQ(c->current_channel, mask);
 }
 
-// After a stroke only the current channel's row is drawn again, and only while the palette shows.
-TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheCurrentChannelsRowAgain) {
+// After a stroke the shown list draws at once, and only the thumbnails that may have gone stale:
+// the composite's when the cache no longer holds it, and the masks'; names and eyes stay as they
+// are on screen, and nothing waits for an update.
+TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);
   rebuild_channels_list();
@@ -122,17 +125,52 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheCurrentChannelsRowAgain)
   toggle_palette(kChannelsPalette);
   click_row(palette, 1, 60, 1000);
   ASSERT_EQ(c->current_channel, mask);
-  tbx_make_region_empty(waiting);
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  palette_window_update(palette->handlers, &update);
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(CMaskThumbList::ThumbnailSize(), 20);
+  // Drawn once, the composite's thumbnail is in the cache; a mask row and a row past the end are
+  // always drawn in such a pass.
+  EXPECT_FALSE(list->CanDrawRow(0));
+  EXPECT_TRUE(list->CanDrawRow(1));
+  EXPECT_TRUE(list->CanDrawRow(7));
+
+  const quickdraw_rect_object* object = nullptr;
+  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
+    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  ASSERT_NE(object, nullptr);
+  const ShortRect& area = object->bounds;
+  const int16_t side = CMaskThumbList::ThumbnailSize(), row = CMaskThumbList::RowHeight();
+  const ShortPoint composite{static_cast<int16_t>(area.top + 4 + side / 2), static_cast<int16_t>(area.left + 21 + side / 2)};
+  const ShortPoint thumbnail{static_cast<int16_t>(composite.v + row), composite.h};
+  const ShortPoint name{static_cast<int16_t>(area.top + row + row / 2), static_cast<int16_t>(area.left + side + 30)};
+  const uint32_t shown_thumbnail = testkit::port_pixel(desktop_, palette->window, thumbnail.h, thumbnail.v);
+  const uint32_t shown_composite = testkit::port_pixel(desktop_, palette->window, composite.h, composite.v);
+  constexpr uint32_t kMarker = 0x00FF00FF;
+  for (ShortPoint p : {composite, thumbnail, name}) {
+    const ShortRect dot{p.v, p.h, static_cast<int16_t>(p.v + 1), static_cast<int16_t>(p.h + 1)};
+    paint_rect_packed(&palette->window->port, &dot, kMarker);
+  }
+  // Still cached, the composite's thumbnail is left alone.
   refresh_current_mask_thumbnail();
-  ASSERT_FALSE(tbx_region_is_empty(waiting));
-  ShortRect dirty{};
-  tbx_region_bounds(waiting, &dirty);
-  EXPECT_EQ(dirty.bottom - dirty.top, CMaskThumbList::RowHeight());
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, composite.h, composite.v) & 0xFFFFFF, kMarker);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, thumbnail.h, thumbnail.v), shown_thumbnail);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, name.h, name.v) & 0xFFFFFF, kMarker);
+  // The end of a stroke forgets the composite's thumbnail: now it is drawn too.
+  set_document_changed(c->document_changed, true);
+  EXPECT_TRUE(list->CanDrawRow(0));
+  refresh_current_mask_thumbnail();
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, composite.h, composite.v), shown_composite);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, name.h, name.v) & 0xFFFFFF, kMarker);
+  EXPECT_FALSE(list->PartialUpdate());
+  EXPECT_TRUE(tbx_region_is_empty(waiting));
 }
 
 // A stroke into the current mask shows in its thumbnail (from the document's thumbnail cache) once
-// the refresh after the stroke has run: the palette's next update draws the row again (and before
-// the refresh it draws nothing).
+// the refresh after the stroke has run, which draws it at once (before the refresh an update of
+// the palette draws nothing).
 TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);

@@ -20,13 +20,17 @@
 #include "selection/selection_script_commands.h"
 #include "selection/selection_state.h"
 #include "selection_fixture.h"
+#include "shown_document.h"
 
 namespace {
 
 class ClipboardCommands : public seltest::SelectionTest {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     SelectionTest::SetUp();
+    ASSERT_TRUE(shown_.show(c));
+    current_canvas = c;
     install_undo_pool();
     set_undo_levels(8);
     ShortRect whole{0, 0, kHeight, kWidth};
@@ -38,6 +42,8 @@ class ClipboardCommands : public seltest::SelectionTest {
   void TearDown() override {
     detach_recording_session(&recording_);
     set_private_clipboard(nullptr);
+    shown_.close();  // the document goes with its window
+    c = nullptr;
     SelectionTest::TearDown();
   }
   void select_rectangle(const ShortRect& r) {

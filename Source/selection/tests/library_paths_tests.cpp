@@ -151,11 +151,12 @@ TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndo
 // one soon after on the same path places it as the front document's selection and records it.
 TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   CSelectionBuddy list(nullptr);
-  ASSERT_EQ(list.Items().size(), 2u);
-  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  list.LoadItems();
+  ASSERT_EQ(list.ItemCount(), 2);
+  const ShortRect rows{0, 0, 2 * list.CellSize(), 100};
   const ShortPoint on_banner{5, 5};
   ASSERT_EQ(list.ItemAt(rows, on_banner), 0);
-  ASSERT_EQ(list.Items()[0].id, id_of("Banner"));
+  ASSERT_EQ(list.Item(0)->id, id_of("Banner"));
   EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
   EXPECT_EQ(current_path_id, id_of("Banner"));
   EXPECT_TRUE(list_head_empty(c->friskets));
@@ -185,7 +186,8 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
 // recorded like a double click, and a drop outside every document window places nothing.
 TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   CSelectionBuddy list(nullptr);
-  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  list.LoadItems();
+  const ShortRect rows{0, 0, 2 * list.CellSize(), 100};
   const ShortPoint on_banner{5, 5};
   ASSERT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
   int16_t height = 0, width = 0;
@@ -422,7 +424,7 @@ TEST_F(LibraryPaths, TheChosenLibraryOpensIsRememberedAndRecordedAndCancellingKe
   ASSERT_EQ(recorded_opcodes(), std::vector<int16_t>{kPathLibraryChangeOpcode});
   // The list shows the new library's one path.
   if (CSelectionBuddy* list = find_selection_list_buddy()) {
-    EXPECT_EQ(list->Items().size(), 1u);
+    EXPECT_EQ(list->ItemCount(), 1);
   }
   tbxtest_push_file_answer(2, "");
   EXPECT_FALSE(choose_selection_library());

@@ -52,3 +52,24 @@ TEST_F(OperationRectInWindow, TheWindowRectangleFollowsEveryAnswerButARectangleS
 }
 
 }  // namespace
+
+namespace {
+
+// A document out of its window is not edited: every report 0, and the rectangles as they were.
+TEST_F(OperationRectInWindow, ADocumentWithoutItsWindowGivesNoArea) {
+  compute();
+  const ShortRect before = c->operation_rect, before_local = c->operation_rect_local;
+  BrslWinDocWindow* window = c->window;
+  c->window = nullptr;
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{5, 6, 17, 28};
+  uint8_t reports[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(compute_operation_rect(c, &reports[0], &reports[1], &reports[2], &reports[3], false));
+  c->window = window;
+  for (uint8_t r : reports) EXPECT_EQ(r, 0);
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &before));
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_local, &before_local));
+}
+
+}  // namespace

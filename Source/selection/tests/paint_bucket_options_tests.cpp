@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "color/current_colours.h"
 #include "desktop.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/paint_bucket.h"
+#include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_windows.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "program_alerts.h"
 #include "selection/seed_fill.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
@@ -99,6 +107,76 @@ TEST_F(PaintBucketOptions, WithoutTheTemplateNothingOpens) {
   resources_ = -1;
   run_bucket_options_dialog();  // an unexpected modal wait would throw
   EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The palettes' tolerance and feather sliders edit the bucket's own value cells: a slider shows
+// a value set any other way, and a slider moved sets the whole value the fill compares with.
+TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
+  register_bucket_slider_procedures();
+  struct Case {
+    const char* command;
+    int32_t* cell;
+    int16_t BucketSettings::*whole;
+    void (*set)(int32_t);
+  };
+  for (const Case& c : {Case{"\x14Set Bucket Tolerance", bucket_tolerance_slider_value(), &BucketSettings::tolerance, set_bucket_tolerance},
+                        Case{"\x18Set Bucket Color Feather", bucket_feather_slider_value(), &BucketSettings::feather, set_bucket_feather}}) {
+    SCOPED_TRACE(c.command + 1);
+    const auto* name = reinterpret_cast<const unsigned char*>(c.command);
+    SliderInitProc init = slider_init_proc(name);
+    SliderActionProc moved = slider_action_proc(name);
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(moved, nullptr);
+    LegacySlider slider{};
+    init(&slider);
+    EXPECT_EQ(slider.value_ptr, c.cell);
+    c.set(10 << 16);
+    EXPECT_EQ(*slider.value_ptr, 10 << 16);
+    // The slider stores 79.5 and calls back: the whole value rounds, the threshold follows.
+    *slider.value_ptr = 0x004F8000;
+    EXPECT_EQ(moved(), 1);
+    EXPECT_EQ(bucket_settings().*c.whole, 80);
+    EXPECT_EQ(fill_state().fill_threshold, bucket_settings().tolerance + bucket_settings().feather);
+  }
+  EXPECT_EQ(fill_state().fill_threshold, 160);
+}
+
+}  // namespace
+
+namespace {
+
+// The Property Bar's paint bucket page: its sliders edit the bucket's cells, and its swatch is the
+// area that draws the fill source.
+constexpr int16_t kPropertyBarPalette = 3;  // its palette resource
+constexpr int16_t kBucketPropertyBarPage = 8;
+
+TEST(PaintBucketPage, ThePropertyBarsBucketPageShowsTheBucketsOwnValues) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_bucket_slider_procedures();
+  PaletteRecord* bar = read_palette_resource(kPropertyBarPalette);
+  ASSERT_NE(bar, nullptr);
+  const PalettePageRecord* page = nullptr;
+  for (PalettePageRecord* p : bar->pages)
+    if (p->id == kBucketPropertyBarPage) page = p;
+  ASSERT_NE(page, nullptr);
+  std::vector<int32_t*> cells;
+  int16_t swatch_control = -1;
+  for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
+    if (auto* slider = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n)); slider && slider->slider)
+      cells.push_back(slider->slider->value_ptr);
+    if (auto* area = dynamic_cast<quickdraw_rect_object*>(static_cast<palette_obj*>(n)); area && area->draw_control >= 0)
+      swatch_control = area->draw_control;
+  }
+  EXPECT_EQ(cells, (std::vector<int32_t*>{bucket_tolerance_slider_value(), bucket_feather_slider_value()}));
+  EXPECT_EQ(swatch_control, kBucketFillSourceControl);
+  dispose_palette(bar);
+  clear_control_bindings();
 }
 
 }  // namespace

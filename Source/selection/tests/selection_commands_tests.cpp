@@ -15,6 +15,7 @@
 #include "selection/select_none.h"
 #include "selection/selection_mask.h"
 #include "selection_fixture.h"
+#include "shown_document.h"
 #include "tbx_rect.h"
 #include "scoped_tool.h"
 #include "document/layers/current_layer.h"
@@ -27,8 +28,11 @@ namespace {
 
 class SelectionCommands : public seltest::SelectionTest {
  protected:
+  testkit::ShownDocument shown_;
   void SetUp() override {
     SelectionTest::SetUp();
+    ASSERT_TRUE(shown_.show(c));
+    current_canvas = c;
     install_undo_pool();
     set_undo_levels(8);
     ShortRect whole{0, 0, kHeight, kWidth};
@@ -39,6 +43,8 @@ class SelectionCommands : public seltest::SelectionTest {
   }
   void TearDown() override {
     detach_recording_session(&recording_);
+    shown_.close();  // the document goes with its window
+    c = nullptr;
     SelectionTest::TearDown();
   }
   // A rectangle selection in force.

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "frisket_squares.h"
 #include "palettes/PaletteRecord.h"
@@ -21,6 +25,7 @@
 #include "palette_bar_click.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
@@ -96,12 +101,12 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   EXPECT_FALSE(palette->window->visible);
   CSelectionBuddy* list = find_selection_list_buddy();
   ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(list->Items().empty());  // no library open yet
+  EXPECT_EQ(list->ItemCount(), 0);  // no library open yet
   // Opening the library lists its paths at once.
   ASSERT_TRUE(open_selection_library(tbxtest::PStr("Paths.lib"), volume_, folder_id_));
-  ASSERT_EQ(list->Items().size(), 3u);
-  EXPECT_EQ(text_of(list->Items()[0].name), "Path 1");
-  EXPECT_EQ(text_of(list->Items()[2].name), "Path 3");
+  ASSERT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(text_of(list->ItemName(0)), "Path 1");
+  EXPECT_EQ(text_of(list->ItemName(2)), "Path 3");
   EXPECT_EQ(list->Selection(), 1);
 
   // The Window menu's command shows the window.
@@ -109,8 +114,9 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   ASSERT_TRUE(palette->window->visible);
   ASSERT_TRUE(selection_list_target_area(&window, &target));
   EXPECT_EQ(window, palette->window);
-  EXPECT_EQ(target.right - target.left, 5 * kSelectionCellSize);
-  EXPECT_EQ(target.bottom - target.top, 4 * kSelectionCellSize);
+  // Five cells a line sharing their edges, and at the right the scroll bar's strip.
+  EXPECT_EQ(target.right - target.left, 186);
+  EXPECT_EQ(target.bottom - target.top, 140);
 
   // Thumbnails five to a line: a click on the second makes its path the current one.
   const ShortRect second = list->ItemRect(target, 1);
@@ -118,7 +124,7 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   TbxEventRecord e = press(ShortPoint{static_cast<int16_t>(second.top + 17), static_cast<int16_t>(second.left + 17)});
   palette_window_click(palette->handlers, &e);
   EXPECT_EQ(list->Selection(), 2);
-  EXPECT_EQ(current_path_id, list->Items()[1].id);
+  EXPECT_EQ(current_path_id, list->Item(1)->id);
   EXPECT_EQ(text_of(current_path_name), "Path 2");
   // Its name shows in the "Current Selection" field.
   const text_object* field = nullptr;
@@ -127,9 +133,11 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
     field = dynamic_cast<const text_object*>(o);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(text_of(field->control_name), "Path 2");
-  // The chosen cell shows grey round its thumbnail, the others white; the rectangle's ink is black.
+  // Every cell is framed in grey; the chosen one shows the highlight round its thumbnail, the
+  // others white; the rectangle's ink is black.
   redraw_palette_rect(palette, nullptr, 0);
-  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, second.left + 1, second.top + 1), 0xC0C0C0u);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, second.left, second.top), 0x999999u);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, second.left + 1, second.top + 1), highlight_color_packed());
   const ShortRect first = list->ItemRect(target, 0);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, first.left + 1, first.top + 1), 0xFFFFFFu);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, second.left + 17, second.top + 17), 0x000000u);
@@ -153,12 +161,15 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   EXPECT_EQ(maximum, 1);
   EXPECT_EQ(visible, 4);
   set_selection_list_view(kSelectionListView);
-  EXPECT_EQ(list->ViewMode(), kSelectionListView);
+  EXPECT_EQ(list->Mode(), kSelectionListView);
   selection_list_scroll_info(&minimum, &maximum, &value, &visible);
   EXPECT_EQ(maximum, 3);
   EXPECT_EQ(value, 0);  // all three fit: nothing to scroll
-  EXPECT_EQ(list->ItemAt(target, ShortPoint{static_cast<int16_t>(target.top + 2 * kSelectionCellSize + 3),
-                                             static_cast<int16_t>(target.right - 3)}), 2);
+  // Rows follow each other every 24 pixels; the strip of the scroll bar holds no row.
+  EXPECT_EQ(list->ItemAt(target, ShortPoint{static_cast<int16_t>(target.top + 2 * 24 + 3),
+                                             static_cast<int16_t>(target.left + 100)}), 2);
+  EXPECT_EQ(list->ItemAt(target, ShortPoint{static_cast<int16_t>(target.top + 5),
+                                             static_cast<int16_t>(target.right - 3)}), -1);
 }
 
 TEST_F(SelectionListPalette, ALongListScrollsWithinItsLinesAndAPathWithoutThumbnailIsNotListed) {
@@ -168,26 +179,26 @@ TEST_F(SelectionListPalette, ALongListScrollsWithinItsLinesAndAPathWithoutThumbn
   ASSERT_TRUE(open_selection_library(tbxtest::PStr("Long.lib"), volume_, folder_id_));
   CSelectionBuddy* list = find_selection_list_buddy();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->Items().size(), 12u);
+  ASSERT_EQ(list->ItemCount(), 12);
   const int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(selection_library_res_file());
-  TbxHandle thumbnail = tbx_find_resource_in_current_file(kThumbnailResourceType, list->Items()[4].id);
+  TbxHandle thumbnail = tbx_find_resource_in_current_file(kThumbnailResourceType, list->Item(4)->id);
   ASSERT_NE(thumbnail, nullptr);
   tbx_detach_resource(thumbnail);
   tbx_free_handle(thumbnail);
   tbx_select_resource_file(saved);
   refresh_selection_list();
-  ASSERT_EQ(list->Items().size(), 11u);
-  EXPECT_EQ(text_of(list->Items()[4].name), "Path 6");
+  ASSERT_EQ(list->ItemCount(), 11);
+  EXPECT_EQ(text_of(list->ItemName(4)), "Path 6");
 
   set_selection_list_view(kSelectionListView);
   int32_t minimum = 0, maximum = 0, value = 0, visible = 0;
   selection_list_scroll_info(&minimum, &maximum, &value, &visible);
   EXPECT_EQ(maximum, 11);
-  EXPECT_EQ(visible, 4);
+  EXPECT_EQ(visible, 5);
   // The first visible line stays where the last lines fill the view.
   list->SetFirstRow(20);
-  EXPECT_EQ(list->FirstRow(), 7);
+  EXPECT_EQ(list->FirstRow(), 6);
   list->SetFirstRow(-3);
   EXPECT_EQ(list->FirstRow(), 0);
   // Back to thumbnails the chosen path's line comes first (here the first line).
@@ -213,16 +224,59 @@ TEST_F(SelectionListPalette, TheScrollBarPagesByTheLinesInViewAndStopsAtTheEnds)
   auto click_bar = [&](int16_t v) { seltest::click_palette_at(desktop_, palette, 183, v); };
   click_bar(5);  // the up arrow at the top: nothing above
   EXPECT_EQ(list->FirstRow(), 0);
-  click_bar(110);  // below the thumb: a page, 4 lines (range 8)
-  EXPECT_EQ(list->FirstRow(), 4);
+  click_bar(110);  // below the thumb: a page, 3 lines (half the range of 7; 5 lines in view)
+  EXPECT_EQ(list->FirstRow(), 3);
   click_bar(134);  // the down arrow
-  EXPECT_EQ(list->FirstRow(), 5);
+  EXPECT_EQ(list->FirstRow(), 4);
   click_bar(134);
   click_bar(134);
   click_bar(134);
-  EXPECT_EQ(list->FirstRow(), 8);  // the last lines fill the view
+  EXPECT_EQ(list->FirstRow(), 7);  // the last lines fill the view
   click_bar(134);
-  EXPECT_EQ(list->FirstRow(), 8);
+  EXPECT_EQ(list->FirstRow(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The list follows the workspace's selection portfolio: the order of a file read before the
+// portfolio was built, and the paths the file hides once the open library rebuilt it.
+TEST_F(SelectionListPalette, TheListKeepsTheWorkspacesOrderAndLeavesOutThePathsItHides) {
+  delete_workspace_manager();
+  const std::string workspaces = tbxtest::test_folder("selection-workspace");
+  CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+  workspace->SetWorkspacesFolder(workspaces);
+  std::filesystem::create_directories(workspaces + "/" + workspace->GetCurrentName().Bytes());
+  tbxtest::write_file(workspace->GetWorkspaceFilePath(),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
+                      "<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+                      "<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
+                      "<selection key=\"Path 3\" visible=\"1\" name=\"\"></selection>\n"
+                      "<selection key=\"Path 1\" visible=\"0\" name=\"\"></selection>\n"
+                      "<selection key=\"Gone\" visible=\"1\" name=\"\"></selection>\n"
+                      "</selectionportfolio></portfolios></document>\n");
+  ASSERT_TRUE(workspace->LoadWorkspaceFile());
+  store_paths("Ordered.lib", 3);
+  ASSERT_TRUE(open_selection_list_palette());
+  CSelectionBuddy* list = find_selection_list_buddy();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Ordered.lib"), volume_, folder_id_));
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list->ItemCount(); ++i) out.push_back(text_of(list->Item(i)->name));
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Path 3", "Path 2"}));
+
+  // Rebuilt from the library, the portfolio keeps the library's order; the file still hides.
+  refresh_selection_library_view(true);
+  CWSMElement* portfolio = workspace->GetRootElement()->Find("selectionportfolio", "");
+  ASSERT_NE(portfolio, nullptr);
+  EXPECT_EQ(portfolio->GetRealChildCount(), 3u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Path 2", "Path 3"}));
+  delete_workspace_manager();
 }
 
 }  // namespace

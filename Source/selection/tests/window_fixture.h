@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "desktop.h"
 #include "recording_fixture.h"
+#include "shown_document.h"
 #include "windows/BrslEditArea.h"
-#include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
 namespace seltest {
@@ -17,17 +16,17 @@ class WindowedSelectionTest : public RecordingSelectionTest {
   void SetUp() override {
     RecordingSelectionTest::SetUp();
     current_canvas = nullptr;
-    ASSERT_TRUE(open_document_window(c, false, ""));
+    ASSERT_TRUE(shown_.show(c));
     area = current_edit_area();
     ASSERT_NE(area, nullptr);
   }
   void TearDown() override {
-    close_all_documents(false);  // the document goes with its window
-    set_current_document(nullptr);
+    shown_.close();  // the document goes with its window
     c = nullptr;
     RecordingSelectionTest::TearDown();
   }
-  plat::test::Desktop desktop;
+  testkit::ShownDocument shown_;
+  plat::test::Desktop& desktop = shown_.desktop();
   BrslEditArea* area = nullptr;
 };
 

@@ -160,7 +160,7 @@ TEST_F(PenTool, EachClickIsRecordedOnceAndPlaysBack) {
   ASSERT_TRUE(compile_script_text("pen_point p1x -4 p1y 2 p2x 3 p2y 4\n", &negative));
   std::string back;
   ASSERT_TRUE(print_session(&negative, &back));
-  EXPECT_EQ(back.rfind("pen_point p1x -3.9", 0), 0u) << back;
+  EXPECT_EQ(back.rfind("pen_point p1x -4.00000 ", 0), 0u) << back;
   EXPECT_FALSE(compile_script_text("pen_point p1x 1 p1y 2 p2x 3\n", &compiled));
 }
 

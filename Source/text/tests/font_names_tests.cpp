@@ -223,20 +223,4 @@ TEST_F(FontMenuBuild, AFontMadeCurrentIsCheckedAndAnUnlistedOneComesFirst) {
   EXPECT_EQ(narrow(font_name_record().source.GetValue()[0]), narrow(unlisted->Name()));
 }
 
-// The selector item cannot be had in this build: the check and the current item go back.
-TEST_F(FontMenuBuild, TheSelectorItemGivesTheCheckBack) {
-  if (roman_fonts().size() <= 25) GTEST_SKIP() << "the selector item needs more than 25 fonts";
-  rebuild_font_menu();
-  FontMenuState& state = font_menu_state();
-  const int16_t checked = state.checked_item;
-  testkit::ProgramAlerts alerts({1});
-  set_font_menu_index(27);
-  apply_font_menu_choice();
-  EXPECT_EQ(state.current_item, checked);
-  EXPECT_EQ(state.checked_item, checked);
-  EXPECT_EQ(tbx_get_menu_item_mark(state.menu, 27), 0);
-  EXPECT_NE(tbx_get_menu_item_mark(state.menu, checked), 0);
-  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{2}));
-}
-
 }  // namespace

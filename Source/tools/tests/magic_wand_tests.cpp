@@ -116,7 +116,7 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
   for (const Case& c : {Case{"2", false}, Case{"0", true}}) {
     SCOPED_TRACE(c.antialias);
     ScriptSession session;
-    const std::string text = std::string("magic_wand_options tolerance 2097152 feather 0 antialias ") + c.antialias +
+    const std::string text = std::string("magic_wand_options tolerance 32 feather 0 antialias ") + c.antialias +
                              " sel_style 0\nmagic_wand_down h 10 v 10\n";
     ASSERT_TRUE(compile_script_text(text, &session));
     PlaybackState state;
@@ -130,23 +130,22 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
   }
 }
 
-TEST_F(MagicWand, OptionsPrintRoundedWholeValuesButParseRawOnes) {
+TEST_F(MagicWand, OptionsPrintAndParseWholeValues) {
   ASSERT_TRUE(register_tool_script_commands());
   ScriptSession session;
   ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n", &session));
-  // The parsed number is the raw 16.16 value: 32 / 65536, which prints as 0.
+  // The record keeps 32.0 as 16.16, and prints as the line it came from.
+  EXPECT_EQ(std::vector<uint8_t>(session.bytes.begin() + 8, session.bytes.begin() + 12), (std::vector<uint8_t>{0, 0x20, 0, 0}));
   std::string printed;
   session.read_position = 0;
   ASSERT_TRUE(print_session(&session, &printed));
-  EXPECT_EQ(printed.rfind("magic_wand_options", 0), 0u) << printed;
-  EXPECT_NE(printed.find("tolerance 0 "), std::string::npos) << printed;
-
-  ScriptSession written;
-  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 2097152 feather 0 antialias 3 sel_style 1\n", &written));
+  EXPECT_EQ(printed, "magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n");
+  ScriptSession over;
+  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 2097152 feather 0 antialias 3 sel_style 1\n", &over));
   printed.clear();
-  written.read_position = 0;
-  ASSERT_TRUE(print_session(&written, &printed));
-  EXPECT_NE(printed.find("tolerance 32 "), std::string::npos) << printed;
+  over.read_position = 0;
+  ASSERT_TRUE(print_session(&over, &printed));
+  EXPECT_NE(printed.find("tolerance 255 "), std::string::npos) << printed;
   // Out-of-range values are clamped.
   ScriptSession clamped;
   ASSERT_TRUE(compile_script_text("magic_wand_down h -5 v 200000000\n", &clamped));

@@ -98,10 +98,9 @@ TEST_F(ToolScripts, StrokePlaybackStoresSixteenSixteenPointsAndPrintsThemInColum
   const ScriptSession session = compiled("stroke_playback x 10 y 20\n");
   EXPECT_EQ(session.bytes, (std::vector<uint8_t>{0, 71, 0, 0, 0, 0, 0, 18, 0, 10, 0, 0, 0, 20, 0, 0, 0, 0}));
   EXPECT_EQ(printed(session), "stroke_playback x   10.00000 y   20.00000\n");
-  // No limit applies; the parser rounds by adding a half and cutting toward zero, so a negative
-  // half step comes out one unit of 1/65536 nearer to zero.
+  // No limit applies; the parser rounds half up, so a negative value comes back as written.
   EXPECT_EQ(printed(compiled("stroke_playback x -3.5 y 80.25 centered\n")),
-            "stroke_playback x   -3.49998 y   80.25000 centered\n");
+            "stroke_playback x   -3.50000 y   80.25000 centered\n");
   // Any non-zero centred field reads as centred.
   ScriptSession two = session;
   two.bytes.back() = 2;

@@ -634,7 +634,8 @@ TEST_F(TextLayerEditState, TheChosenFontGoesToTheCurrentTextLayerAsAnUndoStep) {
   TQZFont* before = record.font;
   TQZFont* chosen = font_menu_state().fonts[static_cast<size_t>(other - 1)];
   ASSERT_NE(before, chosen);
-  set_text_font(other);
+  // The pop-up's value counts the items from 0.
+  set_text_font(static_cast<int16_t>(other - 1));
   apply_text_font();
   EXPECT_EQ(record.font, chosen);
   EXPECT_EQ(font_menu_state().checked_item, other);
@@ -643,7 +644,7 @@ TEST_F(TextLayerEditState, TheChosenFontGoesToTheCurrentTextLayerAsAnUndoStep) {
   EXPECT_EQ(record.font, before);
   redo_last_operation();
   EXPECT_EQ(record.font, chosen);
-  set_text_font(other);
+  set_text_font(static_cast<int16_t>(other - 1));
   apply_text_font();
   EXPECT_EQ(record.font, chosen);
 }

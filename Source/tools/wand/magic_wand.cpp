@@ -428,8 +428,9 @@ bool magic_wand_options_command(int16_t mode, ScriptSession* session, ScriptReco
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       int32_t values[2] = {0, 0};
       int16_t words[2] = {0, 0};
-      if (!script_parse_long_arg(cursor, "tolerance", &values[0], 0, kWandSettingLimit)) return false;
-      if (!script_parse_long_arg(cursor, "feather", &values[1], 0, kWandSettingLimit)) return false;
+      // The line carries whole units, as it prints them; the record keeps 16.16 values.
+      if (!script_parse_fixed_arg(cursor, "tolerance", &values[0], 0.0, kWandSettingLimit / 65536.0)) return false;
+      if (!script_parse_fixed_arg(cursor, "feather", &values[1], 0.0, kWandSettingLimit / 65536.0)) return false;
       if (!script_parse_short_arg(cursor, "antialias", &words[0], 0, 3)) return false;
       if (!script_parse_short_arg(cursor, "sel_style", &words[1], 0, 2)) return false;
       if (!script_expect_end_of_line(cursor)) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "shown_document.h"
+
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ TEST(GridPaper, APlayedBackGridPaintsTheWholeCanvasAndKeepsTheTopBytes) {
   ASSERT_TRUE(tiles.start("grid-paper", 128ull << 20));
   canvas* c = create_canvas(30, 40, "paper", 0xFF000000, false);
   ASSERT_NE(c, nullptr);
-  c->is_canvas = 1;  // a document, as its window makes it
+  testkit::ShownDocument shown;
+  ASSERT_TRUE(shown.show(c));
   current_canvas = c;
   grid_paper_settings() = GridSettings{};
   ASSERT_TRUE(apply_grid_paper(false));
@@ -88,7 +91,7 @@ TEST(GridPaper, APlayedBackGridPaintsTheWholeCanvasAndKeepsTheTopBytes) {
   EXPECT_EQ(at(5, 5) >> 24, 0xFFu);  // the canvas's own top byte stays
   EXPECT_EQ(c->document_changed.changed, 1);
   current_canvas = nullptr;
-  release_cruiser(c);
+  shown.close();
   grid_paper_settings() = GridSettings{};
 }
 

@@ -357,8 +357,11 @@ class OtherClient {
 };
 
 TEST(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
-  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  // A server of its own: on a shared display any other program that takes the clipboard
+  // meanwhile would take it from under the test.
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  const char* display = server.display().c_str();
   Clock::instance().set_virtual(false);
   auto backend = make_x11_backend(display);
   ASSERT_TRUE(backend);

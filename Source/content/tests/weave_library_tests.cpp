@@ -1,0 +1,158 @@
+// The weaving libraries over the shipped default library: the user's copy the run starts with,
+// the selector it fills, switching to another library and back to the default one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "app/files/resource_flipper.h"
+#include "content/contents_manager.h"
+#include "content/library_prompts.h"
+#include "content/weaves/weave_library.h"
+#include "content/weaves/weave_selector.h"
+#include "desktop.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
+#include "program_alerts.h"
+#include "tbx_file.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "TbxFileLocation.h"
+#include "TbxInitRecord.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+std::string text_of(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
+
+const unsigned char* p(const char* text) {
+  static unsigned char buffer[2][256];
+  static int next = 0;
+  unsigned char* b = buffer[next++ % 2];
+  b[0] = static_cast<unsigned char>(std::strlen(text));
+  std::memcpy(b + 1, text, b[0]);
+  return b;
+}
+
+class WeaveLibraries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    record_.resourceFlipper = flipper_callback;
+    record_.flipperTypeList = kFlipperTypeList;
+    tbxtest::install_hand_over(&record_);
+    tbxtest::sandbox();
+    folder_ = tbxtest::test_folder("weave-libraries-");
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    delete_contents_manager();
+    ASSERT_TRUE(tiles_.start("weave_library_tests"));
+    weave_library_item().SetFolder(TQZStringUTF8(std::string(BRISAL_DEFAULT_CONTENT) + "/"));
+    // The start-up of the program makes the user's folders before any library opens.
+    ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  }
+  void TearDown() override {
+    destroy_weave_selectors();
+    replace_current_weave(nullptr);
+    close_weaving_library();
+    weaving_library_state() = WeavingLibraryState{};
+    current_weave_state() = CurrentWeaveState{};
+    weave_library_item() = BrisalContents{};
+    delete_contents_manager();
+    tiles_.stop();
+  }
+  std::string user_folder() const { return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes(); }
+  std::vector<std::string> cells() {
+    std::vector<std::string> names;
+    CWeaveSelector* s = weave_selector();
+    for (int32_t i = 0; i < s->cell_count; ++i) names.push_back(text_of(s->GetCellName(i)));
+    return names;
+  }
+  // Another library beside the user's copy, holding one weave, made current.
+  void open_other_library() {
+    FileLocation at;
+    const std::string path = user_folder() + "Other Weaves";
+    ASSERT_TRUE(tbx_path_to_file_location(path.c_str(), &at, nullptr) == kTbxNoErr ||
+                tbx_path_to_file_location(path.c_str(), &at, nullptr) == kTbxFileNotFoundErr);
+    WeaveDraft* w = new_default_weave();
+    TbxHandle data = weave_to_resource(w);
+    free_weave(w);
+    ASSERT_TRUE(store_weave_in_library(false, p("Other Weaves"), at.volume, at.parentId, p("Stripes"), data));
+    tbx_free_handle(data);
+    ASSERT_TRUE(switch_weaving_library(p("Other Weaves"), at.volume, at.parentId));
+    update_weave_icons();
+    refresh_weave_selector();
+  }
+
+  TbxInitRecord record_;
+  plat::test::Desktop desktop_;
+  riptest::TileEngineRun tiles_;
+  // The program's resource file, which names the default library.
+  testkit::ProgramAlerts resources_;
+  std::string folder_;
+};
+
+TEST_F(WeaveLibraries, TheRunStartsWithTheUsersCopyOfTheShippedWeaves) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  EXPECT_TRUE(std::filesystem::is_regular_file(user_folder() + "Brisal Weaves"));
+  EXPECT_EQ(text_of(weaving_library_name()), "Brisal Weaves");
+  EXPECT_EQ(cells(), (std::vector<std::string>{"Twill", "Plain Weave", "Herringbone", "Tartan", "Basket"}));
+  // The first cell's weave is current, read from the library.
+  EXPECT_EQ(text_of(current_weave_state().name), "Twill");
+  ASSERT_NE(current_weave(), nullptr);
+  EXPECT_EQ(current_weave()->threading_length, 400);
+  select_weave_by_name(p("Tartan"));
+  EXPECT_EQ(text_of(current_weave_state().name), "Tartan");
+  EXPECT_EQ(current_weave()->warp_gap, 0);
+  // The default library's file is the content item's: it counts as an open library.
+  EXPECT_EQ(weaving_library_file(), weave_library_item().GetRefNum());
+  EXPECT_TRUE(library_file_is_open(weaving_library_file()));
+}
+
+TEST_F(WeaveLibraries, TheDefaultLibraryCommandReplacesAnotherLibrary) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  open_other_library();
+  EXPECT_EQ(cells(), std::vector<std::string>{"Stripes"});
+  std::strcpy(weaving_library_state().path, "/somewhere/Other Weaves");
+  ASSERT_TRUE(open_default_weaving_library());
+  EXPECT_EQ(text_of(weaving_library_name()), "Brisal Weaves");
+  EXPECT_STREQ(weaving_library_state().path, "");
+  EXPECT_EQ(weaving_library_file(), weave_library_item().GetRefNum());
+  EXPECT_EQ(cells().size(), 5u);
+}
+
+TEST_F(WeaveLibraries, WithoutTheUsersCopyTheDefaultLibraryCommandChangesNothing) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  open_other_library();
+  std::filesystem::remove(user_folder() + "Brisal Weaves");
+  const int16_t other = weaving_library_file();
+  EXPECT_FALSE(open_default_weaving_library());
+  EXPECT_EQ(text_of(weaving_library_name()), "Other Weaves");
+  EXPECT_EQ(weaving_library_file(), other);
+  EXPECT_EQ(weave_library_item().GetRefNum(), kNoResourceFile);
+  EXPECT_FALSE(std::filesystem::exists(user_folder() + "Brisal Weaves"));
+  EXPECT_EQ(cells(), std::vector<std::string>{"Stripes"});
+}
+
+TEST_F(WeaveLibraries, AFileThatCannotBeOpenedKeepsTheLibraryAndSaysSo) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  resources_.answer({1});
+  EXPECT_FALSE(switch_weaving_library(p("No Such Weaves"), weaving_library_volume(), weaving_library_folder()));
+  EXPECT_EQ(resources_.messages(), std::vector<int16_t>{kLibraryCannotOpenError});
+  EXPECT_EQ(text_of(weaving_library_name()), "Brisal Weaves");
+}
+
+TEST_F(WeaveLibraries, OldLibraryNamesMapToTheCurrentOnesAndBack) {
+  unsigned char out[256] = {};
+  weaving_library_name_for_opening(p("Weaves"), out);
+  EXPECT_EQ(text_of(out), "Brisal Weaves");
+  weaving_library_name_for_recording(p("More Brisal Weaves"), out);
+  EXPECT_EQ(text_of(out), "More Weaves");
+  weaving_library_name_for_opening(p("Mine"), out);
+  EXPECT_EQ(text_of(out), "Mine");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "content/workspace/CWSMElement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace {
+
+// A decimal attribute as the standard conversion reads it: 0 when absent or not a number.
+long attribute_number(const pugi::xml_node& node, const char* name) { return std::strtol(node.attribute(name).value(), nullptr, 10); }
+
+int16_t substitution_number(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute || !*attribute.value()) return -1;
+  return static_cast<int16_t>(attribute_number(node, name));
+}
+
+}  // namespace
+
+CWSMElement::~CWSMElement() { DeleteChildren(); }
+
+uint32_t CWSMElement::GetChildCount() {
+  if (!built_) {
+    PopulateChildren();
+    built_ = 1;
+  }
+  return static_cast<uint32_t>(children_.size());
+}
+
+CWSMElement* CWSMElement::GetChild(uint32_t n) { return n < GetChildCount() ? children_[n] : nullptr; }
+
+uint32_t CWSMElement::GetRealChildCount() {
+  uint32_t real = 0;
+  for (uint32_t i = 0; i < GetChildCount(); ++i)
+    if (!GetChild(i)->IsStub()) ++real;
+  return real;
+}
+
+void CWSMElement::DeleteChildren() {
+  for (CWSMElement* child : children_) delete child;
+  children_.clear();
+}
+
+bool CWSMElement::Matches(const std::string& tag, const std::string& key) const {
+  return tag == GetTagName() && (key.empty() || key == GetKey());
+}
+
+CWSMElement* CWSMElement::Find(const std::string& tag, const std::string& key) {
+  return Matches(tag, key) ? this : FindInChildren(tag, key);
+}
+
+CWSMElement* CWSMElement::FindInChildren(const std::string& tag, const std::string& key) {
+  for (CWSMElement* child : children_)
+    if (CWSMElement* found = child->Find(tag, key)) return found;
+  return nullptr;
+}
+
+bool CWSMElement::MatchesNode(const pugi::xml_node& node) const {
+  return node && GetTagName() == node.name() && GetKey() == node.attribute("key").value();
+}
+
+void CWSMElement::TakeOver(CWSMElement& old) {
+  SetVisible(old.IsVisible());
+  if (const std::string name = old.UserName(); !name.empty()) SetName(name);
+  DeleteChildren();
+  children_.swap(old.children_);
+  built_ = old.built_;
+}
+
+void CWSMElement::AddChild(CWSMElement* child) {
+  if (!child) return;
+  const std::string tag = child->GetTagName(), key = child->GetKey();
+  for (CWSMElement*& existing : children_) {
+    if (existing->GetTagName() != tag || existing->GetKey() != key) continue;
+    child->TakeOver(*existing);
+    delete existing;
+    existing = child;
+    return;
+  }
+  children_.push_back(child);
+}
+
+bool CWSMElement::ReadXml(const pugi::xml_node& node) {
+  if (!MatchesNode(node)) return false;
+  SetVisible(attribute_number(node, "visible") != 0);
+  if (const std::string name = node.attribute("name").value(); !name.empty()) SetName(name);
+  // Child elements are visited by element name, and in the file's order among equal names.
+  std::vector<pugi::xml_node> nodes;
+  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element) nodes.push_back(n);
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const pugi::xml_node& a, const pugi::xml_node& b) { return std::strcmp(a.name(), b.name()) < 0; });
+  for (const pugi::xml_node& n : nodes) {
+    CWSMElement* match = nullptr;
+    for (CWSMElement* child : children_)
+      if (child->MatchesNode(n)) {
+        match = child;
+        break;
+      }
+    if (!match) {
+      match = new CWSMElementStub(n.name(), GetKey(), n.attribute("key").value(), substitution_number(n, "substitution-table"),
+                                  substitution_number(n, "substitution-index"));
+      AppendChild(match);
+    }
+    if (!match->ReadXml(n)) return false;
+  }
+  return true;
+}
+
+void CWSMListElement::SetName(const std::string& name) {
+  if (name != GetDisplayName()) name_ = name;
+}
+
+const std::string& CWSMListElement::GetTagName() const {
+  static const std::string tag = "element";
+  return tag;
+}
+
+void CWSMElementStub::SetName(const std::string& name) {
+  if (name != GetDisplayName()) name_ = name;
+}

@@ -1,0 +1,39 @@
+#include "content/workspace/CWSMRootElement.h"
+
+#include <pugixml.hpp>
+
+#include "content/workspace/portfolio_elements.h"
+
+CWSMRootElement::CWSMRootElement() {
+  PopulateChildren();
+  built_ = 1;
+}
+
+// Of the groups a workspace keeps, the program has only its portfolios so far.
+void CWSMRootElement::PopulateChildren() {
+  auto* portfolios = new CWSMPortfolios();
+  portfolios->PopulateChildren();
+  portfolios->SetBuilt(true);
+  AddChild(portfolios);
+}
+
+const std::string& CWSMRootElement::GetTagName() const {
+  static const std::string tag = "document";
+  return tag;
+}
+
+bool CWSMRootElement::ReadXml(const pugi::xml_node& node) {
+  if (MatchesNode(node)) version_ = node.attribute("version").value();
+  return CWSMElement::ReadXml(node);
+}
+
+bool CWSMRootElement::Load(const std::string& path) {
+  pugi::xml_document file;
+  file.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_node document = file.document_element();
+  if (!document) {
+    version_ = GetCurrentVersion();
+    return false;
+  }
+  return ReadXml(document);
+}

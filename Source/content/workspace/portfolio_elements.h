@@ -1,0 +1,41 @@
+// The portfolios in the workspace's element tree: the group under the root and, under it, the
+// selection portfolio with one element per path of the open selection library. The palette's
+// list orders and hides its rows after those elements.
+#pragma once
+
+#include <string>
+
+#include "content/workspace/CWSMElement.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
+
+class CWSMPortfolios : public CWSMElement {
+ public:
+  // The portfolio elements, unbuilt; a second time they replace the first ones in place.
+  void PopulateChildren() override;
+  std::string GetDisplayName() const override { return GetKey(); }
+  bool IsVisible() const override { return true; }
+  std::string GetKey() const override { return "Portfolios"; }
+  const std::string& GetTagName() const override;
+};
+
+class CWSMSelectionPortfolio : public CWSMElement {
+ public:
+  // Its own list of the library, which ignores the workspace.
+  CWSMSelectionPortfolio() : list_(nullptr, false) {}
+  // One selection element per listed path, in the library's order; a name listed twice gives
+  // one element.
+  void PopulateChildren() override;
+  std::string GetDisplayName() const override { return GetKey(); }
+  bool IsVisible() const override { return true; }
+  std::string GetKey() const override { return "Selections"; }
+  const std::string& GetTagName() const override;
+
+ private:
+  CSelectionBuddy list_;
+};
+
+class CWSMSelection : public CWSMListElement {
+ public:
+  CWSMSelection(std::string key, bool visible) : CWSMListElement(std::move(key), visible) {}
+  const std::string& GetTagName() const override;
+};

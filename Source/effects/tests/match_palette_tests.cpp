@@ -1,0 +1,125 @@
+// Match Palette and the statistics transfer under it: pixels to studio-range YCbCr and back,
+// the measured statistics, a flat area taking the new mean, the render between two documents
+// with its undo, and the dialog through its row with a second document as the source.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <vector>
+
+#include "color/adjust/match_palette.h"
+#include "command_rows.h"
+#include "desktop.h"
+#include "input_script.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "effects/statistics/colour_statistics_transfer.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+TEST(StudioYCbCr, TheEndsAndRedGoThereAndBack) {
+  struct Case {
+    uint32_t pixel, ycbcr, back;
+  } cases[] = {
+      {0xFFFFFFFF, 0xFFEB8080, 0xFFFFFFFF},
+      {0x12000000, 0x12108080, 0x12000000},
+      {0x00FF0000, 0x00515BF0, 0x00FE0001},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(rgb_to_ycbcr(k.pixel), k.ycbcr) << std::hex << k.pixel;
+    EXPECT_EQ(ycbcr_to_rgb(k.ycbcr), k.back) << std::hex << k.pixel;
+  }
+}
+
+class MatchPalette : public effectstest::DocumentWindowTest {
+ protected:
+  MatchPalette() : DocumentWindowTest(20, 40, 0x00404040) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    kept_ = match_palette_settings();
+    // The target: dark greys in two bands.
+    paint(c, ShortRect{0, 0, 20, 20}, 0x00303030);
+    paint(c, ShortRect{0, 20, 20, 40}, 0x00505050);
+  }
+  void TearDown() override {
+    match_palette_settings() = kept_;
+    DocumentWindowTest::TearDown();
+  }
+  canvas* source_document(uint32_t left, uint32_t right) {
+    canvas* s = create_canvas(10, 10, "/tmp/match-palette-source.rif", 0x00FFFFFF, false);
+    EXPECT_NE(s, nullptr);
+    if (!s) return nullptr;
+    EXPECT_TRUE(open_document_window(s, false, ""));
+    paint(s, ShortRect{0, 0, 10, 5}, left);
+    paint(s, ShortRect{0, 5, 10, 10}, right);
+    make_canvas_current(c);
+    return s;
+  }
+  MatchPaletteSettings kept_;
+};
+
+TEST_F(MatchPalette, FullWeightsGiveTheTargetTheSourcesMeansAndSpreads) {
+  canvas* s = source_document(0x00A0A0A0, 0x00E0E0E0);
+  ASSERT_NE(s, nullptr);
+  checkpoint_canvas_pixels(c, ShortRect{0, 0, 20, 40}, kMatchPaletteUndoKind);
+  match_palette_render(s, c, ShortRect{0, 0, 20, 40}, false, false, false, 1, 0, 1, 0, 1);
+  const ChannelStatistics after = picture_statistics(c, ShortRect{0, 0, 20, 40}, nullptr);
+  const ChannelStatistics wanted = picture_statistics(s, ShortRect{0, 0, 10, 10}, nullptr);
+  EXPECT_NEAR(after.y_mean, wanted.y_mean, 1.0);
+  EXPECT_NEAR(after.y_deviation, wanted.y_deviation, 1.0);
+  EXPECT_GT(at(c, 30, 5) & 0xFF, at(c, 5, 5) & 0xFF) << "the bands keep their order";
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, 0x00303030u);
+}
+
+TEST_F(MatchPalette, AFlatAreaTakesTheNewMeanAndAmountZeroOnlyRoundTrips) {
+  paint(c, ShortRect{0, 0, 20, 40}, 0x00303030);
+  canvas* s = source_document(0x00C0C0C0, 0x00C0C0C0);
+  ASSERT_NE(s, nullptr);
+  match_palette_render(s, c, ShortRect{0, 0, 20, 40}, false, false, false, 1, 0, 1, 0, 0);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, ycbcr_to_rgb(rgb_to_ycbcr(0x00303030)) & 0x00FFFFFFu);
+  match_palette_render(s, c, ShortRect{0, 0, 20, 40}, false, false, false, 1, 0, 1, 0, 1);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, ycbcr_to_rgb(rgb_to_ycbcr(0x00C0C0C0)) & 0x00FFFFFFu);
+}
+
+int16_t g_answer = 0;
+plat::test::Desktop* g_desktop = nullptr;
+bool g_seen = false;
+
+void CALLBACK answer_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* d = tbx_front_window();
+  if (g_seen || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 11) return;
+  g_seen = true;
+  ShortRect r{};
+  tbx_get_dialog_item(d, g_answer, nullptr, nullptr, &r);
+  const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+  g_desktop->input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(button).click();
+}
+
+TEST_F(MatchPalette, TheRowShowsTheDialogCancelKeepsAndOkMatchesTheChosenDocument) {
+  canvas* s = source_document(0x00C0C0C0, 0x00C0C0C0);
+  ASSERT_NE(s, nullptr);
+  match_palette_settings() = MatchPaletteSettings{1, 0, 1, 0, 1, 2};  // the second listed window
+  g_desktop = &desktop_;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_dialog);
+  g_seen = false;
+  g_answer = 2;
+  testkit::run_command_row("MenuTonalControl|Match_Palette");
+  EXPECT_TRUE(g_seen);
+  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, 0x00303030u) << "Cancel";
+  g_seen = false;
+  g_answer = 1;
+  testkit::run_command_row("MenuTonalControl|Match_Palette");
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_seen);
+  EXPECT_GT(at(c, 5, 5) & 0xFF, 0x80u) << "lightened toward the source";
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kMatchPaletteUndoKind);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The libraries, gradient and wind in the tool state a recording starts with, and the commands
+// that carry them: each record in its place, printed and compiled back to the same bytes, and
+// played back into a changed state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brush_variant_record.h"
+#include "brushes/controls/wind_direction.h"
+#include "color/current_colours.h"
+#include "content/image_portfolio.h"
+#include "desktop.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_options.h"
+#include "effects/gradients/gradient_records.h"
+#include "effects/working_colours_gradient.h"
+#include "paint/brush_host.h"
+#include "plugins/plugin_flags.h"
+#include "program_alerts.h"
+#include "script_lines.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/recording.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Record {
+  int opcode, sub;
+  Bytes body;
+};
+
+std::vector<Record> records_of(const Bytes& stream) {
+  std::vector<Record> out;
+  for (size_t at = 0; at + 8 <= stream.size();) {
+    const int opcode = stream[at] << 8 | stream[at + 1], sub = stream[at + 2] << 8 | stream[at + 3];
+    const size_t length = static_cast<size_t>(stream[at + 6] << 8 | stream[at + 7]);
+    if (length < 8 || at + length > stream.size()) break;
+    out.push_back({opcode, sub, Bytes(stream.begin() + static_cast<long>(at) + 8, stream.begin() + static_cast<long>(at + length))});
+    at += length;
+  }
+  return out;
+}
+
+int index_of(const std::vector<Record>& records, int opcode) {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i].opcode == opcode) return static_cast<int>(i);
+  return -1;
+}
+
+Bytes pstring_bytes(const std::string& text) {
+  Bytes b{static_cast<uint8_t>(text.size())};
+  b.insert(b.end(), text.begin(), text.end());
+  if (b.size() & 1) b.push_back(0);
+  return b;
+}
+
+class ToolState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    ASSERT_TRUE(register_builtin_script_commands());
+    kept_variant_ = current_brush_variant;
+    kept_colours_ = current_colours();
+    std::memcpy(kept_portfolio_, image_portfolio_state().library_name, sizeof kept_portfolio_);
+    current_gradient() = CurrentGradient{};
+    current_gradient_name()[0] = 0;
+  }
+  void TearDown() override {
+    current_brush_variant = kept_variant_;
+    current_colours() = kept_colours_;
+    std::memcpy(image_portfolio_state().library_name, kept_portfolio_, sizeof kept_portfolio_);
+    current_gradient() = CurrentGradient{};
+    current_gradient_name()[0] = 0;
+    clear_script_tables();
+  }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts alerts_;
+  BrushVariantRecord kept_variant_{};
+  CurrentColours kept_colours_{};
+  unsigned char kept_portfolio_[256] = {};
+};
+
+// The portfolio and the gradient come before the tool, the gradient's options after it, and the
+// wind last; without a gradient neither gradient record is written.
+TEST_F(ToolState, TheLibrariesGradientAndWindTakeTheirPlaces) {
+  const char portfolio[] = "\x0cMy Portfolio";
+  std::memcpy(image_portfolio_state().library_name, portfolio, sizeof portfolio);
+  current_brush_variant.diffuse_direction = 1.5f;
+  ScriptSession without;
+  session_put_tool_state(&without);
+  EXPECT_EQ(index_of(records_of(without.bytes), kGradationOpcode), -1);
+  EXPECT_EQ(index_of(records_of(without.bytes), kGradationOptionsOpcode), -1);
+
+  refresh_two_point_gradient();
+  ASSERT_NE(current_gradient().record, nullptr);
+  ScriptSession s;
+  session_put_tool_state(&s);
+  const std::vector<Record> r = records_of(s.bytes);
+  const int portfolio_at = index_of(r, 102), gradient_at = index_of(r, kGradationOpcode),
+            tool_at = index_of(r, 42), options_at = index_of(r, kGradationOptionsOpcode),
+            preserve_at = [&] {
+              for (size_t i = 0; i < r.size(); ++i)
+                if (r[i].opcode == 6 && r[i].sub == 127) return static_cast<int>(i);
+              return -1;
+            }(),
+            wind_at = index_of(r, kWindDirectionOpcode);
+  ASSERT_GE(portfolio_at, 0);
+  EXPECT_EQ(r[static_cast<size_t>(portfolio_at)].body, pstring_bytes("My Portfolio"));
+  ASSERT_GE(gradient_at, 0);
+  Bytes names = pstring_bytes("Gradients");
+  const Bytes two_point = pstring_bytes("Two-Point");
+  names.insert(names.end(), two_point.begin(), two_point.end());
+  EXPECT_EQ(r[static_cast<size_t>(gradient_at)].body, names);
+  EXPECT_LT(portfolio_at, gradient_at);
+  ASSERT_GE(options_at, 0);
+  EXPECT_GT(options_at, gradient_at);
+  if (tool_at >= 0) EXPECT_GT(options_at, tool_at);
+  EXPECT_LT(options_at, preserve_at);
+  ASSERT_EQ(wind_at, static_cast<int>(r.size()) - 1);
+  EXPECT_EQ(r.back().body, (Bytes{0x3F, 0xC0, 0, 0}));  // 1.5 as a big-endian float
+}
+
+// The wind record in both forms and played: 12 bytes, printed in radians, clamped to a turn.
+TEST_F(ToolState, TheWindDirectionRoundTripsAndPlaysIntoTheBrush) {
+  const Bytes bytes = testkit::parse_script_line(wind_direction_handler, " 3.141593\n");
+  ASSERT_EQ(bytes, (Bytes{0x01, 0x40, 0, 0, 0, 0, 0, 12, 0x40, 0x49, 0x0F, 0xDC}));
+  EXPECT_EQ(testkit::print_script_record(wind_direction_handler, bytes), "wind_direction 3.141593\n");
+  current_brush_variant.diffuse_direction = 0.0f;
+  ASSERT_TRUE(testkit::play_script_record(wind_direction_handler, bytes));
+  EXPECT_FLOAT_EQ(current_brush_variant.diffuse_direction, 3.141593f);
+  EXPECT_EQ(wind_direction_degrees(current_brush_variant.diffuse_direction), 180);
+  // A whole turn or more is the largest angle, which shows as 359, not 360.
+  const Bytes seven = testkit::parse_script_line(wind_direction_handler, " 7\n");
+  ASSERT_EQ(seven.size(), 12u);
+  ASSERT_TRUE(testkit::play_script_record(wind_direction_handler, seven));
+  EXPECT_FLOAT_EQ(current_brush_variant.diffuse_direction, kWindDirectionLargest);
+  EXPECT_EQ(wind_direction_degrees(6.28f), 359);
+  EXPECT_EQ(wind_direction_degrees(0.0f), 0);
+  EXPECT_TRUE(testkit::parse_script_line(wind_direction_handler, " 1.0 more\n").empty());
+  EXPECT_TRUE(testkit::parse_script_line(wind_direction_handler, " east\n").empty());
+  ScriptSession cut;
+  cut.bytes = Bytes{0x01, 0x40, 0, 0, 0, 0, 0, 12, 0x40, 0x49};
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&cut, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  current_brush_variant.diffuse_direction = 0.25f;
+  EXPECT_FALSE(wind_direction_handler(kScriptPlay, &cut, &h, nullptr));
+  EXPECT_FLOAT_EQ(current_brush_variant.diffuse_direction, 0.25f);
+}
+
+// The gradient record: the default library by its script name, the two-point gradient made
+// current again by playing it (and recorded again), another library refused loudly, another
+// gradient of the library asked about.
+TEST_F(ToolState, TheGradationRecordRoundTripsAndPlaysTheTwoPointGradient) {
+  const std::string line = "gradation \"Gradients\" \"Two-Point\"\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(line, &compiled));
+  Bytes expected{0, 107, 0, 0, 0, 0, 0, 28};
+  for (const char* n : {"Gradients", "Two-Point"}) {
+    const Bytes b = pstring_bytes(n);
+    expected.insert(expected.end(), b.begin(), b.end());
+  }
+  ASSERT_EQ(compiled.bytes, expected);
+  std::string printed;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, line);
+
+  current_colours().current = 0x102030;
+  current_colours().background = 0x405060;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  pending_change_flags &= ~kPendingGradientChanged;
+  ASSERT_TRUE(session_seek(&compiled, 0));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  detach_recording_session(&recording);
+  ASSERT_NE(current_gradient().record, nullptr);
+  EXPECT_EQ(current_gradient().record->working_colours, 1);
+  EXPECT_EQ(current_gradient().record->colours[0], 0x405060u);
+  EXPECT_EQ(current_gradient().record->colours[1], 0x102030u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(current_gradient_name() + 1), current_gradient_name()[0]),
+            "Two-Point");
+  EXPECT_EQ(recording.bytes, expected);
+  EXPECT_TRUE(pending_change_flags & kPendingGradientChanged);
+
+  ScriptSession elsewhere;
+  ASSERT_TRUE(compile_script_text("gradation \"Other Gradients\" \"Two-Point\"\n", &elsewhere));
+  ASSERT_TRUE(session_seek(&elsewhere, 0));
+  PlaybackState failed;
+  EXPECT_FALSE(play_session(&elsewhere, &failed));
+  EXPECT_EQ(script_error_code, kScriptErrorCommandUnavailable);
+  stop_all_playback = 0;
+}
+
+// A gradient the library does not hold asks whether to go on without it: going on keeps the
+// current gradient, refusing stops the playback.
+TEST_F(ToolState, AGradientTheLibraryDoesNotHoldAsksToGoOn) {
+  const Bytes missing = testkit::parse_script_line(gradation_handler, " \"Gradients\" \"Sunset\"\n");
+  ASSERT_FALSE(missing.empty());
+  alerts_.answer({1});
+  EXPECT_TRUE(testkit::play_script_record(gradation_handler, missing));
+  EXPECT_EQ(current_gradient().record, nullptr);
+  alerts_.answer({2});
+  EXPECT_FALSE(testkit::play_script_record(gradation_handler, missing));
+  EXPECT_EQ(stop_all_playback, 1);
+  stop_all_playback = 0;
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The Scripts palette on the X11 backend, on an X server of the test's own: with two stored
+// scripts, a click of the server's own pointer on the Current Script area opens the selector's
+// list below it, showing both scripts' names; picking the second one with the pointer makes it
+// the current script. The screen read back while the list is open is written as a PNG file for
+// people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "commands/control_binding.h"
+#include "palettes/CScriptSelector.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "scripts/header_commands.h"
+#include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_library.h"
+#include "scripts/script_naming.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tbx_window.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/keysym.h>
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+
+// A stored script of the name holding only its version record, as New Script makes one.
+void store_script(const std::string& name) {
+  ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
+  ASSERT_NE(s, nullptr);
+  const ScriptRecordHeader header{kScriptVersionNumberOpcode, 0, 10};
+  const int16_t version = script_version_major();
+  session_put_bytes(s, &header, sizeof header, kScriptHeader);
+  session_put_bytes(s, &version, 2, kScriptWords);
+  close_session(s);
+  name_stored_script(s, name);
+  store_blank_script_thumbnail(s, name);
+  flush_script_library();
+  free_session(s);
+}
+
+// Pixels of the list's face (light) and of its texts (dark) in a picture.
+struct Tones {
+  int light = 0, dark = 0;
+};
+Tones tones_of(const plat::test::RgbImage& picture, int from_row = 0) {
+  Tones t;
+  for (size_t i = static_cast<size_t>(from_row) * picture.width * 3; i + 2 < picture.rgb.size(); i += 3) {
+    const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+    if (r >= 0xE8 && g >= 0xE8 && b >= 0xE8) ++t.light;
+    if (r < 0x50 && g < 0x50 && b < 0x50) ++t.dark;
+  }
+  return t;
+}
+
+class ScriptsPaletteX11 : public ProgramRun {};
+
+TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
+  // Tall enough for the palette, which stands below the Layers palette.
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  // The list's tracking loop holds the program's thread while it is open, so the pointer and the
+  // screen are worked from a thread of the test's own, over the test's connection.
+  int step = 0;
+  std::atomic<bool> done{false};
+  std::thread driver;
+  plat::test::RgbImage closed, opened;
+  std::string before, after;
+  int cells = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        store_script("Sketch");
+        store_script("Take two");
+        refresh_script_selector();
+        cells = CScriptSelector::Instance()->cell_count;
+        before = script_controls().current_script_name;
+        toggle_palette(kScriptsPaletteNumber);  // Window > Palettes > Show Scripts
+        return;
+      }
+      case 2: {
+        PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
+        auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kCurrentScriptControl));
+        if (!palette || !palette->window || !palette->window->visible || !area) break;
+        ShortRect content{};
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        const ShortRect& r = area->bounds;
+        const POINT middle{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2};
+        const POINT pick{content.left + r.left + 30, content.top + r.bottom + GetSystemMetrics(SM_CYMENU) * 3 / 2};
+        // Below the area, where its list opens, and wide enough for the names.
+        const RECT below{content.left + r.left - 4, content.top + r.bottom - 2, content.left + r.left + 260,
+                         content.top + r.bottom + 80};
+        driver = std::thread([&, middle, below, pick] {
+          Display* dpy = probe;
+          closed = x_screen(dpy, below);
+          e2e::x_click(dpy, middle.x, middle.y, 0, 60);
+          XFlush(dpy);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          opened = x_screen(dpy, below);
+          // The list opens under the area, one row a script in their order: the second row.
+          e2e::x_click(dpy, pick.x, pick.y, 20, 60);
+          XFlush(dpy);
+          std::this_thread::sleep_for(std::chrono::milliseconds(800));
+          // Should the pick have missed, Escape closes the list so that the run can end.
+          const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+          XTestFakeKeyEvent(dpy, escape, True, 0);
+          XTestFakeKeyEvent(dpy, escape, False, 10);
+          XFlush(dpy);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          done = true;
+        });
+        return;
+      }
+      default:
+        if (!done && step < 60) return;
+        after = script_controls().current_script_name;
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  if (driver.joinable()) driver.join();
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  EXPECT_EQ(cells, 2);
+  ASSERT_FALSE(opened.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "scripts_current_script_x11.png", opened));
+  // Closed, the palette's lower edge and the grey desktop below it; opened, a light list over
+  // them, whose second name stands where the desktop was.
+  const Tones shut = tones_of(closed), open = tones_of(opened);
+  EXPECT_GT(open.light, shut.light + 2000);
+  const int desktop_rows = 30;
+  EXPECT_GT(tones_of(opened, desktop_rows).dark, tones_of(closed, desktop_rows).dark + 40);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, "Take two");
+}
+
+}  // namespace
