@@ -52,7 +52,7 @@ void apply_wet_paint(picture* p, int16_t h, int16_t v, uint32_t& pixel) {
 // Document coordinates to a small buffer whose pixel (0, 0) is document pixel (h, v).
 FixedAffine buffer_at(int32_t h, int32_t v) {
   FixedAffine a;
-  a.Init(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
+  a.Set(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
   return a;
 }
 

@@ -29,6 +29,7 @@
 #include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
 #include "files/file_commands.h"
+#include "document/layers/new_shapes.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_commands.h"
@@ -217,6 +218,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
     {kOpCreateFloater, create_floater_command},
+    {kMakeShapeOpcode, make_shape_handler},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},

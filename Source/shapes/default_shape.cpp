@@ -4,10 +4,13 @@
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
 
-shape& default_shape() {
+shape& default_shape_template() {
   static shape* prototype = [] {
     auto* s = new shape();
+    s->tree_level = 1;
     s->flags = kShapeFill;
+    s->shape_code = kShapeCodeFree;
+    shape_cap_join(*s) = 17;
     set_shape_fill_opacity(*s, 0xFFFF);
     set_shape_stroke_opacity(*s, 0xFFFF);
     shape_miter_limit(*s) = 7 << 16;
@@ -18,8 +21,10 @@ shape& default_shape() {
   return *prototype;
 }
 
+void create_default_shape_template() { default_shape_template(); }
+
 void apply_shape_defaults(const ShapeDefaultsUpdate& u) {
-  shape& s = default_shape();
+  shape& s = default_shape_template();
   s.flags = u.flags;
   s.fill_colour = static_cast<uint32_t>(u.value24);
   s.stroke_colour = static_cast<uint32_t>(u.value28);
@@ -37,7 +42,7 @@ void set_curve_paint_flags(uint32_t flags) { shape_preference_record().value0 = 
 
 void paint_by_curve_flags(shape& s, bool closed) {
   const uint32_t bits = curve_paint_flags() >> (closed ? 2 : 0);
-  const shape& prototype = default_shape();
+  const shape& prototype = default_shape_template();
   if (bits & 0x1) {
     s.fill_colour = prototype.fill_colour;
     s.flags |= kShapeFill;

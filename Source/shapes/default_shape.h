@@ -15,8 +15,10 @@ void set_curve_paint_flags(uint32_t flags);
 // default shape's; its width, opacities and style stay.
 void paint_by_curve_flags(shape& s, bool closed);
 
-// The prototype; it belongs to no document.
-shape& default_shape();
+// The prototype; it belongs to no document and lives for the run.
+shape& default_shape_template();
+// Start-up: the prototype made before any document can ask for it.
+void create_default_shape_template();
 // The stored attributes into the prototype: flags, fill and stroke colours and opacities, mitre
 // limit, stroke width, flatness, cap and join.
 void apply_shape_defaults(const ShapeDefaultsUpdate& update);

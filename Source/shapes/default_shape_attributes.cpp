@@ -38,7 +38,7 @@ void set_bits(uint32_t& word, uint32_t bits, bool on) {
 // bits under the pen and quick-curve tools; the control shows it under every tool.
 void apply_default_switch(int16_t tool, uint32_t flag, uint32_t curve_bits, bool on, int16_t control) {
   if (tool == 13 || tool == 14) {
-    set_bits(default_shape().flags, flag, on);
+    set_bits(default_shape_template().flags, flag, on);
   } else if (tool == 11 || tool == 12) {
     uint32_t bits = curve_paint_flags();
     set_bits(bits, curve_bits, on);
@@ -68,7 +68,7 @@ int32_t swatch_click(uint32_t& last_click, bool stroke) {
 void apply_default_shape_attributes() {
   const ShapeAttributeParams& p = shape_attr_params();
   ShapePreferenceRecord& r = shape_preference_record();
-  shape& prototype = default_shape();
+  shape& prototype = default_shape_template();
   const int16_t tool = current_tool_id();
   apply_default_switch(tool, kShapeFill, kCurveFillBits, p.fill_on != 0, kDefaultShapeFillControl);
   apply_default_switch(tool, kShapeStroke, kCurveStrokeBits, p.stroke_on != 0, kDefaultShapeStrokeControl);
@@ -107,8 +107,8 @@ void apply_default_colors_to_shape(cruiser* item) {
   shape* s = shape_item(item);
   if (!s) return;
   snapshot_shape_attributes(s);
-  s->fill_colour = default_shape().fill_colour;
-  s->stroke_colour = default_shape().stroke_colour;
+  s->fill_colour = default_shape_template().fill_colour;
+  s->stroke_colour = default_shape_template().stroke_colour;
   if (s->flags & kShapeStroke) redraw_item(s);
 }
 
@@ -116,7 +116,7 @@ void apply_default_fill_color_to_shape(cruiser* item) {
   shape* s = shape_item(item);
   if (!s) return;
   snapshot_shape_attributes(s);
-  s->fill_colour = default_shape().fill_colour;
+  s->fill_colour = default_shape_template().fill_colour;
   if (s->flags & kShapeFill) redraw_item(s);
 }
 

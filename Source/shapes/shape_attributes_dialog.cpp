@@ -209,7 +209,7 @@ bool make_sliders(TbxDialogPtr d) {
 void load_defaults() {
   for (int i = 0; i < kShapeAttributeCount; ++i) uniform()[i] = i != kAttrName;
   ShapeAttributeParams& p = shape_attr_params();
-  shape& prototype = default_shape();
+  shape& prototype = default_shape_template();
   p.stroke_opacity = shape_stroke_opacity(prototype);
   p.fill_opacity = shape_fill_opacity(prototype);
   p.flatness = static_cast<int32_t>(shape_flatness(prototype)) << 16;

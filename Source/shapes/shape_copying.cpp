@@ -21,6 +21,7 @@ shape* copy_shape(const shape* source) {
   std::memcpy(copy->style_values, source->style_values, sizeof copy->style_values);
   std::memcpy(copy->exact_bounds, source->exact_bounds, sizeof copy->exact_bounds);
   std::memcpy(copy->shape_state, source->shape_state, sizeof copy->shape_state);
+  copy->shape_code = source->shape_code;
   copy->point_count = source->point_count;
   if (source->points) {
     const int32_t size = tbx_get_handle_size(source->points);

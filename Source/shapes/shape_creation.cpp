@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int16_t kNewShapeOperation = 288;
-// The control distance of a quarter circle as a share of its radius.
-constexpr double kQuarterCircle = 0.5522847498;
 
 }  // namespace
 
@@ -37,24 +35,32 @@ bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bo
   if (!block) return false;
   auto* stored = reinterpret_cast<ShapeControlPoint*>(*block);
   std::memcpy(stored, points.data(), points.size() * sizeof(ShapeControlPoint));
-  // A segment leaves every point but the last of an open contour.
-  for (size_t i = 0; i < points.size(); ++i) {
-    const bool leaves = !open || i + 1 < points.size();
-    stored[i].point_flags = (stored[i].point_flags & ~kSegmentKindMask) | (leaves ? kSegmentLeaves : 0);
-  }
   stored[points.size()] = stored[0];
   if (s->points) tbx_free_handle(s->points);
   s->points = block;
   s->point_count = static_cast<int16_t>(points.size());
-  s->flags = open ? (s->flags | kShapeOpen) : (s->flags & ~kShapeOpen);
+  set_shape_closed(s, !open);
   update_object_bounds(s);
   return true;
+}
+
+void set_shape_closed(shape* s, bool closed) {
+  if (!s) return;
+  s->flags = closed ? (s->flags & ~kShapeOpen) : (s->flags | kShapeOpen);
+  if (!s->points || s->point_count <= 0) return;
+  auto* stored = reinterpret_cast<ShapeControlPoint*>(*s->points);
+  // A segment leaves every point but the last of an open contour.
+  for (int16_t i = 0; i < s->point_count; ++i) {
+    const bool leaves = closed || i + 1 < s->point_count;
+    stored[i].point_flags = (stored[i].point_flags & ~kSegmentKindMask) | (leaves ? kSegmentLeaves : 0);
+  }
+  stored[s->point_count].point_flags = stored[0].point_flags;
 }
 
 shape* new_shape_from_defaults() {
   auto* s = new (std::nothrow) shape();
   if (!s) return nullptr;
-  const shape& prototype = default_shape();
+  const shape& prototype = default_shape_template();
   s->flags = prototype.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
   s->fill_colour = prototype.fill_colour;
   s->stroke_colour = prototype.stroke_colour;
@@ -92,26 +98,6 @@ std::vector<ShapeControlPoint> rectangle_points(const ShortRect& r) {
     const ShapeControlPoint& next = points[(i + 1) % points.size()];
     points[i].in_control_next[0] = next.anchor[0];
     points[i].in_control_next[1] = next.anchor[1];
-  }
-  return points;
-}
-
-std::vector<ShapeControlPoint> oval_points(const ShortRect& r) {
-  const double cx = (r.left + r.right) / 2.0 * 65536, cy = (r.top + r.bottom) / 2.0 * 65536;
-  const double rx = (r.right - r.left) / 2.0 * 65536, ry = (r.bottom - r.top) / 2.0 * 65536;
-  const double kx = rx * kQuarterCircle, ky = ry * kQuarterCircle;
-  // Top, right, bottom, left: each point's outgoing control and the next point's incoming one.
-  const double anchors[4][2] = {{cx, cy - ry}, {cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}};
-  const double out[4][2] = {{cx + kx, cy - ry}, {cx + rx, cy + ky}, {cx - kx, cy + ry}, {cx - rx, cy - ky}};
-  const double in_next[4][2] = {{cx + rx, cy - ky}, {cx + kx, cy + ry}, {cx - rx, cy + ky}, {cx - kx, cy - ry}};
-  std::vector<ShapeControlPoint> points(4);
-  for (int i = 0; i < 4; ++i) {
-    points[i].anchor[0] = static_cast<int32_t>(anchors[i][0]);
-    points[i].anchor[1] = static_cast<int32_t>(anchors[i][1]);
-    points[i].out_control[0] = static_cast<int32_t>(out[i][0]);
-    points[i].out_control[1] = static_cast<int32_t>(out[i][1]);
-    points[i].in_control_next[0] = static_cast<int32_t>(in_next[i][0]);
-    points[i].in_control_next[1] = static_cast<int32_t>(in_next[i][1]);
   }
   return points;
 }

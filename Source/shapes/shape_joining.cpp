@@ -53,7 +53,7 @@ bool resize_points(shape* s, int32_t records) {
 
 // Fill and stroke of a contour that has just been closed follow the defaults for new shapes.
 void paint_from_defaults(shape* s) {
-  const shape& defaults = default_shape();
+  const shape& defaults = default_shape_template();
   if (defaults.flags & kShapeFill) {
     s->fill_colour = defaults.fill_colour;
     s->flags |= kShapeFill;

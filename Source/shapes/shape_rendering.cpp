@@ -57,7 +57,7 @@ FillEdges* fill_edges = nullptr;
 
 CurvePoint to_band(const int32_t p[2]) {
   double q[2] = {static_cast<double>(p[0]), static_cast<double>(p[1])};
-  fill_edges->to_band.ApplyExact(q);
+  fill_edges->to_band.ApplyToDoublePoint(q);
   return CurvePoint{q[0] / kOne, q[1] / kOne};
 }
 
@@ -152,7 +152,7 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   box.right = std::max(b.left, b.right) * 0x10000;
   box.bottom = std::max(b.top, b.bottom) * 0x10000;
   if (box.right <= box.left || box.bottom <= box.top) return;
-  to_buffer.TransformBounds(box);
+  to_buffer.TransformRect(box);
   const int32_t left = std::max<int32_t>({box.left >> 16, destination.left, 0});
   const int32_t top = std::max<int32_t>({box.top >> 16, destination.top, 0});
   const int32_t right = std::min<int32_t>({(box.right + 0xFFFF) >> 16, destination.right, width});

@@ -24,8 +24,8 @@ bool curve_tool(int16_t tool) { return tool == 11 || tool == 12; }
 bool shape_editing_tool(int16_t tool) { return (tool >= 16 && tool <= 20) || tool == 34; }
 
 void set_prototype_flag(uint32_t flag, bool on) {
-  if (on) default_shape().flags |= flag;
-  else default_shape().flags &= ~flag;
+  if (on) default_shape_template().flags |= flag;
+  else default_shape_template().flags &= ~flag;
 }
 
 void set_curve_bits(uint32_t bits, bool on) {
@@ -51,7 +51,7 @@ void set_default_switch(uint32_t prototype_flag, uint32_t curve_bits, int16_t co
 void selector_changed(PackedRgb colour, bool stroke) {
   const int16_t tool = current_tool_id();
   if (tool >= 11 && tool <= 14) {
-    (stroke ? default_shape().stroke_colour : default_shape().fill_colour) = colour & kRgbMask;
+    (stroke ? default_shape_template().stroke_colour : default_shape_template().fill_colour) = colour & kRgbMask;
     redraw_bound_controls(stroke ? kDefaultShapeStrokeColorControl : kDefaultShapeFillColorControl, false);
   } else if (shape_editing_tool(tool)) {
     if (stroke) set_selected_shapes_stroke_color(colour);
@@ -64,8 +64,8 @@ void selector_changed(PackedRgb colour, bool stroke) {
 void refresh_default_switch_controls() {
   const int16_t tool = current_tool_id();
   if (prototype_tool(tool)) {
-    set_bound_controls_bool(kDefaultShapeStrokeControl, (default_shape().flags & kShapeStroke) != 0, false);
-    set_bound_controls_bool(kDefaultShapeFillControl, (default_shape().flags & kShapeFill) != 0, false);
+    set_bound_controls_bool(kDefaultShapeStrokeControl, (default_shape_template().flags & kShapeStroke) != 0, false);
+    set_bound_controls_bool(kDefaultShapeFillControl, (default_shape_template().flags & kShapeFill) != 0, false);
   } else if (curve_tool(tool)) {
     set_bound_controls_bool(kDefaultShapeStrokeControl, (curve_paint_flags() & kCurveStrokeBits) != 0, false);
     set_bound_controls_bool(kDefaultShapeFillControl, (curve_paint_flags() & kCurveFillBits) != 0, false);
@@ -112,17 +112,17 @@ void set_selected_shapes_stroke_on(uint8_t on) {
   set_bound_controls_bool(kShapeStrokeControl, shape_attr_params().stroke_on != 0, false);
 }
 
-PackedRgb default_fill_color() { return default_shape().fill_colour & kRgbMask; }
+PackedRgb default_fill_color() { return default_shape_template().fill_colour & kRgbMask; }
 
-PackedRgb default_stroke_color() { return default_shape().stroke_colour & kRgbMask; }
+PackedRgb default_stroke_color() { return default_shape_template().stroke_colour & kRgbMask; }
 
 void set_default_fill_color(PackedRgb colour) {
-  default_shape().fill_colour = colour & kRgbMask;
+  default_shape_template().fill_colour = colour & kRgbMask;
   redraw_bound_controls(kDefaultShapeFillColorControl, false);
 }
 
 void set_default_stroke_color(PackedRgb colour) {
-  default_shape().stroke_colour = colour & kRgbMask;
+  default_shape_template().stroke_colour = colour & kRgbMask;
   redraw_bound_controls(kDefaultShapeStrokeColorControl, false);
 }
 

@@ -213,14 +213,14 @@ std::vector<OutlineRing> build_stroke_outline(shape& s, double tolerance) {
 }
 
 void stroke_outline_edges(shape& s, const FixedAffine& to_band, ScanConverter& converter) {
-  const double scale = to_band.Scale() / kOne;
+  const double scale = to_band.ScaleFactor() / kOne;
   if (scale <= 0) return;
   for (const OutlineRing& ring : build_stroke_outline(s, kScanTolerance / scale)) {
     std::vector<CurvePoint> mapped;
     mapped.reserve(ring.size());
     for (const CurvePoint& p : ring) {
       double q[2] = {p.x * kOne, p.y * kOne};
-      to_band.ApplyExact(q);
+      to_band.ApplyToDoublePoint(q);
       mapped.push_back(CurvePoint{q[0] / kOne, q[1] / kOne});
     }
     for (size_t i = 0; i < mapped.size(); ++i) {

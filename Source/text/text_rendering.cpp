@@ -60,7 +60,7 @@ void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
 
 CurvePoint mapped(const FixedAffine& a, double x, double y) {
   double q[2] = {x * 65536.0, y * 65536.0};
-  a.ApplyExact(q);
+  a.ApplyToDoublePoint(q);
   return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
 }
 

@@ -45,8 +45,8 @@ void draw_perspective_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1,
   const FixedAffine& a = c.area->view->toWindow;
   double q0[2] = {static_cast<double>(p0.x), static_cast<double>(p0.y)};
   double q1[2] = {static_cast<double>(p1.x), static_cast<double>(p1.y)};
-  a.ApplyExact(q0);
-  a.ApplyExact(q1);
+  a.ApplyToDoublePoint(q0);
+  a.ApplyToDoublePoint(q1);
   double x0 = q0[0], y0 = q0[1], x1 = q1[0], y1 = q1[1];
   const double dx = c.band.left * 65536.0, dy = c.band.top * 65536.0;
   x0 -= dx, y0 -= dy, x1 -= dx, y1 -= dy;

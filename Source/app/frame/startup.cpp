@@ -135,6 +135,7 @@
 #include "tbx_window.h"
 #include "TbxFcbInfoBlock.h"
 #include "win32_user.h"
+#include "shapes/default_shape.h"
 #include "windows/twain/twain_session.h"
 
 namespace {
@@ -402,6 +403,7 @@ void pre_initialise() {
   TWIN_QZGlobals::ghMainFrame = host.mainWindow;
   TbxGlobalsTable* globals = tbx_program_globals();
   tbx_init_heap();
+  create_default_shape_template();
   tbx_init_graphics(globals ? globals->currentPort : nullptr);
   tbx_init_fonts();
   tbx_init_windows();

@@ -220,10 +220,10 @@ TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
   shape.value52 = 5;
   shape.opacity32 = 0x12345678;
   shape_preference_record() = shape;
-  default_shape().fill_colour = 0x00ABCDEF;  // what the prototype held before
+  default_shape_template().fill_colour = 0x00ABCDEF;  // what the prototype held before
   tbx_select_resource_file(g_contents_file);
   load_shape_preferences();  // nothing stored yet: defaults, not applied
-  EXPECT_EQ(default_shape().fill_colour, 0x00ABCDEFu);
+  EXPECT_EQ(default_shape_template().fill_colour, 0x00ABCDEFu);
   EXPECT_EQ(shape_preference_record().flags, 2u);
   EXPECT_EQ(stored_size(kShapePreferenceType, kShapePreferenceId), 62);
 
@@ -236,7 +236,7 @@ TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
   store(kShapePreferenceType, kShapePreferenceId, &shape, sizeof shape);
   load_shape_preferences();
   // New shapes take the stored attributes, with the impossible fields cleared.
-  ::shape& prototype = default_shape();  // the record above is named shape
+  ::shape& prototype = default_shape_template();  // the record above is named shape
   EXPECT_EQ(prototype.flags, 0x3u);
   EXPECT_EQ(shape_cap_join(prototype), 0x53);
   EXPECT_EQ(shape_fill_opacity(prototype), 0x5678);

@@ -129,7 +129,7 @@ void for_each_shape_render(cruiser* item, Each each) {
 // The affine that takes document pixel (h, v) to the first value of a buffer.
 FixedAffine buffer_from(int32_t h, int32_t v) {
   FixedAffine a;
-  a.Init(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
+  a.Set(0x10000, 0, 0, 0x10000, -(h << 16), -(v << 16), 0, 0);
   return a;
 }
 

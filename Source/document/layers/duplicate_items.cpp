@@ -20,6 +20,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_copying.h"
 #include "text/text_layer_records.h"
@@ -162,6 +163,20 @@ layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& 
   return copy;
 }
 
+// The paths and notes sit where the copy's planes put the pixels they belong to.
+void copy_friskets_and_annotations(layer* copy, layer* item, int16_t dh, int16_t dv) {
+  if (!list_head_empty(item->friskets)) {
+    copy_frisket_list(copy->friskets, item->friskets);
+    if (dh || dv)
+      for (ListNode* n = copy->friskets.next; n != &copy->friskets; n = n->next)
+        offset_frisket(Frisket::from_link(n), FixedPoint{dh * 65536, dv * 65536});
+  }
+  if (!item->annotations.empty()) {
+    copy_annotations(copy, item);
+    offset_annotations(copy, dh, dv);
+  }
+}
+
 layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   int16_t dh = 0, dv = 0;
   layer* copy = copy_planes(target, item, place, dh, dv);
@@ -179,12 +194,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   copy->mask_bounds = item->mask_bounds;
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
-  if (!list_head_empty(item->friskets))
-    copy_frisket_list(copy->friskets, item->friskets);
-  if (!item->annotations.empty()) {
-    copy_annotations(copy, item);
-    offset_annotations(copy, dh, dv);
-  }
+  copy_friskets_and_annotations(copy, item, dh, dv);
   // A copy of a placed reference shows the same image pyramid, which counts it as one more use.
   if (item->transform_state == transform_reference && item->reference_record) {
     copy->transform_state = transform_reference;
@@ -277,11 +287,7 @@ layer* copy_layer_for_reference(layer* source) {
   copy->mask_bounds = source->mask_bounds;
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
-  if (!list_head_empty(source->friskets)) copy_frisket_list(copy->friskets, source->friskets);
-  if (!source->annotations.empty()) {
-    copy_annotations(copy, source);
-    offset_annotations(copy, dh, dv);
-  }
+  copy_friskets_and_annotations(copy, source, dh, dv);
   copy->transform_state = transform_none;
   copy->reference_record = nullptr;
   if (!source->note.empty()) copy->note = source->note;

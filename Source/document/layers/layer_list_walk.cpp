@@ -30,8 +30,8 @@ int16_t row_test(cruiser*, cruiser*, int32_t row, int16_t, void*) {
   return 0;
 }
 
-int16_t item_test(cruiser*, cruiser* member, int32_t, int16_t, void*) {
-  return member == walk_state.sought_item ? 0 : 1;
+int16_t item_test(cruiser* container, cruiser* member, int32_t, int16_t, void*) {
+  return row_is_not_sought_item(container, member) ? 1 : 0;
 }
 
 }  // namespace
@@ -46,7 +46,17 @@ int32_t reset_layer_list_walk() {
   return 0;
 }
 
-bool walk_group_rows(cruiser* container, LayerListTest test, int16_t depth, void* user) {
+namespace {
+
+// Every group, open or closed, and every image layer that holds items.
+cruiser_group* any_container(cruiser* item) {
+  if (item->kind != kind_group && item->kind != kind_image_layer) return nullptr;
+  auto* g = dynamic_cast<cruiser_group*>(item);
+  return g && !list_head_empty(g->children) ? g : nullptr;
+}
+
+bool walk_members(cruiser* container, LayerListTest test, int16_t depth, void* user,
+                  cruiser_group* (*enters)(cruiser*)) {
   auto* g = dynamic_cast<cruiser_group*>(container);
   if (!g || list_head_empty(g->children)) return true;
   for (ListNode* n = g->children.prev; n != &g->children; n = n->prev) {
@@ -60,8 +70,8 @@ bool walk_group_rows(cruiser* container, LayerListTest test, int16_t depth, void
       return false;
     }
     ++walk_state.row_counter;
-    if (cruiser_group* inner = listed_container(item)) {
-      if (!walk_group_rows(inner, test, static_cast<int16_t>(depth + 1), user)) {
+    if (cruiser_group* inner = enters(item)) {
+      if (!walk_members(inner, test, static_cast<int16_t>(depth + 1), user, enters)) {
         if (depth == 1) walk_state.found_top_level = item;
         return false;
       }
@@ -69,6 +79,19 @@ bool walk_group_rows(cruiser* container, LayerListTest test, int16_t depth, void
   }
   return true;
 }
+
+}  // namespace
+
+bool walk_group_rows(cruiser* container, LayerListTest test, int16_t depth, void* user) {
+  return walk_members(container, test, depth, user, listed_container);
+}
+
+int16_t walk_layers_numbered(cruiser* container, LayerListTest test, int16_t depth, void* user) {
+  if (!container) return 0;
+  return walk_members(container, test, depth, user, any_container) ? 1 : 0;
+}
+
+bool row_is_not_sought_item(cruiser*, cruiser* member) { return member != walk_state.sought_item; }
 
 int32_t layer_list_count() { return walk_state.row_counter; }
 

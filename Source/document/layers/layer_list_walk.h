@@ -34,6 +34,14 @@ using LayerListTest = int16_t (*)(cruiser* container, cruiser* member, int32_t r
 // containers among them; false when the test stopped the walk. A null test never stops.
 bool walk_group_rows(cruiser* container, LayerListTest test, int16_t depth, void* user);
 
+// The numbered walk over a whole tree: every member of every group, open or closed, and of every
+// image layer that holds items, from the top of each stack down, each given its depth. It goes on
+// from the state's counter (callers reset the walk first). 0 for a null container or when the
+// test stopped the walk, else 1.
+int16_t walk_layers_numbered(cruiser* container, LayerListTest test, int16_t depth, void* user);
+// The test that stops a walk at the state's sought item.
+bool row_is_not_sought_item(cruiser* container, cruiser* member);
+
 // The row counter of the last walk: where it stopped, or the number of items after a whole walk.
 int32_t layer_list_count();
 // The item at a row of the current canvas; the canvas itself at or past the canvas row; null

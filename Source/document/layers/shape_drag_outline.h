@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
+#include "document/tree/shape.h"
 #include "ShortRect.h"
 
 class BrslEditArea;
-
-constexpr int16_t kShapeCodeRectangle = 101;
-constexpr int16_t kShapeCodeOval = 102;  // inscribed in the rectangle
 
 // The outline on screen: its document rectangle, and whether one shows. A new drag clears the
 // flag, as the outline of an earlier view has gone with its redraw.

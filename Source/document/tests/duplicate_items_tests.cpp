@@ -15,6 +15,7 @@
 #include "text/text_record.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
+#include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -262,6 +263,29 @@ TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind
 namespace {
 
 // A text layer is copied with a text record of its own.
+// A copy placed elsewhere gets planes of their own offsets; its paths stay on its pixels.
+TEST_F(DuplicateItems, APlacedCopyKeepsItsPathsOnTheSamePixels) {
+  layer* l = painted(10, 10, 0x00333333);
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  const int32_t one = 0x10000;
+  outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
+  outline->last_point = 3;
+  compute_frisket_bounds(outline);
+  list_append(l->friskets, outline->link);
+  const ShortRect place{120, 150, 150, 190};
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, &place)));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->origin_h, l->origin_h);  // the copy's planes lie elsewhere
+  ASSERT_FALSE(list_head_empty(copy->friskets));
+  const Frisket* moved = Frisket::from_link(copy->friskets.next);
+  ASSERT_EQ(moved->points.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(moved->points[i].h + copy->origin_h * one, outline->points[i].h + l->origin_h * one) << i;
+    EXPECT_EQ(moved->points[i].v + copy->origin_v * one, outline->points[i].v + l->origin_v * one) << i;
+  }
+}
+
 TEST_F(DuplicateItems, ATextLayerGetsItsOwnCopyOfItsTextRecord) {
   auto* t = new text_cruiser;
   t->name = "Title";

@@ -181,6 +181,7 @@ class canvas : public picture {
   ListHead channels;
   int16_t mask_name_counter = 1;  // numbers the default names of new masks
   int16_t blend_counter = 0;      // numbers the names of the blend groups made in it
+  int16_t shape_counter = 0;      // numbers the default names of new shapes
   ListHead statistics_lists[3];
   void* geometry_blocks[3] = {nullptr, nullptr, nullptr};  // the first and third are owned
   uint8_t geometry_switch = 0;

@@ -8,6 +8,12 @@
 
 class layer;
 
+// The kind of outline a shape was made as.
+constexpr int16_t kShapeCodeFree = 100;
+constexpr int16_t kShapeCodeRectangle = 101;
+constexpr int16_t kShapeCodeOval = 102;  // inscribed in the rectangle
+constexpr int16_t kShapeCodeOther = 103;
+
 class shape : public cruiser {
  public:
   shape();
@@ -26,6 +32,7 @@ class shape : public cruiser {
   uint32_t paint_value = 0;
   int16_t style_values[3] = {0, 0, 0};
   int32_t exact_bounds[4] = {0, 0, 0, 0};  // top, left, bottom, right in 16.16 pixels
+  int16_t shape_code = kShapeCodeFree;
   int16_t point_count = 0;
   TbxHandle points = nullptr;  // the control-point records; owned
   ListHead members;            // owned

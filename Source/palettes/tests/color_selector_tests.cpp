@@ -83,14 +83,14 @@ TEST_F(ColorSelectors, AChosenSwatchGoesToTheTargetAndToWhatTheSelectorStandsFor
     uint32_t (*read)();
   };
   const Case cases[] = {
-      {"PB Default Shape Stroke Color", [] { return default_shape().stroke_colour; }},
-      {"PB Default Shape Fill Color", [] { return default_shape().fill_colour; }},
+      {"PB Default Shape Stroke Color", [] { return default_shape_template().stroke_colour; }},
+      {"PB Default Shape Fill Color", [] { return default_shape_template().fill_colour; }},
       {"PB Shape Stroke Color", [] { return shape_attr_params().stroke_color; }},
       {"PB Shape Fill Color", [] { return shape_attr_params().fill_color; }},
       {"Grid Horizontal Color", [] { return current_grid().horizontal_line_colour; }},
       {"Grid Vertical Color", [] { return current_grid().vertical_line_colour; }},
   };
-  const uint32_t saved_stroke = default_shape().stroke_colour, saved_fill = default_shape().fill_colour;
+  const uint32_t saved_stroke = default_shape_template().stroke_colour, saved_fill = default_shape_template().fill_colour;
   const ShapeAttributeParams saved_params = shape_attr_params();
   const GridSettings saved_grid = current_grid();
   for (const Case& c : cases) {
@@ -103,8 +103,8 @@ TEST_F(ColorSelectors, AChosenSwatchGoesToTheTargetAndToWhatTheSelectorStandsFor
     EXPECT_EQ(*selector->target, 0x00FF00u) << c.name;
     EXPECT_FALSE(selector->open);
   }
-  default_shape().stroke_colour = saved_stroke;
-  default_shape().fill_colour = saved_fill;
+  default_shape_template().stroke_colour = saved_stroke;
+  default_shape_template().fill_colour = saved_fill;
   shape_attr_params() = saved_params;
   current_grid() = saved_grid;
   EXPECT_EQ(make_color_selector("Current Color"), nullptr);

@@ -199,6 +199,8 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(create_floater x 100 y 100 width 5 height 5
 )L",
+    R"L(make_shape type 101 top 10 left 20 bottom 110 right 220 flags 0
+)L",
     R"L(create_water_color x 0 y 0 width 1 height 1
 )L",
     R"L(crop cut_top 0 cut_left 0 cut_bottom 0 cut_right 0

@@ -42,7 +42,7 @@ class ShapeAttrScripts : public shapetest::ShapeRecordingTest {
     ShapeRecordingTest::SetUp();
     install_undo_pool();
     set_undo_levels(5);
-    const shape& prototype = default_shape();
+    const shape& prototype = default_shape_template();
     saved_prototype_ = {prototype.flags, prototype.fill_colour, prototype.stroke_colour, prototype.stroke_width,
                         prototype.paint_value, {}, prototype.style_bytes[0]};
     std::copy(prototype.style_values, prototype.style_values + 3, saved_prototype_.style_values);
@@ -50,7 +50,7 @@ class ShapeAttrScripts : public shapetest::ShapeRecordingTest {
     saved_colours_ = current_colours();
   }
   void TearDown() override {
-    shape& prototype = default_shape();
+    shape& prototype = default_shape_template();
     prototype.flags = saved_prototype_.flags;
     prototype.fill_colour = saved_prototype_.fill_colour;
     prototype.stroke_colour = saved_prototype_.stroke_colour;
@@ -161,8 +161,8 @@ TEST_F(ShapeAttrScripts, TheColourCommandsGiveTheDefaultColoursAndUndoTakesThemB
   a->selected = 1;
   a->fill_colour = 0x111111;
   a->stroke_colour = 0x222222;
-  default_shape().fill_colour = 0x00AA00;
-  default_shape().stroke_colour = 0x0000AA;
+  default_shape_template().fill_colour = 0x00AA00;
+  default_shape_template().stroke_colour = 0x0000AA;
   recording.bytes.clear();
   ASSERT_TRUE(play("shape_fill_color\n"));
   EXPECT_EQ(a->fill_colour, 0x00AA00u);
@@ -197,11 +197,11 @@ TEST_F(ShapeAttrScripts, TheDefaultsRecordRoundTripsAndPlaysIntoThePrototype) {
   EXPECT_EQ(again.bytes, s.bytes);
 
   tool_stack().select(T::kShapeSelectionTool);
-  default_shape().flags = kShapeFill;
+  default_shape_template().flags = kShapeFill;
   const uint32_t curve_bits = curve_paint_flags();
   recording.bytes.clear();
   ASSERT_TRUE(play(text));
-  const shape& prototype = default_shape();
+  const shape& prototype = default_shape_template();
   EXPECT_EQ(prototype.flags & (kShapeFill | kShapeStroke), kShapeFill);
   EXPECT_TRUE(prototype.flags & kShapeEvenOdd);
   EXPECT_EQ(curve_paint_flags(), curve_bits);
@@ -227,21 +227,21 @@ TEST_F(ShapeAttrScripts, TheToolDecidesWhetherTheDefaultsOrTheSelectedShapesTake
   a->fill_colour = 0x010101;
   tool_stack().select(T::kRectShapeTool);
   fill_color_selector_changed(0x123456);
-  EXPECT_EQ(default_shape().fill_colour, 0x123456u);
+  EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   EXPECT_EQ(a->fill_colour, 0x010101u);
   tool_stack().select(T::kShapeSelectionWholeTool);
   fill_color_selector_changed(0x654321);
   EXPECT_EQ(a->fill_colour, 0x654321u);
-  EXPECT_EQ(default_shape().fill_colour, 0x123456u);
+  EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   tool_stack().select(T::kBrushTool);
   fill_color_selector_changed(0x999999);
   EXPECT_EQ(a->fill_colour, 0x654321u);
-  EXPECT_EQ(default_shape().fill_colour, 0x123456u);
+  EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
 
   tool_stack().select(T::kShapeSelectionTool);
-  const uint32_t flags = default_shape().flags, bits = curve_paint_flags();
+  const uint32_t flags = default_shape_template().flags, bits = curve_paint_flags();
   set_default_fill_on(flags & kShapeFill ? 0 : 1);
-  EXPECT_EQ(default_shape().flags, flags);
+  EXPECT_EQ(default_shape_template().flags, flags);
   EXPECT_EQ(curve_paint_flags(), bits);
 
   tool_stack().select(T::kPenTool);

@@ -44,15 +44,15 @@ class ShapeAttributesDialog : public shapetest::ShapeRecordingTest {
     g_hand.text_items = {20};
     g_hand.value_items = {4, 15};
     timer_ = SetTimer(nullptr, 0, 5, watch_dialog);
-    shape& prototype = default_shape();
+    shape& prototype = default_shape_template();
     saved_flags_ = prototype.flags;
     saved_cap_join_ = shape_cap_join(prototype);
     saved_record_ = shape_preference_record();
   }
   void TearDown() override {
     KillTimer(nullptr, timer_);
-    default_shape().flags = saved_flags_;
-    shape_cap_join(default_shape()) = saved_cap_join_;
+    default_shape_template().flags = saved_flags_;
+    shape_cap_join(default_shape_template()) = saved_cap_join_;
     shape_preference_record() = saved_record_;
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     ShapeRecordingTest::TearDown();
@@ -132,8 +132,8 @@ TEST_F(ShapeAttributesDialog, DefaultsModeChangesOnlyTheAttributesOfNewShapes) {
   shape* a = square(10, 3 << 16, "one");
   recording.bytes.clear();
   ASSERT_EQ(run(true, {press_item(8), press_item(1)}), 1);
-  EXPECT_EQ(shape_cap(default_shape()), 2);
-  EXPECT_EQ(shape_stroke_opacity(default_shape()), 0xFFFF);
+  EXPECT_EQ(shape_cap(default_shape_template()), 2);
+  EXPECT_EQ(shape_stroke_opacity(default_shape_template()), 0xFFFF);
   EXPECT_EQ(shape_cap(*a), 0);
   EXPECT_EQ(shape_preference_record().value50, 2);
   // The defaults' colours become the working colours, which record themselves first.

@@ -26,7 +26,7 @@ struct GlyphEdges {
     FloatPoint doc;
     placement.MapPoint(p, &doc, reference);
     double q[2] = {(doc.x + offset.x) * 65536.0, (doc.y + offset.y) * 65536.0};
-    affine.ApplyExact(q);
+    affine.ApplyToDoublePoint(q);
     return CurvePoint{q[0] / 65536.0 + dx, q[1] / 65536.0 + dy};
   }
   void line_to(CurvePoint p) {

@@ -34,7 +34,7 @@ IntRect mapped_bounds(const FloatRect& r, const FixedAffine& m) {
   for (const double x : {static_cast<double>(r.left), static_cast<double>(r.right)})
     for (const double y : {static_cast<double>(r.top), static_cast<double>(r.bottom)}) {
       double q[2] = {x * 65536.0, y * 65536.0};
-      m.ApplyExact(q);
+      m.ApplyToDoublePoint(q);
       lo_x = std::min(lo_x, q[0] / 65536.0);
       hi_x = std::max(hi_x, q[0] / 65536.0);
       lo_y = std::min(lo_y, q[1] / 65536.0);
@@ -104,7 +104,7 @@ bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect
                                   float soft, float motion, float angle, const IntRect* extra, const FixedAffine& m) {
   std::unique_ptr<TextMask> old = std::move(slot);
   const bool use_soft = soft != 0 || motion == 0;
-  const double length = std::fabs(use_soft ? soft : motion) * kBlurScale * (m.Scale() / 65536.0);
+  const double length = std::fabs(use_soft ? soft : motion) * kBlurScale * (m.ScaleFactor() / 65536.0);
   int16_t margin_h = 0, margin_v = 0;
   if (use_soft) margin_h = margin_v = blur_margin(to_fixed(length));
   else motion_blur_margins(to_fixed(length), to_fixed(angle), &margin_h, &margin_v);

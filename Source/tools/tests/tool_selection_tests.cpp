@@ -419,12 +419,12 @@ TEST_F(ToolSelection, ThePointToolsShowTheSelectedShapesSwitchesAndTheShapeTools
   EXPECT_EQ(fill.bool_values, std::vector<bool>{false});
   EXPECT_EQ(fill_colour.redraws, std::vector<bool>{false});
   // The default shape is filled and not stroked.
-  const uint32_t kept = default_shape().flags;
-  default_shape().flags = kShapeFill;
+  const uint32_t kept = default_shape_template().flags;
+  default_shape_template().flags = kShapeFill;
   select_tool(T::kRectShapeTool);
   EXPECT_EQ(default_stroke.bool_values, std::vector<bool>{false});
   EXPECT_EQ(default_fill.bool_values, std::vector<bool>{true});
-  default_shape().flags = kept;
+  default_shape_template().flags = kept;
   select_tool(T::kBrushTool);
   list_unlink(s->link);
   delete s;
@@ -567,7 +567,7 @@ namespace {
 TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfTheCurrentTool) {
   BoundControlSpy default_stroke(kDefaultShapeStrokeColorControl), default_fill(kDefaultShapeFillColorControl),
       stroke(kShapeStrokeColorControl), text_colour(kTextColorSelectorControl);
-  const uint32_t kept_stroke = default_shape().stroke_colour, kept_fill = default_shape().fill_colour;
+  const uint32_t kept_stroke = default_shape_template().stroke_colour, kept_fill = default_shape_template().fill_colour;
   auto commit = [](bool main, uint32_t colour) {
     if (main)
       edit_current_colour();
@@ -582,8 +582,8 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
   default_fill.redraws.clear();
   commit(true, 0x112233);
   commit(false, 0x445566);
-  EXPECT_EQ(default_shape().stroke_colour, 0x112233u);
-  EXPECT_EQ(default_shape().fill_colour, 0x445566u);
+  EXPECT_EQ(default_shape_template().stroke_colour, 0x112233u);
+  EXPECT_EQ(default_shape_template().fill_colour, 0x445566u);
   EXPECT_EQ(default_stroke.redraws.size(), 1u);
   EXPECT_EQ(default_fill.redraws.size(), 1u);
 
@@ -602,7 +602,7 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
   EXPECT_EQ(other->stroke_colour, 0u);  // not selected
   EXPECT_EQ(shape_attr_params().stroke_color, 0x778899u);
   EXPECT_EQ(stroke.redraws.size(), 1u);
-  EXPECT_EQ(default_shape().stroke_colour, 0x112233u);
+  EXPECT_EQ(default_shape_template().stroke_colour, 0x112233u);
 
   text_cruiser* text = add_text_layer("Ab");
   select_tool(T::kTextTool);
@@ -615,8 +615,8 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
   EXPECT_EQ(text->text_record->color, 0xAA0000u);
   EXPECT_EQ(inner->stroke_colour, 0x778899u);
 
-  default_shape().stroke_colour = kept_stroke;
-  default_shape().fill_colour = kept_fill;
+  default_shape_template().stroke_colour = kept_stroke;
+  default_shape_template().fill_colour = kept_fill;
   edit_current_colour();
   select_tool(T::kBrushTool);
 }

@@ -25,13 +25,13 @@ TEST(FixedAffine, RoundsToNearestWithTiesToEvenAndShortcutsExactly) {
     FixedPoint in, out;
   };
   FixedAffine half;  // axis scale 0.5: 1 and 3 sixty-fourths of a unit land on halves
-  half.Init(kOne / 2, 0, 0, kOne / 2, 0, 0, 0, 0);
+  half.Set(kOne / 2, 0, 0, kOne / 2, 0, 0, 0, 0);
   FixedAffine moved;
-  moved.Init(kOne, 0, 0, kOne, 7, -9, 3, 5);
+  moved.Set(kOne, 0, 0, kOne, 7, -9, 3, 5);
   FixedAffine turned;  // a shear, so the general path runs
-  turned.Init(kOne, kOne / 2, kOne / 2, kOne, 0, 0, 0, 0);
+  turned.Set(kOne, kOne / 2, kOne / 2, kOne, 0, 0, 0, 0);
   FixedAffine scaled_moved;
-  scaled_moved.Init(kOne / 2, 0, 0, kOne / 2, 100, 200, 0, 0);
+  scaled_moved.Set(kOne / 2, 0, 0, kOne / 2, 100, 200, 0, 0);
   const Case cases[] = {
       {"0.5 of 1 is a tie, rounded down to even", half, {1, 3}, {0, 2}},
       {"0.5 of -1 and of -3", half, {-1, -3}, {0, -2}},
@@ -44,14 +44,14 @@ TEST(FixedAffine, RoundsToNearestWithTiesToEvenAndShortcutsExactly) {
     c.a.Apply(p);
     EXPECT_EQ(p, c.out) << c.what;
     FixedPoint q;
-    c.a.ApplyTo(c.in, q);
+    c.a.Map(c.in, q);
     EXPECT_EQ(q, c.out) << c.what;
   }
 }
 
 TEST(FixedAffine, LinearExactOriginScaleAndBounds) {
   FixedAffine a;
-  a.Init(2 * kOne, kOne / 2, -kOne, 3 * kOne, 10 * kOne, 20 * kOne, kOne, 2 * kOne);
+  a.Set(2 * kOne, kOne / 2, -kOne, 3 * kOne, 10 * kOne, 20 * kOne, kOne, 2 * kOne);
   int32_t xx, yx, xy, yy, tx, oy;
   a.Get(&xx, &yx, &xy, &yy, &tx, nullptr, nullptr, &oy);
   EXPECT_EQ(xx, 2 * kOne);
@@ -66,7 +66,7 @@ TEST(FixedAffine, LinearExactOriginScaleAndBounds) {
   FixedPoint p0{5 * kOne, 5 * kOne};
   a.Apply(p0);
   double exact[2] = {5.0 * kOne + 0.25, 5.0 * kOne};
-  a.ApplyExact(exact);
+  a.ApplyToDoublePoint(exact);
   EXPECT_DOUBLE_EQ(exact[0], p0.x + 0.5);
   EXPECT_DOUBLE_EQ(exact[1], p0.y + 0.125);
   a.OffsetOrigin({kOne, 0});
@@ -76,16 +76,16 @@ TEST(FixedAffine, LinearExactOriginScaleAndBounds) {
 
   // |det| of 2 and 3 with a shear of 0.5 each way is 5.75.
   FixedAffine s;
-  s.Init(2 * kOne, kOne / 2, kOne / 2, 3 * kOne, 0, 0, 0, 0);
-  EXPECT_EQ(s.Scale(), static_cast<int32_t>(std::nearbyint(std::sqrt(5.75) * kOne)));
+  s.Set(2 * kOne, kOne / 2, kOne / 2, 3 * kOne, 0, 0, 0, 0);
+  EXPECT_EQ(s.ScaleFactor(), static_cast<int32_t>(std::nearbyint(std::sqrt(5.75) * kOne)));
   LongRect r{0, 0, 2 * kOne, kOne};
-  s.TransformBounds(r);
+  s.TransformRect(r);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 4 * kOne + kOne / 2);
   EXPECT_EQ(r.bottom, kOne + 3 * kOne);
   LongRect inverted{10, 0, 5, 3};
-  s.TransformBounds(inverted);
+  s.TransformRect(inverted);
   EXPECT_EQ(inverted.left, 10);
   EXPECT_EQ(inverted.right, 5);
 }
@@ -119,7 +119,7 @@ TEST(ViewTransform, BuildMapsTheCentresOntoEachOtherAndInverts) {
   FixedPoint w;
   t.DocFixedToWindowFixed({100 * kOne, 50 * kOne}, w);
   EXPECT_EQ(w, (FixedPoint{10 * kOne, 20 * kOne}));
-  EXPECT_EQ(t.toWindow.Scale(), 2 * kOne);
+  EXPECT_EQ(t.toWindow.ScaleFactor(), 2 * kOne);
   // Document (103, 52) is 3 right and 2 down of the centre: 6 and 4 window pixels away.
   ShortPoint p;
   t.DocPointToWindow({52, 103}, p);

@@ -19,22 +19,22 @@ struct FixedAffine {
   int32_t ox = 0;
   int32_t oy = 0;
 
-  void Init(int32_t xx_, int32_t yx_, int32_t xy_, int32_t yy_, int32_t tx_, int32_t ty_, int32_t ox_,
+  void Set(int32_t xx_, int32_t yx_, int32_t xy_, int32_t yy_, int32_t tx_, int32_t ty_, int32_t ox_,
             int32_t oy_);
   // Each value whose pointer is given, in field order.
   void Get(int32_t* xx_, int32_t* yx_, int32_t* xy_, int32_t* yy_, int32_t* tx_ = nullptr, int32_t* ty_ = nullptr,
            int32_t* ox_ = nullptr, int32_t* oy_ = nullptr) const;
   // Maps a 16.16 point in place.
   void Apply(FixedPoint& p) const;
-  void ApplyTo(const FixedPoint& in, FixedPoint& out) const;
+  void Map(const FixedPoint& in, FixedPoint& out) const;
   // The matrix alone (no origin, no translation), on a 16.16 vector in place.
   void ApplyLinear(FixedPoint& v) const;
   // Maps in place, unrounded, a point of two doubles holding 16.16-scaled values.
-  void ApplyExact(double p[2]) const;
+  void ApplyToDoublePoint(double p[2]) const;
   void OffsetOrigin(const FixedPoint& v);
   // sqrt(|det|) as 16.16, rounded to the nearest 1/65536.
-  int32_t Scale() const;
+  int32_t ScaleFactor() const;
   // A rectangle of 16.16 values becomes the bounding box of its four mapped corners; an inverted
   // one is left as it is.
-  void TransformBounds(LongRect& r) const;
+  void TransformRect(LongRect& r) const;
 };

@@ -34,12 +34,12 @@ ShortPoint pixel_point(const FixedPoint& p) { return ShortPoint{fixed_to_pixel(p
 
 void rect_corners(const FixedAffine& a, const ShortRect& r, FixedPoint out[4]) {
   const ShortPoint corners[4] = {{r.top, r.left}, {r.top, r.right}, {r.bottom, r.left}, {r.bottom, r.right}};
-  for (int i = 0; i < 4; ++i) a.ApplyTo(whole(corners[i]), out[i]);
+  for (int i = 0; i < 4; ++i) a.Map(whole(corners[i]), out[i]);
 }
 
 }  // namespace
 
-void FixedAffine::Init(int32_t xx_, int32_t yx_, int32_t xy_, int32_t yy_, int32_t tx_, int32_t ty_, int32_t ox_,
+void FixedAffine::Set(int32_t xx_, int32_t yx_, int32_t xy_, int32_t yy_, int32_t tx_, int32_t ty_, int32_t ox_,
                        int32_t oy_) {
   xx = xx_, yx = yx_, xy = xy_, yy = yy_, tx = tx_, ty = ty_, ox = ox_, oy = oy_;
 }
@@ -56,7 +56,7 @@ void FixedAffine::Get(int32_t* xx_, int32_t* yx_, int32_t* xy_, int32_t* yy_, in
   if (oy_) *oy_ = oy;
 }
 
-void FixedAffine::ApplyTo(const FixedPoint& in, FixedPoint& out) const {
+void FixedAffine::Map(const FixedPoint& in, FixedPoint& out) const {
   const int32_t dx = wrap_sub(in.x, ox), dy = wrap_sub(in.y, oy);
   if (yx == 0 && xy == 0) {
     if (xx == 0x10000 && yy == 0x10000) {
@@ -73,7 +73,7 @@ void FixedAffine::ApplyTo(const FixedPoint& in, FixedPoint& out) const {
   out = FixedPoint{wrap_add(nearest(x), tx), wrap_add(nearest(y), ty)};
 }
 
-void FixedAffine::Apply(FixedPoint& p) const { ApplyTo(p, p); }
+void FixedAffine::Apply(FixedPoint& p) const { Map(p, p); }
 
 void FixedAffine::ApplyLinear(FixedPoint& v) const {
   if (yx == 0 && xy == 0) {
@@ -86,7 +86,7 @@ void FixedAffine::ApplyLinear(FixedPoint& v) const {
   v = FixedPoint{nearest(x), nearest(y)};
 }
 
-void FixedAffine::ApplyExact(double p[2]) const {
+void FixedAffine::ApplyToDoublePoint(double p[2]) const {
   const double dx = p[0] - ox, dy = p[1] - oy;
   const double x = (xx * dx + xy * dy) / 65536.0 + tx;
   const double y = (yy * dy + yx * dx) / 65536.0 + ty;
@@ -99,12 +99,12 @@ void FixedAffine::OffsetOrigin(const FixedPoint& v) {
   oy = wrap_add(oy, v.y);
 }
 
-int32_t FixedAffine::Scale() const {
+int32_t FixedAffine::ScaleFactor() const {
   const double det = (xx / 65536.0) * (yy / 65536.0) - (yx / 65536.0) * (xy / 65536.0);
   return nearest(std::sqrt(std::fabs(det)) * 65536.0);
 }
 
-void FixedAffine::TransformBounds(LongRect& r) const {
+void FixedAffine::TransformRect(LongRect& r) const {
   if (r.right < r.left || r.bottom < r.top) return;
   FixedPoint c[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
   for (FixedPoint& p : c) Apply(p);
@@ -119,16 +119,16 @@ void FixedAffine::TransformBounds(LongRect& r) const {
 
 void ViewTransform::Build(const FixedPoint& docCentre, const FixedPoint& viewCentre, int32_t zoom,
                           const int32_t rotation[4]) {
-  toWindow.Init(through_single(tbx_fixed_mul(rotation[0], zoom)), through_single(tbx_fixed_mul(rotation[2], zoom)),
+  toWindow.Set(through_single(tbx_fixed_mul(rotation[0], zoom)), through_single(tbx_fixed_mul(rotation[2], zoom)),
                 through_single(tbx_fixed_mul(rotation[1], zoom)), through_single(tbx_fixed_mul(rotation[3], zoom)),
                 viewCentre.x, viewCentre.y, docCentre.x, docCentre.y);
   // The transpose over the zoom: the inverse of a rotation.
-  toDocument.Init(through_single(tbx_fixed_div(rotation[0], zoom)), through_single(tbx_fixed_div(rotation[1], zoom)),
+  toDocument.Set(through_single(tbx_fixed_div(rotation[0], zoom)), through_single(tbx_fixed_div(rotation[1], zoom)),
                   through_single(tbx_fixed_div(rotation[2], zoom)), through_single(tbx_fixed_div(rotation[3], zoom)),
                   docCentre.x, docCentre.y, viewCentre.x, viewCentre.y);
 }
 
-void ViewTransform::WindowPointToDocFixed(ShortPoint in, FixedPoint& out) const { toDocument.ApplyTo(whole(in), out); }
+void ViewTransform::WindowPointToDocFixed(ShortPoint in, FixedPoint& out) const { toDocument.Map(whole(in), out); }
 
 void ViewTransform::WindowPointToDoc(ShortPoint in, ShortPoint& out) const {
   FixedPoint d;
@@ -136,7 +136,7 @@ void ViewTransform::WindowPointToDoc(ShortPoint in, ShortPoint& out) const {
   out = pixel_point(d);
 }
 
-void ViewTransform::WindowFixedToDocFixed(const FixedPoint& in, FixedPoint& out) const { toDocument.ApplyTo(in, out); }
+void ViewTransform::WindowFixedToDocFixed(const FixedPoint& in, FixedPoint& out) const { toDocument.Map(in, out); }
 
 void ViewTransform::WindowVectorToDoc(const FixedPoint& in, FixedPoint& out) const {
   out = in;
@@ -149,7 +149,7 @@ void ViewTransform::WindowRectToDocBounds(const ShortRect& in, ShortRect& out) c
   out = corners_to_bounds(c);
 }
 
-void ViewTransform::DocPointToWindowFixed(ShortPoint in, FixedPoint& out) const { toWindow.ApplyTo(whole(in), out); }
+void ViewTransform::DocPointToWindowFixed(ShortPoint in, FixedPoint& out) const { toWindow.Map(whole(in), out); }
 
 void ViewTransform::DocPointToWindow(ShortPoint in, ShortPoint& out) const {
   FixedPoint w;
@@ -159,11 +159,11 @@ void ViewTransform::DocPointToWindow(ShortPoint in, ShortPoint& out) const {
 
 void ViewTransform::DocFixedToWindowPoint(const FixedPoint& in, ShortPoint& out) const {
   FixedPoint w;
-  toWindow.ApplyTo(in, w);
+  toWindow.Map(in, w);
   out = pixel_point(w);
 }
 
-void ViewTransform::DocFixedToWindowFixed(const FixedPoint& in, FixedPoint& out) const { toWindow.ApplyTo(in, out); }
+void ViewTransform::DocFixedToWindowFixed(const FixedPoint& in, FixedPoint& out) const { toWindow.Map(in, out); }
 
 void ViewTransform::DocVectorToWindow(const FixedPoint& in, FixedPoint& out) const {
   out = in;

@@ -1,0 +1,249 @@
+#include "document/layers/new_shapes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_state.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "QZStringUTF8.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_copying.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_geometry.h"
+#include "tbx_fixed.h"
+#include "tbx_memory.h"
+
+namespace {
+
+// Both control points of a straight side lie on its ends.
+constexpr uint32_t kStraightPointFlags = kPointCorner | kSegmentLeaves;
+// The two weights of a quarter circle's control point: the centre's and the edge's.
+constexpr int32_t kCentreWeight = 29374;
+constexpr int32_t kEdgeWeight = 36162;
+// The script parameter labels: the shape code, then top, left, bottom, right and flags.
+constexpr int16_t kShapeCodeLabel = 351;
+constexpr int16_t kEdgeLabels[4] = {82, 83, 84, 85};
+constexpr int16_t kFlagsLabel = 95;
+
+struct PendingShapeUpdate {
+  shape* item = nullptr;
+  uint8_t bounds_changed = 0;
+  uint8_t outline_changed = 0;
+};
+constexpr int16_t kQueueRoom = 2;
+PendingShapeUpdate g_queue[kQueueRoom];
+int16_t g_queued = 0;
+
+ShapeControlPoint* points_of(shape* s) { return reinterpret_cast<ShapeControlPoint*>(*s->points); }
+
+void set_point(ShapeControlPoint& p, uint32_t flags, int32_t h, int32_t v, int32_t out_h, int32_t out_v,
+               int32_t in_h, int32_t in_v) {
+  p.point_flags = flags;
+  p.anchor[0] = h, p.anchor[1] = v;
+  p.out_control[0] = out_h, p.out_control[1] = out_v;
+  p.in_control_next[0] = in_h, p.in_control_next[1] = in_v;
+}
+
+int32_t blend(int32_t centre, int32_t edge) {
+  return tbx_fixed_mul(centre, kCentreWeight) + tbx_fixed_mul(edge, kEdgeWeight);
+}
+
+void name_new_shape(canvas* c, shape* s, int16_t code) {
+  const int16_t item = code >= kShapeCodeRectangle && code <= kShapeCodeOther ? code - kShapeCodeFree + 1 : 1;
+  ++c->shape_counter;
+  TQZStringUTF8 pattern;
+  if (!get_indexed_qzstring(pattern, kShapeNameList, item)) return;
+  std::string name = pattern.Bytes();
+  const size_t at = name.find("%d");
+  if (at != std::string::npos) name.replace(at, 2, std::to_string(c->shape_counter));
+  s->name = name;
+}
+
+void write_rectangle(shape* s, int32_t l, int32_t t, int32_t r, int32_t b) {
+  ShapeControlPoint* p = points_of(s);
+  std::memset(p, 0, 5 * sizeof(ShapeControlPoint));
+  const int32_t corners[5][2] = {{l, t}, {l, b}, {r, b}, {r, t}, {l, t}};
+  for (int i = 0; i < 5; ++i) {
+    const int32_t* next = corners[i < 4 ? i + 1 : 0];
+    set_point(p[i], kStraightPointFlags, corners[i][0], corners[i][1], corners[i][0], corners[i][1], next[0], next[1]);
+  }
+}
+
+void show_shape_not_made() {
+  update_menu_state();
+  error_alert(kShapeNotMadeAlert);
+}
+
+bool read_values(ScriptSession* session, int16_t v[6]) {
+  return session_get_bytes(session, v, 12, kScriptWords) == kSessionDelivered;
+}
+
+}  // namespace
+
+int16_t allocate_shape_points(shape* s, int16_t n) {
+  if (s->points) tbx_free_handle(s->points);
+  s->points = tbx_alloc_handle_clear(static_cast<int32_t>((n + 1) * sizeof(ShapeControlPoint)));
+  s->point_count = s->points ? n : 0;
+  return s->points ? 0 : -1;
+}
+
+void set_oval_points(int32_t l, int32_t t, int32_t r, int32_t b, shape* s) {
+  ShapeControlPoint* p = points_of(s);
+  std::memset(p, 0, 5 * sizeof(ShapeControlPoint));
+  const int32_t cx = (l + r) / 2, cy = (t + b) / 2;
+  set_point(p[0], kSegmentLeaves, cx, b, blend(cx, r), b, r, blend(cy, b));
+  set_point(p[1], kSegmentLeaves, r, cy, r, blend(cy, t), blend(cx, r), t);
+  set_point(p[2], kSegmentLeaves, cx, t, blend(cx, l), t, l, blend(cy, t));
+  set_point(p[3], kSegmentLeaves, l, cy, l, blend(cy, b), blend(cx, l), b);
+  p[4] = p[0];
+}
+
+shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, int16_t n, int32_t flags) {
+  const shape& defaults = default_shape_template();
+  shape* s = copy_shape(&defaults);
+  if (!s) return nullptr;
+  s->tree_level = defaults.tree_level;
+  s->selected = defaults.selected;
+  s->open = defaults.open;
+  if (c) name_new_shape(c, s, code);
+  s->shape_code = code;
+  if (flags != -1) s->flags = static_cast<uint32_t>(flags);
+  s->flags |= defaults.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
+  const int32_t left = r ? r->left * 65536 : 0, top = r ? r->top * 65536 : 0;
+  const int32_t right = r ? r->right * 65536 : 0, bottom = r ? r->bottom * 65536 : 0;
+  if (allocate_shape_points(s, n) != 0) {
+    release_cruiser(s);
+    return nullptr;
+  }
+  if (code == kShapeCodeRectangle && n == 4) write_rectangle(s, left, top, right, bottom);
+  if (code == kShapeCodeOval && n == 4) set_oval_points(left, top, right, bottom, s);
+  return s;
+}
+
+void insert_new_shape(canvas* c, shape* s) {
+  begin_layer_list_undo(kMakeShapeOpcode, c);
+  c->append_child(s);
+  note_layer_inserted_undo(s, nullptr, c);
+  end_undo_checkpoint();
+  select_layer(c, s, true, false, true);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_canvas_rect(c, s, nullptr, true, true);
+  update_menu_state();
+}
+
+void record_make_shape(int16_t code, const ShortRect& r, int16_t flags) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{kMakeShapeOpcode, 0, kMakeShapeRecordLength};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  const int16_t values[6] = {code, r.top, r.left, r.bottom, r.right, flags};
+  record_to_all_sessions(values, sizeof values, kScriptWords);
+}
+
+bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t v[6] = {};  // type, top, left, bottom, right, flags
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, "type", &v[0], kShapeCodeRectangle, kShapeCodeOval)) return false;
+      static const char* const kKeywords[5] = {"top", "left", "bottom", "right", "flags"};
+      for (int i = 0; i < 5; ++i)
+        if (!script_parse_short_arg(cursor, kKeywords[i], &v[i + 1], 1, 0)) return false;
+      if (!script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader h{kMakeShapeOpcode, 0, kMakeShapeRecordLength};
+      session_put_bytes(session, &h, sizeof h, kScriptHeader);
+      session_put_bytes(session, v, sizeof v, kScriptWords);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!read_values(session, v)) return false;
+      char line[160];
+      std::snprintf(line, sizeof line, "make_shape type %d top %d left %d bottom %d right %d flags %d\n", v[0], v[1],
+                    v[2], v[3], v[4], v[5]);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (!read_values(session, v)) return false;
+      canvas* c = current_canvas;
+      if (!c) return true;
+      const ShortRect r{v[1], v[2], v[3], v[4]};
+      shape* s = create_shape_from_defaults(c, &r, v[0], 4, -1);
+      if (!s) {
+        show_shape_not_made();
+        return false;
+      }
+      update_object_bounds(s);
+      // The flags travel with the record only; the replayed shape keeps the defaults'.
+      record_make_shape(v[0], r, v[5]);
+      insert_new_shape(c, s);
+      return true;
+    }
+    case kScriptDescribe:
+      describe_script_short_param(kShapeCodeLabel, session_tell(session), kShapeCodeRectangle, kShapeCodeOval);
+      if (session_get_bytes(session, &v[0], 2, kScriptWords) != kSessionDelivered) return false;
+      for (int i = 0; i < 5; ++i) {
+        describe_script_short_param(i < 4 ? kEdgeLabels[i] : kFlagsLabel, session_tell(session), 1, 0);
+        if (session_get_bytes(session, &v[i + 1], 2, kScriptWords) != kSessionDelivered) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+uint8_t queue_shape_update(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
+                           uint8_t recompute_bounds) {
+  if ((flush && g_queued > 0) || (!flush && g_queued == kQueueRoom)) {
+    canvas* c = current_canvas;
+    for (int16_t i = 0; i < g_queued; ++i) {
+      PendingShapeUpdate& entry = g_queue[i];
+      shape* item = entry.item;
+      if (!item || item->kind != kind_shape) continue;
+      set_shape_closed(item, (item->flags & kShapeOpen) == 0);
+      if (entry.bounds_changed && recompute_bounds) {
+        update_object_bounds(item);
+        cruiser* top = c ? find_top_level_layer(*c, item) : nullptr;
+        if (top && top != c && top->kind == kind_group) recompute_group_bounds(top);
+      }
+      if (entry.outline_changed) refresh_layer_object_view(item);
+      if (c) set_document_changed(c->document_changed, true);
+    }
+    for (PendingShapeUpdate& entry : g_queue) entry = PendingShapeUpdate{};
+    g_queued = 0;
+  }
+  if (s) {
+    int16_t at = 0;
+    while (at < g_queued && g_queue[at].item != s) ++at;
+    if (at == g_queued) {
+      g_queue[at] = PendingShapeUpdate{s, 0, 0};
+      ++g_queued;
+    }
+    if (bounds_changed) g_queue[at].bounds_changed = 1;
+    if (outline_changed) g_queue[at].outline_changed = 1;
+  }
+  return outline_changed;
+}
+
+int16_t queued_shape_update_count() { return g_queued; }

@@ -1,0 +1,42 @@
+// New rectangle, oval and path shapes made from the default shape attributes, each named with its
+// document's shape counter; the session record that replays a dragged-out shape; and the short
+// queue through which plug-in calls defer the bounds and view updates of the shapes they change.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class canvas;
+class shape;
+struct ScriptRecordHeader;
+struct ScriptSession;
+
+constexpr int16_t kMakeShapeOpcode = 176;
+constexpr int16_t kMakeShapeRecordLength = 20;
+constexpr int16_t kShapeNotMadeAlert = 249;
+// The default names of new shapes: item 1 for free shapes, then one per outline code from 101.
+constexpr int16_t kShapeNameList = 25;
+
+// Room for n control points and the closing copy of the first; 0, or -1 when memory is short
+// (the shape then has no points).
+int16_t allocate_shape_points(shape* s, int16_t n);
+// The oval inscribed in the rectangle (16.16), from its bottom point round by the right.
+void set_oval_points(int32_t left, int32_t top, int32_t right, int32_t bottom, shape* s);
+// A new shape with the default attributes and the document's next numbered name, not yet in the
+// layer stack. Rectangles and ovals (code 101 and 102, n 4) get their outline from r; other codes
+// leave the points to the caller. flags -1 keeps the defaults' flags. Null when memory is short.
+shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, int16_t n, int32_t flags);
+// A made shape put on top of the stack as the one current, selected layer, with undo.
+void insert_new_shape(canvas* c, shape* s);
+// The "make_shape" line into every recording session.
+void record_make_shape(int16_t code, const ShortRect& r, int16_t flags);
+bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// A changed shape is noted (bounds and outline bytes only ever set); a flush, or a third shape,
+// brings every noted shape up to date, its bounds only when recompute_bounds is set. Returns
+// outline_changed.
+uint8_t queue_shape_update(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
+                           uint8_t recompute_bounds);
+// How many shapes wait in the queue.
+int16_t queued_shape_update_count();
