@@ -129,6 +129,7 @@ TEST_F(ShapeAttrScripts, PlaybackChangesTheSelectedShapesInOneUndoStepAndRecords
   loose->selected = group->selected = 1;
   other->selected = 0;
   const uint32_t width_before = loose->stroke_width;
+  const auto cap_before = shape_cap(*loose);  // a new shape's, from the defaults
   recording.bytes.clear();
   ASSERT_TRUE(play("set_shape_attr recordlist 1 0 1 0 1 0 0 0 0 1 0 1 1\nstroke 1\nstroke_width 4.5\ncap 2\n"
                    "fill_opacity 1.0\nflatness 0.4\nshape_name \"abcdefghijklmnopqrstuvwxyz0123456789\"\n"
@@ -149,7 +150,7 @@ TEST_F(ShapeAttrScripts, PlaybackChangesTheSelectedShapesInOneUndoStepAndRecords
   for (shape* s : {loose, member}) {
     EXPECT_FALSE(s->flags & kShapeStroke);
     EXPECT_EQ(s->stroke_width, width_before);
-    EXPECT_EQ(shape_cap(*s), 0);
+    EXPECT_EQ(shape_cap(*s), cap_before);
   }
   EXPECT_EQ(shape_flatness(*member), 1);
 }

@@ -114,6 +114,7 @@ TEST_F(ShapeAttributesDialog, ADraggedWidthReachesEveryShapeAndOnlyItIsRecorded)
 TEST_F(ShapeAttributesDialog, CancelUndoesTheChangesMadeWhileOpen) {
   shape* a = square(10, 3 << 16, "one");
   const uint32_t flags = a->flags;
+  const auto cap = shape_cap(*a);  // a new shape's, from the defaults
   a->fill_colour = 0x336699;
   current_colours() = CurrentColours{0x102030, 0xF0E0D0};
   recording.bytes.clear();
@@ -122,7 +123,7 @@ TEST_F(ShapeAttributesDialog, CancelUndoesTheChangesMadeWhileOpen) {
   // While open the background colour was the shape's fill; the working colours come back.
   EXPECT_EQ(current_colours().current, 0x102030u);
   EXPECT_EQ(current_colours().background, 0xF0E0D0u);
-  EXPECT_EQ(shape_cap(*a), 0);
+  EXPECT_EQ(shape_cap(*a), cap);
   EXPECT_TRUE(recording.bytes.empty());
 }
 
@@ -130,11 +131,12 @@ TEST_F(ShapeAttributesDialog, CancelUndoesTheChangesMadeWhileOpen) {
 // and the defaults are recorded.
 TEST_F(ShapeAttributesDialog, DefaultsModeChangesOnlyTheAttributesOfNewShapes) {
   shape* a = square(10, 3 << 16, "one");
+  const auto cap = shape_cap(*a);
   recording.bytes.clear();
   ASSERT_EQ(run(true, {press_item(8), press_item(1)}), 1);
   EXPECT_EQ(shape_cap(default_shape_template()), 2);
   EXPECT_EQ(shape_stroke_opacity(default_shape_template()), 0xFFFF);
-  EXPECT_EQ(shape_cap(*a), 0);
+  EXPECT_EQ(shape_cap(*a), cap);
   EXPECT_EQ(shape_preference_record().value50, 2);
   // The defaults' colours become the working colours, which record themselves first.
   EXPECT_NE(recorded().find("set_def_shape_attr2 s_width  3.0 s_opacity 1.000cap 2 "), std::string::npos) << recorded();
