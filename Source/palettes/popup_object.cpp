@@ -52,7 +52,20 @@ namespace {
 
 constexpr int16_t kLabelStyle = 6;
 
+std::vector<std::pair<int16_t, TbxMenuHandle>>& loaded_popup_menus() {
+  static std::vector<std::pair<int16_t, TbxMenuHandle>> menus;
+  return menus;
+}
+
 }  // namespace
+
+void release_palette_popup_menus() {
+  for (auto& [id, menu] : loaded_popup_menus()) {
+    tbx_uninstall_menu(id);
+    tbx_free_menu(menu);
+  }
+  loaded_popup_menus().clear();
+}
 
 popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
   popup.value_ptr = &item_value;
@@ -72,6 +85,8 @@ popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
   TbxMenuHandle menu = menu_id > 0 ? tbx_find_menu(menu_id) : nullptr;
   popup_attach(&popup, tbx_selected_resource_file(), nullptr, 0, -1, -1, menu_id > 0 ? menu_id : -1, menu,
                &item_value, nullptr, 0, 0);
+  // A menu no one had installed was loaded for this pop-up: kept until the end of the run.
+  if (!menu && popup.menu && menu_id > 0) loaded_popup_menus().emplace_back(menu_id, popup.menu);
   popup.item = item;
   popup.title_item = title_item;
   popup.flags = popup_flags & kPopupNative;

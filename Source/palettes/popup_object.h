@@ -57,4 +57,8 @@ void set_popup_object_palette(palette_obj& object, LegacyPopup& popup, PaletteRe
 // The set-up procedures of the pop-ups, by control name (the brush library registers those of
 // "Brush Method" and "Brush Submethod").
 void register_popup_preparation(const char* control_name, PopupPreparation procedure);
+
+// The menus the palette pop-ups loaded for themselves (those of one id are shared by every pop-up
+// that shows it): uninstalled and freed at the end of the run, after every palette is gone.
+void release_palette_popup_menus();
 PopupPreparation popup_preparation(const char* control_name);

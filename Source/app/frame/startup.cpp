@@ -66,6 +66,7 @@
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
@@ -314,8 +315,9 @@ void release_run_objects() {
   close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
-  // The composite methods' menu outlives every palette whose pop-up shows it.
+  // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
+  release_palette_popup_menus();
   free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();
