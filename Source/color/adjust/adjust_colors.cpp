@@ -53,7 +53,6 @@ constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
 constexpr int16_t kBusyCursor = 4;
 constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
-constexpr int16_t kSeparatorSource = 5;
 
 struct AdjustColorsRun {
   canvas* owner = nullptr;
@@ -284,17 +283,14 @@ void run_adjust_colors(int16_t playback, int16_t undoable, int16_t progress) {
   canvas* c = current_canvas;
   if (!c) return;
   AdjustColorsSettings& s = adjust_colors_settings();
-  if (s.source == kShiftCloneLuminance && !clone_source) s.source = kShiftUniform;
-  if (s.source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_present) s.source = kShiftUniform;
-  bool plain = false, on_layer = false;
-  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer)) return;
+  ShiftTarget t;
+  if (!start_shift_command(c, playback != 0, &s.source, &t)) return;
   AdjustColorsRun& r = run_state();
   r = AdjustColorsRun{};
-  r.owner = c;
-  r.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
-  if (!r.target) return;
-  r.rect = on_layer ? r.target->operation_rect_local : c->operation_rect;
-  r.masked = !plain;
+  r.owner = t.owner;
+  r.target = t.target;
+  r.rect = t.rect;
+  r.masked = t.masked;
   r.hue = to_fixed(s.hue);
   saturation_shift = to_fixed(s.saturation);
   lightness_shift = to_fixed(s.lightness);

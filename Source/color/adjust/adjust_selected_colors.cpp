@@ -57,7 +57,6 @@ constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kPickCursor = 204;
-constexpr int16_t kSeparatorSource = 5;
 
 // The sliders by item (7 ... 15): hue extent, hue feather, saturation extent and feather,
 // lightness extent and feather, then the three shifts.
@@ -380,17 +379,14 @@ void run_adjust_selected_colors(int16_t playback) {
   canvas* c = area ? area->GetCanvas() : current_canvas;
   if (!c || (!area && !playback)) return;
   SelectedColorsSettings& s = selected_colors_settings();
-  if (s.source == kShiftCloneLuminance && !clone_source) s.source = kShiftUniform;
-  if (s.source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_present) s.source = kShiftUniform;
-  bool plain = false, on_layer = false;
-  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer)) return;
+  ShiftTarget t;
+  if (!start_shift_command(c, playback != 0, &s.source, &t)) return;
   SelectedColorsRun& r = run_state();
   r = SelectedColorsRun{};
-  r.owner = c;
-  r.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
-  if (!r.target) return;
-  r.rect = on_layer ? r.target->operation_rect_local : c->operation_rect;
-  r.masked = !plain;
+  r.owner = t.owner;
+  r.target = t.target;
+  r.rect = t.rect;
+  r.masked = t.masked;
   copies_from_settings();
   if (alloc_shift_curves() && alloc_range_weight_tables()) {
     build_saturation_curve();

@@ -12,6 +12,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
+#include "color/adjust/colour_target.h"
 #include "color/packed_hls.h"
 #include "content/current_paper.h"
 #include "dabworks.h"
@@ -24,6 +25,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/selection_state.h"
 #include "tbx_fixed.h"
 
 int32_t* hue_weight_table = nullptr;
@@ -298,5 +300,22 @@ bool run_sourced_pass(const SourcedPass& p, int16_t progress_title, const Source
     if (with_progress) end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);
   }
+  return true;
+}
+
+bool start_shift_command(canvas* c, bool playback, ShiftSource* source, ShiftTarget* out) {
+  constexpr int16_t kSeparatorSource = 5;
+  if (*source == kShiftCloneLuminance && !clone_source) *source = kShiftUniform;
+  if (*source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_present) *source = kShiftUniform;
+  bool plain = false, on_layer = false;
+  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer))
+    return false;
+  ShiftTarget t;
+  t.owner = c;
+  t.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
+  if (!t.target) return false;
+  t.rect = on_layer ? t.target->operation_rect_local : c->operation_rect;
+  t.masked = !plain;
+  *out = t;
   return true;
 }

@@ -75,6 +75,21 @@ struct ShiftPass : SourcedPass {
 // Runs the pass; false after message 11 or when the user cancelled (abort flag set then).
 bool run_shift_pass(const ShiftPass& pass);
 
+class canvas;
+// What a shift command works on: the current layer or the canvas, the area in its coordinates,
+// and whether the selection weights the change.
+struct ShiftTarget {
+  canvas* owner = nullptr;
+  picture* target = nullptr;
+  ShortRect rect{};
+  bool masked = false;
+};
+// The start of a shift command on the canvas: a source that cannot be had now falls back to
+// uniform (the clone luminance without a clone source, the separator's position without a
+// selection), then the operation area is worked out (a layer converted without asking in
+// playback). False when the command cannot run.
+bool start_shift_command(canvas* c, bool playback, ShiftSource* source, ShiftTarget* out);
+
 // One pixel's shift (bits 24-31 kept): w is the source byte, or -1 for the full shift.
 uint32_t shift_pixel(uint32_t pixel, int32_t hue_shift, int32_t w, bool weighted);
 // The hue setting as the pass uses it: trunc(h * 65536 + 0.5), at most 65535.

@@ -97,7 +97,7 @@ class CWSMElementStub : public CWSMElement {
                   int16_t substitution_index)
       : tag_(std::move(tag)), parent_key_(std::move(parent_key)), key_(std::move(key)),
         substitution_table_(substitution_table), substitution_index_(substitution_index) {}
-  // A stub's children come from the file only.
+  // What it holds is only what the file gave it: nothing of the program's adds to it.
   void PopulateChildren() override { built_ = 1; }
   std::string GetDisplayName() const override { return name_.empty() ? key_ : name_; }
   bool CanRename() const override { return true; }
