@@ -74,11 +74,6 @@ void run_image_warp(int16_t) {
 }
 
 
-void run_woodcut(int16_t) {
-  report_feature_unavailable("Woodcut");
-}
-
-
 void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
 }
