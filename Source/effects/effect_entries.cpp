@@ -69,9 +69,6 @@ void run_camera_motion_blur(int16_t) {
   report_feature_unavailable("Camera Motion Blur");
 }
 
-void run_image_warp(int16_t) {
-  report_feature_unavailable("Image Warp");
-}
 
 
 void run_super_soften(int16_t) {

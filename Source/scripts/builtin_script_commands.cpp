@@ -100,6 +100,7 @@
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
 #include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -255,6 +256,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
     {kWoodcutOpcode, woodcut_script_handler},
+    {kImageWarpOpcode, image_warp_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},

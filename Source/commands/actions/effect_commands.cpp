@@ -21,6 +21,7 @@
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -199,7 +200,7 @@ void surface_control_quick_warp_command(CommandInvocation*) {
 }
 
 void surface_control_image_warp_command(CommandInvocation*) {
-  run_image_warp(kFromMenu);
+  image_warp_effect(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Image_Warp");
 }
 

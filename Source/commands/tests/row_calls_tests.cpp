@@ -1152,7 +1152,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
-      {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
@@ -1181,13 +1180,16 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Woodcut without its layout ends quietly; the row is still the last effect.
+  // Woodcut and Image Warp without their layouts end quietly; the row is still the last effect.
   {
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     run(*row_named("MenuSurfaceControl|Woodcut"), false);
     EXPECT_TRUE(tbxtest_shown_dialogs().empty());
     EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
+    run(*row_named("MenuSurfaceControl|Image_Warp"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
   }
   // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is
