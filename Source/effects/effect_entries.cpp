@@ -65,9 +65,6 @@ void run_auto_strokeist(int16_t) {
   report_feature_unavailable("Auto-Painting in a Style");
 }
 
-void run_camera_motion_blur(int16_t) {
-  report_feature_unavailable("Camera Motion Blur");
-}
 
 
 

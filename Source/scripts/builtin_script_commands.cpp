@@ -101,6 +101,7 @@
 #include "effects/distress/distress.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -257,6 +258,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDistressOpcode, distress_script_handler},
     {kWoodcutOpcode, woodcut_script_handler},
     {kImageWarpOpcode, image_warp_handler},
+    {kPathBlurOpcode, path_blur_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},

@@ -22,6 +22,7 @@
 #include "effects/distress/distress.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -170,7 +171,7 @@ void focus_depth_of_field_command(CommandInvocation*) {
 }
 
 void focus_camera_motion_blur_command(CommandInvocation*) {
-  run_camera_motion_blur(kFromMenu);
+  run_path_blur(false);
   remember_last_effect("MenuFocus|Camera_Motion_Blur");
 }
 

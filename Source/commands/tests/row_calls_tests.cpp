@@ -1154,7 +1154,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
@@ -1180,7 +1179,7 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
   }
-  // Woodcut and Image Warp without their layouts end quietly; the row is still the last effect.
+  // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.
   {
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
@@ -1190,6 +1189,9 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     run(*row_named("MenuSurfaceControl|Image_Warp"), false);
     EXPECT_TRUE(tbxtest_shown_dialogs().empty());
     EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+    run(*row_named("MenuFocus|Camera_Motion_Blur"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuFocus|Camera_Motion_Blur");
   }
   // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is

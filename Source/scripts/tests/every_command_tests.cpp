@@ -1107,6 +1107,9 @@ end_woodcut
   vector_field type 1 x 0.5 y 0.5 dx 0.1 dy -0.1 radius 0.25
 end_image_warp
 )L",
+    R"L(path_blur bias 0.5 size 16
+  hex_data  00010000000200000003000000040000
+)L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
 )L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
