@@ -1,0 +1,157 @@
+// Tile outlines and their rasteriser: containment with its half-open edges, twice the area and
+// its saturation, orientation and reversal, translation and scaling with the closing copy, the
+// pool's refusal of foreign blocks, and scan conversion into the coverage plane's top bytes.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "effects/mosaic_pool.h"
+#include "effects/tile_outlines/tile_outline.h"
+#include "effects/tile_outlines/tile_rasteriser.h"
+#include "rip.h"
+
+namespace {
+
+constexpr int32_t kPixel = 65536;
+
+// An outline of the points (in pixels), its closing copy and bounds made.
+TileOutline* outline_of(std::initializer_list<std::pair<double, double>> points) {
+  TileOutline* o = new_tile_outline(static_cast<int16_t>(points.size()));
+  if (!o) return nullptr;
+  int16_t k = 0;
+  for (const auto& [x, y] : points)
+    o->points[k++] = LongPoint{static_cast<int32_t>(x * kPixel), static_cast<int32_t>(y * kPixel)};
+  o->points[o->count] = o->points[0];
+  compute_outline_bounds(o);
+  return o;
+}
+
+LongPoint at(double x, double y) { return LongPoint{static_cast<int32_t>(x * kPixel), static_cast<int32_t>(y * kPixel)}; }
+
+TEST(TileOutline, ContainmentIsHalfOpenLikeThePixelsItCovers) {
+  TileOutline* square = outline_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ASSERT_NE(square, nullptr);
+  struct Case {
+    double x, y;
+    bool inside;
+  };
+  for (const Case& c : {Case{0, 5, true}, Case{5, 10, true}, Case{5, 0, false}, Case{10, 5, false}, Case{10, 10, false},
+                        Case{0, 0, false}, Case{5, 5, true}})
+    EXPECT_EQ(outline_contains_point(at(c.x, c.y), square), c.inside) << c.x << "," << c.y;
+  vlr_free(square);
+}
+
+TEST(TileOutline, TwiceTheAreaSaturatesForLargeOutlines) {
+  TileOutline* square = outline_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TileOutline* large = outline_of({{0, 0}, {300, 0}, {300, 200}, {0, 200}});
+  ASSERT_TRUE(square && large);
+  EXPECT_EQ(outline_double_area(square), 200 * kPixel);
+  EXPECT_EQ(outline_double_area(large), 0x7FFF0000);
+  vlr_free(square);
+  vlr_free(large);
+}
+
+TEST(TileOutline, ReversingKeepsTheClosingCopyAndMovesFollowIt) {
+  TileOutline* o = outline_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ASSERT_NE(o, nullptr);
+  EXPECT_LT(outline_orientation_sum(o), 0.0) << "clockwise on screen: orientation 0";
+  EXPECT_TRUE(set_outline_orientation(o, 1));
+  const LongPoint expected[5] = {at(0, 0), at(0, 10), at(10, 10), at(10, 0), at(0, 0)};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(o->points[k].h, expected[k].h) << k;
+    EXPECT_EQ(o->points[k].v, expected[k].v) << k;
+  }
+  translate_outline(o, 2 * kPixel, -kPixel);
+  EXPECT_EQ(o->points[4].h, 2 * kPixel);
+  EXPECT_EQ(o->points[4].v, -kPixel);
+  EXPECT_EQ(o->bounds.right, 12 * kPixel);
+  scale_outline(o, 2 * kPixel, kPixel / 2);
+  EXPECT_EQ(o->points[4].h, 4 * kPixel);
+  EXPECT_EQ(o->bounds.bottom, static_cast<int32_t>(4.5 * kPixel));
+  TileOutline* copy = copy_outline(o);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->points[2].h, o->points[2].h);
+  vlr_free(copy);
+  vlr_free(o);
+
+  TileOutline* flat = outline_of({{0, 0}, {10, 0}, {20, 0}});
+  ASSERT_NE(flat, nullptr);
+  EXPECT_TRUE(set_outline_orientation(flat, 1));
+  EXPECT_EQ(flat->points[1].h, 10 * kPixel) << "zero area counts as orientation 1: unchanged";
+  vlr_free(flat);
+}
+
+TEST(TileOutline, ThePoolRefusesWhatItDidNotGive) {
+  EXPECT_EQ(new_tile_outline(4092), nullptr);
+  EXPECT_EQ(new_tile_outline(-1), nullptr);
+  TileOutline* o = new_tile_outline(4091);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->count, 4091);
+  EXPECT_EQ(o->points[4091].h, 0) << "zero-filled";
+  vlr_free(o);
+}
+
+class TileRasteriser : public effectstest::DocumentWindowTest {
+ protected:
+  TileRasteriser() : DocumentWindowTest(8, 12, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(c->planes[4].adopt(IRIP::CreatePictureDatabase(12, 8, 0xFF123456u, tdt_pixel32, 0.0, 0.0), c));
+    ASSERT_TRUE(alloc_tile_render_buffers(c));
+    ASSERT_TRUE(tile_render_buffers_fit(c));
+  }
+  void TearDown() override {
+    free_tile_render_buffers();
+    DocumentWindowTest::TearDown();
+  }
+  uint32_t cover(int16_t h, int16_t v) { return c->planes[4].database()->GetPixel(v, h); }
+};
+
+TEST_F(TileRasteriser, AWholePixelOutlineClearsTheTopBytesItCovers) {
+  TileOutline* o = outline_of({{2, 1}, {8, 1}, {8, 5}, {2, 5}});
+  ASSERT_NE(o, nullptr);
+  ShortRect written{};
+  ASSERT_TRUE(render_tile_outline(c, o, &written));
+  for (int16_t v = 0; v < 8; ++v)
+    for (int16_t h = 0; h < 12; ++h) {
+      const bool covered = h >= 2 && h < 8 && v >= 1 && v < 5;
+      EXPECT_EQ(cover(h, v), covered ? 0x00123456u : 0xFF123456u) << h << "," << v;
+    }
+  EXPECT_EQ(written.top, 1);
+  EXPECT_EQ(written.left, 2);
+  EXPECT_EQ(written.bottom, 5);
+  EXPECT_EQ(written.right, 8);
+  vlr_free(o);
+}
+
+TEST_F(TileRasteriser, PartlyCoveredPixelsScaleTheirTopBytesByTheSamplesCovered) {
+  TileOutline* o = outline_of({{2.5, 1.25}, {8.5, 1.25}, {8.5, 5.75}, {2.5, 5.75}});
+  ASSERT_NE(o, nullptr);
+  ShortRect written{};
+  ASSERT_TRUE(render_tile_outline(c, o, &written));
+  EXPECT_EQ(cover(2, 1) >> 24, 0x9Fu) << "6 of 16 samples";
+  EXPECT_EQ(cover(8, 5) >> 24, 0x9Fu);
+  EXPECT_EQ(cover(2, 3) >> 24, 0x7Fu) << "8 of 16";
+  EXPECT_EQ(cover(5, 1) >> 24, 0x3Fu) << "12 of 16";
+  EXPECT_EQ(cover(5, 3) >> 24, 0u);
+  EXPECT_EQ(cover(9, 3), 0xFF123456u);
+  EXPECT_EQ(written.top, 1);
+  EXPECT_EQ(written.left, 2);
+  EXPECT_EQ(written.bottom, 6);
+  EXPECT_EQ(written.right, 9);
+  // Covering a partly covered pixel again multiplies the two factors.
+  ASSERT_TRUE(render_tile_outline(c, o, &written));
+  EXPECT_EQ(cover(2, 3) >> 24, (0x7Fu * 127 + 127) / 255);
+  vlr_free(o);
+  TileOutline* outside = outline_of({{20, 20}, {30, 20}, {30, 30}});
+  ASSERT_NE(outside, nullptr);
+  written = ShortRect{1, 2, 3, 4};
+  EXPECT_FALSE(render_tile_outline(c, outside, &written));
+  EXPECT_EQ(written.bottom, 3) << "untouched";
+  vlr_free(outside);
+}
+
+}  // namespace
