@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "effects/mosaic_pool.h"
+#include "effects/tile_outlines/outline_offsetting.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
 #include "rip.h"
@@ -92,6 +93,56 @@ TEST(TileOutline, ThePoolRefusesWhatItDidNotGive) {
   EXPECT_EQ(o->count, 4091);
   EXPECT_EQ(o->points[4091].h, 0) << "zero-filled";
   vlr_free(o);
+}
+
+// The points of an outline in pixels, to within the tolerance.
+void expect_points(const TileOutline* o, std::initializer_list<std::pair<double, double>> points, double tolerance) {
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->count, static_cast<int16_t>(points.size()));
+  int16_t k = 0;
+  for (const auto& [x, y] : points) {
+    EXPECT_NEAR(o->points[k].h / 65536.0, x, tolerance) << k;
+    EXPECT_NEAR(o->points[k].v / 65536.0, y, tolerance) << k;
+    ++k;
+  }
+  EXPECT_EQ(o->points[o->count].h, o->points[0].h);
+  EXPECT_EQ(o->points[o->count].v, o->points[0].v);
+}
+
+TEST(OutlineOffsetting, ASquareMovesInwardTrimmedAndOutwardGrown) {
+  TileOutline* square = outline_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TileOutline* in = offset_outline_trimmed(square, kPixel);
+  expect_points(in, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 1e-3);
+  TileOutline* out = offset_outline_trimmed(square, -kPixel);
+  expect_points(out, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}, 1e-3);
+  TileOutline* grown = grow_outline_bevelled(square, kPixel);
+  expect_points(grown, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}, 1e-3);
+  EXPECT_EQ(grown->bounds.right, 0) << "the caller computes the grown outline's bounds";
+  for (TileOutline* o : {square, in, out, grown}) vlr_free(o);
+}
+
+TEST(OutlineOffsetting, AReversedShortEdgeIsBridgedAndSharpCornersAreBevelled) {
+  TileOutline* cut = outline_of({{0, 0}, {20, 0}, {20, 9}, {19, 10}, {0, 10}});
+  TileOutline* trimmed = offset_outline_trimmed(cut, 2 * kPixel);
+  expect_points(trimmed, {{2, 2}, {18, 2}, {18, 8}, {2, 8}}, 1e-3);
+  TileOutline* triangle = outline_of({{0, 0}, {20, 0}, {10, 2}});
+  TileOutline* grown = grow_outline_bevelled(triangle, kPixel);
+  expect_points(grown, {{-1.1767, 0.7845}, {-1, -1}, {21, -1}, {21.1767, 0.7845}, {10, 3.0198}}, 2e-3);
+  EXPECT_EQ(offset_outline_trimmed(triangle, kPixel), nullptr) << "the triangle vanishes";
+  TileOutline* near = outline_of({{0, 0}, {10, 0}, {10, 0.002}, {10, 10}, {0, 10}});
+  TileOutline* moved = offset_outline_trimmed(near, kPixel);
+  EXPECT_EQ(near->count, 4) << "the caller's outline loses the point too";
+  EXPECT_EQ(near->points[1].v, static_cast<int32_t>(0.002 * kPixel)) << "of the two close points the later stays";
+  expect_points(moved, {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 5e-3);
+  for (TileOutline* o : {cut, trimmed, triangle, grown, near, moved}) vlr_free(o);
+}
+
+TEST(OutlineOffsetting, ALoopWhoseBoxMissesTheReferenceIsCutAway) {
+  TileOutline* bow = outline_of({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  const LongRect box{0, 0, 10 * kPixel, 10 * kPixel};
+  TileOutline* kept = remove_outline_loops(bow, box);
+  expect_points(kept, {{0, 0}, {5, 5}, {0, 10}}, 1e-3);
+  vlr_free(kept);
 }
 
 class TileRasteriser : public effectstest::DocumentWindowTest {
