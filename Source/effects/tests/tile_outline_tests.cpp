@@ -5,10 +5,13 @@
 
 #include "document_window_test.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 #include <utility>
 
 #include "effects/mosaic_pool.h"
+#include "effects/tile_outlines/outline_difference.h"
 #include "effects/tile_outlines/outline_offsetting.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
@@ -143,6 +146,127 @@ TEST(OutlineOffsetting, ALoopWhoseBoxMissesTheReferenceIsCutAway) {
   TileOutline* kept = remove_outline_loops(bow, box);
   expect_points(kept, {{0, 0}, {5, 5}, {0, 10}}, 1e-3);
   vlr_free(kept);
+}
+
+// An axis-aligned rectangle as the mosaic hands it to the difference: orientation 1.
+TileOutline* box(double left, double top, double right, double bottom) {
+  TileOutline* o = outline_of({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+  if (o) set_outline_orientation(o, 1);
+  return o;
+}
+
+struct Pieces {
+  ListHead list{&list, &list};
+  ~Pieces() {
+    while (list.next != &list) {
+      ListNode* n = list.next;
+      n->prev->next = n->next;
+      n->next->prev = n->prev;
+      vlr_free(outline_of_link(n));
+    }
+  }
+  std::vector<TileOutline*> all() {
+    std::vector<TileOutline*> out;
+    for (ListNode* n = list.next; n != &list; n = n->next) out.push_back(outline_of_link(n));
+    return out;
+  }
+};
+
+TEST(OutlineDifference, AnOverlapTakesTheCornerOutAndCrosses) {
+  TileOutline* a = box(0, 0, 10, 10);
+  TileOutline* b = box(5, 5, 15, 15);
+  const int32_t b_first = b->points[1].h;
+  Pieces result;
+  uint8_t crossed = 0;
+  ASSERT_TRUE(subtract_outline(a, b, &result.list, &crossed));
+  EXPECT_EQ(crossed, 1);
+  EXPECT_EQ(b->points[1].h, b_first) << "b's order is put back";
+  const auto pieces = result.all();
+  ASSERT_EQ(pieces.size(), 1u);
+  expect_points(pieces[0], {{10, 5}, {5, 5}, {5, 10}, {0, 10}, {0, 0}, {10, 0}}, 1e-4);
+  EXPECT_LT(outline_orientation_sum(pieces[0]), 0.0) << "orientation 0";
+  vlr_free(a);
+  vlr_free(b);
+}
+
+TEST(OutlineDifference, OutlinesThatDoNotCrossGiveTheOuterAndTheHole) {
+  struct Case {
+    double a[4], b[4];
+    size_t pieces;
+  };
+  for (const Case& k : {Case{{0, 0, 10, 10}, {2, 2, 4, 4}, 2}, Case{{2, 2, 4, 4}, {0, 0, 10, 10}, 0},
+                        Case{{0, 0, 10, 10}, {20, 20, 30, 30}, 1}}) {
+    TileOutline* a = box(k.a[0], k.a[1], k.a[2], k.a[3]);
+    TileOutline* b = box(k.b[0], k.b[1], k.b[2], k.b[3]);
+    Pieces result;
+    uint8_t crossed = 1;
+    ASSERT_TRUE(subtract_outline(a, b, &result.list, &crossed));
+    EXPECT_EQ(crossed, 0);
+    EXPECT_EQ(result.all().size(), k.pieces) << k.a[0] << " " << k.b[0];
+    vlr_free(a);
+    vlr_free(b);
+  }
+}
+
+TEST(OutlineDifference, AStripSplitsTheSquareAndSharedEdgesLeaveTheRest) {
+  TileOutline* a = box(0, 0, 10, 10);
+  TileOutline* strip = box(4, -5, 6, 15);
+  {
+    Pieces result;
+    uint8_t crossed = 0;
+    ASSERT_TRUE(subtract_outline(a, strip, &result.list, &crossed));
+    const auto pieces = result.all();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (TileOutline* p : pieces) EXPECT_EQ(outline_double_area(p), 80 * kPixel);
+  }
+  TileOutline* half = box(5, 0, 15, 10);
+  {
+    Pieces result;
+    uint8_t crossed = 0;
+    ASSERT_TRUE(subtract_outline(a, half, &result.list, &crossed));
+    const auto pieces = result.all();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(outline_double_area(pieces[0]), 100 * kPixel);
+    EXPECT_EQ(pieces[0]->bounds.right, 5 * kPixel);
+  }
+  {
+    Pieces result;
+    uint8_t crossed = 0;
+    TileOutline* same = copy_outline(a);
+    ASSERT_TRUE(subtract_outline(a, same, &result.list, &crossed));
+    EXPECT_EQ(crossed, 1);
+    EXPECT_TRUE(result.all().empty()) << "a minus itself";
+    vlr_free(same);
+  }
+  TileOutline* touching = box(10, 2, 20, 8);
+  {
+    Pieces result;
+    uint8_t crossed = 0;
+    ASSERT_TRUE(subtract_outline(a, touching, &result.list, &crossed));
+    EXPECT_EQ(crossed, 1);
+    const auto pieces = result.all();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->count, 6) << "the square with the two touching points";
+    EXPECT_EQ(outline_double_area(pieces[0]), 200 * kPixel);
+  }
+  TileOutline* notch = outline_of({{5, -2}, {8, 5}, {2, 5}});
+  set_outline_orientation(notch, 1);
+  {
+    Pieces result;
+    uint8_t crossed = 0;
+    ASSERT_TRUE(subtract_outline(a, notch, &result.list, &crossed));
+    const auto pieces = result.all();
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_EQ(pieces[0]->count, 8);
+    bool left = false, right = false;
+    for (int16_t k = 0; k < 8; ++k) {
+      const double x = pieces[0]->points[k].h / 65536.0, y = pieces[0]->points[k].v / 65536.0;
+      left = left || (std::abs(x - 4.1429) < 1e-3 && std::abs(y) < 1e-3);
+      right = right || (std::abs(x - 5.8571) < 1e-3 && std::abs(y) < 1e-3);
+    }
+    EXPECT_TRUE(left && right) << "the notch's top corners";
+  }
+  for (TileOutline* o : {a, strip, half, touching, notch}) vlr_free(o);
 }
 
 class TileRasteriser : public effectstest::DocumentWindowTest {
