@@ -8,6 +8,7 @@
 #include "document/tree/MaskChannel.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "selection/selection_state.h"
 #include "selection/ChannelEntry.h"
 
 namespace {
@@ -171,4 +172,35 @@ ShortRect grown_by(const ShortRect& r, const ShortRect& by, const ShortRect& lim
                    static_cast<int16_t>(std::max<int32_t>(r.left - by.left, limit.left)),
                    static_cast<int16_t>(std::min<int32_t>(r.bottom + by.bottom, limit.bottom)),
                    static_cast<int16_t>(std::min<int32_t>(r.right + by.right, limit.right))};
+}
+
+BlurScratchPlane::~BlurScratchPlane() {
+  if (db) db->dispose_database();
+}
+
+void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,
+                            const BlurMaskPlane& mask, const ShortRect& area, uint32_t* row) {
+  IPictureDatabase* db = target->plane_database(plane_colour);
+  const auto w = static_cast<int16_t>(area.right - area.left);
+  for (int16_t y = area.top; y < area.bottom; ++y) {
+    scratch.db->pb_get(y, area.left, w, row);
+    if (mode == SampledBlurMode::mask_channel)
+      mask.db->pb_put_mask(static_cast<int16_t>(y + mask.dv), static_cast<int16_t>(area.left + mask.dh), w, row, 0,
+                           false);
+    else
+      db->pb_put(y, area.left, w, row);
+  }
+}
+
+void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRect& by) {
+  const ShortRect local{0, 0, target->height, target->width};
+  if (!c->selection_state.mask_selection) *area = grown_by(*area, by, local);
+  if (target != c) {
+    const ShortRect extent{target->origin_v, target->origin_h, static_cast<int16_t>(target->origin_v + target->height),
+                           static_cast<int16_t>(target->origin_h + target->width)};
+    target->operation_rect_local = grown_by(target->operation_rect_local, by, local);
+    target->operation_rect = grown_by(target->operation_rect, by, extent);
+    target->bounds = grown_by(target->bounds, by, extent);
+  }
+  c->operation_rect = grown_by(c->operation_rect, by, ShortRect{0, 0, c->height, c->width});
 }

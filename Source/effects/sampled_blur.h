@@ -10,6 +10,7 @@
 #include "ShortRect.h"
 
 class IPictureDatabase;
+class canvas;
 class picture;
 
 // colour: red, green and blue, the top byte kept. transparency: a layer's colour weighted by
@@ -51,6 +52,20 @@ class BlurSamples {
 
 // The preview shows mask and top-byte values as greys.
 uint32_t blur_preview_value(SampledBlurMode mode, uint32_t value);
+
+// The results of a final pass, kept apart so that every sample reads the target as it was.
+struct BlurScratchPlane {
+  IPictureDatabase* db = nullptr;
+  ~BlurScratchPlane();
+};
+// The finished rows of the scratch plane put into the target (into the mask channel's own
+// values in that mode).
+void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,
+                            const BlurMaskPlane& mask, const ShortRect& area, uint32_t* row);
+// A blur of a layer's transparency reaches beyond its pixels: the working area (unless a mask
+// selection limits the canvas), the target's operation rectangles and bounds, and the canvas's
+// operation rectangle grow by the amounts (top, left, bottom, right), each cut to its picture.
+void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRect& by);
 
 // The rectangle moved outwards by the four amounts of by (top, left, bottom, right), cut to limit.
 ShortRect grown_by(const ShortRect& r, const ShortRect& by, const ShortRect& limit);

@@ -37,12 +37,6 @@ constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kMostSamples = 120;
 
-struct ScratchPlane {
-  IPictureDatabase* db = nullptr;
-  ~ScratchPlane() {
-    if (db) db->dispose_database();
-  }
-};
 
 }  // namespace
 
@@ -73,7 +67,7 @@ bool render_zoom_blur(picture* target, const ShortRect& area, const ShortRect& s
   const BlurMaskPlane mask = mode == ZoomBlurMode::mask_channel ? blur_mask_plane(target) : BlurMaskPlane{};
   if (mode == ZoomBlurMode::mask_channel && !mask.db) return false;
   // Results go to a scratch plane first, so that every sample reads the picture as it was.
-  ScratchPlane scratch;
+  BlurScratchPlane scratch;
   if (!preview) scratch.db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(w) * 9);
   std::vector<uint32_t> row, copy;
@@ -140,14 +134,7 @@ bool render_zoom_blur(picture* target, const ShortRect& area, const ShortRect& s
     return true;
   }
   end_progress();
-  for (int16_t y = area.top; y < area.bottom; ++y) {
-    scratch.db->pb_get(y, area.left, static_cast<int16_t>(w), row.data());
-    if (mode == ZoomBlurMode::mask_channel)
-      mask.db->pb_put_mask(static_cast<int16_t>(y + mask.dv), static_cast<int16_t>(area.left + mask.dh),
-                           static_cast<int16_t>(w), row.data(), 0, false);
-    else
-      db->pb_put(y, area.left, static_cast<int16_t>(w), row.data());
-  }
+  copy_blur_scratch_back(scratch, target, mode, mask, area, row.data());
   set_cursor_by_id(kNormalCursor, 0);
   return true;
 }
@@ -196,16 +183,7 @@ void run_zoom_blur(bool play_back) {
   if (mode == ZoomBlurMode::transparency || mode == ZoomBlurMode::top_byte) {
     const ZoomBlurSettings& s = zoom_blur_settings();
     const ShortRect by = zoom_blur_growth(area, s.centre_x - target->origin_h * 65536, s.centre_y - target->origin_v * 65536);
-    const ShortRect local{0, 0, target->height, target->width};
-    if (!c->selection_state.mask_selection) area = grown_by(area, by, local);
-    if (target != c) {
-      const ShortRect extent{target->origin_v, target->origin_h, static_cast<int16_t>(target->origin_v + target->height),
-                             static_cast<int16_t>(target->origin_h + target->width)};
-      target->operation_rect_local = grown_by(target->operation_rect_local, by, local);
-      target->operation_rect = grown_by(target->operation_rect, by, extent);
-      target->bounds = grown_by(target->bounds, by, extent);
-    }
-    c->operation_rect = grown_by(c->operation_rect, by, ShortRect{0, 0, c->height, c->width});
+    spread_blur_area(c, target, &area, by);
   }
   if (target != c) checkpoint_current_layer(c, &target->operation_rect_local, kZoomBlurOpcode);
   else checkpoint_canvas_rect(c, area, mode == ZoomBlurMode::mask_channel, kZoomBlurOpcode);

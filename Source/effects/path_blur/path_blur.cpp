@@ -47,12 +47,6 @@ constexpr int32_t kPiece = 32000;
 constexpr int32_t kLargestBlock = 100000000;
 
 // A scratch plane for the results, so that every sample reads the target as it was.
-struct ScratchPlane {
-  IPictureDatabase* db = nullptr;
-  ~ScratchPlane() {
-    if (db) db->dispose_database();
-  }
-};
 
 void put_block(ScriptSession* session, const uint8_t* block, int32_t size) {
   for (int32_t at = 0; at < size; at += kPiece) put_or_record(session, block + at, std::min(kPiece, size - at), kScriptRaw);
@@ -184,7 +178,7 @@ bool render_path_blur(picture* target, const ShortRect& area, const ShortRect& s
   const BlurMaskPlane mask = mode == SampledBlurMode::mask_channel ? blur_mask_plane(target) : BlurMaskPlane{};
   if (mode == SampledBlurMode::mask_channel && !mask.db) return false;
   const float step = 1.0f / static_cast<float>(h);
-  ScratchPlane scratch;
+  BlurScratchPlane scratch;
   if (!preview) scratch.db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(w) * 9);
   std::vector<uint32_t> row, saved;
@@ -250,14 +244,7 @@ bool render_path_blur(picture* target, const ShortRect& area, const ShortRect& s
     return true;
   }
   end_progress();
-  for (int16_t y = area.top; y < area.bottom; ++y) {
-    scratch.db->pb_get(y, area.left, static_cast<int16_t>(w), row.data());
-    if (mode == SampledBlurMode::mask_channel)
-      mask.db->pb_put_mask(static_cast<int16_t>(y + mask.dv), static_cast<int16_t>(area.left + mask.dh),
-                           static_cast<int16_t>(w), row.data(), 0, false);
-    else
-      db->pb_put(y, area.left, static_cast<int16_t>(w), row.data());
-  }
+  copy_blur_scratch_back(scratch, target, mode, mask, area, row.data());
   set_cursor_by_id(kNormalCursor, 0);
   return true;
 }
@@ -278,16 +265,7 @@ void run_path_blur(bool play_back) {
   const ShortRect source_area = area;
   if (mode == SampledBlurMode::transparency || mode == SampledBlurMode::top_byte) {
     const ShortRect by = path_growth(*blur_path());
-    const ShortRect local{0, 0, target->height, target->width};
-    if (!c->selection_state.mask_selection) area = grown_by(area, by, local);
-    if (target != c) {
-      const ShortRect extent{target->origin_v, target->origin_h, static_cast<int16_t>(target->origin_v + target->height),
-                             static_cast<int16_t>(target->origin_h + target->width)};
-      target->operation_rect_local = grown_by(target->operation_rect_local, by, local);
-      target->operation_rect = grown_by(target->operation_rect, by, extent);
-      target->bounds = grown_by(target->bounds, by, extent);
-    }
-    c->operation_rect = grown_by(c->operation_rect, by, ShortRect{0, 0, c->height, c->width});
+    spread_blur_area(c, target, &area, by);
   }
   if (target != c) {
     checkpoint_current_layer(c, &target->operation_rect_local, kPathBlurOpcode);
