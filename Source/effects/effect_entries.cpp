@@ -61,9 +61,6 @@ void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }
 
-void run_auto_strokeist(int16_t) {
-  report_feature_unavailable("Auto-Painting in a Style");
-}
 
 
 

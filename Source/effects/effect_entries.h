@@ -22,7 +22,6 @@ void run_place_elements(int16_t playback);
 void run_posterize(int16_t playback);
 void run_sketch(int16_t playback);
 void run_apply_surface_texture(int16_t playback);
-void run_auto_strokeist(int16_t playback);
 void run_super_soften(int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();

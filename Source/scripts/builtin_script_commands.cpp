@@ -102,6 +102,7 @@
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -259,6 +260,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kWoodcutOpcode, woodcut_script_handler},
     {kImageWarpOpcode, image_warp_handler},
     {kPathBlurOpcode, path_blur_script_handler},
+    {kAutoStrokeistOpcode, auto_strokeist_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},

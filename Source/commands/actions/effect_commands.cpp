@@ -23,6 +23,7 @@
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -120,7 +121,7 @@ void esoterica_blobs_command(CommandInvocation*) {
 }
 
 void esoterica_auto_strokeist_command(CommandInvocation*) {
-  run_auto_strokeist(kFromMenu);
+  run_auto_strokeist();
   remember_last_effect("MenuEsoterica|Auto_Strokeist");
 }
 

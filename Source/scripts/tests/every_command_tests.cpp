@@ -1107,6 +1107,8 @@ end_woodcut
   vector_field type 1 x 0.5 y 0.5 dx 0.1 dy -0.1 radius 0.25
 end_image_warp
 )L",
+    R"L(auto_strokeist
+)L",
     R"L(path_blur bias 0.5 size 16
   hex_data  00010000000200000003000000040000
 )L",
