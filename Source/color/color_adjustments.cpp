@@ -6,10 +6,6 @@ void run_serigraphy(int16_t) {
   report_feature_unavailable("Serigraphy");
 }
 
-void run_color_select(int16_t, int16_t) {
-  report_feature_unavailable("Color Select");
-}
-
 void printable_colors_command(int16_t) {
   report_feature_unavailable("Printable Colors");
 }

@@ -93,7 +93,8 @@ void draw_title(int16_t item, int16_t text_item) {
 
 void close_dialog() {
   DialogState& s = st();
-  huespeak_preview().ReleasePicture();
+  // The preview only borrowed the canvas: it is forgotten, not released.
+  huespeak_preview().SetPicture(nullptr);
   dispose_list_scroll_bars();
   dispose_dialog_popups(s.dialog);
   tbx_free_dialog(s.dialog);

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "app/graphics/pixmaps.h"
+#include "color/huespeak/CHuespeakPreviewCtrl.h"
 #include "color/huespeak/HuespeakRowContext.h"
 #include "color/huespeak/huespeak_compiler.h"
 #include "color/huespeak/huespeak_dialog.h"
@@ -307,6 +309,26 @@ TEST_F(HuespeakCanvas, ReadingTheUnderneathWithoutALayerChangesNothing) {
   EXPECT_FALSE(run({{16, 0}, {7, 0}, {30, 0}}, ShortRect{0, 0, 10, 20}));
   EXPECT_EQ(at(5, 5), 0xFF804020u);
   EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kMessageAlertId});
+}
+
+TEST_F(HuespeakCanvas, ThePreviewPutsTheProcessedRowsIntoItsMapAndLeavesTheCanvas) {
+  for (const auto& [code, value] : std::initializer_list<std::pair<int16_t, int16_t>>{{16, 0}, {7, 0}, {6, 0}})
+    append_word(sentence_, new_huespeak_word(0, code, value, nullptr));
+  const HuespeakClause* program = nullptr;
+  int16_t count = 0;
+  ASSERT_TRUE(compile_huespeak_sentence(sentence_, &program, &count));
+  CHuespeakPreviewCtrl preview;
+  preview.preview_map = new_pixmap32(10, 20);
+  ASSERT_NE(preview.preview_map, nullptr);
+  auto* map = static_cast<uint32_t*>((*preview.preview_map)->baseAddr);
+  std::fill(map, map + 200, 0x00123456u);
+  preview.target = huespeak_target(c, ShortRect{2, 0, 4, 20});
+  preview.program = program;
+  preview.clause_count = count;
+  preview.RenderPreview();
+  EXPECT_EQ(map[2 * 20 + 5] & 0x00FFFFFFu, 0x00004020u) << "red 0 in the processed rows";
+  EXPECT_EQ(map[5 * 20 + 5], 0x00123456u) << "other rows stay";
+  EXPECT_EQ(at(5, 2), 0xFF804020u) << "the canvas is not written";
 }
 
 TEST(HuespeakHistory, EightSlotsAndTabExchangesTheBoxWithThemInTurn) {
