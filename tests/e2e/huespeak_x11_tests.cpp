@@ -85,6 +85,11 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
     if (!main) return;
     TbxWindowRecord* front = tbx_front_window();
     const bool dialog_up = front && tbx_count_dialog_items(front) == kHuespeakItems;
+    if (step >= 30 && step < 34) {
+      if (++step == 34) step = 17;
+
+      return;
+    }
     if (step >= 10 && step < 20) {
       if (!dialog_up) {
         if (++waited > 40) {
@@ -104,10 +109,13 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         case 14: drag(probe, h, v, list_row(front, 11, 3), end); return;   // *
         case 15: drag(probe, h, v, list_row(front, 17, 5), end); return;   // 1/2
         case 16: {
+          step = 30;  // a few ticks for the preview to draw before the picture
           const ShortPoint preview = centre(front, 28);
           XTestFakeMotionEvent(probe, -1, h + preview.h, v + preview.v, 0);
           XTestFakeButtonEvent(probe, 1, True, 40);
+          XTestFakeMotionEvent(probe, -1, h + preview.h + 1, v + preview.v, 60);
           XTestFakeButtonEvent(probe, 1, False, 60);
+          XTestFakeMotionEvent(probe, -1, h + preview.h + 2, v + preview.v, 60);
           XFlush(probe);
           return;
         }
@@ -164,6 +172,12 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   EXPECT_GE(step, 199);
   ASSERT_FALSE(dialog_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_dialog_x11.png", dialog_picture));
+  // The middle of the preview shows the halved red before OK.
+  const size_t middle = (static_cast<size_t>(347) * dialog_picture.width + 170) * 3;
+  ASSERT_LT(middle + 2, dialog_picture.rgb.size());
+  EXPECT_NEAR(dialog_picture.rgb[middle], 0x80, 8);
+  EXPECT_NEAR(dialog_picture.rgb[middle + 1], 0x80, 8);
+  EXPECT_NEAR(dialog_picture.rgb[middle + 2], 0x40, 8);
   EXPECT_EQ(after & 0x00FFFFFFu, 0x00808040u) << std::hex << after;
 }
 

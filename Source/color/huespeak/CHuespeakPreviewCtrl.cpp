@@ -18,7 +18,9 @@ void put_row(TbxPixMapHandle one_row, TbxPixMapHandle map, int16_t y, const uint
   if (y < bounds.top || y >= bounds.bottom) return;
   const auto w = static_cast<int16_t>(std::min<int32_t>(n, bounds.right - bounds.left));
   if (w <= 0) return;
-  std::copy(pixels, pixels + w, static_cast<uint32_t*>((*one_row)->baseAddr));
+  // The map holds colours only: the mask byte of the picture's pixels is no part of the view.
+  auto* line = static_cast<uint32_t*>((*one_row)->baseAddr);
+  for (int16_t x = 0; x < w; ++x) line[x] = pixels[x] & 0x00FFFFFFu;
   const ShortRect from{0, 0, 1, w};
   const ShortRect to{y, 0, static_cast<int16_t>(y + 1), w};
   tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*one_row), reinterpret_cast<TbxBitMap*>(*map), &from, &to,

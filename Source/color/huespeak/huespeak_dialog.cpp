@@ -22,6 +22,7 @@
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
 #include "tbx_dialog.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -122,7 +123,16 @@ bool try_sentence(bool apply) {
     return true;
   }
   CHuespeakPreviewCtrl& preview = huespeak_preview();
-  if (!preview.preview_map) preview.preview_map = new_pixmap32(c->height, c->width);
+  if (!preview.preview_map) {
+    // The map starts as the canvas, so that what the sentence leaves alone shows as it is.
+    preview.preview_map = new_pixmap32(c->height, c->width);
+    if (preview.preview_map) {
+      auto* pixels = static_cast<uint32_t*>((*preview.preview_map)->baseAddr);
+      for (int16_t y = 0; y < c->height; ++y)
+        c->plane_database(plane_colour)->pb_get(y, 0, c->width, pixels + static_cast<size_t>(y) * c->width);
+      for (size_t i = 0; i < static_cast<size_t>(c->height) * static_cast<size_t>(c->width); ++i) pixels[i] &= 0x00FFFFFFu;
+    }
+  }
   preview.target = run.target;
   preview.has_underneath = run.has_underneath;
   preview.underneath = run.underneath;
@@ -131,6 +141,9 @@ bool try_sentence(bool apply) {
   preview.RenderPreview();
   tbx_set_current_port(&st().dialog->port);
   preview.Draw();
+  // Drawn again with the next update as well, which is what reaches the screen on every backend.
+  const ShortRect shown = st().bounds[kHuespeakPreviewItem];
+  tbx_request_redraw_rect(&shown);
   if (user_abort_requested) {
     if (apply) finish_huespeak_run(run);
     clear_user_abort();
@@ -251,7 +264,7 @@ void draw_huespeak_item(TbxDialogPtr dialog, int16_t item) {
     const int16_t offset = static_cast<int16_t>((item - kHuespeakFirstListItem) % 3);
     if (offset == 0) draw_word_list(item);
     else if (offset == 1) {
-      // A scroll bar's area: its control draws itself.
+      draw_list_scroll_bar((item - kHuespeakFirstListItem) / 3);
     } else {
       draw_title(item, kTitleTexts[(item - kHuespeakFirstListItem) / 3]);
     }

@@ -251,6 +251,10 @@ void setup_list_scroll_bar(int16_t list) {
   tbx_set_control_value(s.bars[list], static_cast<int16_t>(first));
 }
 
+void draw_list_scroll_bar(int list) {
+  if (list >= 0 && list < kHuespeakWordLists && ls().bars[list]) tbx_draw_control(ls().bars[list]);
+}
+
 void dispose_list_scroll_bars() {
   for (TbxControlHandle& bar : ls().bars) {
     if (bar) tbx_dispose_control(bar);

@@ -17,6 +17,7 @@ void draw_word_list(int16_t list_item);
 void draw_list_row(int16_t list_item, int32_t row, int32_t word_count);
 void setup_list_scroll_bar(int16_t list);
 void dispose_list_scroll_bars();
+void draw_list_scroll_bar(int list);
 void click_list_scroll_bar(const TbxEventRecord* event);
 void scroll_list_action(TbxControlHandle control, int16_t part);
 void drag_word_from_list(int16_t list_item, const TbxEventRecord* event);
