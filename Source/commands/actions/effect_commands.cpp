@@ -20,6 +20,8 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/growth/growth.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"

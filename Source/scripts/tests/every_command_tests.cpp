@@ -1094,6 +1094,8 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
+)L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
