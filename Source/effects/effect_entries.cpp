@@ -95,10 +95,6 @@ void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");
 }
 
-void clear_impasto() {
-  report_feature_unavailable("Clear Impasto");
-}
-
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
 }

@@ -30,7 +30,6 @@ void run_make_tesselation();
 void run_make_fractal_pattern(int16_t playback);
 void align_layers();
 void dry_digital_watercolor();
-void clear_impasto();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);
 void run_resize_dialog();
 void set_nozzle_scale();

@@ -1460,7 +1460,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Feather", "Feather", false},
       {"MenuSelect|Auto_Select", "Auto Select", false},
