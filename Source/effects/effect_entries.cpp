@@ -25,10 +25,6 @@ void run_depth_of_field(int16_t) {
   report_feature_unavailable("Depth of Field");
 }
 
-void run_apply_marbling(int16_t) {
-  report_feature_unavailable("Apply Marbling");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }

@@ -13,7 +13,6 @@ void run_blobs(int16_t playback);
 void run_dye_concentration(int16_t playback);
 void run_apply_screen(int16_t playback);
 void run_depth_of_field(int16_t playback);
-void run_apply_marbling(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
 void run_place_elements(int16_t playback);

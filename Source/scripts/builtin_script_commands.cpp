@@ -102,6 +102,7 @@
 #include "effects/express_texture/express_texture.h"
 #include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -260,6 +261,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kImpastoLightingOpcode, impasto_lighting_script_handler},
     {kImpastoToggleOpcode, impasto_toggle_script_handler},
     {kClearImpastoOpcode, clear_impasto_script_handler},
+    {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
