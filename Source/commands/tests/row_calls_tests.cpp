@@ -1158,7 +1158,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
@@ -1196,11 +1195,12 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture and Growth open their dialogs (tested
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth and Apply Marbling open their dialogs (tested
   // with the effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
-                           "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth"}) {
+                           "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
+                           "MenuEsoterica|Apply_Marbling"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});

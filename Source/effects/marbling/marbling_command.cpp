@@ -2,7 +2,6 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
-#include "app/dialogs/feature_availability.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -11,6 +10,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/focus/focus_target.h"
 #include "effects/marbling/marbling.h"
+#include "effects/marbling/marbling_dialog.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -86,14 +86,10 @@ void record_apply_marbling() {
 }
 
 void run_marbling(int16_t from_script) {
-  if (!from_script) {
-    // The recipe is edited in the marbling dialog, which this build does not have yet.
-    report_feature_unavailable("Apply Marbling");
-    return;
-  }
   FocusTarget t;
-  if (!choose_focus_target(true, &t)) return;
+  if (!choose_focus_target(from_script != 0, &t)) return;
   MarblingRecipe& recipe = current_marbling_recipe();
+  if (!from_script && !marbling_dialog(t.target, t.owner, t.area, recipe.passes, &recipe.quality)) return;
   clear_user_abort();
   if (t.on_layer) checkpoint_current_layer(t.owner, &t.area, kMarblingOpcode);
   else checkpoint_canvas_pixels(t.owner, t.area, kMarblingOpcode);

@@ -2,11 +2,13 @@
 // without passes and of a pulled pass under one undo step, and the "apply_marbling" line.
 #include <gtest/gtest.h>
 
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <string>
 #include <vector>
 
+#include "command_rows.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/marbling/marbling.h"
@@ -127,6 +129,30 @@ TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
   bad.flags = kSessionOpen;
   EXPECT_FALSE(compile_script_text(
       "apply_marbling spacing 0.2 offset 0 pull 1 waviness 0 wavelength 0 phase 0 quality 1 diagonal\n", &bad));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Marbling, TheDialogCancelsWithoutChangeAndOkAppliesTheSlidersAsOnePass) {
+  current_marbling_recipe() = MarblingRecipe{};
+  const std::vector<uint32_t> before = plane();
+  effectstest::DialogAnswer answer(desktop_, 23);
+  answer.clicks({15, 2});  // Add, then Cancel
+  testkit::run_command_row("MenuEsoterica|Apply_Marbling");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(current_marbling_recipe().passes.empty()) << "Cancel leaves the recipe";
+  EXPECT_EQ(plane(), before);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  answer.clicks({1});  // OK on an empty working copy: one pass from the sliders
+  testkit::run_command_row("MenuEsoterica|Apply_Marbling");
+  EXPECT_TRUE(answer.seen());
+  ASSERT_EQ(current_marbling_recipe().passes.size(), 1u);
+  EXPECT_NEAR(current_marbling_recipe().passes[0].spacing, 0.16667f, 1e-4);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kMarblingOpcode);
+  EXPECT_NE(plane(), before) << "the default pass pulls the band";
 }
 
 }  // namespace
