@@ -24,6 +24,9 @@
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/auto_strokeist.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/growth/growth.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -126,7 +129,7 @@ void esoterica_auto_strokeist_command(CommandInvocation*) {
 }
 
 void esoterica_apply_marbling_command(CommandInvocation*) {
-  run_apply_marbling(kFromMenu);
+  run_marbling(kFromMenu);
   remember_last_effect("MenuEsoterica|Apply_Marbling");
 }
 

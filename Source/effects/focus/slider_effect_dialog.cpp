@@ -118,6 +118,7 @@ int16_t SliderEffectDialog::next_item() {
       to_dispatcher = true;
     }
     if (!to_dispatcher) return item;
+    if (other_event_handler && other_event_handler(event)) continue;
     if (!dispatch_event(&event, dialog_, 1, nullptr)) return kCancel;
     if (after_dispatch) after_dispatch();
   }
@@ -200,6 +201,7 @@ void SliderEffectDialog::close() {
   key_handler = nullptr;
   mouse_handler = nullptr;
   after_dispatch = nullptr;
+  other_event_handler = nullptr;
   disable_main_menus(false);
 }
 

@@ -76,6 +76,9 @@ class SliderEffectDialog {
   // Another user item of the dialog drawn through the procedure given to open.
   void install_item_proc(int16_t item);
   LegacySlider* slider_of(int16_t item) const;
+  // Sees the events the dialog does not take before the main dispatcher does (a dialog that
+  // lets the user work in the document takes its clicks there); true when it used the event.
+  bool (*other_event_handler)(const TbxEventRecord& event) = nullptr;
 
  private:
 
