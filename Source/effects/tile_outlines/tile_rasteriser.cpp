@@ -200,6 +200,8 @@ void free_tile_render_buffers() {
   r.row = nullptr;
   r.width = r.height = 0;
   r.made_for = nullptr;
+  // The picture rendered last may go before the program does: its plane is not held on.
+  r.target.release();
 }
 
 bool alloc_tile_render_buffers(const picture* p) {
