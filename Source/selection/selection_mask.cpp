@@ -60,6 +60,17 @@ void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, 
   std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
 }
 
+// std::ceil of a sub-sample position, without the library call it is on the baseline target
+// (a sixth of the scan conversion went there). Positions left of the band, where a crossing may
+// lie far off the picture, are all the same to the caller: they come back as the band's start,
+// which keeps the conversion to an integer in range.
+inline int32_t sample_ceil(double v, int32_t band_start) {
+  if (!(v > band_start)) return band_start;
+  if (v >= 2147483647.0) return INT32_MAX;
+  const int32_t t = static_cast<int32_t>(v);  // truncated: the ceiling or one below it, v being positive
+  return t < v ? t + 1 : t;
+}
+
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
 }
@@ -259,8 +270,8 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples whose centres lie in [a, b).
-        const int32_t from = std::max(static_cast<int32_t>(std::ceil(crossings[i].first * kSubSamples - 0.5)), first_sample);
-        const int32_t to = std::min(static_cast<int32_t>(std::ceil(crossings[i + 1].first * kSubSamples - 0.5)), end_sample);
+        const int32_t from = std::max(sample_ceil(crossings[i].first * kSubSamples - 0.5, first_sample), first_sample);
+        const int32_t to = std::min(sample_ceil(crossings[i + 1].first * kSubSamples - 0.5, first_sample), end_sample);
         if (from >= to) continue;
         any = true;
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
