@@ -14,6 +14,7 @@
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
+#include "content/library_item_files.h"
 #include "content/library_open_dialog.h"
 #include "content/library_prompts.h"
 #include "content/weaves/weave_selector.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int8_t kReadOnly = 1;
 constexpr int8_t kReadWrite = 3;
-constexpr int16_t kResolveUserCopy = 3;
 constexpr int16_t kProgramFilesList = 3;
 constexpr int16_t kOldWeavesName = 34, kWeavesName = 35, kOldMoreWeavesName = 36, kMoreWeavesName = 37;
 constexpr int16_t kStrokesContent = 17;
@@ -74,31 +74,9 @@ void map_pair(const unsigned char* name, unsigned char* out, int16_t from, int16
     copy_name(b, out);
 }
 
-// The resource whose name and type are asked for, without its data; the caller releases it.
-TbxHandle find_named(uint32_t type, const unsigned char* name) {
-  const bool loading = tbx_resource_loading();
-  tbx_set_resource_loading(0);
-  TbxHandle found = tbx_find_named_resource_in_current_file(type, name);
-  tbx_set_resource_loading(loading ? 1 : 0);
-  return found;
-}
+TbxHandle find_named(uint32_t type, const unsigned char* name) { return find_named_resource_unloaded(type, name); }
 
-// An id of the current file that neither weaves nor icons use, at or above the lowest one.
-int16_t unused_weave_id(int16_t lowest) {
-  const bool loading = tbx_resource_loading();
-  tbx_set_resource_loading(0);
-  const auto taken = [](int16_t id) {
-    return tbx_find_resource_in_current_file(kWeaveResourceType, id) || tbx_find_resource_in_current_file(kWeaveIconType, id);
-  };
-  int16_t id = tbx_unused_resource_id_in_current_file(kWeaveResourceType);
-  if (id < lowest || taken(id)) {
-    // The layer is not asked again and again: the first free id from the lowest one on.
-    id = lowest;
-    while (id < INT16_MAX && taken(id)) ++id;
-  }
-  tbx_set_resource_loading(loading ? 1 : 0);
-  return id;
-}
+int16_t unused_weave_id(int16_t lowest) { return unused_library_item_id(kWeaveResourceType, kWeaveIconType, lowest); }
 
 // Closes a library file no open content library uses.
 void close_unless_shared(int16_t file) {
@@ -106,30 +84,7 @@ void close_unless_shared(int16_t file) {
   tbx_close_resource_file(file);
 }
 
-// The default library's user copy opened through its content item; false when it is missing.
-bool open_default_item() {
-  BrisalContents& item = weave_library_item();
-  if (item.GetRefNum() != kNoResourceFile) return true;
-  TQZStringUTF8 name;
-  ContentsManager::GetContentName(name, kWeaveLibraryContent, 0);
-  if (name.Empty()) return false;
-  ContentsManager* contents = ContentsManager::Instance();
-  if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
-  if (item.Resolve(name, kResolveUserCopy, false) != 0) return false;
-  const std::string path = item.Location().Bytes() + name.Bytes();
-  FileLocation location;
-  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr) return false;
-  ResFileScope keep(tbx_selected_resource_file());
-  int16_t ref = open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
-  if (ref == kNoResourceFile) ref = open_resource_file(location.volume, location.parentId, location.name, kReadOnly);
-  if (ref == kNoResourceFile) {
-    error_alert(kLibraryCannotOpenError);
-    return false;
-  }
-  item.SetRefNum(ref);
-  item.Opened(ref, location.volume, location.parentId);
-  return true;
-}
+bool open_default_item() { return open_library_item_file(weave_library_item(), kWeaveLibraryContent, kLibraryCannotOpenError); }
 
 }  // namespace
 
