@@ -4,6 +4,9 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/resource_files.h"
+#include "app/files/volumes.h"
+#include "app/text/pstring_helpers.h"
+#include "Framework/CStringSubstitution.h"
 #include "content/contents_manager.h"
 #include "QZStringUTF8.h"
 #include "tbx_file.h"
@@ -13,6 +16,7 @@ namespace {
 constexpr int8_t kReadOnly = 1;
 constexpr int8_t kReadWrite = 3;
 constexpr int16_t kResolveUserCopy = 3;
+constexpr int16_t kStrokesContent = 17;
 }  // namespace
 
 bool open_library_item_file(BrisalContents& item, int16_t content_kind, int16_t cannot_open_error) {
@@ -60,4 +64,71 @@ int16_t unused_library_item_id(uint32_t item_type, uint32_t icon_type, int16_t l
   }
   tbx_set_resource_loading(loading ? 1 : 0);
   return id;
+}
+
+bool store_library_item(const LibraryItemStore& kind, bool probe, const unsigned char* library, int16_t volume,
+                        uint32_t folder, unsigned char* item, TbxHandle data, bool* added_to_open_library) {
+  if (added_to_open_library) *added_to_open_library = false;
+  if (!library || !item) return false;
+  PStr255 strokes = {};
+  ContentsManager::GetContentName(strokes, kStrokesContent, 0);
+  for (bool marker_tried = false;; marker_tried = true) {
+    ResFileScope keep(tbx_selected_resource_file());
+    int16_t ref = kNoResourceFile;
+    bool separate = false;
+    if (kind.is_default_name(library)) {
+      if (open_library_item_file(*kind.default_item, kind.default_content, kind.cannot_open_error))
+        ref = kind.default_item->GetRefNum();
+    } else if (strokes[0] > 0 && pstring_equal(library, strokes)) {
+      // The strokes library's file: opened here, as any other library file.
+      ref = open_resource_file(volume, folder, library, kReadWrite);
+      separate = ref != kNoResourceFile;
+    } else if (kind.open_file != kNoResourceFile && pstring_equal(library, kind.open_name) &&
+               volume == kind.open_volume && folder == kind.open_folder) {
+      ref = kind.open_file;
+    } else {
+      ref = open_resource_file(volume, folder, library, kReadWrite);
+      separate = ref != kNoResourceFile && ref != kind.open_file;
+    }
+    if (ref == kNoResourceFile) {
+      if (probe) return false;
+      if (create_resource_file(library, volume, folder, kind.file_type, kind.creator, nullptr) != kTbxNoErr) return false;
+      ref = open_resource_file(volume, folder, library, kReadWrite);
+      if (ref == kNoResourceFile) return false;
+      separate = true;
+    }
+    const auto close = [&] {
+      if (separate) tbx_close_resource_file(ref);
+    };
+    tbx_select_resource_file(ref);
+    if (TbxHandle found = find_named_resource_unloaded(kind.item_type, item)) {
+      tbx_release_resource_memory(found);
+      close();
+      return true;
+    }
+    PStr255 marker = {};
+    CStringSubstitution* strings = CStringSubstitution::Instance();
+    if (!marker_tried && strings && strings->MakeMarker(item, kind.marked_names, marker)) {
+      pstring_copy(item, marker);
+      close();
+      continue;
+    }
+    if (probe || !data) {
+      close();
+      return false;
+    }
+    tbx_add_resource_to_file(data, kind.item_type, unused_library_item_id(kind.item_type, kind.icon_type, kind.first_id),
+                             item);
+    const bool added = tbx_last_resource_result() == kTbxNoErr;
+    if (added) {
+      tbx_save_resource(data);
+      // The block stays the caller's to free.
+      tbx_take_over_resource(data);
+    }
+    tbx_flush_resource_file(ref);
+    if (added_to_open_library) *added_to_open_library = added && ref == kind.open_file;
+    close();
+    flush_volume(volume);
+    return added;
+  }
 }

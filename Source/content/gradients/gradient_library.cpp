@@ -44,6 +44,12 @@ void default_library_name(unsigned char* out) {
 
 bool named(const unsigned char* name, const unsigned char* other) { return other[0] > 0 && pstring_equal(name, other); }
 
+bool is_default_library_name(const unsigned char* name) {
+  PStr255 fallback = {};
+  default_library_name(fallback);
+  return named(name, fallback);
+}
+
 // Closes a library file that neither the default item nor an open content library uses.
 void close_unless_shared(int16_t file) {
   if (file == kNoResourceFile || file == gradient_library_item().GetRefNum() || library_file_is_open(file)) return;
@@ -226,81 +232,26 @@ bool install_gradient_in_library(bool probe, const unsigned char* library, int16
   if (!library || !gradient) return false;
   PStr255 name = {};
   normalise_gradient_library_name(library, name);
-  PStr255 fallback = {}, strokes = {};
-  default_library_name(fallback);
-  ContentsManager::GetContentName(strokes, kStrokesContent, 0);
   const GradientState& s = gradient_state();
-  for (bool marker_tried = false;; marker_tried = true) {
-    ResFileScope keep(tbx_selected_resource_file());
-    int16_t ref = kNoResourceFile;
-    bool separate = false;
-    if (named(name, fallback)) {
-      if (open_library_item_file(gradient_library_item(), kGradientLibraryContent, kGradientLibraryError))
-        ref = gradient_library_item().GetRefNum();
-    } else if (named(name, strokes)) {
-      // The strokes library's file holds gradients too: opened here as any other library file.
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile;
-    } else if (s.library_file != kNoResourceFile && pstring_equal(name, s.library_name) && volume == s.library_volume &&
-               folder == s.library_folder) {
-      ref = s.library_file;
-    } else {
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile && ref != s.library_file;
-    }
-    if (ref == kNoResourceFile) {
-      if (probe) return false;
-      if (create_resource_file(name, volume, folder, kGradientLibraryFileType, kGradientLibraryCreator, nullptr) !=
-          kTbxNoErr)
-        return false;
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      if (ref == kNoResourceFile) return false;
-      separate = true;
-    }
-    const auto close = [&] {
-      if (separate) tbx_close_resource_file(ref);
-    };
-    tbx_select_resource_file(ref);
-    if (TbxHandle found = find_named_resource_unloaded(kGradientResourceType, gradient)) {
-      tbx_release_resource_memory(found);
-      close();
-      return true;
-    }
-    PStr255 marker = {};
-    CStringSubstitution* strings = CStringSubstitution::Instance();
-    if (!marker_tried && strings && strings->MakeMarker(gradient, kSubstitutableGradientNames, marker)) {
-      pstring_copy(gradient, marker);
-      close();
-      continue;
-    }
-    if (probe || !body || !gradient_block_is_whole(body)) {
-      close();
-      return false;
-    }
-    tbx_add_resource_to_file(body, kGradientResourceType,
-                             unused_library_item_id(kGradientResourceType, kGradientIconType, kFirstInstalledGradientId),
-                             gradient);
-    const bool added = tbx_last_resource_result() == kTbxNoErr;
-    if (added) {
-      tbx_save_resource(body);
-      // The block stays the caller's to free.
-      tbx_take_over_resource(body);
-    }
-    tbx_flush_resource_file(ref);
-    const bool current = ref == s.library_file;
-    close();
-    flush_volume(volume);
-    // The selector lists the library's icons: a gradient put into the open library gets its icon
-    // first, so that it shows and can be chosen.
-    if (added && current) {
-      PStr255 kept = {};
-      pstring_copy(kept, current_gradient_name());
-      rebuild_gradient_icons();
-      select_gradient_by_name(kept);
-      refresh_gradient_selector();
-    }
-    return added;
+  const LibraryItemStore kind{kGradientResourceType,     kGradientIconType,           kGradientLibraryFileType,
+                              kGradientLibraryCreator,   kFirstInstalledGradientId,   kSubstitutableGradientNames,
+                              &gradient_library_item(),  kGradientLibraryContent,     kGradientLibraryError,
+                              is_default_library_name,   s.library_name,              s.library_file,
+                              s.library_volume,          s.library_folder};
+  // A body that is no whole gradient is not stored.
+  TbxHandle whole = body && gradient_block_is_whole(body) ? body : nullptr;
+  bool current = false;
+  const bool stored = store_library_item(kind, probe, name, volume, folder, gradient, whole, &current);
+  // The selector lists the library's icons: a gradient put into the open library gets its icon
+  // first, so that it shows and can be chosen.
+  if (current) {
+    PStr255 kept = {};
+    pstring_copy(kept, current_gradient_name());
+    rebuild_gradient_icons();
+    select_gradient_by_name(kept);
+    refresh_gradient_selector();
   }
+  return stored;
 }
 
 TbxHandle make_current_gradient_icon() {
@@ -371,7 +322,7 @@ void refresh_gradient_selector() {
   PStr255 kept = {};
   if (const unsigned char* name = selector->GetCellName(selector->selected_index)) pstring_copy(kept, name);
   selector->LoadCells();
-  selector->ApplyWorkspaceArrangement();
+  selector->ApplyWorkspaceOrder();
   if (kept[0] > 0) selector->SelectCellByName(kept);
   selector->ApplySelection();
 }
@@ -383,7 +334,7 @@ void gradient_library_changed(bool update_workspace) {
   (void)update_workspace;
   if (CGradSelector* selector = CGradSelector::Instance()) {
     selector->LoadCells();
-    selector->ApplyWorkspaceArrangement();
+    selector->ApplyWorkspaceOrder();
   }
 }
 

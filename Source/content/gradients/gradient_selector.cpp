@@ -104,7 +104,7 @@ CGradSelector* CGradSelector::Instance() {
     palettes_selector() = new (std::nothrow) CGradSelector();
     if (!palettes_selector()) return nullptr;
     palettes_selector()->LoadCells();
-    palettes_selector()->ApplyWorkspaceArrangement();
+    palettes_selector()->ApplyWorkspaceOrder();
   }
   return palettes_selector();
 }

@@ -33,16 +33,15 @@ class CGradSelector : public CDropDownListControl {
   // The cell's gradient rendered as its 64 x 64 picture, the current gradient then chosen again.
   void MakeCellPicture(CellInfo* cell);
   // The cells again from the library's icons, in their order; the selection is applied.
-  void LoadCells();
+  void LoadCells() override;
   // A "Set Grad" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeCellCommand(int32_t index);
   // "gradients", the key of the workspace's arrangement.
   const std::string& ContentKey();
 
-  void PrepareCellPicture(CellInfo* cell, int16_t, int16_t) override { MakeCellPicture(cell); }
-  void FillList() override { LoadCells(); }
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override { return MakeCellCommand(index); }
-  const std::string& WorkspaceKind() override { return ContentKey(); }
+  void MakeCellPicture(CellInfo* cell, int16_t, int16_t) override { MakeCellPicture(cell); }
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override { return MakeCellCommand(index); }
+  const std::string& GetWorkspaceKey() override { return ContentKey(); }
 
   // The library list fills its cells without making a gradient current.
   bool lists_only = false;

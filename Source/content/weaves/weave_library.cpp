@@ -374,71 +374,19 @@ bool store_weave_in_library(bool only_if_present, const unsigned char* library, 
   weaving_library_name_for_opening(library, name);
   copy_name(weave, weave_name);
   const WeavingLibraryState& s = weaving_library_state();
-  for (bool marker_tried = false;; marker_tried = true) {
-    ResFileScope keep(tbx_selected_resource_file());
-    int16_t ref = kNoResourceFile;
-    bool separate = false;
-    PStr255 strokes = {};
-    ContentsManager::GetContentName(strokes, kStrokesContent, 0);
-    if (is_default_name(name)) {
-      if (open_default_item()) ref = weave_library_item().GetRefNum();
-    } else if (strokes[0] > 0 && same_name(name, strokes)) {
-      // The strokes library's file: opened here, as any other library file.
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile;
-    } else if (s.file != kNoResourceFile && same_name(name, s.name) && volume == s.volume && folder == s.folder) {
-      ref = s.file;
-    } else {
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile && ref != s.file;
-    }
-    if (ref == kNoResourceFile) {
-      if (only_if_present) return false;
-      if (create_resource_file(name, volume, folder, kWeaveLibraryFileType, kWeaveLibraryCreator, nullptr) != kTbxNoErr)
-        return false;
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      if (ref == kNoResourceFile) return false;
-      separate = true;
-    }
-    const auto close = [&] {
-      if (separate) tbx_close_resource_file(ref);
-    };
-    tbx_select_resource_file(ref);
-    if (TbxHandle found = find_named(kWeaveResourceType, weave_name)) {
-      tbx_release_resource_memory(found);
-      close();
-      return true;
-    }
-    PStr255 marker = {};
-    CStringSubstitution* strings = CStringSubstitution::Instance();
-    if (!marker_tried && strings && strings->MakeMarker(weave_name, kSubstitutableWeaveNames, marker)) {
-      copy_name(marker, weave_name);
-      close();
-      continue;
-    }
-    if (only_if_present || !data) {
-      close();
-      return false;
-    }
-    tbx_add_resource_to_file(data, kWeaveResourceType, unused_weave_id(kFirstStoredWeaveId), weave_name);
-    const bool added = tbx_last_resource_result() == kTbxNoErr;
-    if (added) {
-      tbx_save_resource(data);
-      // The block stays the caller's to free.
-      tbx_take_over_resource(data);
-    }
-    tbx_flush_resource_file(ref);
-    const bool current = ref == s.file;
-    close();
-    flush_volume(volume);
-    // The selector lists a library's icons: a weave stored into the current library gets its
-    // icon first, so that it shows and can be chosen.
-    if (added && current) {
-      update_weave_icons();
-      refresh_weave_selector();
-    }
-    return added;
+  const LibraryItemStore kind{kWeaveResourceType,   kWeaveIconType,          kWeaveLibraryFileType, kWeaveLibraryCreator,
+                              kFirstStoredWeaveId,  kSubstitutableWeaveNames, &weave_library_item(), kWeaveLibraryContent,
+                              kLibraryCannotOpenError, is_default_name,       s.name,                s.file,
+                              s.volume,             s.folder};
+  bool current = false;
+  const bool stored = store_library_item(kind, only_if_present, name, volume, folder, weave_name, data, &current);
+  // The selector lists a library's icons: a weave stored into the current library gets its
+  // icon first, so that it shows and can be chosen.
+  if (current) {
+    update_weave_icons();
+    refresh_weave_selector();
   }
+  return stored;
 }
 
 void refresh_workspace_weaves(bool rebuild) {
