@@ -10,6 +10,7 @@
 #include "color/colour_controls.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
+#include "content/gradients/gradient_selector.h"
 #include "effects/current_gradient.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
@@ -19,6 +20,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/paint_bucket.h"
+#include "tbx_event.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -156,6 +158,18 @@ void set_gradient_type(int16_t type) {
   record_gradation_options();
 }
 
+int32_t gradient_preview_spin() {
+  GradientState& g = gradient_state();
+  const int32_t kept = g.angle;
+  while (tbx_mouse_button_held()) {
+    g.angle += tbx_fixed_mul(3072, g.spirality);
+    redraw_bound_controls(kGradPreviewControl, true);
+  }
+  g.angle = kept;
+  redraw_bound_controls(kGradPreviewControl, false);
+  return 1;
+}
+
 void record_gradation_options() {
   if (!current_gradient_record()) return;
   put_options(nullptr, present_options(), true);
@@ -199,6 +213,8 @@ bool gradation_options_handler(int16_t mode, ScriptSession* session, ScriptRecor
       g.angle = o.angle;
       g.spirality = o.spirality;
       mark_gradient_ramp_stale();
+      if (CGradSelector* selector = CGradSelector::Instance())
+        set_bound_controls_short(kCurrentGradControl, static_cast<int16_t>(selector->selected_index), false);
       update_gradient_angle_controls();
       redraw_bound_controls(kGradPreviewControl, false);
       redraw_bound_controls(kLinearGradControl, false);
