@@ -37,6 +37,7 @@
 #include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_editor.h"
 #include "effects/gradients/express_in_image.h"
+#include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"
