@@ -14,6 +14,7 @@
 #include "effects/current_gradient.h"
 #include "effects/gradients/control_point_gradients.h"
 #include "effects/gradients/express_in_image.h"
+#include "effects/gradients/gradient_editor.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_records.h"
@@ -188,6 +189,33 @@ TEST_F(Gradients, ExpressInImageMapsLuminanceToTheRamp) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(express_ramp_index(k.pixel, static_cast<int32_t>(k.bias * 65536.0 + 0.5)), k.index) << std::hex << k.pixel;
+}
+
+// Opened in the editor, a two-point gradient becomes its two points with a straight RGB segment,
+// and a colour table one point per colour, evenly spaced.
+TEST_F(Gradients, TheEditorTurnsTheGradientIntoControlPoints) {
+  ASSERT_TRUE(ensure_gradient_edit_arrays());
+  replace_current_gradient(new_two_point_gradient(0, 0));
+  begin_gradient_edit();
+  const GradientEditCopy& w = gradient_edit_copy();
+  ASSERT_EQ(w.count, 2);
+  EXPECT_EQ(w.points[0].colour, 0x0000FFu);  // the background colour at 0
+  EXPECT_EQ(w.points[1].position, 0x10000);
+  EXPECT_EQ(w.points[1].colour, 0xFF0000u);
+  EXPECT_EQ(w.segments[0].flags, kSegmentStraight);
+  EXPECT_EQ(w.segments[0].blend, kBlendRgb);
+  replace_current_gradient(colour_table({0x111111, 0x222222, 0x333333}));
+  begin_gradient_edit();
+  ASSERT_EQ(w.count, 3);
+  EXPECT_EQ(w.points[1].position, 0x8000);
+  EXPECT_EQ(w.points[2].colour, 0x333333u);
+  // Stored, the current gradient is made of those points.
+  store_gradient_edit_points();
+  EXPECT_EQ(current_gradient_record()->kind, kGradientControlPoints);
+  EXPECT_EQ(current_gradient_record()->count, 3);
+  // The strip's columns and positions: 184 columns from the first point to the last.
+  EXPECT_EQ(gradient_strip_position(gradient_strip_column(0x10000)), 0x10000);
+  EXPECT_EQ(gradient_strip_column(0x10000) - gradient_strip_column(0), 184);
 }
 
 // The body's text: the head line, then 64 bytes a line in upper-case hex; compiled and printed
