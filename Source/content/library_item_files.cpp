@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
 #include "app/files/resource_files.h"
 #include "app/files/volumes.h"
 #include "app/text/pstring_helpers.h"
@@ -64,6 +65,30 @@ int16_t unused_library_item_id(uint32_t item_type, uint32_t icon_type, int16_t l
   }
   tbx_set_resource_loading(loading ? 1 : 0);
   return id;
+}
+
+bool add_library_resource(TbxHandle data, uint32_t type, int16_t id, const unsigned char* name) {
+  tbx_add_resource_to_file(data, type, id, name);
+  if (tbx_last_resource_result() != kTbxNoErr) return false;
+  tbx_save_resource(data);
+  tbx_take_over_resource(data);
+  return true;
+}
+
+void remove_orphaned_icons(uint32_t item_type, uint32_t icon_type) {
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  for (int16_t n = tbx_count_current_file_resources(icon_type); n >= 1; --n) {
+    TbxHandle icon = tbx_find_resource_by_index_in_current_file(icon_type, n);
+    if (!icon) continue;
+    int16_t id = 0;
+    tbx_read_resource_info(icon, &id, nullptr, nullptr);
+    if (tbx_find_resource_in_current_file(item_type, id))
+      tbx_release_resource_memory(icon);
+    else
+      detach_and_free_resource(icon);
+  }
+  tbx_set_resource_loading(loading ? 1 : 0);
 }
 
 bool store_library_item(const LibraryItemStore& kind, bool probe, const unsigned char* library, int16_t volume,

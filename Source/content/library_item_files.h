@@ -17,6 +17,12 @@ TbxHandle find_named_resource_unloaded(uint32_t type, const unsigned char* name)
 // An id of the current file that neither the items nor their icons use, at or above the lowest.
 int16_t unused_library_item_id(uint32_t item_type, uint32_t icon_type, int16_t lowest);
 
+// The block becomes a resource of the current file with the id and name, written; the caller
+// keeps and frees the block. False when the file would not take it.
+bool add_library_resource(TbxHandle data, uint32_t type, int16_t id, const unsigned char* name);
+// Icons of the current file whose item is gone are removed (the others only released).
+void remove_orphaned_icons(uint32_t item_type, uint32_t icon_type);
+
 // One kind of library item as a script stores it: its types, its library files' type, the first
 // id of stored items, the substitution list of its marked built-in names, the default library's
 // content item, and the open library.

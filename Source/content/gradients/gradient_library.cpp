@@ -293,26 +293,11 @@ void rebuild_gradient_icons() {
     tbx_select_resource_file(library);
     // Without memory for the icon this gradient goes without one until the next rebuild.
     if (!icon) continue;
-    tbx_add_resource_to_file(icon, kGradientIconType, id, name);
-    if (tbx_last_resource_result() == kTbxNoErr) {
-      tbx_save_resource(icon);
-      tbx_take_over_resource(icon);
-    }
+    add_library_resource(icon, kGradientIconType, id, name);
     tbx_free_handle(icon);
   }
   prep_desired_memory();
-  tbx_set_resource_loading(0);
-  for (int16_t n = tbx_count_current_file_resources(kGradientIconType); n >= 1; --n) {
-    TbxHandle icon = tbx_find_resource_by_index_in_current_file(kGradientIconType, n);
-    if (!icon) continue;
-    int16_t id = 0;
-    tbx_read_resource_info(icon, &id, nullptr, nullptr);
-    if (tbx_find_resource_in_current_file(kGradientResourceType, id))
-      tbx_release_resource_memory(icon);
-    else
-      detach_and_free_resource(icon);
-  }
-  tbx_set_resource_loading(loading ? 1 : 0);
+  remove_orphaned_icons(kGradientResourceType, kGradientIconType);
   tbx_flush_resource_file(library);
 }
 

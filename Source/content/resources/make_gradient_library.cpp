@@ -10,6 +10,7 @@
 
 #include "app/files/resource_files.h"
 #include "app/files/resource_flipper.h"
+#include "content/library_item_files.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_record.h"
@@ -78,14 +79,6 @@ TbxHandle record_of(const ShippedGradient& s) {
   return h;
 }
 
-bool add(TbxHandle data, uint32_t type, int16_t id, const unsigned char* name) {
-  tbx_add_resource_to_file(data, type, id, name);
-  if (tbx_last_resource_result() != kTbxNoErr) return false;
-  tbx_save_resource(data);
-  tbx_take_over_resource(data);
-  return true;
-}
-
 bool write_library(const fs::path& target) {
   std::error_code ignored;
   fs::create_directories(target.parent_path(), ignored);
@@ -118,7 +111,8 @@ bool write_library(const fs::path& target) {
       state.spirality = 0x10000;
       icon = make_current_gradient_icon();
     }
-    made &= data && icon && add(data, kGradientResourceType, id, name) && add(icon, kGradientIconType, id, name);
+    made &= data && icon && add_library_resource(data, kGradientResourceType, id, name) &&
+            add_library_resource(icon, kGradientIconType, id, name);
     if (data) tbx_free_handle(data);
     if (icon) tbx_free_handle(icon);
     ++id;
