@@ -35,6 +35,7 @@ constexpr int16_t kMessagesList = 1;
 constexpr int16_t kReplaceAnswerCancel = 2;
 constexpr int16_t kCaptureNameLabel = 171;
 constexpr int16_t kCaptureOpcodeFlags = 10;
+constexpr int16_t kNameLengthError = 335;
 
 // A gradient of that name in the library is taken out once the user agrees (during playback
 // without asking); false when the user keeps it.
@@ -83,7 +84,7 @@ bool capture_gradient_from_selection(unsigned char* name) {
   const bool playing = script_playing();
   if (!playing) {
     get_indexed_pstring(name, kMessagesList, kCapturedGradientNameItem);
-    if (!ask_preset_name(kGradientNameDialog, name)) return false;
+    if (!ask_preset_name(kGradientNameDialog, name, kNameLengthError)) return false;
   }
   {
     ResFileScope scope(gradient_library_refnum());
@@ -131,7 +132,7 @@ void save_gradient_command() {
   if (!strings || !strings->Substitute(current_gradient_name(), shown) || shown[0] == 0)
     pstring_copy(shown, current_gradient_name());
   pstring_copy(chosen, shown);
-  if (!ask_preset_name(kGradientNameDialog, chosen)) return;
+  if (!ask_preset_name(kGradientNameDialog, chosen, kNameLengthError)) return;
   // A name left as it was shown keeps the built-in gradient's substitution marker.
   if (pstring_equal(chosen, shown)) pstring_copy(chosen, current_gradient_name());
   {
