@@ -53,6 +53,8 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/express_in_image.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -255,6 +257,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOpcode, gradation_handler},
+    {kGradationBodyOpcode, gradation_body_handler},
+    {kCaptureGradationOpcode, capture_gradation_handler},
+    {kExpressInImageOpcode, express_in_image_handler},
+    {kNewExpressInImageOpcode, new_express_in_image_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},

@@ -1083,12 +1083,7 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
-      {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
-      {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
-      {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},

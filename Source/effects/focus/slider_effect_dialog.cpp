@@ -64,6 +64,16 @@ bool SliderEffectDialog::open(int16_t template_id, picture* target, const ShortR
   return true;
 }
 
+bool SliderEffectDialog::open_plain(int16_t template_id, EffectItemProc draw) {
+  set_cursor_by_id(kDefaultCursorId, 0);
+  dialog_ = new_dialog_centered(template_id, nullptr, kTbxInFront);
+  if (!dialog_) return false;
+  open_item_proc() = draw;
+  pan_preview = false;
+  tbx_set_current_port(&dialog_->port);
+  return true;
+}
+
 bool SliderEffectDialog::add_sliders(const std::vector<EffectSliderRow>& rows, const std::vector<int16_t>& title_items,
                                      const char* value_sample) {
   widest_label_width = 0;

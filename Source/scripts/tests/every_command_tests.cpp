@@ -1136,6 +1136,13 @@ end_image_warp
 )L",
     R"L(weaving "Brisal Weaves" "Twill"
 )L",
+    R"L(capture_gradation "Captured"
+)L",
+    R"L(new_express_in_image bias  0.25000
+)L",
+    R"L(gradation_body "Gradients" "Pair" size 8
+  hex_data  00FF00FF0000FFFF
+)L",
     R"L(weaving_draft
 warp_pattern "1-8 -> 400"
 weft_pattern "1-4-1"
