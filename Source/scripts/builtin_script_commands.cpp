@@ -74,6 +74,7 @@
 #include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/segment_drag.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -193,6 +194,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},
+    {kCurveMoveOpcode, curve_move_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

@@ -104,23 +104,39 @@ void note_hit_contour(shape* s) {
 
 bool curve_hit_test(shape* s, const LongPoint& at, int32_t tolerance) { return s && walk_for_hit(s, at, tolerance, true); }
 
-bool find_curve_segment_at_point(cruiser* group, const LongPoint& at, int32_t precision, CurveSegmentHit* out) {
+namespace {
+
+bool search_group(cruiser* group, const LongPoint& at, int32_t precision, bool filled, CurveSegmentHit* out) {
   auto* g = dynamic_cast<cruiser_group*>(group);
   if (!g) return false;
   for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
     if (item->kind == kind_group) {
-      if (find_curve_segment_at_point(item, at, precision, out)) return true;
+      if (search_group(item, at, precision, filled, out)) return true;
       continue;
     }
     auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
     if (!s || !hittable(s) || !inside_grown_bounds(*s, at)) continue;
-    if (!walk_for_hit(s, at, precision, false)) continue;
+    if (!walk_for_hit(s, at, precision, filled)) continue;
     const WalkHit& w = walk_hit();
     if (out) *out = CurveSegmentHit{s, w.index, hit_state().hit_t, w.hit_shape ? w.hit_shape : hit_state().contour};
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool find_curve_segment_at_point(cruiser* group, const LongPoint& at, int32_t precision, CurveSegmentHit* out) {
+  return search_group(group, at, precision, false, out);
+}
+
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance, CurveSegmentHit* hit) {
+  return search_group(group, at, tolerance, true, hit);
+}
+
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance) {
+  return search_group(group, at, tolerance, true, nullptr);
 }
 
 void split_shape_segment(shape* s, int16_t index, int32_t t) {

@@ -193,6 +193,8 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(correct_colors
 )L",
+    R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
+)L",
     R"L(create_floater x 0 y 0 width 0 height 5
 )L",
     R"L(create_floater x -5 y 7 width 30 height 20
