@@ -75,6 +75,7 @@
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/segment_drag.h"
+#include "shapes/handle_changes.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -195,6 +196,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},
     {kCurveMoveOpcode, curve_move_script_handler},
+    {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
+    {kDeleteBackOpcode, delete_back_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

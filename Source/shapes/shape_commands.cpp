@@ -50,11 +50,5 @@ void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }
 
-void delete_selected_shapes(int16_t) {
-  report_feature_unavailable("Delete Shapes");
-}
-
-bool delete_selected_path_points(BrslEditArea*) { return false; }
-
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
 

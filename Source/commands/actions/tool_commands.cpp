@@ -25,6 +25,7 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/quick_curves.h"
+#include "shapes/handle_changes.h"
 #include "shapes/point_deletion.h"
 #include "shapes/shape_commands.h"
 #include "tbx_fixed.h"
@@ -398,7 +399,8 @@ void other_delete_selection_node_command(CommandInvocation*) {
     // The direct selection deletes its selected points with the segments that touch them.
     delete_selected_points(1);
   } else if ((tool == 11 || tool == 12) && (kind == 6 || kind == 2)) {
-    if (!delete_selected_path_points(area)) delete_selected_shapes(1);
+    // The pen's step back first: the selected end of the open path goes.
+    if (!delete_back_point(area)) delete_selected_points(1);
   } else if (tool == Tools::kSelectionAdjusterTool) {
     delete_selection_path();
   } else if (canvas_has_selection(c, nullptr) || canvas_has_current_layer(c)) {

@@ -179,6 +179,9 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(control_point_sub x 20.00000 y 30.00000
 )L",
+    R"L(control_point_wing_change delta_x  2.00000 delta_y -1.50000 corner 1 preserve 0 size 10
+  string_data  /0:1;4.3~~
+)L",
     R"L(convert_to_selection
 )L",
     R"L(copy
