@@ -76,6 +76,8 @@
 #include "shapes/corner_point_drag.h"
 #include "shapes/segment_drag.h"
 #include "shapes/handle_changes.h"
+#include "shapes/shape_duplicates.h"
+#include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -198,6 +200,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCurveMoveOpcode, curve_move_script_handler},
     {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
     {kDeleteBackOpcode, delete_back_script_handler},
+    {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
+    {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

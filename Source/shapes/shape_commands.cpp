@@ -38,14 +38,6 @@ void toggle_shape_marquee() {
 
 void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
 
-void duplicate_shapes() {
-  report_feature_unavailable("Duplicate");
-}
-
-void run_duplicate_transform_dialog() {
-  report_feature_unavailable("Set Duplicate Transform");
-}
-
 void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }

@@ -196,6 +196,8 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(correct_colors
 )L",
+    R"L(duplicate_shapes
+)L",
     R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
 )L",
     R"L(create_floater x 0 y 0 width 0 height 5
@@ -834,6 +836,8 @@ undo
 )L",
     R"L(select_mask mask_type 2 index 1
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
+)L",
+    R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
 )L",
     R"L(set_clone_source
 )L",
