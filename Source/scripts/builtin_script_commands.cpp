@@ -77,6 +77,7 @@
 #include "shapes/segment_drag.h"
 #include "shapes/handle_changes.h"
 #include "shapes/shape_duplicates.h"
+#include "shapes/full_selection_path.h"
 #include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
@@ -201,6 +202,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
     {kDeleteBackOpcode, delete_back_script_handler},
     {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
+    {kFullSelectionPathOpcode, full_selection_path_command},
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},

@@ -22,6 +22,7 @@
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/direct_selection.h"
 #include "shapes/point_clicks.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -62,22 +63,6 @@ int32_t anchor_near(const shape& s, int32_t doc_h, int32_t doc_v) {
   return best;
 }
 
-// Follows the pointer from the press to the release; the distance it went in document pixels.
-ShortPoint drag_distance(DocMousePoint& point) {
-  if (!point.port || !point.view) return ShortPoint{};
-  const ShortPoint start = press_window_point(point);
-  const ShortPoint end = follow_view_drag(point);
-  const ShortPoint a = point.view->WindowPointToDoc(start), b = point.view->WindowPointToDoc(end);
-  return ShortPoint{static_cast<int16_t>(b.v - a.v), static_cast<int16_t>(b.h - a.h)};
-}
-
-void move_item(canvas* c, cruiser* item, ShortPoint by) {
-  if (!item || (by.h == 0 && by.v == 0)) return;
-  offset_shape_points(item, by.h * 65536, by.v * 65536);
-  set_document_changed(c->document_changed, true);
-  c->invalidate_window();
-}
-
 }  // namespace
 
 shape* shape_under_point(canvas* c, int32_t doc_h, int32_t doc_v) {
@@ -89,29 +74,7 @@ void shape_tool_cursor(DocMousePoint& point) {
   set_cursor_by_id(shape_under_point(point.doc, point.doc_h, point.doc_v) ? kShapeCursor : kShapeToolCrossCursor, 0);
 }
 
-void shape_command_click(DocMousePoint& point) {
-  canvas* c = point.doc;
-  shape* s = shape_under_point(c, point.doc_h, point.doc_v);
-  if (!s) return;
-  c->set_current_layer(s);
-  move_item(c, s, drag_distance(point));
-}
-
-void shape_selection_command_click(DocMousePoint& point) {
-  canvas* c = point.doc;
-  shape* s = shape_under_point(c, point.doc_h, point.doc_v);
-  if (!s) return;
-  cruiser* whole = s;
-  if (cruiser* group = find_layer_parent_group(*c, s); group && group != c && group->kind == kind_group) whole = group;
-  c->set_current_layer(whole);
-  const ShortPoint by = drag_distance(point);
-  if (whole == s) {
-    move_item(c, s, by);
-    return;
-  }
-  auto* g = dynamic_cast<cruiser_group*>(whole);
-  for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next) move_item(c, cruiser::from_link(n), by);
-}
+void shape_command_click(DocMousePoint& point) { direct_selection_mouse_down(point); }
 
 void path_point_mouse_down(DocMousePoint& point, int16_t tool_id) {
   namespace T = Vantyr::Brisal::Tools;

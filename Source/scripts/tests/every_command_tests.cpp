@@ -198,6 +198,9 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(duplicate_shapes
 )L",
+    R"L(full_selection_path size 12
+  string_data  (0[1*{10}])~
+)L",
     R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
 )L",
     R"L(create_floater x 0 y 0 width 0 height 5
