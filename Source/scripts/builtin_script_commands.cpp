@@ -78,6 +78,7 @@
 #include "shapes/handle_changes.h"
 #include "shapes/shape_duplicates.h"
 #include "shapes/full_selection_path.h"
+#include "shapes/scissors_cut.h"
 #include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
@@ -203,6 +204,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDeleteBackOpcode, delete_back_script_handler},
     {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
     {kFullSelectionPathOpcode, full_selection_path_command},
+    {kScissorsClickOpcode, scissors_click_script_handler},
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},

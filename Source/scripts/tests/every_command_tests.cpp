@@ -840,6 +840,8 @@ undo
     R"L(select_mask mask_type 2 index 1
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
 )L",
+    R"L(scissors_click x 50.00000 y 10.00000
+)L",
     R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
 )L",
     R"L(set_clone_source
