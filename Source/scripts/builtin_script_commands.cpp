@@ -79,6 +79,7 @@
 #include "shapes/shape_duplicates.h"
 #include "shapes/full_selection_path.h"
 #include "shapes/scissors_cut.h"
+#include "shapes/item_selection_path.h"
 #include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
@@ -205,6 +206,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
     {kFullSelectionPathOpcode, full_selection_path_command},
     {kScissorsClickOpcode, scissors_click_script_handler},
+    {kItemSelectionPathOpcode, item_selection_path_command},
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},

@@ -262,7 +262,9 @@ void apply_list(Reader& r, canvas* c, cruiser* owner) {
   }
 }
 
-bool read_text(ScriptSession* session, std::string& text, int32_t* size_out) {
+}  // namespace
+
+bool read_selection_path_text(ScriptSession* session, std::string& text) {
   int32_t size = 0;
   if (session_get_bytes(session, &size, 4, kScriptLongs) != kSessionDelivered) return false;
   if (size < 0 || size > kLargestText || !room_for_path(size)) return false;
@@ -271,11 +273,18 @@ bool read_text(ScriptSession* session, std::string& text, int32_t* size_out) {
     if (session_get_bytes(session, text.data() + at, size - at < kTextPiece ? size - at : kTextPiece, kScriptRaw) !=
         kSessionDelivered)
       return false;
-  if (size_out) *size_out = size;
   return true;
 }
 
-}  // namespace
+bool parse_selection_path_record(ScriptTextCursor* cursor, ScriptSession* session, int16_t opcode, int16_t sub_code) {
+  int32_t size = 0;
+  std::string text;
+  if (!script_parse_long_arg(cursor, "size", &size, 0, kLargestText) || !script_expect_end_of_line(cursor) ||
+      !room_for_path(size) || !parse_path_lines(cursor, size, text) || (size > 0 && !script_expect_end_of_line(cursor)))
+    return false;
+  put_selection_path_record(session, opcode, sub_code, text.data(), size);
+  return true;
+}
 
 void put_selection_path_record(ScriptSession* session, int16_t opcode, int16_t sub_code, const char* text, int32_t size) {
   auto put = [session](const void* data, int32_t count, int16_t conversion) {
@@ -340,22 +349,18 @@ bool full_selection_path_command(int16_t mode, ScriptSession* session, ScriptRec
     case kScriptRegister:
       return register_script_command_name("full_selection_path", full_selection_path_command) == 0 &&
              register_script_opcode(kFullSelectionPathOpcode, full_selection_path_command, kOpcodeNeedsDocument) == 0;
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!script_parse_long_arg(cursor, "size", &size, 0, kLargestText) || !script_expect_end_of_line(cursor) ||
-          !room_for_path(size) || !parse_path_lines(cursor, size, text))
-        return false;
-      put_selection_path_record(session, kFullSelectionPathOpcode, 0, text.data(), size);
-      return true;
-    }
+    case kScriptParse:
+      return parse_selection_path_record(static_cast<ScriptTextCursor*>(argument), session, kFullSelectionPathOpcode, 0);
     case kScriptPrint: {
-      if (!header || !read_text(session, text, &size)) return false;
+      if (!header || !read_selection_path_text(session, text)) return false;
+      size = static_cast<int32_t>(text.size());
       script_print_line("full_selection_path size " + std::to_string(size) + "\n");
       print_path_lines(text);
       return true;
     }
     case kScriptPlay: {
-      if (!header || !read_text(session, text, &size)) return false;
+      if (!header || !read_selection_path_text(session, text)) return false;
+      size = static_cast<int32_t>(text.size());
       put_selection_path_record(nullptr, kFullSelectionPathOpcode, 0, text.data(), size);
       return apply_full_selection_path(text.data(), size);
     }

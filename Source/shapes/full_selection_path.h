@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tbx_basics.h"
 
 struct ScriptRecordHeader;
 struct ScriptSession;
+struct ScriptTextCursor;
 
 constexpr int16_t kFullSelectionPathOpcode = 217;
 
@@ -25,3 +27,7 @@ bool full_selection_path_command(int16_t mode, ScriptSession* session, ScriptRec
 // the session (or, without one, to every recording session) and read back; the printed form
 // "<first line>" then "  string_data  " lines of 64 bytes.
 void put_selection_path_record(ScriptSession* session, int16_t opcode, int16_t sub_code, const char* text, int32_t size);
+// The size and the text after the header; false on a read failure or without memory (alert 11).
+bool read_selection_path_text(ScriptSession* session, std::string& text);
+// Mode 1 of both: "size", then the continuation lines; the record into the session.
+bool parse_selection_path_record(ScriptTextCursor* cursor, ScriptSession* session, int16_t opcode, int16_t sub_code);

@@ -198,6 +198,12 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(duplicate_shapes
 )L",
+    R"L(item_selection_path all_cpts size 12
+  string_data  (0,2*(1#))~~
+)L",
+    R"L(item_selection_path size 2
+  string_data  ~~
+)L",
     R"L(full_selection_path size 12
   string_data  (0[1*{10}])~
 )L",

@@ -12,6 +12,7 @@
 #include "shape_window_fixture.h"
 #include "shapes/direct_selection.h"
 #include "shapes/full_selection_path.h"
+#include "shapes/item_selection_path.h"
 #include "shapes/point_hits.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_hit_testing.h"
@@ -41,6 +42,12 @@ class PointSelection : public shapetest::ShapeRecordingTest {
     return s;
   }
   static uint32_t flags(shape* s, int i) { return shape_points(*s)[i].point_flags; }
+  static std::string text_of(TbxHandle h) {
+    if (!h) return "<none>";
+    std::string t(static_cast<const char*>(*h), static_cast<size_t>(tbx_get_handle_size(h)));
+    tbx_free_handle(h);
+    return t;
+  }
   std::string text() {
     TbxHandle h = build_full_selection_path();
     if (!h) return "<none>";
@@ -161,6 +168,30 @@ TEST_F(PointSelection, InsideHitsNeedAFillAndTheOutlineHitSkipsALockedShape) {
   s->flags |= kItemLocked;
   EXPECT_FALSE(shape_points_or_outline_hit(LongPoint{60 * kOne, 20 * kOne}, s, area));
   EXPECT_TRUE(shape_points_or_outline_hit(LongPoint{20 * kOne, 20 * kOne}, s, area));  // its anchor still
+}
+
+// The item-selection text: the current item carries "#", a closed group hides what it holds,
+// an open one is written into with "*"; playback selects exactly what the text names.
+TEST_F(PointSelection, TheItemSelectionTextNamesSelectedAndCurrentItemsAndPlaysBack) {
+  shape* a = box();
+  shape* b = box();
+  a->selected = b->selected = 0;
+  c->set_current_layer(nullptr);
+  EXPECT_EQ(text_of(build_item_selection_path()), "~~");
+  b->selected = 1;
+  c->set_current_layer(b);
+  EXPECT_EQ(text_of(build_item_selection_path()), "(1#)~~");
+  ASSERT_TRUE(apply_item_selection_path("(0, 1)~~", 8, 1));
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(b->selected, 1);
+  EXPECT_EQ(c->current_layer, a);  // the first selected becomes current
+  EXPECT_TRUE(shape_points(*b)[3].point_flags & kPointSelected);  // all_cpts: every point
+  testkit::ProgramAlerts alerts({1, 1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_FALSE(apply_item_selection_path("(0,,1)~~", 8, 0));
+  EXPECT_FALSE(apply_item_selection_path("(0,7)~~", 7, 0));
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{551, 552}));
+  EXPECT_EQ(a->selected, 1);  // what came before the fault stays
 }
 
 }  // namespace
