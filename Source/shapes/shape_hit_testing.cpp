@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/files/preferences.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
 #include "shapes/segment_flattening.h"
@@ -33,7 +34,14 @@ void nearest_on_edge(double x0, double y0, double x1, double y1, double px, doub
 }  // namespace
 
 ShapePreferences& shape_preferences() {
+  // The pick distance and its flag as the stored shape preferences hold them, once they are read
+  // (a stored distance is never below one pixel).
   static ShapePreferences preferences;
+  const ShapePreferenceRecord& stored = shape_preference_record();
+  if (stored.fixed56 > 0) {
+    preferences.reach = stored.fixed56;
+    preferences.flags = stored.byte60;
+  }
   return preferences;
 }
 
