@@ -79,8 +79,9 @@ int16_t segment_near_point(const FlatPoint& c, ShapeControlPoint*) {
       const double back = ux * ((r.x - at.h) / 65536.0) + uy * ((r.y - at.v) / 65536.0);
       const double cross = ux * py - uy * px;
       if (along >= 0 && back >= 0 && cross >= -1.0 && cross <= 1.0) {
-        // The previous point belongs to the segment before when the parameter starts again.
-        const int32_t t_before = r.t <= c.t ? r.t : 0;
+        // The previous point ends the segment before (its parameter not below this one's) when this
+        // step is the first of its segment: the step then starts at parameter 0.
+        const int32_t t_before = r.t < c.t ? r.t : 0;
         h.hit_t = t_before + static_cast<int32_t>((c.t - t_before) * (back / length));
         hit = true;
       }

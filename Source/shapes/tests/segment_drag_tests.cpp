@@ -16,6 +16,9 @@
 #include "shapes/curve_hits.h"
 #include "shapes/segment_drag.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_geometry.h"
+#include "document/layers/new_shapes.h"
 
 using shapetest::corner;
 using shapetest::kOne;
@@ -188,6 +191,28 @@ TEST_F(SegmentDrag, ACurvedSegmentIsBentThroughThePointerWhenPlayedBack) {
   const LongPoint after[4] = {px(10, 50), at(pt(s, 0).out_control), at(pt(s, 0).in_control_next), px(90, 50)};
   EXPECT_LT(nearest(after, x, y + 10), 0.25);
   EXPECT_EQ(recording.bytes.size(), 24u);  // played once, recorded once
+}
+
+}  // namespace
+namespace {
+
+// A rectangle as the shape tool makes it: each straight side flattens to its two anchors, and the
+// parameter of a press halfway along the side is one half, not the end of the side before.
+TEST_F(SegmentDrag, TheMiddleOfADrawnRectanglesSideIsHitHalfwayAndOnlyThatSideMoves) {
+  ShortRect r{20, 20, 60, 100};
+  shape* s = create_shape_from_defaults(c, &r, kShapeCodeRectangle, 4, -1);
+  ASSERT_NE(s, nullptr);
+  update_object_bounds(s);
+  insert_new_shape(c, s);
+  CurveSegmentHit hit;
+  ASSERT_TRUE(find_curve_segment_at_point(c, px(60, 20.5), 2 * kOne, &hit));
+  EXPECT_EQ(hit.t, kOne / 2);
+  ASSERT_TRUE(drag_curve_segment(nullptr, px(60, 20), px(60, 10)));
+  for (int i = 0; i < s->point_count; ++i) {
+    const int32_t y = shape_points(*s)[i].anchor[1];
+    EXPECT_TRUE(y == 10 * kOne || y == 60 * kOne) << i;
+  }
+  EXPECT_LE(s->bounds.top, 10);
 }
 
 }  // namespace
