@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/dialogs/classic_modal_step.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/unit_fields.h"
@@ -161,7 +160,7 @@ int16_t run_shapes_preferences_page(ShapePreferenceRecord* record) {
     const uint32_t before = current_colours().current;
     TbxEventRecord event{};
     int16_t item = 0;
-    if (!classic_modal_step(d, &item, &event)) break;
+    item = panel.next_item(&event);
     if (current_colours().current != before) take_colour(d, st.color_target, current_colours().current);
     bool double_click = false;
     if (event.what == kTbxMouseDown) {

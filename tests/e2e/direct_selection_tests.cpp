@@ -7,6 +7,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
 #include "input_script.h"
 #include "program_run.h"
 #include "shapes/ShapeControlPoint.h"
@@ -44,6 +45,9 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
   int32_t side_top[2] = {0, 0}, bottom_after_side = 0;
   bool selected[4] = {};
   int32_t moved[4][2] = {};
+  const UndoRecord* newest_before_click = nullptr;
+  const UndoRecord* newest_after_click = nullptr;
+  int32_t anchor_after_click = 0;
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
@@ -78,6 +82,15 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
       [&] {
         if (!released() || points_of(s)[1].anchor[1] == 60 * kOne) return false;
         for (int i = 0; i < 4; ++i) moved[i][0] = points_of(s)[i].anchor[0], moved[i][1] = points_of(s)[i].anchor[1];
+        // A click on a selected anchor without moving moves nothing and leaves no undo step.
+        newest_before_click = newest_undo_record(c);
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 50, 80));
+        return true;
+      },
+      [&] {
+        if (!released()) return false;
+        newest_after_click = newest_undo_record(c);
+        anchor_after_click = points_of(s)[0].anchor[0];
         return true;
       },
   });
@@ -95,6 +108,8 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
   EXPECT_EQ(moved[1][1], 80 * kOne);
   EXPECT_EQ(moved[2][0], 120 * kOne);  // the unselected ones stay
   EXPECT_EQ(moved[3][1], 100 * kOne);
+  EXPECT_EQ(newest_after_click, newest_before_click);
+  EXPECT_EQ(anchor_after_click, 50 * kOne);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/quick_curves.h"
+#include "shapes/direct_selection.h"
 #include "shapes/handle_changes.h"
 #include "shapes/point_deletion.h"
 #include "shapes/shape_commands.h"
@@ -395,7 +396,7 @@ void other_delete_selection_node_command(CommandInvocation*) {
   canvas* c = area->GetCanvas();
   const int16_t tool = current_tool_id();
   const int16_t kind = c && c->current_layer ? c->current_layer->kind : -1;
-  if (current_tool_edits_shapes(0)) {
+  if (point_commands_apply(0)) {
     // The direct selection deletes its selected points with the segments that touch them.
     delete_selected_points(1);
   } else if ((tool == 11 || tool == 12) && (kind == 6 || kind == 2)) {

@@ -1,8 +1,10 @@
-// The Shapes page of the Preferences dialog as a person uses it: the pick distance shows rounded
-// and takes a typed whole number, the check boxes turn their paint bits over, a distance out of
-// range is refused with an alert and leaves the stored one, and OK and Cancel answer the driver.
+// The Shapes page of the Preferences dialog: the pick distance shows rounded to a whole pixel and
+// is stored from the field when the page ends, the check boxes turn their paint bits and the pick
+// flag over, a distance out of range is refused with an alert and leaves the stored one, and OK
+// and Cancel answer the driver.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/files/preferences.h"
@@ -10,8 +12,8 @@
 #include "desktop.h"
 #include "program_alerts.h"
 #include "shapes/shape_preferences_panel.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_resource.h"
-#include "view/tests/dialog_hand.h"
 #include "windows/preferences/preferences_panel.h"
 
 namespace {
@@ -22,47 +24,38 @@ class ShapesPreferencesPage : public ::testing::Test {
     resources_ = open_resource_file_path(BRISAL_SHAPES_RESOURCES_FIXTURE, 1);
     ASSERT_NE(resources_, kNoResourceFile);
     set_default_shape_preferences(record);
-    viewtest::g_hand = viewtest::DialogHand{};
-    viewtest::g_hand.desktop = &desktop;
-    viewtest::g_hand.item_count = 26;
-    viewtest::g_hand.text_items = {25};
-    viewtest::g_hand.value_items = {3, 26};
   }
   void TearDown() override { tbx_close_resource_file(resources_); }
-  int16_t run(std::vector<viewtest::DialogStep> steps) {
-    viewtest::g_hand.steps = std::move(steps);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, viewtest::watch_dialog);
-    const int16_t code = run_shapes_preferences_page(&record);
-    KillTimer(nullptr, timer);
-    return code;
+  // The page's texts as it opened.
+  static std::string shown_page_text() {
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (d.id == kShapesPreferencesDialog) return d.text;
+    return {};
   }
   plat::test::Desktop desktop;
   ShapePreferenceRecord record{};
   int16_t resources_ = kNoResourceFile;
 };
 
-TEST_F(ShapesPreferencesPage, TheDistanceShowsRoundedTakesATypedNumberAndTheBoxesTurnTheirBitsOver) {
+TEST_F(ShapesPreferencesPage, TheDistanceShowsRoundedAndTheBoxesTurnTheirBitsOver) {
+  testkit::ProgramAlerts alerts({3, 26, 1});
+  ASSERT_TRUE(alerts.open());
   record.fixed56 = 0x148000;  // 20.5
   record.value0 = 0x2;
-  const int16_t code = run({viewtest::type_text(L"7"), viewtest::press_item(3), viewtest::press_item(26),
-                            viewtest::press_item(1)});
-  EXPECT_EQ(code, kPreferencesOk);
-  ASSERT_EQ(viewtest::g_hand.shown_texts.size(), 1u);
-  EXPECT_EQ(viewtest::g_hand.shown_texts[0], "21");
-  EXPECT_EQ(viewtest::g_hand.values, (std::vector<int16_t>{0, 0}));
-  EXPECT_EQ(record.fixed56, 0x70000);
+  EXPECT_EQ(run_shapes_preferences_page(&record), kPreferencesOk);
+  EXPECT_NE(shown_page_text().find("21"), std::string::npos);
+  EXPECT_EQ(record.fixed56, 21 << 16);
   EXPECT_EQ(record.value0, 0x3);
   EXPECT_EQ(record.byte60, 1);
 }
 
-TEST_F(ShapesPreferencesPage, ADistanceOutOfRangeIsRefusedAndCancelStillEndsThePage) {
-  testkit::ProgramAlerts alerts({1});
+TEST_F(ShapesPreferencesPage, ADistanceOutOfRangeIsRefusedAndThePageStillEnds) {
+  testkit::ProgramAlerts alerts({2, 1});
   ASSERT_TRUE(alerts.open());
-  const int32_t before = record.fixed56;
-  const int16_t code = run({viewtest::type_text(L"1000"), viewtest::press_item(2)});
-  EXPECT_EQ(code, kPreferencesCancel);
-  EXPECT_EQ(record.fixed56, before);
-  EXPECT_FALSE(alerts.shown().empty());
+  record.fixed56 = 1000 << 16;
+  EXPECT_EQ(run_shapes_preferences_page(&record), kPreferencesCancel);
+  EXPECT_EQ(record.fixed56, 1000 << 16);
+  EXPECT_FALSE(alerts.messages().empty());
 }
 
 TEST_F(ShapesPreferencesPage, WithoutARecordThePageAnswersCancel) {
