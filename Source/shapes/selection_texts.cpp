@@ -98,7 +98,142 @@ bool fail_parse(bool syntax) {
   return false;
 }
 
+void set_path_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | kPathMark) : (item->flags & ~kPathMark); }
+
+// Marks the items on the way to the target; true when the owner holds it.
+bool mark_layer_item_path(cruiser* owner, const cruiser* target) {
+  const ListHead* list = list_of(owner);
+  bool any = false;
+  for (ListNode* n = list ? list->next : nullptr; n && n != list; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item == target) {
+      set_path_mark(item, true);
+    } else {
+      set_path_mark(item, false);
+      if (holds_layer_items(item)) set_path_mark(item, mark_layer_item_path(item, target));
+    }
+    any = any || (item->flags & kPathMark);
+  }
+  return any;
+}
+
+void write_layer_item_address_list(const cruiser* owner, const cruiser* target) {
+  if (!(owner->flags & kPathMark)) return;
+  const ListHead* list = list_of(owner);
+  path_text_append("(");
+  bool first = true;
+  int32_t position = 0;
+  for (ListNode* n = list ? list->next : nullptr; n && n != list; n = n->next, ++position) {
+    cruiser* item = cruiser::from_link(n);
+    if (item != target && !(item->flags & kPathMark)) continue;
+    char step[16];
+    std::snprintf(step, sizeof step, "%s%d", first ? "" : ",", position);
+    path_text_append(step);
+    first = false;
+    if (item == target) continue;
+    path_text_append("*");
+    if (holds_layer_items(item)) write_layer_item_address_list(item, target);
+  }
+  path_text_append(")");
+}
+
+// One list of a layer item address; the chosen item is the one entry without "*".
+void read_layer_item_list(PathTextCursor& c, cruiser* owner, cruiser*& chosen) {
+  PathParseState& state = path_parse_state();
+  ++c.at;  // the "("
+  if (c.peek() < '0') {
+    if (c.peek() == ')') ++c.at;
+    else state.syntax_error = 1;
+    return;
+  }
+  while (!state.syntax_error && !state.not_found) {
+    int16_t position = 0;
+    if (c.peek() > '9' || !path_scan_short(c, &position)) {
+      state.syntax_error = 1;
+      return;
+    }
+    cruiser* item = child_at_position(owner, position);
+    if (!item) {
+      state.not_found = 1;
+      return;
+    }
+    if (c.peek() == '*') {
+      ++c.at;
+    } else {
+      if (chosen) state.syntax_error = 1;
+      chosen = item;
+    }
+    if (holds_layer_items(item) && c.peek() == '(') {
+      read_layer_item_list(c, item, chosen);
+      if (state.syntax_error || state.not_found) return;
+    }
+    if (c.peek() == ',') ++c.at;
+    if (c.peek() == ' ') ++c.at;
+    if (c.peek() >= '0' && c.peek() <= '9') continue;
+    if (c.peek() == ')') ++c.at;
+    else state.syntax_error = 1;
+    return;
+  }
+}
+
 }  // namespace
+
+TbxHandle build_layer_item_address(const cruiser* item) {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  path_text_start();
+  if (item == c) {
+    path_text_append("^");
+  } else {
+    set_path_mark(c, false);
+    set_path_mark(c, item && mark_layer_item_path(c, item));
+    write_layer_item_address_list(c, item);
+  }
+  return path_text_finish();
+}
+
+TbxHandle build_layer_list_head_address() {
+  if (!current_canvas) return nullptr;
+  path_text_start();
+  path_text_append("@");
+  return path_text_finish();
+}
+
+LayerItemAddress parse_layer_item_address(const char* text, int32_t size) {
+  PathParseState& state = path_parse_state();
+  state.not_found = 0;
+  state.syntax_error = 0;
+  canvas* c = current_canvas;
+  LayerItemAddress result;
+  if (!c || !text || size <= 0) return result;
+  PathTextCursor cursor{text, text + size};
+  switch (cursor.peek()) {
+    case '^':
+      return LayerItemAddress{LayerItemAddress::kCanvas, c};
+    case '@':
+      return LayerItemAddress{LayerItemAddress::kListHead, nullptr};
+    case '~':
+      error_alert(kPathLeadsNowhereAlert);
+      return result;
+    case '(':
+      break;
+    default:
+      error_alert(kMalformedPathAlert);
+      return result;
+  }
+  cruiser* chosen = nullptr;
+  read_layer_item_list(cursor, c, chosen);
+  if (!state.syntax_error && !state.not_found && cursor.peek() != '~') state.syntax_error = 1;
+  if (state.syntax_error) {
+    error_alert(kMalformedPathAlert);
+    return result;
+  }
+  if (state.not_found || !chosen) {
+    error_alert(kPathLeadsNowhereAlert);
+    return result;
+  }
+  return LayerItemAddress{LayerItemAddress::kItem, chosen};
+}
 
 PathTextBuilder& path_text_builder() {
   static PathTextBuilder b;

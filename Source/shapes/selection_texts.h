@@ -54,6 +54,19 @@ cruiser* child_at_position(cruiser* owner, int16_t position);
 // The subpath at a 0-based position of a shape's subpath list, or null.
 shape* subpath_at_position(shape* s, int16_t position);
 
+// The layer item address: "^~" the canvas, "@~" the head of its layer list (the place before
+// its first item), "(2*(0*(3)))~" item 3 of item 0 of item 2 of the canvas (positions 0-based in
+// list order, "*" on the groups on the way), "~~" no item (one not in the canvas's tree).
+TbxHandle build_layer_item_address(const cruiser* item);
+TbxHandle build_layer_list_head_address();
+struct LayerItemAddress {
+  enum Kind : uint8_t { kNone, kCanvas, kListHead, kItem } kind = kNone;
+  cruiser* item = nullptr;
+};
+// What the text names in the current canvas; kNone after alert 551 (malformed) or 552 (nothing
+// there).
+LayerItemAddress parse_layer_item_address(const char* text, int32_t size);
+
 // "/2/1;4.3~~": the shape at position 1 of the group at position 2 of the canvas, with the two
 // numbers the command chooses; ":" steps go down through subpaths. Null when the shape is not
 // in the current canvas's tree or the text cannot be had.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/values/circular_lists.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -87,6 +89,35 @@ TEST_F(HandleChanges, AddressesNameShapesInGroupsAndSubpathsAndReadBack) {
   EXPECT_FALSE(parse_control_point_address("/9;0.0~~", 8, &found, &a, &b));
   EXPECT_FALSE(parse_control_point_address("/0;3~~", 6, &found, &a, &b));
   EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kMalformedPathAlert, kPathLeadsNowhereAlert, kMalformedPathAlert}));
+}
+
+// The layer item address: the canvas, the head of its list, an item inside a group, an item not
+// in the tree; hand-written texts with two chosen items or a missing step are refused.
+TEST_F(HandleChanges, LayerItemAddressesNameTheCanvasTheListHeadAndItemsInGroups) {
+  shape* first = path(true);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  shape* inner = shapetest::loose_shape(straight_path({corner(1, 1), corner(5, 1)}), true);
+  group->append_child(inner);
+  list_append(c->children, group->link);
+  EXPECT_EQ(text_of(build_layer_item_address(c)), "^~");
+  EXPECT_EQ(text_of(build_layer_list_head_address()), "@~");
+  EXPECT_EQ(text_of(build_layer_item_address(first)), "(0)~");
+  EXPECT_EQ(text_of(build_layer_item_address(inner)), "(1*(0))~");
+  shape* stray = shapetest::loose_shape(straight_path({corner(1, 1), corner(5, 1)}), true);
+  EXPECT_EQ(text_of(build_layer_item_address(stray)), "~~");
+  delete stray;
+  EXPECT_EQ(parse_layer_item_address("^~", 2).kind, LayerItemAddress::kCanvas);
+  EXPECT_EQ(parse_layer_item_address("@junk", 5).kind, LayerItemAddress::kListHead);
+  const LayerItemAddress found = parse_layer_item_address("(1*(0))~", 8);
+  EXPECT_EQ(found.kind, LayerItemAddress::kItem);
+  EXPECT_EQ(found.item, inner);
+  testkit::ProgramAlerts alerts({1, 1, 1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_EQ(parse_layer_item_address("(0,1)~~", 7).kind, LayerItemAddress::kNone);
+  EXPECT_EQ(parse_layer_item_address("(5)~", 4).kind, LayerItemAddress::kNone);
+  EXPECT_EQ(parse_layer_item_address("~~", 2).kind, LayerItemAddress::kNone);
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kMalformedPathAlert, kPathLeadsNowhereAlert, kPathLeadsNowhereAlert}));
 }
 
 TEST_F(HandleChanges, ALongAddressPrintsInLinesOfSixtyFourAndBlanksDoNotCount) {
