@@ -184,7 +184,7 @@ enum class Step { first, previous, next, last };
 
 void step_frame_node(Step step) {
   if (!current_canvas) return;
-  if (current_tool_edits_shapes(kShapeToolsWide)) {
+  if (point_commands_apply(Tools::kToolModifierCommand)) {
     switch (step) {
       // The next node is the preceding point of the contour, the previous node the following one.
       case Step::first: select_first_point(); break;
