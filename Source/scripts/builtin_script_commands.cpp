@@ -77,6 +77,13 @@
 #include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/segment_drag.h"
+#include "shapes/handle_changes.h"
+#include "shapes/shape_duplicates.h"
+#include "shapes/full_selection_path.h"
+#include "shapes/scissors_cut.h"
+#include "shapes/item_selection_path.h"
+#include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -204,6 +211,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},
+    {kCurveMoveOpcode, curve_move_script_handler},
+    {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
+    {kDeleteBackOpcode, delete_back_script_handler},
+    {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
+    {kFullSelectionPathOpcode, full_selection_path_command},
+    {kScissorsClickOpcode, scissors_click_script_handler},
+    {kItemSelectionPathOpcode, item_selection_path_command},
+    {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

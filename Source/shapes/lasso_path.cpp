@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
@@ -20,6 +21,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_geometry.h"
 #include "TbxWindowRecord.h"
+#include "tbx_fixed.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
@@ -99,6 +101,37 @@ int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& stra
   return pack_lasso_point(last);
 }
 
+int32_t thin_quick_curve_samples(int32_t (*points)[2], int32_t* values, uint8_t* corners, int32_t count) {
+  constexpr int32_t kSixteenth = 4096;
+  auto remove = [&](int32_t at) {
+    for (int32_t k = at; k + 1 < count; ++k) {
+      points[k][0] = points[k + 1][0], points[k][1] = points[k + 1][1];
+      values[k] = values[k + 1];
+      corners[k] = corners[k + 1];
+    }
+    --count;
+  };
+  for (int32_t i = 0; i < count;) {
+    if (i + 1 < count && std::abs(points[i + 1][0] - points[i][0]) <= kSixteenth &&
+        std::abs(points[i + 1][1] - points[i][1]) <= kSixteenth) {
+      if (corners[i]) corners[i + 1] = corners[i];
+      remove(i);
+      continue;
+    }
+    ++i;
+  }
+  for (int32_t j = 0; j < count - 2;) {
+    const int32_t a = tbx_fixed_mul(points[j + 1][0] - points[j][0], points[j + 2][1] - points[j + 1][1]);
+    const int32_t b = tbx_fixed_mul(points[j + 1][1] - points[j][1], points[j + 2][0] - points[j + 1][0]);
+    if (a == b) {
+      remove(j + 1);
+      continue;
+    }
+    ++j;
+  }
+  return count;
+}
+
 void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line) {
   LassoPathState& s = lasso_path_state();
   const std::vector<ShortPoint> poly = s.points;
@@ -114,15 +147,32 @@ void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straigh
   if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool) {
     select_traced_outline(c, poly, s.combine_mode);
   } else {
-    // The samples of the fit: straight-line mode gives a polygon of corners.
-    std::vector<QuickCurveSample> samples(poly.size() + 1);
-    for (size_t i = 0; i < poly.size(); ++i) {
-      samples[i].x = poly[i].h;
-      samples[i].y = poly[i].v;
-      samples[i].corner = straight_line ? 1 : 0;
-      if (i + 1 < poly.size()) samples[i].weight = std::hypot(poly[i + 1].h - poly[i].h, poly[i + 1].v - poly[i].v);
+    // The path thinned, then the samples of the fit: straight-line mode gives a polygon of corners.
+    std::vector<int32_t> xy(2 * poly.size()), values(poly.size(), 0);
+    std::vector<uint8_t> corners(poly.size(), straight_line ? 1 : 0);
+    for (size_t i = 0; i < poly.size(); ++i) xy[2 * i] = poly[i].h * 65536, xy[2 * i + 1] = poly[i].v * 65536;
+    auto* points = reinterpret_cast<int32_t(*)[2]>(xy.data());
+    int32_t n = thin_quick_curve_samples(points, values.data(), corners.data(), static_cast<int32_t>(poly.size()));
+    std::vector<QuickCurveSample> samples(static_cast<size_t>(n) + 1);
+    for (int32_t i = 0; i < n; ++i) {
+      samples[i].x = points[i][0] / 65536.0;
+      samples[i].y = points[i][1] / 65536.0;
+      samples[i].pressure = values[i] / 65536.0;
+      samples[i].corner = corners[i];
+      if (i + 1 < n) samples[i].weight = std::hypot((points[i + 1][0] - points[i][0]) / 65536.0, (points[i + 1][1] - points[i][1]) / 65536.0);
     }
-    if (shape* curve = fit_quick_curve(c, samples, static_cast<int32_t>(poly.size()), false)) {
+    // A freehand stroke that ends within 4 screen pixels of its start (both ways) closes.
+    bool closed = false;
+    if (!straight_line && n > 1 && point.view) {
+      const double reach = 4.0 * point.view->InverseZoom() / 65536.0;
+      if (std::fabs(samples[n - 1].x - samples[0].x) < reach && std::fabs(samples[n - 1].y - samples[0].y) < reach) {
+        --n;
+        samples[n].x = samples[0].x, samples[n].y = samples[0].y;
+        samples[n].pressure = samples[0].pressure, samples[n].corner = samples[0].corner;
+        closed = true;
+      }
+    }
+    if (shape* curve = fit_quick_curve(c, samples, n, closed)) {
       if (shape* made = commit_quick_curve(curve, nullptr, 0, LongPoint{})) {
         record_quick_curve_data(made);
         c->set_current_layer(made);

@@ -27,6 +27,10 @@ int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& stra
 void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line);
 // Ends the path without an event: nothing is made.
 void abandon_lasso_path();
+// Redundant path points removed in place from the three parallel arrays (16.16 document points,
+// values, corner bytes): a point within 1/16 pixel of the next goes (handing its corner on),
+// then the middle of three collinear points; the new count.
+int32_t thin_quick_curve_samples(int32_t (*points)[2], int32_t* values, uint8_t* corners, int32_t count);
 // The last point packed as track_lasso_path returns it.
 int32_t pack_lasso_point(ShortPoint p);
 ShortPoint unpack_lasso_point(int32_t packed);

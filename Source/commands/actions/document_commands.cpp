@@ -62,6 +62,7 @@
 #include "shapes/blend.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_duplicates.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
@@ -508,7 +509,7 @@ void shapes_convert_to_selection_command(CommandInvocation*) {
 }
 
 void shapes_convert_to_layer_command(CommandInvocation*) { convert_shapes_to_layer(); }
-void shapes_duplicate_command(CommandInvocation*) { duplicate_shapes(); }
+void shapes_duplicate_command(CommandInvocation*) { duplicate_selected_shapes(); }
 void shapes_set_duplicate_transform_command(CommandInvocation*) { run_duplicate_transform_dialog(); }
 
 void shapes_join_endpoints_command(CommandInvocation* invocation) {

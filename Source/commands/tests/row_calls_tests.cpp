@@ -1105,10 +1105,8 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
       {"MenuFile|Save_Variant", "Save Variant", false},
-      {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
       {"MenuFile|Capture_Dab", "Capture Dab", false},
       {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
       {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
@@ -2095,6 +2093,23 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
   run(*row_named("MenuEdit|Undo"), true);
   ASSERT_EQ(count(), 1u);
   EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
+}
+
+// Duplicate puts a copy of the current shape right above it, moved by the duplicate transform's
+// offsets (100 pixels both ways at start), and makes it current; Undo takes it away.
+TEST_F(PixelRowCalls, DuplicateCopiesTheSelectedShapeAboveItselfMovedByTheOffsets) {
+  shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  select_layer(doc, s, true, false, false);
+  run(*row_named("MenuShapes|Duplicate"), true);
+  ASSERT_EQ(count(), 2u);
+  auto* copy = dynamic_cast<shape*>(doc->current_layer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(s->link.next, &copy->link);
+  EXPECT_EQ(shape_points(*copy)[0].anchor[0], shape_points(*s)[0].anchor[0] + 100 * 0x10000);
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(count(), 1u);
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is

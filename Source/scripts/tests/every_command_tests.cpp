@@ -184,6 +184,9 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(control_point_sub x 20.00000 y 30.00000
 )L",
+    R"L(control_point_wing_change delta_x  2.00000 delta_y -1.50000 corner 1 preserve 0 size 10
+  string_data  /0:1;4.3~~
+)L",
     R"L(convert_to_selection
 )L",
     R"L(copy
@@ -197,6 +200,19 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(corner_click start_x 70.00000 start_y 10.00000 end_x 70.00000 end_y 30.00000
 )L",
     R"L(correct_colors
+)L",
+    R"L(duplicate_shapes
+)L",
+    R"L(item_selection_path all_cpts size 12
+  string_data  (0,2*(1#))~~
+)L",
+    R"L(item_selection_path size 2
+  string_data  ~~
+)L",
+    R"L(full_selection_path size 12
+  string_data  (0[1*{10}])~
+)L",
+    R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
 )L",
     R"L(create_floater x 0 y 0 width 0 height 5
 )L",
@@ -834,6 +850,10 @@ undo
 )L",
     R"L(select_mask mask_type 2 index 1
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
+)L",
+    R"L(scissors_click x 50.00000 y 10.00000
+)L",
+    R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
 )L",
     R"L(set_clone_source
 )L",
