@@ -91,10 +91,6 @@ void run_make_tesselation() {
   report_feature_unavailable("Make Tesselation");
 }
 
-void run_make_fractal_pattern(int16_t) {
-  report_feature_unavailable("Make Fractal Pattern");
-}
-
 void align_layers() {
   report_feature_unavailable("Align");
 }

@@ -29,7 +29,6 @@ void run_woodcut(int16_t playback);
 void run_super_soften(int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
-void run_make_fractal_pattern(int16_t playback);
 void align_layers();
 void dry_digital_watercolor();
 void clear_impasto();

@@ -272,6 +272,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
     {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kDepthOfFieldOpcode, variable_blur_script_handler},
+    {kFractalTextureOpcode, fractal_texture_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
 };
 

@@ -1157,7 +1157,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
-      {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
@@ -1199,10 +1198,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp and Maze open their dialogs (tested
-  // with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze and Depth of Field open their
+  // dialogs (tested with the effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
-                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze"}) {
+                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
+                           "MenuFocus|Depth_Of_Field"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});

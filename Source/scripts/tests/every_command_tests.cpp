@@ -503,6 +503,8 @@ undo
 )L",
     R"L(load_selection_from_layer op 1
 )L",
+    R"L(make_fractal_texture edge 512 power -1.50000 feature_size  1.00000 softness  0.00000 angle 0.78540 thinness  0.50000
+)L",
     R"L(magic_wand_down h 10 v 10
 )L",
     R"L(magic_wand_down h 0 v 100000000
