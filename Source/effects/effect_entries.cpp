@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_depth_of_field(int16_t) {
-  report_feature_unavailable("Depth of Field");
-}
-
 void run_apply_marbling(int16_t) {
   report_feature_unavailable("Apply Marbling");
 }

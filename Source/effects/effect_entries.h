@@ -12,7 +12,6 @@ void run_pop_art_fill(int16_t playback);
 void run_blobs(int16_t playback);
 void run_dye_concentration(int16_t playback);
 void run_apply_screen(int16_t playback);
-void run_depth_of_field(int16_t playback);
 void run_apply_marbling(int16_t playback);
 void run_express_texture(int16_t playback);
 void run_growth(int16_t playback);

@@ -59,6 +59,8 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"

@@ -33,6 +33,7 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
+#include "effects/fractal/fractal_texture.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"
@@ -357,7 +358,7 @@ void pattern_pal_define_pattern_command(CommandInvocation*) { define_pattern(0);
 void pattern_pal_capture_pattern_command(CommandInvocation*) { capture_pattern(0); }
 void pattern_pal_check_out_pattern_command(CommandInvocation*) { check_out_pattern(); }
 void pattern_pal_add_image_to_library_command(CommandInvocation*) { add_image_to_pattern_library(); }
-void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { run_make_fractal_pattern(0); }
+void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { make_fractal_pattern(0); }
 void other_check_out_nozzle_command(CommandInvocation*) { check_out_nozzle(); }
 void other_add_nozzle_to_library_command(CommandInvocation*) { add_nozzle_to_library(); }
 

@@ -990,6 +990,8 @@ no_such_command 1
 )L",
     R"L(use_brush_grid unchecked
 )L",
+    R"L(variable_blur_concentration maximum  150.000 minimum    0.500 using 8
+)L",
     R"L(variant "L" "C" "V"
 )L",
     R"L(variant "Test Brushes" "Pens" "Quill"
