@@ -7,18 +7,6 @@ CanvasEditCommandsState& canvas_edit_commands_state() {
   return state;
 }
 
-void new_mask_from(int16_t) {
-  report_feature_unavailable("New Mask From");
-}
-
-void feather_selection(int16_t, int16_t) {
-  report_feature_unavailable("Feather");
-}
-
-void run_auto_select(int16_t) {
-  report_feature_unavailable("Auto Select");
-}
-
 void capture_gradient() {
   report_feature_unavailable("Capture Gradient");
 }

@@ -1,4 +1,4 @@
-// Canvas edits and gradients: flips, feathering,
+// Canvas edits and gradients: flips,
 // the crop tool's settings and the gradients and their library.
 #pragma once
 
@@ -12,9 +12,6 @@ struct CanvasEditCommandsState {
 };
 CanvasEditCommandsState& canvas_edit_commands_state();
 
-void new_mask_from(int16_t flag);
-void feather_selection(int16_t flag, int16_t from_select_menu);
-void run_auto_select(int16_t playback);
 void capture_gradient();
 void express_gradient_in_image(int16_t playback);
 void run_gradient_editor();

@@ -75,10 +75,6 @@ void run_woodcut(int16_t) {
 }
 
 
-void run_super_soften(int16_t) {
-  report_feature_unavailable("Super Soften");
-}
-
 void run_make_mosaic(int16_t, int16_t) {
   report_feature_unavailable("Make Mosaic");
 }

@@ -25,7 +25,6 @@ void run_auto_strokeist(int16_t playback);
 void run_camera_motion_blur(int16_t playback);
 void run_image_warp(int16_t playback);
 void run_woodcut(int16_t playback);
-void run_super_soften(int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void align_layers();

@@ -59,6 +59,9 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "effects/fractal/fractal_texture.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
@@ -276,6 +279,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kZoomBlurOpcode, zoom_blur_script_handler},
     {kDepthOfFieldOpcode, variable_blur_script_handler},
     {kFractalTextureOpcode, fractal_texture_script_handler},
+    {kSuperSoftenOpcode, super_soften_script},
+    {kFeatherOpcode, feather_script},
+    {kGenerateMaskOpcode, generate_mask_script},
     {kVideoLegalOpcode, video_legal_script_handler},
 };
 

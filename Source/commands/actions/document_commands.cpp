@@ -39,6 +39,8 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
 #include "windows/document_lifecycle.h"
@@ -244,8 +246,8 @@ void select_float_command(CommandInvocation* invocation) {
 }
 
 void other_float_copy_command(CommandInvocation*) { float_selection(true); }
-void select_feather_command(CommandInvocation*) { feather_selection(0, 1); }
-void select_auto_select_command(CommandInvocation*) { run_auto_select(0); }
+void select_feather_command(CommandInvocation*) { feather_current(0, 1); }
+void select_auto_select_command(CommandInvocation*) { run_generate_selection(0); }
 void select_color_select_command(CommandInvocation*) { run_color_select(0, 1); }
 
 void select_convert_to_shape_command(CommandInvocation*) {

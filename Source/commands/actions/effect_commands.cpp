@@ -26,6 +26,7 @@
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"

@@ -34,6 +34,8 @@
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
 #include "effects/fractal/fractal_texture.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"
@@ -324,11 +326,11 @@ void masks_pal_clear_command(CommandInvocation* invocation) {
   clear_current_channel();
 }
 
-void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }
+void masks_pal_feather_command(CommandInvocation*) { feather_current(0, 0); }
 
 void masks_pal_new_from_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  new_mask_from(0);
+  run_generate_mask(0);
 }
 
 void masks_pal_new_from_color_range_command(CommandInvocation*) { run_color_select(0, 0); }

@@ -1084,7 +1084,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
-      {"MenuMasksPal|New_From", "New Mask From", true},
       {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
@@ -1094,9 +1093,7 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
       {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
-      {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
@@ -1158,7 +1155,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Super_Soften", "Super Soften", false},
       {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
@@ -1198,11 +1194,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze and Depth of Field open their
-  // dialogs (tested with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Depth of Field and Super
+  // Soften open their dialogs (tested with the effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
-                           "MenuFocus|Depth_Of_Field"}) {
+                           "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1464,8 +1460,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
-      {"MenuSelect|Feather", "Feather", false},
-      {"MenuSelect|Auto_Select", "Auto Select", false},
       {"MenuSelect|Color_Select", "Color Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},

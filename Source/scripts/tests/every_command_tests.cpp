@@ -269,6 +269,10 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(fade 150
 )L",
+    R"L(feather_mask feather 12.5
+)L",
+    R"L(feather_selection feather 60
+)L",
     R"L(fill with 0
 )L",
     R"L(fill with 20
@@ -461,6 +465,10 @@ use_brush_grid checked
 )L",
     R"L(grid_paper kind 1 offset x    0.000 y    0.000 spacing x   12.000 y   12.000 thickness    1.000 units x 1 y 1 thickness 1
 grid_paper2 color red 128 green 128 blue 255 background_color red 255 green 255 blue 255
+)L",
+    R"L(generate_mask 9 inverted
+)L",
+    R"L(generate_selection 3
 )L",
     R"L(hide_marquee
 )L",
@@ -985,6 +993,8 @@ redo
 )L",
     R"L(undo
 no_such_command 1
+)L",
+    R"L(super_soften radius 3.5 wraps 7
 )L",
     R"L(use_brush_grid checked
 )L",
