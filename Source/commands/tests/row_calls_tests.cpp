@@ -1235,15 +1235,15 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
   features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
-  features_reached(*row_named("MenuFocus|Super_Soften"), true);
+  features_reached(*row_named("MenuFocus|Camera_Motion_Blur"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Camera Motion Blur"});
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Camera_Motion_Blur");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Camera_Motion_Blur");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
