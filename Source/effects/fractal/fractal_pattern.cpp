@@ -289,8 +289,10 @@ void fractal_dialog_draw_item(TbxDialogPtr dialog, int16_t item) {
     if (!st.preview_block || !st.preview_map) return;
     tbx_set_current_port(&dialog->port);
     set_cursor_by_id(kWaitCursor, 0);
+    // Feature size and thinness keep the band inside the preview's few frequencies; the power
+    // stays as set, or the preview would show noise in place of the texture.
     const float floor_value = kSmallestPreviewValue;
-    synthesize_fractal_texture(kPreviewEdge, nullptr, true, std::max(s.power, double{floor_value}),
+    synthesize_fractal_texture(kPreviewEdge, nullptr, true, s.power,
                                std::max(static_cast<float>(s.feature_size), floor_value), static_cast<float>(s.angle),
                                std::max(static_cast<float>(s.thinness), floor_value), static_cast<float>(s.softness),
                                static_cast<uint32_t*>(st.preview_block), st.working_mode);
