@@ -87,10 +87,6 @@ void align_layers() {
   report_feature_unavailable("Align");
 }
 
-void dry_digital_watercolor() {
-  report_feature_unavailable("Dry Digital Watercolor");
-}
-
 void clear_impasto() {
   report_feature_unavailable("Clear Impasto");
 }

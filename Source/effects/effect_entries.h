@@ -28,7 +28,6 @@ void run_woodcut(int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);
 void run_make_tesselation();
 void align_layers();
-void dry_digital_watercolor();
 void clear_impasto();
 void make_paper();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);

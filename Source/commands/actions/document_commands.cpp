@@ -40,6 +40,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/soften/feather_command.h"
+#include "effects/wet_layer_drying.h"
 #include "effects/mask_generation/mask_generation.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
@@ -362,7 +363,7 @@ void layers_enable_layer_mask_command(CommandInvocation*) { toggle_layer_mask_en
 void layers_apply_layer_mask_command(CommandInvocation*) { apply_layer_mask(); }
 void layers_delete_layer_mask_command(CommandInvocation*) { delete_layer_mask(); }
 void unknown_floater_layer_mask_attr_command(CommandInvocation*) { run_layer_mask_attributes(); }
-void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_digital_watercolor(); }
+void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_wet_layer_menu_action(); }
 
 // One more spreading pass of the wet paint, of the current layer or of the canvas.
 void layers_diffuse_digital_wc_command(CommandInvocation*) {

@@ -1462,7 +1462,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Color_Select", "Color Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
-      {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
       {"MenuOther|Huespeak", "Huespeak", true},
       {"MenuOther|Huespeak_Movie", "Huespeak", true},
