@@ -63,6 +63,7 @@
 #include "effects/soften/feather_command.h"
 #include "effects/mask_generation/mask_generation.h"
 #include "effects/wet_layer_drying.h"
+#include "effects/quad_distort/quad_distort.h"
 #include "effects/fractal/fractal_texture.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
@@ -284,6 +285,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFeatherOpcode, feather_script},
     {kGenerateMaskOpcode, generate_mask_script},
     {kDryWetLayerOpcode, dry_script_handler},
+    {kQuadDistortOpcode, distort_script_handler},
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
 };

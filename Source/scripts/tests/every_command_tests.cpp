@@ -269,6 +269,10 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(fade 150
 )L",
+    R"L(distort top -40000 left 0 bottom 100 right 200 oversampled
+quad1 p0X   10.000 p0Y   20.000 p1X 1000000.000 p1Y   20.000 p2X  210.000 p2Y  120.000 p3X   10.000 p3Y  120.000
+quad2 p01X  110.000 p01Y   20.000 p12X  210.000 p12Y   70.000 p23X  110.000 p23Y  120.000 p30X   10.000 p30Y   70.000
+)L",
     R"L(feather_mask feather 12.5
 )L",
     R"L(feather_selection feather 60
