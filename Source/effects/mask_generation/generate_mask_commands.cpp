@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
@@ -107,20 +108,7 @@ bool generate_mask_dialog(bool selection) {
   bool result = false;
   TbxEventRecord event{};
   for (bool done = false; !done;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    if (event.what != kTbxNullEvent && event.what != kTbxOsEvent && event.what != kTbxUpdateEvent &&
-        tbx_event_is_for_dialog(&event)) {
-      if (!dialog_key_filter(&event, d, &item)) {
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) continue;
-      }
-    } else if (!dispatch_event(&event, d, 1, nullptr)) {
-      item = kCancelItem;
-    } else {
-      continue;
-    }
-    switch (item) {
+    switch (next_dialog_item(d, &event, kCancelItem)) {
       case kOkItem:
         s.source = chosen;
         s.inverted = tbx_get_dialog_item_value(d, kInvertedItem) ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "effects/soften/radius_dialog.h"
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
@@ -45,20 +46,7 @@ bool run_radius_dialog(const RadiusDialogSpec& spec, double* value, uint8_t* che
   bool result = false;
   TbxEventRecord event{};
   for (bool done = false; !done;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    if (event.what != kTbxNullEvent && event.what != kTbxOsEvent && event.what != kTbxUpdateEvent &&
-        tbx_event_is_for_dialog(&event)) {
-      if (!dialog_key_filter(&event, d, &item)) {
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) continue;
-      }
-    } else if (!dispatch_event(&event, d, 1, nullptr)) {
-      item = kCancelItem;
-    } else {
-      continue;
-    }
-    switch (item) {
+    switch (next_dialog_item(d, &event, kCancelItem)) {
       case kOkItem: {
         double typed = 0;
         // The field names its own refusal; the dialog stays for another try.
