@@ -21,18 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_apply_marbling(int16_t) {
-  report_feature_unavailable("Apply Marbling");
-}
-
-void run_express_texture(int16_t) {
-  report_feature_unavailable("Express Texture");
-}
-
-void run_growth(int16_t) {
-  report_feature_unavailable("Growth");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }
@@ -85,14 +73,6 @@ void run_make_tesselation() {
 
 void align_layers() {
   report_feature_unavailable("Align");
-}
-
-void clear_impasto() {
-  report_feature_unavailable("Clear Impasto");
-}
-
-void make_paper() {
-  report_feature_unavailable("Make Paper");
 }
 
 void run_surface_lighting_dialog(canvas*, int16_t) {

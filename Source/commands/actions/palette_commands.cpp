@@ -36,6 +36,7 @@
 #include "effects/fractal/fractal_texture.h"
 #include "effects/soften/feather_command.h"
 #include "effects/mask_generation/mask_generation.h"
+#include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"

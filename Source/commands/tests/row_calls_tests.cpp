@@ -1084,7 +1084,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
-      {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
       {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
@@ -1147,18 +1146,15 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
       {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
@@ -1193,11 +1189,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Depth of Field and Super
-  // Soften open their dialogs (tested with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth, Apply
+  // Marbling, Depth of Field and Super Soften open their dialogs (tested with the effects) and
+  // report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
-                           "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften"}) {
+                           "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
+                           "MenuEsoterica|Apply_Marbling", "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1457,7 +1455,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
