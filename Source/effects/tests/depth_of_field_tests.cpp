@@ -18,6 +18,10 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/ChannelEntry.h"
+#include "document/tree/MaskChannel.h"
 
 namespace {
 
@@ -107,6 +111,28 @@ TEST_F(DepthOfField, OnALayerTheColourIsWeighedByItsCoverageAndEmptyBlocksStayEm
   EXPECT_GT(edge >> 24, 0u);
   EXPECT_LT(edge >> 24, 0xFFu);
   EXPECT_EQ(at(l, 25, 25), 0xFF000000u) << "far away: still empty";
+}
+
+TEST_F(DepthOfField, WithAMaskChannelSelectedTheMaskIsBlurredAndThePictureLeftAlone) {
+  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  ASSERT_NE(entry, nullptr);
+  select_channel(c, entry);
+  IPictureDatabase* mask = entry->mask->mask_plane.database();
+  const uint32_t full = 0xFF;
+  mask->pb_put_mask(20, 20, 1, &full, 0, false);
+  paint(c, ShortRect{20, 20, 21, 21}, kWhite);
+  set_radii(3.0, 3.0, kDepthUniform);
+  run_depth_of_field(1);
+  uint32_t v = 0;
+  mask->pb_get_mask(20, 21, 1, &v, 0, false);
+  EXPECT_GT(v & 0xFF, 0u) << "the mask value spreads";
+  mask->pb_get_mask(20, 20, 1, &v, 0, false);
+  EXPECT_LT(v & 0xFF, 0xFFu);
+  EXPECT_EQ(at(c, 21, 20), kBlack) << "the picture's colour stays";
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  undo_last_operation(false);
+  mask->pb_get_mask(20, 21, 1, &v, 0, false);
+  EXPECT_EQ(v & 0xFF, 0u);
 }
 
 TEST_F(DepthOfField, PlayedBackItIsOneUndoStepAndIsRecorded) {

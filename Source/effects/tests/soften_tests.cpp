@@ -23,6 +23,10 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/ChannelEntry.h"
+#include "document/tree/MaskChannel.h"
 
 namespace {
 
@@ -180,6 +184,32 @@ TEST_F(Soften, FeatheringTheSelectionSoftensItsEdgeAndIsRecordedOnce) {
   ASSERT_EQ(words.size(), 1u);
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kFeatherOpcode);
+}
+
+TEST_F(Soften, FeatheringTheSelectedMaskChannelSoftensItAloneUnderOneUndoStep) {
+  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  ASSERT_NE(entry, nullptr);
+  select_channel(c, entry);
+  IPictureDatabase* db = entry->mask->mask_plane.database();
+  const std::vector<uint32_t> full(20, 0xFF);
+  for (int16_t y = 10; y < 30; ++y) db->pb_put_mask(y, 10, 20, full.data(), 0, false);
+  feather_setting() = 4 << 16;
+  EXPECT_EQ(run_feather(entry, 1, 0), 1);
+  uint32_t v = 0;
+  db->pb_get_mask(20, 20, 1, &v, 0, false);
+  EXPECT_EQ(v & 0xFF, 0xFFu) << "the middle stays";
+  db->pb_get_mask(20, 10, 1, &v, 0, false);
+  EXPECT_GT(v & 0xFF, 0u);
+  EXPECT_LT(v & 0xFF, 0xFFu) << "the edge is soft";
+  db->pb_get_mask(20, 8, 1, &v, 0, false);
+  EXPECT_GT(v & 0xFF, 0u) << "and spreads out";
+  const auto words = recorded_words(kFeatherOpcode);
+  ASSERT_EQ(words.size(), 1u);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kFeatherOpcode);
+  undo_last_operation(false);
+  db->pb_get_mask(20, 8, 1, &v, 0, false);
+  EXPECT_EQ(v & 0xFF, 0u) << "undo puts the mask back";
 }
 
 TEST_F(Soften, FeatheringAMaskWithNoMaskRowSelectedDoesNothing) {
