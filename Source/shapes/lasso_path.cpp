@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/paths/quick_curve_capture.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_selection_records.h"
@@ -20,6 +21,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_geometry.h"
 #include "TbxWindowRecord.h"
+#include "tbx_port.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
@@ -53,6 +55,27 @@ void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16
   record_incremental_frisket_selection(f, combine, antialias_enabled() ? 1 : 0, true);
   combine_frisket_with_selection(c, f, combine);
   end_undo_checkpoint();
+}
+
+// The fitted shape of a freehand or straight-line path (document pixels), committed, recorded
+// and made the current, selected layer.
+void make_quick_curve(canvas* c, const std::vector<std::pair<double, double>>& poly, bool straight_line) {
+  std::vector<QuickCurveSample> samples(poly.size() + 1);
+  for (size_t i = 0; i < poly.size(); ++i) {
+    samples[i].x = poly[i].first;
+    samples[i].y = poly[i].second;
+    samples[i].corner = straight_line ? 1 : 0;
+    if (i + 1 < poly.size())
+      samples[i].weight = std::hypot(poly[i + 1].first - poly[i].first, poly[i + 1].second - poly[i].second);
+  }
+  if (shape* curve = fit_quick_curve(c, samples, static_cast<int32_t>(poly.size()), false)) {
+    if (shape* made = commit_quick_curve(curve, nullptr, 0, LongPoint{})) {
+      record_quick_curve_data(made);
+      c->set_current_layer(made);
+      made->selected = 1;
+      refresh_layer_object_view(made);
+    }
+  }
 }
 
 }  // namespace
@@ -115,22 +138,44 @@ void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straigh
     select_traced_outline(c, poly, s.combine_mode);
   } else {
     // The samples of the fit: straight-line mode gives a polygon of corners.
-    std::vector<QuickCurveSample> samples(poly.size() + 1);
-    for (size_t i = 0; i < poly.size(); ++i) {
-      samples[i].x = poly[i].h;
-      samples[i].y = poly[i].v;
-      samples[i].corner = straight_line ? 1 : 0;
-      if (i + 1 < poly.size()) samples[i].weight = std::hypot(poly[i + 1].h - poly[i].h, poly[i + 1].v - poly[i].v);
-    }
-    if (shape* curve = fit_quick_curve(c, samples, static_cast<int32_t>(poly.size()), false)) {
-      if (shape* made = commit_quick_curve(curve, nullptr, 0, LongPoint{})) {
-        record_quick_curve_data(made);
-        c->set_current_layer(made);
-        made->selected = 1;
-        refresh_layer_object_view(made);
-      }
-    }
+    std::vector<std::pair<double, double>> points;
+    for (const ShortPoint& p : poly) points.emplace_back(p.h, p.v);
+    make_quick_curve(c, points, straight_line);
   }
+  update_menu_state();
+}
+
+void draw_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
+  BrslEditArea* view = point.view;
+  canvas* c = point.doc;
+  if (!point.port || !view || !c) return;
+  auto fixed = [](ShortPoint p) { return FixedPoint{p.h * 65536, p.v * 65536}; };
+  ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+  begin_quick_curve_capture(view, fixed(at), 0, 0);
+  int16_t state = 0;
+  uint32_t modifiers = 0;
+  // The release stays queued: the tool's own mouse-up decides what the release does.
+  do {
+    wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
+    add_quick_curve_point(view, fixed(at), 0, 0);
+  } while (state != kMouseReleased);
+  // The dots were drawn with an inverting pen; the window's pen goes back to its plain state.
+  tbx_set_current_port(&point.port->port);
+  tbx_reset_pen();
+  QuickCurveCapture& q = quick_curve_capture();
+  if (!q.frisket || q.count == 0) return;
+  redraw_quick_curve_bounds(view, q.frisket->bounds);
+  std::vector<std::pair<double, double>> poly;
+  for (int32_t i = 0; i < q.count; ++i) {
+    const FrisketPoint& p = q.frisket->points[static_cast<size_t>(i)];
+    const std::pair<double, double> d{p.h / 65536.0, p.v / 65536.0};
+    if (poly.empty() || poly.back() != d) poly.push_back(d);
+  }
+  // The samples are taken: the next stroke starts a capture of its own.
+  q.count = 0;
+  q.frisket->points.clear();
+  set_cursor_by_id(kDefaultCursorId, 0);
+  if (poly.size() >= 4) make_quick_curve(c, poly, false);
   update_menu_state();
 }
 
