@@ -62,6 +62,13 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
+#include "effects/wet_layer_drying.h"
+#include "effects/quad_distort/quad_distort.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -312,6 +319,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
     {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kDepthOfFieldOpcode, variable_blur_script_handler},
+    {kFractalTextureOpcode, fractal_texture_script_handler},
+    {kSuperSoftenOpcode, super_soften_script},
+    {kFeatherOpcode, feather_script},
+    {kGenerateMaskOpcode, generate_mask_script},
+    {kDryWetLayerOpcode, dry_script_handler},
+    {kQuadDistortOpcode, distort_script_handler},
+    {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
 };
 

@@ -25,6 +25,9 @@ int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& stra
 // Ends the path: with at least 3 points (straight lines) or 4 (freehand) it becomes a selection
 // for the lasso and polygon tools, a shape for the others.
 void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line);
+// The quick-curve tool's stroke: samples collected with a dot at each while the button is held,
+// then fitted into a shape (at least 4 distinct points).
+void draw_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point);
 // Ends the path without an event: nothing is made.
 void abandon_lasso_path();
 // Redundant path points removed in place from the three parallel arrays (16.16 document points,

@@ -37,6 +37,9 @@
 #include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_editor.h"
 #include "effects/gradients/express_in_image.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
@@ -329,11 +332,11 @@ void masks_pal_clear_command(CommandInvocation* invocation) {
   clear_current_channel();
 }
 
-void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }
+void masks_pal_feather_command(CommandInvocation*) { feather_current(0, 0); }
 
 void masks_pal_new_from_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  new_mask_from(0);
+  run_generate_mask(0);
 }
 
 void masks_pal_new_from_color_range_command(CommandInvocation*) { run_color_select(0, 0); }
@@ -363,7 +366,7 @@ void pattern_pal_define_pattern_command(CommandInvocation*) { define_pattern(0);
 void pattern_pal_capture_pattern_command(CommandInvocation*) { capture_pattern(0); }
 void pattern_pal_check_out_pattern_command(CommandInvocation*) { check_out_pattern(); }
 void pattern_pal_add_image_to_library_command(CommandInvocation*) { add_image_to_pattern_library(); }
-void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { run_make_fractal_pattern(0); }
+void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { make_fractal_pattern(0); }
 void other_check_out_nozzle_command(CommandInvocation*) { check_out_nozzle(); }
 void other_add_nozzle_to_library_command(CommandInvocation*) { add_nozzle_to_library(); }
 

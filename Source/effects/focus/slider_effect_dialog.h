@@ -67,6 +67,8 @@ class SliderEffectDialog {
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 
+  // The string list the slider titles come from.
+  int16_t title_list = 2;
   // A dialog whose preview takes clicks for itself does not pan it.
   bool pan_preview = true;
   // Sees every key-down of the dialog first; true when it used the key.

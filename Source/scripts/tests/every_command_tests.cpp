@@ -290,6 +290,14 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(fade 150
 )L",
+    R"L(distort top -40000 left 0 bottom 100 right 200 oversampled
+quad1 p0X   10.000 p0Y   20.000 p1X 1000000.000 p1Y   20.000 p2X  210.000 p2Y  120.000 p3X   10.000 p3Y  120.000
+quad2 p01X  110.000 p01Y   20.000 p12X  210.000 p12Y   70.000 p23X  110.000 p23Y  120.000 p30X   10.000 p30Y   70.000
+)L",
+    R"L(feather_mask feather 12.5
+)L",
+    R"L(feather_selection feather 60
+)L",
     R"L(fill with 0
 )L",
     R"L(fill with 20
@@ -483,6 +491,10 @@ use_brush_grid checked
     R"L(grid_paper kind 1 offset x    0.000 y    0.000 spacing x   12.000 y   12.000 thickness    1.000 units x 1 y 1 thickness 1
 grid_paper2 color red 128 green 128 blue 255 background_color red 255 green 255 blue 255
 )L",
+    R"L(generate_mask 9 inverted
+)L",
+    R"L(generate_selection 3
+)L",
     R"L(hide_marquee
 )L",
     R"L(highpass radius    1.00000
@@ -523,6 +535,8 @@ undo
     R"L(load_selection mask_type 2 index 1 op 7 extra
 )L",
     R"L(load_selection_from_layer op 1
+)L",
+    R"L(make_fractal_texture edge 512 power -1.50000 feature_size  1.00000 softness  0.00000 angle 0.78540 thinness  0.50000
 )L",
     R"L(magic_wand_down h 10 v 10
 )L",
@@ -1009,9 +1023,13 @@ redo
     R"L(undo
 no_such_command 1
 )L",
+    R"L(super_soften radius 3.5 wraps 7
+)L",
     R"L(use_brush_grid checked
 )L",
     R"L(use_brush_grid unchecked
+)L",
+    R"L(variable_blur_concentration maximum  150.000 minimum    0.500 using 8
 )L",
     R"L(variant "L" "C" "V"
 )L",

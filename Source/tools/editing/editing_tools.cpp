@@ -187,11 +187,7 @@ void CShapesQuickCurveTool::MouseDown(DocMousePoint& point) {
     return;
   }
   if (TryColorPickup(point)) return;
-  set_lasso_combine_mode(0);
-  begin_lasso_path(point);
-  bool straight = false;
-  track_lasso_path(point, straight);
-  finish_lasso_path(point, false);
+  draw_quick_curve(point);
 }
 
 // ---- Fill ----------------------------------------------------------------------------------
