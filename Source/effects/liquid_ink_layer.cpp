@@ -287,6 +287,7 @@ TbxHandle build_liquid_ink_record(const liquid_ink_layer* target) {
   std::memcpy(b + 4, &target->amount, 4);
   static_assert(sizeof(photvecent) == kLiquidInkFieldBytes - 8);
   std::memcpy(b + 8, &target->shading_entry, sizeof(photvecent));
+  b[kLiquidInkFieldBytes] = target->shading_flag;
   return h;
 }
 
@@ -296,4 +297,5 @@ void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record) {
   std::memcpy(&target->threshold, b, 4);
   std::memcpy(&target->amount, b + 4, 4);
   std::memcpy(&target->shading_entry, b + 8, sizeof(photvecent));
+  if (tbx_get_handle_size(record) > kLiquidInkFieldBytes) target->shading_flag = b[kLiquidInkFieldBytes] != 0 ? 1 : 0;
 }
