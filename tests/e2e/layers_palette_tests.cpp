@@ -302,7 +302,7 @@ TEST_F(LayersPaletteRun, EveryStepWithTheMouseUndoneAndRedoneEndsInTheStoredCanv
         const ShortRect& thumb = slider->slider->thumb_rect;
         const POINT from{content.left + (thumb.left + thumb.right) / 2, content.top + (thumb.top + thumb.bottom) / 2};
         desktop->input().at(ms(10)).move_to(from).press(plat::test::Button::Left).drag_by({-40, 0}, 10, ms(16))
-            .release(plat::test::Button::Left);
+            .after(ms(100)).release(plat::test::Button::Left);
         ++undo_steps;
         return;
       }
