@@ -8,6 +8,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/document_globals.h"
 #include "scripts/session_script.h"
 #include "transform/group_contents.h"
@@ -42,10 +43,9 @@ uint8_t selected_items_are_image_layers(const cruiser* container) {
 void for_each_selected_layer(const std::function<void(cruiser*)>& procedure) {
   canvas* c = current_canvas;
   if (!c) return;
+  // Collected first: a procedure may move or restack what it is given.
   std::vector<cruiser*> selected;
-  for_each_layer_deep(c, [&](cruiser* item) {
-    if (item->selected) selected.push_back(item);
-  });
+  for_each_selected_layer_in(*c, [&](cruiser* item) { selected.push_back(item); }, false);
   for (cruiser* item : selected) procedure(item);
 }
 

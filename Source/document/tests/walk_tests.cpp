@@ -143,4 +143,56 @@ TEST_F(WalkTest, ParentAndTopLevelLookups) {
   EXPECT_EQ(it.NextImageLayer(), nullptr);
 }
 
+// The recursive visitors: every item with or without its groups, and the selected items as
+// units by the state of the groups and item-holding layers they lie in.
+TEST_F(WalkTest, RecursiveVisitorsPassItemsByTheirContainers) {
+  standard_tree();
+  cruiser* l = add(root, kind_image_layer, "L");
+  add(g(l), kind_image_layer, "E");
+  cruiser* closed = add(root, kind_group, "H");
+  add(g(closed), kind_image_layer, "I");
+  auto names = [&](auto&& visit_with) {
+    std::string s;
+    visit_with([&](cruiser* c) { s += c->name; });
+    return s;
+  };
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, false); }), "ABCDLEI");
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, true); }), "AGBCDLEHI");
+
+  cruiser* grp = cruiser::from_link(root.children.next->next);
+  grp->open = 1;
+  closed->open = 0;
+  auto item = [&](cruiser_group& in, const char* name) -> cruiser* {
+    cruiser* found = nullptr;
+    for_each_layer_below(in, [&](cruiser* c) { if (c->name == name) found = c; }, true);
+    return found;
+  };
+  item(root, "C")->selected = 1;  // inside the open group
+  closed->selected = 1;           // collapsed: whole
+  item(g(closed), "I")->selected = 0;
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CH");
+  grp->selected = 1;  // an open group itself is never passed
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CH");
+  l->selected = 1;  // a selected item-holding layer brings everything it holds
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CLEH");
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, true); }), "ABCDLEH");
+}
+
+TEST_F(WalkTest, VisibleLayersAreCountedAsTheWalkReturnsThem) {
+  standard_tree();
+  cruiser::from_link(root.children.next)->flags |= kItemHidden;  // A
+  cruiser::from_link(root.children.next->next)->flags |= kItemHidden;  // G: its members still count
+  auto* p = new layer;
+  for (ListNode* n = root.children.next; n != &root.children;) {
+    ListNode* next = n->next;
+    list_unlink(*n);
+    p->append_child(cruiser::from_link(n));
+    n = next;
+  }
+  EXPECT_EQ(count_visible_layers(p), 3);  // B, C, D
+  EXPECT_EQ(cruiser::from_link(p->children.prev)->tree_level, 1);
+  EXPECT_EQ(count_visible_layers(nullptr), 0);
+  delete p;
+}
+
 }  // namespace
