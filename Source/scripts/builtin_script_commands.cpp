@@ -144,6 +144,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpGroupItems, floating_group_handler},
     {kOpBringToFront, floating_order_end_handler},
     {kOpFloatingFeather, floating_feather_handler},
+    {kOpShapeFill, shape_fill_handler},
+    {kOpShapeLineWidth, shape_linewidth_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
     {kOpMaskViewMode, floating_masking_handler},
     {kDropAllOpcode, drop_all_handler},

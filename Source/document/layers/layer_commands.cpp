@@ -328,7 +328,6 @@ void run_plugin_layer_options(cruiser*) {
   report_feature_unavailable("Plug-in Layer Options");
 }
 
-void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = value; }
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
 
@@ -550,7 +549,6 @@ bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptR
                       [](int16_t value) { set_show_layer_indicators(value != 0); });
 }
 
-void set_shape_fill_or_stroke(int16_t, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
 
 void set_plugin_layer_composite_method(int16_t) {
   report_feature_unavailable("Plug-in Layer Composite Method");
@@ -569,9 +567,7 @@ bool newest_undo_record_fadeable(const canvas* document) {
   return r.target && r.saved_height == r.target->height && r.saved_width == r.target->width;
 }
 
-void commit_layer_feather() { layer_commands_state().committed_layer_feather = layer_commands_state().layer_feather; }
 
-void commit_shape_stroke_width() { layer_commands_state().committed_shape_stroke_width = layer_commands_state().shape_stroke_width; }
 
 void commit_layer_composite_depth() { layer_commands_state().committed_layer_composite_depth = layer_commands_state().layer_composite_depth; }
 

@@ -35,15 +35,11 @@ struct LayerCommandsState {
   uint8_t drop_with_mask = 0;
   uint8_t layer_indicators_shown = 0;
   int32_t layer_opacity_value = 0x10000;
-  int32_t layer_feather = 0;
   int16_t layer_composite_depth = 0;
   int16_t layer_mask_view_mode = 0;
   int16_t layer_opacity_control = 0;
   int32_t shape_stroke_width = 0;
   uint8_t auto_select_layer = 0;
-  uint8_t shape_fill_or_stroke = 0;
-  int32_t committed_layer_feather = 0;
-  int32_t committed_shape_stroke_width = 0;
   int16_t committed_layer_composite_depth = 0;
 };
 LayerCommandsState& layer_commands_state();
@@ -105,7 +101,6 @@ void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);
 void run_plugin_layer_options(cruiser* layer);
-void set_layer_feather(int32_t value);
 void set_layer_composite_depth(int16_t value);
 // Modes 0 to 2: the current layer shows everything (its transparency unused), its inverted
 // transparency, or its transparency; one undo step (kind 17) and opcode 99 with the mode + 1.
@@ -132,12 +127,9 @@ bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptR
 bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // Serves "Toggle Shape Fill" and "Toggle Shape Stroke" alike.
-void set_shape_fill_or_stroke(int16_t zero, bool on);
 void set_plugin_layer_composite_method(int16_t method);
 void set_plugin_layer_opacity(int32_t value);
 // Whether Fade can act on the newest undo record of a document whose undo list is not empty.
 bool newest_undo_record_fadeable(const canvas* document);
-void commit_layer_feather();
-void commit_shape_stroke_width();
 void commit_layer_composite_depth();
 void show_plugin_brush_options();
