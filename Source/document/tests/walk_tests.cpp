@@ -3,6 +3,8 @@
 #include <string>
 
 #include "document/tree/layer.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_search.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document_fixture.h"
 
@@ -193,6 +195,31 @@ TEST_F(WalkTest, VisibleLayersAreCountedAsTheWalkReturnsThem) {
   EXPECT_EQ(cruiser::from_link(p->children.prev)->tree_level, 1);
   EXPECT_EQ(count_visible_layers(nullptr), 0);
   delete p;
+}
+
+}  // namespace
+
+namespace {
+
+// The topmost layer of a kind as the Layers list shows the stack: closed groups are not looked
+// into, open ones are, and an image layer answers kind 0 before anything it holds.
+TEST_F(WalkTest, TheTopmostLayerOfAKindIsFoundOutsideClosedGroups) {
+  add(root, kind_watercolour_layer, "W1");
+  cruiser* closed = add(root, kind_group, "G");
+  add(g(closed), kind_liquid_ink_layer, "I1");
+  add(g(closed), kind_image_layer, "L1");
+  add(root, kind_watercolour_layer, "W2");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_watercolour_layer, nullptr)->name, "W2");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_liquid_ink_layer, nullptr), nullptr);
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_image_layer, nullptr), nullptr);
+  closed->open = 1;
+  cruiser* ink = find_topmost_layer_of_kind(&root, kind_liquid_ink_layer, nullptr);
+  ASSERT_NE(ink, nullptr);
+  EXPECT_EQ(ink->name, "I1");
+  EXPECT_EQ(layer_list_walk_state().found_top_level, closed);
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_image_layer, nullptr)->name, "L1");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_text, nullptr), nullptr);
+  EXPECT_EQ(find_topmost_layer_of_kind(nullptr, kind_image_layer, nullptr), nullptr);
 }
 
 }  // namespace
