@@ -8,6 +8,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/values/fixed_math.h"
 #include "commands/menu_table.h"
+#include "document/layers/layer_search.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
@@ -175,6 +176,10 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
 
 liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
   if (!c) return nullptr;
+  // The brush creator's scratch pad keeps painting into the liquid ink layer it already has.
+  if (c->brush_creator)
+    if (cruiser* existing = find_topmost_layer_of_kind(c, kind_liquid_ink_layer, nullptr))
+      return static_cast<liquid_ink_layer*>(existing);
   auto* l = new_special_layer<liquid_ink_layer>(
       c, kClear, {{kInkColourPlane, kClear, tdt_pixel32}, {kInkAmountPlane, kNoInk, tdt_float32}});
   if (!l) return nullptr;

@@ -136,3 +136,18 @@ TEST_F(LiquidInk, TheStoredParametersKeepTheShadingFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// The brush creator's scratch pad keeps its topmost liquid ink layer; other documents get a new
+// one every time.
+TEST_F(LiquidInk, TheScratchPadKeepsItsTopmostLiquidInkLayer) {
+  liquid_ink_layer* second = add_liquid_ink_layer(c, false);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, ink);
+  c->brush_creator = 1;
+  EXPECT_EQ(add_liquid_ink_layer(c, false), second);
+  c->brush_creator = 0;
+}
+
+}  // namespace
