@@ -210,7 +210,7 @@ water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
   // The brush creator's scratch pad (a document window with the creator's handler attached)
   // keeps painting into the watercolour layer it already has.
   if (c->brush_creator)
-    if (cruiser* existing = find_topmost_layer_of_kind(c, kind_watercolour_layer, nullptr))
+    if (cruiser* existing = find_layer_of_kind(c, kind_watercolour_layer, nullptr))
       return static_cast<water_color_layer*>(existing);
   auto* l = new_special_layer<water_color_layer>(c, kEmptyPixel,
                                                  {{kWaterPlane, 0, tdt_float32},
