@@ -140,6 +140,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpFloatingSelect, floating_select_handler},
     {kOpLayerAttributes, floating_name_and_options_handler},
     {kDropCommandOpcode, drop_command_handler},
+    {kRestoreFrisketOpcode, floating_restore_frisket_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},
     {kOpBringToFront, floating_order_end_handler},

@@ -2,6 +2,8 @@
 // selected items and what they hold, the layer commands, and the layers palette's settings.
 #pragma once
 
+#include "document/tree/ListNode.h"
+
 #include <cstdint>
 #include <string>
 #include <functional>
@@ -50,9 +52,6 @@ bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* su
 int16_t count_selected_layers(const canvas* document);
 // False for no item or one that is not a group; else whether no watercolour layer lies inside it.
 bool group_has_no_watercolour_layer(const cruiser* group);
-// No item of the document's layer stack carries the lock bit, through groups and item-holding
-// image layers.
-bool layer_stack_has_no_locked_item(const canvas* document);
 // Calls for each direct child of a group, in list order.
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call);
 // Raised around the layer deselections of the layer thumbnails and the brush creator's preview.
@@ -70,7 +69,7 @@ constexpr int16_t kDropWithMaskLabel = 117;
 void set_drop_with_mask(int16_t value);
 void toggle_drop_with_mask();
 bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-void layer_marquee_item_text(std::wstring& text);
+void get_layer_indicators_menu_text(std::wstring& text);
 // The 16.16 value the layer-opacity controls show.
 void set_layer_opacity_value(int32_t value);
 // The action of "MenuLayers|Move_to_Top".
@@ -78,6 +77,10 @@ void move_layer_to_top_command(CommandInvocation* invocation);
 void collapse_layers();
 void convert_shapes_to_layer();
 void convert_to_default_layer();
+// Drop All: every layer dropped into the canvas with undo unless an item anywhere is locked,
+// then the channels, layer controls and menus follow; no record.
+void drop_all_and_refresh();
+// The command and the replay: drop_all_and_refresh, then opcode 100 whether anything was dropped.
 void drop_all_layers();
 void drop_current_layer();
 void expand_layer();
@@ -90,13 +93,26 @@ void revert_layer_to_original();
 // Reports the tile memory in use (subsystem 3's report).
 void show_memory_info();
 // Records the drop into the recording sessions.
-void record_drop_operation();
+void record_drop_command();
 // The selected layers leave the stack as one undo step; unless forced, a current layer whose
 // layer mask is the channel being edited loses only its mask. Nothing for a locked layer.
 void delete_current_layer(int16_t force);
 // "drop_command" (89) and "drop_all" (100).
 bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+constexpr int16_t kRestoreFrisketOpcode = 101;
+constexpr int16_t kNoFrisketToRestoreAlert = 359;
+// A frisket of the list (groups searched at any depth) that Restore Frisket brings back: marked
+// and not traced from a mask.
+bool has_active_frisket(const ListHead& list);
+// Restore Frisket: the current layer's traced outlines go, its marked friskets become active
+// ones and make its mask again, as one undo step; alert 359 when it has none. Recorded as opcode
+// 101 either way.
+void restore_current_layer_frisket();
+// "floating_restore_frisket" (101).
+bool floating_restore_frisket_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                                      void* argument);
 void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);
