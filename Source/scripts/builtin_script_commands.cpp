@@ -10,6 +10,7 @@
 #include "app/frame/app_services.h"
 #include "color/adjust/adjust_colors.h"
 #include "color/adjust/adjust_selected_colors.h"
+#include "color/adjust/color_select.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -266,6 +267,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCorrectColorsOpcode, correct_colors_script_handler},
     {kAdjustColorsOpcode, adjust_colors_script_handler},
     {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
+    {kColorRangeOpcode, color_range_script_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},

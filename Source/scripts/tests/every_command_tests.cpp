@@ -26,6 +26,11 @@ color_set_square_store index 0
 )L",
     R"L(adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000
 )L",
+    R"L(color_select hf    0.20000 he    1.00000 sf    1.00000 se    1.00000 vf    1.00000 ve    1.00000 red 255 green 0 blue 0 inv 0
+)L",
+    R"L(color_mask hf    0.50000 he    0.25000 sf    1.00000 se    0.50000 vf    1.00000 ve    0.75000 red 10 green 200 blue 30 inv 7
+)L",
+
     R"L(adjust_colors using 1 h    0.00000 s   -1.38597 v    0.00000
 )L",
     R"L(adjust_selected_colors using 1 h 0.500 s 0.000 v 0.000 hf 2.000 he 0.000 sf 0.000 se 0.000 vf 0.000 ve 0.000 red 0 green 0 blue 0
