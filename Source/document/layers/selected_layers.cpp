@@ -6,18 +6,25 @@
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_indicators.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_search.h"
+#include "document/layers/layers_palette.h"
 #include "document/layers/layers_provider.h"
+#include "document/layers/text_layer_edit_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
-#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/shape.h"
 #include "scripts/session_script.h"
+#include "selection/channel_list.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/selection_commands.h"
+#include "shapes/point_hits.h"
 #include "tbx_rect.h"
 #include "transform/group_contents.h"
 #include "windows/edit_area_registry.h"
@@ -153,6 +160,105 @@ cruiser* lowest_selected_layer(canvas* c, cruiser* item) {
   }, true);
   if (lowest < 0 || lowest >= canvas_row) return c;
   return layer_list_item_at_row(lowest);
+}
+
+namespace {
+
+struct OutlineHits {
+  BrslEditArea* view = nullptr;
+  ShortRect outline{};
+  int16_t count = 0;
+  cruiser* first = nullptr;
+};
+
+int16_t collect_selected_outline(cruiser*, cruiser* member, int32_t, int16_t, void* user) {
+  auto* hits = static_cast<OutlineHits*>(user);
+  if (!member->selected) return 1;
+  const ShortRect r = layer_outline_view_rect(hits->view, member);
+  if (!hits->first) {
+    hits->first = member;
+    hits->outline = r;
+  } else {
+    tbx_union_rect(&hits->outline, &r, &hits->outline);
+  }
+  ++hits->count;
+  return 1;
+}
+
+int16_t deselect_listed(cruiser*, cruiser* member, int32_t, int16_t, void*) {
+  if (!member->selected) return 1;
+  member->selected = 0;
+  if (auto* s = member->kind == kind_shape ? dynamic_cast<shape*>(member) : nullptr) clear_point_selections_in_shape(s);
+  return 1;
+}
+
+// From the top down: a selected item is cleared and its members left alone, any other container
+// looked into. True when something changed.
+bool clear_marks(cruiser_group& container) {
+  bool changed = false;
+  for (ListNode* n = container.children.prev; n && n != &container.children; n = n->prev) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->selected) {
+      item->selected = 0;
+      changed = true;
+    } else if (auto* inner = dynamic_cast<cruiser_group*>(item);
+               inner && (item->kind == kind_group ? item->open != 0 : !list_head_empty(inner->children))) {
+      changed = clear_marks(*inner) || changed;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool hit_test_selected_layer_outlines(ShortRect* outline, int16_t* count, cruiser** first) {
+  OutlineHits hits;
+  hits.view = current_edit_area();
+  if (!hits.view) return false;
+  reset_layer_list_walk();
+  if (canvas* c = current_canvas) walk_group_rows(c, collect_selected_outline, 1, &hits);
+  if (count) *count = hits.count;
+  if (!hits.first) return false;
+  if (outline) *outline = hits.outline;
+  if (first) *first = hits.first;
+  return true;
+}
+
+void deselect_group_members(cruiser* container) {
+  if (auto* g = dynamic_cast<cruiser_group*>(container))
+    for_each_layer_below(*g, [](cruiser* item) { item->selected = 0; }, true);
+}
+
+void clear_layer_selection_marks() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  bool changed = false;
+  if (c->current_layer) {
+    deselect_layers(c, false);
+    changed = true;
+  }
+  changed = clear_marks(*c) || changed;
+  if (!changed) return;
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+}
+
+void discard_empty_text_layer(canvas* c) {
+  if (!c) return;
+  discard_empty_text_layer_quietly(c);
+  reset_layer_list_walk();
+  walk_group_rows(c, deselect_listed, 1, nullptr);
+  redraw_bound_controls(kControlLayerList, false);
+  rebuild_channels_list();
+  refresh_layer_controls(false);
+}
+
+void refresh_layers_palette_state() {
+  if (!find_bound_quickdraw_rect(kControlLayerList)) return;
+  refresh_layers_palette();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  set_bound_controls_bool(kFloaterShowMarqueeControl, show_layer_indicators() != 0, false);
 }
 
 bool no_layer_locked() {

@@ -38,6 +38,22 @@ bool summarize_selected_layers(SelectionSummary* summary);
 cruiser* lowest_selected_layer(canvas* c, cruiser* item);
 // No item of the current canvas, nor any group's member, is locked (true without a canvas).
 bool no_layer_locked();
+// The selected items the Layers list reaches (not members of closed groups): their number, the
+// union of their outlines in the front view and the topmost of them. False, nothing written,
+// without a front view; else whether any is selected.
+bool hit_test_selected_layer_outlines(ShortRect* outline, int16_t* count, cruiser** first);
+// Clears the selection of every member of the container at every depth, closed groups included.
+void deselect_group_members(cruiser* container);
+// The canvas's layers deselected without a record and the selected flags the list shows cleared
+// from the top down (a selected item's members are left alone); the channels and layer controls
+// follow a change.
+void clear_layer_selection_marks();
+// An empty text layer discarded as discard_empty_text_layer_quietly does, then every item the
+// Layers list reaches deselected with its shape points, and the channels and controls refreshed.
+void discard_empty_text_layer(canvas* c);
+// When the Layers list exists: the palette, the channels, the layer controls and the indicator
+// button brought up to date.
+void refresh_layers_palette_state();
 // Shows a hidden item or hides a shown one (a group's own flag only), tells the Layers palette
 // and marks the document changed; an item that is not a group is redrawn.
 void toggle_layer_visibility(cruiser* item);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
@@ -279,6 +280,33 @@ TEST_F(LayerGroups, TheLowestSelectedRowAndTheVisibilitySwitch) {
   EXPECT_TRUE(top->flags & kItemHidden);
   EXPECT_EQ(c->document_changed.changed, 1);
   toggle_layer_visibility(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing the selection marks leaves a selected group's members as they are but looks into open
+// groups; deselecting a group's members reaches every depth.
+TEST_F(LayerGroups, SelectionMarksAreClearedAsTheListShowsThemAndMembersAtEveryDepth) {
+  cruiser_group* open = group("O", true);
+  layer* inside = named("i", open);
+  cruiser_group* closed = group("C", false);
+  cruiser_group* nested = group("N", false, closed);
+  layer* deep = named("d", nested);
+  inside->selected = deep->selected = closed->selected = 1;
+  clear_layer_selection_marks();
+  EXPECT_EQ(inside->selected, 0);
+  EXPECT_EQ(closed->selected, 0);
+  EXPECT_EQ(deep->selected, 1);  // under a selected item: left alone
+  deselect_group_members(closed);
+  EXPECT_EQ(deep->selected, 0);
+  int16_t count = 5;
+  EXPECT_FALSE(hit_test_selected_layer_outlines(nullptr, &count, nullptr));  // no front view
+  EXPECT_EQ(count, 5);
+  ShortRect b{};
+  get_item_bounds(open, &b);
+  EXPECT_EQ(b.right, inside->bounds.right);
 }
 
 }  // namespace
