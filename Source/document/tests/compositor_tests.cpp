@@ -850,3 +850,29 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   EXPECT_EQ(layer_shown, layer_plain);
   c->impasto_on = 0;
 }
+
+namespace {
+
+// A padded row reaches past every edge of the canvas: the parts outside are grey, the rest the
+// composite row.
+TEST_F(CompositorTest, APaddedRowIsGreyOutsideTheCanvas) {
+  add_layer(kCompositeMultiply, 0, 0, 10, 20, 0x003060E0);
+  std::vector<uint32_t> inside(static_cast<size_t>(kW));
+  get_composited_row(c, 3, 0, kW, inside.data(), 0, 0, 0);
+  std::vector<uint32_t> padded(static_cast<size_t>(kW) + 5, 1);
+  get_composited_row_padded(c, 3, -3, static_cast<int16_t>(kW + 5), padded.data());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(padded[i], 0x00606060u) << i;
+  for (int x = 0; x < kW; ++x) ASSERT_EQ(padded[3 + x], inside[x]) << x;
+  EXPECT_EQ(padded[kW + 3], 0x00606060u);
+  EXPECT_EQ(padded[kW + 4], 0x00606060u);
+  std::vector<uint32_t> above(4, 1);
+  get_composited_row_padded(c, -1, 0, 4, above.data());
+  EXPECT_EQ(above, std::vector<uint32_t>(4, 0x00606060u));
+  // Without wet paint the canvas's row with wet paint is its plane's row.
+  std::vector<uint32_t> plain(8), wet(8);
+  c->plane_database(plane_colour)->pb_get(2, 1, 8, plain.data());
+  get_canvas_row_with_wet_paint(c, 2, 1, 8, wet.data());
+  EXPECT_EQ(wet, plain);
+}
+
+}  // namespace
