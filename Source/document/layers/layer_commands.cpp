@@ -3,10 +3,12 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
+#include "document/layers/layer_indicators.h"
 #include "document/layers/selected_layers.h"
+#include "effects/canvas_size.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
-#include "document/layers/layer_indicators.h"
+#include "selection/selection_readouts.h"
 
 #include "Framework/StringTable.h"
 #include "shapes/shape_layer_conversion.h"
@@ -259,8 +261,12 @@ void drop_current_layer() {
   record_drop_command();
 }
 
-void expand_layer() {
-  report_feature_unavailable("Expand Layer");
+void expand_current_layer() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  change_canvas_size(false, 0, 0, 0, 0);
+  set_document_changed(c->document_changed, true);
+  update_selected_layers_bounds(false);
 }
 
 void move_layer_down_one() { move_current_layer_one(false); }

@@ -83,7 +83,9 @@ void drop_all_and_refresh();
 // The command and the replay: drop_all_and_refresh, then opcode 100 whether anything was dropped.
 void drop_all_layers();
 void drop_current_layer();
-void expand_layer();
+// "Expand Floater": the current layer takes the margins asked for in the Canvas Size dialog, with
+// undo, and the selected layers' bounds show anew; nothing without a current layer.
+void expand_current_layer();
 void move_layer_down_one();
 void move_layer_to_bottom();
 void move_layer_up_one();
