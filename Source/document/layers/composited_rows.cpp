@@ -549,7 +549,7 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
 
 }  // namespace
 
-void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out) {
   get_row_with_wet_paint(p, row, col, count, out);
   if (!p || count <= 0 || !lighting_shown(document) || !depth_in_use(p)) return;
   auto* l = dynamic_cast<layer*>(p);

@@ -52,7 +52,7 @@ void light_composited_row(picture* source, const cruiser* stop, int16_t row, int
 // with its wet paint and, while the document's impasto lighting is shown, lit by its own depth
 // when it is the document itself or a layer that shows its depth. Its lighting uses the depth
 // rows of the other lighting steps and so starts their next sequence afresh.
-void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
+void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
 // The column forms: the depth of the span [row, row + count) of column col, and its lighting,
 // whose depth the next column to the right reuses as its left neighbours.
 void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,

@@ -831,14 +831,14 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_depth)->pb_put(y, 40, 1, ridge.data());
   std::vector<uint32_t> plain(kCount), shown(kCount), composite(kCount);
   c->plane_database(plane_colour)->pb_get(kY, 0, kCount, plain.data());
-  read_layer_row_as_shown(c, c, kY, 0, kCount, shown.data());
+  get_layer_row_with_impasto(c, c, kY, 0, kCount, shown.data());
   EXPECT_EQ(shown, plain);
   c->impasto_on = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, composite.data(), 0, 0, 0);
   for (int16_t col : {int16_t{0}, int16_t{35}}) {
     const auto n = static_cast<int16_t>(kCount - col);
-    read_layer_row_as_shown(c, c, kY, col, n, shown.data());
+    get_layer_row_with_impasto(c, c, kY, col, n, shown.data());
     // The composite marks its result opaque; the colours are the same.
     for (int16_t i = 0; i < n; ++i)
       EXPECT_EQ(shown[static_cast<size_t>(i)] & 0xFFFFFF, composite[static_cast<size_t>(col + i)] & 0xFFFFFF) << col + i;
@@ -846,7 +846,7 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   EXPECT_NE(composite[40], plain[40]);
   std::vector<uint32_t> layer_plain(10), layer_shown(10);
   cover->plane_database(plane_colour)->pb_get(5, 0, 10, layer_plain.data());
-  read_layer_row_as_shown(c, cover, 5, 0, 10, layer_shown.data());
+  get_layer_row_with_impasto(c, cover, 5, 0, 10, layer_shown.data());
   EXPECT_EQ(layer_shown, layer_plain);
   c->impasto_on = 0;
 }
