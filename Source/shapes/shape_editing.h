@@ -1,6 +1,5 @@
 // What the shape and path tools do with a press: the cursor over shapes, the Ctrl-click that
-// selects and drags a shape, the pen's points, the path-point tools, and new rectangles and
-// ovals drawn from a press.
+// selects and drags a shape, the pen's points and the path-point tools.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +21,3 @@ void shape_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The add-point (18), remove-point (19), convert-to-corner (20) and scissors (17) tools' press;
 // with the Ctrl bit set, the shapes' Ctrl-click instead.
 void path_point_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id);
-// A new rectangle (kind 13) or oval (14) drawn from the press to the release; true while a
-// shape drag is under way (the drag runs inside the call here, so false).
-bool new_shape_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t kind);

@@ -897,6 +897,10 @@ flatness  0.4
 shape_name "Harbour"
 end_shape_attributes
 )L",
+    R"L(shape_fill is_on 1
+)L",
+    R"L(shape_linewidth 2.5
+)L",
     R"L(sharpen radius    3.00000 highlight    1.00000 shadow    0.00000
 )L",
     R"L(show_marquee

@@ -186,6 +186,11 @@ bool is_path_tool(int16_t id) { return id == 11 || id == 12 || in_range(id, 16, 
 
 int16_t current_tool_index() { return static_cast<int16_t>(current_tool_id() - 1); }
 
+int16_t adjuster_sub_tool() {
+  const int group = sub_tool_group_of(Vantyr::Brisal::Tools::kLayerAdjusterTool);
+  return group < 0 ? 0 : remembered_sub_tool(group);
+}
+
 int16_t current_sub_tool_index() {
   const int group = sub_tool_group_of(current_tool_id());
   return group < 0 ? 0 : remembered_sub_tool(group);
