@@ -119,10 +119,6 @@ void run_resize_dialog() {
   report_feature_unavailable("Resize");
 }
 
-void set_nozzle_scale() {
-  report_feature_unavailable("Nozzle Scale");
-}
-
 void create_drop_shadow() {
   report_feature_unavailable("Create Drop Shadow");
 }

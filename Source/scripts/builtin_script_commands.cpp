@@ -1,4 +1,6 @@
 #include "content/library_change_scripts.h"
+#include "content/loaded_nozzle.h"
+#include "content/nozzle_commands.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_modes.h"
@@ -199,6 +201,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
+    {kLoadNozzleOpcode, load_nozzle_handler},
+    {kCheckOutNozzleOpcode, check_out_nozzle_handler},
     {kDefinePatternOpcode, define_pattern_handler},
     {kTogglePatternOpcode, toggle_pattern_handler},
     {kTextCreateOpcode, text_create_command},

@@ -589,6 +589,8 @@ new_layer_mask_from_trans
     R"L(new_tool 32
 new_tool 9
 )L",
+    R"L(load_nozzle "Confetti Nozzle.rif"
+)L",
     R"L(nozzle_change "Brisal Nozzles" "Leaves"
 )L",
     R"L(nozzle_change "Brisal Nozzles" "Confetti"
