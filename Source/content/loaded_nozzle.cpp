@@ -5,7 +5,6 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
-#include "app/dialogs/classic_modal_step.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
@@ -140,7 +139,8 @@ LayoutAnswer run_layout_dialog(const picture* nozzle, ImageHoseLayout& layout) {
   LayoutAnswer answer = LayoutAnswer::cancelled;
   for (;;) {
     int16_t item = 0;
-    if (!classic_modal_step(d, &item) || item == kCancel) break;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kCancel) break;
     if (item == kOk) {
       ImageHoseLayout entered;
       bool read = read_field(d, kLayoutCellWidthItem, &entered.cell_width) &&
@@ -233,7 +233,8 @@ bool load_current_nozzle() {
     // The file carries its layout from now on, so it loads without asking again.
     fit_image_hose_layout(n.layout, nozzle->width, nozzle->height);
     nozzle->set_note(format_image_hose_caption(n.layout));
-    save_document(nozzle, 0, false, create_backup_on_save(), false);
+    // Saved as a person's save is, which keeps the document's own texts with it.
+    save_document(nozzle, 0, true, create_backup_on_save(), false);
   }
   if (!take_nozzle_file(nozzle)) {
     error_alert(kAlertOutOfMemory);

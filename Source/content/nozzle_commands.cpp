@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
-#include "app/dialogs/classic_modal_step.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
@@ -92,7 +91,8 @@ bool ask_check_out_scale() {
   ModalMenusScope modal;
   for (;;) {
     int16_t item = 0;
-    if (!classic_modal_step(d, &item) || item == kCancel) return false;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kCancel) return false;
     if (item != kOk) continue;
     int16_t percent = 0;
     if (!read_item_short_checked(dialog_item_handle(d, kField), &percent, 1, 10000)) continue;
@@ -156,7 +156,8 @@ bool ask_nozzle_name(std::string& name) {
   ModalMenusScope modal;
   for (;;) {
     int16_t item = 0;
-    if (!classic_modal_step(d, &item) || item == kCancel) return false;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kCancel) return false;
     dim_ok();
     if (item != kOk) continue;
     const std::string typed = item_text_bytes(field);
@@ -168,6 +169,25 @@ bool ask_nozzle_name(std::string& name) {
     name = typed;
     return true;
   }
+}
+
+// The library stores layers: the nozzle document goes in as a new layer of its pixels and name.
+layer* nozzle_as_layer(picture* nozzle) {
+  layer* copy = create_layer(nozzle->height, nozzle->width, kPaper);
+  IPictureDatabase* in = nozzle->plane_database(plane_colour);
+  IPictureDatabase* out = copy ? copy->plane_database(plane_colour) : nullptr;
+  if (!in || !out) {
+    release_cruiser(copy);
+    return nullptr;
+  }
+  std::vector<uint32_t> row(static_cast<size_t>(nozzle->width));
+  for (int16_t y = 0; y < nozzle->height; ++y) {
+    in->pb_get(y, 0, nozzle->width, row.data());
+    out->pb_put(y, 0, nozzle->width, row.data());
+  }
+  copy->bounds = ShortRect{0, 0, nozzle->height, nozzle->width};
+  copy->name = nozzle->name;
+  return copy;
 }
 
 }  // namespace
@@ -329,8 +349,14 @@ void add_nozzle_to_library() {
   CurrentNozzleState& s = current_nozzle_state();
   s.layout = n.layout;
   s.use_brush_grid = n.use_brush_grid;
+  layer* item = nozzle_as_layer(n.nozzle);
+  if (!item) {
+    error_alert(kAlertOutOfMemory);
+    return;
+  }
   ItemRef stored;
-  add_library_item(library, n.nozzle, item_name, true, 0, 0, &stored);
+  add_library_item(library, item, item_name, true, 0, 0, &stored);
+  release_cruiser(item);
   release_loaded_nozzle();
   refresh_nozzle_selector();
   select_nozzle_cell_by_name(item_name);

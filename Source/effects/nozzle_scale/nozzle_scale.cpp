@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/dialogs/alerts.h"
-#include "app/dialogs/classic_modal_step.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/unit_fields.h"
@@ -64,7 +63,8 @@ void set_nozzle_scale() {
   force_roman_key_script(&saved_script);
   for (;;) {
     int16_t item = 0;
-    if (!classic_modal_step(d, &item) || item == kCancel) break;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kCancel) break;
     if (item == kOk) {
       // Any percentage goes: the size it gives is kept within the brush's range.
       int32_t percent = 0;
