@@ -36,4 +36,3 @@ void clear_impasto();
 void make_paper();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);
 void run_resize_dialog();
-void create_drop_shadow();

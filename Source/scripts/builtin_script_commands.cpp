@@ -1,5 +1,6 @@
 #include "content/library_change_scripts.h"
 #include "content/loaded_nozzle.h"
+#include "effects/drop_shadow/drop_shadow.h"
 #include "content/nozzle_commands.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
@@ -202,6 +203,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kLoadNozzleOpcode, load_nozzle_handler},
+    {kDropShadowOpcode, create_drop_shadow_script_handler},
     {kCheckOutNozzleOpcode, check_out_nozzle_handler},
     {kDefinePatternOpcode, define_pattern_handler},
     {kTogglePatternOpcode, toggle_pattern_handler},
