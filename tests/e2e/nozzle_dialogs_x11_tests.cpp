@@ -2,7 +2,8 @@
 // Nozzle of a picture that carries no layout asks for it, Add Nozzle to Library asks for the
 // name, Check Out Nozzle for the scale and Set Nozzle Scale for the brush's scale. Each dialog is
 // read from the screen, written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or the
-// test's scratch folder) and answered with Return, which is its OK.
+// test's scratch folder) and answered with Return, which is its OK. Create Drop Shadow's dialog
+// comes last, over the checked-out nozzle.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "files/save_flow.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -71,6 +73,20 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
       {"add_nozzle_dialog_x11.png", [] { add_nozzle_to_library(); }, 4, 360, 110},
       {"check_out_nozzle_dialog_x11.png", command("MenuOther|Check_Out_Nozzle"), 5, 280, 100},
       {"nozzle_scale_dialog_x11.png", command("MenuOther|Set_Nozzle_Scale"), 8, 300, 130},
+      {"drop_shadow_dialog_x11.png",
+       [&] {
+         // A layer of the checked-out document, current, to give a shadow.
+         canvas* doc = current_canvas;
+         layer* l = doc ? create_layer(20, 30, 0x000000FF) : nullptr;
+         if (!l) return;
+         l->bounds = ShortRect{10, 10, 30, 40};
+         l->origin_h = l->origin_v = 10;
+         l->attributes.masking[0] = 1;
+         doc->append_child(l);
+         doc->set_current_layer(l);
+         command("MenuObjects|Create_Drop_Shadow")();
+       },
+       21, 360, 262},
   };
   std::vector<plat::test::RgbImage> seen(steps.size());
   size_t at = 0;
@@ -91,6 +107,9 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
     if (at >= steps.size()) {
       finished = true;
       Ticker::stop();
+      // The shadowed document is changed: Don't Save.
+      tbxtest_push_answer(3);
+      tbxtest_push_answer(3);
       PostMessageA(main, WM_CLOSE, 0, 0);
       return;
     }
