@@ -6,18 +6,6 @@ void run_serigraphy(int16_t) {
   report_feature_unavailable("Serigraphy");
 }
 
-void run_color_select(int16_t, int16_t) {
-  report_feature_unavailable("Color Select");
-}
-
-void run_huespeak() {
-  report_feature_unavailable("Huespeak");
-}
-
-void run_huespeak_on_movie() {
-  report_feature_unavailable("Huespeak");
-}
-
 void printable_colors_command(int16_t) {
   report_feature_unavailable("Printable Colors");
 }

@@ -139,3 +139,12 @@ void separate_row_to_inks(const uint32_t* pixels, uint32_t* out, int32_t n) {
     out[i] = t.cached_inks;
   }
 }
+
+void separate_channel_row(const uint32_t* pixels, uint8_t* out, int32_t n, int ink) {
+  const int shift = 24 - 8 * (ink & 3);
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t inks = 0;
+    separate_row_to_inks(pixels + i, &inks, 1);
+    out[i] = static_cast<uint8_t>(inks >> shift & 0xFF);
+  }
+}

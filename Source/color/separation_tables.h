@@ -24,3 +24,5 @@ bool separation_tables_loaded();
 // yellow 8-15, black 0-7 (three-ink tables give black 0). out may be pixels. A colour equal to
 // the previous one reuses its answer.
 void separate_row_to_inks(const uint32_t* pixels, uint32_t* out, int32_t n);
+// One ink of n pixels as bytes: 0 cyan, 1 magenta, 2 yellow, 3 black (0 without the tables).
+void separate_channel_row(const uint32_t* pixels, uint8_t* out, int32_t n, int ink);

@@ -12,6 +12,7 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "color/current_colours.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -210,6 +211,25 @@ TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
   const auto [lit, dark] = lit_and_dark(seen.after, RECT{0, 0, seen.after.width, seen.after.height});
   EXPECT_GT(lit, 500);
   EXPECT_GT(dark, 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectDialogsX11, TheColorSelectDialogShowsItsPreviewAndSlidersAndReturnClosesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        std::vector<uint32_t> red(120, 0xFFFF0000);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 120, red.data());
+        current_colours().current = 0x00FF0000;
+      },
+      "MenuSelect|Color_Select", 10, 520, 300);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_select_dialog_x11.png", seen.dialog));
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ color_set_square_store index 0
 )L",
     R"L(adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000
 )L",
+    R"L(color_select hf    0.20000 he    1.00000 sf    1.00000 se    1.00000 vf    1.00000 ve    1.00000 red 255 green 0 blue 0 inv 0
+)L",
+    R"L(color_mask hf    0.50000 he    0.25000 sf    1.00000 se    0.50000 vf    1.00000 ve    0.75000 red 10 green 200 blue 30 inv 7
+)L",
+
     R"L(adjust_colors using 1 h    0.00000 s   -1.38597 v    0.00000
 )L",
     R"L(adjust_selected_colors using 1 h 0.500 s 0.000 v 0.000 hf 2.000 he 0.000 sf 0.000 se 0.000 vf 0.000 ve 0.000 red 0 green 0 blue 0
@@ -1097,6 +1102,19 @@ end_text_parameter_change
     R"L(equalize black_point 20 white_point 230 gamma 80 gamma_width 178 entire_image
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
+)L",
+    R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
+)L",
+    R"L(impasto_lighting amount 120 picture 3000 shine 1024 refl 0 exposure  1.250 nlights 2
+light brightness  0.800 conc 12 dir_x  0.500 dir_y -0.500 dir_z  0.707 red  1.000 green  0.900 blue  0.800
+light brightness  0.300 conc 4 dir_x -0.250 dir_y  0.000 dir_z  0.968 red  0.200 green  0.400 blue  1.000
+end_impasto_lighting
+)L",
+    R"L(impasto_toggle visible 1
+)L",
+    R"L(clear_impasto
+)L",
+    R"L(apply_marbling spacing 0.25 offset 0.5 pull -2 waviness 0.5 wavelength 0.25 phase 0.1 quality 4 vertical
 )L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",

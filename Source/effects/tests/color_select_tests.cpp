@@ -1,0 +1,138 @@
+// Color Select and New From Color Range: the mask byte the weights give, the selection and the
+// new mask channel made from the recorded settings, their undo and record, the layer's own
+// transparency as a floor, and the dialog through the Select menu's row.
+#include <gtest/gtest.h>
+
+#include "dialog_answer.h"
+#include "document_window_test.h"
+
+#include <vector>
+
+#include "color/adjust/color_select.h"
+#include "color/adjust/colour_shift.h"
+#include "command_rows.h"
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/channel_lookup.h"
+
+namespace {
+
+class ColorSelect : public effectstest::DocumentWindowTest {
+ protected:
+  ColorSelect() : DocumentWindowTest(20, 40, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    kept_ = color_select_settings();
+    paint(c, ShortRect{0, 0, 20, 40}, 0xFF0000FF);   // blue, nothing selected
+    paint(c, ShortRect{0, 0, 20, 10}, 0xFFFF0000);   // a red band on the left
+  }
+  void TearDown() override {
+    free_range_weight_tables();
+    color_select_settings() = kept_;
+    DocumentWindowTest::TearDown();
+  }
+  // The recorded settings about red, weights built, as playback prepares them.
+  void prepare_red(uint8_t inverse = 0) {
+    ColorSelectSettings& s = color_select_settings();
+    s.hue_extent = 0.1;
+    s.hue_feather = 0.5;
+    s.saturation_extent = s.lightness_extent = 1.0;
+    s.saturation_feather = s.lightness_feather = 0.5;
+    s.target_colour = 0x00FF0000;
+    s.inverse = inverse;
+    ASSERT_TRUE(alloc_range_weight_tables());
+    const double values[6] = {s.hue_extent, s.hue_feather, s.saturation_extent, s.saturation_feather, s.lightness_extent,
+                              s.lightness_feather};
+    for (int i = 0; i < 6; ++i) s.working[i] = static_cast<int32_t>(values[i] * 65536 + 0.5);
+    update_color_select_weights();
+  }
+  ColorSelectSettings kept_;
+};
+
+TEST_F(ColorSelect, TheWeightBecomesTheMaskByteByTheInverseFlag) {
+  struct Case {
+    int32_t weight;
+    uint8_t inverse;
+    uint32_t byte;
+  } cases[] = {
+      {0x10000, 0, 0}, {0, 0, 255}, {0x10000, 1, 255}, {0, 1, 0},
+      {0x8000, 0, 128}, {0x8000, 1, 128}, {0x7F00, 1, 0x7F}, {0x7F00, 0, 0x81},
+  };
+  ASSERT_TRUE(alloc_range_weight_tables());
+  for (const Case& k : cases) {
+    for (int i = 0; i < kHls12Steps; ++i) {
+      hue_weight_table[i] = saturation_weight_table[i] = 0x10000;
+      lightness_weight_table[i] = k.weight;
+    }
+    color_select_settings().inverse = k.inverse;
+    color_range_mask_pass(c, ShortRect{0, 0, 2, 2}, 0, 0);
+    EXPECT_EQ(at(c, 1, 1) >> 24, k.byte) << std::hex << k.weight << " inverse " << int{k.inverse};
+    EXPECT_EQ(at(c, 1, 1) & 0x00FFFFFFu, 0x00FF0000u);
+  }
+}
+
+TEST_F(ColorSelect, PlayedBackColorSelectReplacesTheSelectionRecordsAndUndoes) {
+  prepare_red();
+  const uint32_t before = at(c, 30, 5);
+  run_color_select(1, 1);
+  EXPECT_EQ(at(c, 5, 5) >> 24, 0u) << "red is selected";
+  EXPECT_EQ(at(c, 30, 5) >> 24, 255u) << "blue is not";
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+  const auto records = recorded_words(kColorRangeOpcode);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].size(), 15u);
+  EXPECT_EQ(hue_weight_table, nullptr) << "the tables are freed after the apply";
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 30, 5), before);
+}
+
+TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) {
+  const int32_t channels = channel_count(c);
+  prepare_red(1);  // inverse: the range gets 255 in the channel
+  const uint32_t before = at(c, 5, 5);
+  run_color_select(1, 0);
+  ASSERT_EQ(channel_count(c), channels + 1);
+  ChannelEntry* e = c->current_channel;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->kind, kChannelEntryCanvasMask);
+  uint8_t inside = 0, outside = 0;
+  e->mask->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &inside, false);
+  e->mask->mask_plane.database()->pb_get_mask_packed(5, 30, 1, &outside, false);
+  EXPECT_EQ(inside, 255);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(at(c, 5, 5), before) << "the selection stays as it was";
+  undo_last_operation(false);
+  EXPECT_EQ(channel_count(c), channels);
+}
+
+TEST_F(ColorSelect, OnALayerTheCanvasSelectionIsWrittenAtTheLayerAndItsTransparencyIsAFloor) {
+  layer* l = add_layer(20, 5, 10, 10, 0xC8FF0000);  // red, transparency 200
+  ASSERT_NE(l, nullptr);
+  c->current_layer = l;
+  prepare_red();
+  run_color_select(1, 1);
+  EXPECT_EQ(at(c, 25, 8) >> 24, 200u) << "never below the layer's own byte";
+  EXPECT_EQ(at(l, 5, 3) >> 24, 200u) << "the layer's own byte is not written";
+  EXPECT_EQ(at(c, 5, 8) >> 24, 255u) << "outside the layer nothing is selected";
+  c->current_layer = nullptr;
+}
+
+TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
+  color_select_settings().target_colour = 0;
+  effectstest::DialogAnswer answer(desktop_, 10);
+  answer.clicks({2});
+  testkit::run_command_row("MenuSelect|Color_Select");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  answer.clicks({1});
+  testkit::run_command_row("MenuSelect|Color_Select");
+  EXPECT_TRUE(answer.seen());
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The Huespeak dialog on the X11 backend, on an X server of the test's own: words dragged from
+// the lists into the sentence, Preview, and OK applying the sentence to the document. The dialog
+// is written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or the scratch folder).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "user_session.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+
+constexpr int16_t kHuespeakItems = 28;
+
+// Presses the button at (x, y) of the dialog, moves the pointer in steps to (tx, ty) and lets go.
+void drag(Display* probe, int h, int v, ShortPoint from, ShortPoint to) {
+  XTestFakeMotionEvent(probe, -1, h + from.h, v + from.v, 0);
+  XTestFakeButtonEvent(probe, 1, True, 40);
+  for (int i = 1; i <= 6; ++i)
+    XTestFakeMotionEvent(probe, -1, h + from.h + (to.h - from.h) * i / 6, v + from.v + (to.v - from.v) * i / 6, 30);
+  XTestFakeButtonEvent(probe, 1, False, 60);
+  XFlush(probe);
+}
+
+ShortPoint centre(TbxWindowRecord* d, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+  return ShortPoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+}
+
+// Row n of a word list, in the middle of the row.
+ShortPoint list_row(TbxWindowRecord* d, int16_t item, int row) {
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+  return ShortPoint{static_cast<int16_t>(r.top + row * 12 + 6), static_cast<int16_t>(r.left + 20)};
+}
+
+class HuespeakX11 : public ProgramRun {
+ protected:
+  std::string skipped_;
+};
+
+// The sentence "Red = Red * 1/2" dragged together from the word lists, previewed, and OK: the
+// document's red halves.
+TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+  int step = 0, waited = 0;
+  canvas* doc = nullptr;
+  plat::test::RgbImage dialog_picture;
+  uint32_t after = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    TbxWindowRecord* front = tbx_front_window();
+    const bool dialog_up = front && tbx_count_dialog_items(front) == kHuespeakItems;
+    if (step >= 30 && step < 34) {
+      if (++step == 34) step = 17;
+
+      return;
+    }
+    if (step >= 10 && step < 20) {
+      if (!dialog_up) {
+        if (++waited > 40) {
+          step = 199;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+        }
+        return;
+      }
+      const int h = front->port.globalOriginH, v = front->port.globalOriginV;
+      const ShortPoint box = centre(front, 7);
+      const ShortPoint end{box.v, static_cast<int16_t>(box.h + 290)};
+      switch (step++) {
+        case 10: return;  // let it draw
+        case 11: drag(probe, h, v, list_row(front, 8, 0), end); return;    // Red
+        case 12: drag(probe, h, v, list_row(front, 11, 0), end); return;   // =
+        case 13: drag(probe, h, v, list_row(front, 8, 0), end); return;    // Red
+        case 14: drag(probe, h, v, list_row(front, 11, 3), end); return;   // *
+        case 15: drag(probe, h, v, list_row(front, 17, 5), end); return;   // 1/2
+        case 16: {
+          step = 30;  // a few ticks for the preview to draw before the picture
+          const ShortPoint preview = centre(front, 28);
+          XTestFakeMotionEvent(probe, -1, h + preview.h, v + preview.v, 0);
+          XTestFakeButtonEvent(probe, 1, True, 40);
+          XTestFakeMotionEvent(probe, -1, h + preview.h + 1, v + preview.v, 60);
+          XTestFakeButtonEvent(probe, 1, False, 60);
+          XTestFakeMotionEvent(probe, -1, h + preview.h + 2, v + preview.v, 60);
+          XFlush(probe);
+          return;
+        }
+        case 17: return;
+        case 18:
+          dialog_picture = x_screen(probe, RECT{h, v, h + 640, v + 440});
+          return;
+        case 19: {
+          const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
+          XTestFakeKeyEvent(probe, enter, True, 0);
+          XTestFakeKeyEvent(probe, enter, False, 20);
+          XFlush(probe);
+          step = 20;
+          return;
+        }
+      }
+      return;
+    }
+    if (dialog_up) return;
+    switch (step++) {
+      case 0: return;
+      case 1: {
+        doc = create_canvas(120, 160, "/tmp/huespeak-x11.rif", 0x00FF8040, false);
+        if (!doc || !open_document_window(doc, false, "")) {
+          step = 199;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+        }
+        return;
+      }
+      case 2: {
+        step = 10;
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuOther|Huespeak", &invocation);
+        return;
+      }
+      case 21:
+        after = doc->plane_database(plane_colour)->GetPixel(60, 80);
+        tbxtest_push_answer(3);  // the changed document: Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      default:
+        if (step < 22) return;
+        step = 199;
+        tbxtest_clear_answers();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  EXPECT_GE(step, 199);
+  ASSERT_FALSE(dialog_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_dialog_x11.png", dialog_picture));
+  // The middle of the preview shows the halved red before OK.
+  const size_t middle = (static_cast<size_t>(347) * dialog_picture.width + 170) * 3;
+  ASSERT_LT(middle + 2, dialog_picture.rgb.size());
+  EXPECT_NEAR(dialog_picture.rgb[middle], 0x80, 8);
+  EXPECT_NEAR(dialog_picture.rgb[middle + 1], 0x80, 8);
+  EXPECT_NEAR(dialog_picture.rgb[middle + 2], 0x40, 8);
+  EXPECT_EQ(after & 0x00FFFFFFu, 0x00808040u) << std::hex << after;
+}
+
+}  // namespace
