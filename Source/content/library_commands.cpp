@@ -14,11 +14,6 @@ LibraryCommandsState& library_commands_state() {
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
 
-
-void add_image_to_pattern_library() {
-  report_feature_unavailable("Add Image to Library");
-}
-
 void reload_paper_libraries() {
   paper_library_changed();
   rebuild_paper_catalog();

@@ -22,7 +22,6 @@ struct LibraryCommandsState {
 LibraryCommandsState& library_commands_state();
 
 void set_paper(int16_t value);
-void add_image_to_pattern_library();
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);

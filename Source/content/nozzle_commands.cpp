@@ -17,6 +17,7 @@
 #include "commands/menu_state.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
+#include "content/library_item_naming.h"
 #include "content/loaded_nozzle.h"
 #include "content/nozzle_selector.h"
 #include "document/layers/layer_controls.h"
@@ -49,7 +50,6 @@ constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int32_t kArrowCursor = -1;
 constexpr int16_t kAlertReplaceItem = 131;
 constexpr int16_t kAlertNoDialog = 217;
-constexpr int16_t kAlertNameTooLong = 335;
 constexpr int16_t kAlertGroupInGroup = 352;
 constexpr int16_t kMessages = 1;
 constexpr int16_t kNewNozzleName = 6;
@@ -57,7 +57,6 @@ constexpr uint32_t kPaper = 0xFF000000;
 constexpr int16_t kOk = 1, kCancel = 2, kField = 3;
 constexpr int32_t kUnitScale = 0x10000;
 constexpr int16_t kLargestSide = 8191;
-constexpr int16_t kLongestName = 31;
 
 std::string pstring_text(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
 
@@ -134,60 +133,6 @@ void clear_selection_flags(canvas* c, bool mask_selection) {
   s.marquee_shown = 0;
   s.pixel_mask = 0;
   s.mask_selection = mask_selection ? 1 : 0;
-}
-
-// The nozzle name dialog: item 1 dims while the name is empty; a name of 32 characters or more is
-// refused with alert 335. False when cancelled or missing.
-bool ask_nozzle_name(std::string& name) {
-  TbxDialogPtr d = new_dialog_centered(kNozzleNameDialog, nullptr, kTbxInFront);
-  if (!d) return false;
-  OwnedDialog owner(d);
-  void* field = dialog_item_handle(d, kField);
-  set_item_text_bytes(field, name);
-  tbx_select_item_text(d, kField, 0, 32767);
-  auto* ok = static_cast<TbxControlHandle>(dialog_item_handle(d, kOk));
-  const auto dim_ok = [&] {
-    if (ok) tbx_set_control_highlight(ok, item_text_bytes(field).empty() ? 255 : 0);
-  };
-  dim_ok();
-  set_cursor_by_id(kArrowCursor, 0);
-  tbx_show_window(d);
-  draw_default_button_ring(d);
-  ModalMenusScope modal;
-  for (;;) {
-    int16_t item = 0;
-    tbx_run_modal_dialog_step(nullptr, &item);
-    if (item == kCancel) return false;
-    dim_ok();
-    if (item != kOk) continue;
-    const std::string typed = item_text_bytes(field);
-    if (typed.empty()) continue;
-    if (typed.size() > static_cast<size_t>(kLongestName)) {
-      error_alert(kAlertNameTooLong);
-      continue;
-    }
-    name = typed;
-    return true;
-  }
-}
-
-// The library stores layers: the nozzle document goes in as a new layer of its pixels and name.
-layer* nozzle_as_layer(picture* nozzle) {
-  layer* copy = create_layer(nozzle->height, nozzle->width, kPaper);
-  IPictureDatabase* in = nozzle->plane_database(plane_colour);
-  IPictureDatabase* out = copy ? copy->plane_database(plane_colour) : nullptr;
-  if (!in || !out) {
-    release_cruiser(copy);
-    return nullptr;
-  }
-  std::vector<uint32_t> row(static_cast<size_t>(nozzle->width));
-  for (int16_t y = 0; y < nozzle->height; ++y) {
-    in->pb_get(y, 0, nozzle->width, row.data());
-    out->pb_put(y, 0, nozzle->width, row.data());
-  }
-  copy->bounds = ShortRect{0, 0, nozzle->height, nozzle->width};
-  copy->name = nozzle->name;
-  return copy;
 }
 
 }  // namespace
@@ -338,18 +283,16 @@ void add_nozzle_to_library() {
   ItemLibraryFile* library = folder.GetSecondLibrary();
   if (!library || library->read_only) return;
   std::string name = n.file_name.empty() ? n.nozzle->name : n.file_name;
-  if (!ask_nozzle_name(name)) return;
+  if (!ask_library_item_name(kNozzleNameDialog, name, nullptr)) return;
   unsigned char item_name[256] = {};
   to_pstring(name, item_name);
-  if (TbxHandle existing = find_library_item_record(library, item_name)) {
-    tbx_free_handle(existing);
-    if (show_alert_style2(kAlertReplaceItem) == 2) return;
-  }
+  if (!may_store_library_item(library, item_name, kAlertReplaceItem)) return;
   // The library stores the nozzle with the layout of the nozzle being stored.
   CurrentNozzleState& s = current_nozzle_state();
   s.layout = n.layout;
   s.use_brush_grid = n.use_brush_grid;
-  layer* item = nozzle_as_layer(n.nozzle);
+  // The library stores layers: the nozzle document goes in as a layer of its pixels.
+  layer* item = library_layer_of(n.nozzle);
   if (!item) {
     error_alert(kAlertOutOfMemory);
     return;

@@ -469,6 +469,35 @@ TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) 
   EXPECT_TRUE(none.dialogs().empty());
 }
 
+TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
+  canvas* doc = create_canvas(40, 40, folder_ + "/tile.rif", 0x00336699, false);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  // Not yet a pattern: nothing is asked.
+  {
+    testkit::ProgramAlerts none;
+    add_image_to_pattern_library();
+    EXPECT_TRUE(none.dialogs().empty());
+  }
+  doc->wrap_around = 1;
+  doc->wrap_values[0] = 2;
+  {
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_text_answer(1, "Mine");
+    add_image_to_pattern_library();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kPatternNameDialog});
+  }
+  EXPECT_EQ(cell_names(pattern_selector())[0], "Mine");
+  EXPECT_EQ(text_of(current_pattern_name()), "Mine");
+  EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
+  // The same name again asks before it replaces; answer 2 keeps the old one.
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_text_answer(1, "Mine");
+  tbxtest_push_answer(2);
+  add_image_to_pattern_library();
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{134});
+}
+
 TEST(NozzleLayoutEntry, TheDialogTakesOnlyCellsThatDivideThePictureAndCountsUpTo1000) {
   const auto entry = [](int16_t width, int16_t height, int16_t rank, int16_t a, int16_t b, int16_t c) {
     ImageHoseLayout l;
