@@ -237,30 +237,15 @@ void check_out_nozzle() {
     s.use_brush_grid = kept_grid;
     update_menu_state();
   };
-  PortfolioFolder& folder = library_folder_item(LibraryFolderKind::nozzles);
-  if (s.reference.block == -1 && !find_library_item(folder.GetFirstLibrary(), s.name, &s.reference))
-    find_library_item(folder.GetSecondLibrary(), s.name, &s.reference);
-  ItemLibraryFile* library = folder.GetCurrentLibrary();
-  cruiser* item = s.reference.block >= 0 && library ? read_library_item(library, s.reference, true, 1, false, nullptr) : nullptr;
-  auto* document = dynamic_cast<canvas*>(item);
+  canvas* document = check_out_library_document(LibraryFolderKind::nozzles, s.name, &s.reference);
   if (!document) {
-    release_cruiser(item);
     restore();
     return;
-  }
-  char folder_path[1024] = {};
-  if (tbx_folder_path(library->folder_id, library->volume, folder_path, sizeof folder_path) == kTbxNoErr) {
-    std::string folder_text = plat::path_from_ansi(folder_path);
-    if (!folder_text.empty() && folder_text.back() != '/') folder_text += '/';
-    document->set_folder_path(folder_text);
   }
   ImageHoseLayout layout = s.layout;
   fit_image_hose_layout(layout, document->width, document->height);
   if (check_out_nozzle_scale() != kUnitScale) document = scaled_check_out(document, layout, check_out_nozzle_scale());
-  unsigned char shown[256] = {};
-  if (!CStringSubstitution::Instance()->Substitute(s.name, shown)) std::copy(s.name, s.name + s.name[0] + 1, shown);
-  document->set_file_name_from_pstring(shown);
-  document->name = pstring_text(shown);
+  name_checked_out_document(document, s.name);
   clear_selection_flags(document, false);
   document->set_note(format_image_hose_caption(layout));
   if (!open_document_window(document, false, std::string())) {

@@ -74,29 +74,13 @@ void add_image_to_pattern_library() {
 
 void check_out_pattern() {
   CurrentPatternState& s = current_pattern_state();
-  PortfolioFolder& folder = library_folder_item(LibraryFolderKind::patterns);
-  if (s.reference.block == -1 && !find_library_item(folder.GetFirstLibrary(), s.name, &s.reference))
-    find_library_item(folder.GetSecondLibrary(), s.name, &s.reference);
-  ItemLibraryFile* library = folder.GetCurrentLibrary();
-  cruiser* item = s.reference.block >= 0 && library ? read_library_item(library, s.reference, true, 1, false, nullptr) : nullptr;
-  auto* document = dynamic_cast<canvas*>(item);
+  canvas* document = check_out_library_document(LibraryFolderKind::patterns, s.name, &s.reference);
   if (!document) {
-    release_cruiser(item);
     update_menu_state();
     return;
   }
-  // The document lies where its library does, under the pattern's name.
-  char folder_path[1024] = {};
-  if (tbx_folder_path(library->folder_id, library->volume, folder_path, sizeof folder_path) == kTbxNoErr) {
-    std::string folder_text = plat::path_from_ansi(folder_path);
-    if (!folder_text.empty() && folder_text.back() != '/') folder_text += '/';
-    document->set_folder_path(folder_text);
-  }
   if (s.scale != 0x10000) document = scaled_document(document, s.scale);
-  unsigned char shown[256] = {};
-  if (!CStringSubstitution::Instance()->Substitute(s.name, shown)) std::copy(s.name, s.name + s.name[0] + 1, shown);
-  document->set_file_name_from_pstring(shown);
-  document->name.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  name_checked_out_document(document, s.name);
   use_pattern_as_clone_source(document);
   if (!open_document_window(document, false, std::string())) {
     release_cruiser(document);
