@@ -309,6 +309,8 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
     {kUseBrushGridSetting, paper_setting_handler},
+    {kNozzleScaleSetting, paper_setting_handler},
+    {kPatternScaleSetting, paper_setting_handler},
     {kWeaveHScaleSetting, weave_setting_command},
     {kWeaveVScaleSetting, weave_setting_command},
     {kWeaveHThicknessSetting, weave_setting_command},

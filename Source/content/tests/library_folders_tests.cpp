@@ -498,6 +498,25 @@ TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTili
   EXPECT_EQ(alerts.shown(), std::vector<int16_t>{134});
 }
 
+TEST_F(LibraryChangeScripts, TheScaleSettingsReadTheNozzleAndThePatternAgainAtTheirScale) {
+  choose_nozzle_cell(1);  // Leaves
+  choose_pattern_cell(0);  // Bricks, 16 by 64
+  const int16_t cell = current_nozzle_state().layout.cell_width;
+  recorded();
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("nozzle_scale_slider 0.5\npattern_scale_slider 2\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(nozzle_scale(), 0x8000);
+  EXPECT_EQ(current_nozzle_state().layout.cell_width, (cell + 1) / 2);
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  EXPECT_EQ(pattern_scale(), 0x20000);
+  EXPECT_EQ(current_pattern_picture()->height, 32);
+  const std::string text = recorded();
+  EXPECT_NE(text.find("nozzle_scale_slider    0.50000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("pattern_scale_slider    2.00000\n"), std::string::npos) << text;
+}
+
 TEST(NozzleLayoutEntry, TheDialogTakesOnlyCellsThatDivideThePictureAndCountsUpTo1000) {
   const auto entry = [](int16_t width, int16_t height, int16_t rank, int16_t a, int16_t b, int16_t c) {
     ImageHoseLayout l;
