@@ -56,6 +56,8 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/express_in_image.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -103,6 +105,10 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
 #include "effects/express_texture/express_texture.h"
 #include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
@@ -257,6 +263,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOpcode, gradation_handler},
+    {kGradationBodyOpcode, gradation_body_handler},
+    {kCaptureGradationOpcode, capture_gradation_handler},
+    {kExpressInImageOpcode, express_in_image_handler},
+    {kNewExpressInImageOpcode, new_express_in_image_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
@@ -264,6 +274,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kWoodcutOpcode, woodcut_script_handler},
+    {kImageWarpOpcode, image_warp_handler},
+    {kPathBlurOpcode, path_blur_script_handler},
+    {kAutoStrokeistOpcode, auto_strokeist_script_handler},
     {kExpressTextureOpcode, express_texture_script_handler},
     {kImpastoLightingOpcode, impasto_lighting_script_handler},
     {kImpastoToggleOpcode, impasto_toggle_script_handler},

@@ -33,6 +33,10 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
+#include "content/gradients/gradient_library.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/gradient_editor.h"
+#include "effects/gradients/express_in_image.h"
 #include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
@@ -206,7 +210,8 @@ void unknown_open_default_looks_library_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_looks_library);
 }
 void unknown_open_default_grad_library_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_gradient_library);
+  // The gradient library answers whether it opened; a missing user copy changes nothing.
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_gradient_library();
 }
 void unknown_open_default_weaving_lib_command(CommandInvocation*) {
   // The weaving library answers whether it opened; a missing user copy changes nothing.
@@ -335,11 +340,11 @@ void masks_pal_new_from_color_range_command(CommandInvocation*) { run_color_sele
 
 // ---- Gradients, patterns, nozzles, weaves, papers and their libraries -------------------------
 
-void gradients_pal_edit_gradient_command(CommandInvocation*) { run_gradient_editor(); }
-void gradients_pal_express_in_image_command(CommandInvocation*) { express_gradient_in_image(0); }
-void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient(); }
-void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); }
-void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
+void gradients_pal_edit_gradient_command(CommandInvocation*) { edit_gradient_command(); }
+void gradients_pal_express_in_image_command(CommandInvocation*) { express_in_image_command(false); }
+void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient_command(); }
+void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient_command(); }
+void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library_command(); }
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library_command(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weaving_library(); }
