@@ -17,19 +17,6 @@ LibraryCommandsState& library_commands_state() {
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
 
-
-void add_image_to_pattern_library() {
-  report_feature_unavailable("Add Image to Library");
-}
-
-void add_nozzle_to_library() {
-  report_feature_unavailable("Add Nozzle to Library");
-}
-
-void check_out_nozzle() {
-  report_feature_unavailable("Check Out Nozzle");
-}
-
 void reload_paper_libraries() {
   paper_library_changed();
   rebuild_paper_catalog();
@@ -40,10 +27,6 @@ void capture_pattern(int16_t) {
 }
 
 void define_pattern(int16_t) { toggle_pattern_mode(false); }
-
-void make_nozzle_from_group(cruiser*) {
-  report_feature_unavailable("Make Nozzle From Group");
-}
 
 void* pattern_library_from() { return nullptr; }
 

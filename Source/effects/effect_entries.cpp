@@ -68,11 +68,3 @@ void run_surface_lighting_dialog(canvas*, int16_t) {
 void run_resize_dialog() {
   report_feature_unavailable("Resize");
 }
-
-void set_nozzle_scale() {
-  report_feature_unavailable("Nozzle Scale");
-}
-
-void create_drop_shadow() {
-  report_feature_unavailable("Create Drop Shadow");
-}

@@ -23,5 +23,3 @@ void run_make_tesselation();
 void align_layers();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);
 void run_resize_dialog();
-void set_nozzle_scale();
-void create_drop_shadow();

@@ -1,4 +1,7 @@
 #include "content/library_change_scripts.h"
+#include "content/loaded_nozzle.h"
+#include "effects/drop_shadow/drop_shadow.h"
+#include "content/nozzle_commands.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_modes.h"
@@ -235,6 +238,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
+    {kLoadNozzleOpcode, load_nozzle_handler},
+    {kDropShadowOpcode, create_drop_shadow_script_handler},
+    {kCheckOutNozzleOpcode, check_out_nozzle_handler},
     {kDefinePatternOpcode, define_pattern_handler},
     {kTogglePatternOpcode, toggle_pattern_handler},
     {kTextCreateOpcode, text_create_command},
@@ -350,6 +356,8 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
     {kUseBrushGridSetting, paper_setting_handler},
+    {kNozzleScaleSetting, paper_setting_handler},
+    {kPatternScaleSetting, paper_setting_handler},
     {kWeaveHScaleSetting, weave_setting_command},
     {kWeaveVScaleSetting, weave_setting_command},
     {kWeaveHThicknessSetting, weave_setting_command},

@@ -13,6 +13,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/loaded_nozzle.h"
 #include "content/nozzle_selector.h"
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
@@ -170,6 +171,7 @@ bool destroy_weave_selectors_step() {
 
 bool destroy_nozzle_selectors_step() {
   destroy_nozzle_selectors();
+  release_loaded_nozzle();
   release_current_nozzle();
   return true;
 }
@@ -303,6 +305,7 @@ bool request_quit() {
   free_display_tiles();
   // The library pictures in use hold tiles too.
   release_current_pattern();
+  release_loaded_nozzle();
   release_current_nozzle();
   ITileManager::instance().cleanupTiles();
   delete_tablet();

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/drop_shadow/drop_shadow.h"
 #include "effects/effect_entries.h"
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
@@ -71,7 +72,7 @@ void objects_align_command(CommandInvocation*) {
 }
 
 void objects_create_drop_shadow_command(CommandInvocation*) {
-  create_drop_shadow();
+  create_drop_shadow_action();
   remember_last_effect("MenuObjects|Create_Drop_Shadow");
 }
 

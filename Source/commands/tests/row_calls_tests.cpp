@@ -113,7 +113,7 @@
 #include "palettes/score_card_object.h"
 #include "direzazida.h"
 #include "rip.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "paint/dab_rebuild.h"
 #include "prefs/recent_files.h"
 #include "scripts/script_player.h"
@@ -1087,7 +1087,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -1146,7 +1145,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
   };
   for (const EffectRow& r : kRows) {
@@ -1465,9 +1463,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuOther|Import_Look", "Import Look", false},
       {"MenuOther|Export_Look", "Export Look", false},
       {"MenuOther|Edit_Look", "Edit Look", false},
-      {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
-      {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
-      {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
@@ -2195,7 +2190,10 @@ TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems
   const CommandTableRow& nozzle = *row_named("MenuOther|Make_Nozzle_From_Group");
   EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{});
   new_layer("a");
-  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{"Make Nozzle From Group"});
+  // A layer that is no group gives no nozzle.
+  const size_t documents = open_document_count();
+  run(nozzle, true);
+  EXPECT_EQ(open_document_count(), documents);
 
   ASSERT_EQ(doc->friskets.next, &doc->friskets);
   make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
@@ -2374,22 +2372,20 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
   // Insert Script Delay records a five-second delay into the recording under way.
   EXPECT_EQ(recorded_by(*row_named("MenuOther|Insert_Script_Delay")), "delay 5\n");
 
-  // Load Nozzle hands the current nozzle to the hose with its counters back at the start, and
-  // clears the hose's nozzle when there is none.
+  // Load Nozzle lets go of the nozzle the hose had before it asks for a file; cancelling the
+  // file dialog leaves none loaded.
   CurrentNozzleState& nozzle = current_nozzle_state();
   const CurrentNozzleState kept_nozzle = nozzle;
   nozzle.nozzle = doc;
   nozzle.layout.cell_width = nozzle.layout.cell_height = 32;
   nozzle.layout.item_count[0] = 2;
-  for (int32_t& counter : nozzle.stepping) counter = 5;
-  run(*row_named("MenuOther|Load_Nozzle"), true);
+  ASSERT_TRUE(use_library_nozzle());
   EXPECT_EQ(nozzle_params.nozzle, doc);
-  EXPECT_EQ(nozzle.layout.columns, 3);  // the document is 96 wide and 64 high
-  EXPECT_EQ(nozzle.layout.rows, 2);
-  EXPECT_EQ(nozzle.stepping[0], 0);
-  nozzle.nozzle = nullptr;
+  EXPECT_EQ(loaded_nozzle().layout.columns, 3);  // the document is 96 wide and 64 high
+  desktop.answers().cancel_dialog();
   run(*row_named("MenuOther|Load_Nozzle"), true);
   EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  EXPECT_EQ(loaded_nozzle().nozzle, nullptr);
   nozzle = kept_nozzle;
 
   // With no plug-in current, Invoke Current Plugin reaches no plug-in.

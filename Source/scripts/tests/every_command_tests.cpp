@@ -19,6 +19,8 @@ namespace {
 // bare, then with "1" and with "checked" after its keyword. A new command whose line takes
 // more than that adds its line here.
 const char* const kSeedLines[] = {
+    R"L(create_drop_shadow dx 5 dy 7 collapse 0 opacity 0.625 radius 10.000 angle    2.00 thinness 0.450
+)L",
     R"L(add_color
 )L",
     R"L(add_color
@@ -623,6 +625,8 @@ new_layer_mask_from_trans
 )L",
     R"L(new_tool 32
 new_tool 9
+)L",
+    R"L(load_nozzle "Confetti Nozzle.rif"
 )L",
     R"L(nozzle_change "Brisal Nozzles" "Leaves"
 )L",
