@@ -19,6 +19,8 @@
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "tbx_event.h"
 #include "tbx_list.h"
 #include "tbx_memory.h"
@@ -78,6 +80,23 @@ bool comes_after(const std::vector<unsigned char>& a, const std::vector<unsigned
     if (x != y) return x > y;
   }
   return a.size() > b.size();
+}
+
+// The load dialog's list, for the drawing procedure of its item.
+TbxListHandle& shown_list() {
+  static TbxListHandle list = nullptr;
+  return list;
+}
+
+void draw_name_list(TbxDialogPtr d, int16_t item) {
+  TbxListHandle list = shown_list();
+  if (!list) return;
+  tbx_set_current_port(&d->port);
+  ShortRect r = dialog_item_rect(d, item);
+  r = ShortRect{static_cast<int16_t>(r.top - 1), static_cast<int16_t>(r.left - 1), static_cast<int16_t>(r.bottom + 1),
+                static_cast<int16_t>(r.right + 1)};
+  tbx_frame_rect(&r);
+  tbx_list_update(nullptr, list);
 }
 
 bool run_modal(TbxDialogPtr d, int16_t* item) {
@@ -242,6 +261,8 @@ void choose_saved_sentence() {
   tbx_list_option(-128);  // one cell at a time
   TbxListHandle list = tbx_list_create(&area, &data, ShortPoint{16, static_cast<int16_t>(area.right - area.left)}, 0, d,
                                        true, false, false, true);
+  shown_list() = list;
+  install_user_item_proc(d, kListItem, draw_name_list);
   if (list) {
     tbx_list_add_rows(static_cast<int16_t>(names.size()), 0, list);
     for (size_t i = 0; i < names.size(); ++i)
@@ -300,6 +321,7 @@ void choose_saved_sentence() {
     if (item == kCancelItem || item == kCloseItem || (item == kLoadItem && !any_selected && list)) break;
     if (item == kLoadItem) break;
   }
+  shown_list() = nullptr;
   if (list) tbx_list_free(list);
   tbx_free_dialog(d);
   disable_main_menus(false);
