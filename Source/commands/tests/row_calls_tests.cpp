@@ -1093,7 +1093,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuMasksPal|New_From_Color_Range", "Color Select", false},
       {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
       {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
@@ -1154,7 +1153,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
-      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
@@ -1199,10 +1197,11 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp and Maze open their dialogs (tested
-  // with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze and Serigraphy open their
+  // dialogs (tested with the effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
-                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze"}) {
+                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
+                           "MenuSurfaceControl|Serigraphy"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1466,12 +1465,9 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Feather", "Feather", false},
       {"MenuSelect|Auto_Select", "Auto Select", false},
-      {"MenuSelect|Color_Select", "Color Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
-      {"MenuOther|Huespeak", "Huespeak", true},
-      {"MenuOther|Huespeak_Movie", "Huespeak", true},
       {"MenuOther|Save_Look", "Save Look", false},
       {"MenuOther|Import_Look", "Import Look", false},
       {"MenuOther|Export_Look", "Export Look", false},
