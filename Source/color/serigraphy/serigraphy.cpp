@@ -15,6 +15,7 @@
 #include "app/text/key_script.h"
 #include "app/text/string_lists.h"
 #include "color/adjust/colour_target.h"
+#include "color/adjust/document_picking.h"
 #include "color/color_adjustments.h"
 #include "color/colour_picker.h"
 #include "color/current_colours.h"
@@ -219,25 +220,7 @@ void run_dialog(BrslEditArea* area) {
   ColorAffinityEventDelegate picker(&r.changed);
   picker.Attach(area, d);
   TbxEventRecord event{};
-  DialogLoopHooks hooks;
-  hooks.mouse_down = [](const TbxEventRecord& e) { preview_track_click(&e); };
-  hooks.elsewhere = [&picker, area](const TbxEventRecord& e) {
-    TbxWindowRecord* hit = nullptr;
-    const bool on_document = area && tbx_window_at_point(e.where, &hit) == kTbxInContent && hit == area->GetToolboxWindow();
-    if (e.what != kTbxMouseDown || !on_document) return false;
-    Vantyr::Brisal::Tools::DocMousePoint point;
-    point.InitFromEvent(e);
-    picker.MouseDown(point);
-    return true;
-  };
-  hooks.idle = [area] {
-    int32_t h = 0, v = 0;
-    cursor_screen_position(&h, &v);
-    TbxWindowRecord* hit = nullptr;
-    if (area && tbx_window_at_point(ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)}, &hit) == kTbxInContent &&
-        hit == area->GetToolboxWindow())
-      set_cursor_by_id(kPickCursor, 0);
-  };
+  const DialogLoopHooks hooks = document_picking_hooks(area, picker);
   for (;;) {
     // A main colour changed elsewhere (a palette) becomes the ink colour.
     const uint32_t main_before = current_colours().current;
