@@ -15,6 +15,7 @@
 #include "color/huespeak/huespeak_words.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "content/contents_manager.h"
 #include "content/strokes_file.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
@@ -26,6 +27,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "TbxFileRef.h"
 
 namespace {
 
@@ -170,6 +172,10 @@ bool write_saved_sentence(const unsigned char* name, ListHead& sentence) {
   }
   tbx_free_handle(h);
   tbx_flush_resource_file(scope.file());
+  // The content file's disk is flushed too, so that a saved sentence survives a crash.
+  TbxFileRef folder{};
+  ContentsManager::Instance()->GetFolderRef(&folder, kUserContentFolder);
+  flush_volume_of_file_ref(&folder);
   return added;
 }
 
