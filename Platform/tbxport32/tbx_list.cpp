@@ -266,6 +266,63 @@ int16_t tbx_list_add_rows(int16_t count, int16_t at, TbxListHandle l) {
 }
 
 
+int16_t tbx_list_add_columns(int16_t count, int16_t at, TbxListHandle l) {
+  if (!l || count <= 0) return at;
+  at = std::clamp<int16_t>(at, 0, columns(l));
+  count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - columns(l)));
+  for (auto& row : l->cells->rows) row.insert(row.begin() + at, static_cast<size_t>(count), std::string());
+  for (auto& row : l->cells->selected) row.insert(row.begin() + at, static_cast<size_t>(count), uint8_t{0});
+  l->dataBounds.right = static_cast<int16_t>(l->dataBounds.right + count);
+  fix_visible(l);
+  draw_all(l, nullptr);
+  return at;
+}
+
+void tbx_list_delete_rows(int16_t count, int16_t at, TbxListHandle l) {
+  if (!l || at < 0 || at >= rows(l)) return;
+  const int16_t n = count <= 0 ? static_cast<int16_t>(rows(l) - at) : std::min<int16_t>(count, static_cast<int16_t>(rows(l) - at));
+  auto& r = l->cells->rows;
+  auto& s = l->cells->selected;
+  r.erase(r.begin() + at, r.begin() + at + n);
+  s.erase(s.begin() + at, s.begin() + at + n);
+  l->dataBounds.bottom = static_cast<int16_t>(l->dataBounds.bottom - n);
+  fix_visible(l);
+  draw_all(l, nullptr);
+}
+
+void tbx_list_delete_columns(int16_t count, int16_t at, TbxListHandle l) {
+  if (!l || at < 0 || at >= columns(l)) return;
+  const int16_t n = count <= 0 ? static_cast<int16_t>(columns(l) - at) : std::min<int16_t>(count, static_cast<int16_t>(columns(l) - at));
+  for (auto& row : l->cells->rows) row.erase(row.begin() + at, row.begin() + at + n);
+  for (auto& row : l->cells->selected) row.erase(row.begin() + at, row.begin() + at + n);
+  l->dataBounds.right = static_cast<int16_t>(l->dataBounds.right - n);
+  fix_visible(l);
+  draw_all(l, nullptr);
+}
+
+void tbx_list_set_cell_size(ShortPoint cell_size, TbxListHandle l) {
+  if (!l || cell_size.v <= 0 || cell_size.h <= 0) return;
+  l->cellSize = cell_size;
+  fix_visible(l);
+  draw_all(l, nullptr);
+}
+
+void tbx_list_resize(int16_t width, int16_t height, TbxListHandle l) {
+  if (!l || width < 0 || height < 0) return;
+  // The bar keeps the room it left for a grow box below it.
+  const int16_t grow = l->vScroll ? static_cast<int16_t>(l->rView.bottom + 1 - l->vScroll->contrlRect.bottom) : 0;
+  l->rView.right = static_cast<int16_t>(l->rView.left + width);
+  l->rView.bottom = static_cast<int16_t>(l->rView.top + height);
+  if (l->vScroll) {
+    ShortRect r{static_cast<int16_t>(l->rView.top - 1), l->rView.right, static_cast<int16_t>(l->rView.bottom + 1 - grow),
+                static_cast<int16_t>(l->rView.right + kBarWidth + 1)};
+    tbx_move_control(l->vScroll, r.left, r.top);
+    tbx_size_control(l->vScroll, static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top));
+  }
+  fix_visible(l);
+  draw_all(l, nullptr);
+}
+
 void tbx_list_set_cell(const void* data, int16_t length, ShortPoint cell, TbxListHandle l) {
   if (!l || !valid(l, cell) || length < 0 || (!data && length)) return;
   l->cells->rows[static_cast<size_t>(cell.v)][static_cast<size_t>(cell.h)] =

@@ -35,6 +35,14 @@ void tbx_list_set_drawing(bool on, TbxListHandle list);
 void tbx_list_update(TbxRgnHandle region, TbxListHandle list);
 // Inserts empty rows before row `at` (past the end: appended); the first new row.
 int16_t tbx_list_add_rows(int16_t count, int16_t at, TbxListHandle list);
+// Inserts empty columns before column `at` (past the end: appended); the first new column.
+int16_t tbx_list_add_columns(int16_t count, int16_t at, TbxListHandle list);
+// Deletes rows (columns) from `at` on; count 0 deletes them all.
+void tbx_list_delete_rows(int16_t count, int16_t at, TbxListHandle list);
+void tbx_list_delete_columns(int16_t count, int16_t at, TbxListHandle list);
+void tbx_list_set_cell_size(ShortPoint cell_size, TbxListHandle list);
+// The view becomes width by height at the same top-left; the scroll bars follow.
+void tbx_list_resize(int16_t width, int16_t height, TbxListHandle list);
 void tbx_list_set_cell(const void* data, int16_t length, ShortPoint cell, TbxListHandle list);
 // *length: the room in data (at most 255 are copied), then the cell's length.
 void tbx_list_get_cell(void* data, int16_t* length, ShortPoint cell, TbxListHandle list);

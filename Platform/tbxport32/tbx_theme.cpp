@@ -39,7 +39,7 @@ bool tbx_theme_active() { return IsThemeActive() != FALSE; }
 
 void tbx_set_theme_active(bool on) { plat::set_theme_active(on); }
 
-void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, const ShortRect* clip, uint32_t) {
+void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, const ShortRect* clip, uint32_t flags) {
   TbxCGrafPort* port = tbx_current_port();
   if (!rect || !port) return;
   TbxRgnHandle saved = nullptr;
@@ -82,6 +82,19 @@ void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, co
         tbx_draw_line_to(static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.bottom - 4));
       }
       break;
+    case kTbxThemeArrowButton: {
+      bevel(base == kTbxThemePressed || on);
+      if ((flags & kTbxThemeDropDownFlags) != kTbxThemeDropDownFlags) break;
+      // A drop-down button's arrow, centred: rows of 7, 5, 3 and 1 pixels.
+      tbx_set_fore_color(base == kTbxThemeDisabled ? &dark : &black);
+      const int16_t mid = static_cast<int16_t>((r.left + r.right) / 2);
+      const int16_t top = static_cast<int16_t>((r.top + r.bottom) / 2 - 2);
+      for (int16_t row = 0; row < 4; ++row) {
+        tbx_move_pen_to(static_cast<int16_t>(mid - 3 + row), static_cast<int16_t>(top + row));
+        tbx_draw_line_to(static_cast<int16_t>(mid + 3 - row), static_cast<int16_t>(top + row));
+      }
+      break;
+    }
     case kTbxThemeSizeBox:
       tbx_set_fore_color(&face);
       tbx_fill_rect(&r);

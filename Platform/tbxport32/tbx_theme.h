@@ -24,6 +24,8 @@ constexpr int16_t kTbxThemeDisabled = 4;
 bool tbx_theme_active();
 // Switches the themed look (the program never does; the layer's settings and tests do).
 void tbx_set_theme_active(bool on);
+// The flags of a drop-down button: an arrow button drawn with them shows its down arrow.
+constexpr uint32_t kTbxThemeDropDownFlags = 3;
 // clip: null for none. flags: unused bits are kept for the caller.
 void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, const ShortRect* clip, uint32_t flags);
 // native: 0x00BBGGRR. Returns the previous colour.

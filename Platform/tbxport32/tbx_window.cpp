@@ -525,7 +525,10 @@ TbxWindowRecord* tbx_new_window(const ShortRect* bounds, const unsigned char* ti
     w->backing->own_dc = w->nativeWindow && (GetClassLongPtrA(w->nativeWindow, GCL_STYLE) & CS_OWNDC) != 0;
   } else {
     ShortRect s = structure_global(w);
-    w->nativeWindow = CreateWindowExA(0, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
+    // A pop-up stands over every other window of the program while it is shown, the floating
+    // palettes included.
+    const DWORD ex_style = definition == kTbxPopupProc ? WS_EX_TOPMOST : 0;
+    w->nativeWindow = CreateWindowExA(ex_style, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
                                       s.right - s.left, s.bottom - s.top, owner, nullptr,
                                       init ? init->programInstance : nullptr, nullptr);
   }

@@ -299,8 +299,8 @@ void refresh_keeping_selection(Selector* selector, PortfolioFolder& item) {
     kept = cell->reference;
     item.SelectLibraryOf(cell->library);
   }
-  selector->FillList();
-  selector->ApplyWorkspaceArrangement();
+  selector->LoadCells();
+  selector->ApplyWorkspaceOrder();
   for (int32_t i = 0; i < selector->cell_count; ++i) {
     LibraryItemCell* cell = library_cell_at(selector, i);
     if (cell && cell->reference.block == kept.block && cell->reference.offset == kept.offset) {
@@ -326,12 +326,12 @@ void sync_library_to_workspace(LibraryFolderKind kind, bool) {
   // the arrangement the selectors take from it again.
   CDropDownListControl* main = nullptr;
   if (kind == LibraryFolderKind::nozzles) {
-    second_nozzle_selector()->FillList();
+    second_nozzle_selector()->LoadCells();
     main = nozzle_selector();
   } else {
-    second_pattern_selector()->FillList();
+    second_pattern_selector()->LoadCells();
     main = pattern_selector();
   }
-  main->FillList();
-  main->ApplyWorkspaceArrangement();
+  main->LoadCells();
+  main->ApplyWorkspaceOrder();
 }

@@ -86,18 +86,18 @@ void CNozzleSelector::ApplySelection() {
   redraw_bound_controls(kCurrentNozzleControl, true);
 }
 
-void CNozzleSelector::FillList() {
+void CNozzleSelector::LoadCells() {
   fill_library_selector(*this, nozzle_item());
   ApplySelection();
 }
 
-Vantyr::Brisal::Commands::CCommand* CNozzleSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CNozzleSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;
   return new (std::nothrow)
       Vantyr::Brisal::Commands::CCmdSetNozzle(nozzle_library_name(), GetCellName(index), GetCellName(index));
 }
 
-const std::string& CNozzleSelector::WorkspaceKind() {
+const std::string& CNozzleSelector::GetWorkspaceKey() {
   static const std::string key = "nozzles";
   return key;
 }
@@ -105,8 +105,8 @@ const std::string& CNozzleSelector::WorkspaceKind() {
 CNozzleSelector* nozzle_selector() {
   if (!main_selector()) {
     main_selector() = new CNozzleSelector();
-    main_selector()->FillList();
-    main_selector()->ApplyWorkspaceArrangement();
+    main_selector()->LoadCells();
+    main_selector()->ApplyWorkspaceOrder();
   }
   return main_selector();
 }
@@ -114,7 +114,7 @@ CNozzleSelector* nozzle_selector() {
 CNozzleSelector* second_nozzle_selector() {
   if (!second_selector()) {
     second_selector() = new CNozzleSelector();
-    second_selector()->FillList();
+    second_selector()->LoadCells();
   }
   return second_selector();
 }

@@ -23,9 +23,9 @@ class CNozzleSelector : public CDropDownListControl {
  public:
   CNozzleSelector();
   void ApplySelection() override;
-  void FillList() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
+  void LoadCells() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
 };
 
 CNozzleSelector* nozzle_selector();

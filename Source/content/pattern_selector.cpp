@@ -105,18 +105,18 @@ void CPatternSelector::ApplySelection() {
   redraw_bound_controls(kCurrentPatternControl, true);
 }
 
-void CPatternSelector::FillList() {
+void CPatternSelector::LoadCells() {
   fill_library_selector(*this, pattern_item());
   ApplySelection();
 }
 
-Vantyr::Brisal::Commands::CCommand* CPatternSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CPatternSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;
   return new (std::nothrow)
       Vantyr::Brisal::Commands::CCmdSetPattern(pattern_library_name(), GetCellName(index), GetCellName(index));
 }
 
-const std::string& CPatternSelector::WorkspaceKind() {
+const std::string& CPatternSelector::GetWorkspaceKey() {
   static const std::string key = "patterns";
   return key;
 }
@@ -124,8 +124,8 @@ const std::string& CPatternSelector::WorkspaceKind() {
 CPatternSelector* pattern_selector() {
   if (!main_selector()) {
     main_selector() = new CPatternSelector();
-    main_selector()->FillList();
-    main_selector()->ApplyWorkspaceArrangement();
+    main_selector()->LoadCells();
+    main_selector()->ApplyWorkspaceOrder();
   }
   return main_selector();
 }
@@ -133,7 +133,7 @@ CPatternSelector* pattern_selector() {
 CPatternSelector* second_pattern_selector() {
   if (!second_selector()) {
     second_selector() = new CPatternSelector();
-    second_selector()->FillList();
+    second_selector()->LoadCells();
   }
   return second_selector();
 }

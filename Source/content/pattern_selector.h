@@ -41,9 +41,9 @@ class CPatternSelector : public CDropDownListControl {
  public:
   CPatternSelector();
   void ApplySelection() override;
-  void FillList() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
+  void LoadCells() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
 };
 
 // The main selector, filled and arranged by the workspace on first use.

@@ -30,8 +30,8 @@ int32_t selector_area_draw(CDropDownListControl* selector, quickdraw_rect_object
   if (!area || !selector) return 1;
   TbxCGrafPort* port = area->Port();
   if (area->palette && area->palette == find_palette_by_id(kSelectorHomePalette))
-    selector->DrawInPalette(port, area->bounds, area->bounds, true);
+    selector->DrawInPort(port, area->bounds, true);
   else
-    selector->DrawInWindow(port, area->bounds, area->bounds);
+    selector->DrawInPalette(port, area->bounds);
   return 1;
 }

@@ -25,18 +25,6 @@ void run_depth_of_field(int16_t) {
   report_feature_unavailable("Depth of Field");
 }
 
-void run_apply_marbling(int16_t) {
-  report_feature_unavailable("Apply Marbling");
-}
-
-void run_express_texture(int16_t) {
-  report_feature_unavailable("Express Texture");
-}
-
-void run_growth(int16_t) {
-  report_feature_unavailable("Growth");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }
@@ -101,14 +89,6 @@ void align_layers() {
 
 void dry_digital_watercolor() {
   report_feature_unavailable("Dry Digital Watercolor");
-}
-
-void clear_impasto() {
-  report_feature_unavailable("Clear Impasto");
-}
-
-void make_paper() {
-  report_feature_unavailable("Make Paper");
 }
 
 void run_surface_lighting_dialog(canvas*, int16_t) {

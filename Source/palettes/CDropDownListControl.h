@@ -1,7 +1,9 @@
 // The owner-drawn drop-down list that every library selector is built on: a closed control that
-// shows the selected cell, and an open list of all cells to pick from. The cells belong to the
-// control. Subclasses override the virtual operations to fill the cells, act on a choice, make
-// custom-palette commands and name their workspace element. Interface thread only.
+// shows the selected cell, and the shared selector pop-up holding a Toolbox list of all cells, as
+// picture-and-name rows or a grid of pictures, with a mode menu button, a size grip, hover help
+// and drag-out onto custom palettes. The cells belong to the control. Subclasses override the
+// virtual operations to fill the cells, act on a choice, make custom-palette commands and name
+// their workspace element. Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,9 @@
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
+#include "palettes/CSelectorWindow.h"
 #include "tbx_basics.h"
+#include "tbx_list.h"
 #include "tbx_menu.h"
 #include "TbxEventRecord.h"
 
@@ -40,11 +44,13 @@ class CListItem {
 // (scaling 0), doubled (1) or filling the rectangle (2), clipped to the rectangle.
 void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling);
 
-// The display modes of the open list.
+// The display modes of the open list; a stored 3 is laid out as the grid.
 constexpr int16_t kDropDownListMode = 1;
 constexpr int16_t kDropDownGridMode = 2;
+// The list definition every drop-down list draws its cells through.
+constexpr int16_t kDropDownListDefinition = 1011;
 
-class CDropDownListControl {
+class CDropDownListControl : public CSelectorWindow {
  public:
   // The cell of every selector.
   class CellInfo : public CListItem {
@@ -58,149 +64,157 @@ class CDropDownListControl {
     // duplicated (null when unset or when memory runs out), the native picture copied (an empty
     // picture when there is none).
     virtual CellInfo* Clone() const;
-    TbxHandle picture = nullptr;  // the full-size picture (a SmallPixmap), may be null
+    TbxHandle picture = nullptr;  // the scaled picture (a SmallPixmap), made on demand
     PStr255 label = {};           // empty: the name is shown
     NativePicture* native_picture = nullptr;
   };
 
-  // The open list's model: its rows and columns of cells, its cell and view sizes, what is
-  // selected in it and how far it is scrolled. Made when the list is first opened.
-  struct OpenList {
-    int32_t row_count = 0;
-    int16_t columns = 1;
-    ShortPoint cell_size{};  // v = height, h = width
-    int16_t view_width = 0;
-    int16_t view_height = 0;
-    bool drawing = true;
-    int32_t selected_row = -1;
-    int32_t selected_column = -1;
-    int32_t scrolled_rows = 0;
-    int32_t scrolled_columns = 0;
-    int16_t window_width = 0;
-    int16_t window_height = 0;
-  };
-
-  // The layout of the open list the metrics give.
-  struct Layout {
-    int16_t cell_width = 0;
-    int16_t cell_height = 0;
-    int16_t columns = 1;
-    int16_t rows = 0;
-    ShortRect list_area{};
-    ShortRect scroll_bar{};
-    int32_t cell_count = 0;
-    // The small menu button at the top right of the open list, and its size grip.
-    ShortRect mode_button{};
-    ShortRect grow_box{};
-  };
-
-  // The layout a selector keeps from one run to the next ('DDSS' of its settings id in the
+  // The layout a selector keeps from one run to the next ('DDSS' of its layout id in the
   // settings file, in the processor's byte order): the mode (1 to 3) and the list's view.
   struct StoredLayout {
     int32_t mode = 0;
     ShortRect view{};
   };
 
-  // The eight list and grid metrics, in field order.
+  // The eight cell-size and row defaults, in field order.
   struct Metrics {
     int16_t grid_cell_width = 35;
     int16_t grid_cell_height = 35;
     int16_t list_cell_width = 175;
     int16_t list_cell_height = 21;
-    int16_t grid_columns = 5;
     int16_t grid_rows = 4;
-    int16_t list_rows = 20;  // the number of rows of the open list
+    int16_t grid_columns = 5;
+    int16_t list_rows = 20;
     int16_t list_columns = 1;
   };
 
-  // rows: the open list's rows, 0 for the default.
+  // rows: the open list's visible rows, 0 for the default.
   explicit CDropDownListControl(int16_t rows = 0);
-  CDropDownListControl(const ShortRect& bounds, void* owner, TbxMenuHandle menu, int16_t rows);
-  // Deletes every cell.
-  virtual ~CDropDownListControl();
+  CDropDownListControl(const ShortRect& rect, TbxCGrafPort* port, TbxMenuHandle menu, int16_t rows);
+  // The pop-up forgets the control; every cell is deleted.
+  ~CDropDownListControl() override;
   CDropDownListControl(const CDropDownListControl&) = delete;
   CDropDownListControl& operator=(const CDropDownListControl&) = delete;
 
-  virtual void Draw(bool flag);
-  // Remembers where the control lies on the screen and, for an event, opens the list there and
-  // applies the cell the user picks.
+  // The pop-up's events, routed here while the control owns it.
+  void Draw() override;
+  void MouseDown(const TbxEventRecord* event) override;
+  int16_t KeyDown(const TbxEventRecord* event) override;
+  // Hover help over the cells.
+  void Idle(const TbxEventRecord* event) override;
+  // Deactivated, the list is freed and the control closed.
+  void Activate(const TbxEventRecord* event) override;
+
+  virtual void DrawPopup(TbxWindowRecord* window);
+  // The grow box resizes, the mode button shows the mode menu, a cell is dragged out or picked.
+  virtual void MouseDownInPopup(const TbxEventRecord* event);
+  // A click on the closed control, its corners in screen coordinates and the event's point local
+  // to the palette port: a drag puts the selected cell on a custom palette, else the pop-up opens.
   virtual void Click(ShortPoint top_left, ShortPoint bottom_right, const TbxEventRecord* event);
-  // The selected cell and a frame around it, into the port's rectangle.
-  virtual void DrawInPalette(TbxCGrafPort* port, const ShortRect& rect, const ShortRect& clip, bool in_palette);
-  virtual void DrawInWindow(TbxCGrafPort* port, const ShortRect& rect, const ShortRect& clip);
+  virtual void CreateList(TbxWindowRecord* window);
+  // The closed control in the palette port at the closed rectangle.
+  virtual void DrawClosed();
+  // compact false: the closed control, recording the port and rectangle; compact true: the small
+  // bevelled form with its corner mark, recording nothing.
+  virtual void DrawInPort(TbxCGrafPort* port, const ShortRect& rect, bool compact);
+  virtual void DrawInPalette(TbxCGrafPort* port, const ShortRect& rect);
   virtual void ApplySelection();
-  // The cell's background and highlight, its icon at the left and, in list mode, its label to
-  // the right, in the current drawing port.
-  virtual void DrawCell(bool highlighted, const ShortRect& cell_rect, ShortPoint cell);
-  virtual void DrawGridCell(bool highlighted, const ShortRect& cell_rect, ShortPoint cell);
-  // The cell's picture becomes a copy of its icon.
-  virtual void PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height);
-  virtual void FillList();
+  // DrawCell with the thumbnail copied into port's pixels instead of the current port's.
+  virtual void DrawCellInPort(bool selected, const ShortRect& cell_rect, ShortPoint cell, TbxCGrafPort* port);
+  // One cell of the list (row v, column h), into the current port.
+  virtual void DrawCell(bool selected, const ShortRect& cell_rect, ShortPoint cell);
+  virtual void DrawCellPicture(const ShortRect& cell_rect, ShortPoint cell, TbxCGrafPort* port, int16_t scaling);
+  // The cell's scaled picture becomes a copy of its thumbnail.
+  virtual void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height);
+  virtual void LoadCells();
   // Lets the workspace order and hide the cells, recounts them and brings an out-of-range
   // selection back to 0.
-  virtual void ApplyWorkspaceArrangement();
-  virtual Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index);
-  virtual const std::string& WorkspaceKind();
-  virtual void SetDefaultMetrics();
-  virtual void ComputeLayout();
-  // 0 means the current mode; the same mode changes nothing; before the list exists the mode is
-  // only stored. Modes 1 and 2 lay the list out (when there are cells); other modes give 0.
-  virtual int16_t SetDisplayMode(int16_t mode);
-  // The key of the selector's workspace element; empty here.
-  virtual std::string WorkspaceKey();
-
-  // The stored layout of settings_id (none for id 1) applied; false when there is none.
-  bool RestoreLayout();
-  // A mode outside 1 to 3 changes nothing (false); 3 is laid out as the grid. The mode and view
-  // are taken, the mode button, size grip, cell size and rows follow, and the layout is stored.
-  bool ApplyLayout(const StoredLayout& record);
-  void StoreLayout() const;
-
-  // The first cell of that name (letter case counts), or -1.
-  int32_t FindCellByName(const unsigned char* name) const;
-  // Null past the count.
-  CellInfo* GetCell(int32_t index) const;
-  // The cell's thumbnail, or null.
-  TbxHandle GetCellHandle(int32_t index) const;
+  virtual void ApplyWorkspaceOrder();
   // The first cell of that name shows the label instead of its name; nothing when none has it.
-  void SetCellLabelByName(const char* name, const char* label);
+  virtual void SetCellLabelByName(const char* name, const char* label);
+  // The command a dragged-out cell becomes on a custom palette (-1: the selection); null here.
+  virtual Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index);
+  // The key the workspace files the selector's arrangement under; empty here.
+  virtual const std::string& GetWorkspaceKey();
+  virtual void InitSizes();
+  virtual void InitLayout();
+  // 0 lays the current mode out again; the same mode changes nothing; without a list the mode is
+  // only recorded. Modes 1 and 2 are laid out (with cells); other modes give 0.
+  virtual int16_t SetMode(int16_t mode);
+  // The library name of the selector's workspace element; empty here.
+  virtual void GetWorkspaceName(std::string& out);
 
   // 1 when the index is below the cell count (it is then selected), else 0.
   int32_t SetSelection(int32_t index);
   // 1 when a cell of that name was found and selected (the first one).
   int32_t SelectCellByName(const unsigned char* name);
+  // The first cell of that name (letter case counts), or -1.
+  int32_t FindCellByName(const unsigned char* name) const;
   // The first cell with that label (its label, or its name when it has none), or -1.
   int32_t FindCellByLabel(const unsigned char* label);
+  // Null past the count.
+  CellInfo* GetCell(int32_t index) const;
   // The cell's name; an empty string out of range.
   const unsigned char* GetCellName(int32_t index) const;
   // The label, else the name; null out of range.
   const unsigned char* GetCellLabel(int32_t index) const;
+  // The cell's thumbnail, or null.
+  TbxHandle GetCellHandle(int32_t index) const;
   // A new copy of the cell's native picture (an empty one when it has none); null out of range.
   NativePicture* GetCellPicture(int32_t index) const;
+  // The stored layout of the layout id (none for id 1) applied; false when there is none.
+  bool RestoreLayout();
+  // A mode outside 1 to 3 changes nothing (false); 3 is laid out as the grid. The mode and view
+  // are taken, the mode button, size grip, cell size and bounds follow, and the layout is stored.
+  bool ApplyLayout(const StoredLayout& record);
+  // The pop-up below the closed rectangle (its corners in screen coordinates), or beside it.
+  void OpenPopup(ShortPoint top_left, ShortPoint bottom_right);
+
+  // The cell under a point local to the pop-up, or -1.
+  int32_t CellAtPoint(ShortPoint point) const;
+  // The help tag of the cell under the point, registered; null when no cell is there.
+  TbxWindowRecord* ShowCellTooltip(ShortPoint point);
+  void StoreLayout() const;
   // Deletes every cell and empties the vector.
   void DeleteCells();
-  // Makes the open list's model (on the first open) with the current mode's layout.
-  OpenList* EnsureOpenList();
-  // The base's layout of list mode with given cell sizes, rows and columns.
-  void LayOutList(int16_t cell_width, int16_t cell_height, int16_t rows, int16_t columns);
+  // The cell index of a list cell point.
+  int32_t CellIndex(ShortPoint cell) const;
 
-  std::vector<CellInfo*> cells;
+  TbxHandle list_definition = nullptr;
+  TbxWindowRecord* popup_window = nullptr;
+  ShortRect data_bounds{};  // right: the columns, bottom: the rows
+  ShortRect view{};
+  ShortPoint cell_size{};  // v = height, h = width
+  ShortRect grow_box{};
+  ShortRect mode_button{};
+  TbxListHandle list = nullptr;
   int32_t cell_count = 0;
-  int32_t selected_index = -1;
-  int16_t display_mode = kDropDownListMode;
-  OpenList* open_list = nullptr;
-  void* owner = nullptr;
+  int32_t selected_index = 0;
   TbxMenuHandle popup_menu = nullptr;
-  int16_t settings_id = 1;
-  int32_t selector_kind = 0;
-  int16_t open_rows = 20;
+  int16_t menu_offset = 0;
+  int16_t display_mode = kDropDownListMode;
+  ShortRect bounds{};  // the closed rectangle in the palette port
+  TbxCGrafPort* palette_port = nullptr;
+  bool open = false;
+  bool disabled = false;
   Metrics metrics;
-  Layout layout;
-  ShortRect bounds{};
-  ShortRect screen_rect{};
-  // Where DrawCell draws while a drawing operation runs.
-  TbxCGrafPort* draw_port = nullptr;
-};
+  int16_t settings_id = 1;  // the stored layout's id; 1: none
+  int32_t selector_kind = 0;
+  std::vector<CellInfo*> cells;
+  int16_t label_margin = 0;
 
-// The menu id of the pop-up that stands for an open list.
-constexpr int16_t kOpenListMenuId = 30001;
+ protected:
+  // Lays the open list out for a mode: cell size, view of visible rows by columns, mode button
+  // and size grip, the list rebuilt with rows for every cell, the pop-up sized, the selection shown.
+  void LayOutOpenList(int16_t mode, ShortPoint size, int16_t visible_rows, int16_t columns, int32_t rows);
+
+ private:
+  void TrackResize();
+  void TrackModeMenu(const TbxEventRecord* event);
+  void DrawModeButton(bool pressed);
+  void DrawSizeGrip();
+  void DragCellOut(ShortPoint where, int32_t index);
+  void ClosePopup();
+  // Where DrawCell copies the thumbnail; null: the current port.
+  TbxCGrafPort* draw_port_ = nullptr;
+};

@@ -43,7 +43,7 @@ CScriptSelector* CScriptSelector::Instance() {
   if (!the_selector()) {
     the_selector() = new CScriptSelector();
     the_selector()->LoadCells();
-    the_selector()->ApplyWorkspaceArrangement();
+    the_selector()->ApplyWorkspaceOrder();
   }
   return the_selector();
 }
@@ -53,7 +53,7 @@ void CScriptSelector::Destroy() {
   the_selector() = nullptr;
 }
 
-void CScriptSelector::FillList() {
+void CScriptSelector::LoadCells() {
   const std::vector<StoredScript> scripts = stored_scripts();
   DeleteCells();
   cell_count = 0;
@@ -76,11 +76,7 @@ void CScriptSelector::FillList() {
   cell_count = static_cast<int32_t>(cells.size());
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
   filled_ = true;
-}
-
-void CScriptSelector::LoadCells() {
-  FillList();
-  if (filled_ && cell_count > 0) ApplySelection();
+  if (cell_count > 0) ApplySelection();
 }
 
 void CScriptSelector::ApplySelection() {
@@ -90,7 +86,7 @@ void CScriptSelector::ApplySelection() {
   redraw_bound_controls(kCurrentScriptControl, true);
 }
 
-Vantyr::Brisal::Commands::CCommand* CScriptSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CScriptSelector::CreateCommand(int32_t index) {
   if (index < 0 || index >= cell_count) return nullptr;
   PStr255 library = {};
   pstr_from_bytes(script_library_name(), library);

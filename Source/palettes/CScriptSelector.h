@@ -20,11 +20,10 @@ class CScriptSelector : public CDropDownListControl {
 
   // Rebuilds the cells from the library and makes the selected cell's script current; an empty
   // library leaves the selection and the current script as they were.
-  void LoadCells();
-  void FillList() override;
+  void LoadCells() override;
   void ApplySelection() override;
   // CreateCommand: a button that plays the cell's script (null for -1 or past the cells).
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
 
  private:
   CScriptSelector();

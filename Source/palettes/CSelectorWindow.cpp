@@ -27,6 +27,10 @@ void route_click(WindowHandlerRecord*, const TbxEventRecord* event) {
   }
 }
 
+void route_idle(WindowHandlerRecord*, const TbxEventRecord* event) {
+  if (CSelectorWindow* owner = selector_popup_owner()) owner->Idle(event);
+}
+
 void route_activate(WindowHandlerRecord* record, const TbxEventRecord* event) {
   if (event && !(event->modifiers & kTbxActiveFlag)) tbx_show_hide_window(record->window, false);
   if (CSelectorWindow* owner = selector_popup_owner()) owner->Activate(event);
@@ -62,4 +66,5 @@ void take_selector_popup(CSelectorWindow* owner) {
   record->update = route_update;
   record->click = route_click;
   record->activate = route_activate;
+  record->idleOverContent = route_idle;
 }

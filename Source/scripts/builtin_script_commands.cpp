@@ -103,6 +103,10 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/impasto_scripts.h"
+#include "effects/impasto_surface.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -257,6 +261,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kExpressTextureOpcode, express_texture_script_handler},
+    {kImpastoLightingOpcode, impasto_lighting_script_handler},
+    {kImpastoToggleOpcode, impasto_toggle_script_handler},
+    {kClearImpastoOpcode, clear_impasto_script_handler},
+    {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},

@@ -305,7 +305,7 @@ int32_t current_script_click(quickdraw_rect_object* area, const TbxEventRecord* 
 
 int32_t current_script_draw(quickdraw_rect_object* area) {
   if (!area) return 1;
-  CScriptSelector::Instance()->DrawInPalette(area->Port(), area->content_rect, area->content_rect, true);
+  CScriptSelector::Instance()->DrawInPalette(area->Port(), area->content_rect);
   return 1;
 }
 

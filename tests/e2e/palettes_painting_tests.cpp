@@ -9,6 +9,8 @@
 
 #include "brushes/commands/palette_areas.h"
 #include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/variant_lists.h"
+#include "palettes/CSelectorWindow.h"
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
@@ -93,18 +95,24 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
       }
       case 2: {
         tool = current_tool_id();
-        // A click opens the variant list below the area with the current variant first: a click
-        // on its second row chooses the next one.
-        const POINT at = centre_of(selector, variant_area->bounds);
-        const POINT bottom = on_screen(selector, 0, variant_area->bounds.bottom);
-        plat::test::InputScript& input = desktop->input();
-        input.at(ms(10)).move_to(at).click();
-        input.after(ms(200)).move_to(POINT{at.x, bottom.y + GetSystemMetrics(SM_CYMENU) * 3 / 2}).click();
+        // A click opens the variant list below the area with the current variant at its top.
+        desktop->input().at(ms(10)).move_to(centre_of(selector, variant_area->bounds)).click();
         return;
       }
-      case 3:
+      case 3: {
+        // A click on the list's second row chooses the next variant.
+        CVariantSelector* variants = get_variant_selector();
+        TbxWindowRecord* popup = selector_popup_window();
+        if (!variants || !variants->list || !popup || !popup->visible) break;
+        ShortRect shown{};
+        tbx_window_screen_rect(popup, kTbxContentRect, &shown);
+        const POINT row{shown.left + variants->view.left + 40,
+                        shown.top + variants->view.top + variants->cell_size.v * 3 / 2};
+        desktop->input().at(ms(10)).move_to(row).click();
+        return;
+      }
       case 4:
-        return;  // the list is open until the release
+        return;
       case 5: {
         chosen_variant = text_of(get_current_variant_name());
         // On the wheel: the ring a third of a turn on from below the centre (red), then the

@@ -1,7 +1,7 @@
 // The Scripts palette on the X11 backend, on an X server of the test's own: with two stored
 // scripts, a click of the server's own pointer on the Current Script area opens the selector's
-// list below it, showing both scripts' names; picking the second one with the pointer makes it
-// the current script. The screen read back while the list is open is written as a PNG file for
+// list, showing both scripts' names; picking the second one with the pointer makes it the
+// current script. The screen read back while the list is open is written as a PNG file for
 // people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <atomic>
 #include <chrono>
@@ -11,6 +11,7 @@
 
 #include "commands/control_binding.h"
 #include "palettes/CScriptSelector.h"
+#include "palettes/CSelectorWindow.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
@@ -76,12 +77,12 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  // The list's tracking loop holds the program's thread while it is open, so the pointer and the
-  // screen are worked from a thread of the test's own, over the test's connection.
+  // The pointer and the screen are worked from a thread of the test's own, over the test's
+  // connection, while the program's thread handles what they do.
   int step = 0;
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, clicked{false};
   std::thread driver;
-  plat::test::RgbImage closed, opened;
+  plat::test::RgbImage opened;
   std::string before, after;
   int cells = 0;
   Ticker::start(250, [&] {
@@ -107,27 +108,33 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
         tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
         const ShortRect& r = area->bounds;
         const POINT middle{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2};
-        const POINT pick{content.left + r.left + 30, content.top + r.bottom + GetSystemMetrics(SM_CYMENU) * 3 / 2};
-        // Below the area, where its list opens, and wide enough for the names.
-        const RECT below{content.left + r.left - 4, content.top + r.bottom - 2, content.left + r.left + 260,
-                         content.top + r.bottom + 80};
-        driver = std::thread([&, middle, below, pick] {
-          Display* dpy = probe;
-          closed = x_screen(dpy, below);
-          e2e::x_click(dpy, middle.x, middle.y, 0, 60);
-          XFlush(dpy);
+        driver = std::thread([&, middle] {
+          e2e::x_click(probe, middle.x, middle.y, 0, 60);
+          XFlush(probe);
           std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          opened = x_screen(dpy, below);
-          // The list opens under the area, one row a script in their order: the second row.
-          e2e::x_click(dpy, pick.x, pick.y, 20, 60);
-          XFlush(dpy);
+          clicked = true;
+        });
+        return;
+      }
+      case 3: {
+        // The list opens below the area, or beside it where the screen has no room below.
+        if (!clicked) {
+          --step;
+          return;
+        }
+        driver.join();
+        TbxWindowRecord* popup = selector_popup_window();
+        if (!popup || !popup->visible) break;
+        ShortRect shown{};
+        tbx_window_screen_rect(popup, kTbxContentRect, &shown);
+        const RECT list{shown.left, shown.top, shown.right, shown.top + 80};
+        // One row a script in their order, 21 pixels high from 4 pixels in: the second row.
+        const POINT pick{shown.left + 30, shown.top + 4 + 21 + 10};
+        driver = std::thread([&, list, pick] {
+          opened = x_screen(probe, list);
+          e2e::x_click(probe, pick.x, pick.y, 20, 60);
+          XFlush(probe);
           std::this_thread::sleep_for(std::chrono::milliseconds(800));
-          // Should the pick have missed, Escape closes the list so that the run can end.
-          const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
-          XTestFakeKeyEvent(dpy, escape, True, 0);
-          XTestFakeKeyEvent(dpy, escape, False, 10);
-          XFlush(dpy);
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
           done = true;
         });
         return;
@@ -150,12 +157,10 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   EXPECT_EQ(cells, 2);
   ASSERT_FALSE(opened.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "scripts_current_script_x11.png", opened));
-  // Closed, the palette's lower edge and the grey desktop below it; opened, a light list over
-  // them, whose second name stands where the desktop was.
-  const Tones shut = tones_of(closed), open = tones_of(opened);
-  EXPECT_GT(open.light, shut.light + 2000);
-  const int desktop_rows = 30;
-  EXPECT_GT(tones_of(opened, desktop_rows).dark, tones_of(closed, desktop_rows).dark + 40);
+  // The top of the open list: its light face with the two names in dark letters.
+  const Tones open = tones_of(opened);
+  EXPECT_GT(open.light, static_cast<int>(opened.width * opened.height / 2));
+  EXPECT_GT(open.dark, 40);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, "Take two");
 }

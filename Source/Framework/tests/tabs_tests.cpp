@@ -37,7 +37,7 @@ class TestCategories : public CBrushCategorySelector {
     selected_index = count > 2 ? 2 : -1;
   }
   void ApplySelection() override { applied.push_back({selected_index, category_change_from_tabs}); }
-  void FillList() override {}
+  void LoadCells() override {}
   std::vector<std::pair<int32_t, uint8_t>> applied;  // the selection and the tabs' flag
 };
 

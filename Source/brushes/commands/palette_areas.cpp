@@ -32,8 +32,8 @@ void open_selector(CDropDownListControl* selector, quickdraw_rect_object* area, 
 
 void draw_selector(CDropDownListControl* selector, quickdraw_rect_object* area) {
   const bool in_brush_palette = area->palette && area->palette == find_palette_by_id(kBrushPaletteId);
-  if (in_brush_palette) selector->DrawInPalette(area->Port(), area->content_rect, area->content_rect, true);
-  else selector->DrawInWindow(area->Port(), area->content_rect, area->content_rect);
+  if (in_brush_palette) selector->DrawInPort(area->Port(), area->content_rect, true);
+  else selector->DrawInPalette(area->Port(), area->content_rect);
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ bool find_variant_by_labels(const unsigned char* library, unsigned char* categor
 
 void discard_category_selectors() {
   if (CBrushCategorySelector* categories = brush_category_selector_slot()) {
-    categories->FillList();
-    categories->ApplyWorkspaceArrangement();
+    categories->LoadCells();
+    categories->ApplyWorkspaceOrder();
     adopt_remembered_category();
   }
   clear_category_selectors_by_library();
@@ -211,8 +211,8 @@ void discard_category_selectors() {
 
 void discard_variant_selectors() {
   if (CVariantSelector* variants = variant_selector_slot()) {
-    variants->FillList();
-    variants->ApplyWorkspaceArrangement();
+    variants->LoadCells();
+    variants->ApplyWorkspaceOrder();
   }
   clear_variant_selectors_by_key();
   delete_selector_cell_cache();

@@ -126,7 +126,7 @@ void resync_brush_selectors() {
   CBrushCategorySelector* categories = brush_category_selector_slot();
   if (!categories) return;
   categories->FillForLibrary(nullptr);
-  categories->ApplyWorkspaceArrangement();
+  categories->ApplyWorkspaceOrder();
   PStr255 category = {}, variant = {};
   pstring_copy(category, current_category_name);
   pstring_copy(variant, current_variant_name);
@@ -152,7 +152,7 @@ void refresh_variant_selector() {
   pstring_copy(variant, current_variant_name);
   CVariantSelector* variants = get_variant_selector();
   fill_variant_list(variants, current_brush_library_name, current_category_name);
-  variants->ApplyWorkspaceArrangement();
+  variants->ApplyWorkspaceOrder();
   variants->SelectCellByName(variant);
   variants->ApplySelection();
   if (current_edit_area()) refresh_brush_creator_views(true);

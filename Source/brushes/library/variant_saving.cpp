@@ -69,7 +69,7 @@ void on_brush_category_changed() {
   save_current_variant();
   CVariantSelector* selector = get_variant_selector();
   fill_variant_list(selector, current_brush_library_name, current_category_name);
-  selector->ApplyWorkspaceArrangement();
+  selector->ApplyWorkspaceOrder();
   if (category_browsing) return;
   set_current_variant_by_number(current_variant_number);
   load_category_current_variant();

@@ -262,12 +262,12 @@ bool open_default_look_library() {
 }
 
 void sync_look_library_views(bool) {
-  get_complete_look_list()->FillList();
+  get_complete_look_list()->LoadCells();
   // The workspace keeps no looks group of its own in this build: the palette's selector takes its
   // arrangement as the workspace gives it.
   CLookSelector* selector = get_look_selector();
-  selector->FillList();
-  selector->ApplyWorkspaceArrangement();
+  selector->LoadCells();
+  selector->ApplyWorkspaceOrder();
 }
 
 void save_look() {

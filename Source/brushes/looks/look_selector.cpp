@@ -76,7 +76,7 @@ void CLookSelector::ApplySelection() {
   redraw_bound_controls(kCurrentBrushLookControl, false);
 }
 
-void CLookSelector::FillList() {
+void CLookSelector::LoadCells() {
   ResourceFileScope scope(get_look_library_refnum());
   const bool from_library = get_look_library_refnum() != -1;
   int16_t n = from_library ? tbx_count_current_file_resources(kLookPiktType) : 0;
@@ -119,13 +119,13 @@ void CLookSelector::FillList() {
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
 }
 
-Vantyr::Brisal::Commands::CCommand* CLookSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CLookSelector::CreateCommand(int32_t index) {
   if (index < 0 || index >= cell_count) return nullptr;
   return new (std::nothrow)
       Vantyr::Brisal::Commands::CCmdSetBrushLook(get_look_library_name(), GetCellName(index), GetCellName(index));
 }
 
-const std::string& CLookSelector::WorkspaceKind() {
+const std::string& CLookSelector::GetWorkspaceKey() {
   static const std::string kind = "looks";
   return kind;
 }
@@ -133,8 +133,8 @@ const std::string& CLookSelector::WorkspaceKind() {
 CLookSelector* get_look_selector() {
   if (!palette_selector()) {
     palette_selector() = new CLookSelector();
-    palette_selector()->FillList();
-    palette_selector()->CDropDownListControl::ApplyWorkspaceArrangement();
+    palette_selector()->LoadCells();
+    palette_selector()->CDropDownListControl::ApplyWorkspaceOrder();
   }
   return palette_selector();
 }
@@ -142,7 +142,7 @@ CLookSelector* get_look_selector() {
 CLookSelector* get_complete_look_list() {
   if (!complete_list()) {
     complete_list() = new CLookSelector();
-    complete_list()->FillList();
+    complete_list()->LoadCells();
   }
   return complete_list();
 }
@@ -202,8 +202,8 @@ void select_look_by_name(const unsigned char* name) {
 void refresh_look_selector() {
   CLookSelector* selector = get_look_selector();
   const int16_t remembered = look_id_at(selector, selector->selected_index);
-  selector->FillList();
-  selector->ApplyWorkspaceArrangement();
+  selector->LoadCells();
+  selector->ApplyWorkspaceOrder();
   for (int32_t i = 0; i < selector->cell_count; ++i)
     if (look_id_at(selector, i) == remembered) {
       selector->SetSelection(i);
@@ -226,8 +226,8 @@ int32_t look_area_click(quickdraw_rect_object* area, const TbxEventRecord* event
 int32_t look_area_draw(quickdraw_rect_object* area) {
   CLookSelector* selector = get_look_selector();
   if (area->palette && area->palette == find_palette_by_id(kBrushPaletteId))
-    selector->DrawInPalette(area->Port(), area->content_rect, area->content_rect, true);
+    selector->DrawInPort(area->Port(), area->content_rect, true);
   else
-    selector->DrawInWindow(area->Port(), area->content_rect, area->content_rect);
+    selector->DrawInPalette(area->Port(), area->content_rect);
   return 1;
 }

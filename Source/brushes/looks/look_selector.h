@@ -25,9 +25,9 @@ class CLookSelector : public CDropDownListControl {
 
   CLookSelector();
   void ApplySelection() override;
-  void FillList() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
+  void LoadCells() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
 };
 
 CLookSelector* get_look_selector();

@@ -93,13 +93,13 @@ CBrushCategorySelector::CBrushCategorySelector(const std::string* library) : CDr
   }
 }
 
-CBrushCategorySelector::CBrushCategorySelector(const ShortRect& area, void* owning_view, TbxMenuHandle menu)
-    : CDropDownListControl(area, owning_view, menu, kCategorySelectorRows) {
+CBrushCategorySelector::CBrushCategorySelector(const ShortRect& area, TbxCGrafPort* port, TbxMenuHandle menu)
+    : CDropDownListControl(area, port, menu, kCategorySelectorRows) {
   settings_id = kCategorySelectorSettings;
   FillForLibrary(nullptr);
 }
 
-void CBrushCategorySelector::FillList() { FillForLibrary(nullptr); }
+void CBrushCategorySelector::LoadCells() { FillForLibrary(nullptr); }
 
 void CBrushCategorySelector::FillForLibrary(const unsigned char* library) {
   DeleteCells();
@@ -203,7 +203,7 @@ void CBrushCategorySelector::ApplySelection() {
   redraw_bound_controls(kCurrentBrushControl, false);
 }
 
-Vantyr::Brisal::Commands::CCommand* CBrushCategorySelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CBrushCategorySelector::CreateCommand(int32_t index) {
   using Vantyr::Brisal::Commands::CCmdSetBrush;
   if (index == selected_index && index >= 0) {
     CVariantSelector* variants = get_variant_selector();
@@ -221,12 +221,12 @@ Vantyr::Brisal::Commands::CCommand* CBrushCategorySelector::MakeCommand(int32_t 
   return new CCmdSetBrush(current_brush_library_name, name, kEmpty, kEmpty);
 }
 
-const std::string& CBrushCategorySelector::WorkspaceKind() {
+const std::string& CBrushCategorySelector::GetWorkspaceKey() {
   static const std::string kind = "brushlibrary";
   return kind;
 }
 
-std::string CBrushCategorySelector::WorkspaceKey() { return pstr_bytes(current_brush_library_name); }
+void CBrushCategorySelector::GetWorkspaceName(std::string& out) { out = pstr_bytes(current_brush_library_name); }
 
 bool ensure_brush_category_selector() {
   if (brush_category_selector_slot()) return true;
@@ -238,7 +238,7 @@ bool ensure_brush_category_selector() {
     return false;
   }
   brush_category_selector_slot() = made;
-  made->CDropDownListControl::ApplyWorkspaceArrangement();
+  made->CDropDownListControl::ApplyWorkspaceOrder();
   select_remembered_category();
   return brush_category_selector_slot() != nullptr;
 }

@@ -29,13 +29,13 @@ class CBrushCategorySelector : public CDropDownListControl {
   // For a named library (null: the current one); filled, not arranged by the workspace.
   explicit CBrushCategorySelector(const std::string* library);
   // Inside a view of the brush creator; the selector kind stays 0.
-  CBrushCategorySelector(const ShortRect& bounds, void* owner, TbxMenuHandle menu);
+  CBrushCategorySelector(const ShortRect& bounds, TbxCGrafPort* port, TbxMenuHandle menu);
 
   void ApplySelection() override;
-  void FillList() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
-  std::string WorkspaceKey() override;
+  void LoadCells() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
+  void GetWorkspaceName(std::string& out) override;
   // Rebuilds the cells for the library (null: the current library), from the cache when it
   // holds them.
   virtual void FillForLibrary(const unsigned char* library);

@@ -160,7 +160,7 @@ void refill_variant_selectors_of_category(const unsigned char* category) {
     PStr255 name = {};
     pstring_copy(name, selector->GetCellName(selector->selected_index));
     fill_variant_list(selector, current_brush_library_name, category);
-    selector->ApplyWorkspaceArrangement();
+    selector->ApplyWorkspaceOrder();
     selector->SelectCellByName(name);
   }
 }
@@ -170,7 +170,7 @@ CVariantSelector* get_variant_selector() {
   auto* selector = new CVariantSelector(true);
   variant_selector_slot() = selector;
   fill_variant_list(selector, current_brush_library_name, current_category_name);
-  selector->ApplyWorkspaceArrangement();
+  selector->ApplyWorkspaceOrder();
   return selector;
 }
 

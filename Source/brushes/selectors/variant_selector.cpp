@@ -67,14 +67,15 @@ CDropDownListControl::CellInfo* CVariantSelector::CVariantCellInfo::Clone() cons
 void CVariantSelector::SetUp() {
   settings_id = kVariantSelectorSettings;
   selector_kind = kVariantSelectorKind;
-  CVariantSelector::SetDefaultMetrics();
-  open_rows = kVariantSelectorRows;
-  CDropDownListControl::ComputeLayout();
+  CVariantSelector::InitSizes();
+  metrics.list_rows = kVariantSelectorRows;
+  CDropDownListControl::InitLayout();
 }
 
-CVariantSelector::CVariantSelector(const ShortRect& area, void* owning_view, TbxMenuHandle menu)
-    : CDropDownListControl(area, owning_view, menu, kVariantSelectorRows) {
+CVariantSelector::CVariantSelector(const ShortRect& area, TbxCGrafPort* port, TbxMenuHandle menu)
+    : CDropDownListControl(area, port, menu, kVariantSelectorRows) {
   SetUp();
+  popup_menu = menu;
   live_variant_selectors().push_back(this);
 }
 
@@ -91,9 +92,7 @@ void CVariantSelector::ApplySelection() { apply_variant_selection(static_cast<in
 void CVariantSelector::DrawCell(bool highlighted, const ShortRect& r, ShortPoint cell) {
   CDropDownListControl::DrawCell(highlighted, r, cell);
   if (display_mode != kPreviewDisplayMode) return;
-  const int32_t index = int32_t{cell.v} * std::max<int16_t>(layout.columns, 1) + cell.h;
-  if (index < 0 || index >= cell_count || index >= static_cast<int32_t>(cells.size())) return;
-  auto* c = dynamic_cast<CVariantCellInfo*>(cells[index]);
+  auto* c = dynamic_cast<CVariantCellInfo*>(GetCell(CellIndex(cell)));
   TbxCGrafPort* port = tbx_current_port();
   if (!c || !c->stroke_preview || !port || !port->portPixMap) return;
   const int16_t h = static_cast<int16_t>(preview_cell_height);
@@ -114,21 +113,21 @@ void CVariantSelector::DrawCell(bool highlighted, const ShortRect& r, ShortPoint
   dispose_pixmap32(map);
 }
 
-void CVariantSelector::PrepareCellPicture(CellInfo* cell, int16_t, int16_t) {
+void CVariantSelector::MakeCellPicture(CellInfo* cell, int16_t, int16_t) {
   auto* c = dynamic_cast<CVariantCellInfo*>(cell);
   if (!c) return;
   if (c->picture) tbx_free_handle(c->picture);
   c->picture = duplicate(c->stroke_preview);
 }
 
-void CVariantSelector::FillList() {
+void CVariantSelector::LoadCells() {
   fill_variant_list(this, current_brush_library_name, current_category_name);
   SelectCellByName(current_variant_name);
 }
 
-void CVariantSelector::ApplyWorkspaceArrangement() { CDropDownListControl::ApplyWorkspaceArrangement(); }
+void CVariantSelector::ApplyWorkspaceOrder() { CDropDownListControl::ApplyWorkspaceOrder(); }
 
-Vantyr::Brisal::Commands::CCommand* CVariantSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CVariantSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;
   ensure_brush_category_selector();
   CBrushCategorySelector* categories = brush_category_selector_slot();
@@ -138,13 +137,13 @@ Vantyr::Brisal::Commands::CCommand* CVariantSelector::MakeCommand(int32_t index)
       GetCellLabel(index), GetCellName(index));
 }
 
-const std::string& CVariantSelector::WorkspaceKind() {
+const std::string& CVariantSelector::GetWorkspaceKey() {
   static const std::string kind = "brushcategory";
   return kind;
 }
 
-void CVariantSelector::SetDefaultMetrics() {
-  CDropDownListControl::SetDefaultMetrics();
+void CVariantSelector::InitSizes() {
+  CDropDownListControl::InitSizes();
   preview_cell_width = 175;
   preview_cell_height = 29;
   preview_rows = 5;
@@ -152,40 +151,20 @@ void CVariantSelector::SetDefaultMetrics() {
   category_name[0] = 0;
 }
 
-int16_t CVariantSelector::SetDisplayMode(int16_t mode) {
-  if (mode == 0) mode = display_mode;
-  else if (mode == display_mode) return mode;
-  if (!open_list) {
-    display_mode = mode;
-    return mode;
-  }
-  if (mode != kPreviewDisplayMode) return CDropDownListControl::SetDisplayMode(mode);
-  if (cells.empty()) return display_mode;
-  const int16_t w = static_cast<int16_t>(preview_cell_width), h = static_cast<int16_t>(preview_cell_height);
-  const int16_t r = static_cast<int16_t>(preview_rows), c = std::max<int16_t>(preview_columns, 1);
-  OpenList& l = *open_list;
-  l.drawing = false;
-  LayOutList(w, h, r, c);
-  l.row_count = (static_cast<int32_t>(cells.size()) + c - 1) / c;
-  l.columns = c;
-  l.cell_size = ShortPoint{h, w};
-  l.view_width = static_cast<int16_t>(c * w);
-  l.view_height = static_cast<int16_t>(r * h);
-  display_mode = kPreviewDisplayMode;
-  l.window_width = static_cast<int16_t>(GetSystemMetrics(SM_CXVSCROLL) + c * w + 22);
-  l.window_height = static_cast<int16_t>(r * h + 9);
-  const int32_t s = std::max<int32_t>(selected_index, 0);
-  l.selected_row = (s + 1 + c - 1) / c - 1;
-  l.selected_column = s % c;
-  l.scrolled_rows = l.selected_row;
-  l.scrolled_columns = l.selected_column;
-  l.drawing = true;
-  Draw(false);
+int16_t CVariantSelector::SetMode(int16_t mode) {
+  const int16_t wanted = mode == 0 ? display_mode : mode;
+  if (wanted != kPreviewDisplayMode || !list) return CDropDownListControl::SetMode(mode);
+  if (mode != 0 && display_mode == kPreviewDisplayMode) return mode;
+  if (cell_count <= 0) return display_mode;
+  const int16_t columns = std::max<int16_t>(preview_columns, 1);
+  LayOutOpenList(kPreviewDisplayMode,
+                 ShortPoint{static_cast<int16_t>(preview_cell_height), static_cast<int16_t>(preview_cell_width)},
+                 static_cast<int16_t>(preview_rows), columns, (cell_count + columns - 1) / columns);
   return kPreviewDisplayMode;
 }
 
-std::string CVariantSelector::WorkspaceKey() {
-  return make_brush_category_key(pstr_bytes(current_brush_library_name), pstr_bytes(current_category_name));
+void CVariantSelector::GetWorkspaceName(std::string& out) {
+  out = make_brush_category_key(pstr_bytes(current_brush_library_name), pstr_bytes(current_category_name));
 }
 
 void apply_variant_selection(int16_t index) {

@@ -28,7 +28,7 @@ class CVariantSelector : public CDropDownListControl {
   };
 
   // Inside a view of the brush creator; appended to live_variant_selectors.
-  CVariantSelector(const ShortRect& bounds, void* owner, TbxMenuHandle menu);
+  CVariantSelector(const ShortRect& bounds, TbxCGrafPort* port, TbxMenuHandle menu);
   // A palette or workspace selector: options menu 26; appended to live_variant_selectors when
   // live.
   explicit CVariantSelector(bool live);
@@ -36,14 +36,14 @@ class CVariantSelector : public CDropDownListControl {
 
   void ApplySelection() override;
   void DrawCell(bool highlighted, const ShortRect& cell_rect, ShortPoint cell) override;
-  void PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
-  void FillList() override;
-  void ApplyWorkspaceArrangement() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
-  void SetDefaultMetrics() override;
-  int16_t SetDisplayMode(int16_t mode) override;
-  std::string WorkspaceKey() override;
+  void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
+  void LoadCells() override;
+  void ApplyWorkspaceOrder() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
+  void InitSizes() override;
+  int16_t SetMode(int16_t mode) override;
+  void GetWorkspaceName(std::string& out) override;
 
   uint16_t preview_cell_width = 175;
   uint16_t preview_cell_height = 29;

@@ -4,6 +4,10 @@
 // selector's stroke-preview mode.
 #include <gtest/gtest.h>
 
+#include "palettes/tests/selector_popup_window.h"
+#include "TbxListRecord.h"
+#include "tbx_list.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -204,22 +208,28 @@ TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
   ASSERT_EQ(variants->cell_count, 12);
   EXPECT_EQ(variants->selected_index, 7);
   // Before the list is open the mode is only stored.
+  palettetest::SelectorPopupWindow popup;
   variants->display_mode = kDropDownListMode;
-  ASSERT_NE(variants->EnsureOpenList(), nullptr);
-  EXPECT_EQ(variants->SetDisplayMode(kPreviewDisplayMode), kPreviewDisplayMode);
-  const CDropDownListControl::OpenList& list = *variants->open_list;
-  EXPECT_EQ(list.row_count, 12);
-  EXPECT_EQ(list.columns, 1);
-  EXPECT_EQ(list.cell_size.h, 175);
-  EXPECT_EQ(list.cell_size.v, 29);
-  EXPECT_EQ(list.view_width, 175);
-  EXPECT_EQ(list.view_height, 145);
-  EXPECT_EQ(list.window_width, GetSystemMetrics(SM_CXVSCROLL) + 175 + 22);
-  EXPECT_EQ(list.window_height, 154);
-  EXPECT_EQ(list.selected_row, 7);
-  EXPECT_EQ(list.selected_column, 0);
-  EXPECT_EQ(list.scrolled_rows, 7);
-  EXPECT_EQ(variants->SetDisplayMode(0), kPreviewDisplayMode);
+  variants->OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(variants->list, nullptr);
+  EXPECT_EQ(variants->SetMode(kPreviewDisplayMode), kPreviewDisplayMode);
+  const TbxListRecord& list = *variants->list;
+  EXPECT_EQ(list.dataBounds.bottom, 12);
+  EXPECT_EQ(list.dataBounds.right, 1);
+  EXPECT_EQ(list.cellSize.h, 175);
+  EXPECT_EQ(list.cellSize.v, 29);
+  EXPECT_EQ(variants->view.right - variants->view.left, 175);
+  EXPECT_EQ(variants->view.bottom - variants->view.top, 145);
+  const ShortRect port = popup.window->port.portRect;
+  EXPECT_EQ(port.right - port.left, variants->mode_button.right + 5);
+  EXPECT_EQ(port.bottom - port.top, variants->view.bottom + 5);
+  ShortPoint chosen{0, 0};
+  ASSERT_TRUE(tbx_list_next_selected(&chosen, variants->list));
+  EXPECT_EQ(chosen.v, 7);
+  EXPECT_EQ(chosen.h, 0);
+  EXPECT_LE(list.visible.top, 7);
+  EXPECT_GT(list.visible.bottom, 7);
+  EXPECT_EQ(variants->SetMode(0), kPreviewDisplayMode);
 }
 
 TEST_F(LibrarySelectors, SelectorsOfOtherKeysAreKeptApartFromTheLiveOnes) {

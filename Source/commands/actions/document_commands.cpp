@@ -459,7 +459,7 @@ void canvas_set_paper_color_command(CommandInvocation*) {
   record_paper_color(current_canvas->paper_colour);
 }
 
-void canvas_clear_impasto_command(CommandInvocation*) { clear_impasto(); }
+void canvas_clear_impasto_command(CommandInvocation*) { clear_impasto_depth(); }
 
 void canvas_surface_lighting_command(CommandInvocation*) {
   if (current_canvas && ensure_impasto_map(current_canvas)) run_surface_lighting_dialog(current_canvas, 1);

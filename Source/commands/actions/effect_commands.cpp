@@ -20,6 +20,9 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/growth/growth.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -122,7 +125,7 @@ void esoterica_auto_strokeist_command(CommandInvocation*) {
 }
 
 void esoterica_apply_marbling_command(CommandInvocation*) {
-  run_apply_marbling(kFromMenu);
+  run_marbling(kFromMenu);
   remember_last_effect("MenuEsoterica|Apply_Marbling");
 }
 

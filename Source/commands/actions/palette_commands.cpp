@@ -33,6 +33,7 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
+#include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/edit_weave_dialog.h"

@@ -390,7 +390,7 @@ void drop_selector_cell_on_custom_palette(ShortPoint point, CDropDownListControl
     target = new_custom_palette(rect, -1, nullptr, kNewCustomPaletteHeight, true);
     if (!target) return;
   }
-  std::unique_ptr<Vantyr::Brisal::Commands::CCommand> made(control->MakeCommand(index));
+  std::unique_ptr<Vantyr::Brisal::Commands::CCommand> made(control->CreateCommand(index));
   auto* command = dynamic_cast<CCustomPalCommand*>(made.get());
   if (!command) return;
   command->column = column;

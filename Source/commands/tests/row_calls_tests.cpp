@@ -1085,7 +1085,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
       {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuPapersPal|Make_Paper", "Make Paper", false},
       {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
       {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
       {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
@@ -1150,7 +1149,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
@@ -1158,11 +1156,9 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
       {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
@@ -1197,11 +1193,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze and Serigraphy open their
-  // dialogs (tested with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth,
+  // Apply Marbling and Serigraphy open their dialogs (tested with the effects) and report nothing
+  // missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
-                           "MenuSurfaceControl|Serigraphy"}) {
+                           "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
+                           "MenuEsoterica|Apply_Marbling", "MenuSurfaceControl|Serigraphy"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1461,7 +1459,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Feather", "Feather", false},
       {"MenuSelect|Auto_Select", "Auto Select", false},

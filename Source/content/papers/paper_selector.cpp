@@ -81,7 +81,7 @@ void CPaperSelector::ApplySelection() {
   redraw_bound_controls(kCurrentPaperControl, true);
 }
 
-void CPaperSelector::FillList() {
+void CPaperSelector::LoadCells() {
   const int16_t library = paper_library_item().GetRefNum();
   DeleteCells();
   // An emptied list says so, or its old count would reach past its cells.
@@ -112,7 +112,7 @@ void CPaperSelector::FillList() {
   ApplySelection();
 }
 
-void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) {
+void CPaperSelector::MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) {
   if (!cell) return;
   PStr255 kept = {};
   current_paper_name_pstring(kept);
@@ -127,13 +127,13 @@ void CPaperSelector::PrepareCellPicture(CellInfo* cell, int16_t width, int16_t h
   install_paper_texture(kept);
 }
 
-Vantyr::Brisal::Commands::CCommand* CPaperSelector::MakeCommand(int32_t index) {
+Vantyr::Brisal::Commands::CCommand* CPaperSelector::CreateCommand(int32_t index) {
   if (index < 0 || index >= cell_count) return nullptr;
   return new (std::nothrow)
       Vantyr::Brisal::Commands::CCmdSetPaper(current_paper_library_name(), GetCellName(index), GetCellName(index));
 }
 
-const std::string& CPaperSelector::WorkspaceKind() {
+const std::string& CPaperSelector::GetWorkspaceKey() {
   static const std::string kind = "papers";
   return kind;
 }
@@ -141,8 +141,8 @@ const std::string& CPaperSelector::WorkspaceKind() {
 CPaperSelector* paper_selector() {
   if (!main_selector()) {
     main_selector() = new CPaperSelector();
-    main_selector()->FillList();
-    main_selector()->ApplyWorkspaceArrangement();
+    main_selector()->LoadCells();
+    main_selector()->ApplyWorkspaceOrder();
   }
   return main_selector();
 }
@@ -150,16 +150,16 @@ CPaperSelector* paper_selector() {
 CPaperSelector* paper_catalog_selector() {
   if (!catalog_selector()) {
     catalog_selector() = new CPaperSelector();
-    catalog_selector()->FillList();
+    catalog_selector()->LoadCells();
   }
   return catalog_selector();
 }
 
 void rebuild_paper_catalog() {
-  paper_catalog_selector()->FillList();
+  paper_catalog_selector()->LoadCells();
   CPaperSelector* main = paper_selector();
-  main->FillList();
-  main->ApplyWorkspaceArrangement();
+  main->LoadCells();
+  main->ApplyWorkspaceOrder();
 }
 
 TbxHandle load_paper_texture(const unsigned char* name) {
@@ -255,8 +255,8 @@ void refresh_paper_selector() {
   CPaperSelector* main = paper_selector();
   PStr255 kept = {};
   current_paper_name_pstring(kept);
-  main->FillList();
-  main->ApplyWorkspaceArrangement();
+  main->LoadCells();
+  main->ApplyWorkspaceOrder();
   if (main->SelectCellByName(kept) != 1) main->SetSelection(0);
   main->ApplySelection();
 }

@@ -25,10 +25,10 @@ class CPaperSelector : public CDropDownListControl {
   CPaperSelector();
   void ApplySelection() override;
   // The cell's paper as a grey thumbnail of the grain, under the current paper's settings.
-  void PrepareCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
-  void FillList() override;
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
-  const std::string& WorkspaceKind() override;
+  void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
+  void LoadCells() override;
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
+  const std::string& GetWorkspaceKey() override;
 };
 
 // The main selector, made, filled and arranged by the workspace on first use.

@@ -250,8 +250,8 @@ TEST_F(ShippedPapers, TheSelectorListsThePapersAndTheFirstBecomesCurrent) {
   EXPECT_EQ(current_paper_name(), "Basic Paper");
   EXPECT_EQ(brush_host_globals.grain_width, 128);
   EXPECT_EQ(brush_host_globals.grain_height, 128);
-  EXPECT_EQ(selector->MakeCommand(3), nullptr);
-  EXPECT_EQ(selector->WorkspaceKind(), "papers");
+  EXPECT_EQ(selector->CreateCommand(3), nullptr);
+  EXPECT_EQ(selector->GetWorkspaceKey(), "papers");
 }
 
 TEST_F(ShippedPapers, ChoosingAPaperInstallsItsTextureAndBringsItsSettingsBack) {

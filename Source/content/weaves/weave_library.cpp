@@ -493,7 +493,7 @@ void refresh_workspace_weaves(bool rebuild) {
   (void)rebuild;
   CWeaveSelector* main = weave_selector();
   main->FillCells();
-  main->ApplyWorkspaceArrangement();
+  main->ApplyWorkspaceOrder();
 }
 
 void close_weaving_library() {

@@ -57,7 +57,7 @@ CWeaveSelector* CWeaveSelector::Instance() {
   if (!main_selector()) {
     main_selector() = new CWeaveSelector();
     main_selector()->FillCells();
-    main_selector()->ApplyWorkspaceArrangement();
+    main_selector()->ApplyWorkspaceOrder();
   }
   return main_selector();
 }
@@ -148,7 +148,7 @@ void refresh_weave_selector() {
   PStr255 kept = {};
   if (const unsigned char* name = main->GetCellName(main->selected_index)) copy_name(name, kept);
   main->FillCells();
-  main->ApplyWorkspaceArrangement();
+  main->ApplyWorkspaceOrder();
   if (kept[0] > 0) main->SelectCellByName(kept);
   main->ApplySelection();
 }

@@ -35,12 +35,11 @@ class CWeaveSelector : public CDropDownListControl {
   // A "Set Weave" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeSetCommand(int32_t index);
   // The key under which the workspace keeps the selector's arrangement: "weaves".
-  const std::string& GetWorkspaceKey();
+  const std::string& GetWorkspaceKey() override;
 
-  void PrepareCellPicture(CellInfo* cell, int16_t, int16_t) override { MakeCellPicture(cell); }
-  void FillList() override { FillCells(); }
-  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override { return MakeSetCommand(index); }
-  const std::string& WorkspaceKind() override { return GetWorkspaceKey(); }
+  void MakeCellPicture(CellInfo* cell, int16_t, int16_t) override { MakeCellPicture(cell); }
+  void LoadCells() override { FillCells(); }
+  Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override { return MakeSetCommand(index); }
 
   // The workspace instance fills its cells without making a weave current.
   bool lists_only = false;

@@ -117,6 +117,7 @@ int16_t SliderEffectDialog::next_item() {
       to_dispatcher = true;
     }
     if (!to_dispatcher) return item;
+    if (other_event_handler && other_event_handler(event)) continue;
     if (!dispatch_event(&event, dialog_, 1, nullptr)) return kCancel;
   }
 }
@@ -196,6 +197,7 @@ void SliderEffectDialog::close() {
   open_item_proc() = nullptr;
   pan_preview = true;
   key_handler = nullptr;
+  other_event_handler = nullptr;
   disable_main_menus(false);
 }
 

@@ -12,6 +12,7 @@
 #include "ShortRect.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 class picture;
 
@@ -64,6 +65,9 @@ class SliderEffectDialog {
   bool pan_preview = true;
   // Sees every key-down of the dialog first; true when it used the key.
   bool (*key_handler)(char key) = nullptr;
+  // Sees the events the dialog does not take before the main dispatcher does (a dialog that
+  // lets the user work in the document takes its clicks there); true when it used the event.
+  bool (*other_event_handler)(const TbxEventRecord& event) = nullptr;
 
  private:
   LegacySlider* slider_of(int16_t item) const;

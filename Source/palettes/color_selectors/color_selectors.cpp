@@ -105,7 +105,7 @@ CBaseColorSelector::~CBaseColorSelector() {
 
 void CBaseColorSelector::InitSizes() {
   display_mode = kDropDownGridMode;
-  SetDefaultMetrics();
+  CDropDownListControl::InitSizes();
   metrics.grid_cell_width = metrics.grid_cell_height = kGridCell;
   metrics.grid_columns = kGridColumns;
   metrics.grid_rows = kGridRows;
@@ -113,15 +113,14 @@ void CBaseColorSelector::InitSizes() {
   metrics.list_cell_height = kListCellHeight;
   metrics.list_columns = 1;
   metrics.list_rows = kListRows;
-  open_rows = kListRows;
   settings_id = kColorSelectorLayoutId;
 }
 
 void CBaseColorSelector::InitLayout() {
   display_mode = kDropDownGridMode;
   // The stored layout of the selectors' id, when there is one, replaces the defaults.
-  ComputeLayout();
-  LayOutList(metrics.grid_cell_width, metrics.grid_cell_height, metrics.grid_rows, metrics.grid_columns);
+  CDropDownListControl::InitLayout();
+  display_mode = kDropDownGridMode;
 }
 
 void CBaseColorSelector::LoadCells() { cell_count = color_set_color_count(); }
@@ -155,7 +154,7 @@ ShortRect CBaseColorSelector::ModeButtonRect() const {
   return rect_of(4, cw + 21, 15, cw + 32);
 }
 
-void CBaseColorSelector::DrawInPalette(TbxCGrafPort* port, const ShortRect& rect, const ShortRect&, bool) {
+void CBaseColorSelector::DrawInPalette(TbxCGrafPort* port, const ShortRect& rect) {
   if (!port) return;
   ReadTarget();
   closed_rect = rect;
@@ -176,7 +175,7 @@ void CBaseColorSelector::DrawInPalette(TbxCGrafPort* port, const ShortRect& rect
   set_fore_color_packed(0);
 }
 
-void CBaseColorSelector::Draw(TbxCGrafPort* port, const ShortRect& area) { DrawInPalette(port, area, area, true); }
+void CBaseColorSelector::Draw(TbxCGrafPort* port, const ShortRect& area) { DrawInPalette(port, area); }
 
 bool CBaseColorSelector::GetTooltip(const ShortRect&, const ShortPoint*, unsigned char* text) {
   if (text) text[0] = 0;
@@ -197,7 +196,6 @@ bool CBaseColorSelector::Click(TbxCGrafPort* port, const ShortRect& area, const 
 }
 
 void CBaseColorSelector::OpenPopup(ShortPoint top_left, ShortPoint bottom_right) {
-  screen_rect = ShortRect{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
   TbxWindowRecord* window = selector_popup_window();
   if (!window || !selector_popup_handlers()) {
     open = false;

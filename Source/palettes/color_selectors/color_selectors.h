@@ -33,14 +33,14 @@ class CBaseColorSelector : public CDropDownListControl, public CPalettedBuddy {
   ~CBaseColorSelector() override;
 
   // The drop-down list side.
-  void DrawInPalette(TbxCGrafPort* port, const ShortRect& rect, const ShortRect& clip, bool in_palette) override;
+  void DrawInPalette(TbxCGrafPort* port, const ShortRect& rect) override;
   // Stores the chosen colour into the target, clears the open flag, then the class's action.
   void ApplySelection() override;
   void DrawCell(bool selected, const ShortRect& cell_rect, ShortPoint cell) override;
   // The count follows the colour set; the cells vector stays empty.
-  virtual void LoadCells();
-  virtual void InitSizes();
-  virtual void InitLayout();
+  void LoadCells() override;
+  void InitSizes() override;
+  void InitLayout() override;
   virtual void SetColor(PackedRgb value);
   // The colour shown: the subclasses read their object's present colour into the target first.
   virtual void ReadTarget() {}

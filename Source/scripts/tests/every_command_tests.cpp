@@ -1101,6 +1101,19 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
+)L",
+    R"L(impasto_lighting amount 120 picture 3000 shine 1024 refl 0 exposure  1.250 nlights 2
+light brightness  0.800 conc 12 dir_x  0.500 dir_y -0.500 dir_z  0.707 red  1.000 green  0.900 blue  0.800
+light brightness  0.300 conc 4 dir_x -0.250 dir_y  0.000 dir_z  0.968 red  0.200 green  0.400 blue  1.000
+end_impasto_lighting
+)L",
+    R"L(impasto_toggle visible 1
+)L",
+    R"L(clear_impasto
+)L",
+    R"L(apply_marbling spacing 0.25 offset 0.5 pull -2 waviness 0.5 wavelength 0.25 phase 0.1 quality 4 vertical
+)L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25

@@ -89,10 +89,10 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   // Without a stored thumbnail the cell still has its blank picture.
   ASSERT_NE(selector->cells[0]->icon, nullptr);
   EXPECT_EQ(small_pixmap_rows(selector->cells[0]->icon), kScriptCellSide);
-  EXPECT_EQ(selector->MakeCommand(-1), nullptr);
-  EXPECT_EQ(selector->MakeCommand(1), nullptr);
+  EXPECT_EQ(selector->CreateCommand(-1), nullptr);
+  EXPECT_EQ(selector->CreateCommand(1), nullptr);
   {
-    std::unique_ptr<Vantyr::Brisal::Commands::CCommand> made(selector->MakeCommand(0));
+    std::unique_ptr<Vantyr::Brisal::Commands::CCommand> made(selector->CreateCommand(0));
     auto* button = dynamic_cast<Vantyr::Brisal::Commands::CCmdDoScript*>(made.get());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(button->name + 1), button->name[0]), "steps");
