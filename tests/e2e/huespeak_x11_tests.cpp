@@ -9,7 +9,9 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "color/huespeak/huespeak_dialog.h"
 #include "color/huespeak/huespeak_saved.h"
+#include "color/huespeak/huespeak_words.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -88,8 +90,8 @@ class HuespeakX11 : public ProgramRun {
 };
 
 // The sentence "Red = Red * 1/2" dragged together from the word lists and previewed; the glossary
-// of the last word, the sentence saved as "Untitled" and the load dialog listing it; OK: the
-// document's red halves.
+// of a word, the sentence saved as "Untitled" and loaded again by a double click in the load
+// dialog; OK: the document's red halves.
 TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   plat::test::PrivateXServer server;
   Display* probe = nullptr;
@@ -99,6 +101,8 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   plat::test::RgbImage dialog_picture, glossary_picture, save_picture, load_picture;
   uint32_t after = 0;
   size_t saved_names = 0;
+  int32_t loaded_words = 0;
+  int16_t history_after_load = 0;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -127,13 +131,24 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         case 45: save_picture = picture(340, 110); press(probe, XK_Return); step = 46; return;
         case 46: if (items == kHuespeakItems) { click(probe, h, v, centre(front, 5)); step = 47; } return;  // Load
         case 47: if (items == 4) step = 48; return;
-        case 48:
+        case 48: {
           load_picture = picture(320, 250);
           saved_names = saved_sentence_names().size();
-          press(probe, XK_Escape);
+          // A double click on the first name loads that sentence.
+          ShortRect list{};
+          tbx_get_dialog_item(front, 4, nullptr, nullptr, &list);
+          const ShortPoint first{static_cast<int16_t>(list.top + 8), static_cast<int16_t>(list.left + 20)};
+          click(probe, h, v, first);
+          click(probe, h, v, first);
           step = 49;
           return;
-        case 49: if (items == kHuespeakItems) step = 19; return;
+        }
+        case 49:
+          if (items != kHuespeakItems) return;
+          loaded_words = word_count(huespeak_sentence());
+          history_after_load = huespeak_history_state().count;
+          step = 19;
+          return;
       }
       return;
     }
@@ -216,6 +231,8 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   ASSERT_FALSE(dialog_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_dialog_x11.png", dialog_picture));
   EXPECT_EQ(saved_names, 1u) << "the sentence saved as Untitled";
+  EXPECT_EQ(loaded_words, 5) << "the loaded sentence: Red = Red * 1/2";
+  EXPECT_EQ(history_after_load, 2) << "Preview and the load each filed the sentence";
   ASSERT_FALSE(glossary_picture.rgb.empty());
   ASSERT_FALSE(save_picture.rgb.empty());
   ASSERT_FALSE(load_picture.rgb.empty());
