@@ -137,7 +137,7 @@ void huespeak_movie_command() {
       }
       movie_go_to_frame(alongside, static_cast<int16_t>(d), false);
     }
-    set_frame_number_field(i);
+    refresh_frame_number_field();
     c = current_canvas;
     if (!c) break;
     const HuespeakTarget target = huespeak_target(c, ShortRect{0, 0, c->height, c->width});
