@@ -49,22 +49,8 @@ void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }
 
-void run_auto_strokeist(int16_t) {
-  report_feature_unavailable("Auto-Painting in a Style");
-}
-
-void run_camera_motion_blur(int16_t) {
-  report_feature_unavailable("Camera Motion Blur");
-}
-
-void run_image_warp(int16_t) {
-  report_feature_unavailable("Image Warp");
-}
 
 
-void run_woodcut(int16_t) {
-  report_feature_unavailable("Woodcut");
-}
 
 
 void run_super_soften(int16_t) {

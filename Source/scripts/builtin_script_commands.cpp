@@ -103,6 +103,10 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
 #include "effects/express_texture/express_texture.h"
 #include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
@@ -261,6 +265,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kWoodcutOpcode, woodcut_script_handler},
+    {kImageWarpOpcode, image_warp_handler},
+    {kPathBlurOpcode, path_blur_script_handler},
+    {kAutoStrokeistOpcode, auto_strokeist_script_handler},
     {kExpressTextureOpcode, express_texture_script_handler},
     {kImpastoLightingOpcode, impasto_lighting_script_handler},
     {kImpastoToggleOpcode, impasto_toggle_script_handler},

@@ -137,6 +137,7 @@ constexpr FieldSwap kMask[] = {{Field::k16, 2, 1}, {Field::k32, 4, 1}};
 constexpr FieldSwap kSkps[] = {{Field::k32, 0, 5}};
 constexpr FieldSwap kPsts[] = {{Field::k16, 0, 5}, {Field::k32, 12, 1}};
 constexpr FieldSwap kUpps[] = {{Field::kDouble, 0, 6}};
+constexpr FieldSwap kWcps[] = {{Field::k16, 2, 3}, {Field::kFloat, 8, 4}};
 constexpr FieldSwap kPst2[] = {{Field::k16, 0, 1}, {Field::kRun32, 2, 1}};
 constexpr FieldSwap kFlot[] = {{Field::k16, 0, 2}, {Field::k16, 6, 1}, {Field::k32, 8, 1},
                                {Field::k16, 12, 2}, {Field::kRun16, 16, 1}};
@@ -283,6 +284,7 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("MASK"), kMask),
     fields(fourcc("SKPS"), kSkps),       fields(fourcc("PSTS"), kPsts),
     fields(fourcc("UPPS"), kUpps),       special(fourcc("KWCM"), Rule::kKwcm),
+    fields(fourcc("WCPS"), kWcps),
     special(fourcc("PLOC"), Rule::kPloc), repeated(fourcc("SCKT"), kSckt, kScktEntrySize),
     special(fourcc("ENCV"), Rule::kEncv), fields(fourcc("PST2"), kPst2),
     fields(fourcc("FLOT"), kFlot),       fields(fourcc("FLO2"), kFlot),

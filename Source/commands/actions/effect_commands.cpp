@@ -20,6 +20,10 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
 #include "effects/express_texture/express_texture.h"
 #include "effects/growth/growth.h"
 #include "effects/marbling/marbling.h"
@@ -120,7 +124,7 @@ void esoterica_blobs_command(CommandInvocation*) {
 }
 
 void esoterica_auto_strokeist_command(CommandInvocation*) {
-  run_auto_strokeist(kFromMenu);
+  run_auto_strokeist();
   remember_last_effect("MenuEsoterica|Auto_Strokeist");
 }
 
@@ -171,7 +175,7 @@ void focus_depth_of_field_command(CommandInvocation*) {
 }
 
 void focus_camera_motion_blur_command(CommandInvocation*) {
-  run_camera_motion_blur(kFromMenu);
+  run_path_blur(false);
   remember_last_effect("MenuFocus|Camera_Motion_Blur");
 }
 
@@ -201,7 +205,7 @@ void surface_control_quick_warp_command(CommandInvocation*) {
 }
 
 void surface_control_image_warp_command(CommandInvocation*) {
-  run_image_warp(kFromMenu);
+  image_warp_effect(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Image_Warp");
 }
 

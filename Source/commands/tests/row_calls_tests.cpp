@@ -1149,14 +1149,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
-      {"MenuSurfaceControl|Woodcut", "Woodcut", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
@@ -1175,6 +1171,20 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     forget_last_effects();
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
+  }
+  // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.
+  {
+    forget_last_effects();
+    tbxtest_clear_shown_dialogs();
+    run(*row_named("MenuSurfaceControl|Woodcut"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
+    run(*row_named("MenuSurfaceControl|Image_Warp"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+    run(*row_named("MenuFocus|Camera_Motion_Blur"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuFocus|Camera_Motion_Blur");
   }
   // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is

@@ -110,6 +110,7 @@ int16_t SliderEffectDialog::next_item() {
         key_handler(static_cast<char>(event.message & 0xFF)))
       continue;
     if (!to_dispatcher && !dialog_key_filter(&event, dialog_, &item)) {
+      if (event.what == kTbxMouseDown && mouse_handler && mouse_handler(&event)) continue;
       if (event.what == kTbxMouseDown && pan_preview && preview_track_click(&event)) continue;
       TbxDialogPtr which = nullptr;
       if (tbx_dialog_handle_event(&event, &which, &item) && which == dialog_) return item;
@@ -119,6 +120,7 @@ int16_t SliderEffectDialog::next_item() {
     if (!to_dispatcher) return item;
     if (other_event_handler && other_event_handler(event)) continue;
     if (!dispatch_event(&event, dialog_, 1, nullptr)) return kCancel;
+    if (after_dispatch) after_dispatch();
   }
 }
 
@@ -197,6 +199,8 @@ void SliderEffectDialog::close() {
   open_item_proc() = nullptr;
   pan_preview = true;
   key_handler = nullptr;
+  mouse_handler = nullptr;
+  after_dispatch = nullptr;
   other_event_handler = nullptr;
   disable_main_menus(false);
 }

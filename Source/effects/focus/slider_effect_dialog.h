@@ -56,6 +56,8 @@ class SliderEffectDialog {
   // chosen item into value; released with the dialog. One pop-up a dialog.
   void attach_popup(int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu, int16_t* value);
   bool track_popup();
+  // The attached pop-up; null before attach_popup.
+  LegacyPopup* popup() { return popup_attached_ ? &popup_ : nullptr; }
   // The sliders alone, before the dialog that holds them goes.
   void dispose_sliders();
   void close();
@@ -65,13 +67,20 @@ class SliderEffectDialog {
   bool pan_preview = true;
   // Sees every key-down of the dialog first; true when it used the key.
   bool (*key_handler)(char key) = nullptr;
+  // Sees every mouse-down of the dialog before the preview pans; true when it used the click.
+  bool (*mouse_handler)(const TbxEventRecord* event) = nullptr;
+  // Called after each event the main dispatcher handled while the dialog is open, so that the
+  // dialog can follow what the user changed in the palettes.
+  void (*after_dispatch)() = nullptr;
+
+  // Another user item of the dialog drawn through the procedure given to open.
+  void install_item_proc(int16_t item);
+  LegacySlider* slider_of(int16_t item) const;
   // Sees the events the dialog does not take before the main dispatcher does (a dialog that
   // lets the user work in the document takes its clicks there); true when it used the event.
   bool (*other_event_handler)(const TbxEventRecord& event) = nullptr;
 
  private:
-  LegacySlider* slider_of(int16_t item) const;
-  void install_item_proc(int16_t item);
 
   void release_popup();
 

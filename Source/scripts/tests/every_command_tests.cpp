@@ -1116,6 +1116,22 @@ end_impasto_lighting
 )L",
     R"L(color_overlay opacity 0.5 using 1 model 1
 )L",
+    R"L(woodcut black_edge 40 erosion_time 4 erosion_edge 2 heaviness 0.5 color_source 2 n_colors 2 color_edge 3 output_black 1 output_color 1
+  match_color red 0 green 0 blue 0
+  match_color red 255 green 255 blue 255
+  fill_color red 20 green 30 blue 40
+  fill_color red 250 green 240 blue 230
+end_woodcut
+)L",
+    R"L(image_warp fields 1
+  vector_field type 1 x 0.5 y 0.5 dx 0.1 dy -0.1 radius 0.25
+end_image_warp
+)L",
+    R"L(auto_strokeist
+)L",
+    R"L(path_blur bias 0.5 size 16
+  hex_data  00010000000200000003000000040000
+)L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
 )L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
