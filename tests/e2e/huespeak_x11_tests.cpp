@@ -90,8 +90,8 @@ class HuespeakX11 : public ProgramRun {
 };
 
 // The sentence "Red = Red * 1/2" dragged together from the word lists and previewed; the glossary
-// of a word, the sentence saved as "Untitled" and loaded again by a double click in the load
-// dialog; OK: the document's red halves.
+// of a word, the sentence saved as "Untitled" and loaded again from the load dialog; OK: the
+// document's red halves.
 TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   plat::test::PrivateXServer server;
   Display* probe = nullptr;
@@ -109,7 +109,7 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
     TbxWindowRecord* front = tbx_front_window();
     const bool dialog_up = front && tbx_count_dialog_items(front) == kHuespeakItems;
     // The dialogs the Huespeak dialog opens: each pictured, then closed from the keyboard.
-    if (step >= 39 && step < 50) {
+    if (step >= 39 && step <= 50) {
       if (++waited > 80) {
         step = 199;
         PostMessageA(main, WM_CLOSE, 0, 0);
@@ -134,15 +134,14 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         case 48: {
           load_picture = picture(320, 250);
           saved_names = saved_sentence_names().size();
-          // A double click on the first name loads that sentence.
+          // The first name chosen, then Return loads it.
           ShortRect list{};
           tbx_get_dialog_item(front, 4, nullptr, nullptr, &list);
-          const ShortPoint first{static_cast<int16_t>(list.top + 8), static_cast<int16_t>(list.left + 20)};
-          click(probe, h, v, first);
-          click(probe, h, v, first);
-          step = 49;
+          click(probe, h, v, ShortPoint{static_cast<int16_t>(list.top + 8), static_cast<int16_t>(list.left + 20)});
+          step = 50;
           return;
         }
+        case 50: if (items == 4) { press(probe, XK_Return); step = 49; } return;
         case 49:
           if (items != kHuespeakItems) return;
           loaded_words = word_count(huespeak_sentence());

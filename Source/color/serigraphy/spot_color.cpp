@@ -253,7 +253,7 @@ int16_t spot_layer_name_item(uint32_t colour) {
   const uint32_t hue = hls >> 24 & 0xFF, saturation = hls >> 16 & 0xFF, lightness = hls >> 8 & 0xFF;
   if (lightness < 25) return 620;
   if (lightness > 230) return 619;
-  if (saturation < 50) return 612;
+  if (saturation < 50) return kGreyInkNameItem;
   if (hue < 23) return 615;
   if (hue < 64) return 618;
   if (hue < 108) return 613;

@@ -34,7 +34,9 @@ float spot_cut_level();
 // True when the user stopped the progress; the layer then keeps what was written.
 bool separate_spot_color(picture* source, const ShortRect& rect);
 layer* create_spot_color_layer(int16_t name_item, uint32_t fill);
-// The name item of string list 1 for an ink colour.
+// The name item of string list 1 for an ink colour: 613 to 620 by hue and lightness, 621 for a
+// grey.
+constexpr int16_t kGreyInkNameItem = 621;
 int16_t spot_layer_name_item(uint32_t colour);
 void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, bool merge, bool preview);
 void fill_distance_plane(IPictureDatabase* plane, const ShortRect& rect, void (*progress)(float));

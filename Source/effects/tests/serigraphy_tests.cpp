@@ -55,7 +55,7 @@ TEST(SpotColorDistance, LabOfTheEndsAndTheWeightedTerms) {
 TEST(SpotColorLayers, AreNamedByTheInkColour) {
   EXPECT_EQ(spot_layer_name_item(0x00000000), 620);
   EXPECT_EQ(spot_layer_name_item(0x00FFFFFF), 619);
-  EXPECT_EQ(spot_layer_name_item(0x00808080), 612);
+  EXPECT_EQ(spot_layer_name_item(0x00808080), kGreyInkNameItem);
   EXPECT_EQ(spot_layer_name_item(0x00FF0000), 613);
   EXPECT_EQ(spot_layer_name_item(0x000000FF), 615);
 }
