@@ -33,6 +33,8 @@
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -170,7 +172,7 @@ void focus_glass_distortion_command(CommandInvocation*) {
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {
-  run_depth_of_field(kFromMenu);
+  depth_of_field_menu_action(kFromMenu);
   remember_last_effect("MenuFocus|Depth_Of_Field");
 }
 
