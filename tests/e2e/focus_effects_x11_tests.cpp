@@ -137,3 +137,22 @@ TEST_F(EffectDialogsX11, TheColorSelectDialogShowsItsPreviewAndSlidersAndReturnC
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectDialogsX11, TheSerigraphyDialogShowsItsPreviewSlidersAndSwatchesAndReturnClosesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        std::vector<uint32_t> red(120, 0x00FF0000);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, red.data());
+        current_colours().current = 0x00FF0000;
+      },
+      "MenuSurfaceControl|Serigraphy", 14, 560, 330);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "serigraphy_dialog_x11.png", seen.dialog));
+}
+
+}  // namespace

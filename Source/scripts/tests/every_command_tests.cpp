@@ -28,6 +28,8 @@ color_set_square_store index 0
 )L",
     R"L(adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000
 )L",
+    R"L(spot_color edge  1.00000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.00000 sat_weighting  0.00000 lum_weighting  0.00000 red1 255 green1 0 blue1 0 red2 0 green2 0 blue2 255
+)L",
     R"L(color_select hf    0.20000 he    1.00000 sf    1.00000 se    1.00000 vf    1.00000 ve    1.00000 red 255 green 0 blue 0 inv 0
 )L",
     R"L(color_mask hf    0.50000 he    0.25000 sf    1.00000 se    0.50000 vf    1.00000 ve    0.75000 red 10 green 200 blue 30 inv 7
