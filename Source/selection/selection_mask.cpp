@@ -147,7 +147,7 @@ class MaskBandWriter {
     for (int32_t tc = left / side; tc <= (right - 1) / side; ++tc) {
       const int32_t x0 = tc * side, x1 = x0 + side;
       ITile* tile = nullptr;
-      bool tried = false;
+      bool tried = false, locked_here = false;
       for (size_t r = 0; r < cursor.size(); ++r) {
         for (size_t& i = cursor[r]; i < row_end[r] && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
@@ -155,10 +155,14 @@ class MaskBandWriter {
           if (!tried) {
             tried = true;
             tile = db_->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tile_row), true, false);
-            if (tile && tile->pixels())
-              tile->Lock();
-            else
+            if (!tile || !tile->pixels()) {
               tile = nullptr;
+            } else if (!tile->has_flags(RIP::kTileLocked)) {
+              // Held while written, so that loading another tile cannot take this one; a lock
+              // someone else holds is left to them.
+              tile->Lock();
+              locked_here = true;
+            }
           }
           const uint8_t* counts = run.counts < 0 ? nullptr : counts_.data() + run.counts + (from - run.from);
           if (tile) {
@@ -177,7 +181,7 @@ class MaskBandWriter {
           ++i;
         }
       }
-      if (tile) tile->Unlock();
+      if (locked_here) tile->Unlock();
     }
     runs_.clear();
     counts_.clear();
