@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "color/numeric_rounding.h"
 
 namespace {
 
@@ -100,5 +101,66 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
     db->pb_put(static_cast<int16_t>(rect.top + j), rect.left, w, out.data());
     here.swap(below);
     report(progress, j + 1, h);
+  }
+}
+
+double contour_cell_area(float a, float b, float c, float d) {
+  // The part of the edge from p toward q before the crossing.
+  const auto t = [](double p, double q) { return p / (p - q); };
+  const int inside = (a > 0 ? 1 : 0) | (b > 0 ? 2 : 0) | (c > 0 ? 4 : 0) | (d > 0 ? 8 : 0);
+  switch (inside) {
+    case 0: return 0.0;
+    case 1: return t(a, c) * t(a, b) / 2;
+    case 2: return t(b, d) * t(b, a) / 2;
+    case 3: return (t(a, c) + t(b, d)) / 2;
+    case 4: return t(c, d) * t(c, a) / 2;
+    case 5: return (t(a, b) + t(c, d)) / 2;
+    case 6: return (t(b, d) * t(b, a) + t(c, a) * t(c, d)) / 2;
+    case 7: return 1 - t(d, b) * t(d, c) / 2;
+    case 8: return t(d, c) * t(d, b) / 2;
+    case 9: return (t(a, c) * t(a, b) + t(d, b) * t(d, c)) / 2;
+    case 10: return (t(b, a) + t(d, c)) / 2;
+    case 11: return 1 - t(c, a) * t(c, d) / 2;
+    case 12: return (t(c, a) + t(d, b)) / 2;
+    case 13: return 1 - t(b, a) * t(b, d) / 2;
+    case 14: return 1 - t(a, b) * t(a, c) / 2;
+    default: return 1.0;
+  }
+}
+
+void contour_to_alpha_rect(const picture_database& share, const ShortRect& rect, float level, uint32_t colour,
+                           FloatPlaneProgress progress) {
+  IPictureDatabase* db = share.database();
+  const int16_t w = width_of(rect), h = height_of(rect);
+  if (!db || w <= 0 || h <= 0) return;
+  colour &= 0x00FFFFFFu;
+  std::vector<uint32_t> raw(static_cast<size_t>(w)), out(static_cast<size_t>(w));
+  std::vector<float> current(static_cast<size_t>(w) + 1), next(static_cast<size_t>(w) + 1);
+  const auto read = [&](int16_t row, std::vector<float>& into) {
+    db->pb_get(row, rect.left, w, raw.data());
+    for (int16_t i = 0; i < w; ++i) into[i] = std::bit_cast<float>(raw[i]);
+    into[w] = into[w - 1];
+    for (float& v : into) v -= level;
+  };
+  read(rect.top, current);
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    // The next row is read before this one is written, so the pass can run in place.
+    if (y < rect.bottom - 1)
+      read(static_cast<int16_t>(y + 1), next);
+    else
+      next = current;
+    for (int16_t x = 0; x < w; ++x) {
+      const float a = current[x], b = current[x + 1], c = next[x], d = next[x + 1];
+      const bool all = a > 0 && b > 0 && c > 0 && d > 0;
+      const bool none = !(a > 0) && !(b > 0) && !(c > 0) && !(d > 0);
+      const uint32_t v = all ? 255u
+                         : none ? 0u
+                                : static_cast<uint32_t>(static_cast<uint16_t>(
+                                      round_to_short(static_cast<float>(contour_cell_area(a, b, c, d) * 255))));
+      out[x] = (v & 0xFF) << 24 | colour;
+    }
+    current.swap(next);
+    db->pb_put(y, rect.left, w, out.data());
+    report(progress, y - rect.top + 1, h);
   }
 }

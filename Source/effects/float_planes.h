@@ -18,3 +18,12 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
 // The part of the unit square where the bilinear interpolation of the corner values (top left,
 // top right, bottom left, bottom right) is above zero.
 double bilinear_coverage_above_zero(double top_left, double top_right, double bottom_left, double bottom_right);
+// Each value less the level; then each pixel becomes coverage << 24 | the colour's low 24 bits,
+// the coverage 255 times the area of its cell (spanned with its right, lower and lower-right
+// neighbours, the last row and column repeating their own) on the inside corners' side of the
+// level crossings along its edges. A corner is inside above zero (zero and NaN are outside); the
+// diagonal cases add their two corner triangles. Runs in place.
+void contour_to_alpha_rect(const picture_database& share, const ShortRect& rect, float level, uint32_t colour,
+                           FloatPlaneProgress progress);
+// The area for the corner values (a top left, b top right, c bottom left, d bottom right).
+double contour_cell_area(float a, float b, float c, float d);

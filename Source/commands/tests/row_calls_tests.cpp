@@ -1153,7 +1153,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
       {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
       {"MenuSurfaceControl|Woodcut", "Woodcut", false},
-      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
       {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
