@@ -6,6 +6,7 @@
 // people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_commands.h"
 #include "color/current_colours.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -141,8 +143,15 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 2: {
-          CommandInvocation invocation = performed_invocation();
-          run_command_by_name(command, &invocation);
+          // A command of the table by its row; any other by its menu text.
+          if (program_command_table().find_name(command)) {
+            CommandInvocation invocation = performed_invocation();
+            run_command_by_name(command, &invocation);
+          } else {
+            unsigned char text[256] = {static_cast<unsigned char>(std::strlen(command))};
+            std::memcpy(text + 1, command, text[0]);
+            perform_menu_command_by_text(text, nullptr, 0, 0);
+          }
           return;
         }
         case 101:
@@ -266,6 +275,29 @@ TEST_F(EffectDialogsX11, TheSerigraphyDialogShowsItsPreviewSlidersAndSwatchesAnd
   // The preview shows the red the ink (red too) reproduces beside the untouched blue.
   EXPECT_GT(pixels_near(seen.dialog, seen.preview, 255, 0, 0), 200);
   EXPECT_GT(pixels_near(seen.dialog, seen.preview, 0, 0, 255), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectDialogsX11, ThePrintableColorsDialogPreviewsThePrintedColoursAndReturnAppliesThem) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        std::vector<uint32_t> green(120, 0x0000FF00);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, green.data());
+      },
+      "Printable Colors", 3, 330, 250);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "printable_colors_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "printable_colors_after_x11.png", seen.after));
+  // Pure green is out of the inks' reach: neither the preview nor the document keeps it.
+  EXPECT_EQ(pixels_near(seen.dialog, seen.preview, 0, 255, 0), 0);
+  EXPECT_EQ(pixels_near(seen.after, RECT{0, 0, seen.after.width, seen.after.height}, 0, 255, 0), 0);
 }
 
 }  // namespace

@@ -536,6 +536,8 @@ undo
 )L",
     R"L(motion_blur radius  100.00000 angle    3.14259 thinness    0.00990
 )L",
+    R"L(enforce_printables
+)L",
     R"L(negative
 )L",
     R"L(new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 255 green 255 blue 255
