@@ -187,6 +187,32 @@ void copy_database_rect(IPictureDatabase* source, IPictureDatabase* destination,
   }
 }
 
+void swap_database_rects(IPictureDatabase* first, IPictureDatabase* second, const ShortRect& rect,
+                         CascadeProgress progress) {
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (!first || !second || w <= 0 || h <= 0) return;
+  std::vector<uint32_t> a, b;
+  try {
+    a.assign(static_cast<size_t>(w), 0);
+    b.assign(static_cast<size_t>(w), 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    first->pb_get(y, rect.left, static_cast<int16_t>(w), a.data());
+    second->pb_get(y, rect.left, static_cast<int16_t>(w), b.data());
+    first->pb_put(y, rect.left, static_cast<int16_t>(w), b.data());
+    second->pb_put(y, rect.left, static_cast<int16_t>(w), a.data());
+    if (progress) progress(static_cast<float>(y - rect.top) / static_cast<float>(h));
+  }
+}
+
+void ColorAtrousBlur::run(IPictureDatabase* pixels, const ShortRect& rect, float radius, CascadeProgress progress) {
+  filter_ = CascadeFilter{};
+  soften_cascade(filter_, pixels, rect, radius, progress, true);
+  filter_ = CascadeFilter{};
+}
+
 void soften_cascade(CascadeFilter& f, IPictureDatabase* pixels, const ShortRect& rect, float radius,
                     CascadeProgress progress, bool alpha) {
   CascadeJob job;

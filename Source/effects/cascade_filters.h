@@ -34,6 +34,21 @@ float& scaled_progress_scale();
 // reporting each row's share; nothing is copied when its row cannot be had.
 void copy_database_rect(IPictureDatabase* source, IPictureDatabase* destination, const ShortRect& rect,
                         CascadeProgress progress, bool mask_only);
+// Exchanges the pixels of the rectangle between the two planes, reporting each row's share;
+// nothing is exchanged when the rows cannot be had.
+void swap_database_rects(IPictureDatabase* first, IPictureDatabase* second, const ShortRect& rect,
+                         CascadeProgress progress);
+
+// A colour smoothing job: all four bytes of every pixel of the rectangle are blurred in place by
+// the cascade of soften_cascade. It keeps the rectangle while it runs and gives it back when it
+// goes.
+class ColorAtrousBlur {
+ public:
+  void run(IPictureDatabase* pixels, const ShortRect& rect, float radius, CascadeProgress progress);
+
+ private:
+  CascadeFilter filter_;
+};
 
 // Colour bytes (the top byte too with alpha) of a pixel plane.
 void soften_cascade(CascadeFilter& f, IPictureDatabase* pixels, const ShortRect& rect, float radius,

@@ -21,22 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_depth_of_field(int16_t) {
-  report_feature_unavailable("Depth of Field");
-}
-
-void run_apply_marbling(int16_t) {
-  report_feature_unavailable("Apply Marbling");
-}
-
-void run_express_texture(int16_t) {
-  report_feature_unavailable("Express Texture");
-}
-
-void run_growth(int16_t) {
-  report_feature_unavailable("Growth");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }
@@ -61,27 +45,9 @@ void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }
 
-void run_auto_strokeist(int16_t) {
-  report_feature_unavailable("Auto-Painting in a Style");
-}
-
-void run_camera_motion_blur(int16_t) {
-  report_feature_unavailable("Camera Motion Blur");
-}
-
-void run_image_warp(int16_t) {
-  report_feature_unavailable("Image Warp");
-}
 
 
-void run_woodcut(int16_t) {
-  report_feature_unavailable("Woodcut");
-}
 
-
-void run_super_soften(int16_t) {
-  report_feature_unavailable("Super Soften");
-}
 
 void run_make_mosaic(int16_t, int16_t) {
   report_feature_unavailable("Make Mosaic");
@@ -91,24 +57,8 @@ void run_make_tesselation() {
   report_feature_unavailable("Make Tesselation");
 }
 
-void run_make_fractal_pattern(int16_t) {
-  report_feature_unavailable("Make Fractal Pattern");
-}
-
 void align_layers() {
   report_feature_unavailable("Align");
-}
-
-void dry_digital_watercolor() {
-  report_feature_unavailable("Dry Digital Watercolor");
-}
-
-void clear_impasto() {
-  report_feature_unavailable("Clear Impasto");
-}
-
-void make_paper() {
-  report_feature_unavailable("Make Paper");
 }
 
 void run_surface_lighting_dialog(canvas*, int16_t) {

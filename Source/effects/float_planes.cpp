@@ -74,6 +74,23 @@ void convert_rect_to_luminance(const picture_database& share, const ShortRect& r
   }
 }
 
+void stretch_float_range(const picture_database& share, const ShortRect& rect, float low, float high,
+                         FloatPlaneProgress progress) {
+  IPictureDatabase* db = share.database();
+  const int16_t w = width_of(rect), h = height_of(rect);
+  if (!db || w <= 0 || h <= 0 || !(high > low)) return;
+  const float scale = 1.0f / (high - low);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  for (int16_t j = 0; j < h; ++j) {
+    const auto y = static_cast<int16_t>(rect.top + j);
+    db->pb_get(y, rect.left, w, row.data());
+    for (uint32_t& v : row)
+      v = std::bit_cast<uint32_t>(std::clamp((std::bit_cast<float>(v) - low) * scale, 0.0f, 1.0f));
+    db->pb_put(y, rect.left, w, row.data());
+    report(progress, j + 1, h);
+  }
+}
+
 void threshold_to_coverage(const picture_database& share, const ShortRect& rect, float level,
                            FloatPlaneProgress progress) {
   IPictureDatabase* db = share.database();

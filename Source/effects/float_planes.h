@@ -10,6 +10,9 @@ using FloatPlaneProgress = void (*)(float fraction);
 
 // Each pixel of the rectangle becomes the float (0.3 R + 0.59 G + 0.11 B) / 255.
 void convert_rect_to_luminance(const picture_database& share, const ShortRect& rect, FloatPlaneProgress progress);
+// Each value v becomes (v - low) / (high - low), held to [0, 1].
+void stretch_float_range(const picture_database& share, const ShortRect& rect, float low, float high,
+                         FloatPlaneProgress progress);
 // Each value less the level; then each pixel becomes the grey 0x00GGGGGG whose level is 255
 // times the part of its square, spanned with its right, lower and lower-right neighbours (the
 // last row and column repeat their neighbours), where the bilinear interpolation is above zero.

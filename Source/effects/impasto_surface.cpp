@@ -2,8 +2,12 @@
 
 #include <new>
 
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
 #include "effects/emap_impasto.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -56,3 +60,25 @@ void record_impasto_toggle(bool visible) {
   record_to_all_sessions(&value, sizeof value, kScriptWords);
 }
 
+
+void clear_impasto_depth() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  picture* target = c->current_layer ? dynamic_cast<picture*>(c->current_layer) : c;
+  if (!target || (target != c && c->current_layer->kind != kind_image_layer) || !has_valid_depth(target)) return;
+  if (target == c) {
+    checkpoint_canvas_pixels(c, ShortRect{0, 0, c->height, c->width}, kClearImpastoOpcode);
+  } else {
+    const ShortRect own{static_cast<int16_t>(target->bounds.top - target->origin_v),
+                        static_cast<int16_t>(target->bounds.left - target->origin_h),
+                        static_cast<int16_t>(target->bounds.bottom - target->origin_v),
+                        static_cast<int16_t>(target->bounds.right - target->origin_h)};
+    checkpoint_current_layer(c, &own, kClearImpastoOpcode);
+  }
+  target->plane_database(plane_depth)->ClearTiles();
+  end_undo_checkpoint();
+  update_canvas_area(c, target == c ? ShortRect{0, 0, c->height, c->width} : target->bounds);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
+  record_opcode(kClearImpastoOpcode);
+}

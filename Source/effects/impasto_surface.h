@@ -9,7 +9,9 @@ class canvas;
 class picture;
 
 constexpr uint32_t kFlatDepth = 0x8000;
+constexpr int16_t kImpastoLightingOpcode = 297;
 constexpr int16_t kImpastoToggleOpcode = 298;
+constexpr int16_t kClearImpastoOpcode = 299;
 
 // Gives the canvas its surface map and a depth plane; false when the map cannot be made.
 bool ensure_impasto_map(canvas* owner);
@@ -21,3 +23,6 @@ void redraw_if_impasto_lit();
 void redraw_current_document();
 // The "impasto_toggle" record with the new state, to every recording in progress.
 void record_impasto_toggle(bool visible);
+// Canvas > Clear Impasto: the current layer's (or the canvas's) depth made flat again under one
+// undo step, and recorded. A layer that holds no plain pixels, or no depth, is left alone.
+void clear_impasto_depth();

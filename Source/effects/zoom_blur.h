@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "effects/sampled_blur.h"
 #include "tbx_dialog.h"
 
 class BrslEditArea;
@@ -30,7 +31,7 @@ constexpr int16_t kZoomBlurAmountTitle = 4;
 constexpr int16_t kZoomBlurProgressTitle = 5;
 
 // What the pass computes, chosen once from the Channels palette and the target.
-enum class ZoomBlurMode { colour, transparency, top_byte, mask_channel };
+using ZoomBlurMode = SampledBlurMode;
 ZoomBlurMode zoom_blur_mode(const picture* target);
 
 // The start and end scales (16.16) of the rays for an amount.

@@ -22,6 +22,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "tools/delegates/event_delegate.h"
+#include "effects/focus/document_dialog_events.h"
 #include "windows/BrslEditArea.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
@@ -158,40 +159,8 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
   ZoomBlurEventDelegate delegate;
   delegate.Attach(view, d);
   TbxWindowRecord* document_window = view ? view->GetToolboxWindow() : nullptr;
-
-  TbxEventRecord event{};
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent) {
-      dispatch_event(&event, d, 0, nullptr);
-      tbx_set_current_port(&d->port);
-      continue;
-    }
-    if (tbx_event_is_for_dialog(&event)) {
-      if (!dialog_key_filter(&event, d, &item)) {
-        if (event.what == kTbxMouseDown) preview_track_click(&event);
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) continue;
-      }
-    } else {
-      TbxWindowRecord* hit = nullptr;
-      const int16_t part = document_window ? tbx_window_at_point(event.where, &hit) : kTbxInNothing;
-      const bool in_document = part == kTbxInContent && hit == document_window;
-      if (event.what == kTbxMouseDown && in_document) {
-        DocMousePoint point;
-        point.InitFromEvent(event);
-        delegate.MouseDown(point);
-        continue;
-      }
-      if (event.what == kTbxNullEvent && in_document) {
-        set_cursor_by_id(kPickCursor, 0);
-        continue;
-      }
-      dispatch_event(&event, d, 0, nullptr);
-      tbx_set_current_port(&d->port);
-      continue;
-    }
+    const int16_t item = next_document_dialog_item(d, document_window, delegate, kPickCursor, false, kCancelItem);
     switch (item) {
       case kOkItem:
         s.amount = st.amount / 65536.0;

@@ -56,6 +56,8 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/express_in_image.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -63,6 +65,13 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
+#include "effects/wet_layer_drying.h"
+#include "effects/quad_distort/quad_distort.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -78,6 +87,13 @@
 #include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/segment_drag.h"
+#include "shapes/handle_changes.h"
+#include "shapes/shape_duplicates.h"
+#include "shapes/full_selection_path.h"
+#include "shapes/scissors_cut.h"
+#include "shapes/item_selection_path.h"
+#include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -103,6 +119,14 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/impasto_scripts.h"
+#include "effects/impasto_surface.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
@@ -144,10 +168,13 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpFloatingSelect, floating_select_handler},
     {kOpLayerAttributes, floating_name_and_options_handler},
     {kDropCommandOpcode, drop_command_handler},
+    {kRestoreFrisketOpcode, floating_restore_frisket_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},
     {kOpBringToFront, floating_order_end_handler},
     {kOpFloatingFeather, floating_feather_handler},
+    {kOpShapeFill, shape_fill_handler},
+    {kOpShapeLineWidth, shape_linewidth_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
     {kOpMaskViewMode, floating_masking_handler},
     {kDropAllOpcode, drop_all_handler},
@@ -197,6 +224,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},
+    {kCurveMoveOpcode, curve_move_script_handler},
+    {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
+    {kDeleteBackOpcode, delete_back_script_handler},
+    {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
+    {kFullSelectionPathOpcode, full_selection_path_command},
+    {kScissorsClickOpcode, scissors_click_script_handler},
+    {kItemSelectionPathOpcode, item_selection_path_command},
+    {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
@@ -250,6 +285,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOpcode, gradation_handler},
+    {kGradationBodyOpcode, gradation_body_handler},
+    {kCaptureGradationOpcode, capture_gradation_handler},
+    {kExpressInImageOpcode, express_in_image_handler},
+    {kNewExpressInImageOpcode, new_express_in_image_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
@@ -257,6 +296,15 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kWoodcutOpcode, woodcut_script_handler},
+    {kImageWarpOpcode, image_warp_handler},
+    {kPathBlurOpcode, path_blur_script_handler},
+    {kAutoStrokeistOpcode, auto_strokeist_script_handler},
+    {kExpressTextureOpcode, express_texture_script_handler},
+    {kImpastoLightingOpcode, impasto_lighting_script_handler},
+    {kImpastoToggleOpcode, impasto_toggle_script_handler},
+    {kClearImpastoOpcode, clear_impasto_script_handler},
+    {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
@@ -279,6 +327,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
     {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kDepthOfFieldOpcode, variable_blur_script_handler},
+    {kFractalTextureOpcode, fractal_texture_script_handler},
+    {kSuperSoftenOpcode, super_soften_script},
+    {kFeatherOpcode, feather_script},
+    {kGenerateMaskOpcode, generate_mask_script},
+    {kDryWetLayerOpcode, dry_script_handler},
+    {kQuadDistortOpcode, distort_script_handler},
+    {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
 };
 

@@ -200,7 +200,7 @@ void session_put_tool_state(ScriptSession* session) {
   session_put_paper_settings(session);
   if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
     write_portfolio_change(session, portfolio);
-  if (current_gradient().record && current_gradient_name()[0])
+  if (current_gradient_record() && current_gradient_name()[0])
     write_gradation_record(session, gradient_library_name(), current_gradient_name());
   const bool pattern = pattern_library_name()[0] && current_pattern_name()[0];
   if (pattern) write_pattern_change_record(session, pattern_library_name(), current_pattern_name());

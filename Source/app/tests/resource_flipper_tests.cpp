@@ -252,6 +252,11 @@ TEST(Flipper, DoublesAndFloatsAreReversedWhole) {
   const Bytes b = counting(48);
   const Bytes r = flipped("UPPS", b);
   EXPECT_TRUE(reversed(b, r, 0, 8) && reversed(b, r, 40, 8));
+  // A woodcut preset: two flag bytes, three 16-bit counts, four floats.
+  const Bytes w = counting(24);
+  const Bytes x = flipped("WCPS", w);
+  EXPECT_TRUE(same(w, x, 0, 2) && reversed(w, x, 2, 2) && reversed(w, x, 6, 2) && reversed(w, x, 8, 4) &&
+              reversed(w, x, 20, 4));
   const Bytes s = counting(60);
   const Bytes t = flipped("SHPF", s);
   EXPECT_TRUE(reversed(s, t, 44, 4) && reversed(s, t, 54, 2) && reversed(s, t, 56, 4));

@@ -41,6 +41,8 @@ constexpr uint32_t kScratchFill = 0xFF000000u;
 constexpr int kStages = 5;
 constexpr float kTurn = 6.2831855f;
 constexpr size_t kMaxLayerText = 255;
+// Item 612 of the list is taken by another command's progress title.
+constexpr int16_t kGreyInkName = 621;
 
 // The RGB to XYZ matrix, pre-multiplied by 1/255 so that channel bytes enter it directly, with
 // the reciprocals of the reference white applied to X and Z.
@@ -165,7 +167,7 @@ int16_t spot_layer_name_item(uint32_t colour2) {
   const uint32_t hue = hls >> 24, saturation = hls >> 16 & 0xFF, lightness = hls >> 8 & 0xFF;
   if (lightness < 25) return 620;
   if (lightness > 230) return 619;
-  if (saturation < 50) return 612;
+  if (saturation < 50) return kGreyInkName;
   if (hue < 23) return 615;
   if (hue < 64) return 618;
   if (hue < 108) return 613;

@@ -21,12 +21,21 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/auto_strokeist.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/growth/growth.h"
+#include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -118,12 +127,12 @@ void esoterica_blobs_command(CommandInvocation*) {
 }
 
 void esoterica_auto_strokeist_command(CommandInvocation*) {
-  run_auto_strokeist(kFromMenu);
+  run_auto_strokeist();
   remember_last_effect("MenuEsoterica|Auto_Strokeist");
 }
 
 void esoterica_apply_marbling_command(CommandInvocation*) {
-  run_apply_marbling(kFromMenu);
+  run_marbling(kFromMenu);
   remember_last_effect("MenuEsoterica|Apply_Marbling");
 }
 
@@ -164,12 +173,12 @@ void focus_glass_distortion_command(CommandInvocation*) {
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {
-  run_depth_of_field(kFromMenu);
+  depth_of_field_menu_action(kFromMenu);
   remember_last_effect("MenuFocus|Depth_Of_Field");
 }
 
 void focus_camera_motion_blur_command(CommandInvocation*) {
-  run_camera_motion_blur(kFromMenu);
+  run_path_blur(false);
   remember_last_effect("MenuFocus|Camera_Motion_Blur");
 }
 
@@ -199,7 +208,7 @@ void surface_control_quick_warp_command(CommandInvocation*) {
 }
 
 void surface_control_image_warp_command(CommandInvocation*) {
-  run_image_warp(kFromMenu);
+  image_warp_effect(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Image_Warp");
 }
 

@@ -1083,19 +1083,10 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
-      {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuPapersPal|Make_Paper", "Make Paper", false},
-      {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
-      {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
-      {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
-      {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
       {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
@@ -1111,10 +1102,8 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
       {"MenuFile|Save_Variant", "Save Variant", false},
-      {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
       {"MenuFile|Capture_Dab", "Capture Dab", false},
       {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
       {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
@@ -1150,19 +1139,10 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Express_Texture", "Express Texture", false},
-      {"MenuSurfaceControl|Image_Warp", "Image Warp", false},
-      {"MenuSurfaceControl|Woodcut", "Woodcut", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Camera_Motion_Blur", "Camera Motion Blur", false},
-      {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Super_Soften", "Super Soften", false},
-      {"MenuEsoterica|Apply_Marbling", "Apply Marbling", false},
-      {"MenuEsoterica|Auto_Strokeist", "Auto-Painting in a Style", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
-      {"MenuEsoterica|Growth", "Growth", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
@@ -1179,6 +1159,20 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     forget_last_effects();
     EXPECT_EQ(features_reached(*row, true), reached);
     EXPECT_EQ(last_effect_name(), r.name);
+  }
+  // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.
+  {
+    forget_last_effects();
+    tbxtest_clear_shown_dialogs();
+    run(*row_named("MenuSurfaceControl|Woodcut"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
+    run(*row_named("MenuSurfaceControl|Image_Warp"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+    run(*row_named("MenuFocus|Camera_Motion_Blur"), false);
+    EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(last_effect_name(), "MenuFocus|Camera_Motion_Blur");
   }
   // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is
@@ -1197,10 +1191,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp and Maze open their dialogs (tested
-  // with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth, Apply
+  // Marbling, Depth of Field and Super Soften open their dialogs (tested with the effects) and
+  // report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
-                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze"}) {
+                           "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
+                           "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
+                           "MenuEsoterica|Apply_Marbling", "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1237,15 +1234,15 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
   features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
-  features_reached(*row_named("MenuFocus|Super_Soften"), true);
+  features_reached(*row_named("MenuEsoterica|Blobs"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
+  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
@@ -1460,12 +1457,8 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuCanvas|Clear_Impasto", "Clear Impasto", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
-      {"MenuSelect|Feather", "Feather", false},
-      {"MenuSelect|Auto_Select", "Auto Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
-      {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
       {"MenuOther|Save_Look", "Save Look", false},
       {"MenuOther|Import_Look", "Import Look", false},
@@ -2092,6 +2085,23 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
   run(*row_named("MenuEdit|Undo"), true);
   ASSERT_EQ(count(), 1u);
   EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
+}
+
+// Duplicate puts a copy of the current shape right above it, moved by the duplicate transform's
+// offsets (100 pixels both ways at start), and makes it current; Undo takes it away.
+TEST_F(PixelRowCalls, DuplicateCopiesTheSelectedShapeAboveItselfMovedByTheOffsets) {
+  shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  select_layer(doc, s, true, false, false);
+  run(*row_named("MenuShapes|Duplicate"), true);
+  ASSERT_EQ(count(), 2u);
+  auto* copy = dynamic_cast<shape*>(doc->current_layer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(s->link.next, &copy->link);
+  EXPECT_EQ(shape_points(*copy)[0].anchor[0], shape_points(*s)[0].anchor[0] + 100 * 0x10000);
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(count(), 1u);
 }
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is

@@ -21,6 +21,7 @@
 #include "effects/cascade_filters.h"
 #include "effects/float_planes.h"
 #include "effects/focus/focus_target.h"
+#include "effects/staged_progress.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/rows/param_reporters.h"
@@ -31,9 +32,7 @@
 namespace {
 
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kMessageList = 1;
 constexpr int16_t kDistressingTitle = 609;
-constexpr int32_t kBusyCursor = 4;
 constexpr uint32_t kPlaneFill = 0xFF000000u;
 enum : int16_t { kEdgeSizeLabel = 476, kEdgeAmountLabel = 477, kSmoothingLabel = 461, kVarianceLabel = 462,
                  kThresholdLabel = 463 };
@@ -47,36 +46,6 @@ struct DistressPlanes {
     };
     return plane(work) && plane(scratch) && (!with_copy || plane(copy));
   }
-};
-
-// The stages share the progress in equal parts.
-class StagedProgress {
- public:
-  StagedProgress(bool shown, int stages) : shown_(shown) {
-    scaled_progress_offset() = 0.0f;
-    scaled_progress_scale() = 1.0f / static_cast<float>(stages);
-    if (!shown_) return;
-    set_cursor_by_id(kBusyCursor, 0);
-    unsigned char title[256] = {};
-    get_indexed_pstring(title, kMessageList, kDistressingTitle);
-    begin_progress(title);
-  }
-  ~StagedProgress() {
-    if (shown_) end_progress();
-  }
-  StagedProgress(const StagedProgress&) = delete;
-  StagedProgress& operator=(const StagedProgress&) = delete;
-  // The callback of the next stage (none in the preview); false once the user asked to stop.
-  void (*next())(float) {
-    if (started_) scaled_progress_offset() += scaled_progress_scale();
-    started_ = true;
-    return shown_ ? report_scaled_progress : nullptr;
-  }
-  bool stopped() const { return shown_ && user_abort_requested != 0; }
-
- private:
-  bool shown_;
-  bool started_ = false;
 };
 
 float luminance_of(uint32_t v) {
@@ -132,7 +101,7 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
   if (preview && !(preview_row = fill_preview_source_pixmap())) return false;
   IPictureDatabase* pixels = target->plane_database(plane_colour);
   IPictureDatabase* work = planes.work.database();
-  StagedProgress progress(!preview, edges ? 7 : 6);
+  StagedProgress progress(!preview, edges ? 7 : 6, kDistressingTitle);
 
   copy_database_rect(pixels, work, rect, progress.next(), false);
   if (progress.stopped()) return false;

@@ -12,6 +12,7 @@
 #include "ShortRect.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 class picture;
 
@@ -35,6 +36,10 @@ class SliderEffectDialog {
   // draw; false (nothing left open) when the template is missing or the preview cannot start.
   bool open(int16_t template_id, picture* target, const ShortRect& area, int16_t preview_item, uint8_t changes_top_byte,
             EffectItemProc draw);
+  // The template alone, for a dialog without a preview; false when it is missing.
+  bool open_plain(int16_t template_id, EffectItemProc draw);
+  // The user item is drawn through the dialog's drawing procedure.
+  void draw_user_item(int16_t item) { install_item_proc(item); }
   // The sliders, their titles measured together from title_items and their values as wide as
   // value_sample; false (and the dialog closed) when one cannot be made.
   bool add_sliders(const std::vector<EffectSliderRow>& rows, const std::vector<int16_t>& title_items,
@@ -55,19 +60,33 @@ class SliderEffectDialog {
   // chosen item into value; released with the dialog. One pop-up a dialog.
   void attach_popup(int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu, int16_t* value);
   bool track_popup();
+  // The attached pop-up; null before attach_popup.
+  LegacyPopup* popup() { return popup_attached_ ? &popup_ : nullptr; }
   // The sliders alone, before the dialog that holds them goes.
   void dispose_sliders();
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 
+  // The string list the slider titles come from.
+  int16_t title_list = 2;
   // A dialog whose preview takes clicks for itself does not pan it.
   bool pan_preview = true;
   // Sees every key-down of the dialog first; true when it used the key.
   bool (*key_handler)(char key) = nullptr;
+  // Sees every mouse-down of the dialog before the preview pans; true when it used the click.
+  bool (*mouse_handler)(const TbxEventRecord* event) = nullptr;
+  // Called after each event the main dispatcher handled while the dialog is open, so that the
+  // dialog can follow what the user changed in the palettes.
+  void (*after_dispatch)() = nullptr;
+
+  // Another user item of the dialog drawn through the procedure given to open.
+  void install_item_proc(int16_t item);
+  LegacySlider* slider_of(int16_t item) const;
+  // Sees the events the dialog does not take before the main dispatcher does (a dialog that
+  // lets the user work in the document takes its clicks there); true when it used the event.
+  bool (*other_event_handler)(const TbxEventRecord& event) = nullptr;
 
  private:
-  LegacySlider* slider_of(int16_t item) const;
-  void install_item_proc(int16_t item);
 
   void release_popup();
 

@@ -83,7 +83,7 @@ TEST(SpotColorLayerNames, TheInkColourNamesTheLayer) {
   const struct {
     uint32_t colour;
     int16_t item;
-  } cases[] = {{0x000000, 620}, {0x101010, 620}, {kWhite, 619}, {0x808080, 612},
+  } cases[] = {{0x000000, 620}, {0x101010, 620}, {kWhite, 619}, {0x808080, 621},
                {kRed, 613},     {kGreen, 614},   {kBlue, 615},  {0x00FFFF00, 616}};
   for (const auto& c : cases) EXPECT_EQ(spot_layer_name_item(c.colour), c.item) << std::hex << c.colour;
   const uint32_t list[3] = {0xFF00FF00, kBlue, kWhite};

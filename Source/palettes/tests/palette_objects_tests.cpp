@@ -30,6 +30,7 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_name_check.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/palette_windows.h"
@@ -372,60 +373,16 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
 }
 
 // A misspelt name in a shipped palette would silently bind to nothing: every control and command
-// name the program's palettes carry is one the name tables know.
+// name the program's palettes carry is one the name tables know (the build runs the same check).
 TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
   clear_control_bindings();
   testkit::ProgramAlerts program;
   ASSERT_TRUE(program.open());
-  auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
-  auto control = [&](const unsigned char* p) { return p[0] == 0 || control_id_from_name(text(p).c_str()) >= 0; };
-  auto command = [&](const unsigned char* p) { return p[0] == 0 || menu_command_from_name(text(p).c_str()) >= 0; };
-  int checked = 0;
-  for (int16_t id = 1; id <= 4; ++id) {
-    PaletteRecord* palette = read_palette_resource(id);
-    ASSERT_NE(palette, nullptr) << id;
-    for (RadioGroupRecord* group : palette->radio_groups) {
-      EXPECT_TRUE(group->name.empty() || menu_command_from_name(group->name.c_str()) >= 0) << group->name;
-      EXPECT_TRUE(group->double_click_name.empty() || tool_group_from_name(group->double_click_name) >= 0);
-    }
-    auto check_list = [&](TQueue& list) {
-      for (TQueue* n = list.next; n != &list; n = n->next) {
-        auto* object = static_cast<palette_obj*>(n);
-        SCOPED_TRACE(std::to_string(id) + " " + text(object->control_name));
-        ++checked;
-        if (object->kind == kIconButtonKind) {
-          EXPECT_TRUE(control(static_cast<rect_rb_icon_object*>(object)->bind_name));
-        } else if (object->kind == kQuickdrawRectKind) {
-          auto* area = static_cast<quickdraw_rect_object*>(object);
-          EXPECT_TRUE(control(area->click_name) && control(area->bind_name) && control(area->draw_name));
-        } else if (object->kind == kMaskedPictureKind) {
-          auto* picture = static_cast<masked_24_bit_object*>(object);
-          EXPECT_TRUE(control(picture->action_name) && control(picture->bind_name) && control(picture->update_name));
-        } else if (object->kind == kProgramAreaKind) {
-          auto* area = static_cast<rect_program_object*>(object);
-          EXPECT_TRUE(command(area->click_name) && control(area->bind_name) && control(area->draw_name));
-        } else if (object->kind == kSliderKind) {
-          auto* slider = static_cast<slider_object*>(object);
-          EXPECT_TRUE(command(slider->command_name) && control(slider->bind_name));
-        } else if (object->kind == kTextLabelKind) {
-          EXPECT_TRUE(control(static_cast<text_object*>(object)->bind_name));
-        } else if (object->kind == kPopupKind) {
-          auto* popup = static_cast<popup_object*>(object);
-          EXPECT_TRUE(command(popup->command_name) && control(popup->bind_name));
-        } else if (object->kind == kCheckBoxKind) {
-          auto* box = static_cast<check_box_object*>(object);
-          EXPECT_TRUE(command(box->command_name) && control(box->bind_name));
-        } else {
-          ADD_FAILURE() << "a kind this check does not know: " << object->kind;
-        }
-      }
-    };
-    check_list(palette->objects);
-    for (PalettePageRecord* page : palette->pages) check_list(page->objects);
-    dispose_palette(palette);
-  }
-  // The text tool's page holds 7 objects, the Text palette 18 and the paint bucket's page 5.
-  EXPECT_EQ(checked, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13 + 4 + 18 + 5);
+  const PaletteNameReport report = check_palette_names();
+  for (const PaletteNameFault& f : report.faults) ADD_FAILURE() << f.palette_id << " " << f.object << ": " << f.name;
+  EXPECT_GE(report.palettes, 4);
+  // The four classic palettes alone hold 190 named objects.
+  EXPECT_GE(report.objects, 2 * 33 + 4 + 6 + 5 + 2 * 8 + 1 + 4 + 9 + 1 + 13 + 4 + 18 + 5);
 }
 
 TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {

@@ -184,6 +184,9 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(control_point_sub x 20.00000 y 30.00000
 )L",
+    R"L(control_point_wing_change delta_x  2.00000 delta_y -1.50000 corner 1 preserve 0 size 10
+  string_data  /0:1;4.3~~
+)L",
     R"L(convert_to_selection
 )L",
     R"L(copy
@@ -197,6 +200,19 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(corner_click start_x 70.00000 start_y 10.00000 end_x 70.00000 end_y 30.00000
 )L",
     R"L(correct_colors
+)L",
+    R"L(duplicate_shapes
+)L",
+    R"L(item_selection_path all_cpts size 12
+  string_data  (0,2*(1#))~~
+)L",
+    R"L(item_selection_path size 2
+  string_data  ~~
+)L",
+    R"L(full_selection_path size 12
+  string_data  (0[1*{10}])~
+)L",
+    R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
 )L",
     R"L(create_floater x 0 y 0 width 0 height 5
 )L",
@@ -273,6 +289,14 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(fade 100
 )L",
     R"L(fade 150
+)L",
+    R"L(distort top -40000 left 0 bottom 100 right 200 oversampled
+quad1 p0X   10.000 p0Y   20.000 p1X 1000000.000 p1Y   20.000 p2X  210.000 p2Y  120.000 p3X   10.000 p3Y  120.000
+quad2 p01X  110.000 p01Y   20.000 p12X  210.000 p12Y   70.000 p23X  110.000 p23Y  120.000 p30X   10.000 p30Y   70.000
+)L",
+    R"L(feather_mask feather 12.5
+)L",
+    R"L(feather_selection feather 60
 )L",
     R"L(fill with 0
 )L",
@@ -467,6 +491,10 @@ use_brush_grid checked
     R"L(grid_paper kind 1 offset x    0.000 y    0.000 spacing x   12.000 y   12.000 thickness    1.000 units x 1 y 1 thickness 1
 grid_paper2 color red 128 green 128 blue 255 background_color red 255 green 255 blue 255
 )L",
+    R"L(generate_mask 9 inverted
+)L",
+    R"L(generate_selection 3
+)L",
     R"L(hide_marquee
 )L",
     R"L(highpass radius    1.00000
@@ -507,6 +535,8 @@ undo
     R"L(load_selection mask_type 2 index 1 op 7 extra
 )L",
     R"L(load_selection_from_layer op 1
+)L",
+    R"L(make_fractal_texture edge 512 power -1.50000 feature_size  1.00000 softness  0.00000 angle 0.78540 thinness  0.50000
 )L",
     R"L(magic_wand_down h 10 v 10
 )L",
@@ -837,6 +867,10 @@ undo
     R"L(select_mask mask_type 2 index 1
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
 )L",
+    R"L(scissors_click x 50.00000 y 10.00000
+)L",
+    R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
+)L",
     R"L(set_clone_source
 )L",
     R"L(set_clone_source "abc"
@@ -864,6 +898,10 @@ stroke_opacity 1.000
 flatness  0.4
 shape_name "Harbour"
 end_shape_attributes
+)L",
+    R"L(shape_fill is_on 1
+)L",
+    R"L(shape_linewidth 2.5
 )L",
     R"L(sharpen radius    3.00000 highlight    1.00000 shadow    0.00000
 )L",
@@ -991,9 +1029,13 @@ redo
     R"L(undo
 no_such_command 1
 )L",
+    R"L(super_soften radius 3.5 wraps 7
+)L",
     R"L(use_brush_grid checked
 )L",
     R"L(use_brush_grid unchecked
+)L",
+    R"L(variable_blur_concentration maximum  150.000 minimum    0.500 using 8
 )L",
     R"L(variant "L" "C" "V"
 )L",
@@ -1101,7 +1143,36 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
+)L",
+    R"L(impasto_lighting amount 120 picture 3000 shine 1024 refl 0 exposure  1.250 nlights 2
+light brightness  0.800 conc 12 dir_x  0.500 dir_y -0.500 dir_z  0.707 red  1.000 green  0.900 blue  0.800
+light brightness  0.300 conc 4 dir_x -0.250 dir_y  0.000 dir_z  0.968 red  0.200 green  0.400 blue  1.000
+end_impasto_lighting
+)L",
+    R"L(impasto_toggle visible 1
+)L",
+    R"L(clear_impasto
+)L",
+    R"L(apply_marbling spacing 0.25 offset 0.5 pull -2 waviness 0.5 wavelength 0.25 phase 0.1 quality 4 vertical
+)L",
     R"L(color_overlay opacity 0.5 using 1 model 1
+)L",
+    R"L(woodcut black_edge 40 erosion_time 4 erosion_edge 2 heaviness 0.5 color_source 2 n_colors 2 color_edge 3 output_black 1 output_color 1
+  match_color red 0 green 0 blue 0
+  match_color red 255 green 255 blue 255
+  fill_color red 20 green 30 blue 40
+  fill_color red 250 green 240 blue 230
+end_woodcut
+)L",
+    R"L(image_warp fields 1
+  vector_field type 1 x 0.5 y 0.5 dx 0.1 dy -0.1 radius 0.25
+end_image_warp
+)L",
+    R"L(auto_strokeist
+)L",
+    R"L(path_blur bias 0.5 size 16
+  hex_data  00010000000200000003000000040000
 )L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
 )L",
@@ -1110,6 +1181,13 @@ end_text_parameter_change
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
 )L",
     R"L(weaving "Brisal Weaves" "Twill"
+)L",
+    R"L(capture_gradation "Captured"
+)L",
+    R"L(new_express_in_image bias  0.25000
+)L",
+    R"L(gradation_body "Gradients" "Pair" size 8
+  hex_data  00FF00FF0000FFFF
 )L",
     R"L(weaving_draft
 warp_pattern "1-8 -> 400"

@@ -1,0 +1,281 @@
+// Growth: the derived lengths, the figures of both models drawn into a pixel map, the measuring
+// pass that bounds the drawing, a figure painted into the canvas, a selection and a layer under
+// one undo step, and drags in the document while the dialog is open.
+#include <gtest/gtest.h>
+
+#include "dialog_answer.h"
+#include "document_window_test.h"
+
+#include <vector>
+
+#include "app/values/random_numbers.h"
+#include "color/current_colour_changes.h"
+#include "command_rows.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "effects/growth/growth.h"
+#include "effects/tapered_segments/growth_target.h"
+#include "brush_variant_record.h"
+#include "selection/selection_commands.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0x00000000;
+
+// The settings of each test start from the initial ones and are put back after it.
+class KeptGrowth {
+ public:
+  KeptGrowth() : kept_(growth_settings()) { growth_settings() = GrowthSettings{}; }
+  ~KeptGrowth() { growth_settings() = kept_; }
+
+ private:
+  GrowthSettings kept_;
+};
+
+TEST(GrowthLengths, TheLevelsAddUpToTheRadius) {
+  KeptGrowth kept;
+  GrowthSettings& g = growth_settings();
+  g.length_ratio = 0x10000;
+  g.figure_radius = 200 << 16;
+  update_growth_lengths();
+  EXPECT_EQ(g.base_length, 25 << 16) << "eight equal levels";
+  EXPECT_EQ(g.base_half_width, 200 << 12) << "a sixteenth of the radius";
+  g.length_ratio = 0x8000;
+  g.level_count = 2;
+  update_growth_lengths();
+  EXPECT_NEAR(g.base_length, (200 << 16) / 3 * 2, 2) << "1 + 0.5 of the radius";
+}
+
+TEST(GrowthEdges, TheRimFollowsTheDabProfile) {
+  EXPECT_EQ(growth_edge_coverage(brush::kProfileCusp, 2048), 64);      // t squared
+  EXPECT_EQ(growth_edge_coverage(brush::kProfileCubic, 2048), 128);    // 3t^2 - 2t^3
+  EXPECT_EQ(growth_edge_coverage(brush::kProfileRounded, 2048), 191);  // 1 - (1 - t)^2
+  EXPECT_EQ(growth_edge_coverage(brush::kProfileFlat, 1024), 64);      // linear
+  EXPECT_EQ(growth_edge_coverage(brush::kProfileCusp, 4096), 255);
+}
+
+// A figure drawn into a white map of 101 x 101 around its centre.
+class GrowthFigure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_current_colors(kBlack, kWhite);
+    random_seed_value();
+    g_random_state = 977;
+    GrowthSettings& g = growth_settings();
+    g.angle_jitter = 0;
+    g.figure_radius = 40 << 16;
+  }
+  void TearDown() override { growth_end_target(); }
+  bool draw() {
+    update_growth_lengths();
+    growth_begin_preview_target(map.data(), 101, 101);
+    return grow_figure(FixedPoint{50 << 16, 50 << 16}, false, &drawn);
+  }
+  uint32_t at(int x, int y) const { return map[static_cast<size_t>(y) * 101 + x] & kWhite; }
+  bool dark(int x, int y) const { return (at(x, y) & 0xFF) < 128; }
+  KeptGrowth kept;
+  std::vector<uint32_t> map = std::vector<uint32_t>(101 * 101);
+  ShortRect drawn{};
+};
+
+TEST_F(GrowthFigure, WithoutJitterTheRadialBranchesSitInTheMiddleOfTheirSectors) {
+  GrowthSettings& g = growth_settings();
+  g.forking = 0;
+  g.level_count = 1;
+  ASSERT_TRUE(draw());
+  // Three main branches at 60, 180 and 300 degrees, each 40 pixels long.
+  EXPECT_TRUE(dark(50 - 30, 50)) << "180 degrees";
+  EXPECT_TRUE(dark(50 + 15, 50 + 26)) << "60 degrees, y down";
+  EXPECT_TRUE(dark(50 + 15, 50 - 26)) << "300 degrees";
+  EXPECT_EQ(at(50 + 30, 50), kWhite) << "no branch at 0 degrees";
+  EXPECT_EQ(at(50 - 45, 50), kWhite) << "the branch ends at the radius";
+  EXPECT_LE(drawn.left, 50 - 40);
+}
+
+TEST_F(GrowthFigure, ForkingChildrenLeaveTheirParentByHalfTheSpread) {
+  GrowthSettings& g = growth_settings();
+  g.level_counts[0] = 1;
+  g.level_count = 2;
+  g.length_ratio = 0x10000;
+  g.width_fraction = 0x0800;
+  g.fork_spread = 0x10000 * 3 / 2;  // 1.5 radians apart: each child 0.75 from the parent
+  ASSERT_TRUE(draw());
+  // The one main branch at 180 degrees reaches (30, 50); its children go on 20 pixels at
+  // 180 - 43 and 180 + 43 degrees: halfway along, 7 pixels left and 7 up or down.
+  EXPECT_TRUE(dark(30, 50));
+  EXPECT_TRUE(dark(30 - 8, 50 - 7));
+  EXPECT_TRUE(dark(30 - 8, 50 + 7));
+  EXPECT_EQ(at(30 - 18, 50), kWhite) << "nothing straight on";
+}
+
+TEST_F(GrowthFigure, TheMeasuringPassBoundsTheDrawingFromTheSameGeneratorState) {
+  growth_settings().angle_jitter = 0x10000;
+  update_growth_lengths();
+  growth_begin_preview_target(map.data(), 101, 101);
+  ShortRect measured{};
+  const int32_t state = g_random_state;
+  ASSERT_TRUE(grow_figure(FixedPoint{50 << 16, 50 << 16}, true, &measured));
+  const std::vector<uint32_t> untouched(map);
+  EXPECT_EQ(map, untouched);
+  g_random_state = state;
+  ASSERT_TRUE(grow_figure(FixedPoint{50 << 16, 50 << 16}, false, &drawn));
+  EXPECT_LE(measured.left, drawn.left);
+  EXPECT_LE(measured.top, drawn.top);
+  EXPECT_GE(measured.right, drawn.right);
+  EXPECT_GE(measured.bottom, drawn.bottom);
+  for (int y = 0; y < 101; ++y)
+    for (int x = 0; x < 101; ++x)
+      if (at(x, y) != kWhite) {
+        ASSERT_TRUE(x >= measured.left && x < measured.right && y >= measured.top && y < measured.bottom) << x << "," << y;
+      }
+}
+
+class Growth : public effectstest::DocumentWindowTest {
+ protected:
+  Growth() : DocumentWindowTest(100, 120, kWhite) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    set_current_colors(kBlack, kWhite);
+    growth_settings().angle_jitter = 0;
+    growth_undo_started = 0;
+  }
+  void TearDown() override {
+    growth_undo_started = 0;
+    DocumentWindowTest::TearDown();
+  }
+  int dark_pixels(picture* p) {
+    int n = 0;
+    for (int16_t y = 0; y < p->height; ++y)
+      for (int16_t x = 0; x < p->width; ++x) n += (at(p, x, y) & 0xFF) < 128;
+    return n;
+  }
+  KeptGrowth kept;
+};
+
+TEST_F(Growth, FiguresOfOneDialogShareOneUndoStepThatTakesThemAllBack) {
+  draw_growth(c, c, ShortPoint{50, 50}, 30 << 16);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kGrowthUndoKind);
+  EXPECT_EQ(growth_undo_started, 1);
+  const int first = dark_pixels(c);
+  EXPECT_GT(first, 50);
+  EXPECT_EQ(at(c, 50, 50) >> 24, 0u) << "the canvas keeps its selection byte";
+  draw_growth(c, c, ShortPoint{30, 90}, 20 << 16);
+  EXPECT_GT(dark_pixels(c), first);
+  undo_last_operation(true);
+  EXPECT_EQ(dark_pixels(c), 0) << "both figures go at once";
+  EXPECT_TRUE(recording_.bytes.empty()) << "growth records nothing";
+}
+
+TEST_F(Growth, AFigureWhollyOutsideTheTargetBeginsNoUndoStep) {
+  draw_growth(c, c, ShortPoint{-3000, -3000}, 20 << 16);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(growth_undo_started, 0);
+}
+
+TEST_F(Growth, ASelectionLetsPaintOnlyWhereItSelects) {
+  for (int16_t y = 0; y < 100; ++y)
+    for (int16_t x = 0; x < 120; ++x) {
+      const uint32_t v = kWhite | (x < 50 ? 0u : 0xFF000000u);
+      c->plane_database(plane_colour)->pb_put(y, x, 1, &v);
+    }
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{0, 0, 100, 50};
+  growth_settings().level_count = 1;
+  growth_settings().forking = 0;
+  draw_growth(c, c, ShortPoint{50, 50}, 30 << 16);
+  EXPECT_EQ(at(c, 30, 50) & kWhite, kBlack) << "the branch at 180 degrees, selected";
+  EXPECT_EQ(at(c, 65, 50 + 26) & kWhite, kWhite) << "the branch at 60 degrees, not selected";
+}
+
+TEST_F(Growth, OnALayerTheFigureLiesWhereTheLayerIs) {
+  layer* l = add_layer(40, 20, 60, 60, 0xFF000000);  // empty
+  ASSERT_NE(l, nullptr);
+  make_layer_current(c, l);
+  growth_settings().level_count = 1;
+  growth_settings().forking = 0;
+  draw_growth(c, l, ShortPoint{30, 30}, 20 << 16);
+  EXPECT_EQ(newest_undo_record(c)->operation, kGrowthUndoKind);
+  EXPECT_EQ(at(l, 15, 30) >> 24, 0u) << "the layer takes opaque paint at 180 degrees";
+  EXPECT_EQ(at(l, 45, 30) >> 24, 0xFFu);
+  EXPECT_EQ(dark_pixels(c), 0) << "the canvas is untouched";
+}
+
+// Drags in the document while the dialog is open, then the button given.
+class GrowthDrags {
+ public:
+  GrowthDrags(plat::test::Desktop& desktop, BrslEditArea* area) : desktop_(desktop), area_(area) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~GrowthDrags() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  GrowthDrags(const GrowthDrags&) = delete;
+  GrowthDrags& operator=(const GrowthDrags&) = delete;
+  void answer(std::vector<ShortPoint> centres, int16_t button) {
+    centres_ = std::move(centres);
+    button_ = button;
+    seen_ = false;
+  }
+  bool seen() const { return seen_; }
+
+ private:
+  static GrowthDrags*& current() {
+    static GrowthDrags* drags = nullptr;
+    return drags;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    GrowthDrags* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || a->seen_ || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 13) return;
+    a->seen_ = true;
+    // The dialog opens centred, over the document: it moves aside for the drags.
+    tbx_move_window(d, 600, 400, false);
+    TbxWindowRecord* w = a->area_->GetToolboxWindow();
+    auto& input = a->desktop_.input().at(plat::test::ms(0));
+    for (ShortPoint centre : a->centres_) {
+      const ShortPoint local = a->area_->DocPointToWindow(centre);
+      const POINT at{local.h + w->port.globalOriginH, local.v + w->port.globalOriginV};
+      input.after(plat::test::ms(60)).move_to(at).press(plat::test::Button::Left);
+      input.drag_by(POINT{20, 0}, 4, plat::test::ms(20)).release(plat::test::Button::Left);
+    }
+    ShortRect r{};
+    tbx_get_dialog_item(d, a->button_, nullptr, nullptr, &r);
+    const POINT button{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+    input.after(plat::test::ms(100)).move_to(button).click();
+  }
+
+  plat::test::Desktop& desktop_;
+  BrslEditArea* area_;
+  UINT_PTR timer_ = 0;
+  std::vector<ShortPoint> centres_;
+  int16_t button_ = 1;
+  bool seen_ = false;
+};
+
+TEST_F(Growth, DragsInTheDocumentDrawFiguresThatCancelTakesBackAndOkKeepsAsOneStep) {
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  GrowthDrags drags(desktop_, area);
+  drags.answer({ShortPoint{40, 50}, ShortPoint{80, 50}}, 2);
+  testkit::run_command_row("MenuEsoterica|Growth");
+  EXPECT_TRUE(drags.seen());
+  EXPECT_EQ(dark_pixels(c), 0) << "Cancel takes both figures back";
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  drags.answer({ShortPoint{40, 50}, ShortPoint{80, 50}}, 1);
+  testkit::run_command_row("MenuEsoterica|Growth");
+  EXPECT_TRUE(drags.seen());
+  EXPECT_GT(dark_pixels(c), 50);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kGrowthUndoKind);
+  undo_last_operation(false);
+  EXPECT_EQ(dark_pixels(c), 0) << "one Undo removes both";
+}
+
+}  // namespace

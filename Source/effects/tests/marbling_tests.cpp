@@ -1,0 +1,158 @@
+// Marbling: one pass's mapping at the edges of the along range, the resampling of a recipe
+// without passes and of a pulled pass under one undo step, and the "apply_marbling" line.
+#include <gtest/gtest.h>
+
+#include "dialog_answer.h"
+#include "document_window_test.h"
+
+#include <string>
+#include <vector>
+
+#include "command_rows.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "effects/marbling/marbling.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+MarblingPass straight_pass(float pull) {
+  MarblingPass p;
+  p.waviness = 0.0f;
+  p.pull = pull;
+  p.spacing = 0.25f;
+  return p;
+}
+
+TEST(MarblingPoint, WithoutPullOnlyTheLastTwoHundredthsAreRemapped) {
+  PreparedMarblingPass p;
+  ASSERT_TRUE(prepare_marbling_pass(straight_pass(0.0f), &p));
+  double b = 0.0, a = 0.0;
+  map_marbling_point(p, 0.3, 0.5, &b, &a);
+  EXPECT_DOUBLE_EQ(b, 0.5);
+  EXPECT_DOUBLE_EQ(a, 0.3);
+  map_marbling_point(p, 0.3, 0.99, &b, &a);
+  EXPECT_NEAR(b, 1.0 - 0.02 / 1.5, 1e-12);
+}
+
+TEST(MarblingPoint, APositivePullNeverLeavesTheNearEdge) {
+  PreparedMarblingPass p;
+  ASSERT_TRUE(prepare_marbling_pass(straight_pass(1.0f), &p));
+  EXPECT_NEAR(p.pull_profile[0], 0.25 * -6.47989, 1e-4);
+  EXPECT_NEAR(p.pull_profile[511], 0.25 * -1.17655e-6, 1e-9);
+  std::fill(p.pull_profile.begin(), p.pull_profile.end(), -1.0);
+  double b = 0.0, a = 0.0;
+  map_marbling_point(p, 0.3, 0.0, &b, &a);
+  EXPECT_NEAR(b, 0.02 / 52.0, 1e-12) << "b' = -1 joins the edge smoothly";
+  // Next to a tine (a = its position) the paint comes from far upstream; midway it barely moves.
+  ASSERT_TRUE(prepare_marbling_pass(straight_pass(1.0f), &p));
+  map_marbling_point(p, 0.125 + 0.0001, 0.5, &b, &a);
+  EXPECT_NEAR(b, 0.5, 1e-3) << "midway between tines";
+}
+
+class Marbling : public effectstest::DocumentWindowTest {
+ protected:
+  Marbling() : DocumentWindowTest(40, 80, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    kept_ = current_marbling_recipe();
+    // A black band across the top rows.
+    paint(c, ShortRect{0, 0, 10, 80}, 0x00000000);
+  }
+  void TearDown() override {
+    current_marbling_recipe() = kept_;
+    DocumentWindowTest::TearDown();
+  }
+  std::vector<uint32_t> plane() {
+    std::vector<uint32_t> v;
+    for (int16_t y = 0; y < 40; ++y)
+      for (int16_t x = 0; x < 80; ++x) v.push_back(at(c, x, y) & 0x00FFFFFF);
+    return v;
+  }
+  MarblingRecipe kept_;
+};
+
+TEST_F(Marbling, ARecipeWithoutPassesCopiesTheAreaUnchanged) {
+  const std::vector<uint32_t> before = plane();
+  render_marbling(c, c, ShortRect{0, 0, 40, 80}, {}, 1, false);
+  EXPECT_EQ(plane(), before);
+}
+
+TEST_F(Marbling, AVerticalPullDragsTheBandDownBetweenTheTinesUnderOneUndoStep) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  attach_recording_session(&recording_);
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(
+      "apply_marbling spacing 0.25 offset 0 pull 2 waviness 0 wavelength 0.25 phase 0 quality 1 vertical\n", &s));
+  s.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  const std::vector<uint32_t> before = plane();
+  EXPECT_TRUE(apply_marbling_script_handler(kScriptPlay, &s, &h, nullptr));
+  // Midway between two tines (x = 10 of each 20) the paint moves least; beside a tine most.
+  int dark_mid = 0, dark_tine = 0;
+  for (int16_t y = 0; y < 40; ++y) {
+    dark_mid += (at(c, 10, y) & 0xFF) < 128;
+    dark_tine += (at(c, 1, y) & 0xFF) < 128;
+  }
+  EXPECT_GT(dark_tine, dark_mid) << "the paint is pulled furthest beside the tines";
+  EXPECT_GT(dark_mid, 9);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kMarblingOpcode);
+  EXPECT_EQ(recorded_words(kMarblingOpcode).size(), 1u);
+  undo_last_operation(false);
+  EXPECT_EQ(plane(), before);
+}
+
+TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(
+      "apply_marbling spacing 0 offset 0 pull 20 waviness 0.5 wavelength 0.25 phase 0 quality 9 horizontal\n", &s));
+  s.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.length, kMarblingRecordLength);
+  std::string printed;
+  set_script_print_target(&printed);
+  EXPECT_TRUE(apply_marbling_script_handler(kScriptPrint, &s, &h, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed,
+            "apply_marbling spacing    0.00101 offset    0.00000 pull   10.00000 waviness    0.50000 wavelength    0.25000 "
+            "phase    0.00000 quality 4 horizontal\n");
+  ScriptSession bad;
+  bad.flags = kSessionOpen;
+  EXPECT_FALSE(compile_script_text(
+      "apply_marbling spacing 0.2 offset 0 pull 1 waviness 0 wavelength 0 phase 0 quality 1 diagonal\n", &bad));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Marbling, TheDialogCancelsWithoutChangeAndOkAppliesTheSlidersAsOnePass) {
+  current_marbling_recipe() = MarblingRecipe{};
+  const std::vector<uint32_t> before = plane();
+  effectstest::DialogAnswer answer(desktop_, 23);
+  answer.clicks({15, 2});  // Add, then Cancel
+  testkit::run_command_row("MenuEsoterica|Apply_Marbling");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(current_marbling_recipe().passes.empty()) << "Cancel leaves the recipe";
+  EXPECT_EQ(plane(), before);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  answer.clicks({1});  // OK on an empty working copy: one pass from the sliders
+  testkit::run_command_row("MenuEsoterica|Apply_Marbling");
+  EXPECT_TRUE(answer.seen());
+  ASSERT_EQ(current_marbling_recipe().passes.size(), 1u);
+  EXPECT_NEAR(current_marbling_recipe().passes[0].spacing, 0.16667f, 1e-4);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kMarblingOpcode);
+  EXPECT_NE(plane(), before) << "the default pass pulls the band";
+}
+
+}  // namespace
