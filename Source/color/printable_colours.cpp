@@ -5,7 +5,8 @@
 uint8_t printable_colors_only_switch = 0;
 
 void clamp_to_printable_color(uint32_t* colour) {
-  if (!colour || !printable_colors_only_switch) return;
+  // Without tables (no separations file) there is no printable colour to move to.
+  if (!colour || !printable_colors_only_switch || !separations_loaded()) return;
   uint32_t printed = *colour & 0x00FFFFFFu;
   separate_row(&printed, &printed, 1);
   inks_to_rgb_row(&printed, &printed, 1);

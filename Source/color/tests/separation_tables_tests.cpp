@@ -136,8 +136,13 @@ TEST_F(SeparationTablesTest, ShortBlocksAndTooSmallLatticesAreRefused) {
   lattice.resize(lattice.size() - 8);
   EXPECT_FALSE(build(standard_separation_setup(), lattice));
   EXPECT_FALSE(separations_loaded());
-  // Without tables the conversions give no ink.
+  // Without tables the conversions give no ink and colours stay as they are.
   EXPECT_EQ(rgb_to_inks(0x000000), 0u);
+  printable_colors_only_switch = 1;
+  uint32_t colour = 0x00123456;
+  clamp_to_printable_color(&colour);
+  printable_colors_only_switch = 0;
+  EXPECT_EQ(colour, 0x00123456u);
 }
 
 TEST_F(SeparationTablesTest, PrintableColoursFollowTheSwitch) {
