@@ -8,10 +8,6 @@
 // Set and cleared by the colour commands; off at start.
 extern uint8_t printable_colors_only_switch;
 
-// Packed inks (cyan in bits 24-31, magenta, yellow, black in 0-7) to the colour they print; out may
-// be inks. Bits 24-31 of the result are 0.
-void inks_to_rgb_row(const uint32_t* inks, uint32_t* out, int32_t n);
-
-// Replaces the colour (low 24 bits) by its printable colour while the switch is on; otherwise
-// leaves it as it is.
+// Replaces the colour by the colour its inks print (bits 24-31 become 0) while the switch is
+// on; otherwise leaves it as it is, bits 24-31 included.
 void clamp_to_printable_color(uint32_t* colour);

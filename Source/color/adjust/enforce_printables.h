@@ -1,6 +1,6 @@
-// Enforce printable colours: every colour of the operation area replaced by the colour the
-// current separation setup prints for it, with a preview dialog, one undo step and the script
-// command "enforce_printables".
+// Enforce printable colours: every colour of the operation area becomes the colour the program's
+// separation setup prints for it, after a dialog that previews the change (none when a script
+// plays the command back). Undoable; recorded as "enforce_printables".
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,15 @@
 #include "tbx_dialog.h"
 
 class picture;
-struct ScriptSession;
 struct ScriptRecordHeader;
+struct ScriptSession;
 
 constexpr int16_t kEnforcePrintablesOpcode = 10;
 constexpr int16_t kEnforcePrintablesDialog = 104;
-constexpr int16_t kEnforcePrintablesProgressTitle = 191;  // of string list 1
 
-// playback: without the dialog, a layer that is not plain pixels converted without asking.
+// playback 1: without the dialog, converting a layer that is not plain pixels without asking.
 void enforce_printables(int16_t playback);
-// False when the user stopped it (the rows done are undone then) or the rows cannot be had.
-bool enforce_printables_rows(picture* target, const ShortRect& rect, bool merge, bool preview);
+// The printable colours of one row in place, each pixel keeping its bits 24-31.
+void printable_row(uint32_t* row, int32_t count);
 bool enforce_printables_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void enforce_printables_item_proc(TbxDialogPtr dialog, int16_t item);

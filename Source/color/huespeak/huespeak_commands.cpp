@@ -144,9 +144,10 @@ void huespeak_movie_command() {
     HuespeakTarget under{};
     if (alongside && alongside->document)
       under = huespeak_target(alongside->document, ShortRect{0, 0, alongside->document->height, alongside->document->width});
-    // The frame's pass reports no progress of its own: the movie's progress stands for it.
+    // The frame's pass reports nothing of its own: the movie's progress stands for all frames.
     progress_state().suppressed = 1;
     apply_huespeak_program(&target, alongside ? &under : nullptr, program, count);
+    progress_state().suppressed = 0;
     if (user_abort_requested) {
       clear_user_abort();
       progress_state().suppressed = 0;

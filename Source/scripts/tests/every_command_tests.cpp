@@ -570,6 +570,8 @@ undo
 )L",
     R"L(motion_blur radius  100.00000 angle    3.14259 thinness    0.00990
 )L",
+    R"L(enforce_printables
+)L",
     R"L(negative
 )L",
     R"L(new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 255 green 255 blue 255
@@ -1179,6 +1181,8 @@ end_image_warp
   hex_data  00010000000200000003000000040000
 )L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
+)L",
+    R"L(spot_color edge  2.50000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.50000 sat_weighting  0.00000 lum_weighting  0.25000 red1 200 green1 30 blue1 40 red2 10 green2 20 blue2 250
 )L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
 )L",
