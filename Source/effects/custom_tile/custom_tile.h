@@ -27,3 +27,6 @@ bool custom_tile_dialog(picture* target, const ShortRect& area);
 // The slider set a tile source shows: 1 bricks, 2 tilings in tenths, 3 squares, 4 channels,
 // 5 clone luminance, 6 paper grain.
 int16_t custom_tile_slider_set(int16_t using_source);
+// While the dialog is open: the sliders of a set in place of those shown (0 removes them);
+// false when one could not be made.
+bool show_custom_tile_sliders(int16_t set);
