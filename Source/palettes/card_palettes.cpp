@@ -13,6 +13,7 @@
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_control.h"
@@ -117,17 +118,10 @@ std::vector<score_card_object*> palette_cards(PaletteRecord* palette) {
 }
 
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) {
-  auto* palette = new PaletteRecord();
-  palette->width = static_cast<int16_t>(std::max<int>(1, bottom_right.h - top_left.h));
-  palette->height = static_cast<int16_t>(std::max<int>(1, bottom_right.v - top_left.v));
-  int16_t id = kFirstCardWindowId;
-  for (PaletteRecord* other : palette_list())
-    if (other) id = std::max<int16_t>(id, static_cast<int16_t>(other->id + 1));
-  palette->id = id;
-  if (!open_palette_window(palette, top_left)) {
-    delete palette;
-    return nullptr;
-  }
+  PaletteRecord* palette = new_scrolling_palette_window(
+      ShortRect{top_left.v, top_left.h, static_cast<int16_t>(std::max<int>(top_left.v + 1, bottom_right.v)),
+                static_cast<int16_t>(std::max<int>(top_left.h + 1, bottom_right.h))});
+  if (!palette) return nullptr;
   // Closed, the window is only hidden; the Window menu's marks of its custom cards follow.
   palette->handlers->close = [](WindowHandlerRecord* record) {
     if (record->window) tbx_hide_window(record->window);
