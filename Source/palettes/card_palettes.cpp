@@ -190,18 +190,6 @@ void close_all_cards(PaletteRecord* palette) { set_all_cards(palette, false); }
 
 void open_all_cards(PaletteRecord* palette) { set_all_cards(palette, true); }
 
-void open_card_exclusively(PaletteRecord* palette, score_card_object* card) {
-  if (!palette || !card) return;
-  each_card(palette, [&](score_card_object* other) {
-    if (other != card) other->Close(false);
-  });
-  card->Open(false);
-  fit_palette_window(palette, true, true);
-  layout_palette_cards(palette, card, 0);
-  update_palette_scroll_bar(palette, true);
-  redraw_palette_rect(palette, nullptr, 0);
-}
-
 namespace {
 
 void unlink(TQueue* element) {

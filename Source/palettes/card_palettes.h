@@ -30,8 +30,6 @@ void close_all_cards(PaletteRecord* palette);
 // The palette's cards from top to bottom.
 std::vector<score_card_object*> palette_cards(PaletteRecord* palette);
 void open_all_cards(PaletteRecord* palette);
-// Opens the card and closes every other card of its palette.
-void open_card_exclusively(PaletteRecord* palette, score_card_object* card);
 
 // The user drags the card's title bar (pressed at the event's point, local to the palette's
 // window): its outline follows the pointer, and dropped on a palette window that holds cards the

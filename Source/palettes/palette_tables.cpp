@@ -59,6 +59,19 @@ int16_t free_card_window_id() {
   return static_cast<int16_t>(std::max<size_t>(table.size(), kFirstCardWindowId));
 }
 
+bool add_palette_scroll_bar(PaletteRecord* palette, const ShortRect& rect) {
+  if (!palette) return false;
+  auto* bar = new (std::nothrow) scroll_bar_object(palette->object_count, kPaletteObjActive, palette, rect);
+  if (!bar) return false;
+  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->proc_name);
+  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->bind_name);
+  add_palette_object(*palette, *bar);
+  ++palette->object_count;
+  bar->SetPalette(palette);
+  bar->Refresh(false);
+  return true;
+}
+
 PaletteRecord* new_scrolling_palette_window(const ShortRect& rect) {
   auto* palette = new (std::nothrow) PaletteRecord();
   if (!palette) {
@@ -75,20 +88,11 @@ PaletteRecord* new_scrolling_palette_window(const ShortRect& rect) {
     return nullptr;
   }
   const ShortRect port = palette->window->port.portRect;
-  auto* bar = new (std::nothrow) scroll_bar_object(
-      palette->object_count, kPaletteObjActive, palette,
-      ShortRect{static_cast<int16_t>(port.top - 1), static_cast<int16_t>(port.right - 10),
-                static_cast<int16_t>(port.bottom - 10), static_cast<int16_t>(port.right + 1)});
-  if (!bar) {
+  if (!add_palette_scroll_bar(palette, ShortRect{static_cast<int16_t>(port.top - 1), static_cast<int16_t>(port.right - 10),
+                                                 static_cast<int16_t>(port.bottom - 10), static_cast<int16_t>(port.right + 1)})) {
     dispose_palette_window(palette);
     return nullptr;
   }
-  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->proc_name);
-  std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->bind_name);
-  add_palette_object(*palette, *bar);
-  ++palette->object_count;
-  bar->SetPalette(palette);
-  bar->Refresh(false);
   tbx_size_window(palette->window, palette->width, palette->height, true);
   palette->content_rect = palette_content_rect(palette);
   redraw_palette_rect(palette, nullptr, 0);

@@ -32,6 +32,9 @@ int16_t free_card_window_id();
 // An empty, shown card window at the screen rectangle with its "Palette Scroll" bar; null (after
 // the alert, for want of memory) when it cannot be made.
 PaletteRecord* new_scrolling_palette_window(const ShortRect& rect);
+// Gives the card window its "Palette Scroll" bar at the rectangle, numbered with its object
+// count; false when it cannot be made.
+bool add_palette_scroll_bar(PaletteRecord* palette, const ShortRect& rect);
 // The window, its handler record and the record go (null: nothing); a card window is disposed of
 // once its last card has left, and whatever objects it still holds (its scroll bar) go with it.
 void dispose_palette_window(PaletteRecord* palette);
