@@ -60,6 +60,7 @@ void link_at_bottom(PaletteRecord* window, TQueue* element) {
 void take_into_window(score_card_object* card, PaletteRecord* window) {
   if (card->palette == window) return;
   card->SetPalette(window);
+  card->palette_index = window->id;
   for (TQueue* n = card->members.next; n != &card->members; n = n->next) static_cast<palette_obj*>(n)->SetPalette(window);
 }
 
@@ -181,8 +182,8 @@ void add_card_to_palette(PaletteRecord* window, int16_t source_id, int16_t index
     const unsigned char* name = page->title[0] ? page->title : source->name;
     card = new (std::nothrow) score_card_object(window->object_count, kPaletteObjActive, window, title, name, value, bind);
     if (!card) return;
-    card->palette_index = index;
     card->card_index = index;
+    card->palette_index = window->id;
     card->source_window_id = source_id;
     card->options_menu_id = menu_id;
     card->closed = !open;
@@ -260,7 +261,7 @@ void describe_palette_cards(PaletteRecord* window, CardStateEntry* entries) {
   if (!entries) return;
   size_t n = 0;
   for (score_card_object* card : palette_cards(window))
-    entries[n++] = CardStateEntry{card->palette_index, static_cast<uint8_t>(card->closed ? 0 : 1),
+    entries[n++] = CardStateEntry{card->card_index, static_cast<uint8_t>(card->closed ? 0 : 1),
                                   static_cast<uint8_t>(card->Hidden() ? 0 : 1), card->options_menu_id,
                                   card->content_height};
   entries[n] = CardStateEntry{};
@@ -317,7 +318,7 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
   } else {
     card->Hide(true);
   }
-  refresh_palette_menu_item(card->palette_index);
+  refresh_palette_menu_item(card->card_index);
 }
 
 bool set_palette_shown(int16_t index, bool show, bool open_too) {

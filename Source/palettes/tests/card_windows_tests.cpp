@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/screen_geometry.h"
 #include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
+#include "TbxEventRecord.h"
 #include "palettes/CardDescriptor.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
@@ -15,6 +20,8 @@
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
 #include "TbxWindowRecord.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 #include "win32_user.h"
 
 namespace {
@@ -26,6 +33,7 @@ class CardWindows : public ::testing::Test {
   void SetUp() override {
     init_palette_list();
     init_background_record();
+    refresh_screen_geometry(get_screen_geometry());
     forget_palette_layout_record();
     kept_cards_ = score_card_list();
     score_card_list().clear();
@@ -79,7 +87,7 @@ class CardWindows : public ::testing::Test {
   static PaletteRecord* last_window() { return palette_list().back(); }
   static std::vector<int16_t> indices(PaletteRecord* window) {
     std::vector<int16_t> out;
-    for (score_card_object* c : palette_cards(window)) out.push_back(c->palette_index);
+    for (score_card_object* c : palette_cards(window)) out.push_back(c->card_index);
     return out;
   }
   PaletteRecord store_;
@@ -246,6 +254,98 @@ TEST_F(CardWindows, TheLayoutRecordsCardGroupsBuildTheirWindows) {
   EXPECT_TRUE(score_card_at(3)->closed);
   EXPECT_TRUE(score_card_at(3)->Hidden());  // the default record does not show group 3
   EXPECT_EQ(score_card_at(5)->options_menu_id, 181);
+}
+
+// The screen point at the height within the card's header or content (local v).
+ShortPoint on_screen(PaletteRecord* window, int16_t v) {
+  tbx_set_current_port(&window->window->port);
+  ShortPoint point{v, 40};
+  tbx_port_to_screen_point(&point);
+  return point;
+}
+
+TEST_F(CardWindows, ADroppedCardGoesAboveOrBelowTheCardUnderThePointer) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false), card(30, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 400, 300);
+  tbx_show_window(window->window);
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  score_card_object* layers = score_card_at(30);
+  ASSERT_EQ(indices(window), (std::vector<int16_t>{3, 5, 30}));
+  struct Case {
+    score_card_object* dragged;
+    int16_t v;  // local to the window
+    score_card_object* target;
+    bool before;
+  };
+  const int16_t paper_bottom = paper->draw_rect.bottom;
+  const Case cases[] = {
+      {layers, static_cast<int16_t>(paper->bounds.top + 2), paper, true},       // the first card's upper half
+      {paper, static_cast<int16_t>(layers->bounds.bottom - 2), layers, false},  // the last card's lower half
+      {patterns, static_cast<int16_t>(paper_bottom - 2), patterns, true},       // its own gap: no change
+      {paper, static_cast<int16_t>(patterns->bounds.top + 2), paper, false},    // below the card above
+  };
+  for (const Case& c : cases) {
+    bool before = !c.before;
+    EXPECT_EQ(find_card_drop_target(c.dragged, &before, on_screen(window, c.v)), c.target) << c.v;
+    EXPECT_EQ(before, c.before) << c.v;
+  }
+  // Free screen space, and a window that holds no cards.
+  bool before = false;
+  EXPECT_EQ(find_card_drop_target(paper, &before, ShortPoint{1100, 1500}), nullptr);
+  EXPECT_EQ(find_card_drop_target(paper, &before, on_screen(&store_, 10)), nullptr);
+}
+
+// The user presses the card's header in its window and drags it by the distance.
+void drag_card(plat::test::Desktop& desktop, score_card_object* card, POINT by) {
+  PaletteRecord* window = card->palette;
+  const ShortPoint grab = on_screen(window, static_cast<int16_t>(card->bounds.top + 8));
+  const POINT from{grab.h + 60, grab.v};
+  desktop.input().after(plat::test::ms(5)).move_to(from).press(plat::test::Button::Left).drag_by(by, 4, plat::test::ms(10))
+      .release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  tbx_set_current_port(&window->window->port);
+  tbx_screen_to_port_point(&down.where);
+  drag_score_card(window, card, &down);
+}
+
+TEST_F(CardWindows, CardsDraggedWithThePointerMoveBetweenWindowsAndOntoFreeSpace) {
+  const CardDescriptor left[] = {card(3, false), card(5, false)};
+  build_card_palette_window(6, 2, left);
+  PaletteRecord* first = last_window();
+  const CardDescriptor right[] = {card(30, false)};
+  build_card_palette_window(7, 1, right);
+  PaletteRecord* second = last_window();
+  tbx_move_window_frame(first->window, 300, 300);
+  tbx_move_window_frame(second->window, 800, 300);
+  tbx_show_window(first->window);
+  tbx_show_window(second->window);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(first->window, kTbxContentRect, &a);
+  tbx_window_screen_rect(second->window, kTbxContentRect, &b);
+
+  // Patterns onto the upper half of the Layers card: above it in the other window.
+  score_card_object* patterns = score_card_at(5);
+  drag_card(desktop_, patterns, POINT{b.left - a.left, (b.top + 3) - (a.top + patterns->bounds.top + 8)});
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{3}));
+  EXPECT_EQ(indices(second), (std::vector<int16_t>{5, 30}));
+  EXPECT_EQ(patterns->palette, second);
+
+  // The only card of its window onto free space: a window of its own, the old one gone.
+  const size_t windows = palette_list().size();
+  drag_card(desktop_, score_card_at(3), POINT{0, 500});
+  EXPECT_EQ(palette_list().size(), windows);  // one made, one disposed of
+  EXPECT_EQ(std::find(palette_list().begin(), palette_list().end(), first), palette_list().end());
+  PaletteRecord* own = score_card_at(3)->palette;
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, second);
+  EXPECT_EQ(indices(own), (std::vector<int16_t>{3}));
+  ShortRect placed{};
+  tbx_window_screen_rect(own->window, kTbxContentRect, &placed);
+  EXPECT_NEAR(placed.top, a.top + 500, 20);
 }
 
 }  // namespace
