@@ -111,7 +111,7 @@ bool end_tracking(Control control) {
     redraw_bound_controls(kInfoBottomRightControl, false);
   }
   record_active_color();
-  refresh_two_point_gradient();
+  gradient_follow_colors();
   return true;
 }
 

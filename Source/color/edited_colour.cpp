@@ -63,3 +63,7 @@ void apply_color_change(int32_t mode) {
   redraw_color_controls(true, false);
   push_color_readouts(false);
 }
+
+void set_edited_colour(uint32_t colour) {
+  if (edited_colour().IsSet()) *edited_colour().rgb = colour & 0x00FFFFFFu;
+}

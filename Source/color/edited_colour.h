@@ -26,6 +26,10 @@ void edit_current_colour();
 void edit_background_colour();
 bool editing_current_colour();
 
+// Writes a packed RGB value into the edited colour (nothing while no colour is edited); commit it
+// with apply_color_change.
+void set_edited_colour(uint32_t colour);
+
 // Commits the colour a caller wrote into the edited (active) RGB value: its HLS value follows;
 // mode 1 commits it as the current colour, 2 as the background colour, any other value as
 // whichever colour is edited. The brush engine gets it (its word made printable when only

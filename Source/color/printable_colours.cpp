@@ -28,6 +28,10 @@ uint32_t printed_colour(uint32_t inks) {
 
 }  // namespace
 
+void inks_to_rgb_row(const uint32_t* inks, uint32_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) out[i] = printed_colour(inks[i]);
+}
+
 void clamp_to_printable_color(uint32_t* colour) {
   if (!colour || !printable_colors_only_switch || !separation_tables_loaded()) return;
   const uint32_t rgb = *colour & 0x00FFFFFFu;

@@ -12,6 +12,7 @@
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "dabworks.h"
+#include "effects/gradients/gradient_editor.h"
 #include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 #include "commands/slider_procedures.h"
@@ -135,7 +136,8 @@ void set_active_color(uint32_t rgb, bool now) {
   push_color_readouts(now);
   sync_color_info_sliders();
   redraw_color_controls(main, now);
-  refresh_two_point_gradient();
+  gradient_follow_colors();
+  gradient_color_changed();
 }
 
 void set_both_colors(uint32_t main_colour, uint32_t background) {
@@ -195,7 +197,8 @@ void color_info_slider_changed() {
   record_active_color();
   push_color_readouts(kNow);
   redraw_color_controls(main, kNow);
-  refresh_two_point_gradient();
+  gradient_follow_colors();
+  gradient_color_changed();
 }
 
 int32_t activate_main_color(rect_program_object*, const TbxEventRecord*) {

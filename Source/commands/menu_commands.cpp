@@ -24,6 +24,8 @@
 #include "commands/menu_command_names.h"
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
+#include "content/gradients/gradient_selector.h"
+#include "effects/gradients/gradient_options.h"
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_selector.h"

@@ -13,6 +13,7 @@
 #include "commands/menu_table.h"
 #include "direzazida.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -156,7 +157,7 @@ int16_t condition_value(int16_t n) {
       if (!c) return 0;
       return v((mask_type >= 2 && mask_type <= 4) || !l || !(l->flags & kItemLocked));
     case 4: return f.hl ? v(s.none_locked) : kNoRule;
-    case 5: return f.hl ? v(layer_stack_has_no_locked_item(c)) : kNoRule;
+    case 5: return f.hl ? v(no_layer_locked()) : kNoRule;
     case 6: return c ? v(c->document_changed.changed != 0) : 0;
     case 7: return c ? v(c->frame_stack != nullptr) : kNoRule;
     case 8: return c ? v(c->pattern != 0) : 0;
@@ -336,7 +337,7 @@ std::wstring condition_text(int16_t n) {
     case 11: tracing_paper_item_text(text); break;
     case 19: marquee_menu_text(text); break;
     case 35: layer_lock_item_text(text); break;
-    case 44: layer_marquee_item_text(text); break;
+    case 44: get_layer_indicators_menu_text(text); break;
     case 47: shape_attributes_item_text(text); break;
     case 54: shape_marquee_menu_text(text); break;
     case 58: record_script_item_text(text); break;

@@ -401,7 +401,7 @@ void update_show_hide_impasto_item(const MenuItemUpdateRecord* record) { check_w
 void update_show_hide_info_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 152); }
 void update_show_hide_layer_indicators_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(32)});
-  show_text(record, layer_marquee_item_text);
+  show_text(record, get_layer_indicators_menu_text);
 }
 void update_show_hide_layers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 150); }
 void update_show_hide_liquid_ink_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 144); }

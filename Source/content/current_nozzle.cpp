@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/dialogs/alerts.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
+#include "content/loaded_nozzle.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "scripts/session_script.h"
@@ -13,25 +13,9 @@
 
 namespace {
 
-constexpr int16_t kAlertNoLayoutDialog = 217;
 constexpr int16_t kUseBrushGridSetting = 55;
 constexpr int16_t kUseBrushGridControl = 232;
 constexpr const char* kCloneSourceMenu = "MenuFile|Clone_Source";
-
-// The image hose reads the loaded nozzle from the engine's nozzle parameters: the rank first,
-// then the item counts of the three ranks, and the counters it steps through the cells with.
-void hand_layout_to_hose(CurrentNozzleState& s) {
-  StructuredCloneParams& p = nozzle_params;
-  p.cells_across = s.layout.columns;
-  p.cell_width = s.layout.cell_width;
-  p.cell_height = s.layout.cell_height;
-  p.rank[0] = s.layout.rank;
-  for (int i = 0; i < 3; ++i) {
-    p.rank[i + 1] = s.layout.item_count[i];
-    p.nozzle_counters[i] = &s.stepping[i];
-  }
-  p.nozzle_flags = s.use_brush_grid;
-}
 
 // Every item of the clone-source submenu loses its check mark.
 void clear_clone_source_marks() {
@@ -71,34 +55,19 @@ void set_current_nozzle(picture* nozzle) {
   clear_clone_source_marks();
   // The cell step follows from the layout on this picture.
   if (nozzle) fit_image_hose_layout(s.layout, nozzle->width, nozzle->height);
-  hand_layout_to_hose(s);
 }
 
 void store_nozzle_use_brush_grid(bool on) {
-  CurrentNozzleState& s = current_nozzle_state();
-  s.use_brush_grid = on ? 1 : 0;
-  nozzle_params.nozzle_flags = s.use_brush_grid;
+  // The library's nozzle keeps the flag too, so that loading it again keeps the choice.
+  current_nozzle_state().use_brush_grid = on ? 1 : 0;
+  loaded_nozzle().use_brush_grid = on ? 1 : 0;
+  nozzle_params.nozzle_flags = on ? 1 : 0;
 }
 
 void set_nozzle_use_brush_grid(int16_t, bool on) {
   store_nozzle_use_brush_grid(on);
   record_short_setting(kUseBrushGridSetting, on ? 1 : 0);
   set_bound_controls_bool(kUseBrushGridControl, on, false);
-}
-
-bool load_current_nozzle() {
-  CurrentNozzleState& s = current_nozzle_state();
-  nozzle_params.nozzle = nullptr;
-  if (!s.nozzle) return false;
-  if (!fit_image_hose_layout(s.layout, s.nozzle->width, s.nozzle->height)) {
-    // The layout would be asked for in the nozzle layout dialog, which this build does not have.
-    error_alert(kAlertNoLayoutDialog);
-    return false;
-  }
-  for (int32_t& counter : s.stepping) counter = 0;
-  hand_layout_to_hose(s);
-  nozzle_params.nozzle = s.nozzle;
-  return true;
 }
 
 namespace {

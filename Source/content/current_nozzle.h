@@ -28,8 +28,6 @@ struct CurrentNozzleState {
   int32_t scale = 0x10000;     // 16.16, 1.0 after every new selection
   ImageHoseLayout layout;
   uint8_t use_brush_grid = 0;
-  // The hose's cell-stepping counters of the three ranks, which the engine advances.
-  int32_t stepping[3] = {0, 0, 0};
 };
 CurrentNozzleState& current_nozzle_state();
 
@@ -49,16 +47,11 @@ bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16
 picture* current_nozzle_picture();
 // Its display scale, 16.16.
 int32_t nozzle_scale();
-// Makes the picture the current nozzle again: the clone-source menu marks go, and the image
-// hose takes the nozzle's flags and cell steps from its layout.
+// Makes the picture the library's current nozzle: the clone-source menu marks go and the layout's
+// columns and rows follow from its size. The image hose paints with it once it is loaded.
 void set_current_nozzle(picture* nozzle);
 // "Toggle Nozzle Use Brush Grid": the flag of the loaded nozzle (the hose places its cells on
 // the brush grid), recorded as setting 55 and shown on the controls of "Nozzle Use Brush Grid".
 void set_nozzle_use_brush_grid(int16_t unused, bool on);
 // The flag alone, as a played setting stores it.
 void store_nozzle_use_brush_grid(bool on);
-
-// Loads the current nozzle for painting: true when one is loaded afterwards (the image hose's
-// nozzle handle is then set and its stepping counters start again at 0). Without a current
-// nozzle nothing is loaded; a layout that does not fit its picture shows numbered alert 217.
-bool load_current_nozzle();

@@ -282,7 +282,7 @@ bool store_tiles(ItemLibraryFile* file, layer* l, uint8_t* body, int32_t rows, i
       const auto n = static_cast<int16_t>(std::min<int32_t>(kItemTileSide, width - x));
       for (int32_t y = 0; y < kItemTileSide && r * kItemTileSide + y < height; ++y) {
         const auto row = static_cast<int16_t>(b.top - l->origin_v + r * kItemTileSide + y);
-        read_layer_row_as_shown(current_canvas, l, row, static_cast<int16_t>(b.left - l->origin_h + x), n,
+        get_layer_row_with_impasto(current_canvas, l, row, static_cast<int16_t>(b.left - l->origin_h + x), n,
                                 &tile[static_cast<size_t>(y) * kItemTileSide]);
       }
       if (!write_library_tile(file, block, tile.data())) return false;
@@ -786,7 +786,7 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
         // The colour is the mean over a third of a thumbnail row's height, so that fine detail
         // does not alias.
         uint32_t shown = 0;
-        if (lit) read_layer_row_as_shown(document, l, y, x, 1, &shown);
+        if (lit) get_layer_row_with_impasto(document, l, y, x, 1, &shown);
         else shown = get_pixel_averaged(l, x, y, static_cast<int32_t>(step_v / 3));
         if (masked) {
           // The transparency as the mask, widened; with the opacity the share of white.

@@ -1,7 +1,10 @@
 #include "content/library_commands.h"
 
 #include "app/dialogs/feature_availability.h"
+#include "app/text/pstring_helpers.h"
+#include "content/gradients/gradient_library.h"
 #include "content/image_portfolio.h"
+#include "effects/current_gradient.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
 #include "selection/library/library_choice.h"
@@ -14,19 +17,6 @@ LibraryCommandsState& library_commands_state() {
 void set_paper(int16_t value) { library_commands_state().paper = value; }
 
 
-
-void add_image_to_pattern_library() {
-  report_feature_unavailable("Add Image to Library");
-}
-
-void add_nozzle_to_library() {
-  report_feature_unavailable("Add Nozzle to Library");
-}
-
-void check_out_nozzle() {
-  report_feature_unavailable("Check Out Nozzle");
-}
-
 void reload_paper_libraries() {
   paper_library_changed();
   rebuild_paper_catalog();
@@ -38,10 +28,6 @@ void capture_pattern(int16_t) {
 
 void define_pattern(int16_t) { toggle_pattern_mode(false); }
 
-void make_nozzle_from_group(cruiser*) {
-  report_feature_unavailable("Make Nozzle From Group");
-}
-
 void* pattern_library_from() { return nullptr; }
 
 void* pattern_library_to() { return nullptr; }
@@ -51,12 +37,21 @@ void* nozzle_library_from() { return nullptr; }
 void* nozzle_library_to() { return nullptr; }
 
 void resync_library_interface(int16_t mover_kind) {
-  // The gradient, weave, look, pattern and nozzle libraries have no interface of their own yet:
-  // nothing of theirs shows what a mover changed.
+  // The weave, look, pattern and nozzle libraries have no interface of their own yet: nothing of
+  // theirs shows what a mover changed.
   switch (mover_kind) {
     case 1: reload_paper_libraries(); break;
     case 2: refresh_selection_library_view(true); break;
     case 5: refresh_image_portfolio_list(); break;
+    case 6: {
+      // The icons follow the moved gradients; the current gradient is chosen again afterwards.
+      PStr255 kept = {};
+      pstring_copy(kept, current_gradient_name());
+      rebuild_gradient_icons();
+      select_gradient_by_name(kept);
+      gradient_library_changed(true);
+      break;
+    }
     default: break;
   }
 }

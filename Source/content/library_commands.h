@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/library_folders.h"
+#include "content/nozzle_commands.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_modes.h"
 
@@ -21,13 +22,9 @@ struct LibraryCommandsState {
 LibraryCommandsState& library_commands_state();
 
 void set_paper(int16_t value);
-void add_image_to_pattern_library();
-void add_nozzle_to_library();
-void check_out_nozzle();
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);
-void make_nozzle_from_group(cruiser* group);
 // The two pattern and nozzle libraries a mover moves between; none is open yet.
 void* pattern_library_from();
 void* pattern_library_to();

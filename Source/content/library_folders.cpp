@@ -1,5 +1,6 @@
 #include "content/library_folders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "content/library_open_dialog.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
 #include "files/file_paths.h"
+#include "Framework/CStringSubstitution.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
 
@@ -334,4 +337,32 @@ void sync_library_to_workspace(LibraryFolderKind kind, bool) {
   }
   main->LoadCells();
   main->ApplyWorkspaceOrder();
+}
+
+canvas* check_out_library_document(LibraryFolderKind kind, const unsigned char* name, ItemRef* reference) {
+  PortfolioFolder& folder = library_folder_item(kind);
+  if (reference->block == -1 && !find_library_item(folder.GetFirstLibrary(), name, reference))
+    find_library_item(folder.GetSecondLibrary(), name, reference);
+  ItemLibraryFile* library = folder.GetCurrentLibrary();
+  cruiser* item = reference->block >= 0 && library ? read_library_item(library, *reference, true, 1, false, nullptr) : nullptr;
+  auto* document = dynamic_cast<canvas*>(item);
+  if (!document) {
+    release_cruiser(item);
+    return nullptr;
+  }
+  // The document lies where its library does.
+  char folder_path[1024] = {};
+  if (tbx_folder_path(library->folder_id, library->volume, folder_path, sizeof folder_path) == kTbxNoErr) {
+    std::string folder_text = plat::path_from_ansi(folder_path);
+    if (!folder_text.empty() && folder_text.back() != '/') folder_text += '/';
+    document->set_folder_path(folder_text);
+  }
+  return document;
+}
+
+void name_checked_out_document(canvas* document, const unsigned char* name) {
+  unsigned char shown[256] = {};
+  if (!CStringSubstitution::Instance()->Substitute(name, shown)) std::copy(name, name + name[0] + 1, shown);
+  document->set_file_name_from_pstring(shown);
+  document->name.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
 }

@@ -17,6 +17,8 @@ constexpr int16_t kNozzleLibraryType = 10;
 
 enum class LibraryFolderKind { nozzles, patterns };
 
+class canvas;
+
 // A folder content item with its two libraries and the slot that is current.
 class PortfolioFolder : public BrisalContents {
  public:
@@ -93,3 +95,10 @@ void refresh_pattern_selector();
 // The second selector instance reads its cells; the main selector reads them again and takes
 // the workspace's arrangement.
 void sync_library_to_workspace(LibraryFolderKind kind, bool tell_workspace);
+
+// The item of that name (its reference looked up by name while its block is -1) read from the
+// kind's current library as a new document lying in that library's folder; null when none is
+// read.
+canvas* check_out_library_document(LibraryFolderKind kind, const unsigned char* name, ItemRef* reference);
+// The checked-out document named after its item, substitution markers replaced.
+void name_checked_out_document(canvas* document, const unsigned char* name);

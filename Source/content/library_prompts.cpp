@@ -10,6 +10,7 @@
 #include "brushes/looks/look_library.h"
 #include "content/contents_manager.h"
 #include "content/papers/paper_library.h"
+#include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
 #include "Framework/CStringSubstitution.h"
 #include "scripts/script_library.h"
@@ -129,6 +130,7 @@ bool library_file_is_open(int16_t resource_file) {
   const int16_t open[] = {
       paper_library_item().GetRefNum(),
       weave_library_item().GetRefNum(),
+      gradient_library_item().GetRefNum(),
       contents->SelectionLibrary().GetRefNum(),
       get_look_library_refnum(),
       script_library_res_file(),

@@ -13,6 +13,7 @@
 #include "content/library_change_scripts.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
+#include "content/loaded_nozzle.h"
 #include "content/selector_areas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
@@ -171,12 +172,14 @@ void load_library_nozzle(const unsigned char* name, ItemRef* reference) {
     return;
   }
   if (s.scale != kUnitScale) nozzle = scaled_nozzle(nozzle, s);
+  // The hose lets go of the nozzle it paints with before that picture can go.
+  release_loaded_nozzle();
   picture* previous = s.nozzle;
   // A nozzle that is the clone source stays so in its new form.
   if (previous && clone_source == previous) clone_source = nozzle;
   set_current_nozzle(nozzle);
   release_cruiser(previous);
-  load_current_nozzle();
+  use_library_nozzle();
   unsigned char shown[256] = {};
   shown[0] = static_cast<unsigned char>(std::min<size_t>(nozzle->name.size(), 255));
   std::memcpy(shown + 1, nozzle->name.data(), shown[0]);
@@ -191,8 +194,8 @@ void release_current_nozzle() {
   if (!s.nozzle) return;
   if (clone_source == s.nozzle) clone_source = nullptr;
   picture* nozzle = s.nozzle;
+  if (loaded_nozzle().nozzle == nozzle) release_loaded_nozzle();
   set_current_nozzle(nullptr);
-  nozzle_params.nozzle = nullptr;
   release_cruiser(nozzle);
 }
 

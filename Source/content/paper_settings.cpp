@@ -6,6 +6,11 @@
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "content/current_nozzle.h"
+#include "content/nozzle_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_selector.h"
+#include "document/tree/document_globals.h"
+#include "paint/clone_points.h"
 #include "content/library_commands.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_commands.h"
@@ -41,6 +46,7 @@ struct PaperSetting {
 constexpr PaperSetting kPaperSettings[] = {
     {kGrainInvertedSetting, false, 230},   {kDirectionalGrainSetting, false, 504}, {kPaperScaleSetting, true, 231},
     {kPaperBrightnessSetting, true, 231},  {kPaperContrastSetting, true, 231},     {kUseBrushGridSetting, false, 267},
+    {kNozzleScaleSetting, true, 339},      {kPatternScaleSetting, true, 342},
 };
 
 const PaperSetting* setting_of(int16_t control) {
@@ -57,6 +63,8 @@ int32_t current_value(int16_t control) {
     case kPaperBrightnessSetting: return paper_brightness();
     case kPaperContrastSetting: return paper_contrast();
     case kUseBrushGridSetting: return current_nozzle_state().use_brush_grid;
+    case kNozzleScaleSetting: return nozzle_scale();
+    case kPatternScaleSetting: return pattern_scale();
     default: return 0;
   }
 }
@@ -107,6 +115,27 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       store_nozzle_use_brush_grid(on);
       record_short_setting(control, on ? 1 : 0);
       set_bound_controls_bool(kUseBrushGridControl, on, true);
+      return;
+    }
+    case kNozzleScaleSetting: {
+      // The nozzle is read again at the scale, scaled with the picture a script is mapped onto.
+      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      CurrentNozzleState& nozzle = current_nozzle_state();
+      nozzle.scale = value;
+      set_bound_controls_long(kNozzleScaleControl, value, false);
+      load_library_nozzle(nozzle.name, &nozzle.reference);
+      record_long_setting(control, value);
+      set_bound_controls_long(kNozzleScaleControl, value, false);
+      return;
+    }
+    case kPatternScaleSetting: {
+      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      CurrentPatternState& pattern = current_pattern_state();
+      pattern.scale = value;
+      if (pattern.pattern && clone_source == pattern.pattern) reset_clone_points();
+      set_bound_controls_long(kPatternScaleControl, value, false);
+      apply_pattern_scale();
+      record_long_setting(control, value);
       return;
     }
     default: return;
@@ -247,8 +276,10 @@ void session_put_paper_settings(ScriptSession* session) {
   PStr255 paper = {};
   current_paper_name_pstring(paper);
   put_texture_record(session, current_paper_library_name(), paper);
+  // The paper's own settings: the grid and the library scales go elsewhere or not at all.
   for (const PaperSetting& s : kPaperSettings)
-    if (s.control != kUseBrushGridSetting) put(session, s);
+    if (s.control != kUseBrushGridSetting && s.control != kNozzleScaleSetting && s.control != kPatternScaleSetting)
+      put(session, s);
 }
 
 void session_put_brush_grid_setting(ScriptSession* session) { put(session, *setting_of(kUseBrushGridSetting)); }

@@ -12,6 +12,8 @@ struct ScriptSession;
 constexpr int16_t kGrainInvertedSetting = 4;
 constexpr int16_t kPaperScaleSetting = 7;
 constexpr int16_t kUseBrushGridSetting = 55;
+constexpr int16_t kNozzleScaleSetting = 75;
+constexpr int16_t kPatternScaleSetting = 76;
 constexpr int16_t kPaperContrastSetting = 124;
 constexpr int16_t kPaperBrightnessSetting = 125;
 constexpr int16_t kDirectionalGrainSetting = 151;

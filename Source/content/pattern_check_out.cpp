@@ -1,15 +1,21 @@
 #include "content/pattern_check_out.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
+#include "content/library_item_naming.h"
+#include "content/pattern_modes.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
 #include "Framework/CStringSubstitution.h"
@@ -37,33 +43,44 @@ canvas* scaled_document(canvas* document, int32_t scale) {
   return scaled;
 }
 
+constexpr int16_t kAlertReplacePattern = 134;
+constexpr int16_t kMessages = 1;
+constexpr int16_t kPatternNameNote = 525;
+
 }  // namespace
+
+void add_image_to_pattern_library() {
+  canvas* document = current_canvas;
+  ItemLibraryFile* library = library_folder_item(LibraryFolderKind::patterns).GetSecondLibrary();
+  if (!document || !document->wrap_around || !library || library->read_only) return;
+  std::string name = document->file_name;
+  unsigned char note[256] = {};
+  get_indexed_pstring(note, kMessages, kPatternNameNote);
+  const std::string note_text(reinterpret_cast<const char*>(note + 1), note[0]);
+  if (!ask_library_item_name(kPatternNameDialog, name, &note_text)) return;
+  unsigned char item_name[256] = {};
+  item_name[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
+  std::memcpy(item_name + 1, name.data(), item_name[0]);
+  if (!may_store_library_item(library, item_name, kAlertReplacePattern)) return;
+  // The library stores layers: the document goes in as a layer of its pixels and tiling.
+  layer* item = library_layer_of(document);
+  if (!item) return;
+  ItemRef stored;
+  add_library_item(library, item, item_name, true, 0, 0, &stored);
+  release_cruiser(item);
+  refresh_pattern_selector();
+  select_pattern_cell_by_name(item_name);
+}
 
 void check_out_pattern() {
   CurrentPatternState& s = current_pattern_state();
-  PortfolioFolder& folder = library_folder_item(LibraryFolderKind::patterns);
-  if (s.reference.block == -1 && !find_library_item(folder.GetFirstLibrary(), s.name, &s.reference))
-    find_library_item(folder.GetSecondLibrary(), s.name, &s.reference);
-  ItemLibraryFile* library = folder.GetCurrentLibrary();
-  cruiser* item = s.reference.block >= 0 && library ? read_library_item(library, s.reference, true, 1, false, nullptr) : nullptr;
-  auto* document = dynamic_cast<canvas*>(item);
+  canvas* document = check_out_library_document(LibraryFolderKind::patterns, s.name, &s.reference);
   if (!document) {
-    release_cruiser(item);
     update_menu_state();
     return;
   }
-  // The document lies where its library does, under the pattern's name.
-  char folder_path[1024] = {};
-  if (tbx_folder_path(library->folder_id, library->volume, folder_path, sizeof folder_path) == kTbxNoErr) {
-    std::string folder_text = plat::path_from_ansi(folder_path);
-    if (!folder_text.empty() && folder_text.back() != '/') folder_text += '/';
-    document->set_folder_path(folder_text);
-  }
   if (s.scale != 0x10000) document = scaled_document(document, s.scale);
-  unsigned char shown[256] = {};
-  if (!CStringSubstitution::Instance()->Substitute(s.name, shown)) std::copy(s.name, s.name + s.name[0] + 1, shown);
-  document->set_file_name_from_pstring(shown);
-  document->name.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  name_checked_out_document(document, s.name);
   use_pattern_as_clone_source(document);
   if (!open_document_window(document, false, std::string())) {
     release_cruiser(document);

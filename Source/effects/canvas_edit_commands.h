@@ -1,5 +1,4 @@
-// Canvas edits and gradients: flips, feathering,
-// the crop tool's settings and the gradients and their library.
+// Canvas edits: the crop tool's frame.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +6,6 @@
 
 class BrslEditArea;
 
-struct CanvasEditCommandsState {
-  int16_t grad = 0;
-};
-CanvasEditCommandsState& canvas_edit_commands_state();
-
-void new_mask_from(int16_t flag);
-void feather_selection(int16_t flag, int16_t from_select_menu);
-void run_auto_select(int16_t playback);
-void capture_gradient();
-void express_gradient_in_image(int16_t playback);
-void run_gradient_editor();
-void save_gradient();
-void open_gradient_library();
-void open_default_gradient_library();
-void reload_gradient_library();
-void set_grad(int16_t value);
 // The crop frame of the edit area runs its next phase (no document has a crop frame yet).
 void step_crop_frame(BrslEditArea* area);
 // A shown crop frame of the edit area goes (no document has one yet).

@@ -1,10 +1,12 @@
 #include "effects/cascade_filters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
 #include "app/dialogs/progress_stack.h"
+#include "color/numeric_rounding.h"
 #include "PicDB/picture_database.h"
 
 namespace {
@@ -307,4 +309,68 @@ void highpass_cascade_mask(CascadeFilter& f, IPictureDatabase* mask, const Short
   job.mask_plane = true;
   job.radius = radius;
   run_cascade(f, mask, rect, job, progress);
+}
+
+float contour_cell_area(float a, float b, float c, float d) {
+  const auto t = [](float p, float q) { return p / (p - q); };
+  const int index = (a > 0 ? 1 : 0) | (b > 0 ? 2 : 0) | (c > 0 ? 4 : 0) | (d > 0 ? 8 : 0);
+  switch (index) {
+    case 0: return 0;
+    case 1: return t(a, c) * t(a, b) / 2;
+    case 2: return t(b, d) * t(b, a) / 2;
+    case 3: return (t(a, c) + t(b, d)) / 2;
+    case 4: return t(c, d) * t(c, a) / 2;
+    case 5: return (t(a, b) + t(c, d)) / 2;
+    case 6: return (t(b, d) * t(b, a) + t(c, a) * t(c, d)) / 2;
+    case 7: return 1 - t(d, b) * t(d, c) / 2;
+    case 8: return t(d, c) * t(d, b) / 2;
+    case 9: return (t(a, c) * t(a, b) + t(d, b) * t(d, c)) / 2;
+    case 10: return (t(b, a) + t(d, c)) / 2;
+    case 11: return 1 - t(c, a) * t(c, d) / 2;
+    case 12: return (t(c, a) + t(d, b)) / 2;
+    case 13: return 1 - t(b, a) * t(b, d) / 2;
+    case 14: return 1 - t(a, b) * t(a, c) / 2;
+    default: return 1;
+  }
+}
+
+void contour_to_alpha_rect(IPictureDatabase* plane, const ShortRect& rect, float level, uint32_t colour,
+                           CascadeProgress progress) {
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (!plane || w <= 0 || h <= 0) return;
+  std::vector<uint32_t> out, raw;
+  std::vector<float> current, next;
+  try {
+    out.resize(static_cast<size_t>(w));
+    raw.resize(static_cast<size_t>(w));
+    current.resize(static_cast<size_t>(w) + 1);
+    next.resize(static_cast<size_t>(w) + 1);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const auto n = static_cast<int16_t>(w);
+  // A row less the level, its last value repeated once past the end.
+  const auto read = [&](int16_t y, std::vector<float>& into) {
+    plane->pb_get(y, rect.left, n, raw.data());
+    for (int32_t x = 0; x < w; ++x) into[static_cast<size_t>(x)] = std::bit_cast<float>(raw[static_cast<size_t>(x)]) - level;
+    into[static_cast<size_t>(w)] = into[static_cast<size_t>(w) - 1];
+  };
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  read(rect.top, current);
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    if (y < rect.bottom - 1)
+      read(static_cast<int16_t>(y + 1), next);
+    else
+      next = current;
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(x);
+      const float a = current[i], b = current[i + 1], c = next[i], d = next[i + 1];
+      const int inside = (a > 0) + (b > 0) + (c > 0) + (d > 0);
+      const int32_t v = inside == 0 ? 0 : inside == 4 ? 255 : round_to_short(contour_cell_area(a, b, c, d) * 255.0f);
+      out[i] = static_cast<uint32_t>(std::clamp(v, 0, 255)) << 24 | rgb;
+    }
+    std::swap(current, next);
+    plane->pb_put(y, rect.left, n, out.data());
+    if (progress) progress(static_cast<float>(y - rect.top + 1) / static_cast<float>(h));
+  }
 }

@@ -50,6 +50,14 @@ class ColorAtrousBlur {
   CascadeFilter filter_;
 };
 
+// The anti-aliased coverage of where a float plane's values exceed the level, by the corners of
+// each pixel's cell, as v << 24 | the colour's low 24 bits (v 0 ... 255); in place, row by row.
+void contour_to_alpha_rect(IPictureDatabase* plane, const ShortRect& rect, float level, uint32_t colour,
+                           CascadeProgress progress);
+// The coverage of one cell from its corners a, b (this row), c, d (the next row), already less
+// the level: 0 ... 1.
+float contour_cell_area(float a, float b, float c, float d);
+
 // Colour bytes (the top byte too with alpha) of a pixel plane.
 void soften_cascade(CascadeFilter& f, IPictureDatabase* pixels, const ShortRect& rect, float radius,
                     CascadeProgress progress, bool alpha);

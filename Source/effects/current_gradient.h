@@ -1,42 +1,46 @@
-// The gradient that fills paint with: its angle, a process-wide 16.16 value in radians that is
-// also kept in the current gradient record when there is one, and the record itself, which is
-// replaced by the two-colour gradient of the current colours when a fill asks for it afresh.
+// The program's one current gradient and the options fills use, with the open gradient library
+// it came from. The record block is owned here; type, angle and spirality live both in the record
+// and here, and fills read them here; the order lives only in the record. Interface thread only.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "tbx_basics.h"
 
-struct GradientRecord {
-  int32_t angle = 0;         // 16.16 radians
-  int16_t type = 0;          // 0 linear, 1 radial, 2 circular, 3 spiral
-  uint32_t colours[2] = {};  // from the first colour to the second
-  int16_t order = 0;         // 0 to 5: how positions run along the fill
-  int32_t spirality = 0x10000;  // 16.16 turns of colour at the largest radius of a spiral
-  uint8_t changed = 0;       // the colour ramp is to be built again
-  uint8_t working_colours = 0;  // the two-colour gradient of the working colours, which follows them
+struct GradientRecord;
+
+constexpr int16_t kGradientNameLimit = 63;
+constexpr int32_t kInitialGradientAngle = 102944;  // pi / 2
+
+struct GradientState {
+  TbxHandle current = nullptr;  // a GradientRecord block, or none
+  PStr255 name = {};            // under which the current gradient was loaded or stored
+  PStr255 library_name = {};
+  int16_t library_volume = 0;
+  uint32_t library_folder = 0;
+  int16_t library_file = -1;    // the open library's resource file
+  char library_path[514] = {};  // the library the user opened, empty for the default one
+  int16_t type = 1;
+  int32_t angle = kInitialGradientAngle;  // 16.16 radians
+  int32_t spirality = 0x10000;            // 16.16
 };
 
-// The options fills use live here (the record keeps its own copies of type, angle and
-// spirality; its order is its own).
-struct CurrentGradient {
-  int32_t angle = 0;            // 16.16 radians
-  int16_t type = 0;             // as the record's type
-  int32_t spirality = 0x10000;  // 16.16
-  std::unique_ptr<GradientRecord> record;
-};
-
-CurrentGradient& current_gradient();
-// The current gradient's name (length-prefixed, 256 bytes), as the gradient palette shows it.
+GradientState& gradient_state();
+// The record freed and the options back to where a run starts (the library stays open).
+void reset_gradient_state();
+// The current record, or null.
+GradientRecord* current_gradient_record();
+// The block becomes the current gradient; the one before is freed. The ramp goes stale.
+void replace_current_gradient(TbxHandle record);
+// The current gradient's name (length-prefixed), as the gradient palette shows it.
 unsigned char* current_gradient_name();
-// The angle becomes the current one, and the current record's, which is marked changed.
+// The angle becomes the current one, and the current record's.
 void set_current_gradient_angle(int32_t angle);
-// The current gradient gives way to the linear two-colour gradient of the working colours (from
-// the background colour to the current colour, following them) at the current angle, marked
-// changed.
-void use_default_gradient();
-// What fills use: the options' type, angle and spirality (0 is read as 1.0) and the record's
-// order (0 without a record).
+// The default two-point gradient of the working colours when there is none (named by item 339
+// of string list 1); false without memory.
+bool ensure_default_gradient();
+// What fills use: the options' type (negative as 0), angle and spirality and the record's order
+// (0 without a record).
 int16_t current_gradient_type();
 int16_t current_gradient_order();
 int32_t current_gradient_spirality();

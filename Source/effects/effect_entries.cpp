@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_depth_of_field(int16_t) {
-  report_feature_unavailable("Depth of Field");
-}
-
 void run_custom_tile(int16_t) {
   report_feature_unavailable("Custom Tile");
 }
@@ -53,10 +49,6 @@ void run_apply_surface_texture(int16_t playback) {
 
 
 
-void run_super_soften(int16_t) {
-  report_feature_unavailable("Super Soften");
-}
-
 void run_make_mosaic(int16_t, int16_t) {
   report_feature_unavailable("Make Mosaic");
 }
@@ -65,16 +57,8 @@ void run_make_tesselation() {
   report_feature_unavailable("Make Tesselation");
 }
 
-void run_make_fractal_pattern(int16_t) {
-  report_feature_unavailable("Make Fractal Pattern");
-}
-
 void align_layers() {
   report_feature_unavailable("Align");
-}
-
-void dry_digital_watercolor() {
-  report_feature_unavailable("Dry Digital Watercolor");
 }
 
 void run_surface_lighting_dialog(canvas*, int16_t) {
@@ -83,12 +67,4 @@ void run_surface_lighting_dialog(canvas*, int16_t) {
 
 void run_resize_dialog() {
   report_feature_unavailable("Resize");
-}
-
-void set_nozzle_scale() {
-  report_feature_unavailable("Nozzle Scale");
-}
-
-void create_drop_shadow() {
-  report_feature_unavailable("Create Drop Shadow");
 }

@@ -8,6 +8,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/values/fixed_math.h"
 #include "commands/menu_table.h"
+#include "document/layers/layer_search.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
@@ -175,6 +176,10 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
 
 liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
   if (!c) return nullptr;
+  // The brush creator's scratch pad keeps painting into the liquid ink layer it already has.
+  if (c->brush_creator)
+    if (cruiser* existing = find_topmost_layer_of_kind(c, kind_liquid_ink_layer, nullptr))
+      return static_cast<liquid_ink_layer*>(existing);
   auto* l = new_special_layer<liquid_ink_layer>(
       c, kClear, {{kInkColourPlane, kClear, tdt_pixel32}, {kInkAmountPlane, kNoInk, tdt_float32}});
   if (!l) return nullptr;
@@ -287,6 +292,7 @@ TbxHandle build_liquid_ink_record(const liquid_ink_layer* target) {
   std::memcpy(b + 4, &target->amount, 4);
   static_assert(sizeof(photvecent) == kLiquidInkFieldBytes - 8);
   std::memcpy(b + 8, &target->shading_entry, sizeof(photvecent));
+  b[kLiquidInkFieldBytes] = target->shading_flag;
   return h;
 }
 
@@ -296,4 +302,5 @@ void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record) {
   std::memcpy(&target->threshold, b, 4);
   std::memcpy(&target->amount, b + 4, 4);
   std::memcpy(&target->shading_entry, b + 8, sizeof(photvecent));
+  if (tbx_get_handle_size(record) > kLiquidInkFieldBytes) target->shading_flag = b[kLiquidInkFieldBytes] != 0 ? 1 : 0;
 }

@@ -31,6 +31,8 @@ class liquid_ink_layer : public layer {
   float threshold = 0.0f;
   float amount = 0.0f;
   photvecent shading_entry;
+  // Stored and copied with the shading entry; nothing in this program reads it.
+  uint8_t shading_flag = 0;
 };
 
 liquid_ink_layer* as_liquid_ink_layer(picture* p);

@@ -8,7 +8,10 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "app/files/preferences.h"
 #include "tbx_alert.h"
 
 namespace {
@@ -60,3 +63,48 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
 }
 
 void record_dry_command() { record_opcode(kDryWetLayerOpcode); }
+
+namespace {
+
+// The picture a played-back dry or diffuse works on: the current layer whatever its kind, else
+// the canvas.
+picture* playback_target(canvas* c) {
+  if (c->current_layer)
+    if (auto* p = dynamic_cast<picture*>(c->current_layer)) return p;
+  return c;
+}
+
+// The two commands are header-only records; they differ in their word and what playback does.
+bool wet_layer_script(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* line,
+                      void (*play)(canvas* c, picture* target)) {
+  switch (mode) {
+    case kScriptParse:
+      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
+      session_put_opcode(session, opcode);
+      return true;
+    case kScriptPrint:
+      script_print_line(line);
+      return true;
+    case kScriptPlay:
+      if (canvas* c = current_canvas) {
+        picture* target = playback_target(c);
+        if (target->wet_layer) play(c, target);
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return wet_layer_script(mode, session, argument, kDryWetLayerOpcode, "dry\n",
+                          [](canvas*, picture* target) { target->wet_layer->DryAll(target, wet_fringe_value); });
+}
+
+bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return wet_layer_script(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", [](canvas* c, picture* target) {
+    target->wet_layer->PostDiffuse(target, c, preserve_transparency_on());
+  });
+}

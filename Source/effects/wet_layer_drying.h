@@ -8,6 +8,7 @@
 class picture;
 
 constexpr int16_t kDryWetLayerOpcode = 65;
+constexpr int16_t kDiffuseWetLayerOpcode = 153;
 constexpr int16_t kAlertDryWetPaint = 146;
 constexpr int16_t kDryQuestionList = 400;
 constexpr int16_t kDryQuestionItem = 229;
@@ -21,3 +22,9 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
 void dry_wet_layer_menu_action();
 // The brush engine's drying callback: a "dry" record (header only) to every recording session.
 void record_dry_command();
+// The "dry" and "diffuse" session commands: played back on the current layer whatever its kind
+// (else the canvas), without undo.
+struct ScriptSession;
+struct ScriptRecordHeader;
+bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

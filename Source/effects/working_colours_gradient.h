@@ -1,5 +1,5 @@
-// The two-point gradient of the working colours: while it is the current gradient (or while there
-// is none) it follows the working colours, from the background colour to the main colour.
+// The two-point gradient of the working colours: while it is the current gradient it follows the
+// current and background colours, from the background colour (position 0) to the current colour.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,11 @@ constexpr int16_t kLinearGradControl = 140;
 constexpr int16_t kTwoPointGradientNameList = 1;
 constexpr int16_t kTwoPointGradientNameItem = 339;
 
-// Unless a stored gradient is current, the current gradient becomes a new two-point gradient of
-// the working colours, named as such, marked changed, and the gradient palette's name, previews
-// and the fill preview show it.
+// Called whenever the current or the background colour changes: a two-point current gradient
+// takes them, and the palette's name, previews and the fill preview show it.
+void gradient_follow_colors();
+// The two-point gradient of the working colours becomes the current gradient (unless it already
+// is), named as such.
 void refresh_two_point_gradient();
+// "Grad Name" shows the current gradient's name through the string substitution.
+void show_gradient_name();

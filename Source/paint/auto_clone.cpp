@@ -8,7 +8,7 @@
 #include "app/values/random_numbers.h"
 #include "commands/menu_table.h"
 #include "commands/menu_state.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"

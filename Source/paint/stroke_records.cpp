@@ -9,7 +9,7 @@
 #include "brushes/brush_building.h"
 #include "brushes/method_categories.h"
 #include "commands/control_binding.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"

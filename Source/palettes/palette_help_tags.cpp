@@ -8,7 +8,10 @@
 #include "QZStringUTF8.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
+#include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/layers_palette.h"
 #include "palettes/CPalettedBuddy.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/icon_button_object.h"
@@ -108,6 +111,11 @@ void palette_object_help_text(palette_obj* object, unsigned char* text, ShortPoi
     }
     case kQuickdrawRectKind: {
       auto* area = static_cast<quickdraw_rect_object*>(object);
+      // The Layers list names the row under the pointer.
+      if (object == find_bound_quickdraw_rect(kControlLayerList)) {
+        if (!CFloThumbList::Instance().GetHelpText(area->content_rect, point, text)) text[0] = 0;
+        return;
+      }
       if (!area->buddy) {
         field_or_name(object, help_field(object), text);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "commands/main_dispatcher.h"
@@ -52,7 +53,7 @@ bool name_dialog_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* ite
 
 }  // namespace
 
-bool ask_preset_name(int16_t dialog_id, unsigned char* name) {
+bool ask_preset_name(int16_t dialog_id, unsigned char* name, int16_t too_long_alert) {
   TbxDialogPtr dialog = new_dialog_centered(dialog_id, nullptr, kTbxInFront);
   if (!dialog) return false;
   tbx_set_item_text(dialog_item_handle(dialog, kNameItem), name);
@@ -70,6 +71,10 @@ bool ask_preset_name(int16_t dialog_id, unsigned char* name) {
     tbx_run_modal_dialog_step(name_dialog_filter, &item);
     refresh(dialog);
     if (item == kCancelItem) break;
+    if (item == kOkItem && name[0] > kPresetNameLength && too_long_alert != 0) {
+      error_alert(too_long_alert);
+      continue;
+    }
     if (item == kOkItem && name[0] != 0) {
       name[0] = static_cast<unsigned char>(std::min<int>(name[0], kPresetNameLength));
       accepted = true;

@@ -1,4 +1,7 @@
 #include "content/library_change_scripts.h"
+#include "content/loaded_nozzle.h"
+#include "effects/drop_shadow/drop_shadow.h"
+#include "content/nozzle_commands.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_modes.h"
@@ -11,6 +14,9 @@
 #include "color/adjust/adjust_colors.h"
 #include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/color_select.h"
+#include "color/adjust/enforce_printables.h"
+#include "color/serigraphy/serigraphy.h"
+#include "color/serigraphy/spot_color.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -53,6 +59,8 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/express_in_image.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
@@ -60,6 +68,13 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
+#include "effects/wet_layer_drying.h"
+#include "effects/quad_distort/quad_distort.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -75,6 +90,13 @@
 #include "shapes/blend.h"
 #include "shapes/compound_paths.h"
 #include "shapes/corner_point_drag.h"
+#include "shapes/segment_drag.h"
+#include "shapes/handle_changes.h"
+#include "shapes/shape_duplicates.h"
+#include "shapes/full_selection_path.h"
+#include "shapes/scissors_cut.h"
+#include "shapes/item_selection_path.h"
+#include "transform/duplicate_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -149,10 +171,13 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpFloatingSelect, floating_select_handler},
     {kOpLayerAttributes, floating_name_and_options_handler},
     {kDropCommandOpcode, drop_command_handler},
+    {kRestoreFrisketOpcode, floating_restore_frisket_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},
     {kOpBringToFront, floating_order_end_handler},
     {kOpFloatingFeather, floating_feather_handler},
+    {kOpShapeFill, shape_fill_handler},
+    {kOpShapeLineWidth, shape_linewidth_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
     {kOpMaskViewMode, floating_masking_handler},
     {kDropAllOpcode, drop_all_handler},
@@ -202,12 +227,23 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCurveCloseOpcode, quick_curve_close_command},
     {kControlPointMoveOpcode, control_point_move_script_handler},
     {kCornerClickOpcode, corner_click_script_handler},
+    {kCurveMoveOpcode, curve_move_script_handler},
+    {kControlPointWingChangeOpcode, control_point_wing_change_script_handler},
+    {kDeleteBackOpcode, delete_back_script_handler},
+    {kDuplicateShapesOpcode, duplicate_shapes_script_handler},
+    {kFullSelectionPathOpcode, full_selection_path_command},
+    {kScissorsClickOpcode, scissors_click_script_handler},
+    {kItemSelectionPathOpcode, item_selection_path_command},
+    {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
+    {kLoadNozzleOpcode, load_nozzle_handler},
+    {kDropShadowOpcode, create_drop_shadow_script_handler},
+    {kCheckOutNozzleOpcode, check_out_nozzle_handler},
     {kDefinePatternOpcode, define_pattern_handler},
     {kTogglePatternOpcode, toggle_pattern_handler},
     {kTextCreateOpcode, text_create_command},
@@ -255,6 +291,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
     {kGradationOpcode, gradation_handler},
+    {kGradationBodyOpcode, gradation_body_handler},
+    {kCaptureGradationOpcode, capture_gradation_handler},
+    {kExpressInImageOpcode, express_in_image_handler},
+    {kNewExpressInImageOpcode, new_express_in_image_handler},
     {kGradationOptionsOpcode, gradation_options_handler},
     {kWindDirectionOpcode, wind_direction_handler},
     {kGridPaperOpcode, grid_paper_script_handler},
@@ -282,6 +322,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAdjustColorsOpcode, adjust_colors_script_handler},
     {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
     {kColorRangeOpcode, color_range_script_handler},
+    {kEnforcePrintablesOpcode, enforce_printables_script_handler},
+    {kSpotColorOpcode, spot_color_script_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},
@@ -291,6 +333,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplySurfaceTextureOpcode, apply_surface_texture_script_handler},
     {kNewApplySurfaceTextureOpcode, new_apply_surface_texture_script_handler},
     {kZoomBlurOpcode, zoom_blur_script_handler},
+    {kDepthOfFieldOpcode, variable_blur_script_handler},
+    {kFractalTextureOpcode, fractal_texture_script_handler},
+    {kSuperSoftenOpcode, super_soften_script},
+    {kFeatherOpcode, feather_script},
+    {kGenerateMaskOpcode, generate_mask_script},
+    {kDryWetLayerOpcode, dry_script_handler},
+    {kQuadDistortOpcode, distort_script_handler},
+    {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
 };
 
@@ -311,6 +361,8 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
     {kUseBrushGridSetting, paper_setting_handler},
+    {kNozzleScaleSetting, paper_setting_handler},
+    {kPatternScaleSetting, paper_setting_handler},
     {kWeaveHScaleSetting, weave_setting_command},
     {kWeaveVScaleSetting, weave_setting_command},
     {kWeaveHThicknessSetting, weave_setting_command},

@@ -5,6 +5,7 @@
 #include "brushes/controls/wind_direction.h"
 #include "content/image_portfolio.h"
 #include "content/library_change_scripts.h"
+#include "content/loaded_nozzle.h"
 #include "content/nozzle_selector.h"
 #include "content/paper_settings.h"
 #include "content/portfolio_place.h"
@@ -200,12 +201,14 @@ void session_put_tool_state(ScriptSession* session) {
   session_put_paper_settings(session);
   if (const unsigned char* portfolio = image_portfolio_state().library_name; portfolio[0])
     write_portfolio_change(session, portfolio);
-  if (current_gradient().record && current_gradient_name()[0])
+  if (current_gradient_record() && current_gradient_name()[0])
     write_gradation_record(session, gradient_library_name(), current_gradient_name());
   const bool pattern = pattern_library_name()[0] && current_pattern_name()[0];
   if (pattern) write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
   if (const unsigned char* paths = selection_library_name(); paths[0]) write_path_library_change(session, paths);
-  if (nozzle_library_name()[0] && current_nozzle_name()[0])
+  // A nozzle read from its own file is named by the file; otherwise by the library's choice.
+  if (loaded_nozzle().from_file) write_load_nozzle(session);
+  else if (nozzle_library_name()[0] && current_nozzle_name()[0])
     write_nozzle_change_record(session, nozzle_library_name(), current_nozzle_name());
   // The weave in use, by library and name.
   if (weaving_library_name()[0] && current_weave_state().name[0])

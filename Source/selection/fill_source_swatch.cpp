@@ -12,6 +12,7 @@
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "selection/fills/paint_bucket_fill.h"
+#include "effects/current_gradient.h"
 #include "selection/paint_bucket.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -24,6 +25,8 @@ int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r
 void draw_gradient(const ShortRect& rect) {
   TbxHandle pixmap = new_small_pixmap(kGradientSwatchSide, kGradientSwatchSide);
   if (!pixmap) return;
+  // The swatch shows what the bucket would fill with: the default gradient when none is chosen.
+  ensure_default_gradient();
   render_gradient_preview(pixmap, nullptr, kGradientDrawMode);
   const int16_t left = static_cast<int16_t>(rect.left + (width_of(rect) - kGradientSwatchSide) / 2);
   const int16_t top = static_cast<int16_t>(rect.top + (height_of(rect) - kGradientSwatchSide) / 2);

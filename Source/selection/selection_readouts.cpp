@@ -39,6 +39,11 @@ void show_selection_geometry_in_info(ShortPoint top_left, ShortPoint bottom_righ
   redraw_bound_controls(kSelectionBoundsControl, redraw);
 }
 
+void show_layer_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, bool redraw) {
+  selection_readouts().layers_bounds = ShortRect{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
+  redraw_bound_controls(kLayerBoundsControl, redraw);
+}
+
 void update_selected_layers_bounds(bool redraw) {
   ShortRect bounds{};
   if (canvas* c = current_canvas) {

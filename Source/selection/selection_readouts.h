@@ -22,6 +22,8 @@ void update_selected_layers_bounds(bool redraw);
 // While a drag moves or reshapes the selection: the rectangle between the two document points
 // (top-left and bottom-right) shown as the selection's bounds.
 void show_selection_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, bool redraw);
+// The same for a layer or shape being dragged out or moved: shown as the selected layers' bounds.
+void show_layer_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, bool redraw);
 
 // The palette controls of the readouts.
 constexpr int16_t kSelectionBoundsControl = 473;

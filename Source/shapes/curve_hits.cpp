@@ -79,8 +79,9 @@ int16_t segment_near_point(const FlatPoint& c, ShapeControlPoint*) {
       const double back = ux * ((r.x - at.h) / 65536.0) + uy * ((r.y - at.v) / 65536.0);
       const double cross = ux * py - uy * px;
       if (along >= 0 && back >= 0 && cross >= -1.0 && cross <= 1.0) {
-        // The previous point belongs to the segment before when the parameter starts again.
-        const int32_t t_before = r.t <= c.t ? r.t : 0;
+        // The previous point ends the segment before (its parameter not below this one's) when this
+        // step is the first of its segment: the step then starts at parameter 0.
+        const int32_t t_before = r.t < c.t ? r.t : 0;
         h.hit_t = t_before + static_cast<int32_t>((c.t - t_before) * (back / length));
         hit = true;
       }
@@ -104,23 +105,39 @@ void note_hit_contour(shape* s) {
 
 bool curve_hit_test(shape* s, const LongPoint& at, int32_t tolerance) { return s && walk_for_hit(s, at, tolerance, true); }
 
-bool find_curve_segment_at_point(cruiser* group, const LongPoint& at, int32_t precision, CurveSegmentHit* out) {
+namespace {
+
+bool search_group(cruiser* group, const LongPoint& at, int32_t precision, bool filled, CurveSegmentHit* out) {
   auto* g = dynamic_cast<cruiser_group*>(group);
   if (!g) return false;
   for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
     if (item->kind == kind_group) {
-      if (find_curve_segment_at_point(item, at, precision, out)) return true;
+      if (search_group(item, at, precision, filled, out)) return true;
       continue;
     }
     auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
     if (!s || !hittable(s) || !inside_grown_bounds(*s, at)) continue;
-    if (!walk_for_hit(s, at, precision, false)) continue;
+    if (!walk_for_hit(s, at, precision, filled)) continue;
     const WalkHit& w = walk_hit();
     if (out) *out = CurveSegmentHit{s, w.index, hit_state().hit_t, w.hit_shape ? w.hit_shape : hit_state().contour};
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool find_curve_segment_at_point(cruiser* group, const LongPoint& at, int32_t precision, CurveSegmentHit* out) {
+  return search_group(group, at, precision, false, out);
+}
+
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance, CurveSegmentHit* hit) {
+  return search_group(group, at, tolerance, true, hit);
+}
+
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance) {
+  return search_group(group, at, tolerance, true, nullptr);
 }
 
 void split_shape_segment(shape* s, int16_t index, int32_t t) {

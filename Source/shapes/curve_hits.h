@@ -32,6 +32,11 @@ struct CurveSegmentHit {
 // shape on its own, the first hit wins.
 bool find_curve_segment_at_point(cruiser* group, const LongPoint& at, int32_t precision, CurveSegmentHit* hit);
 
+// The same search over the shape's filled outline (its contours walked as one), as the
+// direct selection tells a shape under the pointer; the short form only answers whether.
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance, CurveSegmentHit* hit);
+bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolerance);
+
 // One control point more in segment index, at parameter t (16.16): the new point is index + 1
 // and the two halves draw exactly the old segment. Nothing changes without memory.
 void split_shape_segment(shape* s, int16_t index, int32_t t);

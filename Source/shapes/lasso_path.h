@@ -25,8 +25,15 @@ int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& stra
 // Ends the path: with at least 3 points (straight lines) or 4 (freehand) it becomes a selection
 // for the lasso and polygon tools, a shape for the others.
 void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line);
+// The quick-curve tool's stroke: samples collected with a dot at each while the button is held,
+// then fitted into a shape (at least 4 distinct points).
+void draw_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point);
 // Ends the path without an event: nothing is made.
 void abandon_lasso_path();
+// Redundant path points removed in place from the three parallel arrays (16.16 document points,
+// values, corner bytes): a point within 1/16 pixel of the next goes (handing its corner on),
+// then the middle of three collinear points; the new count.
+int32_t thin_quick_curve_samples(int32_t (*points)[2], int32_t* values, uint8_t* corners, int32_t count);
 // The last point packed as track_lasso_path returns it.
 int32_t pack_lasso_point(ShortPoint p);
 ShortPoint unpack_lasso_point(int32_t packed);

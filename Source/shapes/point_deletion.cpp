@@ -24,6 +24,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "shapes/item_selection_path.h"
 #include "shapes/shape_copying.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -269,6 +270,8 @@ void delete_selected_points(uint8_t sever) {
 
 void refresh_after_layer_removal() {
   make_first_selected_layer_current();
+  // A selected layer that became current is recorded, so that playback makes it current too.
+  if (current_canvas && current_canvas->current_layer) record_item_selection_path(0);
   refresh_layers_palette();
   rebuild_channels_list();
   refresh_layer_controls(true);

@@ -154,10 +154,6 @@ void set_check(int16_t item, bool on) {
     tbx_set_control_value(static_cast<TbxControlHandle>(control), on ? 1 : 0);
 }
 
-void set_edited_colour(uint32_t colour) {
-  if (edited_colour().IsSet()) *edited_colour().rgb = colour & 0x00FFFFFFu;
-}
-
 // Drawn at once: the change can come from a click in another window.
 void redraw_item(int16_t item) {
   tbx_set_current_port(&state().dialog->port);
@@ -478,26 +474,30 @@ void dispose_attribute_sliders() {
   }
 }
 
+void draw_swatch_frame(ShortRect& r, bool focused) {
+  tbx_erase_rect(&r);
+  set_fore_color_packed(0);
+  tbx_frame_rect(&r);
+  tbx_inset_rect(&r, 1, 1);
+  if (focused) {
+    static const TbxPattern kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    RgbColor16 kept{};
+    tbx_get_back_color(&kept);
+    const RgbColor16 back{0xFFFF, 0xB4B4, 0x0000};
+    tbx_set_back_color(&back);
+    tbx_set_pen_size(2, 2);
+    tbx_set_pen_pattern(&kGrey);
+    tbx_frame_rect(&r);
+    tbx_reset_pen();
+    tbx_set_back_color(&kept);
+  }
+  tbx_inset_rect(&r, 2, 2);
+}
+
 void draw_attributes_dialog_item(TbxDialogPtr dialog, int16_t item) {
   ShortRect r = dialog_item_rect(dialog, item);
   if (item == kStrokeSwatch || item == kFillSwatch) {
-    tbx_erase_rect(&r);
-    set_fore_color_packed(0);
-    tbx_frame_rect(&r);
-    tbx_inset_rect(&r, 1, 1);
-    if (attributes_color_target() == item) {
-      static const TbxPattern kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
-      RgbColor16 kept{};
-      tbx_get_back_color(&kept);
-      const RgbColor16 back{0xFFFF, 0xB4B4, 0x0000};
-      tbx_set_back_color(&back);
-      tbx_set_pen_size(2, 2);
-      tbx_set_pen_pattern(&kGrey);
-      tbx_frame_rect(&r);
-      tbx_reset_pen();
-      tbx_set_back_color(&kept);
-    }
-    tbx_inset_rect(&r, 2, 2);
+    draw_swatch_frame(r, attributes_color_target() == item);
     if (uniform()[swatch_attribute(item)]) {
       set_fore_color_packed(swatch_colour(item));
       tbx_fill_rect(&r);

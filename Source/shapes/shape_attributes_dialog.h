@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ShortRect.h"
 #include "tbx_dialog.h"
 
 constexpr int16_t kShapeAttributesDialog = 305;
@@ -16,3 +17,6 @@ constexpr int16_t kDefaultShapeAttributesDialog = 316;
 int16_t run_shape_attributes_dialog(uint8_t defaults);
 void dispose_attribute_sliders();
 void draw_attributes_dialog_item(TbxDialogPtr dialog, int16_t item);
+// A colour swatch's frame: erased, framed in black, with the colour focus a grey patterned ring;
+// r comes back as the area the colour fills.
+void draw_swatch_frame(ShortRect& r, bool focused);

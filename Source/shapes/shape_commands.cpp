@@ -38,23 +38,9 @@ void toggle_shape_marquee() {
 
 void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
 
-void duplicate_shapes() {
-  report_feature_unavailable("Duplicate");
-}
-
-void run_duplicate_transform_dialog() {
-  report_feature_unavailable("Set Duplicate Transform");
-}
-
 void reset_shape_tool() {
   report_feature_unavailable("Reset Shape Tool");
 }
-
-void delete_selected_shapes(int16_t) {
-  report_feature_unavailable("Delete Shapes");
-}
-
-bool delete_selected_path_points(BrslEditArea*) { return false; }
 
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
 

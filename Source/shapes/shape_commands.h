@@ -27,10 +27,5 @@ bool current_tool_edits_shapes(int16_t which);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
 void shape_marquee_menu_text(std::wstring& text);
-void duplicate_shapes();
-void run_duplicate_transform_dialog();
 void reset_shape_tool();
-void delete_selected_shapes(int16_t flag);
-// False when no point was deleted; no point can be selected yet.
-bool delete_selected_path_points(BrslEditArea* area);
 void set_selection_style(int16_t value);

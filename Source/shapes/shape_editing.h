@@ -1,6 +1,5 @@
 // What the shape and path tools do with a press: the cursor over shapes, the Ctrl-click that
-// selects and drags a shape, the pen's points, the path-point tools, and new rectangles and
-// ovals drawn from a press.
+// selects and drags a shape, the pen's points and the path-point tools.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +16,8 @@ constexpr int16_t kShapeToolCrossCursor = 2;
 shape* shape_under_point(canvas* c, int32_t doc_h, int32_t doc_v);
 // 216 over a shape's outline, else the cross.
 void shape_tool_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
-// The shape under the press becomes current and follows the pointer until the release.
+// A press with Ctrl under a shape, text or point tool: the direct selection's press.
 void shape_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
-// The same for whole shapes and shape groups (a shape of a group moves its group).
-void shape_selection_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The add-point (18), remove-point (19), convert-to-corner (20) and scissors (17) tools' press;
 // with the Ctrl bit set, the shapes' Ctrl-click instead.
 void path_point_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id);
-// A new rectangle (kind 13) or oval (14) drawn from the press to the release; true while a
-// shape drag is under way (the drag runs inside the call here, so false).
-bool new_shape_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t kind);

@@ -96,7 +96,9 @@ void union_affected_shape(shape* s) {
   long_rect_union(handles, g.redraw_rect);
 }
 
-LongRect gather_area(canvas* c) {
+}  // namespace
+
+LongRect gather_affected_area(canvas* c) {
   ShapeSelGesture& g = shape_sel_gesture();
   g.redraw_first = 1;
   long_rect_reset(g.redraw_rect);
@@ -104,7 +106,7 @@ LongRect gather_area(canvas* c) {
   return g.redraw_rect;
 }
 
-void redraw_area(BrslEditArea* area, canvas* c, const LongRect& r) {
+void redraw_affected_area(BrslEditArea* area, canvas* c, const LongRect& r) {
   if (r.right < r.left || r.bottom < r.top) return;
   FixedPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
   int32_t l = INT32_MAX, t = INT32_MAX, rt = INT32_MIN, b = INT32_MIN;
@@ -122,7 +124,14 @@ void redraw_area(BrslEditArea* area, canvas* c, const LongRect& r) {
   update_canvas_rect(c, nullptr, &document, true, true);
 }
 
-}  // namespace
+void update_canvas_area_around(canvas* c, const LongRect& r) {
+  if (!c || r.right < r.left || r.bottom < r.top) return;
+  auto whole = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  ShortRect document{whole(r.top >> 16), whole(r.left >> 16), whole((static_cast<int64_t>(r.bottom) + 0xFFFF) >> 16),
+                     whole((static_cast<int64_t>(r.right) + 0xFFFF) >> 16)};
+  tbx_inset_rect(&document, -kRedrawMargin, -kRedrawMargin);
+  update_canvas_area(c, document);
+}
 
 void mark_affected_segments_in_shape(shape* s) {
   if (!s) return;
@@ -188,7 +197,7 @@ void move_selected_points(BrslEditArea* area, const LongPoint& offset) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
   mark_affected_segments_in_group(c);
-  const LongRect before = gather_area(c);
+  const LongRect before = gather_affected_area(c);
   offset_selected_points_in_group(c, offset);
   record_control_point_move(offset);
   for_each_item(
@@ -196,8 +205,8 @@ void move_selected_points(BrslEditArea* area, const LongPoint& offset) {
       [](cruiser_group* g) {
         if (update_affected_bounds_in_group(g)) recompute_group_bounds(g);
       });
-  redraw_area(area, c, before);
-  redraw_area(area, c, gather_area(c));
+  redraw_affected_area(area, c, before);
+  redraw_affected_area(area, c, gather_affected_area(c));
   update_menu_state();
   update_edit_menu();
 }

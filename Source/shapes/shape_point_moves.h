@@ -10,6 +10,7 @@
 #include "QZLongRect.h"
 
 class BrslEditArea;
+class canvas;
 class cruiser_group;
 class shape;
 struct ScriptRecordHeader;
@@ -33,6 +34,14 @@ void offset_selected_points_in_group(cruiser_group* group, const LongPoint& offs
 void offset_selected_points_in_members(shape* s, const LongPoint& offset);
 // The bounds of every shape with an affected point recomputed; true when any was.
 bool update_affected_bounds_in_group(cruiser_group* group);
+
+// The area of the shapes with an affected point of their own (bounds and handle boxes), gathered
+// afresh into the gesture's redraw rectangle.
+LongRect gather_affected_area(canvas* c);
+// A 16.16 document area redrawn: the window over it (grown by 4 pixels) and the canvas under it.
+void redraw_affected_area(BrslEditArea* area, canvas* c, const LongRect& r);
+// The canvas area over a 16.16 rectangle in whole pixels, grown by 4, updated.
+void update_canvas_area_around(canvas* c, const LongRect& r);
 
 void record_control_point_move(const LongPoint& offset);
 bool control_point_move_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,

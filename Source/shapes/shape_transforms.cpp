@@ -402,6 +402,14 @@ void draw_xform_handles(BrslEditArea* area, const shape* copy, PointMap map) {
   tbx_set_current_port(saved);
 }
 
+void map_selected_shapes(int16_t operation, PointMap map, void (*frame)(const LongRect& bounds)) {
+  redraw_selected_layers();
+  begin_collection(operation);
+  if (frame) frame(shape_xform_state().bounds);
+  apply_all(map);
+  clean_up();
+}
+
 void skew_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y) {
   redraw_selected_layers();
   ShapeXformState& st = shape_xform_state();

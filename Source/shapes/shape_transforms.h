@@ -56,6 +56,9 @@ void transform_subpaths_from_copy(shape* subpath, const shape* copy, PointMap ma
 void draw_xform_handles(BrslEditArea* area, const shape* copy, PointMap map);
 
 // Once, for playback; the skew puts the origin where it was.
+// The selected shapes, at every depth of their groups, mapped point by point under one undo
+// step of the operation; frame, when given, first learns the bounds of the shapes collected.
+void map_selected_shapes(int16_t operation, PointMap map, void (*frame)(const LongRect& bounds));
 void skew_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y);
 void rotate_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y);
 // The drags: handle 1, 3, 5 or 7 skews by that edge; the rotation turns about the centre.

@@ -110,7 +110,7 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   if (!c) return;
   // With the command key the press selects and moves shapes instead.
   if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
-    shape_selection_command_click(point);
+    shape_command_click(point);
     return;
   }
   const FixedPoint at = text_press_point(point);

@@ -171,7 +171,7 @@ void draw_view_overlays(BrslEditArea* area) {
   if (show_annotations) draw_annotations(area, c);
   if (mosaic_outlines_shown()) draw_mosaic_outlines(area);
   if (current) {
-    if (is_shape_tool(tool)) draw_shape_handles(area);
+    if (is_shape_tool(tool)) draw_shape_markers(area);
     if (frisket_outlines_wanted(c) && tool == kFrisketTool) {
       reset_frisket_outline_state(c);
       set_frisket_outlines_shown(area, true);

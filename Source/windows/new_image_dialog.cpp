@@ -209,6 +209,11 @@ class DialogScope {
 
 }  // namespace
 
+uint32_t new_image_paper_colour() {
+  NewImageDefaults stored;
+  return read_defaults(&stored) ? stored.paper_color : NewImageDefaults{}.paper_color;
+}
+
 void encode_new_image_defaults(const NewImageDefaults& d, uint8_t out[kNewImageResourceSize]) {
   put32(out + 0, static_cast<uint32_t>(fixed_of(d.width)));
   put32(out + 4, static_cast<uint32_t>(fixed_of(d.height)));

@@ -25,6 +25,8 @@ struct NewImageDefaults {
   int16_t resolution_unit = 1;
   uint32_t paper_color = 0xFFFFFFFFu;
 };
+// The paper colour File > New offers now: the stored defaults', or the built-in one.
+uint32_t new_image_paper_colour();
 void encode_new_image_defaults(const NewImageDefaults& d, uint8_t out[kNewImageResourceSize]);
 NewImageDefaults decode_new_image_defaults(const uint8_t in[kNewImageResourceSize]);
 

@@ -10,8 +10,10 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "effects/current_gradient.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/working_colours_gradient.h"
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
@@ -73,6 +75,11 @@ TEST_F(FillRun, CtrlFOpensTheFillDialogAndOkFillsTheRectangleWithTheGradient) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         current_colours().current = kRed;
         current_colours().background = kBlue;
+        // The two-point gradient of these colours, linear from left to right (the run starts with
+        // the gradient library's first gradient).
+        refresh_two_point_gradient();
+        gradient_state().type = 0;
+        gradient_state().angle = 0;
         mark_gradient_ramp_stale();
         set_tool_by_index(tools::kRectSelectionTool - 1);
         BrslEditArea* area = current_edit_area();

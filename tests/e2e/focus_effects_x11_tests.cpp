@@ -38,9 +38,12 @@
 
 #include "x_screen.h"
 #include "program_on_x_server.h"
+#include "effect_dialogs_x11.h"
 
 namespace {
 
+using e2e::EffectDialogsX11;
+using e2e::EffectOnScreen;
 using e2e::ProgramRun;
 using e2e::Ticker;
 using e2e::picture_dir;
@@ -70,105 +73,6 @@ std::pair<int, int> lit_and_dark(const plat::test::RgbImage& picture, const RECT
     }
   return {lit, dark};
 }
-
-// One effect dialog seen on the screen and the document after its OK.
-struct EffectOnScreen {
-  bool dialog_seen = false;
-  RECT preview{};  // in the dialog picture
-  plat::test::RgbImage dialog, after;
-};
-
-class EffectDialogsX11 : public ProgramRun {
- protected:
-  // A 240 x 160 document of the paper colour, prepared, then the command run; the dialog of
-  // item_count items (width x height) is pictured and answered with Return.
-  EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
-                            int16_t item_count, int width, int height) {
-    EffectOnScreen seen;
-    plat::test::PrivateXServer server;
-    Display* probe = nullptr;
-    if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) {
-      skipped_ = why;
-      return seen;
-    }
-    int step = 0, waited = 0;
-    canvas* doc = nullptr;
-    RECT shown{};
-    Ticker::start(250, [&] {
-      HWND main = main_window();
-      if (!main) return;
-      TbxWindowRecord* front = tbx_front_window();
-      const bool dialog_up = front && tbx_count_dialog_items(front) == item_count;
-      if (dialog_up && !seen.dialog_seen) {
-        if (step < 100) {  // let the dialog draw first
-          step = 100;
-          return;
-        }
-        seen.dialog_seen = true;
-        step = 101;
-        const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-        ShortRect r{};
-        tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
-        seen.preview = RECT{r.left, r.top, r.right, r.bottom};
-        seen.dialog = x_screen(probe, RECT{h, v, h + width, v + height});
-        // Return is the dialog's OK.
-        const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
-        XTestFakeKeyEvent(probe, enter, True, 0);
-        XTestFakeKeyEvent(probe, enter, False, 20);
-        XFlush(probe);
-        return;
-      }
-      if (dialog_up && ++waited > 20) {
-        PostMessageA(main, WM_CLOSE, 0, 0);  // the key never arrived: give up
-        return;
-      }
-      if (step >= 100 && !seen.dialog_seen) return;
-      switch (step++) {
-        case 0:
-          return;
-        case 1: {
-          doc = create_canvas(160, 240, "/tmp/effect-dialogs-x11.rif", paper, false);
-          if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-            step = 199;
-            PostMessageA(main, WM_CLOSE, 0, 0);
-            return;
-          }
-          prepare(doc);
-          update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
-          HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
-          GetWindowRect(child, &shown);
-          return;
-        }
-        case 2: {
-          CommandInvocation invocation = performed_invocation();
-          run_command_by_name(command, &invocation);
-          return;
-        }
-        case 101:
-          return;  // the redraw after OK
-        case 102:
-          seen.after = x_screen(probe, shown);
-          tbxtest_push_answer(3);  // the changed document: Don't Save
-          PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
-          return;
-        default:
-          if (step < 100) return;
-          step = 199;
-          tbxtest_clear_answers();
-          Ticker::stop();
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-      }
-    });
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
-    XCloseDisplay(probe);
-    EXPECT_GE(step, 199);
-    return seen;
-  }
-  std::string skipped_;
-};
 
 TEST_F(EffectDialogsX11, TheMotionBlurDialogPreviewsTheSmearAndOkAppliesIt) {
   const EffectOnScreen seen = run_effect(
@@ -230,6 +134,25 @@ TEST_F(EffectDialogsX11, TheColorSelectDialogShowsItsPreviewAndSlidersAndReturnC
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_select_dialog_x11.png", seen.dialog));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectDialogsX11, TheSerigraphyDialogShowsItsPreviewSlidersAndSwatchesAndReturnClosesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        std::vector<uint32_t> red(120, 0x00FF0000);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, red.data());
+        current_colours().current = 0x00FF0000;
+      },
+      "MenuSurfaceControl|Serigraphy", 14, 560, 330);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "serigraphy_dialog_x11.png", seen.dialog));
 }
 
 }  // namespace

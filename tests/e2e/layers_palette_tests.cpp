@@ -4,7 +4,9 @@
 // opacity and the method pop-up its composite method. The canvas then matches the layers combined
 // by hand in the palette's order, and undo and redo walk the palette's steps back and forth. A
 // double click on a name renames the layer through the Layer Attributes dialog.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "layer_canvas.h"
+#include "png_image.h"
 #include "port_pixels.h"
 #include "view_events.h"
 #include "color/current_colours.h"
@@ -215,6 +218,143 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
   EXPECT_EQ(after_undo, after_hide);
   EXPECT_EQ(after_redo, final_state);
   EXPECT_TRUE(renamed);
+}
+
+// The 8-bit RGB of a composite, rows top down.
+std::vector<uint8_t> rgb_of(const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> out;
+  out.reserve(pixels.size() * 3);
+  for (uint32_t v : pixels) {
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+  }
+  return out;
+}
+
+// Every step through the palette with the mouse: three painted layers, the bottom one dragged to
+// the top, its opacity slider dragged, its method and the next one's chosen from the pop-up, two
+// rows selected (Shift-click) and grouped. Every step undone and redone gives the canvas back,
+// which matches the stored picture. Set BRISAL_UPDATE_GOLDENS=1 to write the picture anew.
+TEST_F(LayersPaletteRun, EveryStepWithTheMouseUndoneAndRedoneEndsInTheStoredCanvas) {
+  int tick = 0;
+  canvas* c = nullptr;
+  std::vector<layer*> l;
+  bool palette_shown = false, moved = false, grouped = false;
+  uint16_t opacity_after = 0;
+  int undo_steps = 0;
+  std::vector<uint32_t> start, final_state, final_by_hand, after_undo, after_redo;
+  ShortRect list{}, content{};
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* palette = layers_palette();
+    auto* area = palette ? static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList)) : nullptr;
+    const int16_t row_height = CFloThumbList::Instance().RowHeight();
+    auto row_point = [&](int32_t row, int16_t h) {
+      return POINT{content.left + list.left + h, content.top + list.top + static_cast<int>(row) * row_height + row_height / 2};
+    };
+    auto choose_method = [&](int16_t method) {
+      auto* popup = first_object_of_kind<popup_object>(palette, kPopupKind);
+      if (!popup) return;
+      popup->SetShortValue(method, false);
+      perform_menu_command_by_text(popup->command_name, popup, 0, 0);
+      ++undo_steps;
+    };
+    switch (tick++) {
+      case 0:
+        return;
+      case 1: {
+        palette_shown = palette && palette->window && palette->window->visible && area && area->palette == palette;
+        if (!palette_shown) break;
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        list = area->content_rect;
+        c = create_canvas(kH, kW, "/tmp/layers-palette-golden.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        start = composite(c);
+        const ShortRect places[] = {{5, 5, 60, 70}, {20, 30, 80, 100}, {40, 10, 85, 110}};
+        const uint32_t colours[] = {0x00D04020, 0x002080E0, 0x0040C040};
+        for (int i = 0; i < 3; ++i) {
+          command("MenuLayers|New_Layer");
+          ++undo_steps;
+          l.push_back(dynamic_cast<layer*>(c->current_layer));
+          ASSERT_NE(l.back(), nullptr);
+          paint(l.back(), places[i], colours[i], false);
+        }
+        // Rows from the top: the third layer, the second, the first, the canvas. The first
+        // becomes current by its name.
+        desktop->input().at(ms(10)).move_to(row_point(2, 120)).click();
+        return;
+      }
+      case 2:
+        // Away from the last click's point: a press there would be a double click.
+        desktop->input().at(ms(10)).move_to(row_point(2, 160)).press(plat::test::Button::Left)
+            .drag_by({0, -2 * row_height}, 8, ms(16)).release(plat::test::Button::Left);
+        ++undo_steps;
+        return;
+      case 3:
+        return;  // the drag's end
+      case 4: {
+        moved = cruiser::from_link(c->children.prev) == l[0];
+        auto* slider = first_object_of_kind<slider_object>(palette, kSliderKind);
+        if (!slider || !slider->slider) break;
+        const ShortRect& thumb = slider->slider->thumb_rect;
+        const POINT from{content.left + (thumb.left + thumb.right) / 2, content.top + (thumb.top + thumb.bottom) / 2};
+        desktop->input().at(ms(10)).move_to(from).press(plat::test::Button::Left).drag_by({-40, 0}, 10, ms(16))
+            .after(ms(100)).release(plat::test::Button::Left);
+        ++undo_steps;
+        return;
+      }
+      case 5:
+        return;  // the drag's end
+      case 6:
+        opacity_after = l[0]->attributes.opacity;
+        choose_method(kCompositeMultiply);
+        // Rows now: the first layer, the third, the second, the canvas. The third becomes current.
+        desktop->input().at(ms(10)).move_to(row_point(1, 120)).click();
+        return;
+      case 7:
+        choose_method(kCompositeScreen);
+        // The second joins the selection.
+        desktop->input().at(ms(10)).key_down(VK_SHIFT).move_to(row_point(2, 120)).click().key_up(VK_SHIFT);
+        return;
+      case 8:
+        command("MenuLayers|Group");
+        ++undo_steps;
+        grouped = c->current_layer && c->current_layer->kind == kind_group && l[1]->selected == 0;
+        final_state = composite(c);
+        final_by_hand = by_hand(c, {l[1], l[2], l[0]});
+        for (int i = 0; i < undo_steps; ++i) command("MenuEdit|Undo");
+        after_undo = composite(c);
+        for (int i = 0; i < undo_steps; ++i) command("MenuEdit|Redo");
+        after_redo = composite(c);
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  ASSERT_TRUE(palette_shown);
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(grouped);
+  EXPECT_LT(opacity_after, 0xE000);
+  EXPECT_GT(opacity_after, 0x1000);
+  ASSERT_EQ(final_state.size(), static_cast<size_t>(kW) * kH);
+  EXPECT_EQ(final_state, final_by_hand);
+  EXPECT_EQ(after_undo, start);
+  EXPECT_EQ(after_redo, final_state);
+
+  const std::string golden_path = (std::filesystem::path(BRISAL_TEST_DATA) / "layers_palette_golden.png").string();
+  const std::vector<uint8_t> shown = rgb_of(final_state);
+  if (std::getenv("BRISAL_UPDATE_GOLDENS")) ASSERT_TRUE(plat::test::write_png(golden_path, plat::test::RgbImage{kW, kH, shown}));
+  plat::test::RgbImage golden;
+  ASSERT_TRUE(plat::test::read_png(golden_path, golden)) << golden_path << " (BRISAL_UPDATE_GOLDENS=1 writes it)";
+  ASSERT_EQ(golden.width, kW);
+  ASSERT_EQ(golden.height, kH);
+  EXPECT_EQ(plat::test::compare_rgb(shown, golden.rgb, 0).worst, 0);
 }
 
 // The pop-up bound to the control of the name.

@@ -93,7 +93,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps,
             (std::vector<std::string>{
-                "look selector", "category selector", "variant selector", "paper selector", "pattern selectors", "nozzle selector",
+                "look selector", "category selector", "variant selector", "gradient selector", "paper selector", "pattern selectors", "nozzle selector",
                 "weave selector", "watercolour random buffer",
                 "grain state archiver and brush controls",
                      "saved file-dialog state", "workspace manager",

@@ -219,6 +219,29 @@ void flip_ploc(Bytes b, int direction) {
   }
 }
 
+// A gradient: its head (four 16-bit fields, two and four 32-bit words), then by kind every
+// 32-bit colour or, for control points (n = (size - 24) / 24), each point as 16, 16, 32, 32, 32
+// bits and each of the n - 1 segments as 16, 16, 32 bits. The kind counts as control points
+// when it reads 3 before or after swapping.
+constexpr FieldSwap kKwraHead[] = {{Field::k16, 0, 4}, {Field::k32, 8, 6}};
+constexpr FieldSwap kKwraPoint[] = {{Field::k16, 0, 2}, {Field::k32, 4, 3}};
+constexpr FieldSwap kKwraSegment[] = {{Field::k16, 0, 2}, {Field::k32, 4, 1}};
+constexpr int32_t kKwraHeadSize = 32, kKwraPointSize = 16, kKwraSegmentSize = 8;
+
+void flip_kwra(Bytes b) {
+  if (!b.holds(0, kKwraHeadSize)) return;
+  const bool points = (b.data[0] == 0 && b.data[1] == 3) || (b.data[0] == 3 && b.data[1] == 0);
+  swap_layout(b, kKwraHead);
+  if (!points) {
+    swap_field(b, Field::kRun32, kKwraHeadSize);
+    return;
+  }
+  const int32_t n = (b.size - 24) / 24;
+  for (int32_t i = 0; i < n; ++i) swap_layout(b, kKwraPoint, kKwraHeadSize + i * kKwraPointSize);
+  const int32_t segments = kKwraHeadSize + n * kKwraPointSize;
+  for (int32_t i = 0; i + 1 < n; ++i) swap_layout(b, kKwraSegment, segments + i * kKwraSegmentSize);
+}
+
 void flip_lipr(Bytes b) {
   if (b.size >= kLiprBytes) swap_layout(b, kLipr);
 }
@@ -245,7 +268,7 @@ void flip_pixel_record(Bytes b, int direction) {
   else if (rest >= 2 * pixels) swap_field(b, Field::kRun16, 8);
 }
 
-enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr };
+enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kKwra };
 
 struct TypeRule {
   uint32_t type;
@@ -296,6 +319,7 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("GGPS"), kGgps),       fields(fourcc("LGPS"), kLgps),
     fields(fourcc("PGPS"), kRun32All),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
+    special(fourcc("KWRA"), Rule::kKwra),
     // The rulers' and guides' records ('RULR', 'GUID') keep memory order in the file: no rule.
     // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a
     // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
@@ -317,11 +341,18 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kJ3bp: return flip_j3bp(b);
       case Rule::kLegacyVariant: return swap_legacy_variant_bytes(b.data, b.size);
       case Rule::kLipr: return flip_lipr(b);
+      case Rule::kKwra: return flip_kwra(b);
     }
   }
 }
 
 }  // namespace
+
+int16_t flipper_type_index(uint32_t type) {
+  for (int16_t i = 0; i < kFlipperTypeCount; ++i)
+    if (kFlipperTypeList[i] == type) return i;
+  return -1;
+}
 
 int flip_resource_by_kind(int direction, int16_t type_index, int32_t byte_count, void* data) {
   if (data == nullptr || byte_count <= 0 || type_index < 0 || type_index >= kFlipperTypeCount) return 1;

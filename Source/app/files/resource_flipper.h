@@ -15,4 +15,6 @@ extern const uint32_t kFlipperTypeList[kFlipperTypeCount + 1];
 // without a rule, or an index outside the list, leaves the data unchanged. Never touches a
 // byte at or beyond byte_count. Returns 1.
 int flipper_callback(int direction, int16_t type_index, int32_t byte_count, void* data);
+// The type's index in kFlipperTypeList (its first), -1 when it is not there.
+int16_t flipper_type_index(uint32_t type);
 int flip_resource_by_kind(int direction, int16_t type_index, int32_t byte_count, void* data);

@@ -1,6 +1,9 @@
 #include "app/frame/shutdown.h"
 
+#include "content/gradients/gradient_library.h"
+#include "content/gradients/gradient_selector.h"
 #include "content/weaves/weave_library.h"
+#include "effects/current_gradient.h"
 #include "content/weaves/weave_selector.h"
 #include "effects/weaves/current_weave.h"
 #include "app/files/preferences.h"
@@ -10,6 +13,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
+#include "content/loaded_nozzle.h"
 #include "content/nozzle_selector.h"
 #include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_grain.h"
@@ -149,6 +153,14 @@ bool destroy_pattern_selectors_step() {
   return true;
 }
 
+// The current gradient goes with the selectors, and the library file with them.
+bool destroy_gradient_selector_step() {
+  delete_gradient_selector();
+  replace_current_gradient(nullptr);
+  close_gradient_library();
+  return true;
+}
+
 // The current weave goes with the selectors, and the library file with them.
 bool destroy_weave_selectors_step() {
   destroy_weave_selectors();
@@ -159,6 +171,7 @@ bool destroy_weave_selectors_step() {
 
 bool destroy_nozzle_selectors_step() {
   destroy_nozzle_selectors();
+  release_loaded_nozzle();
   release_current_nozzle();
   return true;
 }
@@ -196,7 +209,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"look selector", destroy_look_selectors_step},
     {"category selector", destroy_brush_category_selectors_step},
     {"variant selector", destroy_variant_selectors_step},
-    {"gradient selector", nullptr},
+    {"gradient selector", destroy_gradient_selector_step},
     {"paper selector", destroy_paper_selectors_step},
     {"pattern selectors", destroy_pattern_selectors_step},
     {"nozzle selector", destroy_nozzle_selectors_step},
@@ -292,6 +305,7 @@ bool request_quit() {
   free_display_tiles();
   // The library pictures in use hold tiles too.
   release_current_pattern();
+  release_loaded_nozzle();
   release_current_nozzle();
   ITileManager::instance().cleanupTiles();
   delete_tablet();

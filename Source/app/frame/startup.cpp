@@ -1,6 +1,9 @@
 #include "app/frame/startup.h"
 
+#include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_palette.h"
 #include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
@@ -529,6 +532,10 @@ bool start_up() {
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
   open_pattern_and_nozzle_libraries();
+  // The gradient library the user last opened (else the default one), its selector and the
+  // current gradient it makes.
+  init_gradient_palette_objects();
+  open_startup_gradient_library(gradient_state().library_path);
   // The weaving library, its selector and the current weave it makes.
   init_weave_palette_objects();
   open_startup_weaving_library();

@@ -113,7 +113,7 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   emergency_shutdown();
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{
-                     "look selector", "category selector", "variant selector", "paper selector", "pattern selectors", "nozzle selector", "weave selector", "watercolour random buffer",
+                     "look selector", "category selector", "variant selector", "gradient selector", "paper selector", "pattern selectors", "nozzle selector", "weave selector", "watercolour random buffer",
                      "grain state archiver and brush controls",
                      "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",

@@ -17,6 +17,7 @@
 #include "commands/slider_procedures.h"
 #include "commands/event_change_flags.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_record.h"
 #include "paint/brush_host.h"
 #include "RgbColor16.h"
 #include "scripts/script_player.h"
@@ -45,7 +46,7 @@ class WorkingColours : public ::testing::Test {
     recording.start();
   }
   void TearDown() override {
-    current_gradient().record.reset();
+    replace_current_gradient(nullptr);
     color_commands_state().color_info_hsv = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();
@@ -164,16 +165,16 @@ TEST_F(WorkingColours, TheCurrentColorSourceSetsAndRecordsTheActiveColour) {
   current_color_source().SetValue(kInitialCurrentColorValue);
 }
 
-// The working colours' gradient follows the colours, background first; another gradient stays.
+// The two-point gradient follows the colours, background first; a colour table stays as it is.
 TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
-  current_gradient().record = std::make_unique<GradientRecord>();
-  current_gradient().record->working_colours = 1;
+  replace_current_gradient(new_two_point_gradient(0, 0));
   set_both_colors(0x0000FF, 0xFF0000);
-  EXPECT_EQ(current_gradient().record->colours[0], 0xFF0000u);
-  EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
-  current_gradient().record->working_colours = 0;
+  EXPECT_EQ(gradient_colours(current_gradient_record())[0], 0xFF0000u);
+  EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x0000FFu);
+  current_gradient_record()->count = 2;
+  current_gradient_record()->kind = kGradientColourTable;
   set_active_color(0x00FF00, false);
-  EXPECT_EQ(current_gradient().record->colours[1], 0x0000FFu);
+  EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x0000FFu);
 }
 
 }  // namespace

@@ -39,6 +39,9 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/soften/feather_command.h"
+#include "effects/wet_layer_drying.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
 #include "windows/document_lifecycle.h"
@@ -62,6 +65,7 @@
 #include "shapes/blend.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_duplicates.h"
 #include "shapes/compound_paths.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shapes_to_selection.h"
@@ -79,7 +83,8 @@
 #include "document/layers/layers_palette.h"
 #include "effects/impasto_surface.h"
 #include "windows/view_toggles.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
+#include "effects/nozzle_scale/nozzle_scale.h"
 #include "selection/selection_state.h"
 #include "effects/liquid_ink_layer.h"
 #include "document/tree/LayerTreeIterator.h"
@@ -244,8 +249,8 @@ void select_float_command(CommandInvocation* invocation) {
 }
 
 void other_float_copy_command(CommandInvocation*) { float_selection(true); }
-void select_feather_command(CommandInvocation*) { feather_selection(0, 1); }
-void select_auto_select_command(CommandInvocation*) { run_auto_select(0); }
+void select_feather_command(CommandInvocation*) { feather_current(0, 1); }
+void select_auto_select_command(CommandInvocation*) { run_generate_selection(0); }
 void select_color_select_command(CommandInvocation*) { run_color_select(0, 1); }
 
 void select_convert_to_shape_command(CommandInvocation*) {
@@ -360,7 +365,7 @@ void layers_enable_layer_mask_command(CommandInvocation*) { toggle_layer_mask_en
 void layers_apply_layer_mask_command(CommandInvocation*) { apply_layer_mask(); }
 void layers_delete_layer_mask_command(CommandInvocation*) { delete_layer_mask(); }
 void unknown_floater_layer_mask_attr_command(CommandInvocation*) { run_layer_mask_attributes(); }
-void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_digital_watercolor(); }
+void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_wet_layer_menu_action(); }
 
 // One more spreading pass of the wet paint, of the current layer or of the canvas.
 void layers_diffuse_digital_wc_command(CommandInvocation*) {
@@ -508,7 +513,7 @@ void shapes_convert_to_selection_command(CommandInvocation*) {
 }
 
 void shapes_convert_to_layer_command(CommandInvocation*) { convert_shapes_to_layer(); }
-void shapes_duplicate_command(CommandInvocation*) { duplicate_shapes(); }
+void shapes_duplicate_command(CommandInvocation*) { duplicate_selected_shapes(); }
 void shapes_set_duplicate_transform_command(CommandInvocation*) { run_duplicate_transform_dialog(); }
 
 void shapes_join_endpoints_command(CommandInvocation* invocation) {

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
+#include "effects/drop_shadow/drop_shadow.h"
 #include "effects/effect_entries.h"
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
@@ -33,6 +34,8 @@
 #include "effects/fill_command.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -69,7 +72,7 @@ void objects_align_command(CommandInvocation*) {
 }
 
 void objects_create_drop_shadow_command(CommandInvocation*) {
-  create_drop_shadow();
+  create_drop_shadow_action();
   remember_last_effect("MenuObjects|Create_Drop_Shadow");
 }
 
@@ -170,7 +173,7 @@ void focus_glass_distortion_command(CommandInvocation*) {
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {
-  run_depth_of_field(kFromMenu);
+  depth_of_field_menu_action(kFromMenu);
   remember_last_effect("MenuFocus|Depth_Of_Field");
 }
 

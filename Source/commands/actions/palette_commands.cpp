@@ -33,6 +33,13 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
+#include "content/gradients/gradient_library.h"
+#include "effects/gradients/capture_gradient.h"
+#include "effects/gradients/gradient_editor.h"
+#include "effects/gradients/express_in_image.h"
+#include "effects/fractal/fractal_texture.h"
+#include "effects/soften/feather_command.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "effects/make_paper/make_paper.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/current_weave.h"
@@ -206,7 +213,8 @@ void unknown_open_default_looks_library_command(CommandInvocation*) {
   open_default_library_after_asking(open_default_looks_library);
 }
 void unknown_open_default_grad_library_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_gradient_library);
+  // The gradient library answers whether it opened; a missing user copy changes nothing.
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open_default_gradient_library();
 }
 void unknown_open_default_weaving_lib_command(CommandInvocation*) {
   // The weaving library answers whether it opened; a missing user copy changes nothing.
@@ -324,22 +332,22 @@ void masks_pal_clear_command(CommandInvocation* invocation) {
   clear_current_channel();
 }
 
-void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }
+void masks_pal_feather_command(CommandInvocation*) { feather_current(0, 0); }
 
 void masks_pal_new_from_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  new_mask_from(0);
+  run_generate_mask(0);
 }
 
 void masks_pal_new_from_color_range_command(CommandInvocation*) { run_color_select(0, 0); }
 
 // ---- Gradients, patterns, nozzles, weaves, papers and their libraries -------------------------
 
-void gradients_pal_edit_gradient_command(CommandInvocation*) { run_gradient_editor(); }
-void gradients_pal_express_in_image_command(CommandInvocation*) { express_gradient_in_image(0); }
-void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient(); }
-void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); }
-void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
+void gradients_pal_edit_gradient_command(CommandInvocation*) { edit_gradient_command(); }
+void gradients_pal_express_in_image_command(CommandInvocation*) { express_in_image_command(false); }
+void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient_command(); }
+void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient_command(); }
+void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library_command(); }
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library_command(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weaving_library(); }
@@ -358,7 +366,7 @@ void pattern_pal_define_pattern_command(CommandInvocation*) { define_pattern(0);
 void pattern_pal_capture_pattern_command(CommandInvocation*) { capture_pattern(0); }
 void pattern_pal_check_out_pattern_command(CommandInvocation*) { check_out_pattern(); }
 void pattern_pal_add_image_to_library_command(CommandInvocation*) { add_image_to_pattern_library(); }
-void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { run_make_fractal_pattern(0); }
+void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { make_fractal_pattern(0); }
 void other_check_out_nozzle_command(CommandInvocation*) { check_out_nozzle(); }
 void other_add_nozzle_to_library_command(CommandInvocation*) { add_nozzle_to_library(); }
 

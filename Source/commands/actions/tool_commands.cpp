@@ -25,6 +25,8 @@
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/quick_curves.h"
+#include "shapes/direct_selection.h"
+#include "shapes/handle_changes.h"
 #include "shapes/point_deletion.h"
 #include "shapes/shape_commands.h"
 #include "tbx_fixed.h"
@@ -182,7 +184,7 @@ enum class Step { first, previous, next, last };
 
 void step_frame_node(Step step) {
   if (!current_canvas) return;
-  if (current_tool_edits_shapes(kShapeToolsWide)) {
+  if (point_commands_apply(Tools::kToolModifierCommand)) {
     switch (step) {
       // The next node is the preceding point of the contour, the previous node the following one.
       case Step::first: select_first_point(); break;
@@ -394,11 +396,12 @@ void other_delete_selection_node_command(CommandInvocation*) {
   canvas* c = area->GetCanvas();
   const int16_t tool = current_tool_id();
   const int16_t kind = c && c->current_layer ? c->current_layer->kind : -1;
-  if (current_tool_edits_shapes(0)) {
+  if (point_commands_apply(0)) {
     // The direct selection deletes its selected points with the segments that touch them.
     delete_selected_points(1);
   } else if ((tool == 11 || tool == 12) && (kind == 6 || kind == 2)) {
-    if (!delete_selected_path_points(area)) delete_selected_shapes(1);
+    // The pen's step back first: the selected end of the open path goes.
+    if (!delete_back_point(area)) delete_selected_points(1);
   } else if (tool == Tools::kSelectionAdjusterTool) {
     delete_selection_path();
   } else if (canvas_has_selection(c, nullptr) || canvas_has_current_layer(c)) {

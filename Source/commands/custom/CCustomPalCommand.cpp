@@ -16,7 +16,10 @@
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "content/gradients/gradient_library.h"
+#include "content/gradients/gradient_selector.h"
 #include "content/weaves/weave_library.h"
+#include "effects/gradients/gradient_records.h"
 #include "content/weaves/weave_selector.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/command_icons.h"
@@ -202,10 +205,6 @@ bool CCmdDoScript::Execute() {
 }
 
 bool CCmdSetNozzle::Execute() { return use_nozzle_of_library(library_name, name); }
-bool CCmdSetGrad::Execute() {
-  report_feature_unavailable("Gradient Library");
-  return false;
-}
 // A library other than the one in use is found on the disk below the program's folder (else in
 // the user's folder) and opened, and its selector filled; false when it cannot be opened (the
 // open reports its own failure).
@@ -221,6 +220,17 @@ bool use_library_of_file_type(const unsigned char* library_name, const unsigned 
   return true;
 }
 }  // namespace
+
+// A gradient of another library switches to that library first (the default one by its name).
+bool CCmdSetGrad::Execute() {
+  if (!use_library_of_file_type(library_name, gradient_library_name(), kGradientLibraryFileType,
+                                switch_gradient_library, refresh_gradient_selector))
+    return false;
+  select_gradient_in_selector(name);
+  return true;
+}
+
+CDropDownListControl* CCmdSetGrad::GetSelector() { return CGradSelector::Instance(); }
 
 // A weave of another library switches to that library first (the default one by its name).
 bool CCmdSetWeave::Execute() {

@@ -103,6 +103,8 @@ class CCmdSetGrad : public CCustomPalLibCommand {
   CCmdSetGrad() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetGrad"; }
   bool Execute() override;
+  // The button shows the icon of the gradient selector's cell of its gradient.
+  CDropDownListControl* GetSelector() override;
 };
 class CCmdSetWeave : public CCustomPalLibCommand {
  public:

@@ -112,15 +112,6 @@ TEST_F(ItemTextCommands, ValueRowsHandTheControlsValueToTheirFeature) {
   perform("Set Floater Mask View Mode", &view);
   EXPECT_EQ(layer_commands_state().layer_mask_view_mode, 2);
 
-  // Fill and stroke share one number and so one flag.
-  Control on;
-  on.flag = true;
-  perform("Toggle Shape Stroke", &on);
-  EXPECT_EQ(layer_commands_state().shape_fill_or_stroke, 1);
-  Control off;
-  off.flag = false;
-  perform("Toggle Shape Fill", &off);
-  EXPECT_EQ(layer_commands_state().shape_fill_or_stroke, 0);
 }
 
 TEST_F(ItemTextCommands, AValueRowWithoutItsKindOfValueDoesNothing) {

@@ -22,6 +22,7 @@
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
+#include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
@@ -149,17 +150,15 @@ TEST_F(LibraryFileSearch, EscapeHeldDownStopsTheSearch) {
   EXPECT_TRUE(search_paper("Grain.pap"));
 }
 
-// The buttons of libraries this program has no library for say so and change nothing.
-TEST(UnopenedLibraryButtons, EachTellsTheUserItsLibraryIsNotAvailable) {
+// A gradient button of a library found nowhere says that the library cannot be opened, and the
+// gradient library stays.
+TEST(UnopenedLibraryButtons, AGradientOfALibraryFoundNowhereKeepsTheLibrary) {
   plat::test::Desktop desktop;
-  testkit::ProgramAlerts alerts;
+  testkit::ProgramAlerts alerts({1});
   CCmdSetGrad gradient(P("Grads.grd"), P("Dusk"), P("Dusk"));
-  tbxtest_clear_shown_dialogs();
-  tbxtest_push_answer(1);
   EXPECT_FALSE(gradient.Execute());
-  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].text.find("Gradient Library is not available"), std::string::npos) << shown[0].text;
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kGradientLibraryError});
+  EXPECT_EQ(gradient_library_refnum(), kNoResourceFile);
 }
 
 // A weave button of a library found nowhere says that the library cannot be opened, and the

@@ -113,7 +113,7 @@
 #include "palettes/score_card_object.h"
 #include "direzazida.h"
 #include "rip.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "paint/dab_rebuild.h"
 #include "prefs/recent_files.h"
 #include "scripts/script_player.h"
@@ -1083,19 +1083,10 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuGradientsPal|Edit_Gradient", "Edit Gradient", false},
-      {"MenuMasksPal|New_From", "New Mask From", true},
-      {"MenuGradientsPal|Capture_Gradient", "Capture Gradient", false},
-      {"MenuGradientsPal|Express_in_Image", "Express in Image", false},
-      {"MenuGradientsPal|Save_Gradient", "Save Gradient", false},
-      {"MenuGradientsPal|Open_Grad_Library", "Gradient Library", false},
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuMasksPal|Feather", "Feather", false},
       {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuPatternPal|Make_Fractal_Pattern", "Make Fractal Pattern", false},
-      {"MenuPatternPal|Add_Image_To_Library", "Add Image to Library", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
@@ -1110,10 +1101,8 @@ namespace {
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuShapes|Duplicate", "Duplicate", false},
       {"MenuFile|Page_Setup", "Page Setup", false},
       {"MenuFile|Save_Variant", "Save Variant", false},
-      {"MenuShapes|Set_Duplicate_Transform", "Set Duplicate Transform", false},
       {"MenuFile|Capture_Dab", "Capture Dab", false},
       {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
       {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
@@ -1149,16 +1138,12 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Depth_Of_Field", "Depth of Field", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuFocus|Super_Soften", "Super Soften", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuObjects|Create_Drop_Shadow", "Create Drop Shadow", false},
       {"MenuObjects|Align", "Align", false},
   };
   for (const EffectRow& r : kRows) {
@@ -1204,12 +1189,14 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
     EXPECT_EQ(last_effect_name(), name);
   }
-  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth and Apply Marbling open their dialogs (tested
-  // with the effects) and report nothing missing.
+  // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth, Apply
+  // Marbling, Depth of Field, Super Soften and Serigraphy open their dialogs (tested with the
+  // effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
                            "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
-                           "MenuEsoterica|Apply_Marbling"}) {
+                           "MenuEsoterica|Apply_Marbling", "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften",
+                           "MenuSurfaceControl|Serigraphy"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
@@ -1246,15 +1233,15 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
   features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
-  features_reached(*row_named("MenuFocus|Super_Soften"), true);
+  features_reached(*row_named("MenuEsoterica|Blobs"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Super Soften"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
+  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Super_Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
@@ -1470,18 +1457,12 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
-      {"MenuSelect|Feather", "Feather", false},
-      {"MenuSelect|Auto_Select", "Auto Select", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
-      {"MenuLayers|Dry_Digital_Watercolor", "Dry Digital Watercolor", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
       {"MenuOther|Save_Look", "Save Look", false},
       {"MenuOther|Import_Look", "Import Look", false},
       {"MenuOther|Export_Look", "Export Look", false},
       {"MenuOther|Edit_Look", "Edit Look", false},
-      {"MenuOther|Add_Nozzle_To_Library", "Add Nozzle to Library", false},
-      {"MenuOther|Check_Out_Nozzle", "Check Out Nozzle", false},
-      {"MenuOther|Set_Nozzle_Scale", "Nozzle Scale", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
@@ -2102,6 +2083,23 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
   EXPECT_EQ(cruiser::from_link(doc->children.next)->kind, kind_shape);
 }
 
+// Duplicate puts a copy of the current shape right above it, moved by the duplicate transform's
+// offsets (100 pixels both ways at start), and makes it current; Undo takes it away.
+TEST_F(PixelRowCalls, DuplicateCopiesTheSelectedShapeAboveItselfMovedByTheOffsets) {
+  shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
+  ASSERT_NE(s, nullptr);
+  select_layer(doc, s, true, false, false);
+  run(*row_named("MenuShapes|Duplicate"), true);
+  ASSERT_EQ(count(), 2u);
+  auto* copy = dynamic_cast<shape*>(doc->current_layer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(s->link.next, &copy->link);
+  EXPECT_EQ(shape_points(*copy)[0].anchor[0], shape_points(*s)[0].anchor[0] + 100 * 0x10000);
+  run(*row_named("MenuEdit|Undo"), true);
+  EXPECT_EQ(count(), 1u);
+}
+
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
 // the last effect; Brightness/Contrast, Correct Colors and Adjust Colors reach their commands (with the perform
 // flag only), which without their dialogs' templates change nothing.
@@ -2192,7 +2190,10 @@ TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems
   const CommandTableRow& nozzle = *row_named("MenuOther|Make_Nozzle_From_Group");
   EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{});
   new_layer("a");
-  EXPECT_EQ(features_reached(nozzle, true), std::vector<std::string>{"Make Nozzle From Group"});
+  // A layer that is no group gives no nozzle.
+  const size_t documents = open_document_count();
+  run(nozzle, true);
+  EXPECT_EQ(open_document_count(), documents);
 
   ASSERT_EQ(doc->friskets.next, &doc->friskets);
   make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
@@ -2371,22 +2372,20 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
   // Insert Script Delay records a five-second delay into the recording under way.
   EXPECT_EQ(recorded_by(*row_named("MenuOther|Insert_Script_Delay")), "delay 5\n");
 
-  // Load Nozzle hands the current nozzle to the hose with its counters back at the start, and
-  // clears the hose's nozzle when there is none.
+  // Load Nozzle lets go of the nozzle the hose had before it asks for a file; cancelling the
+  // file dialog leaves none loaded.
   CurrentNozzleState& nozzle = current_nozzle_state();
   const CurrentNozzleState kept_nozzle = nozzle;
   nozzle.nozzle = doc;
   nozzle.layout.cell_width = nozzle.layout.cell_height = 32;
   nozzle.layout.item_count[0] = 2;
-  for (int32_t& counter : nozzle.stepping) counter = 5;
-  run(*row_named("MenuOther|Load_Nozzle"), true);
+  ASSERT_TRUE(use_library_nozzle());
   EXPECT_EQ(nozzle_params.nozzle, doc);
-  EXPECT_EQ(nozzle.layout.columns, 3);  // the document is 96 wide and 64 high
-  EXPECT_EQ(nozzle.layout.rows, 2);
-  EXPECT_EQ(nozzle.stepping[0], 0);
-  nozzle.nozzle = nullptr;
+  EXPECT_EQ(loaded_nozzle().layout.columns, 3);  // the document is 96 wide and 64 high
+  desktop.answers().cancel_dialog();
   run(*row_named("MenuOther|Load_Nozzle"), true);
   EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  EXPECT_EQ(loaded_nozzle().nozzle, nullptr);
   nozzle = kept_nozzle;
 
   // With no plug-in current, Invoke Current Plugin reaches no plug-in.

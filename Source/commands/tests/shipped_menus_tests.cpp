@@ -23,6 +23,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/movie_frames.h"
+#include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
@@ -271,11 +272,27 @@ const std::vector<ItemStateRow> kRows = {
 #include "commands/tests/shipped_menu_states.inc"
 };
 
-// The shipped menus read in each world: a document made as File > New makes it.
+// An item whose procedure words it otherwise than the menus were built: its text per world.
+struct ItemTextRow {
+  const char* guid;
+  const char* texts[4];
+};
+
+const std::vector<ItemTextRow> kTextRows = {
+#include "commands/tests/shipped_menu_texts.inc"
+};
+
+// The shipped menus read in each world: a document made as File > New makes it. The program's
+// English texts are beside them, so that the items are worded as a person reads them.
 class ShippedMenuStates : public ShippedMenus {
  protected:
   void SetUp() override {
     ShippedMenus::SetUp();
+    const std::string texts = folder_ + "/Resources/" + kDefaultLanguage;
+    std::filesystem::create_directories(texts);
+    for (const auto& entry : std::filesystem::directory_iterator(BRISAL_SHIPPED_TEXTS_FOLDER))
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), texts + "/" + entry.path().filename().string());
+    StringTable::Release();  // read again from the copies at the first look-up
     previous_canvas_ = current_canvas;
     ASSERT_TRUE(tiles_.start("shipped_menu_states"));
   }
@@ -283,6 +300,7 @@ class ShippedMenuStates : public ShippedMenus {
     if (brush_creator_shown_) show_brush_creator_bar(false);
     leave();
     tiles_.stop();
+    StringTable::Release();
     ShippedMenus::TearDown();
   }
 
@@ -343,9 +361,20 @@ class ShippedMenuStates : public ShippedMenus {
     return items;
   }
 
-  // The item's state after its procedure ran from the given start: '1'/'0', as it was left.
+  // The item's text as the menu shows it, in UTF-8.
+  static std::string text_of(const Item& item) {
+    wchar_t wide[256] = {};
+    if (GetUnicodeMenuString(item.menu_id, item.item, wide, 256, 0)) return TQZStringUTF8(std::wstring(wide)).StrGet();
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(item.menu, item.item, text);
+    return TQZStringUTF8(text).StrGet();
+  }
+
+  // The item's state after its procedure ran from the given start: '1'/'0', as it was left. Its
+  // text starts as the menus were built, so that a text a procedure leaves alone reads so.
   std::pair<bool, bool> run(const Item& item, bool start) {
     TbxMenuHandle menu = item.menu;
+    SetMenuItemTextUnicode(menu, static_cast<uint16_t>(item.item), TQZStringUTF8(built_texts_.at(item.guid)).GetWide().c_str());
     if (start)
       tbx_enable_menu_item(menu, item.item);
     else
@@ -371,6 +400,7 @@ class ShippedMenuStates : public ShippedMenus {
   }
 
   riptest::TileEngineRun tiles_;
+  std::map<std::string, std::string> built_texts_;
   bool brush_creator_shown_ = false;
   canvas* previous_canvas_ = nullptr;
   canvas* document_ = nullptr;
@@ -380,7 +410,14 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
   const std::vector<Item> items = every_item();
   ASSERT_GT(items.size(), 400u);
   std::map<std::string, std::pair<std::string, std::string>> seen;
-  for (const Item& item : items) seen[item.guid] = {std::string(kWorldCount, ' '), std::string(kWorldCount, ' ')};
+  std::map<std::string, std::vector<std::string>> texts;
+  for (const Item& item : items) {
+    seen[item.guid] = {std::string(kWorldCount, ' '), std::string(kWorldCount, ' ')};
+    texts[item.guid] = std::vector<std::string>(kWorldCount);
+    // The brush creator's items are worded while its bar is installed.
+    if (item.brush_creator != brush_creator_shown_) show_brush_creator_bar(item.brush_creator);
+    built_texts_.emplace(item.guid, text_of(item));
+  }
   for (int w = 0; w < kWorldCount; ++w) {
     enter(static_cast<World>(w));
     for (const Item& item : items) {
@@ -397,6 +434,9 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
       }
       enabled[w] = e;
       checked[w] = c;
+      const std::string text = text_of(item);
+      if (!texts[item.guid][w].empty()) EXPECT_EQ(texts[item.guid][w], text) << item.guid << " in " << kWorldNames[w];
+      texts[item.guid][w] = text;
     }
   }
   std::set<std::string> listed;
@@ -415,6 +455,26 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
   for (const auto& [guid, states] : seen)
     if (!listed.count(guid))
       ADD_FAILURE() << "no row for {\"" << guid << "\", \"" << states.first << "\", \"" << states.second << "\"},";
+
+  // The texts: an item without a row keeps the text it was built with in every world.
+  std::set<std::string> worded;
+  for (const ItemTextRow& row : kTextRows) {
+    EXPECT_TRUE(worded.insert(row.guid).second) << row.guid << " is worded twice";
+    const auto at = texts.find(row.guid);
+    if (at == texts.end()) {
+      ADD_FAILURE() << row.guid << " is in no shipped menu";
+      continue;
+    }
+    for (int w = 0; w < kWorldCount; ++w) EXPECT_EQ(at->second[w], row.texts[w]) << row.guid << " text in " << kWorldNames[w];
+  }
+  for (const auto& [guid, shown] : texts) {
+    if (worded.count(guid)) continue;
+    const std::string& built = built_texts_.at(guid);
+    if (std::all_of(shown.begin(), shown.end(), [&](const std::string& t) { return t == built; })) continue;
+    std::string row = "no text row for {\"" + guid + "\", {";
+    for (int w = 0; w < kWorldCount; ++w) row += std::string(w ? ", " : "") + "\"" + shown[w] + "\"";
+    ADD_FAILURE() << row << "}}, (built: \"" << built << "\")";
+  }
 }
 
 

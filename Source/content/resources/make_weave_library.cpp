@@ -10,6 +10,7 @@
 
 #include "app/files/resource_files.h"
 #include "app/files/resource_flipper.h"
+#include "content/library_item_files.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/weave_draft.h"
 #include "tbx_file.h"
@@ -73,14 +74,6 @@ WeaveDraft* draft_of(const ShippedWeave& w) {
   return d;
 }
 
-bool add(TbxHandle data, uint32_t type, int16_t id, const unsigned char* name) {
-  tbx_add_resource_to_file(data, type, id, name);
-  if (tbx_last_resource_result() != kTbxNoErr) return false;
-  tbx_save_resource(data);
-  tbx_take_over_resource(data);
-  return true;
-}
-
 bool write_library(const fs::path& target) {
   std::error_code ignored;
   fs::create_directories(target.parent_path(), ignored);
@@ -100,7 +93,8 @@ bool write_library(const fs::path& target) {
     WeaveDraft* draft = draft_of(w);
     TbxHandle data = weave_to_resource(draft);
     TbxHandle icon = make_weave_icon(draft);
-    made &= data && icon && add(data, kWeaveResourceType, id, draft->name) && add(icon, kWeaveIconType, id, draft->name);
+    made &= data && icon && add_library_resource(data, kWeaveResourceType, id, draft->name) &&
+            add_library_resource(icon, kWeaveIconType, id, draft->name);
     if (data) tbx_free_handle(data);
     if (icon) tbx_free_handle(icon);
     free_weave(draft);

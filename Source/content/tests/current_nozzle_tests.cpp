@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "desktop.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
-#include "program_alerts.h"
 #include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
 
@@ -22,6 +21,7 @@ class CurrentNozzle : public ::testing::Test {
     current_nozzle_state() = CurrentNozzleState{};
   }
   void TearDown() override {
+    release_loaded_nozzle();
     current_nozzle_state() = CurrentNozzleState{};
     nozzle_params = StructuredCloneParams{};
   }
@@ -60,7 +60,7 @@ TEST_F(CurrentNozzle, ALayoutFitsWhenTheCellsHoldItsItems) {
 }
 
 TEST_F(CurrentNozzle, LoadingHandsTheNozzleAndItsCellsToTheImageHose) {
-  EXPECT_FALSE(load_current_nozzle());  // no current nozzle: nothing loaded
+  EXPECT_FALSE(use_library_nozzle());  // no current nozzle: nothing loaded
   EXPECT_EQ(nozzle_params.nozzle, nullptr);
   CurrentNozzleState& s = current_nozzle_state();
   s.nozzle = &nozzle_;
@@ -68,8 +68,12 @@ TEST_F(CurrentNozzle, LoadingHandsTheNozzleAndItsCellsToTheImageHose) {
   s.use_brush_grid = 1;
   EXPECT_EQ(current_nozzle_picture(), &nozzle_);
   EXPECT_EQ(nozzle_scale(), 0x10000);
-  ASSERT_TRUE(load_current_nozzle());
+  ASSERT_TRUE(use_library_nozzle());
   EXPECT_EQ(nozzle_params.nozzle, &nozzle_);
+  LoadedNozzle& loaded = loaded_nozzle();
+  EXPECT_EQ(loaded.buffer_width, 30);
+  for (const auto& buffer : loaded.row_buffers) EXPECT_NE(buffer, nullptr);
+  EXPECT_FALSE(loaded.from_file);
   EXPECT_EQ(nozzle_params.cells_across, 4);
   EXPECT_EQ(nozzle_params.cell_width, 30);
   EXPECT_EQ(nozzle_params.cell_height, 40);
@@ -78,21 +82,25 @@ TEST_F(CurrentNozzle, LoadingHandsTheNozzleAndItsCellsToTheImageHose) {
   EXPECT_EQ(nozzle_params.rank[2], 1);
   EXPECT_EQ(nozzle_params.nozzle_flags, 1);
   // The stepping starts again at the first cell with every load.
-  ASSERT_EQ(nozzle_params.nozzle_counters[0], &s.stepping[0]);
-  s.stepping[0] = 3;
-  ASSERT_TRUE(load_current_nozzle());
-  EXPECT_EQ(s.stepping[0], 0);
+  ASSERT_EQ(nozzle_params.nozzle_counters[0], &loaded.stepping[0]);
+  loaded.stepping[0] = 3;
+  ASSERT_TRUE(use_library_nozzle());
+  EXPECT_EQ(loaded.stepping[0], 0);
+  // The library owns its picture: letting go of the loaded nozzle leaves it alone.
+  release_loaded_nozzle();
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  EXPECT_EQ(loaded.buffer_width, 0);
+  EXPECT_EQ(current_nozzle_picture(), &nozzle_);
 }
 
-TEST_F(CurrentNozzle, ALayoutThatDoesNotFitIsReportedAndLoadsNothing) {
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  nozzle_params.nozzle = &nozzle_;  // a nozzle loaded before goes first
+TEST_F(CurrentNozzle, ALayoutThatDoesNotFitLoadsNothing) {
   current_nozzle_state().nozzle = &nozzle_;
+  current_nozzle_state().layout = layout(5, 40, 30);
+  ASSERT_TRUE(use_library_nozzle());
   current_nozzle_state().layout = layout(13, 40, 30);
-  EXPECT_FALSE(load_current_nozzle());
+  EXPECT_FALSE(use_library_nozzle());  // the nozzle loaded before goes all the same
   EXPECT_EQ(nozzle_params.nozzle, nullptr);
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{217});
+  EXPECT_EQ(loaded_nozzle().nozzle, nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "content/contents_manager.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
+#include "content/nozzle_commands.h"
 #include "content/library_change_scripts.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
@@ -21,6 +22,12 @@
 #include "content/pattern_modes.h"
 #include "content/pattern_selector.h"
 #include "desktop.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/layer.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
+#include "files/saved_sf_state.h"
+#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
@@ -68,6 +75,7 @@ class LibraryFolders : public ::testing::Test {
       library_folder_item(kind).SetFolder(TQZStringUTF8(std::string(BRISAL_DEFAULT_CONTENT) + "/"));
   }
   void TearDown() override {
+    release_loaded_nozzle();
     destroy_pattern_selectors();
     destroy_nozzle_selectors();
     release_current_pattern();
@@ -316,6 +324,286 @@ TEST_F(LibraryChangeScripts, AMissingItemAsksAndStopsUnlessThePersonGoesOn) {
   PlaybackState state;
   EXPECT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(text_of(current_pattern_name()), "Bricks");
+}
+
+
+// A nozzle file: a picture of 120 by 120 pixels saved in the test's folder with the caption,
+// that folder being the one the open dialog remembers.
+class NozzleFiles : public LibraryChangeScripts {
+ protected:
+  void SetUp() override {
+    LibraryChangeScripts::SetUp();
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &folder));
+    kept_slot_ = SavedSFState::Instance()->Slot(kOpenDialogFolderSlot);
+    SavedSFState::Instance()->Slot(kOpenDialogFolderSlot) = SavedFolderSlot{folder, static_cast<int16_t>(-volume)};
+  }
+  void TearDown() override {
+    SavedSFState::Instance()->Slot(kOpenDialogFolderSlot) = kept_slot_;
+    LibraryChangeScripts::TearDown();
+  }
+  std::string save_nozzle(const std::string& name, const std::string& caption) {
+    const std::string path = folder_ + "/" + name;
+    canvas* c = create_canvas(120, 120, path, 0x00336699, false);  // opaque, so stored whole
+    EXPECT_NE(c, nullptr);
+    if (!c) return path;
+    c->note = caption;
+    EXPECT_EQ(save_document(c, 0, true, false, false), kSaveWritten);
+    release_cruiser(c);
+    return path;
+  }
+  bool play(const std::string& text) {
+    ScriptSession compiled;
+    if (!compile_script_text(text, &compiled)) return false;
+    PlaybackState state;
+    return play_session(&compiled, &state);
+  }
+  SavedFolderSlot kept_slot_;
+};
+
+TEST_F(NozzleFiles, ANozzleFileNamedInAScriptIsLoadedWithItsCaptionAndRecorded) {
+  save_nozzle("Dots.rif", "image hose 5 items (height 40, width 30)");
+  recorded();
+  ASSERT_TRUE(play("load_nozzle \"Dots.rif\"\n"));
+  const LoadedNozzle& n = loaded_nozzle();
+  ASSERT_NE(n.nozzle, nullptr);
+  EXPECT_NE(n.nozzle, current_nozzle_picture());  // the file's own picture, not the library's
+  EXPECT_EQ(nozzle_params.nozzle, n.nozzle);
+  EXPECT_EQ(n.layout.columns, 4);
+  EXPECT_EQ(n.layout.rows, 3);
+  EXPECT_EQ(n.layout.item_count[0], 5);
+  EXPECT_EQ(n.buffer_width, 30);
+  EXPECT_EQ(recorded(), "load_nozzle \"Dots.rif\"\n");
+  // A recording made now begins with the file, not with the library's choice.
+  ScriptSession start;
+  session_put_tool_state(&start);
+  std::string text;
+  ASSERT_TRUE(print_session(&start, &text));
+  EXPECT_NE(text.find("load_nozzle \"Dots.rif\"\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nozzle_change"), std::string::npos) << text;
+  // Choosing from the library lets go of the file's nozzle.
+  choose_nozzle_cell(0);
+  EXPECT_FALSE(loaded_nozzle().from_file);
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+}
+
+TEST_F(NozzleFiles, AFileThatIsNoNozzleOrIsNotChosenFailsAndLoadsNothing) {
+  save_nozzle("Plain.rif", "");
+  save_nozzle("Crowded.rif", "image hose 13 items (height 40, width 30)");
+  for (const char* name : {"Plain.rif", "Crowded.rif"}) {
+    SCOPED_TRACE(name);
+    testkit::ProgramAlerts alerts({1});
+    EXPECT_FALSE(play(std::string("load_nozzle \"") + name + "\"\n"));
+    stop_all_playback = 0;
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{334});
+    EXPECT_EQ(loaded_nozzle().nozzle, nullptr);
+    EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  }
+  // A file missing from the folder is asked for; cancelled, the command fails with alert 333.
+  testkit::ProgramAlerts alerts({2, 1});
+  EXPECT_FALSE(play("load_nozzle \"Gone.rif\"\n"));
+  stop_all_playback = 0;
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{333});
+  EXPECT_EQ(recorded(), "");
+}
+
+TEST_F(NozzleFiles, AMissingFileIsAskedForAndTheChosenOneLoads) {
+  const std::string path = save_nozzle("Elsewhere.rif", "image hose 2 by 3 items (height 40, width 40)");
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, path.c_str());
+  ASSERT_TRUE(load_nozzle_file(p("Moved.rif")));
+  EXPECT_EQ(loaded_nozzle().layout.rank, 2);
+  EXPECT_EQ(loaded_nozzle().file_name, "Elsewhere.rif");
+}
+
+TEST_F(NozzleFiles, LoadNozzleAsksForTheLayoutOfAFileWithoutOneAndWritesItBack) {
+  const std::string path = save_nozzle("Cells.rif", "");
+  {
+    // 35 does not divide the width: a beep, and the dialog stays until it is cancelled.
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_file_answer(1, path.c_str());
+    tbxtest_push_text_answer(1, "35");
+    tbxtest_push_answer(2);
+    EXPECT_FALSE(load_current_nozzle());
+    EXPECT_EQ(alerts.dialogs(), (std::vector<int16_t>{kNozzleLayoutDialog, kNozzleLayoutDialog}));
+    EXPECT_EQ(loaded_nozzle().nozzle, nullptr);
+  }
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, path.c_str());
+  tbxtest_push_text_answer(1, "30");  // cells 30 wide and the picture's 120 high: 4 of them
+  ASSERT_TRUE(load_current_nozzle());
+  EXPECT_EQ(loaded_nozzle().layout.cell_width, 30);
+  EXPECT_EQ(loaded_nozzle().layout.columns, 4);
+  EXPECT_EQ(recorded(), "load_nozzle \"Cells.rif\"\n");
+  release_loaded_nozzle();
+  // The file carries the layout now and loads without the dialog.
+  ASSERT_TRUE(load_nozzle_file(p("Cells.rif")));
+  EXPECT_EQ(loaded_nozzle().nozzle->note, "image hose 1 items (height 120, width 30)");
+}
+
+TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) {
+  save_nozzle("Dots.rif", "image hose 2 by 3 items (height 40, width 40)");
+  ASSERT_TRUE(load_nozzle_file(p("Dots.rif")));
+  {
+    // A name of 32 characters is refused; the next one is taken.
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_text_answer(1, std::string(32, 'x').c_str());
+    tbxtest_push_answer(1);  // the alert
+    tbxtest_push_text_answer(1, "Dots");
+    add_nozzle_to_library();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{335});
+  }
+  EXPECT_EQ(text_of(current_nozzle_name()), "Dots");
+  ItemRef stored;
+  EXPECT_TRUE(find_library_item(nozzle_library_second_file(), p("Dots"), &stored));
+  const LoadedNozzle& n = loaded_nozzle();
+  EXPECT_EQ(n.nozzle, current_nozzle_picture());
+  EXPECT_FALSE(n.from_file);
+  EXPECT_EQ(n.layout.rank, 2);  // stored with the file's layout
+  EXPECT_EQ(n.layout.item_count[1], 3);
+  EXPECT_EQ(n.layout.cell_width, 40);
+  // The library's own nozzle is not stored again.
+  testkit::ProgramAlerts none;
+  add_nozzle_to_library();
+  EXPECT_TRUE(none.dialogs().empty());
+}
+
+TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
+  canvas* doc = create_canvas(40, 40, folder_ + "/tile.rif", 0x00336699, false);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  // Not yet a pattern: nothing is asked.
+  {
+    testkit::ProgramAlerts none;
+    add_image_to_pattern_library();
+    EXPECT_TRUE(none.dialogs().empty());
+  }
+  doc->wrap_around = 1;
+  doc->wrap_values[0] = 2;
+  {
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_text_answer(1, "Mine");
+    add_image_to_pattern_library();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kPatternNameDialog});
+  }
+  EXPECT_EQ(cell_names(pattern_selector())[0], "Mine");
+  EXPECT_EQ(text_of(current_pattern_name()), "Mine");
+  EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
+  // The same name again asks before it replaces; answer 2 keeps the old one.
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_text_answer(1, "Mine");
+  tbxtest_push_answer(2);
+  add_image_to_pattern_library();
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{134});
+}
+
+TEST_F(LibraryChangeScripts, TheScaleSettingsReadTheNozzleAndThePatternAgainAtTheirScale) {
+  choose_nozzle_cell(1);  // Leaves
+  choose_pattern_cell(0);  // Bricks, 16 by 64
+  const int16_t cell = current_nozzle_state().layout.cell_width;
+  recorded();
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text("nozzle_scale_slider 0.5\npattern_scale_slider 2\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(nozzle_scale(), 0x8000);
+  EXPECT_EQ(current_nozzle_state().layout.cell_width, (cell + 1) / 2);
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  EXPECT_EQ(pattern_scale(), 0x20000);
+  EXPECT_EQ(current_pattern_picture()->height, 32);
+  const std::string text = recorded();
+  EXPECT_NE(text.find("nozzle_scale_slider    0.50000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("pattern_scale_slider    2.00000\n"), std::string::npos) << text;
+}
+
+TEST(NozzleLayoutEntry, TheDialogTakesOnlyCellsThatDivideThePictureAndCountsUpTo1000) {
+  const auto entry = [](int16_t width, int16_t height, int16_t rank, int16_t a, int16_t b, int16_t c) {
+    ImageHoseLayout l;
+    l.cell_width = width;
+    l.cell_height = height;
+    l.rank = rank;
+    l.item_count[0] = a;
+    l.item_count[1] = b;
+    l.item_count[2] = c;
+    return l;
+  };
+  const struct {
+    ImageHoseLayout layout;
+    bool taken;
+  } kCases[] = {
+      {entry(30, 40, 1, 12, 1, 1), true},     // 4 by 3 cells
+      {entry(30, 40, 1, 13, 1, 1), false},
+      {entry(35, 40, 1, 1, 1, 1), false},     // 120 is no multiple of 35
+      {entry(30, 40, 2, 3, 4, 1), true},
+      {entry(30, 40, 3, 2, 3, 2), true},
+      {entry(30, 40, 3, 2, 3, 3), false},
+      {entry(30, 40, 1, 1, 1001, 1), false},  // every count is checked, whatever the rank
+      {entry(30, 40, 4, 1, 1, 1), false},
+      {entry(0, 40, 1, 1, 1, 1), false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(layout_entry_acceptable(c.layout, 120, 120), c.taken);
+}
+
+TEST_F(LibraryChangeScripts, AGroupOfLayersBecomesANozzleOfNearlySquareCells) {
+  canvas* doc = create_canvas(200, 200, folder_ + "/group.rif", 0xFFFFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  // Seven layers, the bottom one (last) red and 50 high by 80 wide, the others 20 by 20.
+  for (int i = 0; i < 7; ++i) {
+    const bool bottom = i == 6;
+    layer* l = create_layer(bottom ? 50 : 20, bottom ? 80 : 20, bottom ? 0xFFFF0000 : 0xFF00FF00);
+    ASSERT_NE(l, nullptr);
+    l->bounds = ShortRect{0, 0, l->height, l->width};
+    group->append_child(l);
+  }
+  doc->append_child(group);
+  ASSERT_TRUE(make_nozzle_from_group(group));
+  canvas* nozzle = current_canvas;
+  ASSERT_NE(nozzle, doc);
+  EXPECT_EQ(nozzle->height, 100);  // 2 rows of 4 cells of 50 by 80
+  EXPECT_EQ(nozzle->width, 320);
+  EXPECT_EQ(nozzle->note, "image hose 7 items (height 50, width 80)");
+  IPictureDatabase* pixels = nozzle->plane_database(plane_colour);
+  EXPECT_EQ(pixels->GetPixel(0, 0) & 0xFFFFFF, 0xFF0000u);       // the bottom layer fills the first cell
+  EXPECT_EQ(pixels->GetPixel(15, 80 + 30) & 0xFFFFFF, 0x00FF00u);  // the next one centred in the second
+  EXPECT_EQ(pixels->GetPixel(60, 300) & 0xFFFFFF, 0x000000u);     // the eighth cell stays paper
+  // A group inside the group is refused.
+  auto* inner = new cruiser_group;
+  inner->kind = kind_group;
+  group->append_child(inner);
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_FALSE(make_nozzle_from_group(group));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{352});
+}
+
+TEST_F(LibraryChangeScripts, CheckingTheNozzleOutOpensItAtTheScaleWithItsScaledCells) {
+  choose_nozzle_cell(1);  // Leaves
+  const ImageHoseLayout library = current_nozzle_state().layout;
+  ASSERT_GT(library.cell_width, 1);
+  recorded();
+  {
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_text_answer(1, "50");
+    check_out_nozzle();
+  }
+  EXPECT_EQ(check_out_nozzle_scale(), 0x8000);
+  canvas* document = current_canvas;
+  ASSERT_NE(document, nullptr);
+  ImageHoseLayout shown;
+  ASSERT_TRUE(parse_image_hose_caption(document->note, document->width, document->height, shown)) << document->note;
+  EXPECT_EQ(shown.cell_width, (library.cell_width + 1) / 2);
+  EXPECT_EQ(shown.cell_height, (library.cell_height + 1) / 2);
+  EXPECT_EQ(shown.columns, library.columns);
+  EXPECT_EQ(document->name, "Leaves");
+  const std::string text = recorded();
+  EXPECT_EQ(text.substr(text.size() - 17), "check_out_nozzle\n") << text;
+  // The library's nozzle and the hose are as they were.
+  EXPECT_EQ(current_nozzle_state().layout.cell_width, library.cell_width);
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  check_out_nozzle_scale() = 0x10000;
 }
 
 }  // namespace

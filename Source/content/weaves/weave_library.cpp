@@ -14,6 +14,7 @@
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
+#include "content/library_item_files.h"
 #include "content/library_open_dialog.h"
 #include "content/library_prompts.h"
 #include "content/weaves/weave_selector.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int8_t kReadOnly = 1;
 constexpr int8_t kReadWrite = 3;
-constexpr int16_t kResolveUserCopy = 3;
 constexpr int16_t kProgramFilesList = 3;
 constexpr int16_t kOldWeavesName = 34, kWeavesName = 35, kOldMoreWeavesName = 36, kMoreWeavesName = 37;
 constexpr int16_t kStrokesContent = 17;
@@ -74,31 +74,9 @@ void map_pair(const unsigned char* name, unsigned char* out, int16_t from, int16
     copy_name(b, out);
 }
 
-// The resource whose name and type are asked for, without its data; the caller releases it.
-TbxHandle find_named(uint32_t type, const unsigned char* name) {
-  const bool loading = tbx_resource_loading();
-  tbx_set_resource_loading(0);
-  TbxHandle found = tbx_find_named_resource_in_current_file(type, name);
-  tbx_set_resource_loading(loading ? 1 : 0);
-  return found;
-}
+TbxHandle find_named(uint32_t type, const unsigned char* name) { return find_named_resource_unloaded(type, name); }
 
-// An id of the current file that neither weaves nor icons use, at or above the lowest one.
-int16_t unused_weave_id(int16_t lowest) {
-  const bool loading = tbx_resource_loading();
-  tbx_set_resource_loading(0);
-  const auto taken = [](int16_t id) {
-    return tbx_find_resource_in_current_file(kWeaveResourceType, id) || tbx_find_resource_in_current_file(kWeaveIconType, id);
-  };
-  int16_t id = tbx_unused_resource_id_in_current_file(kWeaveResourceType);
-  if (id < lowest || taken(id)) {
-    // The layer is not asked again and again: the first free id from the lowest one on.
-    id = lowest;
-    while (id < INT16_MAX && taken(id)) ++id;
-  }
-  tbx_set_resource_loading(loading ? 1 : 0);
-  return id;
-}
+int16_t unused_weave_id(int16_t lowest) { return unused_library_item_id(kWeaveResourceType, kWeaveIconType, lowest); }
 
 // Closes a library file no open content library uses.
 void close_unless_shared(int16_t file) {
@@ -106,30 +84,7 @@ void close_unless_shared(int16_t file) {
   tbx_close_resource_file(file);
 }
 
-// The default library's user copy opened through its content item; false when it is missing.
-bool open_default_item() {
-  BrisalContents& item = weave_library_item();
-  if (item.GetRefNum() != kNoResourceFile) return true;
-  TQZStringUTF8 name;
-  ContentsManager::GetContentName(name, kWeaveLibraryContent, 0);
-  if (name.Empty()) return false;
-  ContentsManager* contents = ContentsManager::Instance();
-  if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
-  if (item.Resolve(name, kResolveUserCopy, false) != 0) return false;
-  const std::string path = item.Location().Bytes() + name.Bytes();
-  FileLocation location;
-  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr) return false;
-  ResFileScope keep(tbx_selected_resource_file());
-  int16_t ref = open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
-  if (ref == kNoResourceFile) ref = open_resource_file(location.volume, location.parentId, location.name, kReadOnly);
-  if (ref == kNoResourceFile) {
-    error_alert(kLibraryCannotOpenError);
-    return false;
-  }
-  item.SetRefNum(ref);
-  item.Opened(ref, location.volume, location.parentId);
-  return true;
-}
+bool open_default_item() { return open_library_item_file(weave_library_item(), kWeaveLibraryContent, kLibraryCannotOpenError); }
 
 }  // namespace
 
@@ -302,23 +257,11 @@ void update_weave_icons() {
     tbx_select_resource_file(library);
     TbxHandle icon = make_weave_icon(weave);
     if (!icon) continue;
-    tbx_add_resource_to_file(icon, kWeaveIconType, id, name);
-    if (tbx_last_resource_result() == kTbxNoErr) {
-      tbx_save_resource(icon);
-      tbx_take_over_resource(icon);
-    }
+    add_library_resource(icon, kWeaveIconType, id, name);
     tbx_free_handle(icon);
   }
   prep_desired_memory();
-  tbx_set_resource_loading(0);
-  for (int16_t n = tbx_count_current_file_resources(kWeaveIconType); n >= 1; --n) {
-    TbxHandle icon = tbx_find_resource_by_index_in_current_file(kWeaveIconType, n);
-    if (!icon) continue;
-    int16_t id = 0;
-    tbx_read_resource_info(icon, &id, nullptr, nullptr);
-    if (!tbx_find_resource_in_current_file(kWeaveResourceType, id)) detach_and_free_resource(icon);
-  }
-  tbx_set_resource_loading(loading ? 1 : 0);
+  remove_orphaned_icons(kWeaveResourceType, kWeaveIconType);
   tbx_flush_resource_file(library);
 }
 
@@ -419,71 +362,19 @@ bool store_weave_in_library(bool only_if_present, const unsigned char* library, 
   weaving_library_name_for_opening(library, name);
   copy_name(weave, weave_name);
   const WeavingLibraryState& s = weaving_library_state();
-  for (bool marker_tried = false;; marker_tried = true) {
-    ResFileScope keep(tbx_selected_resource_file());
-    int16_t ref = kNoResourceFile;
-    bool separate = false;
-    PStr255 strokes = {};
-    ContentsManager::GetContentName(strokes, kStrokesContent, 0);
-    if (is_default_name(name)) {
-      if (open_default_item()) ref = weave_library_item().GetRefNum();
-    } else if (strokes[0] > 0 && same_name(name, strokes)) {
-      // The strokes library's file: opened here, as any other library file.
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile;
-    } else if (s.file != kNoResourceFile && same_name(name, s.name) && volume == s.volume && folder == s.folder) {
-      ref = s.file;
-    } else {
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      separate = ref != kNoResourceFile && ref != s.file;
-    }
-    if (ref == kNoResourceFile) {
-      if (only_if_present) return false;
-      if (create_resource_file(name, volume, folder, kWeaveLibraryFileType, kWeaveLibraryCreator, nullptr) != kTbxNoErr)
-        return false;
-      ref = open_resource_file(volume, folder, name, kReadWrite);
-      if (ref == kNoResourceFile) return false;
-      separate = true;
-    }
-    const auto close = [&] {
-      if (separate) tbx_close_resource_file(ref);
-    };
-    tbx_select_resource_file(ref);
-    if (TbxHandle found = find_named(kWeaveResourceType, weave_name)) {
-      tbx_release_resource_memory(found);
-      close();
-      return true;
-    }
-    PStr255 marker = {};
-    CStringSubstitution* strings = CStringSubstitution::Instance();
-    if (!marker_tried && strings && strings->MakeMarker(weave_name, kSubstitutableWeaveNames, marker)) {
-      copy_name(marker, weave_name);
-      close();
-      continue;
-    }
-    if (only_if_present || !data) {
-      close();
-      return false;
-    }
-    tbx_add_resource_to_file(data, kWeaveResourceType, unused_weave_id(kFirstStoredWeaveId), weave_name);
-    const bool added = tbx_last_resource_result() == kTbxNoErr;
-    if (added) {
-      tbx_save_resource(data);
-      // The block stays the caller's to free.
-      tbx_take_over_resource(data);
-    }
-    tbx_flush_resource_file(ref);
-    const bool current = ref == s.file;
-    close();
-    flush_volume(volume);
-    // The selector lists a library's icons: a weave stored into the current library gets its
-    // icon first, so that it shows and can be chosen.
-    if (added && current) {
-      update_weave_icons();
-      refresh_weave_selector();
-    }
-    return added;
+  const LibraryItemStore kind{kWeaveResourceType,   kWeaveIconType,          kWeaveLibraryFileType, kWeaveLibraryCreator,
+                              kFirstStoredWeaveId,  kSubstitutableWeaveNames, &weave_library_item(), kWeaveLibraryContent,
+                              kLibraryCannotOpenError, is_default_name,       s.name,                s.file,
+                              s.volume,             s.folder};
+  bool current = false;
+  const bool stored = store_library_item(kind, only_if_present, name, volume, folder, weave_name, data, &current);
+  // The selector lists a library's icons: a weave stored into the current library gets its
+  // icon first, so that it shows and can be chosen.
+  if (current) {
+    update_weave_icons();
+    refresh_weave_selector();
   }
+  return stored;
 }
 
 void refresh_workspace_weaves(bool rebuild) {

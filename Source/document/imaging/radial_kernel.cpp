@@ -147,7 +147,11 @@ uint32_t RadialKernel::sample(const uint32_t* values, bool colour_mode, bool cov
       if (w == 0) continue;
       uint32_t coverage = values[t] >> 24;
       if (!coverage_sense) coverage = 255 - coverage;
-      if (coverage == 0) continue;
+      if (coverage == 0) {
+        // An empty tap lends no colour, so the covered ones are scaled up to the full weight.
+        all_full = false;
+        continue;
+      }
       int64_t tap;
       if (coverage == 255) {
         tap = w * 64;
@@ -160,7 +164,8 @@ uint32_t RadialKernel::sample(const uint32_t* values, bool colour_mode, bool cov
       sums[1] += tap * ((values[t] >> 8) & 0xFF);
       sums[2] += tap * (values[t] & 0xFF);
     }
-    if (total == 0) return kOpaqueTop;
+    // Nothing covered: an empty pixel in the picture's own sense of the top byte.
+    if (total == 0) return coverage_sense ? 0u : kOpaqueTop;
     uint32_t top_byte = static_cast<uint32_t>(((total * 255 / 64) + 0x8000) / 65536);
     top_byte = std::min<uint32_t>(top_byte, 255);
     if (!coverage_sense) top_byte = 255 - top_byte;

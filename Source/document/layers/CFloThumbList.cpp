@@ -32,11 +32,13 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/ThumbnailCache.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
+#include "QZStringUTF8.h"
 #include "selection/channel_list.h"
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
@@ -52,6 +54,7 @@ namespace {
 
 constexpr int16_t kCanvasLabelList = 400;
 constexpr int16_t kCanvasLabelItem = 123;
+constexpr size_t kHelpTextLimit = 32;
 constexpr PackedRgb kWhite = 0x00FFFFFF;
 
 bool is_selected(const cruiser* item) {
@@ -202,6 +205,38 @@ int32_t CFloThumbList::RowAt(const ShortRect& list, ShortPoint point) const {
   if (point.v < list.top || point.h < list.left || point.h >= list.right) return -1;
   const int32_t row = LineToRow(FirstVisibleLine() + (point.v - list.top) / RowHeight());
   return row;
+}
+
+bool CFloThumbList::GetHelpText(const ShortRect& list, ShortPoint point, unsigned char* text) const {
+  if (point.v < list.top || point.v >= list.bottom - 1 || point.h < list.left || point.h >= list.right - 1) return false;
+  if (!current_canvas) return false;
+  const int32_t first = FirstVisibleLine();
+  const int32_t row = first + (point.v - list.top) / RowHeight();
+  if (row < first || row >= TotalRows() || !text) return false;
+  cruiser* item = row_item(row);
+  if (!item) return false;
+  std::string name;
+  if (item->is_canvas) {
+    std::wstring label;
+    get_indexed_wstring(label, kCanvasLabelList, kCanvasLabelItem);
+    name = TQZStringUTF8(label).StrGet();
+  } else {
+    name = item->name;
+  }
+  if (name.empty()) return false;
+  TQZStringUTF8(name).ToPPtr(text);
+  if (text[0] > kHelpTextLimit) text[0] = kHelpTextLimit;
+  return true;
+}
+
+bool CFloThumbList::RowNeedsRefresh(int32_t row) const {
+  cruiser* item = row_item(row);
+  canvas* c = current_canvas;
+  if (!item || !c || !c->thumbnails) return true;
+  if (item->kind == kind_group) return false;
+  const int16_t size = ThumbSize();
+  if (c->thumbnails->IsMissing(item, size)) return true;
+  return item->layer_mask && c->thumbnails->IsMissing(item->layer_mask, size);
 }
 
 int16_t CFloThumbList::KindIconId(const cruiser* item) {

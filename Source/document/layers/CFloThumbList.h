@@ -76,6 +76,13 @@ class CFloThumbList {
   // The row on the line under a point of the list rectangle, -1 past the rows.
   int32_t RowAt(const ShortRect& list, ShortPoint point) const;
   static int16_t KindIconId(const cruiser* item);
+  // The help tag of the row under the point (local to the list's port): the canvas row's label or
+  // the item's name, at most 32 characters, length-prefixed; false off the rows or for an item
+  // without a name.
+  bool GetHelpText(const ShortRect& list, ShortPoint point, unsigned char* text) const;
+  // Whether the row's thumbnail (or its layer mask's) must be made anew at the current size;
+  // never for a group, always without an item or a thumbnail cache.
+  bool RowNeedsRefresh(int32_t row) const;
 
   bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
   void Draw(const ShortRect& list, TbxCGrafPort* port);

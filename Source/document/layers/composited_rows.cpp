@@ -98,18 +98,20 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t 
 
 namespace {
 
-void apply_wet_plane(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+void apply_wet_plane(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row, bool canvas_form) {
   uint32_t* wet = buffers().wet;
   p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
-  if (p->is_canvas)
+  if (canvas_form)
     DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
   else
     DirezazIda::ApplyWetPaintLayer(row, wet, n, wet_fringe());
 }
 
 void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  if (has_wet_paint(p)) apply_wet_plane(p, r, c, n, row);
+  if (has_wet_paint(p)) apply_wet_plane(p, r, c, n, row, p->is_canvas != 0);
 }
+
+constexpr uint32_t kOutsideCanvas = 0x00606060;
 
 bool image_like(int16_t kind) {
   return kind == kind_image_layer || kind == kind_dynamic_layer || kind == kind_watercolour_layer ||
@@ -152,7 +154,7 @@ struct RowRun {
 // Wet paint laid on a row of the composite below an item: whenever the picture has wet paint in
 // use, dried or not.
 void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  if (p->wet_layer && p->planes[plane_wet_1].in_use()) apply_wet_plane(p, r, c, n, row);
+  if (p->wet_layer && p->planes[plane_wet_1].in_use()) apply_wet_plane(p, r, c, n, row, p->is_canvas != 0);
 }
 
 void draw_item(cruiser* x, RowRun& run) {
@@ -547,7 +549,7 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
 
 }  // namespace
 
-void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out) {
   get_row_with_wet_paint(p, row, col, count, out);
   if (!p || count <= 0 || !lighting_shown(document) || !depth_in_use(p)) return;
   auto* l = dynamic_cast<layer*>(p);
@@ -641,4 +643,30 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
     walk_items(*source, 0, stop, ended, draw);
   }
   light_composited_column(source, stop, row, col, count, out);
+}
+
+void get_composited_row_padded(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* out) {
+  if (!p || !out || n <= 0) return;
+  const int32_t width = p->width;
+  if (r < 0 || r >= p->height || c >= width || c + n <= 0) {
+    std::fill(out, out + n, kOutsideCanvas);
+    return;
+  }
+  if (c < 0) {
+    std::fill(out, out - c, kOutsideCanvas);
+    out -= c;
+    n = static_cast<int16_t>(n + c);
+    c = 0;
+  }
+  if (c + n > width) {
+    std::fill(out + (width - c), out + n, kOutsideCanvas);
+    n = static_cast<int16_t>(width - c);
+  }
+  get_composited_row(p, r, c, n, out, 0, 0, 0);
+}
+
+void get_canvas_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* out) {
+  if (!p || !out) return;
+  if (IPictureDatabase* plane = p->plane_database(plane_colour)) plane->pb_get(r, c, n, out);
+  if (fits(n) && has_wet_paint(p)) apply_wet_plane(p, r, c, n, out, true);
 }

@@ -18,6 +18,13 @@ class picture;
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
                         uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas);
 
+// Any span of a composite row: values outside the canvas are 0x00606060, the rest as
+// get_composited_row gives them with every option clear.
+void get_composited_row_padded(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// The span of the picture's colour plane with its undried wet paint laid on in the canvas's form,
+// whatever kind of picture it is.
+void get_canvas_row_with_wet_paint(picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
+
 // Combines the visible items of a list (and of the containers in it) into a row that already
 // holds what lies below them; accumulate builds up the transparency too. True when an image-like
 // item was combined.
@@ -45,7 +52,7 @@ void light_composited_row(picture* source, const cruiser* stop, int16_t row, int
 // with its wet paint and, while the document's impasto lighting is shown, lit by its own depth
 // when it is the document itself or a layer that shows its depth. Its lighting uses the depth
 // rows of the other lighting steps and so starts their next sequence afresh.
-void read_layer_row_as_shown(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
+void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
 // The column forms: the depth of the span [row, row + count) of column col, and its lighting,
 // whose depth the next column to the right reuses as its left neighbours.
 void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,

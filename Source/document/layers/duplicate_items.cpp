@@ -209,6 +209,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
       ink_copy->threshold = ink->threshold;
       ink_copy->amount = ink->amount;
       ink_copy->shading_entry = ink->shading_entry;
+      ink_copy->shading_flag = ink->shading_flag;
     }
   if (auto* water = as_water_color_layer(item))
     if (auto* water_copy = as_water_color_layer(copy)) {
@@ -278,7 +279,7 @@ layer* copy_layer_for_reference(layer* source) {
   if (!copy) return nullptr;
   copy->attributes.masking[0] = 0;
   copy->attributes.masking[1] = 0;
-  copy->attributes.opacity = 0xFFFF;
+  copy->attributes.opacity = 0;
   copy->selection_present = source->selection_present;
   copy->draw_in_selection = source->draw_in_selection;
   copy->draw_outside_selection = source->draw_outside_selection;

@@ -1,6 +1,8 @@
 #include "document/layers/layer_attributes.h"
 
 #include "app/dialogs/alerts.h"
+#include "commands/control_binding.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
@@ -26,8 +28,14 @@ int16_t get_layer_masking_mode() {
 
 bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {
   canvas* c = current_canvas;
-  if (!target || list_head_empty(target->friskets)) return false;
-  if (c && c->selection_state.mask_selection) return false;
+  if (!target) return false;
+  if (list_head_empty(target->friskets) || (c && c->selection_state.mask_selection)) {
+    // Nothing to feather: the control goes back to the value it showed before.
+    error_alert(kNoPathToFeatherAlert);
+    feather_choice = previous_feather_choice;
+    set_bound_controls_long(kControlFeather, feather_choice, true);
+    return false;
+  }
   if (make_undo && c) {
     const int32_t before = target->attributes.feather;
     if (!begin_undo_record(c, undo_layer_feather, kOpFloatingFeather, false)) {

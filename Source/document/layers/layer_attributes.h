@@ -14,4 +14,7 @@ int16_t get_layer_masking_mode();
 // (operation 97) is opened first, and error 249 reported when it cannot be; then the value is
 // stored, handed to the friskets, and they are rendered into the picture's mask again. False
 // when nothing was done.
+constexpr int16_t kNoPathToFeatherAlert = 348;
+// False, with alert 348 and the feather control back at its previous value, for a layer without
+// paths or while the selection is a pixel mask.
 bool apply_layer_feather(picture* target, int32_t feather, bool make_undo);

@@ -1,6 +1,9 @@
 #include "document/layers/layer_bounds.h"
 
+#include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "shapes/shape_geometry.h"
 #include "tbx_rect.h"
 
 cruiser* recompute_group_bounds(cruiser* item) {
@@ -29,4 +32,11 @@ cruiser* recompute_group_bounds(cruiser* item) {
     item->origin_v = all.top;
   }
   return item;
+}
+
+void get_item_bounds(cruiser* item, ShortRect* out) {
+  if (!item || !out) return;
+  if (item->kind == kind_group && !item->is_canvas) recompute_group_bounds(item);
+  if (item->kind == kind_shape) update_object_bounds(item);
+  *out = item->bounds;
 }

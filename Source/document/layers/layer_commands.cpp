@@ -1,5 +1,14 @@
 #include "document/layers/layer_commands.h"
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/graphics/cursor_registry.h"
 #include "document/layers/layer_indicators.h"
+#include "document/layers/selected_layers.h"
+#include "effects/canvas_size.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_readouts.h"
 
 #include "Framework/StringTable.h"
 #include "shapes/shape_layer_conversion.h"
@@ -139,15 +148,6 @@ bool holds_kind(const cruiser_group& holder, int16_t kind) {
   return found;
 }
 
-bool holds_locked(const cruiser_group& holder) {
-  bool found = false;
-  for_children(holder, [&](const cruiser* item) {
-    if (item->flags & kItemLocked) found = true;
-    if (const cruiser_group* g = holder_of(item); g && !found) found = holds_locked(*g);
-  });
-  return found;
-}
-
 }  // namespace
 
 bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* summary) {
@@ -165,10 +165,6 @@ int16_t count_selected_layers(const canvas* document) {
 bool group_has_no_watercolour_layer(const cruiser* group) {
   if (!group || group->kind != kind_group) return false;
   return !holds_kind(*static_cast<const cruiser_group*>(group), kind_watercolour_layer);
-}
-
-bool layer_stack_has_no_locked_item(const canvas* document) {
-  return document && !holds_locked(*document);
 }
 
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call) {
@@ -197,7 +193,7 @@ void set_drop_with_mask(int16_t value) {
 
 void toggle_drop_with_mask() { set_drop_with_mask(drop_with_mask() ? 0 : 1); }
 
-void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
+void get_layer_indicators_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
 
 void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
@@ -243,15 +239,18 @@ void convert_to_default_layer() {
 }
 
 // Drop All records even when a locked layer kept everything in place.
-void drop_all_layers() {
+void drop_all_and_refresh() {
   canvas* c = current_canvas;
-  if (!c) return;
-  if (layer_stack_has_no_locked_item(c)) {
-    drop_selected_layers(c, true);
-    rebuild_channels_list();
-    refresh_layer_controls(true);
-    update_menu_state();
-  }
+  if (!c || !no_layer_locked()) return;
+  drop_selected_layers(c, true);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
+void drop_all_layers() {
+  if (!current_canvas) return;
+  drop_all_and_refresh();
   record_opcode(kDropAllOpcode);
 }
 
@@ -259,11 +258,15 @@ void drop_current_layer() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
   drop_all_selected_layers(c, true);
-  record_drop_operation();
+  record_drop_command();
 }
 
-void expand_layer() {
-  report_feature_unavailable("Expand Layer");
+void expand_current_layer() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  change_canvas_size(false, 0, 0, 0, 0);
+  set_document_changed(c->document_changed, true);
+  update_selected_layers_bounds(false);
 }
 
 void move_layer_down_one() { move_current_layer_one(false); }
@@ -282,7 +285,7 @@ void revert_layer_to_original() {
 
 void show_memory_info() { show_tile_memory_report(); }
 
-void record_drop_operation() { record_opcode(kDropCommandOpcode); }
+void record_drop_command() { record_opcode(kDropCommandOpcode); }
 
 // Unless forced, a layer whose layer mask is the channel being edited loses only that mask.
 void delete_current_layer(int16_t force) {
@@ -328,7 +331,6 @@ void run_plugin_layer_options(cruiser*) {
   report_feature_unavailable("Plug-in Layer Options");
 }
 
-void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = value; }
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
 
@@ -550,7 +552,6 @@ bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptR
                       [](int16_t value) { set_show_layer_indicators(value != 0); });
 }
 
-void set_shape_fill_or_stroke(int16_t, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
 
 void set_plugin_layer_composite_method(int16_t) {
   report_feature_unavailable("Plug-in Layer Composite Method");
@@ -569,9 +570,7 @@ bool newest_undo_record_fadeable(const canvas* document) {
   return r.target && r.saved_height == r.target->height && r.saved_width == r.target->width;
 }
 
-void commit_layer_feather() { layer_commands_state().committed_layer_feather = layer_commands_state().layer_feather; }
 
-void commit_shape_stroke_width() { layer_commands_state().committed_shape_stroke_width = layer_commands_state().shape_stroke_width; }
 
 void commit_layer_composite_depth() { layer_commands_state().committed_layer_composite_depth = layer_commands_state().layer_composite_depth; }
 
@@ -596,6 +595,68 @@ bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
                               KeywordCommand{"drop_command", kDropCommandOpcode, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
                                              drop_command_handler, true},
                               drop_current_layer);
+}
+
+bool has_active_frisket(const ListHead& list) {
+  if (!list.next) return false;
+  for (const ListNode* n = list.next; n != &list; n = n->next) {
+    const Frisket* f = Frisket::from_link(n);
+    if ((f->flags & kFrisketMarked) && !(f->flags & kFrisketAutoOutline)) return true;
+    if (f->group && has_active_frisket(f->members)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Traced outlines leave the list, and so do the groups they leave empty; marked friskets become
+// active ones, at every depth.
+void restore_friskets(ListHead& list) {
+  for (ListNode* n = list.next; n && n != &list;) {
+    ListNode* next = n->next;
+    Frisket* f = Frisket::from_link(n);
+    if (f->flags & kFrisketAutoOutline) {
+      free_frisket(f);
+    } else if (f->group) {
+      restore_friskets(f->members);
+      if (list_head_empty(f->members)) free_frisket(f);
+    } else if (f->flags & kFrisketMarked) {
+      f->flags = (f->flags | kFrisketActive) & ~kFrisketMarked;
+    }
+    n = next;
+  }
+}
+
+}  // namespace
+
+void restore_current_layer_frisket() {
+  canvas* c = current_canvas;
+  auto* l = c ? dynamic_cast<picture*>(c->current_layer) : nullptr;
+  if (!l || !has_active_frisket(l->friskets)) {
+    error_alert(kNoFrisketToRestoreAlert);
+    record_opcode(kRestoreFrisketOpcode);
+    return;
+  }
+  clear_user_abort();
+  checkpoint_layer_rect(c, &l->bounds, false, kRestoreFrisketOpcode);
+  save_selection_to_undo(c);
+  restore_friskets(l->friskets);
+  c->selection_state.mask_selection = 0;
+  rasterize_selection(l);
+  set_cursor_by_id(-1, 0);
+  c->selection_state.friskets_rasterised = 1;
+  c->selection_state.mask_selection = 0;
+  update_canvas_rect(c, l, nullptr, true, true);
+  end_undo_checkpoint();
+  record_opcode(kRestoreFrisketOpcode);
+}
+
+bool floating_restore_frisket_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return drop_keyword_command(mode, session, argument,
+                              KeywordCommand{"floating_restore_frisket", kRestoreFrisketOpcode,
+                                             kOpcodeNeedsDocument | kOpcodeNeedsLayer, floating_restore_frisket_handler,
+                                             true},
+                              restore_current_layer_frisket);
 }
 
 bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -2,6 +2,8 @@
 // selected items and what they hold, the layer commands, and the layers palette's settings.
 #pragma once
 
+#include "document/tree/ListNode.h"
+
 #include <cstdint>
 #include <string>
 #include <functional>
@@ -35,15 +37,11 @@ struct LayerCommandsState {
   uint8_t drop_with_mask = 0;
   uint8_t layer_indicators_shown = 0;
   int32_t layer_opacity_value = 0x10000;
-  int32_t layer_feather = 0;
   int16_t layer_composite_depth = 0;
   int16_t layer_mask_view_mode = 0;
   int16_t layer_opacity_control = 0;
   int32_t shape_stroke_width = 0;
   uint8_t auto_select_layer = 0;
-  uint8_t shape_fill_or_stroke = 0;
-  int32_t committed_layer_feather = 0;
-  int32_t committed_shape_stroke_width = 0;
   int16_t committed_layer_composite_depth = 0;
 };
 LayerCommandsState& layer_commands_state();
@@ -54,9 +52,6 @@ bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* su
 int16_t count_selected_layers(const canvas* document);
 // False for no item or one that is not a group; else whether no watercolour layer lies inside it.
 bool group_has_no_watercolour_layer(const cruiser* group);
-// No item of the document's layer stack carries the lock bit, through groups and item-holding
-// image layers.
-bool layer_stack_has_no_locked_item(const canvas* document);
 // Calls for each direct child of a group, in list order.
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call);
 // Raised around the layer deselections of the layer thumbnails and the brush creator's preview.
@@ -74,7 +69,7 @@ constexpr int16_t kDropWithMaskLabel = 117;
 void set_drop_with_mask(int16_t value);
 void toggle_drop_with_mask();
 bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-void layer_marquee_item_text(std::wstring& text);
+void get_layer_indicators_menu_text(std::wstring& text);
 // The 16.16 value the layer-opacity controls show.
 void set_layer_opacity_value(int32_t value);
 // The action of "MenuLayers|Move_to_Top".
@@ -82,9 +77,15 @@ void move_layer_to_top_command(CommandInvocation* invocation);
 void collapse_layers();
 void convert_shapes_to_layer();
 void convert_to_default_layer();
+// Drop All: every layer dropped into the canvas with undo unless an item anywhere is locked,
+// then the channels, layer controls and menus follow; no record.
+void drop_all_and_refresh();
+// The command and the replay: drop_all_and_refresh, then opcode 100 whether anything was dropped.
 void drop_all_layers();
 void drop_current_layer();
-void expand_layer();
+// "Expand Floater": the current layer takes the margins asked for in the Canvas Size dialog, with
+// undo, and the selected layers' bounds show anew; nothing without a current layer.
+void expand_current_layer();
 void move_layer_down_one();
 void move_layer_to_bottom();
 void move_layer_up_one();
@@ -94,18 +95,30 @@ void revert_layer_to_original();
 // Reports the tile memory in use (subsystem 3's report).
 void show_memory_info();
 // Records the drop into the recording sessions.
-void record_drop_operation();
+void record_drop_command();
 // The selected layers leave the stack as one undo step; unless forced, a current layer whose
 // layer mask is the channel being edited loses only its mask. Nothing for a locked layer.
 void delete_current_layer(int16_t force);
 // "drop_command" (89) and "drop_all" (100).
 bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+constexpr int16_t kRestoreFrisketOpcode = 101;
+constexpr int16_t kNoFrisketToRestoreAlert = 359;
+// A frisket of the list (groups searched at any depth) that Restore Frisket brings back: marked
+// and not traced from a mask.
+bool has_active_frisket(const ListHead& list);
+// Restore Frisket: the current layer's traced outlines go, its marked friskets become active
+// ones and make its mask again, as one undo step; alert 359 when it has none. Recorded as opcode
+// 101 either way.
+void restore_current_layer_frisket();
+// "floating_restore_frisket" (101).
+bool floating_restore_frisket_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                                      void* argument);
 void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);
 void run_plugin_layer_options(cruiser* layer);
-void set_layer_feather(int32_t value);
 void set_layer_composite_depth(int16_t value);
 // Modes 0 to 2: the current layer shows everything (its transparency unused), its inverted
 // transparency, or its transparency; one undo step (kind 17) and opcode 99 with the mode + 1.
@@ -132,12 +145,9 @@ bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptR
 bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // Serves "Toggle Shape Fill" and "Toggle Shape Stroke" alike.
-void set_shape_fill_or_stroke(int16_t zero, bool on);
 void set_plugin_layer_composite_method(int16_t method);
 void set_plugin_layer_opacity(int32_t value);
 // Whether Fade can act on the newest undo record of a document whose undo list is not empty.
 bool newest_undo_record_fadeable(const canvas* document);
-void commit_layer_feather();
-void commit_shape_stroke_width();
 void commit_layer_composite_depth();
 void show_plugin_brush_options();

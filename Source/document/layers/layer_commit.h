@@ -1,7 +1,6 @@
 // Committing layers to ordinary image layers (dynamic layers, shapes, text, groups, layers with a
 // pending transform) and reverting a dynamic layer to its source, with the confirmation dialog
-// and the two session commands. What this needs of other subsystems comes through
-// LayerCommitHooks.
+// and the two session commands.
 #pragma once
 
 #include <cstdint>

@@ -36,9 +36,9 @@ void to_pstring(const std::string& text, unsigned char* out) {
 int16_t add_layer_to_image_portfolio(canvas* c, cruiser* item) {
   if (!c || !item) return kPortfolioNothingDone;
   if (!selected_items_are_image_layers(c)) {
-    LayerSelectionSummary summary;
-    summarize_layer_selection(c, &summary);
-    error_alert(summary.contains_plugin_layers ? kAlertDynamicLayerSelected : kAlertOnlyImageLayers);
+    SelectionSummary summary;
+    summarize_selected_layers(&summary);
+    error_alert(summary.some_dynamic ? kAlertDynamicLayerSelected : kAlertOnlyImageLayers);
     return kPortfolioNothingDone;
   }
   TbxDialogPtr dialog = new_dialog_centered(kPortfolioNameDialog, nullptr, kTbxInFront);

@@ -1,4 +1,5 @@
 #include "document/layers/layer_trim.h"
+#include "windows/edit_area_registry.h"
 
 #include <algorithm>
 #include <vector>
@@ -90,7 +91,7 @@ void trim_current_layer() {
     error_alert(kAlertNoUndoMemory);
     return;
   }
-  trim_layer(c, c->current_layer);
+  trim_layer(current_edit_area(), c->current_layer);
   set_document_changed(c->document_changed, true);
   refresh_layers_palette();
   record_opcode(kOpTrim);

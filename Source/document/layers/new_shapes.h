@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "tools/DocMousePoint.h"
 
 class canvas;
 class shape;
@@ -27,6 +28,11 @@ void set_oval_points(int32_t left, int32_t top, int32_t right, int32_t bottom, s
 // layer stack. Rectangles and ovals (code 101 and 102, n 4) get their outline from r; other codes
 // leave the points to the caller. flags -1 keeps the defaults' flags. Null when memory is short.
 shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, int16_t n, int32_t flags);
+// The rectangle (tool 13) and oval (tool 14) shape tools' press: the shape is dragged out from
+// the press to the release, its geometry shown in the Info palette on the way, then made,
+// recorded and put on top as the one selected layer. A click or a drag under 2 by 2 pixels makes
+// nothing and leaves the layers deselected. The drag runs inside the call; 0.
+int16_t track_new_shape(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool);
 // A made shape put on top of the stack as the one current, selected layer, with undo.
 void insert_new_shape(canvas* c, shape* s);
 // The "make_shape" line into every recording session.

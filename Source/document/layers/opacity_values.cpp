@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "commands/menu_state.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -17,7 +19,11 @@
 #include "document/layers/layer_attributes.h"
 #include "scripts/script_text.h"
 #include "document/undo/undo_shapes.h"
+#include "scripts/rows/param_reporters.h"
 #include "scripts/session_script.h"
+#include "selection/friskets/frisket_clearing.h"
+#include "shapes/shape_geometry.h"
+#include "tools/toolbox/tool_selection.h"
 
 namespace {
 
@@ -43,7 +49,7 @@ void apply_to_selected(canvas* c) {
 
 // One 16.16 value after the header, printed as a real number.
 bool value_command(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* keyword,
-                   double maximum, int16_t label, int32_t* value) {
+                   double maximum, int16_t label, int32_t* value, int32_t describe_step = -1) {
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
@@ -62,7 +68,10 @@ bool value_command(int16_t mode, ScriptSession* session, void* argument, int16_t
       return true;
     }
     case kScriptDescribe:
-      describe_script_long_param(label, session_tell(session), 0, static_cast<int32_t>(maximum * 65536));
+      if (describe_step > 0)
+        describe_script_fixed_param(label, session_tell(session), 0, static_cast<int32_t>(maximum * 65536), describe_step, 2);
+      else
+        describe_script_long_param(label, session_tell(session), 0, static_cast<int32_t>(maximum * 65536));
       return session_get_bytes(session, value, 4, kScriptLongs) == kSessionDelivered;
     case kScriptPlay:
       return session_get_bytes(session, value, 4, kScriptLongs) == kSessionDelivered;
@@ -135,4 +144,125 @@ bool floating_feather_handler(int16_t mode, ScriptSession* session, ScriptRecord
 void set_feather_choice(int32_t value) {
   feather_choice = value;
   set_bound_controls_long(kControlFeather, value, true);
+}
+
+void apply_feather_choice() {
+  if (adjuster_sub_tool() == 1) {
+    path_feather_value() = feather_choice;
+    feather_selected_paths();
+    return;
+  }
+  canvas* c = current_canvas;
+  if (adjuster_sub_tool() != 0 || !c || !c->current_layer || c->current_layer->kind != kind_image_layer) return;
+  if (auto* p = dynamic_cast<picture*>(c->current_layer)) apply_layer_feather(p, feather_choice, true);
+  record_value(kOpFloatingFeather, feather_choice);
+}
+
+uint8_t shape_fill_on = 0;
+
+namespace {
+
+void record_shape_fill(int16_t on) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{kOpShapeFill, 0, 10};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(&on, 2, kScriptWords);
+}
+
+}  // namespace
+
+void set_shape_fill(int16_t value) {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  begin_undo_record(c, undo_shape_attributes, kOpShapeFill, false);
+  shape_fill_on = value != 0 ? 1 : 0;
+  for_each_selected_layer([&](cruiser* item) {
+    auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
+    if (!s) return;
+    refresh_layer_object_view(s);
+    snapshot_shape_attributes(s);
+    if (shape_fill_on) s->flags |= kItemFilled;
+    else s->flags &= ~kItemFilled;
+    if (c->current_layer) redraw(c, c->current_layer);
+  });
+  set_bound_controls_short(kControlShapeFill, shape_fill_on, false);
+  set_document_changed(c->document_changed, true);
+  record_shape_fill(shape_fill_on);
+  update_menu_state();
+}
+
+void apply_shape_stroke_width(cruiser* item, int32_t width) {
+  if (!item) return;
+  if (width != shape_line_width) set_shape_line_width_value(width);
+  if (auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr) {
+    refresh_layer_object_view(s);
+    s->stroke_width = static_cast<uint32_t>(width);
+    if (width >= 1) s->flags |= kItemStroked;
+    else s->flags &= ~kItemStroked;
+    update_object_bounds(s);
+  }
+  if (canvas* c = current_canvas) {
+    redraw(c, item);
+    set_document_changed(c->document_changed, true);
+  }
+}
+
+void apply_line_width_to_shape(cruiser* item) {
+  auto* s = item && item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
+  if (!s) return;
+  snapshot_shape_attributes(s);
+  apply_shape_stroke_width(s, shape_line_width);
+}
+
+void apply_line_width_to_selected_shapes() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  begin_undo_record(c, undo_shape_attributes, kOpShapeLineWidth, false);
+  for_each_selected_layer(apply_line_width_to_shape);
+  record_value(kOpShapeLineWidth, shape_line_width);
+}
+
+bool shape_fill_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t on = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, "is_on", &on, 0, 1) || !script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader h{kOpShapeFill, 0, 10};
+      session_put_bytes(session, &h, sizeof h, kScriptHeader);
+      session_put_bytes(session, &on, 2, kScriptWords);
+      return true;
+    }
+    case kScriptPrint: {
+      if (session_get_bytes(session, &on, 2, kScriptWords) != kSessionDelivered) return false;
+      char text[48];
+      std::snprintf(text, sizeof text, "shape_fill is_on %d\n", on);
+      script_print_line(text);
+      return true;
+    }
+    case kScriptPlay:
+      if (session_get_bytes(session, &on, 2, kScriptWords) != kSessionDelivered) return false;
+      set_shape_fill(on);
+      return true;
+    case kScriptDescribe:
+      describe_script_short_param(kShapeFillParamLabel, session_tell(session), 0, 1);
+      return session_get_bytes(session, &on, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
+
+bool shape_linewidth_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int32_t width = 0;
+  if (!value_command(mode, session, argument, kOpShapeLineWidth, "shape_linewidth", 50.0, kShapeLineWidthParamLabel,
+                     &width, 0x10000 / 10))
+    return false;
+  if (mode != kScriptPlay) return true;
+  set_shape_line_width_value(width);
+  if (canvas* c = current_canvas) {
+    begin_undo_record(c, undo_shape_attributes, kOpShapeLineWidth, false);
+    for_each_selected_layer(apply_line_width_to_shape);
+  }
+  record_value(kOpShapeLineWidth, width);
+  return true;
 }

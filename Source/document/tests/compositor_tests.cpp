@@ -831,14 +831,14 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_depth)->pb_put(y, 40, 1, ridge.data());
   std::vector<uint32_t> plain(kCount), shown(kCount), composite(kCount);
   c->plane_database(plane_colour)->pb_get(kY, 0, kCount, plain.data());
-  read_layer_row_as_shown(c, c, kY, 0, kCount, shown.data());
+  get_layer_row_with_impasto(c, c, kY, 0, kCount, shown.data());
   EXPECT_EQ(shown, plain);
   c->impasto_on = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, composite.data(), 0, 0, 0);
   for (int16_t col : {int16_t{0}, int16_t{35}}) {
     const auto n = static_cast<int16_t>(kCount - col);
-    read_layer_row_as_shown(c, c, kY, col, n, shown.data());
+    get_layer_row_with_impasto(c, c, kY, col, n, shown.data());
     // The composite marks its result opaque; the colours are the same.
     for (int16_t i = 0; i < n; ++i)
       EXPECT_EQ(shown[static_cast<size_t>(i)] & 0xFFFFFF, composite[static_cast<size_t>(col + i)] & 0xFFFFFF) << col + i;
@@ -846,7 +846,33 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   EXPECT_NE(composite[40], plain[40]);
   std::vector<uint32_t> layer_plain(10), layer_shown(10);
   cover->plane_database(plane_colour)->pb_get(5, 0, 10, layer_plain.data());
-  read_layer_row_as_shown(c, cover, 5, 0, 10, layer_shown.data());
+  get_layer_row_with_impasto(c, cover, 5, 0, 10, layer_shown.data());
   EXPECT_EQ(layer_shown, layer_plain);
   c->impasto_on = 0;
 }
+
+namespace {
+
+// A padded row reaches past every edge of the canvas: the parts outside are grey, the rest the
+// composite row.
+TEST_F(CompositorTest, APaddedRowIsGreyOutsideTheCanvas) {
+  add_layer(kCompositeMultiply, 0, 0, 10, 20, 0x003060E0);
+  std::vector<uint32_t> inside(static_cast<size_t>(kW));
+  get_composited_row(c, 3, 0, kW, inside.data(), 0, 0, 0);
+  std::vector<uint32_t> padded(static_cast<size_t>(kW) + 5, 1);
+  get_composited_row_padded(c, 3, -3, static_cast<int16_t>(kW + 5), padded.data());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(padded[i], 0x00606060u) << i;
+  for (int x = 0; x < kW; ++x) ASSERT_EQ(padded[3 + x], inside[x]) << x;
+  EXPECT_EQ(padded[kW + 3], 0x00606060u);
+  EXPECT_EQ(padded[kW + 4], 0x00606060u);
+  std::vector<uint32_t> above(4, 1);
+  get_composited_row_padded(c, -1, 0, 4, above.data());
+  EXPECT_EQ(above, std::vector<uint32_t>(4, 0x00606060u));
+  // Without wet paint the canvas's row with wet paint is its plane's row.
+  std::vector<uint32_t> plain(8), wet(8);
+  c->plane_database(plane_colour)->pb_get(2, 1, 8, plain.data());
+  get_canvas_row_with_wet_paint(c, 2, 1, 8, wet.data());
+  EXPECT_EQ(wet, plain);
+}
+
+}  // namespace

@@ -155,7 +155,7 @@ TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels)
   EXPECT_TRUE(members(copy).empty());
   EXPECT_EQ(copy->composite_method, kReferenceCopyMethod);
   EXPECT_EQ(copy->attributes.masking[0], 0);
-  EXPECT_EQ(copy->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(copy->attributes.opacity, 0);
   EXPECT_EQ(copy->name, source->name);
   EXPECT_EQ(copy->bounds.top, 40);
   EXPECT_EQ(copy->bounds.left, 30);
@@ -251,10 +251,14 @@ TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind
   c->append_child(ink);
   ink->threshold = 0.25f;
   ink->amount = 0.75f;
+  ink->shading_entry.shine = 1234;
+  ink->shading_flag = 1;
   auto* ink_copy = dynamic_cast<liquid_ink_layer*>(kept(duplicate_item(nullptr, ink, &ink->bounds)));
   ASSERT_NE(ink_copy, nullptr);
   EXPECT_EQ(ink_copy->threshold, 0.25f);
   EXPECT_EQ(ink_copy->amount, 0.75f);
+  EXPECT_EQ(ink_copy->shading_entry.shine, 1234);
+  EXPECT_EQ(ink_copy->shading_flag, 1);
   EXPECT_EQ(ink_copy->kind, kind_liquid_ink_layer);
 }
 

@@ -20,6 +20,8 @@
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "text/TextRecord.h"
+#include "program_alerts.h"
+#include "selection/frisket.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -173,6 +175,49 @@ TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
   undo_last_operation(false);
   EXPECT_EQ(pixels(c), before);
   EXPECT_EQ(list_count(c->children), 2);
+}
+
+}  // namespace
+
+namespace {
+
+Frisket* square_frisket(uint32_t flags, int32_t at) {
+  auto* f = new Frisket;
+  f->flags = flags;
+  const int32_t one = 0x10000;
+  f->points = {{at * one, at * one}, {(at + 10) * one, at * one}, {(at + 10) * one, (at + 10) * one}, {at * one, at * one}};
+  f->last_point = 3;
+  compute_frisket_bounds(f);
+  return f;
+}
+
+// Restore Frisket: the traced outlines go, the marked friskets become active and the layer's mask
+// follows them; a layer without one gets alert 359. Both record opcode 101.
+TEST_F(LayerDrops, RestoreFrisketTurnsMarkedFrisketsActiveAndDropsTracedOutlines) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  layer* l = painted(10, 10, 0x00123456);
+  c->current_layer = l;
+  restore_current_layer_frisket();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kNoFrisketToRestoreAlert});
+
+  Frisket* traced = square_frisket(kFrisketAutoOutline | kFrisketMarked, 2);
+  list_append(l->friskets, traced->link);
+  EXPECT_FALSE(has_active_frisket(l->friskets));  // traced from a mask: not restored
+  auto* group = new Frisket;
+  group->group = 1;
+  Frisket* marked = square_frisket(kFrisketMarked, 5);
+  list_append(group->members, marked->link);
+  list_append(l->friskets, group->link);
+  EXPECT_TRUE(has_active_frisket(l->friskets));
+
+  restore_current_layer_frisket();
+  ASSERT_EQ(list_count(l->friskets), 1);
+  EXPECT_EQ(Frisket::from_link(l->friskets.next), group);
+  EXPECT_TRUE(marked->flags & kFrisketActive);
+  EXPECT_FALSE(marked->flags & kFrisketMarked);
+  EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kRestoreFrisketOpcode, kRestoreFrisketOpcode}));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
+#include "document/layers/selected_layers.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -214,6 +216,97 @@ TEST_F(LayerCollapse, ConvertingTheSelectionTurnsGroupsIntoLayersAsOneStep) {
   EXPECT_EQ(undotest::recorded_opcodes(), (std::vector<int16_t>{kOpConvertShape}));
   undo_last_operation(false);
   EXPECT_EQ(tree(*c), "a G1(x) G2(y)");
+}
+
+}  // namespace
+
+namespace {
+
+// What the selection holds, item by item and through groups, with or without a front view.
+TEST_F(LayerGroups, TheSelectionSummaryCountsKindsThroughClosedGroupsAndLocks) {
+  cruiser_group* closed = group("G", false);
+  named("a", closed)->kind = kind_image_layer;
+  named("b", closed);
+  closed->selected = 1;
+  SelectionSummary s;
+  EXPECT_FALSE(summarize_selected_layers(&s));  // no front view: counted all the same
+  EXPECT_EQ(s.groups, 1);
+  EXPECT_EQ(s.image_layers, 0);
+  EXPECT_EQ(s.total, 1);
+  EXPECT_EQ(s.only_images, 1);
+  EXPECT_EQ(s.some_image, 1);
+  EXPECT_EQ(s.only_shapes, 0);
+
+  closed->selected = 0;
+  layer* shape_item = named("s");
+  shape_item->kind = kind_shape;
+  layer* text_item = named("t");
+  text_item->kind = kind_text;
+  shape_item->selected = text_item->selected = 1;
+  summarize_selected_layers(&s);
+  EXPECT_EQ(s.shapes, 1);
+  EXPECT_EQ(s.texts, 1);
+  EXPECT_EQ(s.total, 2);
+  EXPECT_EQ(s.only_shapes, 1);
+  EXPECT_EQ(s.none_locked, 1);
+  EXPECT_TRUE(no_layer_locked());
+  text_item->flags |= kItemLocked;
+  summarize_selected_layers(&s);
+  EXPECT_EQ(s.none_locked, 0);
+  EXPECT_FALSE(no_layer_locked());
+  text_item->flags &= ~kItemLocked;
+  cruiser::from_link(closed->children.next)->flags |= kItemLocked;  // inside a closed group
+  EXPECT_FALSE(no_layer_locked());
+}
+
+TEST_F(LayerGroups, TheLowestSelectedRowAndTheVisibilitySwitch) {
+  layer* bottom = named("a");
+  layer* middle = named("b");
+  layer* top = named("c");
+  middle->selected = 1;
+  EXPECT_EQ(lowest_selected_layer(c, middle), middle);  // the one image layer selected
+  top->selected = 1;
+  cruiser_group* g = group("G", true);
+  g->selected = 1;
+  EXPECT_EQ(lowest_selected_layer(c, top), middle);  // rows from the top: G, c, b, a
+  bottom->selected = 1;
+  EXPECT_EQ(lowest_selected_layer(c, top), bottom);
+
+  toggle_layer_visibility(g);
+  EXPECT_TRUE(g->flags & kItemHidden);
+  toggle_layer_visibility(g);
+  EXPECT_FALSE(g->flags & kItemHidden);
+  toggle_layer_visibility(top);
+  EXPECT_TRUE(top->flags & kItemHidden);
+  EXPECT_EQ(c->document_changed.changed, 1);
+  toggle_layer_visibility(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing the selection marks leaves a selected group's members as they are but looks into open
+// groups; deselecting a group's members reaches every depth.
+TEST_F(LayerGroups, SelectionMarksAreClearedAsTheListShowsThemAndMembersAtEveryDepth) {
+  cruiser_group* open = group("O", true);
+  layer* inside = named("i", open);
+  cruiser_group* closed = group("C", false);
+  cruiser_group* nested = group("N", false, closed);
+  layer* deep = named("d", nested);
+  inside->selected = deep->selected = closed->selected = 1;
+  clear_layer_selection_marks();
+  EXPECT_EQ(inside->selected, 0);
+  EXPECT_EQ(closed->selected, 0);
+  EXPECT_EQ(deep->selected, 1);  // under a selected item: left alone
+  deselect_group_members(closed);
+  EXPECT_EQ(deep->selected, 0);
+  int16_t count = 5;
+  EXPECT_FALSE(hit_test_selected_layer_outlines(nullptr, &count, nullptr));  // no front view
+  EXPECT_EQ(count, 5);
+  ShortRect b{};
+  get_item_bounds(open, &b);
+  EXPECT_EQ(b.right, inside->bounds.right);
 }
 
 }  // namespace

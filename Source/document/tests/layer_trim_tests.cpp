@@ -123,6 +123,29 @@ TEST_F(LayerTrim, TheCommandIsOneUndoStepWithItsRecord) {
   expect_pattern(l, content);
 }
 
+// The command cuts the planes to the opaque pixels: the old planes go into the undo step whole,
+// and the layer's place moves so that the pixel stays where it was on the canvas.
+TEST_F(LayerTrim, ALoneOpaquePixelLeavesAOneByOneLayerInItsPlace) {
+  layer* l = add_layer(c, 30, 20, 100, 100);
+  const uint32_t opaque = 0x00123456;
+  l->plane_database(plane_colour)->pb_put(5, 7, 1, &opaque);
+  IPictureDatabase* before = l->plane_database(plane_colour);
+  c->current_layer = l;
+  trim_current_layer();
+  EXPECT_EQ(l->width, 1);
+  EXPECT_EQ(l->height, 1);
+  EXPECT_EQ(l->origin_h, 107);
+  EXPECT_EQ(l->origin_v, 105);
+  expect_rect(l->bounds, ShortRect{105, 107, 106, 108});
+  EXPECT_EQ(at(l, 107, 105), opaque);
+  EXPECT_NE(l->plane_database(plane_colour), before);  // new planes; the old ones are kept for undo
+  undo_last_operation(false);
+  EXPECT_EQ(l->plane_database(plane_colour), before);
+  EXPECT_EQ(l->width, 30);
+  EXPECT_EQ(l->origin_h, 100);
+  EXPECT_EQ(at(l, 107, 105), opaque);
+}
+
 TEST_F(LayerTrim, AGroupTrimsEveryMemberAndStaysCurrent) {
   const ShortRect first{10, 10, 50, 40}, second{300, 400, 310, 480};
   layer* a = painted(first);

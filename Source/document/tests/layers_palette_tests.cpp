@@ -112,6 +112,28 @@ TEST_F(LayersPalette, RowsRunFromTheTopOfTheStackWithTheirPartsIndentedByDepth) 
   EXPECT_EQ(list.RowAt(kList, at_row(4, 50)), -1);
 }
 
+// A row's help tag is its item's name, at most 32 characters; the canvas row has its label; off
+// the rows, or for an item without a name, there is none.
+TEST_F(LayersPalette, TheHelpTagNamesTheRowUnderThePointer) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  unsigned char text[256] = {};
+  ASSERT_TRUE(list.GetHelpText(kList, at_row(2, 50), text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "b");
+  a->name = std::string(40, 'x');
+  ASSERT_TRUE(list.GetHelpText(kList, at_row(3, 50), text));
+  EXPECT_EQ(text[0], 32);
+  EXPECT_TRUE(list.GetHelpText(kList, at_row(4, 50), text));  // the canvas row's label
+  EXPECT_GT(text[0], 0);
+  EXPECT_FALSE(list.GetHelpText(kList, at_row(5, 50), text));
+  EXPECT_FALSE(list.GetHelpText(kList, ShortPoint{kList.top, static_cast<int16_t>(kList.right - 1)}, text));
+  b->name.clear();
+  EXPECT_FALSE(list.GetHelpText(kList, at_row(2, 50), text));
+  EXPECT_FALSE(list.GetHelpText(kList, at_row(2, 50), nullptr));
+  // Without a thumbnail cache every row is to be made anew; a group never.
+  EXPECT_TRUE(list.RowNeedsRefresh(2));
+  EXPECT_TRUE(list.RowNeedsRefresh(99));
+}
+
 TEST_F(LayersPalette, KindIconsFollowTheKindTheMethodAndTheCloneSourceMark) {
   EXPECT_EQ(CFloThumbList::KindIconId(nullptr), kNoItemPicture);
   EXPECT_EQ(CFloThumbList::KindIconId(c), 0);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/new_shapes.h"
+#include "document/layers/opacity_values.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -159,6 +161,46 @@ TEST_F(NewShapes, ReplayedMakeShapeAddsTheCurrentRectangleAndRecordsItAgain) {
   // Undo takes the shape away again.
   undo_last_operation(false);
   EXPECT_TRUE(shapes_of_canvas().empty());
+}
+
+// The fill and stroke width commands change every selected shape in one undo step and record the
+// value; a stroke width of 0 takes the stroke away.
+TEST_F(NewShapes, FillAndStrokeWidthReachEverySelectedShapeWithUndoAndTheirRecords) {
+  const ShortRect r1{10, 10, 50, 60}, r2{60, 70, 90, 120};
+  for (const ShortRect* r : {&r1, &r2}) {
+    const std::vector<uint8_t> record = testkit::parse_script_line(
+        make_shape_handler, " type 101 top " + std::to_string(r->top) + " left " + std::to_string(r->left) +
+                                " bottom " + std::to_string(r->bottom) + " right " + std::to_string(r->right) + " flags 0");
+    ASSERT_TRUE(testkit::play_script_record(make_shape_handler, record));
+  }
+  const std::vector<shape*> made = shapes_of_canvas();
+  ASSERT_EQ(made.size(), 2u);
+  for (shape* s : made) {
+    s->selected = 1;
+    s->flags |= kItemFilled;
+  }
+  recording_.bytes.clear();
+  set_shape_fill(0);
+  for (shape* s : made) EXPECT_FALSE(s->flags & kItemFilled);
+  EXPECT_EQ(recording_.bytes, (std::vector<uint8_t>{0, 210, 0, 0, 0, 0, 0, 10, 0, 0}));
+  undo_last_operation(false);
+  for (shape* s : made) EXPECT_TRUE(s->flags & kItemFilled);
+
+  set_shape_line_width_value(0x28000);
+  apply_line_width_to_selected_shapes();
+  for (shape* s : made) {
+    EXPECT_EQ(s->stroke_width, 0x28000u);
+    EXPECT_TRUE(s->flags & kItemStroked);
+  }
+  const std::vector<uint8_t> zero = testkit::parse_script_line(shape_linewidth_handler, " 0");
+  EXPECT_EQ(testkit::print_script_record(shape_linewidth_handler, zero), "shape_linewidth    0.00000\n");
+  ASSERT_TRUE(testkit::play_script_record(shape_linewidth_handler, zero));
+  for (shape* s : made) EXPECT_FALSE(s->flags & kItemStroked);
+  EXPECT_EQ(shape_line_width, 0);
+  undo_last_operation(false);
+  for (shape* s : made) EXPECT_EQ(s->stroke_width, 0x28000u);
+  EXPECT_EQ(testkit::print_script_record(shape_fill_handler, testkit::parse_script_line(shape_fill_handler, " is_on 7")),
+            "shape_fill is_on 1\n");
 }
 
 TEST_F(NewShapes, TheQueueHoldsTwoShapesAndAThirdBringsTheFirstTwoUpToDate) {

@@ -88,6 +88,9 @@ TEST_F(RadialKernelTest, UncoveredWindowGivesEmptyPixelAndMaskModeAverages) {
   ASSERT_TRUE(k.build_weights());
   std::vector<uint32_t> taps(static_cast<size_t>(k.tap_count()), 0xFF123456);
   EXPECT_EQ(k.sample(taps.data(), true, false, false, false), 0xFF000000u);
+  // Where the top byte is the coverage itself, empty is a zero top byte.
+  std::fill(taps.begin(), taps.end(), 0x00123456);
+  EXPECT_EQ(k.sample(taps.data(), true, true, false, false), 0u);
   std::fill(taps.begin(), taps.end(), 0x000000C8);
   EXPECT_NEAR(static_cast<int>(k.sample(taps.data(), false, false, true, false)), 0xC8, 1);
   std::fill(taps.begin(), taps.end(), 0x80000000);

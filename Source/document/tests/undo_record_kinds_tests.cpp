@@ -23,6 +23,7 @@
 #include "shapes/ShapeControlPoint.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
+#include "program_alerts.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -192,7 +193,12 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
 }
 
 TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
+  testkit::ProgramAlerts alerts({1, 1});
+  ASSERT_TRUE(alerts.open());
+  previous_feather_choice = 1 << 16;
+  set_feather_choice(3 << 16);
   EXPECT_FALSE(apply_layer_feather(l, 5 << 16, true));  // no friskets: nothing
+  EXPECT_EQ(feather_choice, 1 << 16);  // the control goes back
   EXPECT_EQ(newest_undo_record(c), nullptr);
   auto* frisket = new Frisket;
   list_append(l->friskets, frisket->link);
@@ -209,6 +215,9 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   c->selection_state.mask_selection = 1;  // a mask selection keeps the feather off the friskets
   EXPECT_FALSE(apply_layer_feather(l, 9 << 16, false));
   EXPECT_EQ(l->attributes.feather, 2 << 16);
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kNoPathToFeatherAlert, kNoPathToFeatherAlert}));
+  set_feather_choice(0);
+  previous_feather_choice = 0;
 }
 
 class UndoMosaicKinds : public UndoRecordKinds {

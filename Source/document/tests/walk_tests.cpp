@@ -3,6 +3,8 @@
 #include <string>
 
 #include "document/tree/layer.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_search.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document_fixture.h"
 
@@ -141,6 +143,83 @@ TEST_F(WalkTest, ParentAndTopLevelLookups) {
   EXPECT_EQ(it.NextImageLayer()->name, "D");
   EXPECT_EQ(it.NextImageLayer()->name, "A");
   EXPECT_EQ(it.NextImageLayer(), nullptr);
+}
+
+// The recursive visitors: every item with or without its groups, and the selected items as
+// units by the state of the groups and item-holding layers they lie in.
+TEST_F(WalkTest, RecursiveVisitorsPassItemsByTheirContainers) {
+  standard_tree();
+  cruiser* l = add(root, kind_image_layer, "L");
+  add(g(l), kind_image_layer, "E");
+  cruiser* closed = add(root, kind_group, "H");
+  add(g(closed), kind_image_layer, "I");
+  auto names = [&](auto&& visit_with) {
+    std::string s;
+    visit_with([&](cruiser* c) { s += c->name; });
+    return s;
+  };
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, false); }), "ABCDLEI");
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, true); }), "AGBCDLEHI");
+
+  cruiser* grp = cruiser::from_link(root.children.next->next);
+  grp->open = 1;
+  closed->open = 0;
+  auto item = [&](cruiser_group& in, const char* name) -> cruiser* {
+    cruiser* found = nullptr;
+    for_each_layer_below(in, [&](cruiser* c) { if (c->name == name) found = c; }, true);
+    return found;
+  };
+  item(root, "C")->selected = 1;  // inside the open group
+  closed->selected = 1;           // collapsed: whole
+  item(g(closed), "I")->selected = 0;
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CH");
+  grp->selected = 1;  // an open group itself is never passed
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CH");
+  l->selected = 1;  // a selected item-holding layer brings everything it holds
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, false); }), "CLEH");
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_selected_layer_in(root, f, true); }), "ABCDLEH");
+}
+
+TEST_F(WalkTest, VisibleLayersAreCountedAsTheWalkReturnsThem) {
+  standard_tree();
+  cruiser::from_link(root.children.next)->flags |= kItemHidden;  // A
+  cruiser::from_link(root.children.next->next)->flags |= kItemHidden;  // G: its members still count
+  auto* p = new layer;
+  for (ListNode* n = root.children.next; n != &root.children;) {
+    ListNode* next = n->next;
+    list_unlink(*n);
+    p->append_child(cruiser::from_link(n));
+    n = next;
+  }
+  EXPECT_EQ(count_visible_layers(p), 3);  // B, C, D
+  EXPECT_EQ(cruiser::from_link(p->children.prev)->tree_level, 1);
+  EXPECT_EQ(count_visible_layers(nullptr), 0);
+  delete p;
+}
+
+}  // namespace
+
+namespace {
+
+// The topmost layer of a kind as the Layers list shows the stack: closed groups are not looked
+// into, open ones are, and an image layer answers kind 0 before anything it holds.
+TEST_F(WalkTest, TheTopmostLayerOfAKindIsFoundOutsideClosedGroups) {
+  add(root, kind_watercolour_layer, "W1");
+  cruiser* closed = add(root, kind_group, "G");
+  add(g(closed), kind_liquid_ink_layer, "I1");
+  add(g(closed), kind_image_layer, "L1");
+  add(root, kind_watercolour_layer, "W2");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_watercolour_layer, nullptr)->name, "W2");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_liquid_ink_layer, nullptr), nullptr);
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_image_layer, nullptr), nullptr);
+  closed->open = 1;
+  cruiser* ink = find_topmost_layer_of_kind(&root, kind_liquid_ink_layer, nullptr);
+  ASSERT_NE(ink, nullptr);
+  EXPECT_EQ(ink->name, "I1");
+  EXPECT_EQ(layer_list_walk_state().found_top_level, closed);
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_image_layer, nullptr)->name, "L1");
+  EXPECT_EQ(find_topmost_layer_of_kind(&root, kind_text, nullptr), nullptr);
+  EXPECT_EQ(find_topmost_layer_of_kind(nullptr, kind_image_layer, nullptr), nullptr);
 }
 
 }  // namespace

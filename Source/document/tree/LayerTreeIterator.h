@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/tree/ListNode.h"
 
 class cruiser;
 class cruiser_group;
+class picture;
 
 struct LayerTreeIterator {
   static constexpr int16_t kLevels = 16;
@@ -53,3 +55,20 @@ bool contains_non_pixel_content(const cruiser* item);
 // layer holding items, its selected members one by one. Collected first, so that the caller may
 // move or dissolve them.
 std::vector<cruiser*> selected_layer_units(cruiser_group& root);
+
+// Plain recursive visits, bottom to top in list order, an item before what it holds; no depth
+// limit. The visitor may change an item's flags but must not unlink or free any item.
+using LayerVisitor = std::function<void(cruiser*)>;
+// Every descendant: leaves and image layers that hold items (then their items); groups only with
+// include_groups, their members always.
+void for_each_layer_below(cruiser_group& container, const LayerVisitor& visit, bool include_groups);
+// The selected items as units: an open group's members by these rules (never the group itself), a
+// collapsed group whole, an image layer that holds items itself when selected and then everything
+// it holds; inherited passes every item as though selected.
+void for_each_selected_layer_in(cruiser_group& container, const LayerVisitor& visit, bool inherited);
+// Every item of the current canvas, collapsed groups as units: an open group's members all, an
+// image layer that holds items when selected and everything it holds.
+void for_each_layer_unit(const LayerVisitor& visit);
+// The shown items below the picture that the bottom-up walk without groups returns (writing their
+// tree levels); a group on the last level ends the count.
+int16_t count_visible_layers(picture* p);

@@ -1,7 +1,10 @@
 #include "document/tree/LayerTreeIterator.h"
 
+#include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/picture.h"
 
 namespace {
 
@@ -196,4 +199,61 @@ std::vector<cruiser*> selected_layer_units(cruiser_group& root) {
   std::vector<cruiser*> out;
   collect_units(root, out);
   return out;
+}
+
+void for_each_layer_below(cruiser_group& container, const LayerVisitor& visit, bool include_groups) {
+  for (ListNode* n = container.children.next; n && n != &container.children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (!is_group(item) || include_groups) visit(item);
+    if (cruiser_group* inner = container_of(item)) for_each_layer_below(*inner, visit, include_groups);
+  }
+}
+
+void for_each_selected_layer_in(cruiser_group& container, const LayerVisitor& visit, bool inherited) {
+  for (ListNode* n = container.children.next; n && n != &container.children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    cruiser_group* inner = container_of(item);
+    const bool chosen = inherited || item->selected;
+    if (is_group(item)) {
+      if (item->open)
+        for_each_selected_layer_in(*inner, visit, inherited);
+      else if (chosen)
+        visit(item);
+    } else if (inner) {
+      if (item->selected) visit(item);
+      for_each_selected_layer_in(*inner, visit, inherited || item->selected);
+    } else if (chosen) {
+      visit(item);
+    }
+  }
+}
+
+void for_each_layer_unit(const LayerVisitor& visit) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    cruiser_group* inner = container_of(item);
+    if (is_group(item)) {
+      if (item->open)
+        for_each_selected_layer_in(*inner, visit, true);
+      else
+        visit(item);
+    } else if (inner) {
+      if (item->selected) visit(item);
+      for_each_selected_layer_in(*inner, visit, true);
+    } else {
+      visit(item);
+    }
+  }
+}
+
+int16_t count_visible_layers(picture* p) {
+  if (!p) return 0;
+  LayerWalker walk;
+  walk.Init(&p->children, false, true);
+  int16_t count = 0;
+  while (cruiser* item = walk.Next())
+    if (!(item->flags & kItemHidden)) ++count;
+  return count;
 }

@@ -1,6 +1,6 @@
 // The source image of a canvas: a hidden clone-source layer that clone brushes and tracing paper
 // work from (canvas::set_source_image, canvas::use_open_image), and the two menu commands that
-// make one. What the commands need of other subsystems comes through SourceImageHooks.
+// make one.
 #pragma once
 
 #include <cstdint>

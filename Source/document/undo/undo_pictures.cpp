@@ -176,7 +176,18 @@ UndoPictureNode* append_picture_node(UndoRecord* r, picture* p) {
   node->bounds = p->bounds;
   node->origin_h = p->origin_h;
   node->origin_v = p->origin_v;
+  node->framed = p->framed;
+  node->frame_h = p->frame_h;
+  node->frame_v = p->frame_v;
   return node;
+}
+
+UndoPictureNode* newest_picture_node(UndoRecord* r, const picture* p) {
+  if (!r || !p || !r->picture_nodes.next) return nullptr;
+  ListHead& h = r->picture_nodes;
+  for (ListNode* n = h.prev; n != &h; n = n->prev)
+    if (UndoPictureNode* node = node_of(n); node->target == p && !node->channel) return node;
+  return nullptr;
 }
 
 UndoPictureNode* append_channel_node(UndoRecord* r, picture* owner, MaskChannel* channel, int16_t height,
@@ -195,22 +206,6 @@ UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
   r->building = 1;
   keep_plane(node->colour, l->planes[plane_colour], l->width, l->height, l, false);
   r->building = 0;
-  return node;
-}
-
-UndoPictureNode* snapshot_trimmed_layer(UndoRecord* r, picture* l) {
-  UndoPictureNode* node = snapshot_layer_picture(r, l);
-  if (!node) return nullptr;
-  node->whole_layer = 1;
-  node->framed = l->framed;
-  node->frame_h = l->frame_h;
-  node->frame_v = l->frame_v;
-  r->building = 1;
-  keep_plane(node->depth, l->planes[plane_depth], l->width, l->height, l, false);
-  keep_plane(node->wet, l->planes[plane_wet_1], l->width, l->height, l, false);
-  keep_plane(node->wet_2, l->planes[plane_wet_2], l->width, l->height, l, false);
-  r->building = 0;
-  node->extra = l->planes[plane_extra];  // the trim leaves it alone: both sides share it
   return node;
 }
 
@@ -249,17 +244,14 @@ void exchange_picture_nodes(UndoRecord* r) {
       std::swap(p->bounds, node->bounds);
       std::swap(p->origin_h, node->origin_h);
       std::swap(p->origin_v, node->origin_v);
+      std::swap(p->framed, node->framed);
+      std::swap(p->frame_h, node->frame_h);
+      std::swap(p->frame_v, node->frame_v);
       std::swap(p->planes[plane_colour], node->colour);
       std::swap(p->planes[plane_depth], node->depth);
-      if (!node->whole_layer) std::swap(p->wet_layer, node->wet_object);  // trims skip wet layers
+      std::swap(p->wet_layer, node->wet_object);
       std::swap(p->planes[plane_wet_1], node->wet);
       std::swap(p->planes[plane_extra], node->extra);
-      if (node->whole_layer) {
-        std::swap(p->planes[plane_wet_2], node->wet_2);
-        std::swap(p->framed, node->framed);
-        std::swap(p->frame_h, node->frame_h);
-        std::swap(p->frame_v, node->frame_v);
-      }
       if (p->kind == kind_dynamic_layer) {
         auto* d = static_cast<cruiser_plugin*>(p);
         if ((d->plugin_flags & kPluginSourceShared) && d->source_layer)

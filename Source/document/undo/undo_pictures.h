@@ -47,9 +47,7 @@ struct UndoPictureNode {
   int16_t origin_h = 0;
   int16_t origin_v = 0;
   ShortRect bounds;
-  // A trimmed layer's node: it also holds the second wet-paint plane and the plane margins, which
-  // every application trades along with the rest.
-  uint8_t whole_layer = 0;
+  // The plane margins as they were (a trim drops them with the margins' pixels).
   uint8_t framed = 0;
   int16_t frame_h = 0;
   int16_t frame_v = 0;
@@ -73,12 +71,10 @@ bool snapshot_mask_channels(canvas* c);
 UndoPictureNode* append_picture_node(UndoRecord* record, picture* target);
 UndoPictureNode* append_channel_node(UndoRecord* record, picture* owner, MaskChannel* channel, int16_t height,
                                      int16_t width);
-// Appends a node for a layer (made by the trim and rotation commands before they change it).
+// The record's newest node of the picture itself (not of one of its channels), or null.
+UndoPictureNode* newest_picture_node(UndoRecord* record, const picture* target);
+// Appends a node for a layer (made by the rotation command before it changes it).
 UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
-// Appends a node for a layer that trimming is about to cut down: it holds copies of the colour,
-// depth and both wet-paint planes (the planes the trim moves), a share of the unchanged extra
-// plane, and the layer's size, placement and margins.
-UndoPictureNode* snapshot_trimmed_layer(UndoRecord* record, picture* layer);
 void free_picture_snapshot(UndoPictureNode* node);
 // Appends a node for a picture that resizing is about to change: the node shares all five planes
 // and takes the placement, and the picture's annotation and mosaic lists move into it at once.

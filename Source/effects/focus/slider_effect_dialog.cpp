@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 
 // The dialog's user items are drawn by the effect through the one open dialog's procedure.
@@ -34,9 +33,9 @@ void draw_open_dialog_item(TbxDialogPtr dialog, int16_t item) {
   if (EffectItemProc proc = open_item_proc()) proc(dialog, item);
 }
 
-std::string slider_title(int16_t item) {
+std::string slider_title(int16_t list, int16_t item) {
   unsigned char p[256] = {};
-  get_indexed_pstring(p, kSliderTitleList, item);
+  get_indexed_pstring(p, list, item);
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
@@ -64,10 +63,20 @@ bool SliderEffectDialog::open(int16_t template_id, picture* target, const ShortR
   return true;
 }
 
+bool SliderEffectDialog::open_plain(int16_t template_id, EffectItemProc draw) {
+  set_cursor_by_id(kDefaultCursorId, 0);
+  dialog_ = new_dialog_centered(template_id, nullptr, kTbxInFront);
+  if (!dialog_) return false;
+  open_item_proc() = draw;
+  pan_preview = false;
+  tbx_set_current_port(&dialog_->port);
+  return true;
+}
+
 bool SliderEffectDialog::add_sliders(const std::vector<EffectSliderRow>& rows, const std::vector<int16_t>& title_items,
                                      const char* value_sample) {
   widest_label_width = 0;
-  for (int16_t t : title_items) note_label_width(kSliderTitleList, t, kTitleFont, kLabelSize);
+  for (int16_t t : title_items) note_label_width(title_list, t, kTitleFont, kLabelSize);
   unsigned char sample[256] = {};
   const std::string text(value_sample);
   sample[0] = static_cast<unsigned char>(text.size());
@@ -79,7 +88,7 @@ bool SliderEffectDialog::add_sliders(const std::vector<EffectSliderRow>& rows, c
     r.bottom = static_cast<int16_t>(r.bottom - 1);
     r.left = static_cast<int16_t>(r.left + widest_label_width);
     r.right = static_cast<int16_t>(r.right - value_width);
-    const std::string title = slider_title(s.title_item);
+    const std::string title = slider_title(title_list, s.title_item);
     LegacySlider* slider =
         slider_create(&r, s.minimum, s.maximum, s.value, &dialog_->port, s.action, title.c_str(), s.text, s.step, 1);
     if (!slider) {
@@ -198,6 +207,7 @@ void SliderEffectDialog::close() {
   dialog_ = nullptr;
   open_item_proc() = nullptr;
   pan_preview = true;
+  title_list = 2;
   key_handler = nullptr;
   mouse_handler = nullptr;
   after_dispatch = nullptr;

@@ -36,6 +36,10 @@ class SliderEffectDialog {
   // draw; false (nothing left open) when the template is missing or the preview cannot start.
   bool open(int16_t template_id, picture* target, const ShortRect& area, int16_t preview_item, uint8_t changes_top_byte,
             EffectItemProc draw);
+  // The template alone, for a dialog without a preview; false when it is missing.
+  bool open_plain(int16_t template_id, EffectItemProc draw);
+  // The user item is drawn through the dialog's drawing procedure.
+  void draw_user_item(int16_t item) { install_item_proc(item); }
   // The sliders, their titles measured together from title_items and their values as wide as
   // value_sample; false (and the dialog closed) when one cannot be made.
   bool add_sliders(const std::vector<EffectSliderRow>& rows, const std::vector<int16_t>& title_items,
@@ -63,6 +67,8 @@ class SliderEffectDialog {
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 
+  // The string list the slider titles come from.
+  int16_t title_list = 2;
   // A dialog whose preview takes clicks for itself does not pan it.
   bool pan_preview = true;
   // Sees every key-down of the dialog first; true when it used the key.

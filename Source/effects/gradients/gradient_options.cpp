@@ -10,14 +10,17 @@
 #include "color/colour_controls.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
+#include "content/gradients/gradient_selector.h"
 #include "effects/current_gradient.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/working_colours_gradient.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/paint_bucket.h"
+#include "tbx_event.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -39,10 +42,9 @@ void gradient_changed() {
 
 // The default two-point gradient of the working colours when there is none; false without memory.
 bool ensure_current_gradient() {
-  if (current_gradient().record) return true;
-  use_default_gradient();
-  if (!current_gradient().record) return false;
-  redraw_bound_controls(kGradNameControl, false);
+  if (current_gradient_record()) return true;
+  if (!ensure_default_gradient()) return false;
+  show_gradient_name();
   redraw_bound_controls(kGradPreviewControl, false);
   redraw_bound_controls(kLinearGradControl, false);
   redraw_bound_controls(kFillPreviewControl, false);
@@ -58,7 +60,7 @@ struct OptionsRecord {
 };
 
 OptionsRecord present_options() {
-  const CurrentGradient& g = current_gradient();
+  const GradientState& g = gradient_state();
   return OptionsRecord{g.type, current_gradient_order(), g.angle, g.spirality};
 }
 
@@ -114,7 +116,8 @@ int32_t shown_gradient_degrees(int32_t angle) {
 }
 
 void update_gradient_angle_controls() {
-  const CurrentGradient& g = current_gradient();
+  const GradientState& g = gradient_state();
+  const GradientRecord* record = current_gradient_record();
   std::string text;
   int32_t value = 0;
   if (gradient_dial_state().spiral_drag) {
@@ -132,14 +135,13 @@ void update_gradient_angle_controls() {
   std::memcpy(pascal + 1, text.data(), pascal[0]);
   set_bound_controls_long(kGradAngleControl, value, false);
   set_bound_controls_text(kGradAngleControl, pascal, false);
-  const int16_t type = g.record && g.type > 0 ? g.type : 0;
-  set_bound_controls_short(kGradTypeControl, type, false);
-  set_bound_controls_short(kGradOrderControl, g.record ? g.record->order : 1, false);
+  set_bound_controls_short(kGradTypeControl, record && g.type > 0 ? g.type : 0, false);
+  set_bound_controls_short(kGradOrderControl, record ? record->order : 1, false);
 }
 
 void set_gradient_order(int16_t order) {
   if (!ensure_current_gradient()) return;
-  current_gradient().record->order = order;
+  current_gradient_record()->order = order;
   gradient_changed();
   redraw_bound_controls(kGradPreviewControl, false);
   set_bound_controls_short(kGradOrderControl, order, false);
@@ -148,22 +150,33 @@ void set_gradient_order(int16_t order) {
 
 void set_gradient_type(int16_t type) {
   if (!ensure_current_gradient()) return;
-  CurrentGradient& g = current_gradient();
-  g.record->type = type;
-  g.type = type;
+  current_gradient_record()->type = type;
+  gradient_state().type = type;
   gradient_changed();
   redraw_bound_controls(kGradPreviewControl, true);
   set_bound_controls_short(kGradTypeControl, type, false);
   record_gradation_options();
 }
 
+int32_t gradient_preview_spin() {
+  GradientState& g = gradient_state();
+  const int32_t kept = g.angle;
+  while (tbx_mouse_button_held()) {
+    g.angle += tbx_fixed_mul(3072, g.spirality);
+    redraw_bound_controls(kGradPreviewControl, true);
+  }
+  g.angle = kept;
+  redraw_bound_controls(kGradPreviewControl, false);
+  return 1;
+}
+
 void record_gradation_options() {
-  if (!current_gradient().record) return;
+  if (!current_gradient_record()) return;
   put_options(nullptr, present_options(), true);
 }
 
 void write_gradation_options(ScriptSession* session) {
-  if (!current_gradient().record || !session) return;
+  if (!current_gradient_record() || !session) return;
   put_options(session, present_options(), false);
 }
 
@@ -193,12 +206,15 @@ bool gradation_options_handler(int16_t mode, ScriptSession* session, ScriptRecor
     }
     case kScriptPlay: {
       if (!read_options(session, &o)) return false;
-      CurrentGradient& g = current_gradient();
+      GradientState& g = gradient_state();
       g.type = o.type;
-      if (g.record) g.record->order = o.order;  // without a gradient the order is dropped
+      // Without a gradient the order is dropped.
+      if (GradientRecord* record = current_gradient_record()) record->order = o.order;
       g.angle = o.angle;
       g.spirality = o.spirality;
       mark_gradient_ramp_stale();
+      if (CGradSelector* selector = CGradSelector::Instance())
+        set_bound_controls_short(kCurrentGradControl, static_cast<int16_t>(selector->selected_index), false);
       update_gradient_angle_controls();
       redraw_bound_controls(kGradPreviewControl, false);
       redraw_bound_controls(kLinearGradControl, false);

@@ -34,6 +34,10 @@ void update_gradient_angle_controls();
 // The whole degrees "Grad Angle" shows for an angle (16.16 radians): 0 to 359.
 int32_t shown_gradient_degrees(int32_t angle);
 
+// While the mouse button is held the preview turns (by the spirality a step); the angle comes
+// back afterwards and nothing is recorded. Returns 1.
+int32_t gradient_preview_spin();
+
 // Nothing without a current gradient.
 void record_gradation_options();
 void write_gradation_options(ScriptSession* session);

@@ -11,6 +11,8 @@
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/control_point_gradients.h"
+#include "effects/gradients/gradient_record.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "selection/seed_fill.h"
@@ -27,23 +29,20 @@ std::unique_ptr<uint32_t[]>& ramp_block() {
   return block;
 }
 
-// The two colours of a two-point gradient, position 0 first: the background and the current
-// colour when the gradient follows the working colours (or there is none), else its own two.
-void two_point_colours(uint32_t* first, uint32_t* last) {
-  const CurrentGradient& g = current_gradient();
-  if (g.record && !g.record->working_colours) {
-    *first = g.record->colours[0] & kRgbMask;
-    *last = g.record->colours[1] & kRgbMask;
-  } else {
-    *first = current_colours().background & kRgbMask;
-    *last = current_colours().current & kRgbMask;
+// The colour of a record at position p (after the order mapping; may be -1 or 65536).
+uint32_t colour_at(const GradientRecord* g, int32_t p, uint32_t background, uint32_t current) {
+  if (g->count == kGradientFollowsColours) {
+    if (p >= 0x10000) return current;
+    if (p <= 0) return background;
+    return blend_rgb(background, current, static_cast<uint32_t>(p));
   }
-}
-
-uint32_t colour_at(int32_t p, uint32_t background, uint32_t current) {
-  if (p >= 0x10000) return current;
-  if (p <= 0) return background;
-  return blend_rgb(background, current, static_cast<uint32_t>(p));
+  const uint32_t* colours = gradient_colours(const_cast<GradientRecord*>(g));
+  const int32_t m = g->count - 1;
+  if (p < 0) p = 0;
+  const int64_t t = static_cast<int64_t>(p) * m;
+  const auto hi = static_cast<int32_t>(t >> 16);
+  if (hi >= m) return colours[m] & kRgbMask;
+  return blend_rgb(colours[hi], colours[hi + 1], static_cast<uint32_t>(t & 0xFFFF));
 }
 
 bool fraction_failed(int32_t v) { return v == kFractionFailedHigh || v == kFractionFailedLow; }
@@ -83,6 +82,9 @@ void measure_point(int32_t x, int32_t y) {
 
 // The start every setup shares; false when the type measures nothing (radial).
 bool begin_geometry() {
+  // A fill with the gradient needs one: the two-point gradient of the working colours when none
+  // was chosen.
+  ensure_default_gradient();
   FillGeometry& g = fill_geometry();
   const FillState& s = fill_state();
   const int32_t angle = current_gradient_angle();
@@ -149,33 +151,39 @@ int32_t gradient_order_position(int16_t order, int32_t n) {
 
 void build_gradient_ramp() {
   GradientRampState& st = gradient_ramp_state();
-  CurrentGradient& g = current_gradient();
-  uint32_t background = 0, current = 0;
-  two_point_colours(&background, &current);
-  const int16_t order = current_gradient_order();
+  const GradientRecord* g = current_gradient_record();
+  if (!g || !gradient_block_is_whole(gradient_state().current)) return;
+  const uint32_t background = current_colours().background & kRgbMask;
+  const uint32_t current = current_colours().current & kRgbMask;
+  const int16_t order = g->order;
+  const bool two_point = g->count == kGradientFollowsColours && g->kind != kGradientControlPoints;
   // A two-point ramp depends on its two colours and the order only.
-  if (st.cache_valid && st.cache_current == current && st.cache_background == background && st.cache_order == order &&
-      ramp_block())
-    st.stale = 0;
-  else
-    st.stale = 1;
-  if (!st.stale) return;
+  if (two_point)
+    st.stale = !(st.cache_valid && st.cache_current == current && st.cache_background == background &&
+                 st.cache_order == order && ramp_block());
+  if (!st.stale && ramp_block()) return;
   if (!ramp_block()) {
     ramp_block().reset(new (std::nothrow) uint32_t[kGradientRampSize]);
     if (!ramp_block()) return;
   }
   uint32_t* ramp = ramp_block().get();
-  for (int32_t i = 0; i <= kGradientRampLast; ++i)
-    ramp[i] = colour_at(gradient_order_position(order, 16 * i), background, current);
-  std::fill(ramp + kGradientRampLast + 1, ramp + kGradientRampSize,
-            colour_at(gradient_order_position(order, 0x10000), background, current));
+  if (g->kind == kGradientControlPoints) {
+    // The working copy is what the points are evaluated from: it follows the record first.
+    load_gradient_edit_points();
+    for (int32_t i = 0; i <= kGradientRampLast; ++i) ramp[i] = gradient_color_at(16 * i);
+    std::fill(ramp + kGradientRampLast + 1, ramp + kGradientRampSize, gradient_color_at(0x10000));
+  } else {
+    for (int32_t i = 0; i <= kGradientRampLast; ++i)
+      ramp[i] = colour_at(g, gradient_order_position(order, 16 * i), background, current);
+    std::fill(ramp + kGradientRampLast + 1, ramp + kGradientRampSize,
+              colour_at(g, gradient_order_position(order, 0x10000), background, current));
+  }
   st.stale = 0;
   st.built = 1;
-  st.cache_valid = 1;
+  st.cache_valid = two_point ? 1 : 0;
   st.cache_current = current;
   st.cache_background = background;
   st.cache_order = order;
-  if (g.record) g.record->changed = 0;
 }
 
 void setup_gradient_geometry() {

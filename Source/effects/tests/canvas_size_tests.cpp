@@ -19,6 +19,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_resize.h"
+#include "document/layers/layer_commands.h"
 #include "effects/canvas_size.h"
 #include "effects/crop_command.h"
 #include "effects/crop_settings.h"
@@ -238,6 +239,26 @@ TEST_F(CanvasSize, TheDialogTakesTheTypedMarginsAndAllZerosIsAnEmptyCrop) {
   KillTimer(nullptr, timer);
   EXPECT_EQ(c->height, 112);
   EXPECT_EQ(recorded_text(), "crop cut_top 0 cut_left 0 cut_bottom 0 cut_right 0\n");
+}
+
+// Expand Floater asks for the margins in the same dialog and gives them to the current layer.
+TEST_F(CanvasSize, ExpandFloaterGivesTheTypedMarginsToTheCurrentLayer) {
+  layer* l = add_square_layer(40, 40, 50);
+  c->current_layer = l;
+  g_input = DialogInput{};
+  g_input.desktop = &desktop_;
+  g_input.typed_top = "12";
+  g_input.typed_right = "-30";
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, answer_canvas_size);
+  expand_current_layer();
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_input.scheduled);
+  EXPECT_EQ(c->height, 100);  // the canvas keeps its size
+  EXPECT_EQ(l->height, 62);
+  EXPECT_EQ(l->width, 20);
+  EXPECT_EQ(l->origin_v, 28);
+  EXPECT_EQ(c->document_changed.changed, 1);
+  c->current_layer = nullptr;
 }
 
 TEST_F(CanvasSize, CroppingKeepsTheRectangleAndIsRecordedAsItsCuts) {

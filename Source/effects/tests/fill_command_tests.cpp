@@ -72,6 +72,10 @@ class FillCommand : public ::testing::Test {
     fill_with_setting = kFillWithColour;
     fill_opacity_setting = 1.0;
     set_painting_colour(0x00204060);
+    // A linear gradient from left to right.
+    reset_gradient_state();
+    gradient_state().type = kGradientLinear;
+    gradient_state().angle = 0;
     recording_.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recording_);
   }
@@ -79,7 +83,7 @@ class FillCommand : public ::testing::Test {
     detach_recording_session(&recording_);
     current_canvas = nullptr;
     clone_source = nullptr;
-    current_gradient() = CurrentGradient{};
+    reset_gradient_state();
     shown_.close();
     set_painting_colour(0);
     reset_current_colours();
@@ -250,7 +254,7 @@ TEST_F(FillCommand, TheGradientRunsAcrossTheAreaFromTheBackgroundToTheCurrentCol
   EXPECT_GE(right >> 16 & 0xFF, 0xFCu);
   EXPECT_EQ(at(c, 50, 10) & 0x00FFFFFF, kPaper);
   // Ninety degrees turns it: the rows change, the columns do not.
-  current_gradient().angle = kFullTurn / 4;
+  gradient_state().angle = kFullTurn / 4;
   ASSERT_TRUE(run_fill(kFillWithGradient, false));
   EXPECT_EQ(at(c, 0, 0), at(c, 99, 0));
   EXPECT_NE(at(c, 0, 0), at(c, 0, 9));
@@ -335,7 +339,10 @@ TEST(GradientRamp, TheOrdersMapPositionsAndTheAngleTableCoversTheTurn) {
 
 // The palette's pictures come from the same ramp: the square preview of each type and the strip.
 TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
-  current_gradient() = CurrentGradient{};
+  reset_gradient_state();
+  gradient_state().type = kGradientLinear;
+  gradient_state().angle = 0;
+  ASSERT_TRUE(ensure_default_gradient());
   current_colours().current = 0x00FF0000;
   current_colours().background = 0x000000FF;
   mark_gradient_ramp_stale();
@@ -349,11 +356,9 @@ TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
   EXPECT_EQ(pixel(strip, 0, 3), 0x000000FFu);
   EXPECT_GE(pixel(strip, 99, 3) >> 16, 0xF8u);
   // Circular: the middle is the first colour, the corners the last.
-  auto record = std::make_unique<GradientRecord>();
-  current_gradient().type = kGradientCircular;
-  record->colours[0] = 0x00000000;
-  record->colours[1] = 0x00FFFFFF;
-  current_gradient().record = std::move(record);
+  gradient_state().type = kGradientCircular;
+  current_colours().current = 0x00FFFFFF;
+  current_colours().background = 0x00000000;
   mark_gradient_ramp_stale();
   render_gradient_preview(square, nullptr, kGradientDrawMode);
   EXPECT_LE(pixel(square, 32, 32) & 0xFF, 0x08u);
@@ -367,7 +372,7 @@ TEST(GradientPictures, ThePreviewAndTheStripRunFromTheFirstColourToTheLast) {
   render_gradient_preview(odd, nullptr, kGradientDrawMode);
   EXPECT_EQ(pixel(odd, 0, 0), 0x123456u);
   for (TbxHandle h : {square, strip, odd}) tbx_free_handle(h);
-  current_gradient() = CurrentGradient{};
+  reset_gradient_state();
   reset_current_colours();
 }
 

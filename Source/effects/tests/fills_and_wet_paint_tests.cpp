@@ -22,7 +22,12 @@
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
+#include <string>
 #include "tile_engine_run.h"
 
 namespace {
@@ -69,6 +74,44 @@ TEST_F(CanvasEdits, DryingWithoutAskingMergesAndFreesTheWetLayer) {
   EXPECT_EQ(c->wet_layer, nullptr);
   EXPECT_NE(at(c, 15, 10), 0x00FFFFFFu);  // the pigment went into the pixels
   EXPECT_TRUE(dry_digital_wet_layer(c, &ask, false));  // nothing left to dry
+}
+
+// The "dry" line compiles to its bare record and prints back; played back it dries the wet
+// paint into the pixels without undo and keeps the wet layer. A second wet canvas, dried from the
+// Layers menu, gets one undo step.
+TEST_F(CanvasEdits, TheDryLineDriesWithoutUndoAndTheMenuCommandWithIt) {
+  init_brush_engine();
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(200, 120, 0, tdt_pixel32, 0.0, 0.0), c));
+  std::vector<uint32_t> row(20, 0x80204060);
+  c->plane_database(plane_wet_1)->pb_put(10, 10, 20, row.data());
+  c->wet_layer = new DirezazIda(c, 0, false);
+  c->wet_layer->SetWetRect(c);
+  ScriptSession parsed;
+  const std::string nothing_after, more = " now";
+  ScriptTextCursor cursor = script_cursor(nothing_after, &parsed);
+  ASSERT_TRUE(dry_script_handler(kScriptParse, &parsed, nullptr, &cursor));
+  ScriptSession read = parsed;
+  read.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&read, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.opcode, kDryWetLayerOpcode);
+  EXPECT_EQ(h.length, 8);
+  std::string text;
+  set_script_print_target(&text);
+  EXPECT_TRUE(dry_script_handler(kScriptPrint, &read, &h, nullptr));
+  EXPECT_TRUE(diffuse_script_handler(kScriptPrint, &read, &h, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(text, "dry\ndiffuse\n");
+  ScriptSession bad;
+  ScriptTextCursor extra = script_cursor(more, &bad);
+  EXPECT_FALSE(dry_script_handler(kScriptParse, &bad, nullptr, &extra));
+  EXPECT_TRUE(dry_script_handler(kScriptPlay, &read, &h, nullptr));
+  EXPECT_NE(c->wet_layer, nullptr) << "playback keeps the wet layer";
+  EXPECT_NE(at(c, 15, 10), 0x00FFFFFFu);
+  EXPECT_EQ(newest_undo_record(c), nullptr) << "playback takes no undo step";
+  dry_wet_layer_menu_action();
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kDryWetLayerOpcode);
 }
 
 TEST_F(CanvasEdits, TheUnderpaintingCommitMakesThePendingAdjustmentOneUndoableStep) {

@@ -11,6 +11,7 @@
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/working_colours_gradient.h"
 #include "program_alerts.h"
 #include "scripts/script_registry.h"
@@ -22,14 +23,14 @@ namespace {
 class GradientOptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    current_gradient() = CurrentGradient{};
+    reset_gradient_state();
     fill_with_setting = kFillWithColour;
     recording_.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recording_);
   }
   void TearDown() override {
     detach_recording_session(&recording_);
-    current_gradient() = CurrentGradient{};
+    reset_gradient_state();
     fill_with_setting = kFillWithColour;
   }
   std::string print(std::vector<uint8_t> bytes) {
@@ -52,17 +53,17 @@ class GradientOptions : public ::testing::Test {
 };
 
 TEST_F(GradientOptions, TheTypeCommandMakesTheDefaultGradientAndRecordsTheOptions) {
-  current_gradient().angle = kFullTurn / 8;  // 45 degrees
-  current_gradient().spirality = 0x18000;
+  gradient_state().angle = kFullTurn / 8;  // 45 degrees
+  gradient_state().spirality = 0x18000;
   set_gradient_type(kGradientSpiral);
-  ASSERT_NE(current_gradient().record, nullptr);
-  EXPECT_EQ(current_gradient().record->working_colours, 1);
-  EXPECT_EQ(current_gradient().record->type, kGradientSpiral);
-  EXPECT_EQ(current_gradient().type, kGradientSpiral);
+  ASSERT_NE(current_gradient_record(), nullptr);
+  EXPECT_EQ(current_gradient_record()->count, kGradientFollowsColours);
+  EXPECT_EQ(current_gradient_record()->type, kGradientSpiral);
+  EXPECT_EQ(gradient_state().type, kGradientSpiral);
   EXPECT_EQ(fill_with_setting, kFillWithGradient);
   EXPECT_EQ(gradient_ramp_state().stale, 1);
   set_gradient_order(3);
-  EXPECT_EQ(current_gradient().record->order, 3);
+  EXPECT_EQ(current_gradient_record()->order, 3);
   EXPECT_EQ(print(recording_.bytes),
             "gradation_options type 3 order 0 angle   45.00 spirality  1.500\n"
             "gradation_options type 3 order 3 angle   45.00 spirality  1.500\n");
@@ -96,23 +97,23 @@ TEST_F(GradientOptions, ALineCompilesToItsRecordAndPlaysIntoTheOptions) {
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
   ASSERT_TRUE(gradation_options_handler(kScriptPlay, &in, &h, nullptr));
-  EXPECT_EQ(current_gradient().type, kGradientCircular);
-  EXPECT_EQ(current_gradient().angle, 102944);
-  EXPECT_EQ(current_gradient().spirality, 65536);
-  EXPECT_EQ(current_gradient().record->order, 3);
-  EXPECT_EQ(current_gradient().record->type, kGradientLinear);
+  EXPECT_EQ(gradient_state().type, kGradientCircular);
+  EXPECT_EQ(gradient_state().angle, 102944);
+  EXPECT_EQ(gradient_state().spirality, 65536);
+  EXPECT_EQ(current_gradient_record()->order, 3);
+  EXPECT_EQ(current_gradient_record()->type, kGradientLinear);
 }
 
 // The palette follows the gradient: the angle in 16.16 degrees, its type and order, and the
 // defaults without a gradient.
 TEST_F(GradientOptions, ThePaletteShowsTheAngleTypeAndOrderOfTheCurrentGradient) {
   testkit::BoundControlSpy angle(kGradAngleControl), type(kGradTypeControl), order(kGradOrderControl);
-  current_gradient().type = kGradientRadial;
+  gradient_state().type = kGradientRadial;
   update_gradient_angle_controls();
   EXPECT_EQ(type.values, std::vector<int16_t>{0});  // no gradient: type 0, order 1
   EXPECT_EQ(order.values, std::vector<int16_t>{1});
   set_gradient_order(2);
-  current_gradient().angle = kFullTurn / 4;
+  gradient_state().angle = kFullTurn / 4;
   type.values.clear();
   order.values.clear();
   update_gradient_angle_controls();
@@ -120,34 +121,35 @@ TEST_F(GradientOptions, ThePaletteShowsTheAngleTypeAndOrderOfTheCurrentGradient)
   EXPECT_EQ(order.values, std::vector<int16_t>{2});
   ASSERT_FALSE(angle.long_values.empty());
   EXPECT_NEAR(angle.long_values.back(), 90 << 16, 4);
-  current_gradient().type = -1;
+  gradient_state().type = -1;
   update_gradient_angle_controls();
   EXPECT_EQ(type.values.back(), 0);
 }
 
-// Colour changes renew the two-point gradient, named as such, unless a stored gradient is current.
-TEST_F(GradientOptions, TheTwoPointGradientIsMadeAnewFromTheWorkingColoursButAStoredOneStays) {
+// Choosing the two-point gradient names it and gives it the working colours; a colour table
+// current instead is left alone by colour changes.
+TEST_F(GradientOptions, TheTwoPointGradientTakesTheWorkingColoursAndAColourTableStays) {
   testkit::ProgramAlerts texts;  // the program's strings
   ASSERT_TRUE(texts.open());
   testkit::BoundControlSpy preview(kGradPreviewControl);
   current_colours().background = 0x112233;
   current_colours().current = 0x445566;
-  current_gradient_name()[0] = 0;
   refresh_two_point_gradient();
-  ASSERT_NE(current_gradient().record, nullptr);
-  EXPECT_EQ(current_gradient().record->working_colours, 1);
-  EXPECT_EQ(current_gradient().record->colours[0], 0x112233u);
-  EXPECT_EQ(current_gradient().record->colours[1], 0x445566u);
-  EXPECT_EQ(current_gradient().record->changed, 1);
+  ASSERT_NE(current_gradient_record(), nullptr);
+  EXPECT_EQ(current_gradient_record()->count, kGradientFollowsColours);
+  EXPECT_EQ(gradient_colours(current_gradient_record())[0], 0x112233u);
+  EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x445566u);
+  EXPECT_EQ(gradient_ramp_state().stale, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(current_gradient_name() + 1), current_gradient_name()[0]),
             "Two-Point");
-  EXPECT_EQ(preview.redraws.size(), 2u);
-  current_gradient().record->working_colours = 0;  // a gradient of a library
-  current_gradient().record->colours[0] = 0x010101;
+  EXPECT_EQ(preview.redraws.size(), 1u);
+  current_gradient_record()->kind = kGradientColourTable;  // a gradient of a library
+  current_gradient_record()->count = 2;
+  gradient_colours(current_gradient_record())[0] = 0x010101;
   current_colours().current = 0x778899;
-  refresh_two_point_gradient();
-  EXPECT_EQ(current_gradient().record->colours[0], 0x010101u);
-  EXPECT_EQ(preview.redraws.size(), 2u);
+  gradient_follow_colors();
+  EXPECT_EQ(gradient_colours(current_gradient_record())[0], 0x010101u);
+  EXPECT_EQ(preview.redraws.size(), 1u);
 }
 
 }  // namespace

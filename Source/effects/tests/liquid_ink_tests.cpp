@@ -11,6 +11,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "PicDB/picture_database.h"
+#include "tbx_memory.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -100,6 +101,53 @@ TEST_F(LiquidInk, ConvertingLeavesTheRenderedPixelsInItsPlaceAndUndoBringsTheInk
   undo_last_operation(false);
   EXPECT_EQ(c->current_layer, ink);
   EXPECT_EQ(ink->kind, kind_liquid_ink_layer);
+}
+
+}  // namespace
+
+namespace {
+
+// The stored parameters carry the shading entry's flag byte at 52; the older 53-byte records hold
+// it too, and a record of only the 52 bytes of values leaves the flag as it was.
+TEST_F(LiquidInk, TheStoredParametersKeepTheShadingFlag) {
+  ink->threshold = 0.5f;
+  ink->shading_flag = 1;
+  TbxHandle record = build_liquid_ink_record(ink);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(tbx_get_handle_size(record), 54);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(*record)[52], 1);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(*record)[53], 0);
+  ink->threshold = 0.0f;
+  ink->shading_flag = 0;
+  apply_liquid_ink_record(ink, record);
+  EXPECT_EQ(ink->threshold, 0.5f);
+  EXPECT_EQ(ink->shading_flag, 1);
+
+  tbx_set_handle_size(record, 53);
+  reinterpret_cast<uint8_t*>(*record)[52] = 0;
+  apply_liquid_ink_record(ink, record);
+  EXPECT_EQ(ink->shading_flag, 0);
+
+  tbx_set_handle_size(record, 52);
+  ink->shading_flag = 1;
+  apply_liquid_ink_record(ink, record);
+  EXPECT_EQ(ink->shading_flag, 1);
+  tbx_free_handle(record);
+}
+
+}  // namespace
+
+namespace {
+
+// The brush creator's scratch pad keeps its topmost liquid ink layer; other documents get a new
+// one every time.
+TEST_F(LiquidInk, TheScratchPadKeepsItsTopmostLiquidInkLayer) {
+  liquid_ink_layer* second = add_liquid_ink_layer(c, false);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, ink);
+  c->brush_creator = 1;
+  EXPECT_EQ(add_liquid_ink_layer(c, false), second);
+  c->brush_creator = 0;
 }
 
 }  // namespace

@@ -58,11 +58,7 @@ char** draft_text(WeaveDraft* w, int i) {
   }
 }
 
-int16_t weave_flip_index() {
-  for (int16_t i = 0; i < kFlipperTypeCount; ++i)
-    if (kFlipperTypeList[i] == kWeaveResourceType) return i;
-  return -1;
-}
+int16_t weave_flip_index() { return flipper_type_index(kWeaveResourceType); }
 
 
 void put_draft(ScriptSession* session, const DraftRecord& d) {

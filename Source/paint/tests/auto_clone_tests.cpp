@@ -19,7 +19,7 @@
 #include "brush_parameters.h"
 #include "clock.h"
 #include "commands/menu_state_flags.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
@@ -470,14 +470,19 @@ TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
   EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertNoNozzle}));
   EXPECT_TRUE(seen.dabs.empty());
   EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  // Answered with Load Nozzle the file dialog comes; cancelled, nothing is painted.
+  shown_.desktop().answers().cancel_dialog();
   play_auto_clone(5);
-  EXPECT_EQ(nozzle_params.nozzle, &nozzle);
+  EXPECT_EQ(alerts.shown().size(), 2u);
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  EXPECT_TRUE(seen.dabs.empty());
+  ASSERT_TRUE(use_library_nozzle());
   EXPECT_EQ(nozzle_params.cells_across, 2);
   EXPECT_EQ(nozzle_params.rank[1], 4);
-  EXPECT_EQ(seen.dabs.size(), 5u);
   play_auto_clone(5);  // loaded now: no question
+  EXPECT_EQ(seen.dabs.size(), 5u);
   EXPECT_EQ(alerts.shown().size(), 2u);
-  nozzle_params.nozzle = nullptr;
+  release_loaded_nozzle();
 }
 
 // A dynamic layer whose plug-in (of the real host) notes at which dab it is locked and unlocked.

@@ -19,12 +19,16 @@ namespace {
 // bare, then with "1" and with "checked" after its keyword. A new command whose line takes
 // more than that adds its line here.
 const char* const kSeedLines[] = {
+    R"L(create_drop_shadow dx 5 dy 7 collapse 0 opacity 0.625 radius 10.000 angle    2.00 thinness 0.450
+)L",
     R"L(add_color
 )L",
     R"L(add_color
 color_set_square_store index 0
 )L",
     R"L(adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000
+)L",
+    R"L(spot_color edge  1.00000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.00000 sat_weighting  0.00000 lum_weighting  0.00000 red1 255 green1 0 blue1 0 red2 0 green2 0 blue2 255
 )L",
     R"L(color_select hf    0.20000 he    1.00000 sf    1.00000 se    1.00000 vf    1.00000 ve    1.00000 red 255 green 0 blue 0 inv 0
 )L",
@@ -184,6 +188,9 @@ control_point_move delta_x  3.00000 delta_y -2.00000
 )L",
     R"L(control_point_sub x 20.00000 y 30.00000
 )L",
+    R"L(control_point_wing_change delta_x  2.00000 delta_y -1.50000 corner 1 preserve 0 size 10
+  string_data  /0:1;4.3~~
+)L",
     R"L(convert_to_selection
 )L",
     R"L(copy
@@ -197,6 +204,19 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(corner_click start_x 70.00000 start_y 10.00000 end_x 70.00000 end_y 30.00000
 )L",
     R"L(correct_colors
+)L",
+    R"L(duplicate_shapes
+)L",
+    R"L(item_selection_path all_cpts size 12
+  string_data  (0,2*(1#))~~
+)L",
+    R"L(item_selection_path size 2
+  string_data  ~~
+)L",
+    R"L(full_selection_path size 12
+  string_data  (0[1*{10}])~
+)L",
+    R"L(curve_move fromx 50.00000 fromy 10.00000 tox 50.00000 toy 20.00000
 )L",
     R"L(create_floater x 0 y 0 width 0 height 5
 )L",
@@ -273,6 +293,14 @@ control_point_move delta_x  3.00000 delta_y -2.00000
     R"L(fade 100
 )L",
     R"L(fade 150
+)L",
+    R"L(distort top -40000 left 0 bottom 100 right 200 oversampled
+quad1 p0X   10.000 p0Y   20.000 p1X 1000000.000 p1Y   20.000 p2X  210.000 p2Y  120.000 p3X   10.000 p3Y  120.000
+quad2 p01X  110.000 p01Y   20.000 p12X  210.000 p12Y   70.000 p23X  110.000 p23Y  120.000 p30X   10.000 p30Y   70.000
+)L",
+    R"L(feather_mask feather 12.5
+)L",
+    R"L(feather_selection feather 60
 )L",
     R"L(fill with 0
 )L",
@@ -467,6 +495,10 @@ use_brush_grid checked
     R"L(grid_paper kind 1 offset x    0.000 y    0.000 spacing x   12.000 y   12.000 thickness    1.000 units x 1 y 1 thickness 1
 grid_paper2 color red 128 green 128 blue 255 background_color red 255 green 255 blue 255
 )L",
+    R"L(generate_mask 9 inverted
+)L",
+    R"L(generate_selection 3
+)L",
     R"L(hide_marquee
 )L",
     R"L(highpass radius    1.00000
@@ -507,6 +539,8 @@ undo
     R"L(load_selection mask_type 2 index 1 op 7 extra
 )L",
     R"L(load_selection_from_layer op 1
+)L",
+    R"L(make_fractal_texture edge 512 power -1.50000 feature_size  1.00000 softness  0.00000 angle 0.78540 thinness  0.50000
 )L",
     R"L(magic_wand_down h 10 v 10
 )L",
@@ -593,6 +627,8 @@ new_layer_mask_from_trans
 )L",
     R"L(new_tool 32
 new_tool 9
+)L",
+    R"L(load_nozzle "Confetti Nozzle.rif"
 )L",
     R"L(nozzle_change "Brisal Nozzles" "Leaves"
 )L",
@@ -835,6 +871,10 @@ undo
     R"L(select_mask mask_type 2 index 1
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
 )L",
+    R"L(scissors_click x 50.00000 y 10.00000
+)L",
+    R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
+)L",
     R"L(set_clone_source
 )L",
     R"L(set_clone_source "abc"
@@ -862,6 +902,10 @@ stroke_opacity 1.000
 flatness  0.4
 shape_name "Harbour"
 end_shape_attributes
+)L",
+    R"L(shape_fill is_on 1
+)L",
+    R"L(shape_linewidth 2.5
 )L",
     R"L(sharpen radius    3.00000 highlight    1.00000 shadow    0.00000
 )L",
@@ -989,9 +1033,13 @@ redo
     R"L(undo
 no_such_command 1
 )L",
+    R"L(super_soften radius 3.5 wraps 7
+)L",
     R"L(use_brush_grid checked
 )L",
     R"L(use_brush_grid unchecked
+)L",
+    R"L(variable_blur_concentration maximum  150.000 minimum    0.500 using 8
 )L",
     R"L(variant "L" "C" "V"
 )L",
@@ -1135,6 +1183,13 @@ end_image_warp
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
 )L",
     R"L(weaving "Brisal Weaves" "Twill"
+)L",
+    R"L(capture_gradation "Captured"
+)L",
+    R"L(new_express_in_image bias  0.25000
+)L",
+    R"L(gradation_body "Gradients" "Pair" size 8
+  hex_data  00FF00FF0000FFFF
 )L",
     R"L(weaving_draft
 warp_pattern "1-8 -> 400"

@@ -1,4 +1,6 @@
 #include "selection/commands/select_all.h"
+#include "shapes/direct_selection.h"
+#include "shapes/full_selection_path.h"
 
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
@@ -14,6 +16,9 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "shapes/direct_selection.h"
+#include "shapes/full_selection_path.h"
+#include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "text/TextRecord.h"
@@ -71,6 +76,13 @@ void select_all(int16_t drop_layers_first) {
   // While a text layer is edited Select All selects its characters.
   if (text_cruiser* text = text_layer_being_edited(c)) {
     text->text_record->select_all();
+    update_menu_state();
+    return;
+  }
+  // Under the pen, the quick curve and the direct selection it selects every shape point instead.
+  if (const int16_t tool = current_tool_id(); tool == 11 || tool == 12 || tool == 16 || tool == 34) {
+    select_all_points_of_canvas();
+    record_full_selection_path();
     update_menu_state();
     return;
   }

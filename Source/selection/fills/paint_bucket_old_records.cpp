@@ -7,6 +7,7 @@
 
 #include "document/tree/canvas.h"
 #include "effects/current_gradient.h"
+#include "effects/working_colours_gradient.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture_rects.h"
@@ -83,7 +84,7 @@ void play_old_bucket_options(int16_t what, int16_t with, int16_t direction) {
     reselect = true;
   }
   if (source != o.fill_source) {
-    if (source == kFillSourceGradient) use_default_gradient();
+    if (source == kFillSourceGradient) refresh_two_point_gradient();
     set_bucket_fill_source(source);
   }
   if (reselect) select_tool(kBucketTool);

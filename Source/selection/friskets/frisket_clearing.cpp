@@ -1,6 +1,7 @@
 #include "selection/friskets/frisket_clearing.h"
 
 #include "app/dialogs/alerts.h"
+#include "commands/control_binding.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -129,6 +130,23 @@ bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
     default:
       return true;
   }
+}
+
+int32_t& path_feather_value() {
+  static int32_t feather = 0;
+  return feather;
+}
+
+void feather_selected_paths() {
+  canvas* c = current_canvas;
+  if (c && c->selection_state.mask_selection) {
+    error_alert(kFeatherMaskAlert);
+    path_feather_value() = 0;
+    set_bound_controls_long(kFeatherControl, 0, false);
+    return;
+  }
+  set_bound_controls_long(kFeatherControl, path_feather_value(), false);
+  apply_feather_to_marked_friskets(path_feather_value());
 }
 
 void apply_feather_to_marked_friskets(int32_t feather) {

@@ -24,3 +24,8 @@ void clear_friskets_now();
 bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // The feather value (16.16) to every marked frisket that is not a group, the mask made again.
 void apply_feather_to_marked_friskets(int32_t feather);
+// The feather the selected paths take next (16.16), shown by the "Path Feather" control.
+int32_t& path_feather_value();
+// The control shows the path feather value and the selected paths take it; a pixel selection
+// refuses (alert 355) and the value goes back to 0.
+void feather_selected_paths();

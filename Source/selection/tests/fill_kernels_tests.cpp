@@ -420,13 +420,15 @@ TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
   EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x00FF0000u);
 
   paint_bucket_options().fill_source = kFillSourceGradient;
-  current_gradient() = CurrentGradient{};  // angle 0: from left to right
+  reset_gradient_state();  // linear at angle 0: from left to right
+  gradient_state().type = 0;
+  gradient_state().angle = 0;
   mark_gradient_ramp_stale();
   draw_fill_source_swatch(port, ShortRect{0, 0, 80, 100}, kSwatchDrawMode);
   const uint32_t left = testkit::port_pixel(desktop, dialog, 19, 40), right = testkit::port_pixel(desktop, dialog, 80, 40);
   EXPECT_GT(left & 0xFF, 0xE0u);   // the background's blue at the start
   EXPECT_GT(right >> 16, 0xE0u);   // the current colour's red at the end
-  current_gradient() = CurrentGradient{};
+  reset_gradient_state();
 
   paint_bucket_options().fill_source = kFillSourceClone;
   paint_rect(ShortRect{0, 0, 80, 100}, 0x0000FF00);

@@ -8,6 +8,8 @@
 #include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "effects/gradients/gradient_record.h"
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/fills/paint_bucket_records.h"
 #include "selection/paint_bucket.h"
@@ -181,30 +183,30 @@ TEST_F(PaintBucketRecords, OlderOptionsLinesTranslateTheirValues) {
 // The direction turns the gradient in eighths (0 pointing at 90 degrees); a gradient source
 // starts from the two-colour gradient of the current colours, which takes later angles too.
 TEST_F(PaintBucketRecords, TheOlderOptionsDirectionSetsTheGradientAngle) {
-  current_gradient().record.reset();
+  reset_gradient_state();
   const struct {
     int16_t direction;
     int32_t angle;
   } cases[] = {{0, 102944}, {1, 154416}, {2, 205888}, {3, 257360}, {4, 308832}, {5, 360304}, {6, 0}, {7, 51472}};
   for (const auto& k : cases) {
     ASSERT_TRUE(play("paint_bucket_options what 0 with 0 direction " + std::to_string(k.direction) + "\n"));
-    EXPECT_EQ(current_gradient().angle, k.angle) << k.direction;
+    EXPECT_EQ(gradient_state().angle, k.angle) << k.direction;
   }
   ASSERT_TRUE(play("paint_bucket_options what 0 with 0 direction 8\n"));  // out of the eight: kept
-  EXPECT_EQ(current_gradient().angle, 51472);
-  EXPECT_EQ(current_gradient().record, nullptr);
+  EXPECT_EQ(gradient_state().angle, 51472);
+  EXPECT_EQ(current_gradient_record(), nullptr);
   current_colours().current = 0x00112233;
   ASSERT_TRUE(play("paint_bucket_options what 0 with 2 direction 2\n"));
   EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceGradient);
-  ASSERT_NE(current_gradient().record, nullptr);
-  EXPECT_EQ(current_gradient().record->colours[1], 0x00112233u);  // the current colour at the end
-  EXPECT_EQ(current_gradient().record->working_colours, 1);
-  EXPECT_EQ(current_gradient().record->angle, 205888);
-  current_gradient().record->changed = 0;
+  ASSERT_NE(current_gradient_record(), nullptr);
+  EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x00112233u);  // the current colour at the end
+  EXPECT_EQ(current_gradient_record()->count, kGradientFollowsColours);
+  EXPECT_EQ(current_gradient_record()->angle, 205888);
+  gradient_ramp_state().stale = 0;
   ASSERT_TRUE(play("paint_bucket_options what 0 with 2 direction 4\n"));
-  EXPECT_EQ(current_gradient().record->angle, 308832);
-  EXPECT_EQ(current_gradient().record->changed, 1);
-  current_gradient() = CurrentGradient{};
+  EXPECT_EQ(current_gradient_record()->angle, 308832);
+  EXPECT_EQ(gradient_ramp_state().stale, 1);
+  reset_gradient_state();
 }
 
 TEST_F(PaintBucketRecords, AnOldClickFillsAtOnceWithoutToleranceAndIsRecordedAgain) {

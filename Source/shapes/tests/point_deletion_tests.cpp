@@ -150,7 +150,8 @@ TEST_F(PointDeletion, TheRemovePointClickJoinsTheNeighboursOfTheAnchorUnderIt) {
   ScriptSession read = recording;
   read.read_position = 0;
   ASSERT_TRUE(print_session(&read, &text));
-  EXPECT_EQ(text, "control_point_sub x 20.00000 y 30.00000\n");
+  // The layer made current again afterwards is recorded too.
+  EXPECT_EQ(text, "control_point_sub x 20.00000 y 30.00000\nitem_selection_path size 6\n  string_data  (0#)~~\n");
   undo_last_operation(false);
   EXPECT_EQ(xs(s), (std::vector<int>{10, 20, 30}));
 

@@ -14,7 +14,7 @@
 #include "color/dropper.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
-#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "dabworks.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"

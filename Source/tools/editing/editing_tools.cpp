@@ -4,6 +4,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "color/dropper.h"
 #include "dabworks.h"
+#include "document/layers/new_shapes.h"
 #include "effects/crop_drag.h"
 #include "effects/crop_settings.h"
 #include "paint/stroke_points.h"
@@ -155,7 +156,7 @@ void shape_tool_mouse_down(CTool& tool, DocMousePoint& point) {
     shape_command_click(point);
     return;
   }
-  tool.tracking_flag = new_shape_mouse_down(point, tool.tool_id) ? 1 : 0;
+  tool.tracking_flag = static_cast<uint8_t>(track_new_shape(point, tool.tool_id) != 0);
 }
 
 // ---- Pen and quick curve --------------------------------------------------------------------
@@ -187,11 +188,7 @@ void CShapesQuickCurveTool::MouseDown(DocMousePoint& point) {
     return;
   }
   if (TryColorPickup(point)) return;
-  set_lasso_combine_mode(0);
-  begin_lasso_path(point);
-  bool straight = false;
-  track_lasso_path(point, straight);
-  finish_lasso_path(point, false);
+  draw_quick_curve(point);
 }
 
 // ---- Fill ----------------------------------------------------------------------------------

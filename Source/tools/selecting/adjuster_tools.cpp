@@ -4,6 +4,7 @@
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_editor.h"
 #include "selection/selection_to_path.h"
+#include "shapes/direct_selection.h"
 #include "shapes/shape_editing.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/edit_area_registry.h"
@@ -70,10 +71,10 @@ void CDirectSelectionTool::MouseDown(DocMousePoint& point) {
   CTool::MouseDown(point);
   if (masked_modifiers(point) == kCtrl) {
     if (tool_id != kShapeSelectionWholeTool) switch_to_tool(kShapeSelectionWholeTool);
-    shape_selection_command_click(point);
+    whole_shape_selection_mouse_down(point);
   } else {
     if (tool_id != kShapeSelectionTool) switch_to_tool(kShapeSelectionTool);
-    shape_command_click(point);
+    direct_selection_mouse_down(point);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
+#include "bound_control_spy.h"
 #include "clock.h"
+#include "document/tree/cruiser_kind.h"
 #include "color/dropper.h"
 #include "color/edited_colour.h"
 #include "document/tree/canvas_creation.h"
@@ -15,6 +17,7 @@
 #include "program_alerts.h"
 #include "TbxEventRecord.h"
 #include "selection/paint_bucket.h"
+#include "selection/selection_readouts.h"
 #include "tbx_event.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_tool.h"
@@ -212,6 +215,47 @@ TEST_F(EditingTools, AnAltClickWithAShapeToolPicksUpTheColourAndDrawsNoShape) {
     EXPECT_EQ(layer_count(), children);
     dropper_mouse_up(press, false);
   }
+}
+
+// While a rectangle is dragged out its geometry is the Info palette's layer readout; a click
+// makes no shape.
+TEST_F(EditingTools, ARectangleDragShowsItsGeometryAndMakesTheShapeAClickMakesNone) {
+  tool_stack().select(T::kRectShapeTool);
+  T::CTool& rectangle = *tool_stack().current();
+  const size_t layers = layer_count();
+  testkit::BoundControlSpy readout(kLayerBoundsControl);
+  plat::test::InputScript& input = desktop.input();
+  input.at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 30, tooltest::kWindowTop + 20}).press(plat::test::Button::Left);
+  desktop.run_input();
+  input.at(plat::test::ms(0));
+  for (POINT p : {POINT{60, 40}, POINT{90, 70}})
+    input.after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+  input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+  T::DocMousePoint press = at(30, 20);
+  rectangle.MouseDown(press);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  ASSERT_EQ(layer_count(), layers + 1);
+  // The pointer's last place plus the one pixel it covers at 100 %.
+  const ShortRect shown = selection_readouts().layers_bounds;
+  EXPECT_EQ(shown.top, 20);
+  EXPECT_EQ(shown.left, 30);
+  EXPECT_EQ(shown.bottom, 71);
+  EXPECT_EQ(shown.right, 91);
+  EXPECT_GE(readout.redraws.size(), 2u);  // once for every move
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_shape);
+  EXPECT_EQ(doc->current_layer->bounds.left, 30);
+  EXPECT_EQ(doc->current_layer->bounds.bottom, 71);
+
+  input.at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 150, tooltest::kWindowTop + 150}).press(plat::test::Button::Left);
+  desktop.run_input();
+  input.at(plat::test::ms(0)).after(plat::test::ms(20)).release(plat::test::Button::Left);
+  T::DocMousePoint click = at(150, 150);
+  rectangle.MouseDown(click);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_EQ(layer_count(), layers + 1);
+  EXPECT_FALSE(doc->current_layer && doc->current_layer->selected);
+  tool_stack().select(T::kBrushTool);
 }
 
 TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {

@@ -30,6 +30,8 @@
 #include "selection/selection_tool_settings.h"
 #include "shapes/path_outlines.h"
 #include "shapes/shape_attributes.h"
+#include "shapes/shape_handles.h"
+#include "tools/tool_modes.h"
 #include "shapes/shape_tool_controls.h"
 #include "text/text_commands.h"
 #include "text/TextRecord.h"
@@ -184,6 +186,11 @@ bool is_path_tool(int16_t id) { return id == 11 || id == 12 || in_range(id, 16, 
 
 int16_t current_tool_index() { return static_cast<int16_t>(current_tool_id() - 1); }
 
+int16_t adjuster_sub_tool() {
+  const int group = sub_tool_group_of(Vantyr::Brisal::Tools::kLayerAdjusterTool);
+  return group < 0 ? 0 : remembered_sub_tool(group);
+}
+
 int16_t current_sub_tool_index() {
   const int group = sub_tool_group_of(current_tool_id());
   return group < 0 ? 0 : remembered_sub_tool(group);
@@ -253,6 +260,8 @@ void switch_to_tool(int16_t id) {
       selection_display_changed = true;
     }
     if (path_display_tool(old) != path_display_tool(id) && c) redraw_path_outlines(c);
+    // The shapes' markers show only under the shape-editing tools.
+    if (is_shape_tool(old) != is_shape_tool(id) && current_canvas) redraw_all_shape_layers(current_canvas);
     if (id == T::kLayerAdjusterTool && c && c->current_layer && c->current_layer->kind == kind_text)
       set_floater_show_marquee(0, true);
     record_new_tool(id);

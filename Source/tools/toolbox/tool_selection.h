@@ -58,6 +58,8 @@ void select_sub_tool(int16_t n);
 // The extra steps of the adjusters group after a sub-tool choice; changed: the tool changed.
 void finish_adjuster_sub_tool(bool changed);
 int16_t current_sub_tool_index();
+// The sub-tool chosen in the adjusters' slot: 0 its first tool (the layer adjuster), 1 its second.
+int16_t adjuster_sub_tool();
 int16_t current_tool_index();
 bool is_path_tool(int16_t id);
 // Controls 350 and 349 from the perspective grid's show flags, 383 from its value (16.16), and

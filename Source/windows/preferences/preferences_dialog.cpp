@@ -570,8 +570,8 @@ void run_preferences_dialog(int16_t start_panel) {
   get_brush_tracking(&tracking);
   ShortcutPreferences shortcuts;
   prepare_shortcut_preferences(shortcuts);
-  ShapePreferences shapes;
-  prepare_shape_preferences(shapes);
+  ShapePreferenceRecord shapes{};
+  copy_default_shape_attributes(&shapes);
   read_psts_settings(copy.display);
   if (preferences_panel_position().h < 0) {
     // The panels stand where the General panel would stand centred.
@@ -590,7 +590,7 @@ void run_preferences_dialog(int16_t start_panel) {
       case kPanelTracking: answer = brush_tracking_page(&tracking); break;
       case kPanelShortcuts: answer = run_customize_keys_dialog(); break;
       case kPanelUndo: answer = run_undo_preferences_panel(copy.undo_levels); break;
-      case kPanelShapes: answer = run_shape_preferences_panel(shapes); break;
+      case kPanelShapes: answer = run_shapes_preferences_page(&shapes); break;
       case kPanelOptions: answer = run_option_preferences_panel(copy.general.option_word); break;
       case kPanelDisplay: answer = run_display_preferences_panel(copy.display); break;
       case kPanelMemory: answer = run_memory_preferences_panel(copy.memory); break;
@@ -604,7 +604,7 @@ void run_preferences_dialog(int16_t start_panel) {
   set_undo_levels(copy.undo_levels);
   commit_brush_tracking(&tracking);
   apply_shortcut_preferences(shortcuts);
-  apply_shape_preferences(shapes);
+  save_default_shape_attributes(&shapes);
   live.memory_percent = copy.memory.share;
   std::memset(live.temp_folder, 0, sizeof live.temp_folder);
   std::memcpy(live.temp_folder, copy.memory.scratch_volume.data(),

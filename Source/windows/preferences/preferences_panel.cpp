@@ -10,7 +10,16 @@
 
 namespace {
 
-bool dialog_filter(TbxDialogPtr d, TbxEventRecord* e, int16_t* item) { return dialog_key_filter(e, d, item); }
+// The event the last step's filter saw, for pages that look at clicks and keys themselves.
+TbxEventRecord& last_event() {
+  static TbxEventRecord e{};
+  return e;
+}
+
+bool dialog_filter(TbxDialogPtr d, TbxEventRecord* e, int16_t* item) {
+  if (e) last_event() = *e;
+  return dialog_key_filter(e, d, item);
+}
 
 }  // namespace
 
@@ -51,9 +60,11 @@ PreferencesPanel::~PreferencesPanel() {
 
 void* PreferencesPanel::item(int16_t number) const { return dialog_item_handle(dialog_, number); }
 
-int16_t PreferencesPanel::next_item() {
+int16_t PreferencesPanel::next_item(TbxEventRecord* taken) {
   int16_t hit = 0;
+  last_event() = TbxEventRecord{};
   tbx_run_modal_dialog_step(dialog_filter, &hit);
+  if (taken) *taken = last_event();
   return hit;
 }
 

@@ -8,6 +8,7 @@
 #include "ShortRect.h"
 #include "app/dialogs/legacy_popup.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 // What a panel answers: the next panel (1 to 8), or OK or Cancel.
 constexpr int16_t kPreferencesPanelCount = 8;
@@ -47,8 +48,8 @@ class PreferencesPanel {
   bool ok() const { return dialog_ != nullptr; }
   TbxDialogPtr dialog() const { return dialog_; }
   void* item(int16_t number) const;
-  // The item the user hit next.
-  int16_t next_item();
+  // The item the user hit next; the event that hit it into taken when given.
+  int16_t next_item(TbxEventRecord* taken = nullptr);
   // For a hit on the panel pop-up: the panel chosen in it, 0 when the choice stayed.
   int16_t chosen_panel();
   int16_t popup_item() const { return popup_item_; }

@@ -1,0 +1,54 @@
+// The pool of variable-length records: many small blocks carved from a few large tables, each
+// table one block of the Toolbox layer holding its header, a bitmap of hole slots, the slots
+// and a data area. Free space in a table is a ring of holes sorted by address; a block is cut
+// from the low end of a hole and flows back into its neighbours when freed. Destroying a pool
+// frees every block in it at once. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct VlrTable;
+
+struct VlrHoleSlot {
+  VlrHoleSlot* next;
+  VlrHoleSlot* prev;
+  int32_t size;  // bytes
+  uint8_t* start;
+};
+
+struct VlrTable {
+  VlrTable* next;
+  VlrTable* prev;
+  VlrHoleSlot* first_hole;  // the lowest address; the ring has no sentinel
+  VlrHoleSlot* slots;
+  uint8_t* bitmap;  // bit i of byte i / 8: slot i in use
+  struct VlrPool* owner;
+  void* block;
+  uint8_t* data;
+};
+
+struct VlrPool {
+  int32_t capacity;  // bytes in the data area of each table
+  int32_t hole_slots;
+  VlrTable* current;
+  VlrHoleSlot* rover;
+  VlrTable* first_table;
+  int32_t growth_budget;  // tables that may still be added
+};
+
+// Every block handed out starts with this header; the caller gets the address behind it.
+struct VlrBlockHeader {
+  int32_t use_count;
+  int32_t size;  // bytes, header included; a multiple of 4
+  VlrTable* table;
+};
+
+// Null when the tile engine cannot make room or the block cannot be had.
+VlrPool* vlr_create_pool(int32_t capacity, int32_t slots);
+void vlr_destroy_pool(VlrPool* pool);
+// At least size bytes; null for a negative size, a block that would not fit an empty table
+// ("Corrupt hole size in VLRALLOC") or no memory.
+void* VLRALLOC(VlrPool* pool, int32_t size);
+// Gives a block back once its use count reaches 0; a block of another pool is refused ("Bad
+// Table Address in VLRFREE").
+void VLRFREE(VlrPool* pool, void* address);

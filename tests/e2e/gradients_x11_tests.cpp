@@ -1,0 +1,74 @@
+// The gradient dialogs on the X11 backend: Express in Image previews a grey ramp recoloured
+// through the current gradient (the shipped library's first) and OK recolours the document; the
+// gradient editor shows the gradient's points on its strip; Save Gradient asks for the name. The dialogs are written as PNG files for people to look at
+// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/gradients/gradient_library.h"
+#include "effects/current_gradient.h"
+#include "effects/working_colours_gradient.h"
+#include "PicDB/picture_database.h"
+#include "effect_dialogs_x11.h"
+
+namespace {
+
+using e2e::EffectDialogsX11;
+using e2e::EffectOnScreen;
+using e2e::picture_dir;
+
+// Pixels whose three channels differ clearly: colours, not greys.
+int coloured_pixels(const plat::test::RgbImage& picture, const RECT& within) {
+  int n = 0;
+  for (int y = within.top; y < within.bottom && y < picture.height; ++y)
+    for (int x = within.left; x < within.right && x < picture.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 40) ++n;
+    }
+  return n;
+}
+
+// A ramp of greys from black at the left to white at the right.
+void grey_ramp(canvas* doc) {
+  std::vector<uint32_t> row(static_cast<size_t>(doc->width));
+  for (int16_t x = 0; x < doc->width; ++x) {
+    const auto v = static_cast<uint32_t>(x * 255 / (doc->width - 1));
+    row[static_cast<size_t>(x)] = v << 16 | v << 8 | v;
+  }
+  for (int16_t y = 0; y < doc->height; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, doc->width, row.data());
+}
+
+TEST_F(EffectDialogsX11, ExpressInImagePreviewsTheGradientAndOkRecoloursTheDocument) {
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, grey_ramp, "MenuGradientsPal|Express_in_Image", 4, 420, 280);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "express_in_image_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "express_in_image_after_x11.png", seen.after));
+  EXPECT_GT(coloured_pixels(seen.dialog, seen.preview), 1000);
+  EXPECT_GT(coloured_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 5000);
+}
+
+TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStrip) {
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
+                                         "MenuGradientsPal|Edit_Gradient", 7, 300, 170);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "gradient_editor_x11.png", seen.dialog));
+  EXPECT_GT(coloured_pixels(seen.dialog, seen.preview), 500);
+}
+
+TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF, [](canvas*) { refresh_two_point_gradient(); },  // a gradient the library lacks
+      "MenuGradientsPal|Save_Gradient", 4, 340, 130);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_gradient_dialog_x11.png", seen.dialog));
+}
+
+}  // namespace
