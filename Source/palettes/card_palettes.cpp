@@ -55,9 +55,7 @@ void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   if (!needed) {
     palette->scroll_offset = 0;
     if (!bar) return;
-    bar->prev->next = bar->next;
-    bar->next->prev = bar->prev;
-    bar->prev = bar->next = bar;
+    queue_unlink(bar);
     delete bar;
     return;
   }
@@ -194,19 +192,6 @@ void open_all_cards(PaletteRecord* palette) { set_all_cards(palette, true); }
 
 namespace {
 
-void unlink(TQueue* element) {
-  element->prev->next = element->next;
-  element->next->prev = element->prev;
-  element->prev = element->next = element;
-}
-
-void link_after(TQueue* place, TQueue* element) {
-  element->prev = place;
-  element->next = place->next;
-  place->next->prev = element;
-  place->next = element;
-}
-
 void give_palette(score_card_object* card, PaletteRecord* palette) {
   card->SetPalette(palette);
   card->palette_index = palette->id;
@@ -245,11 +230,11 @@ void draw_insertion_bar(score_card_object* target, bool before) {
 // Puts the card into the destination's list above (before) or below the target; with no target
 // at the destination's top.
 void insert_card(score_card_object* card, PaletteRecord* destination, score_card_object* target, bool before) {
-  unlink(card);
+  queue_unlink(card);
   // The list holds the cards bottom to top: above the target is after it in the list.
-  if (!target) link_after(destination->objects.prev, card);
-  else if (before) link_after(target, card);
-  else link_after(target->prev, card);
+  if (!target) queue_link_after(destination->objects.prev, card);
+  else if (before) queue_link_after(target, card);
+  else queue_link_after(target->prev, card);
 }
 
 void refit_after_drag(PaletteRecord* palette) {

@@ -41,21 +41,9 @@ int16_t page_content_height(const PaletteRecord* source, const PalettePageRecord
   return static_cast<int16_t>(bottom + kBottomMargin);
 }
 
-void unlink(TQueue* element) {
-  element->prev->next = element->next;
-  element->next->prev = element->prev;
-  element->prev = element->next = element;
-}
-
 // The window's cards are listed bottom to top (each_card walks the list from its end): a card
 // that joins at the bottom goes first in the list.
-void link_at_bottom(PaletteRecord* window, TQueue* element) {
-  TQueue* head = &window->objects;
-  element->prev = head;
-  element->next = head->next;
-  head->next->prev = element;
-  head->next = element;
-}
+void link_at_bottom(PaletteRecord* window, TQueue* element) { queue_link_after(&window->objects, element); }
 
 void take_into_window(score_card_object* card, PaletteRecord* window) {
   if (card->palette == window) return;
@@ -159,7 +147,7 @@ void add_card_to_palette(PaletteRecord* window, int16_t source_id, int16_t index
   score_card_object* card = score_card_at(index);
   const ShortRect content = palette_content_rect(window);
   if (card) {
-    unlink(card);
+    queue_unlink(card);
     link_at_bottom(window, card);
     take_into_window(card, window);
     if (index >= kFirstCustomPaletteCard) {
@@ -217,12 +205,8 @@ void move_page_objects_to_card(PaletteRecord* source, PalettePageRecord* page, P
   const int16_t content_height = page_content_height(source, page);
   while (page->objects.next != &page->objects) {
     auto* object = static_cast<palette_obj*>(page->objects.next);
-    unlink(object);
-    TQueue* last = card->members.prev;
-    object->prev = last;
-    object->next = &card->members;
-    last->next = object;
-    card->members.prev = object;
+    queue_unlink(object);
+    queue_append(card->members, object);
     if (source->id > 0) object->MoveBy(card->bounds.left, dv);
     object->container = card;
     object->page_record = nullptr;
@@ -241,12 +225,8 @@ void move_card_objects_to_page(PaletteRecord* window, score_card_object* card, P
   const auto dh = static_cast<int16_t>(-card->bounds.left);
   while (card->members.next != &card->members) {
     auto* object = static_cast<palette_obj*>(card->members.next);
-    unlink(object);
-    TQueue* last = page->objects.prev;
-    object->prev = last;
-    object->next = &page->objects;
-    last->next = object;
-    page->objects.prev = object;
+    queue_unlink(object);
+    queue_append(page->objects, object);
     if (page_window->id > 0) object->MoveBy(dh, dv);
     object->page_record = page;
     object->container = nullptr;
@@ -274,7 +254,7 @@ void regroup_palette_cards(PaletteRecord* window, const CardStateEntry* entries)
     if (entry->palette_index < 0 || entry->palette_index > INT16_MAX) continue;
     score_card_object* card = score_card_at(static_cast<int16_t>(entry->palette_index));
     if (!card || !card->palette) continue;
-    unlink(card);
+    queue_unlink(card);
     --card->palette->object_count;
     link_at_bottom(window, card);
     ++window->object_count;

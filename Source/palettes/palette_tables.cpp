@@ -120,9 +120,7 @@ void dispose_palette_window(PaletteRecord* palette) {
   if (hot_palette_object() && hot_palette_object()->palette == palette) hot_palette_object() = nullptr;
   // The cards have left by now; the scroll bar and anything else listed goes with the record.
   each_object(palette->objects, [](palette_obj* object) {
-    object->prev->next = object->next;
-    object->next->prev = object->prev;
-    object->prev = object->next = object;
+    queue_unlink(object);
     delete object;
   });
   delete palette;

@@ -40,13 +40,7 @@ constexpr int16_t kBrushSelectorShownCondition = 60;
 constexpr int16_t kPropertyBarShownCondition = 61;
 constexpr size_t kPaletteNameField = 62;
 
-void append(TQueue& list, palette_obj* object) {
-  TQueue* last = list.prev;
-  object->prev = last;
-  object->next = &list;
-  last->next = object;
-  list.prev = object;
-}
+void append(TQueue& list, palette_obj* object) { queue_append(list, object); }
 
 void destroy_list(TQueue& list) {
   for (TQueue* n = list.next; n != &list;) {
