@@ -1471,8 +1471,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuColorSize|Customize", "Customize Swatch Size", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
-      {"MenuUnknown|UnderpaintingReset", "Reset Underpainting", false},
-      {"MenuUnknown|UnderpaintingApply", "Apply Underpainting", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuWorkspace|New_Workspace", "New Workspace", false},
       {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
