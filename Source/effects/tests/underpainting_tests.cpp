@@ -14,6 +14,7 @@
 #include "document/undo/undo_record.h"
 #include "effects/statistics/colour_statistics_transfer.h"
 #include "effects/underpainting.h"
+#include "effects/underpainting_commands.h"
 #include "effects/underpainting_edge.h"
 
 namespace {
@@ -169,6 +170,34 @@ TEST_F(Underpainting, TheEdgePassFadesTheBorderToThePaper) {
   state().edge_amount = 0.004;
   underpainting_apply();
   EXPECT_EQ(pixels(), original_);
+}
+
+TEST_F(Underpainting, TheControlsRunTheCycleOnlyForAChangeThatShows) {
+  up_set_hue(0x4000);  // a quarter turn
+  EXPECT_EQ(state().hue, 0.25);
+  ASSERT_EQ(state().pending, 1);
+  const std::vector<uint32_t> turned = pixels();
+  // A drag to a value of the same hundredth applies nothing.
+  paint(c, ShortRect{0, 0, 1, 1}, 0x00010203);
+  up_set_hue(0x4010);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u) << "no new pass over the marked pixel";
+  // Brightness mirrors stand for 0..100 around 50.
+  up_set_brightness(-0x8000);
+  EXPECT_EQ(state().brightness, 25.0);
+  EXPECT_NE(pixels(), turned);
+  // The same pop-up item twice: the second choice does nothing.
+  up_set_color_scheme(5);
+  EXPECT_EQ(state().scheme, 5);
+  EXPECT_EQ(state().scheme_prev, 5);
+  paint(c, ShortRect{0, 0, 1, 1}, 0x00010203);
+  up_set_color_scheme(5);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u);
+  // The edge amount runs the cycle only with an edge type.
+  up_set_edge_amount(0x8000);
+  EXPECT_EQ(state().edge_amount, 0.5);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u);
+  up_set_edge_type(1);
+  EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFF, 0x00FFFFFFu);
 }
 
 TEST(UnderpaintingEdge, TheInsetRoundsToEvenAndTheJaggedOutlineIsRepeatable) {
