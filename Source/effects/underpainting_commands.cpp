@@ -1,6 +1,5 @@
 #include "effects/underpainting_commands.h"
 
-#include "app/dialogs/feature_availability.h"
 #include <cmath>
 
 #include "commands/control_binding.h"
@@ -79,16 +78,6 @@ void up_set_edge_type(int16_t choice) {
 void up_set_color_scheme(int16_t choice) {
   popup_changed(&UnderpaintingState::scheme_choice, &UnderpaintingState::scheme_prev, &UnderpaintingState::scheme,
                 choice);
-}
-
-void select_underpainting_style(int16_t index, const unsigned char*, bool) { underpainting_commands_state().underpainting_style = index; }
-
-void underpainting_add_preset() {
-  report_feature_unavailable("Add Underpainting Preset");
-}
-
-void underpainting_delete_preset() {
-  report_feature_unavailable("Delete Underpainting Preset");
 }
 
 void reset_underpainting_command(CommandInvocation*) { underpainting_reset_command(); }

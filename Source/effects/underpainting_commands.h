@@ -28,9 +28,6 @@ void up_set_edge_amount(int32_t value);
 // The pop-ups' 0-based choices; choosing the same item again does nothing.
 void up_set_edge_type(int16_t choice);
 void up_set_color_scheme(int16_t choice);
-void select_underpainting_style(int16_t index, const unsigned char* name, bool apply);
-void underpainting_add_preset();
-void underpainting_delete_preset();
 // The actions of the underpainting buttons.
 void reset_underpainting_command(CommandInvocation* invocation);
 void apply_underpainting_command(CommandInvocation* invocation);

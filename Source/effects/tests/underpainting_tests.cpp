@@ -6,6 +6,7 @@
 #include "document_window_test.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
@@ -15,6 +16,8 @@
 #include "effects/statistics/colour_statistics_transfer.h"
 #include "effects/underpainting.h"
 #include "effects/underpainting_commands.h"
+#include "effects/underpainting_presets.h"
+#include "tbx_memory.h"
 #include "effects/underpainting_edge.h"
 
 namespace {
@@ -198,6 +201,37 @@ TEST_F(Underpainting, TheControlsRunTheCycleOnlyForAChangeThatShows) {
   EXPECT_EQ(at(c, 0, 0), 0x00010203u);
   up_set_edge_type(1);
   EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFF, 0x00FFFFFFu);
+}
+
+TEST_F(Underpainting, APresetCarriesTheSixTonalSettingsAndTheDefaultItemRestoresThem) {
+  state().brightness = 70;
+  state().hue = 0.125;
+  state().smart_blur = 0.5;
+  state().scheme = 3;
+  TbxHandle record = tbx_alloc_handle_clear(sizeof(UnderpaintingPreset));
+  ASSERT_NE(record, nullptr);
+  fill_underpainting_preset(record);
+  UnderpaintingPreset stored;
+  std::memcpy(&stored, *record, sizeof stored);
+  EXPECT_EQ(stored.brightness, 70.0);
+  EXPECT_EQ(stored.hue, 0.125);
+  EXPECT_EQ(stored.smart_blur, 0.5);
+  underpainting_reset_settings(state());
+  read_underpainting_preset(record);
+  EXPECT_EQ(state().brightness, 70.0);
+  EXPECT_EQ(state().contrast, 50.0);
+  EXPECT_EQ(state().smart_blur, 0.5);
+  EXPECT_EQ(state().scheme, 0) << "the scheme is no part of a preset";
+  tbx_free_handle(record);
+  // Applying the loaded settings, then the default item: neutral again, the pixels back.
+  up_select_preset(0, nullptr, false);
+  EXPECT_EQ(state().brightness, 50.0);
+  state().value = 0.3;
+  underpainting_apply();
+  ASSERT_NE(pixels(), original_);
+  up_select_preset(0, nullptr, true);
+  EXPECT_EQ(state().value, 0.0);
+  EXPECT_EQ(pixels(), original_);
 }
 
 TEST(UnderpaintingEdge, TheInsetRoundsToEvenAndTheJaggedOutlineIsRepeatable) {
