@@ -97,6 +97,7 @@
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
 #include "view/grid_presets.h"
+#include "effects/underpainting_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -587,6 +588,7 @@ bool start_up() {
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
   refill_golden_presets();
   refill_layout_presets();
+  load_underpainting_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
   restore_recent_files();
