@@ -47,6 +47,8 @@
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
+#include "effects/resize/picture_resize.h"
+#include "effects/resize/resize_scripts.h"
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
@@ -287,6 +289,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
+    {kResizeImageOpcode, resize_image_command},
     {kGradationOpcode, gradation_handler},
     {kGradationBodyOpcode, gradation_body_handler},
     {kCaptureGradationOpcode, capture_gradation_handler},

@@ -810,6 +810,8 @@ printable_colors_only unchecked
 )L",
     R"L(reselect
 )L",
+    R"L(resize_image scale  1.50000
+)L",
     R"L(restore_current_variant
 )L",
     R"L(restore_current_variant x
