@@ -14,6 +14,9 @@
 #include "color/adjust/adjust_colors.h"
 #include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/color_select.h"
+#include "color/adjust/enforce_printables.h"
+#include "color/serigraphy/serigraphy_command.h"
+#include "color/serigraphy/spot_color.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -322,6 +325,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAdjustColorsOpcode, adjust_colors_script_handler},
     {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
     {kColorRangeOpcode, color_range_script_handler},
+    {kSpotColorOpcode, spot_color_script_handler},
+    {kEnforcePrintablesOpcode, enforce_printables_script_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},
