@@ -13,25 +13,6 @@
 
 namespace {
 
-struct FieldLayout {
-  int count;
-  int shift[4];
-  int32_t max;
-};
-
-FieldLayout fields_of(int32_t kind) {
-  if (kind == kResampleMask) return {1, {24, 0, 0, 0}, 255};
-  if (kind == kResampleTenBit) return {3, {0, 10, 20, 0}, 1023};
-  if (kind == kResampleColour) return {4, {0, 8, 16, 24}, 255};
-  return {1, {0, 0, 0, 0}, 0};
-}
-
-float as_float(uint32_t v) {
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-
 // One row reduced to the destination width, channel by channel, and the running sums; the
 // integer kinds hold 64-bit sums, so no row ratio overflows them.
 template <typename Value>
@@ -45,7 +26,7 @@ struct ReductionRows {
 
 // Kinds 0, 4 and 5: 16.16 footprints, the first column weighed 65535 - f0 (12-bit weights for
 // the 10-bit fields).
-void reduce_fields(const ResampleRun& run, const FieldLayout& layout, bool ten_bit, const uint32_t* source,
+void reduce_fields(const ResampleRun& run, const ResampleFields& layout, bool ten_bit, const uint32_t* source,
                    int64_t* into) {
   const int32_t sc = run.source_columns, dc = run.destination_columns;
   const int64_t step = tbx_fixed_ratio(sc, dc);
@@ -88,7 +69,7 @@ void reduce_values(const ResampleRun& run, const uint32_t* source, Value* into) 
   const Real inverse = static_cast<Real>(dc) / static_cast<Real>(sc);
   auto value = [&](int64_t i) -> Real {
     i = std::min<int64_t>(i, sc);
-    if constexpr (std::is_same_v<Value, float>) return as_float(source[i]);
+    if constexpr (std::is_same_v<Value, float>) return resample_float(source[i]);
     else return static_cast<Real>(static_cast<int32_t>(source[i]));
   };
   Real rem = 1, need = ratio, acc = 0;
@@ -113,7 +94,7 @@ void reduce_values(const ResampleRun& run, const uint32_t* source, Value* into) 
 }
 
 int16_t reduce_integer_kinds(const ResampleRun& run, int32_t kind, double range_min, double range_max) {
-  const FieldLayout layout = fields_of(kind);
+  const ResampleFields layout = resample_fields_of(kind);
   const bool values = kind == kResampleInteger;
   const int channels = values ? 1 : layout.count;
   const int32_t dc = run.destination_columns;

@@ -63,13 +63,8 @@ uint32_t lerp_fields(uint32_t a, uint32_t b, int32_t f, int32_t kind) {
 }
 
 uint32_t lerp_floats(uint32_t a, uint32_t b, float f) {
-  float fa, fb;
-  std::memcpy(&fa, &a, 4);
-  std::memcpy(&fb, &b, 4);
-  const float v = fa + (fb - fa) * f;
-  uint32_t out;
-  std::memcpy(&out, &v, 4);
-  return out;
+  const float fa = resample_float(a), fb = resample_float(b);
+  return resample_float_bits(fa + (fb - fa) * f);
 }
 
 }  // namespace

@@ -12,19 +12,6 @@
 
 namespace {
 
-// The packed fields that the integer kinds interpolate on their own.
-struct FieldLayout {
-  int count;
-  int shift[4];
-  int32_t max;
-};
-
-FieldLayout fields_of(int32_t kind) {
-  if (kind == kResampleMask) return {1, {24, 0, 0, 0}, 255};
-  if (kind == kResampleTenBit) return {3, {0, 10, 20, 0}, 1023};
-  return {4, {0, 8, 16, 24}, 255};
-}
-
 // The extended source row: the fetched row in 1..columns, its edge values repeated at 0 and
 // columns + 1.
 void extend_row(uint32_t* ext, int32_t columns) {
@@ -35,18 +22,6 @@ void extend_row(uint32_t* ext, int32_t columns) {
 // Tap column t (source column xi - 1 + t) of the extended row, the edges repeating.
 inline int64_t tap_index(int32_t xi, int t, int32_t columns) {
   return std::clamp<int64_t>(static_cast<int64_t>(xi) + t, 0, columns + 1);
-}
-
-float as_float(uint32_t v) {
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-
-uint32_t float_bits(float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  return v;
 }
 
 // Rows taken in so far, ring slot of row k being (k + 1) mod 4 so that row -1 has a slot.
@@ -63,7 +38,7 @@ void take_rows_through(const ResampleRun& run, uint32_t* ext, int32_t& next, int
 }
 
 int16_t cubic_fields(const ResampleRun& run, int32_t kind) {
-  const FieldLayout layout = fields_of(kind);
+  const ResampleFields layout = resample_fields_of(kind);
   const int64_t width = run.destination_columns + 1;
   // The filtered values carry the value times 32; they are held in 32 bits, since 10-bit fields
   // overshooting an edge exceed 16.
@@ -172,7 +147,7 @@ int16_t cubic_floats(const ResampleRun& run, double range_min, double range_max)
       const auto xi = static_cast<int32_t>(floor_x);
       const float* w = float_weights(x - floor_x);
       float sum = 0.0f;
-      for (int t = 0; t < 4; ++t) sum += w[t] * as_float(ext[tap_index(xi, t, run.source_columns)]);
+      for (int t = 0; t < 4; ++t) sum += w[t] * resample_float(ext[tap_index(xi, t, run.source_columns)]);
       into[c] = sum;
     }
   };
@@ -187,7 +162,7 @@ int16_t cubic_floats(const ResampleRun& run, double range_min, double range_max)
     for (int32_t c = 0; c < run.destination_columns; ++c) {
       float sum = 0.0f;
       for (int t = 0; t < 4; ++t) sum += w[t] * ring[((yi + t) & 3) * width + c];
-      out[c] = float_bits(std::clamp(sum, low, high));
+      out[c] = resample_float_bits(std::clamp(sum, low, high));
     }
     if (!deliver_resampled_row(run, out.get(), result)) return result;
   }

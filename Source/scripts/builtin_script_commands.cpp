@@ -67,6 +67,7 @@
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
+#include "effects/posterize/posterize.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -345,6 +346,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuadDistortOpcode, distort_script_handler},
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
+    {kPosterizeOpcode, posterize_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {
