@@ -134,6 +134,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
+#include "effects/custom_tile/custom_tile.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
@@ -317,6 +318,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
+    {kCustomTileOpcode, custom_tile_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},

@@ -1190,6 +1190,8 @@ end_image_warp
 )L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
 )L",
+    R"L(custom_tile using 3 red1 10 green1 20 blue1 30 use_grout 1 blur_radius 2 blur_passes 1 thickness 2 brick_width 12 brick_height 6 angle 45.5 scale 10.0 threshold 128
+)L",
     R"L(weaving "Brisal Weaves" "Twill"
 )L",
     R"L(capture_gradation "Captured"
