@@ -29,10 +29,6 @@ void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
 }
 
-void run_posterize(int16_t) {
-  report_feature_unavailable("Posterize");
-}
-
 void run_sketch(int16_t) {
   report_feature_unavailable("Sketch");
 }

@@ -783,6 +783,8 @@ pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000
 )L",
     R"L(portfolio_place "Harbour" x 40000 y -5
 )L",
+    R"L(posterize levels 4
+)L",
     R"L(preserve_transparency 1
 )L",
     R"L(preserve_transparency 2
@@ -813,6 +815,8 @@ printable_colors_only unchecked
     R"L(remove_selection
 )L",
     R"L(reselect
+)L",
+    R"L(resize_image scale  1.50000
 )L",
     R"L(restore_current_variant
 )L",
