@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-void run_serigraphy(int16_t playback);
 void run_color_select(int16_t playback, int16_t from_select_menu);
 void run_huespeak();
 void run_huespeak_on_movie();
-void printable_colors_command(int16_t flag);

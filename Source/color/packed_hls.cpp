@@ -4,7 +4,7 @@
 
 #include "color/absorption_tables.h"
 
-uint32_t rgb_to_hls(uint32_t argb) {
+PackedHls rgb_to_hls(uint32_t argb) {
   const int32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
   const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
   const int32_t l = (mx + mn + 1) >> 1;
@@ -25,7 +25,7 @@ uint32_t rgb_to_hls(uint32_t argb) {
          (static_cast<uint32_t>(l) << 8) | (argb >> 24);
 }
 
-uint32_t hls_to_rgb(uint32_t hls) {
+uint32_t hls_to_rgb(PackedHls hls) {
   const int32_t h = (hls >> 24) & 0xFF, s = (hls >> 16) & 0xFF, l = (hls >> 8) & 0xFF;
   int32_t m2 = l <= 128 ? (s * l + 256 * l) >> 8 : s + l - ((s * l) >> 8);
   int32_t m1 = 2 * l - m2;

@@ -10,8 +10,10 @@
 
 #include "color/Hls12.h"
 
-uint32_t rgb_to_hls(uint32_t argb);
-uint32_t hls_to_rgb(uint32_t hls);
+using PackedHls = uint32_t;
+
+PackedHls rgb_to_hls(uint32_t argb);
+uint32_t hls_to_rgb(PackedHls hls);
 
 // The 12-bit model; bits 24-31 of the colour are ignored and the result's are 0.
 void rgb_to_hls12(uint32_t rgb, Hls12* out);

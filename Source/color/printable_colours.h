@@ -8,6 +8,6 @@
 // Set and cleared by the colour commands; off at start.
 extern uint8_t printable_colors_only_switch;
 
-// Replaces the colour (low 24 bits) by its printable colour while the switch is on; otherwise
-// leaves it as it is.
+// Replaces the colour by the colour its inks print (bits 24-31 become 0) while the switch is
+// on; otherwise leaves it as it is, bits 24-31 included.
 void clamp_to_printable_color(uint32_t* colour);

@@ -1,28 +1,44 @@
-// The separation tables of the EPS export: a grid of ink amounts over the RGB cube, read from
-// the 'SEPT' resource of the given name, and the conversion of pixel rows into ink values by
-// trilinear lookup in it.
-//
-// The resource: a big-endian 16-bit ink count (3: cyan, magenta, yellow; 4: and black), a
-// big-endian 16-bit grid size n (2 ... 64), then n * n * n entries of one byte per ink (255 =
-// full ink), red varying slowest and blue fastest; the grid points lie at i * 255 / (n - 1).
+// The separation tables: the one process-wide set of tables, built from a named separation setup
+// ('KWEP') and its lattice ('KWMX') in the program's separations file, that turn RGB into
+// printing inks (cyan, magenta, yellow and, in four-ink setups, black) and inks back into the RGB
+// they print. The file writers separate through them, the colours keep to printable colours with
+// them and the ink words of the colour language read them. Interface thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-constexpr uint32_t kSeparationResourceType = 0x53455054;  // 'SEPT'
-constexpr int16_t kSeparationMissingMessage = 157;
-constexpr int16_t kSeparationDamagedMessage = 158;
+#include "tbx_basics.h"
 
-// True when the tables are present: already loaded (*loaded_by_this_call false) or loaded now
-// from the resource named name (a length-prefixed string; *loaded_by_this_call true). False
-// after message 157 (no such resource) or 158 (the resource is damaged or memory is short).
-bool load_separation_tables(const unsigned char* name, bool* loaded_by_this_call);
-// Frees the tables when the flag says this caller loaded them; nothing otherwise.
-void release_separation_tables(bool loaded_by_this_call);
-bool separation_tables_loaded();
-// n pixels 0x..RRGGBB (top byte ignored) into ink values: cyan in bits 24-31, magenta 16-23,
-// yellow 8-15, black 0-7 (three-ink tables give black 0). out may be pixels. A colour equal to
-// the previous one reuses its answer.
-void separate_row_to_inks(const uint32_t* pixels, uint32_t* out, int32_t n);
-// One ink of n pixels as bytes: 0 cyan, 1 magenta, 2 yellow, 3 black (0 without the tables).
-void separate_channel_row(const uint32_t* pixels, uint8_t* out, int32_t n, int ink);
+constexpr int16_t kSeparationLatticeMissingMessage = 157;
+constexpr int16_t kSeparationSetupMissingMessage = 158;
+// The setup the file writers separate with; the colours name theirs by string 190 of list 1.
+constexpr const char* kStandardSeparationSetup = "Standard";
+constexpr int16_t kSeparationContentKind = 2;
+
+// Loads the setup unless tables are held already. *loaded_by_this_call says whether this call
+// loaded them (the caller then frees them with free_separations_if). False after message 158
+// (no such setup) or 157 (no such lattice), or when the tables cannot be built.
+bool ensure_separations_loaded(const unsigned char* setup_name, bool* loaded_by_this_call);
+bool load_separations(const unsigned char* setup_name);
+bool separations_loaded();
+void free_separations();
+void free_separations_if(bool loaded_by_this_call);
+// Builds every table from a setup and its lattice in memory order (the lattice is rewritten
+// through the ink responses and kept); false when memory runs out or a block is too short.
+bool build_separation_tables(std::vector<uint8_t> setup, std::vector<uint8_t> lattice);
+int separation_ink_count();
+
+// Inks packed as ink 0 in bits 24-31, ink 1 in 16-23, ink 2 in 8-15, ink 3 in 0-7; only the low
+// 24 bits of a colour are read. Without tables every ink is 0.
+uint32_t rgb_to_inks(uint32_t rgb);
+uint32_t rgb_to_inks3(uint32_t rgb);
+uint8_t rgb_to_ink(uint32_t rgb, int ink);
+// Rows, each reusing the answer for a run of equal colours (out may be the source).
+void separate_row(const uint32_t* pixels, uint32_t* out, int32_t count);
+void separate_channel_row(const uint32_t* pixels, uint8_t* out, int32_t count, int ink);
+// Packed inks to the RGB they print (bits 24-31 zero); out may be the source.
+void inks_to_rgb_row(const uint32_t* inks, uint32_t* out, int32_t count);
+// Coverages 0 ... 32767 of ink 0, 1, 2 (and 3) to the RGB they print.
+uint32_t inks3_to_rgb(int32_t a, int32_t b, int32_t c);
+uint32_t inks4_to_rgb(int32_t a, int32_t b, int32_t c, int32_t d);

@@ -11,6 +11,7 @@
 #include "app/values/core_objects.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
+#include "color/adjust/enforce_printables.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
 #include "color/colour_scripts.h"
@@ -391,7 +392,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 485: case 710:
       if (short_value(o, &value)) set_tool_by_index(value);
       return true;
-    case 262: printable_colors_command(0); return true;
+    case 262: enforce_printables(0); return true;
     case 573:
       if (o) toggle_palette_closed(o->palette);
       return true;

@@ -1,10 +1,12 @@
 #include "effects/cascade_filters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
 #include "app/dialogs/progress_stack.h"
+#include "color/numeric_rounding.h"
 #include "PicDB/picture_database.h"
 
 namespace {
@@ -308,3 +310,4 @@ void highpass_cascade_mask(CascadeFilter& f, IPictureDatabase* mask, const Short
   job.radius = radius;
   run_cascade(f, mask, rect, job, progress);
 }
+

@@ -50,6 +50,7 @@ class ColorAtrousBlur {
   CascadeFilter filter_;
 };
 
+
 // Colour bytes (the top byte too with alpha) of a pixel plane.
 void soften_cascade(CascadeFilter& f, IPictureDatabase* pixels, const ShortRect& rect, float radius,
                     CascadeProgress progress, bool alpha);

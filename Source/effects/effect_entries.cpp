@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_custom_tile(int16_t) {
-  report_feature_unavailable("Custom Tile");
-}
-
 void run_glass_distortion(int16_t) {
   report_feature_unavailable("Glass Distortion");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "color/numeric_rounding.h"
 
 namespace {
 
@@ -119,3 +120,4 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
     report(progress, j + 1, h);
   }
 }
+

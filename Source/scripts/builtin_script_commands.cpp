@@ -14,6 +14,9 @@
 #include "color/adjust/adjust_colors.h"
 #include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/color_select.h"
+#include "color/adjust/enforce_printables.h"
+#include "color/serigraphy/serigraphy_command.h"
+#include "color/serigraphy/spot_color.h"
 #include "color/adjust/brightness_contrast.h"
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
@@ -128,6 +131,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
+#include "effects/custom_tile/custom_tile.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
@@ -310,6 +314,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
+    {kCustomTileOpcode, custom_tile_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
@@ -319,6 +324,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAdjustColorsOpcode, adjust_colors_script_handler},
     {kAdjustSelectedColorsOpcode, adjust_selected_colors_handler},
     {kColorRangeOpcode, color_range_script_handler},
+    {kSpotColorOpcode, spot_color_script_handler},
+    {kEnforcePrintablesOpcode, enforce_printables_script_handler},
     {kMotionBlurOpcode, motion_blur_script_handler},
     {kSharpenOpcode, sharpen_script_handler},
     {kSoftenOpcode, soften_script_handler},

@@ -99,13 +99,20 @@ void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const un
                                 const unsigned char* second, const uint8_t* data, int32_t count) {
   const std::vector<uint8_t> a = padded_pstring(first), b = padded_pstring(second);
   const auto names = static_cast<int16_t>(a.size() + b.size());
-  const ScriptRecordHeader record{opcode, 0, static_cast<int32_t>(10 + names + count)};
+  // The reader takes records of even length only: an odd body gets one zero byte, and reads
+  // back one byte longer.
+  const int32_t pad = count & 1;
+  const ScriptRecordHeader record{opcode, 0, static_cast<int32_t>(10 + names + count + pad)};
   put_or_record(session, &record, kRecordHeaderBytes, kScriptHeader);
   put_or_record(session, &names, 2, kScriptWords);
   put_or_record(session, a.data(), static_cast<int32_t>(a.size()), kScriptRaw);
   put_or_record(session, b.data(), static_cast<int32_t>(b.size()), kScriptRaw);
   constexpr int32_t kPiece = 32000;
   for (int32_t at = 0; at < count; at += kPiece) put_or_record(session, data + at, std::min(kPiece, count - at), kScriptRaw);
+  if (pad) {
+    const uint8_t zero = 0;
+    put_or_record(session, &zero, 1, kScriptRaw);
+  }
 }
 
 bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,

@@ -18,7 +18,7 @@
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 
-uint8_t marquee_outline_valid = 0;
+uint8_t marquee_bitmap_valid = 0;
 
 namespace {
 
@@ -195,7 +195,7 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
   tbx_free_block(above);
   tbx_free_block(below);
   if (failed) return ShortRect{};
-  marquee_outline_valid = 0;
+  marquee_bitmap_valid = 0;
   if (top > bottom) return ShortRect{};
   if (bottom < r.bottom) ++bottom;
   if (right < r.right) ++right;
@@ -217,7 +217,7 @@ void clear_selection_path_list(canvas* c) {
     --reinterpret_cast<OutlineSegment*>(n)->block->use_count;
     list_append(s.free_segments, *n);
   }
-  marquee_outline_valid = 0;
+  marquee_bitmap_valid = 0;
 }
 
 int32_t selection_outline_length(const canvas* c) {
@@ -249,7 +249,7 @@ void rebuild_marquee_outline(const ShortRect* rect) {
   }
 }
 
-void invalidate_selection_outline() { marquee_outline_valid = 0; }
+void invalidate_marquee_bitmap() { marquee_bitmap_valid = 0; }
 
 void offset_block_list(picture* p, int16_t dh, int16_t dv) {
   if (!p || list_head_empty(p->blocks)) return;
@@ -261,14 +261,14 @@ void offset_block_list(picture* p, int16_t dh, int16_t dv) {
       s.start[1] += dv * kOne, s.end[1] += dv * kOne;
     }
   }
-  marquee_outline_valid = 0;
+  marquee_bitmap_valid = 0;
 }
 
 void forget_selection_outline(canvas* c) {
   if (!c) return;
   c->selection_state.ants_outline = ListHead{};
   c->selection_state.free_segments = ListHead{};
-  marquee_outline_valid = 0;
+  marquee_bitmap_valid = 0;
 }
 
 Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect) {

@@ -54,9 +54,9 @@ int32_t selection_outline_length(const canvas* c);
 // mask flags follow a non-empty result.
 void rebuild_marquee_outline(const ShortRect* rect);
 // The traced outline and the bitmaps drawn from it are out of date.
-void invalidate_selection_outline();
+void invalidate_marquee_bitmap();
 // False from an invalidation until the marquee drawing takes the outline up again.
-extern uint8_t marquee_outline_valid;
+extern uint8_t marquee_bitmap_valid;
 // Moves every segment in the picture's block list by whole pixels (the picture's planes moved);
 // blocks that are not the segment pool's are left alone.
 void offset_block_list(picture* p, int16_t dh, int16_t dv);

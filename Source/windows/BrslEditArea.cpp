@@ -339,7 +339,7 @@ int32_t BrslEditArea::NextZoomStep(bool in) {
 void BrslEditArea::RefreshView() {
   ComputeGeometry();
   Invalidate();
-  invalidate_selection_outline();
+  invalidate_marquee_bitmap();
 }
 
 void BrslEditArea::InvalidateArea(const ShortRect& window_rect) {
@@ -359,7 +359,7 @@ void BrslEditArea::ScrollBy(int32_t dh, int32_t dv) {
   if (s.scrollRect.bottom + dv > s.scrollExtent.bottom) dv = s.scrollExtent.bottom - s.scrollRect.bottom;
   if (s.scrollRect.right + dh > s.scrollExtent.right) dh = s.scrollExtent.right - s.scrollRect.right;
   if (dh == 0 && dv == 0) return;
-  invalidate_selection_outline();
+  invalidate_marquee_bitmap();
   FixedPoint moved;
   WindowVectorToDoc(FixedPoint{dh * 65536, dv * 65536}, moved);
   s.docCentre.x += moved.x;

@@ -440,7 +440,7 @@ void make_canvas_current(canvas* c) {
   report_selection_bounds(true);
   update_selected_layers_bounds(true);
   if (!interface_busy_flag()) refresh_info_document_preview();
-  invalidate_selection_outline();
+  invalidate_marquee_bitmap();
 }
 
 bool make_document_current_by_name(const unsigned char* name) {

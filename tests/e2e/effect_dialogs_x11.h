@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -102,8 +104,15 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 2: {
-          CommandInvocation invocation = performed_invocation();
-          run_command_by_name(command, &invocation);
+          // A command of the table by its row; any other by its menu text.
+          if (program_command_table().find_name(command)) {
+            CommandInvocation invocation = performed_invocation();
+            run_command_by_name(command, &invocation);
+          } else {
+            unsigned char text[256] = {static_cast<unsigned char>(std::strlen(command))};
+            std::memcpy(text + 1, command, text[0]);
+            perform_menu_command_by_text(text, nullptr, 0, 0);
+          }
           return;
         }
         case 101:

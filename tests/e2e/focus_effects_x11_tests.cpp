@@ -5,6 +5,7 @@
 // leaves the rest darker. The dialogs and the documents after OK are written as PNG files for
 // people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -134,6 +135,64 @@ TEST_F(EffectDialogsX11, TheColorSelectDialogShowsItsPreviewAndSlidersAndReturnC
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_select_dialog_x11.png", seen.dialog));
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the picture close to the colour.
+int pixels_near(const plat::test::RgbImage& picture, const RECT& within, int red, int green, int blue) {
+  int n = 0;
+  for (int y = within.top; y < within.bottom && y < picture.height; ++y)
+    for (int x = within.left; x < within.right && x < picture.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      if (std::abs(picture.rgb[i] - red) < 40 && std::abs(picture.rgb[i + 1] - green) < 40 &&
+          std::abs(picture.rgb[i + 2] - blue) < 40)
+        ++n;
+    }
+  return n;
+}
+
+TEST_F(EffectDialogsX11, TheSerigraphyDialogShowsItsPreviewSlidersAndSwatchesAndReturnClosesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x000000FF,
+      [](canvas* doc) {
+        std::vector<uint32_t> red(120, 0x00FF0000);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, red.data());
+        current_colours().current = 0x00FF0000;
+      },
+      "MenuSurfaceControl|Serigraphy", 14, 560, 320);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "serigraphy_dialog_x11.png", seen.dialog));
+  // The preview shows the red the ink (red too) reproduces beside the untouched blue.
+  EXPECT_GT(pixels_near(seen.dialog, seen.preview, 255, 0, 0), 200);
+  EXPECT_GT(pixels_near(seen.dialog, seen.preview, 0, 0, 255), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectDialogsX11, ThePrintableColorsDialogPreviewsThePrintedColoursAndReturnAppliesThem) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        std::vector<uint32_t> green(120, 0x0000FF00);
+        for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, green.data());
+      },
+      "Printable Colors", 3, 330, 250);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.dialog.rgb.empty());
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "printable_colors_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "printable_colors_after_x11.png", seen.after));
+  // Pure green is out of the inks' reach: neither the preview nor the document keeps it.
+  EXPECT_EQ(pixels_near(seen.dialog, seen.preview, 0, 255, 0), 0);
+  EXPECT_EQ(pixels_near(seen.after, RECT{0, 0, seen.after.width, seen.after.height}, 0, 255, 0), 0);
 }
 
 }  // namespace

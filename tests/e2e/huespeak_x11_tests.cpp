@@ -9,6 +9,9 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "color/huespeak/huespeak_dialog.h"
+#include "color/huespeak/huespeak_saved.h"
+#include "color/huespeak/huespeak_words.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -52,6 +55,22 @@ void drag(Display* probe, int h, int v, ShortPoint from, ShortPoint to) {
   XFlush(probe);
 }
 
+void click(Display* probe, int h, int v, ShortPoint at) {
+  XTestFakeMotionEvent(probe, -1, h + at.h, v + at.v, 0);
+  XTestFakeButtonEvent(probe, 1, True, 40);
+  XTestFakeMotionEvent(probe, -1, h + at.h + 1, v + at.v, 60);
+  XTestFakeButtonEvent(probe, 1, False, 60);
+  XTestFakeMotionEvent(probe, -1, h + at.h + 2, v + at.v, 60);
+  XFlush(probe);
+}
+
+void press(Display* probe, KeySym key) {
+  const KeyCode code = XKeysymToKeycode(probe, key);
+  XTestFakeKeyEvent(probe, code, True, 0);
+  XTestFakeKeyEvent(probe, code, False, 20);
+  XFlush(probe);
+}
+
 ShortPoint centre(TbxWindowRecord* d, int16_t item) {
   ShortRect r{};
   tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
@@ -70,7 +89,8 @@ class HuespeakX11 : public ProgramRun {
   std::string skipped_;
 };
 
-// The sentence "Red = Red * 1/2" dragged together from the word lists, previewed, and OK: the
+// The sentence "Red = Red * 1/2" dragged together from the word lists and previewed; the glossary
+// of a word, the sentence saved as "Untitled" and loaded again from the load dialog; OK: the
 // document's red halves.
 TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   plat::test::PrivateXServer server;
@@ -78,13 +98,59 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
   int step = 0, waited = 0;
   canvas* doc = nullptr;
-  plat::test::RgbImage dialog_picture;
+  plat::test::RgbImage dialog_picture, glossary_picture, save_picture, load_picture;
   uint32_t after = 0;
+  size_t saved_names = 0;
+  int32_t loaded_words = 0;
+  int16_t history_after_load = 0;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     TbxWindowRecord* front = tbx_front_window();
     const bool dialog_up = front && tbx_count_dialog_items(front) == kHuespeakItems;
+    // The dialogs the Huespeak dialog opens: each pictured, then closed from the keyboard.
+    if (step >= 39 && step <= 50) {
+      if (++waited > 80) {
+        step = 199;
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+      }
+      const int16_t items = front ? tbx_count_dialog_items(front) : 0;
+      const int h = front ? front->port.globalOriginH : 0, v = front ? front->port.globalOriginV : 0;
+      const auto picture = [&](int width, int height) { return x_screen(probe, RECT{h, v, h + width, v + height}); };
+      switch (step) {
+        case 40:
+          click(probe, h, v, list_row(front, 8, 0));  // "Red" selected in its list
+          step = 39;
+          return;
+        case 39: click(probe, h, v, centre(front, 3)); step = 41; return;  // its glossary
+        case 41: if (items == 6) step = 42; return;
+        case 42: glossary_picture = picture(420, 170); press(probe, XK_Return); step = 43; return;
+        case 43: if (items == kHuespeakItems) { click(probe, h, v, centre(front, 4)); step = 44; } return;  // Save
+        case 44: if (items == 4) step = 45; return;
+        case 45: save_picture = picture(340, 110); press(probe, XK_Return); step = 46; return;
+        case 46: if (items == kHuespeakItems) { click(probe, h, v, centre(front, 5)); step = 47; } return;  // Load
+        case 47: if (items == 4) step = 48; return;
+        case 48: {
+          load_picture = picture(320, 250);
+          saved_names = saved_sentence_names().size();
+          // The first name chosen, then Return loads it.
+          ShortRect list{};
+          tbx_get_dialog_item(front, 4, nullptr, nullptr, &list);
+          click(probe, h, v, ShortPoint{static_cast<int16_t>(list.top + 8), static_cast<int16_t>(list.left + 20)});
+          step = 50;
+          return;
+        }
+        case 50: if (items == 4) { press(probe, XK_Return); step = 49; } return;
+        case 49:
+          if (items != kHuespeakItems) return;
+          loaded_words = word_count(huespeak_sentence());
+          history_after_load = huespeak_history_state().count;
+          step = 19;
+          return;
+      }
+      return;
+    }
     if (step >= 30 && step < 34) {
       if (++step == 34) step = 17;
 
@@ -110,27 +176,18 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         case 15: drag(probe, h, v, list_row(front, 17, 5), end); return;   // 1/2
         case 16: {
           step = 30;  // a few ticks for the preview to draw before the picture
-          const ShortPoint preview = centre(front, 28);
-          XTestFakeMotionEvent(probe, -1, h + preview.h, v + preview.v, 0);
-          XTestFakeButtonEvent(probe, 1, True, 40);
-          XTestFakeMotionEvent(probe, -1, h + preview.h + 1, v + preview.v, 60);
-          XTestFakeButtonEvent(probe, 1, False, 60);
-          XTestFakeMotionEvent(probe, -1, h + preview.h + 2, v + preview.v, 60);
-          XFlush(probe);
+          click(probe, h, v, centre(front, 28));
           return;
         }
         case 17: return;
         case 18:
           dialog_picture = x_screen(probe, RECT{h, v, h + 640, v + 440});
+          step = 40;  // the glossary, save and load dialogs next
           return;
-        case 19: {
-          const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
-          XTestFakeKeyEvent(probe, enter, True, 0);
-          XTestFakeKeyEvent(probe, enter, False, 20);
-          XFlush(probe);
+        case 19:
+          press(probe, XK_Return);
           step = 20;
           return;
-        }
       }
       return;
     }
@@ -172,6 +229,15 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   EXPECT_GE(step, 199);
   ASSERT_FALSE(dialog_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_dialog_x11.png", dialog_picture));
+  EXPECT_EQ(saved_names, 1u) << "the sentence saved as Untitled";
+  EXPECT_EQ(loaded_words, 5) << "the loaded sentence: Red = Red * 1/2";
+  EXPECT_EQ(history_after_load, 2) << "Preview and the load each filed the sentence";
+  ASSERT_FALSE(glossary_picture.rgb.empty());
+  ASSERT_FALSE(save_picture.rgb.empty());
+  ASSERT_FALSE(load_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_glossary_x11.png", glossary_picture));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_save_x11.png", save_picture));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "huespeak_load_x11.png", load_picture));
   // The middle of the preview shows the halved red before OK.
   const size_t middle = (static_cast<size_t>(347) * dialog_picture.width + 170) * 3;
   ASSERT_LT(middle + 2, dialog_picture.rgb.size());

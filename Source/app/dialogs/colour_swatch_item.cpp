@@ -10,14 +10,15 @@ uint32_t& swatch_item_colour() {
   return colour;
 }
 
-void draw_swatch_item(TbxDialogPtr dialog, int16_t item) {
+void draw_swatch_item(TbxDialogPtr dialog, int16_t item) { draw_colour_swatch(dialog, item, swatch_item_colour()); }
+
+void draw_colour_swatch(TbxDialogPtr dialog, int16_t item, uint32_t colour) {
   ShortRect r{};
   int16_t kind = 0;
   void* handle = nullptr;
   tbx_get_dialog_item(dialog, item, &kind, &handle, &r);
   ShortRect inner = r;
   tbx_inset_rect(&inner, 1, 1);
-  const uint32_t colour = swatch_item_colour();
   const RgbColor16 c{static_cast<uint16_t>(((colour >> 16) & 0xFF) * 0x101), static_cast<uint16_t>(((colour >> 8) & 0xFF) * 0x101),
                      static_cast<uint16_t>((colour & 0xFF) * 0x101)};
   RgbColor16 kept{};

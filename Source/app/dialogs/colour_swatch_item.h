@@ -11,6 +11,8 @@
 uint32_t& swatch_item_colour();
 // The item procedure.
 void draw_swatch_item(TbxDialogPtr dialog, int16_t item);
+// Draws any colour so in the item, in the current port (for dialogs with several swatches).
+void draw_colour_swatch(TbxDialogPtr dialog, int16_t item, uint32_t colour);
 // Makes the item a swatch of the colour.
 void install_swatch_item(TbxDialogPtr dialog, int16_t item, uint32_t colour);
 // Shows another colour in the swatch at once.

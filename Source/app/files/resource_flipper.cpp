@@ -219,6 +219,45 @@ void flip_ploc(Bytes b, int direction) {
   }
 }
 
+// The separation setup ('KWEP') and its lattice ('KWMX'): 16-bit fields and 12-byte extended
+// reals, each real reversed as a whole; the setup's text and the unread spans stay as they are.
+void swap_extended(Bytes b, int32_t offset, int32_t count) {
+  for (int32_t k = 0; k < count; ++k)
+    if (b.holds(offset + 12 * k, 12)) tbx_swap_extended(b.data + offset + 12 * k);
+}
+
+void swap_shorts(Bytes b, int32_t offset, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) swap_field(b, Field::k16, offset + 2 * k);
+}
+
+void flip_separation_setup(Bytes b) {
+  swap_shorts(b, 0, 2);
+  swap_extended(b, 4, 8);
+  swap_shorts(b, 100, 10);
+  for (int32_t block = 478; block < 478 + 4 * 174; block += 174) {
+    swap_shorts(b, block, 1);
+    swap_extended(b, block + 2, 3);
+    swap_extended(b, block + 42, 11);
+  }
+  for (int32_t block = 1174; block < 1174 + 4 * 294; block += 294) {
+    swap_shorts(b, block, 1);
+    swap_extended(b, block + 2, 3);
+    swap_extended(b, block + 42, 21);
+  }
+  swap_shorts(b, 2350, 1024);
+  swap_shorts(b, 4398, 1);
+}
+
+void flip_separation_lattice(Bytes b) {
+  swap_shorts(b, 0, 2);
+  swap_extended(b, 68, 6);
+  swap_extended(b, 204, 48);
+  swap_extended(b, 780, 12);
+  swap_shorts(b, 924, 4);
+  swap_extended(b, 932, 1);
+  swap_field(b, Field::kRun16, 1436);
+}
+
 // A gradient: its head (four 16-bit fields, two and four 32-bit words), then by kind every
 // 32-bit colour or, for control points (n = (size - 24) / 24), each point as 16, 16, 32, 32, 32
 // bits and each of the n - 1 segments as 16, 16, 32 bits. The kind counts as control points
@@ -268,7 +307,10 @@ void flip_pixel_record(Bytes b, int direction) {
   else if (rest >= 2 * pixels) swap_field(b, Field::kRun16, 8);
 }
 
-enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kKwra };
+enum class Rule : uint8_t {
+  kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kKwra, kSeparationSetup,
+  kSeparationLattice
+};
 
 struct TypeRule {
   uint32_t type;
@@ -325,6 +367,7 @@ constexpr TypeRule kTypeRules[] = {
     // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
     fields(fourcc("STRK"), kPst2),       fields(fourcc("JPIC"), kPpic),
     special(fourcc("PIKT"), Rule::kPixels),
+    special(fourcc("KWEP"), Rule::kSeparationSetup), special(fourcc("KWMX"), Rule::kSeparationLattice),
     special(fourcc("KWVG"), Rule::kLegacyVariant), special(fourcc("BCVG"), Rule::kLegacyVariant),
 };
 
@@ -341,6 +384,8 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kJ3bp: return flip_j3bp(b);
       case Rule::kLegacyVariant: return swap_legacy_variant_bytes(b.data, b.size);
       case Rule::kLipr: return flip_lipr(b);
+      case Rule::kSeparationSetup: return flip_separation_setup(b);
+      case Rule::kSeparationLattice: return flip_separation_lattice(b);
       case Rule::kKwra: return flip_kwra(b);
     }
   }

@@ -20,6 +20,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/colour_swatches.h"
+#include "brushes/controls/wind_direction.h"
 #include "color/colour_wheel_controls.h"
 #include "color/working_colours.h"
 #include "color/current_colours.h"
@@ -499,6 +500,7 @@ bool start_up() {
   register_working_colour_procedures();
   register_colour_swatch_procedures();
   register_colour_wheel_procedures();
+  register_wind_direction_procedures();
   register_channels_list_areas();
   register_script_list_areas();
   register_current_script_area();

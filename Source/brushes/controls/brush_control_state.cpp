@@ -182,7 +182,7 @@ void watercolour_rows(const BrushVariantRecord& b, const Predicates& p) {
     set_bool(25, b.diffuse_accurate != 0);
     set_bool(26, b.delayed_diffuse != 0);
     redraw_bound_controls(346, false);
-    refresh_wind_direction_indicator();
+    update_wind_direction_text();
   }
   enable_watercolor_controls(wet, false);
 }

@@ -104,7 +104,7 @@ void set_color_variability_type_popup() {
   set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
 }
 
-void refresh_wind_direction_indicator(bool redraw_now) {
+void update_wind_direction_text(bool redraw_now) {
   const int32_t whole = wind_direction_degrees(current_brush_variant.diffuse_direction);
   unsigned char format[256] = {};
   char text[300];

@@ -24,7 +24,7 @@ int16_t oils_tip_popup_index();
 void set_color_variability_type_popup();
 // The wind-direction indicator (control 347): the wind angle in whole degrees, 0 to 359, with
 // text 106 of string list 400.
-void refresh_wind_direction_indicator(bool redraw_now = false);
+void update_wind_direction_text(bool redraw_now = false);
 // Menu 172 (impasto draw-to): its items 2 and 3 (depth) are offered unless the brush is a
 // liquid-ink or watercolour type or a wet dab of type 4 or less; otherwise they are disabled and
 // the draw-to mode goes back to colour only.

@@ -1,16 +1,26 @@
 #include "brushes/controls/wind_direction.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_values.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "app/dialogs/dialog_items.h"
 #include "commands/control_binding.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/masked_picture_object.h"
+#include "palettes/small_pixmap.h"
 #include "paint/brush_host.h"
 #include "scripts/recording.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "shapes/scan_converter.h"
 
 namespace {
 
@@ -29,6 +39,41 @@ void put_record(ScriptSession* session, float angle) {
 
 bool read_angle(ScriptSession* session, float* angle) {
   return session_get_bytes(session, angle, sizeof *angle, kScriptFloats) == kSessionDelivered;
+}
+
+constexpr uint32_t kOutsideDial = 0xFF;
+constexpr uint32_t kDialGrey = 0x808080;
+constexpr double kTwoPi = 6.283185307179586;
+// A press this close to the centre (16.16) leaves the direction alone.
+constexpr double kDeadRadius = 0x2FFFF;
+
+double fixed(double v) { return std::round(v * 65536.0); }
+
+void set_direction(float angle) {
+  current_brush_variant.diffuse_direction = angle;
+  redraw_bound_controls(kWindDirectionControl, true);
+  update_wind_direction_text(true);
+}
+
+// Black over the picture where the polygon (pixels) covers it, by its coverage; the mask bytes stay.
+void fill_black(uint32_t* pixels, int32_t width, int32_t height, const std::vector<std::pair<double, double>>& polygon) {
+  ScanConverter converter(width, height, false);
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const auto& a = polygon[i];
+    const auto& b = polygon[(i + 1) % polygon.size()];
+    converter.add_edge(a.first, a.second, b.first, b.second);
+  }
+  converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+    if (row < 0 || row >= height) return;
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t column = x + i;
+      if (column < 0 || column >= width) continue;
+      uint32_t& p = pixels[row * width + column];
+      const uint32_t keep = static_cast<uint32_t>(0x10000 - std::clamp(coverage[i], 0, 0x10000));
+      const uint32_t r = ((p >> 16 & 0xFF) * keep) >> 16, g = ((p >> 8 & 0xFF) * keep) >> 16, b = ((p & 0xFF) * keep) >> 16;
+      p = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+    }
+  });
 }
 
 }  // namespace
@@ -77,7 +122,7 @@ bool wind_direction_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
       if (!read_angle(session, &angle)) return false;
       current_brush_variant.diffuse_direction = angle;
       redraw_bound_controls(kWindDirectionControl, true);
-      refresh_wind_direction_indicator(true);
+      update_wind_direction_text(true);
       return true;
     }
     case kScriptDescribe: {
@@ -88,4 +133,65 @@ bool wind_direction_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
     default:
       return true;
   }
+}
+
+bool wind_direction_at(int32_t width, int32_t height, int32_t column, int32_t row, float* angle) {
+  const double dx = fixed(column) - fixed(width / 2.0), dy = fixed(row) - fixed(height / 2.0);
+  if (std::round(std::hypot(dx, dy)) <= kDeadRadius) return false;
+  // Counter-clockwise from the right, with y upwards on the screen.
+  double a = std::atan2(-dy, dx);
+  if (a < 0) a += kTwoPi;
+  if (angle) *angle = static_cast<float>(a);
+  return true;
+}
+
+bool track_wind_direction_click(masked_24_bit_object* object, const TbxEventRecord* event) {
+  if (!object || !event) return false;
+  const ShortRect& r = object->bounds;
+  if (event->where.v < r.top || event->where.v >= r.bottom || event->where.h < r.left || event->where.h >= r.right)
+    return false;
+  if (!object->PictureReady()) return false;
+  const int32_t width = small_pixmap_columns(object->picture), height = small_pixmap_rows(object->picture);
+  const int32_t row = event->where.v - r.top, column = event->where.h - r.left;
+  if (row >= height || column >= width) return false;
+  if ((small_pixmap_pixels(object->picture)[row * width + column] >> 24) == kOutsideDial) return false;
+  TbxCGrafPort* port = object->palette && object->palette->window ? &object->palette->window->port : nullptr;
+  for (;;) {
+    ShortPoint at{};
+    int16_t result = 0;
+    wait_for_mouse_change(port, &at, &result);
+    if (result != kMouseMoved) break;
+    float a = 0.0f;
+    if (wind_direction_at(width, height, at.h - r.left, at.v - r.top, &a) && a != current_brush_variant.diffuse_direction)
+      set_direction(a);
+  }
+  record_wind_direction();
+  return true;
+}
+
+bool draw_wind_direction_control(masked_24_bit_object* object) {
+  if (!object || !object->PictureReady()) return false;
+  const int32_t width = small_pixmap_columns(object->picture), height = small_pixmap_rows(object->picture);
+  uint32_t* pixels = small_pixmap_pixels(object->picture);
+  if (width <= 0 || height <= 0 || !pixels) return false;
+  for (int32_t i = 0; i < width * height; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | kDialGrey;
+  // Sine and cosine as 16.16 values, the vectors in pixels: u from the centre to the rim along
+  // the wind, w across it, two pixels long.
+  const float angle = current_brush_variant.diffuse_direction;
+  const double s = std::round(std::sin(angle) * 65536.0) / 65536.0, co = std::round(std::cos(angle) * 65536.0) / 65536.0;
+  const double cx = width / 2.0, cy = height / 2.0;
+  const double ux = co * (width - 1) / 2.0, uy = -s * (height - 1) / 2.0;
+  const double wx = 2.0 * s, wy = 2.0 * co;
+  auto at = [&](double along, double across) {
+    return std::pair<double, double>{cx + along * ux + across * wx, cy + along * uy + across * wy};
+  };
+  fill_black(pixels, width, height,
+             {at(-0.75, -0.5), at(0.75, -0.5), at(0.75, -1.5), at(1.0, 0.0), at(0.75, 1.5), at(0.75, 0.5), at(-0.75, 0.5)});
+  // The centre mark: the box three pixels round the centre.
+  fill_black(pixels, width, height, {{cx - 3, cy - 3}, {cx + 3, cy - 3}, {cx + 3, cy + 3}, {cx - 3, cy + 3}});
+  return true;
+}
+
+void register_wind_direction_procedures() {
+  register_picture_procedures(kWindDirectionControl, track_wind_direction_click, draw_wind_direction_control, nullptr);
 }

@@ -12,6 +12,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "color/adjust/colour_target.h"
+#include "color/adjust/document_picking.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
@@ -176,29 +177,6 @@ void reset_settings() {
   update_selected_colors_weights();
 }
 
-// A click on the document window's content while the dialog runs picks the colour there.
-bool pick_on_document(ColorCorrectEventDelegate& picker, const TbxEventRecord& e) {
-  BrslEditArea* area = picker.view;
-  if (!area || e.what != kTbxMouseDown) return false;
-  TbxWindowRecord* hit = nullptr;
-  if (tbx_window_at_point(e.where, &hit) != kTbxInContent || hit != area->GetToolboxWindow()) return false;
-  Vantyr::Brisal::Tools::DocMousePoint point;
-  point.InitFromEvent(e);
-  picker.MouseDown(point);
-  return true;
-}
-
-void over_document(ColorCorrectEventDelegate& picker) {
-  BrslEditArea* area = picker.view;
-  if (!area) return;
-  int32_t h = 0, v = 0;
-  cursor_screen_position(&h, &v);
-  TbxWindowRecord* hit = nullptr;
-  if (tbx_window_at_point(ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)}, &hit) == kTbxInContent &&
-      hit == area->GetToolboxWindow())
-    set_cursor_by_id(kPickCursor, 0);
-}
-
 bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
   SelectedColorsRun& r = run_state();
   SelectedColorsSettings& s = selected_colors_settings();
@@ -257,10 +235,7 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
   picker.Attach(area, d);
 
   TbxEventRecord event{};
-  DialogLoopHooks hooks;
-  hooks.mouse_down = [](const TbxEventRecord& e) { preview_track_click(&e); };
-  hooks.elsewhere = [&picker](const TbxEventRecord& e) { return pick_on_document(picker, e); };
-  hooks.idle = [&picker] { over_document(picker); };
+  const DialogLoopHooks hooks = document_picking_hooks(area, picker);
   for (;;) {
     const int16_t item = next_dialog_item(d, &event, kCancelItem, hooks);
     switch (item) {

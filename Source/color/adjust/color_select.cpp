@@ -18,6 +18,7 @@
 #include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/colour_shift.h"
 #include "color/adjust/colour_target.h"
+#include "color/adjust/document_picking.h"
 #include "color/color_adjustments.h"
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
@@ -63,7 +64,6 @@ constexpr int16_t kTitleList = 400;
 constexpr int16_t kNewFromRangeTitle = 64, kColorSelectTitle = 65;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kBusyCursor = 4;
-constexpr int32_t kPickCursor = 204;
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536 + 0.5); }
 
@@ -179,25 +179,7 @@ bool run_dialog(BrslEditArea* area) {
   ColorSelectPicker picker;
   picker.Attach(area, d);
   TbxEventRecord event{};
-  DialogLoopHooks hooks;
-  hooks.mouse_down = [](const TbxEventRecord& e) { preview_track_click(&e); };
-  hooks.elsewhere = [&picker, area](const TbxEventRecord& e) {
-    if (e.what != kTbxMouseDown || !area) return false;
-    TbxWindowRecord* hit = nullptr;
-    if (tbx_window_at_point(e.where, &hit) != kTbxInContent || hit != area->GetToolboxWindow()) return false;
-    Vantyr::Brisal::Tools::DocMousePoint point;
-    point.InitFromEvent(e);
-    picker.MouseDown(point);
-    return true;
-  };
-  hooks.idle = [area] {
-    int32_t h = 0, v = 0;
-    cursor_screen_position(&h, &v);
-    TbxWindowRecord* hit = nullptr;
-    if (area && tbx_window_at_point(ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)}, &hit) == kTbxInContent &&
-        hit == area->GetToolboxWindow())
-      set_cursor_by_id(kPickCursor, 0);
-  };
+  const DialogLoopHooks hooks = document_picking_hooks(area, picker);
   for (;;) {
     const int16_t item = next_dialog_item(d, &event, kCancelItem, hooks);
     if (item == kOkItem) {

@@ -137,23 +137,31 @@ void huespeak_movie_command() {
       }
       movie_go_to_frame(alongside, static_cast<int16_t>(d), false);
     }
-    set_frame_number_field(i);
+    refresh_frame_number_field();
     c = current_canvas;
     if (!c) break;
     const HuespeakTarget target = huespeak_target(c, ShortRect{0, 0, c->height, c->width});
     HuespeakTarget under{};
     if (alongside && alongside->document)
       under = huespeak_target(alongside->document, ShortRect{0, 0, alongside->document->height, alongside->document->width});
+    // The frame's pass reports nothing of its own: the movie's progress stands for all frames.
+    progress_state().suppressed = 1;
     apply_huespeak_program(&target, alongside ? &under : nullptr, program, count);
+    progress_state().suppressed = 0;
     if (user_abort_requested) {
       clear_user_abort();
+      progress_state().suppressed = 0;
       break;
     }
     set_document_changed(c->document_changed, true);
+    progress_state().suppressed = 0;
     const ShortRect whole{0, 0, c->height, c->width};
     redraw_canvas_rect(c, &whole, nullptr);
     if (!movie_commit_frame(movie)) break;
-    if (set_progress(static_cast<uint16_t>(std::min<Fixed>(tbx_fixed_ratio(i, frames), 0xFFFF)), true)) break;
+    if (set_progress(static_cast<uint16_t>(std::min<Fixed>(tbx_fixed_ratio(i, frames), 0xFFFF)), true)) {
+      clear_user_abort();
+      break;
+    }
   }
   end_progress();
   movie_go_to_frame(movie, start, false);

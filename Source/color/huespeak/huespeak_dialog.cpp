@@ -333,8 +333,9 @@ bool run_huespeak_dialog() {
 }
 
 void show_huespeak_glossary(const HuespeakWord& w) {
+  // Variables, numbers and the end word have no entry of their own: the texts start empty and
+  // Next goes to the first entry.
   int16_t entry = huespeak_glossary_entry(w);
-  if (entry < 1) entry = 1;
   TbxDialogPtr g = new_dialog_centered(kHuespeakGlossaryDialog, nullptr, kTbxInFront);
   if (!g) return;
   auto fill = [&] {

@@ -15,15 +15,19 @@
 #include "color/huespeak/huespeak_words.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "content/contents_manager.h"
 #include "content/strokes_file.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "tbx_event.h"
 #include "tbx_list.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "TbxFileRef.h"
 
 namespace {
 
@@ -78,6 +82,23 @@ bool comes_after(const std::vector<unsigned char>& a, const std::vector<unsigned
     if (x != y) return x > y;
   }
   return a.size() > b.size();
+}
+
+// The load dialog's list, for the drawing procedure of its item.
+TbxListHandle& shown_list() {
+  static TbxListHandle list = nullptr;
+  return list;
+}
+
+void draw_name_list(TbxDialogPtr d, int16_t item) {
+  TbxListHandle list = shown_list();
+  if (!list) return;
+  tbx_set_current_port(&d->port);
+  ShortRect r = dialog_item_rect(d, item);
+  r = ShortRect{static_cast<int16_t>(r.top - 1), static_cast<int16_t>(r.left - 1), static_cast<int16_t>(r.bottom + 1),
+                static_cast<int16_t>(r.right + 1)};
+  tbx_frame_rect(&r);
+  tbx_list_update(nullptr, list);
 }
 
 bool run_modal(TbxDialogPtr d, int16_t* item) {
@@ -151,6 +172,10 @@ bool write_saved_sentence(const unsigned char* name, ListHead& sentence) {
   }
   tbx_free_handle(h);
   tbx_flush_resource_file(scope.file());
+  // The content file's disk is flushed too, so that a saved sentence survives a crash.
+  TbxFileRef folder{};
+  ContentsManager::Instance()->GetFolderRef(&folder, kUserContentFolder);
+  flush_volume_of_file_ref(&folder);
   return added;
 }
 
@@ -242,6 +267,8 @@ void choose_saved_sentence() {
   tbx_list_option(-128);  // one cell at a time
   TbxListHandle list = tbx_list_create(&area, &data, ShortPoint{16, static_cast<int16_t>(area.right - area.left)}, 0, d,
                                        true, false, false, true);
+  shown_list() = list;
+  install_user_item_proc(d, kListItem, draw_name_list);
   if (list) {
     tbx_list_add_rows(static_cast<int16_t>(names.size()), 0, list);
     for (size_t i = 0; i < names.size(); ++i)
@@ -300,6 +327,7 @@ void choose_saved_sentence() {
     if (item == kCancelItem || item == kCloseItem || (item == kLoadItem && !any_selected && list)) break;
     if (item == kLoadItem) break;
   }
+  shown_list() = nullptr;
   if (list) tbx_list_free(list);
   tbx_free_dialog(d);
   disable_main_menus(false);

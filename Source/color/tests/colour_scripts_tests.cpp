@@ -14,6 +14,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "program_alerts.h"
+#include "shipped_separations.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -66,6 +67,7 @@ TEST_F(ColourScripts, SetPaperColorParsesPrintsAndPlays) {
 TEST_F(ColourScripts, PrintableColoursOnlyClampsTheEngineWordsWhileOn) {
   testkit::ProgramAlerts alerts;
   ASSERT_TRUE(alerts.open());
+  testkit::ShippedSeparations shipped;
   testkit::BoundControlSpy box(kPrintableColorOnlyControl);
   current_colours().current = 0x00FF00;
   current_colours().background = 0x0000FF;
@@ -73,11 +75,11 @@ TEST_F(ColourScripts, PrintableColoursOnlyClampsTheEngineWordsWhileOn) {
   brush_host_globals.painting_colour[1] = 0x0000FF;
   set_printable_colors_only(true);
   ASSERT_EQ(printable_colors_only_switch, 1);
-  EXPECT_TRUE(separation_tables_loaded());
+  EXPECT_TRUE(separations_loaded());
   // The engine words hold what the inks print.
   uint32_t inks = 0;
   const uint32_t green = 0x00FF00;
-  separate_row_to_inks(&green, &inks, 1);
+  separate_row(&green, &inks, 1);
   EXPECT_NE(inks, 0u);
   uint32_t printable = green;
   clamp_to_printable_color(&printable);
@@ -86,6 +88,7 @@ TEST_F(ColourScripts, PrintableColoursOnlyClampsTheEngineWordsWhileOn) {
   edit_background_colour();
   set_printable_colors_only(false);
   EXPECT_EQ(printable_colors_only_switch, 0);
+  EXPECT_FALSE(separations_loaded());
   EXPECT_EQ(brush_host_globals.painting_colour[0], 0x00FF00u);
   EXPECT_EQ(brush_host_globals.painting_colour[1], 0x0000FFu);
   EXPECT_EQ(recorded(), "printable_colors_only checked\nprintable_colors_only unchecked\n");

@@ -10,6 +10,7 @@
 #include "color/adjust/correct_colors.h"
 #include "color/adjust/negative.h"
 #include "color/color_adjustments.h"
+#include "color/serigraphy/serigraphy_command.h"
 #include "commands/last_effects.h"
 #include "commands/menu_conditions.h"
 #include "document/tree/canvas.h"
@@ -188,7 +189,7 @@ void surface_control_sketch_command(CommandInvocation*) {
 }
 
 void surface_control_serigraphy_command(CommandInvocation*) {
-  run_serigraphy(kFromMenu);
+  run_spot_color(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Serigraphy");
 }
 

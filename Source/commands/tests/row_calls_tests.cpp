@@ -1138,11 +1138,9 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Serigraphy", "Serigraphy", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
-      {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Align", "Align", false},
@@ -1191,12 +1189,13 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     EXPECT_EQ(last_effect_name(), name);
   }
   // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth, Apply
-  // Marbling, Depth of Field and Super Soften open their dialogs (tested with the effects) and
-  // report nothing missing.
+  // Marbling, Depth of Field, Super Soften and Serigraphy open their dialogs (tested with the
+  // effects) and report nothing missing.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
                            "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
-                           "MenuEsoterica|Apply_Marbling", "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften"}) {
+                           "MenuEsoterica|Apply_Marbling", "MenuFocus|Depth_Of_Field", "MenuFocus|Super_Soften",
+                           "MenuSurfaceControl|Serigraphy"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});

@@ -65,7 +65,7 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 
 void after_each(canvas* c) {
   set_document_changed(c->document_changed, true);
-  invalidate_selection_outline();
+  invalidate_marquee_bitmap();
   update_menu_state();
 }
 

@@ -247,6 +247,18 @@ TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
   empty.read_position = 0;
   ASSERT_TRUE(print_session(&empty, &printed));
   EXPECT_EQ(printed, "gradation_body \"Gradients\" \"None\" size 0\n");
+  // An odd body gets one zero byte: the record stays even and reads back one byte longer.
+  std::string odd_text = "gradation_body \"Gradients\" \"Odd\" size 65\n  hex_data  ";
+  for (int i = 0; i < 64; ++i) odd_text += "AB";
+  odd_text += "\n  hex_data  CD\n";
+  ScriptSession odd;
+  ASSERT_TRUE(compile_script_text(odd_text, &odd));
+  EXPECT_EQ(odd.bytes.size() % 2, 0u);
+  printed.clear();
+  odd.read_position = 0;
+  ASSERT_TRUE(print_session(&odd, &printed));
+  EXPECT_NE(printed.find("size 66\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("hex_data  CD00\n"), std::string::npos) << printed;
   // A malformed pair fails the line.
   ScriptSession bad;
   EXPECT_FALSE(compile_script_text("gradation_body \"Gradients\" \"Odd\" size 1\n  hex_data  G1\n", &bad));

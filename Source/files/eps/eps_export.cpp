@@ -39,7 +39,6 @@ constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kPlatesProgressItem = 79;
 constexpr int16_t kPreviewProgressItem = 116;
-constexpr int16_t kSeparationNameItem = 190;
 constexpr int16_t kCompositeProgressItem = 212;
 constexpr int16_t kProgramFilesList = 3;
 constexpr int16_t kFirstPlateSuffixItem = 22;
@@ -182,7 +181,7 @@ int16_t eps_write_image_row(void* state, uint32_t* row) {
   const int32_t n = static_cast<ImageRows*>(state)->columns;
   EpsExport& e = *g_export;
   if (g_eps_plates_active) {
-    separate_row_to_inks(row, e.ink_row.data(), n);
+    separate_row(row, e.ink_row.data(), n);
     for (int k = 0; k < 4; ++k) {
       for (int32_t i = 0; i < n; ++i)
         e.row_buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (e.ink_row[static_cast<size_t>(i)] >> (8 * k) & 0xFF));
@@ -192,7 +191,7 @@ int16_t eps_write_image_row(void* state, uint32_t* row) {
     row_to_grey(row, e.row_buffer.data(), n);
     write_samples(e.files.file[0], e.row_buffer.data(), n);
   } else {
-    separate_row_to_inks(row, e.ink_row.data(), n);
+    separate_row(row, e.ink_row.data(), n);
     for (int32_t i = 0; i < n; ++i) {
       const uint32_t v = e.ink_row[static_cast<size_t>(i)];
       uint8_t* p = &e.row_buffer[static_cast<size_t>(i) * 4];
@@ -500,16 +499,18 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   const EpsGeometry g = eps_geometry(c->width, c->height, c->resolution, o.includeComposite, o.compositeInColour,
                                      o.hexData);
 
+  // The file writers separate with the program's standard setup, whatever the colours use.
   unsigned char tables_name[256] = {};
-  get_indexed_pstring(tables_name, kMessagesList, kSeparationNameItem);
+  tables_name[0] = static_cast<unsigned char>(std::strlen(kStandardSeparationSetup));
+  std::memcpy(tables_name + 1, kStandardSeparationSetup, tables_name[0]);
   bool loaded_tables = false;
-  if (!load_separation_tables(tables_name, &loaded_tables)) return 1;
+  if (!ensure_separations_loaded(tables_name, &loaded_tables)) return 1;
 
   std::string plate_names[4];
   for (int k = 0; k < 4; ++k) {
     plate_names[k] = eps_plate_name(name, k + 1);
     if (plate_names[k].empty()) {
-      release_separation_tables(loaded_tables);
+      free_separations_if(loaded_tables);
       error_alert(kWriteFailedMessage);
       return 1;
     }
@@ -521,7 +522,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   const auto estimate = static_cast<int32_t>(std::min<int64_t>(g.composite_bytes, std::numeric_limits<int32_t>::max()));
   e.files.file[0] = create_document_output_file(c, estimate, kEpsFileType, kEpsCreator);
   if (!e.files.file[0]) {
-    release_separation_tables(loaded_tables);
+    free_separations_if(loaded_tables);
     return 1;
   }
   const std::string kept_name = c->file_name;
@@ -531,7 +532,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
     if (!e.files.file[k + 1]) {
       c->set_file_name(kept_name);
       release_set(e.files);
-      release_separation_tables(loaded_tables);
+      free_separations_if(loaded_tables);
       return -1;
     }
   }
@@ -542,7 +543,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   } catch (const std::bad_alloc&) {
     error_alert(kNoMemoryMessage);
     release_set(e.files);
-    release_separation_tables(loaded_tables);
+    free_separations_if(loaded_tables);
     return -1;
   }
   EpsExport* const outer = g_export;
@@ -587,7 +588,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
       line(f, kNoCompositeImage, kEpsComposite);
     }
   }
-  release_separation_tables(loaded_tables);
+  free_separations_if(loaded_tables);
   for (std::ostream* s : f.file)
     if (s && s->good()) s->flush();
   if (result != 0) {

@@ -19,6 +19,7 @@
 #include "files/save_flow.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/tests/files_fixture.h"
+#include "shipped_separations.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ class EpsExport : public DocumentFilesTest {
   std::string file(const char* name) { return contents_of(folder + "/" + name); }
   EpsOptions saved_options;
   canvas* doc = nullptr;
+  testkit::ShippedSeparations separations;
 };
 
 TEST_F(EpsExport, TheCompositeHasItsBinaryHeaderAndTiffPreview) {
@@ -154,15 +156,15 @@ TEST_F(EpsExport, EachFileReceivesItsOwnLines) {
 TEST_F(EpsExport, PlatesCarryTheInvertedInksAndWhitenedTransparency) {
   make_document();
   ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
-  // Top row: white, black (rich: every ink, black 230), red (magenta and yellow), transparent
-  // (black, as the pixel's colour is).
-  EXPECT_EQ(samples_of(file("pic_K.eps")).substr(0, 4), std::string("\xFF\x19\xFF\x19", 4));
-  EXPECT_EQ(samples_of(file("pic_Y.eps")).substr(0, 4), std::string("\xFF\0\0\0", 4));
-  EXPECT_EQ(samples_of(file("pic_M.eps")).substr(0, 4), std::string("\xFF\0\0\0", 4));
-  EXPECT_EQ(samples_of(file("pic_C.eps")).substr(0, 4), std::string("\xFF\0\xFF\0", 4));
+  // Top row: white, black (the standard setup's grey replacement: black ink alone), red
+  // (magenta and yellow), transparent (black, as the pixel's colour is).
+  EXPECT_EQ(samples_of(file("pic_K.eps")).substr(0, 4), std::string("\xFF\0\xFF\0", 4));
+  EXPECT_EQ(samples_of(file("pic_Y.eps")).substr(0, 4), std::string("\xFF\xFF\0\xFF", 4));
+  EXPECT_EQ(samples_of(file("pic_M.eps")).substr(0, 4), std::string("\xFF\xFF\0\xFF", 4));
+  EXPECT_EQ(samples_of(file("pic_C.eps")).substr(0, 4), std::string("\xFF\xFF\xFF\xFF", 4));
   EXPECT_EQ(samples_of(file("pic_K.eps")).size(), 12u);
   // The composite: inks not inverted, black, yellow, magenta, cyan for each pixel.
-  EXPECT_EQ(samples_of(file("pic.eps")).substr(0, 8), std::string("\0\0\0\0\xE6\xFF\xFF\xFF", 8));
+  EXPECT_EQ(samples_of(file("pic.eps")).substr(0, 8), std::string("\0\0\0\0\xFF\0\0\0", 8));
   eps_options().whitenTransparency = true;
   ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
   for (const char* plate : {"pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"})
@@ -184,7 +186,7 @@ TEST_F(EpsExport, HexadecimalSamplesComeInLinesOfSixtyFourDigits) {
   // 40 bytes a row: 64 digits, then 16, each line ended by CR LF; header lines by LF alone.
   const std::string samples = samples_of(plate);
   ASSERT_EQ(samples.size(), 2u * (64 + 2 + 16 + 2));
-  EXPECT_EQ(samples.substr(0, 8), "FF19FF19");
+  EXPECT_EQ(samples.substr(0, 8), "FF00FF00");
   EXPECT_EQ(samples.substr(64, 2), "\r\n");
   EXPECT_EQ(samples.substr(66 + 16, 2), "\r\n");
   EXPECT_EQ(samples.find_first_not_of("0123456789ABCDEF\r\n"), std::string::npos);
@@ -287,28 +289,37 @@ TEST_F(EpsExport, CancellingTheOptionsWritesNothingAndChangesNoOption) {
   EXPECT_TRUE(o.compositeInColour);
 }
 
-TEST(SeparationTables, InksComeFromTheGridAndAreCached) {
+TEST(SeparationTables, TheExportLoadsTheStandardSetupOnceAndFreesWhatItLoaded) {
   testkit::ProgramAlerts alerts;
   ASSERT_TRUE(alerts.open());
+  testkit::ShippedSeparations shipped;
+  const unsigned char* standard = reinterpret_cast<const unsigned char*>("\x08Standard");
   bool loaded = false;
-  ASSERT_TRUE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x0bSeparations"), &loaded));
+  ASSERT_TRUE(ensure_separations_loaded(standard, &loaded));
   EXPECT_TRUE(loaded);
+  EXPECT_TRUE(separations_loaded());
+  EXPECT_EQ(separation_ink_count(), 4);
   bool again = true;
-  EXPECT_TRUE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x0bSeparations"), &again));
+  EXPECT_TRUE(ensure_separations_loaded(standard, &again));
   EXPECT_FALSE(again);
-  const uint32_t pixels[5] = {0x00FFFFFF, 0xAA000000, 0x00FF0000, 0x00FF0000, 0x0000FFFF};
-  uint32_t inks[5];
-  separate_row_to_inks(pixels, inks, 5);
+  free_separations_if(again);
+  EXPECT_TRUE(separations_loaded());
+  // White takes no ink; black is mostly black ink; a run of pixels separates as each alone.
+  const uint32_t pixels[4] = {0x00FFFFFF, 0xAA000000, 0x00FF0000, 0x00FF0000};
+  uint32_t inks[4];
+  separate_row(pixels, inks, 4);
   EXPECT_EQ(inks[0], 0u);
-  EXPECT_EQ(inks[1], 0xFFFFFFE6u);
-  EXPECT_EQ(inks[2], 0x00FFFF00u);
+  EXPECT_GT(inks[1] & 0xFF, 200u);
+  EXPECT_EQ(inks[2], rgb_to_inks(0xFF0000));
   EXPECT_EQ(inks[3], inks[2]);
-  EXPECT_EQ(inks[4], 0xFF000000u);
-  release_separation_tables(loaded);
-  EXPECT_FALSE(separation_tables_loaded());
+  EXPECT_LT(inks[2] >> 24, 20u);
+  EXPECT_GT(inks[2] >> 16 & 0xFF, 200u);
+  free_separations_if(loaded);
+  EXPECT_FALSE(separations_loaded());
   alerts.answer({1});
-  EXPECT_FALSE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x04None"), &loaded));
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{157});
+  EXPECT_FALSE(ensure_separations_loaded(reinterpret_cast<const unsigned char*>("\x04None"), &loaded));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kSeparationSetupMissingMessage});
+  EXPECT_FALSE(separations_loaded());
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ color_set_square_store index 0
 )L",
     R"L(adjust_colors using 3 h    0.50000 s    1.39999 v    0.00000
 )L",
+    R"L(spot_color edge  1.00000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.00000 sat_weighting  0.00000 lum_weighting  0.00000 red1 255 green1 0 blue1 0 red2 0 green2 0 blue2 255
+)L",
     R"L(color_select hf    0.20000 he    1.00000 sf    1.00000 se    1.00000 vf    1.00000 ve    1.00000 red 255 green 0 blue 0 inv 0
 )L",
     R"L(color_mask hf    0.50000 he    0.25000 sf    1.00000 se    0.50000 vf    1.00000 ve    0.75000 red 10 green 200 blue 30 inv 7
@@ -567,6 +569,8 @@ undo
     R"L(motion_blur radius    6.00000 angle    0.00000 thinness    0.20000
 )L",
     R"L(motion_blur radius  100.00000 angle    3.14259 thinness    0.00990
+)L",
+    R"L(enforce_printables
 )L",
     R"L(negative
 )L",
@@ -1178,7 +1182,11 @@ end_image_warp
 )L",
     R"L(quick_warp type 3 power 0.5 angle_factor 2.25
 )L",
+    R"L(spot_color edge  2.50000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.50000 sat_weighting  0.00000 lum_weighting  0.25000 red1 200 green1 30 blue1 40 red2 10 green2 20 blue2 250
+)L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
+)L",
+    R"L(custom_tile using 3 red1 10 green1 20 blue1 30 use_grout 1 blur_radius 2 blur_passes 1 thickness 2 brick_width 12 brick_height 6 angle 45.5 scale 10.0 threshold 128
 )L",
     R"L(weaving "Brisal Weaves" "Twill"
 )L",

@@ -67,7 +67,7 @@ void free_marquee_bitmaps() {
   MarqueeBitmaps& m = marquee_bitmaps();
   release(m.outline, m.outline_size);
   release(m.band, m.band_size);
-  marquee_outline_valid = 0;
+  marquee_bitmap_valid = 0;
 }
 
 bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& d) {
@@ -85,7 +85,7 @@ bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& d) {
     std::memset(m.band.baseAddr, 0, static_cast<size_t>(m.band_size));
   }
   rasterise_marquee_segments(area, area->GetCanvas()->selection_state.ants_outline, m.outline);
-  marquee_outline_valid = 1;
+  marquee_bitmap_valid = 1;
   return true;
 }
 
@@ -106,9 +106,9 @@ void draw_marching_ants(BrslEditArea* area, bool advance) {
     tbx_clip_rect(&d);
     const CanvasSelectionState& s = c->selection_state;
     if (c->selection_present && s.marquee_shown && !tbx_rect_is_empty(&d)) {
-      if (!marquee_outline_valid) rebuilt = prepare_marquee_bitmaps(area, d);
+      if (!marquee_bitmap_valid) rebuilt = prepare_marquee_bitmaps(area, d);
       TbxPixMapHandle port_map = window->port.portPixMap;
-      if (marquee_outline_valid && m.outline_size > 0 && m.band_size > 0 && port_map && *port_map) {
+      if (marquee_bitmap_valid && m.outline_size > 0 && m.band_size > 0 && port_map && *port_map) {
         tbx_set_fore_color(&kBlack);
         tbx_set_back_color(&kWhite);
         auto* screen = reinterpret_cast<TbxBitMap*>(*port_map);

@@ -222,7 +222,7 @@ TEST_F(MarchingAnts, TheOutlineIsDrawnWhiteWithMovingBlackDashes) {
   const uint32_t inside_before = shown(40, 40);
   desktop.clock().advance(std::chrono::milliseconds(100));
   draw_marching_ants(area, true);
-  EXPECT_EQ(marquee_outline_valid, 1);
+  EXPECT_EQ(marquee_bitmap_valid, 1);
   EXPECT_EQ(marquee_bitmaps().phase, 0);  // the drawing that built the bitmap keeps the phase
   // Within 3 ticks nothing is drawn and the phase stays.
   draw_marching_ants(area, true);
@@ -254,7 +254,7 @@ TEST_F(MarchingAnts, NothingIsDrawnWithoutAShownMarqueeButThePhaseMovesOn) {
   const uint32_t before = shown(30, 20);
   draw_marching_ants(area, true);
   EXPECT_EQ(marquee_bitmaps().phase, 1);
-  EXPECT_EQ(marquee_outline_valid, 0);
+  EXPECT_EQ(marquee_bitmap_valid, 0);
   EXPECT_EQ(shown(30, 20), before);
 }
 

@@ -1,0 +1,137 @@
+// The Huespeak commands run as a person runs them: the dialog opens, a sentence is put together
+// (here straight into the sentence, as the word lists would) and OK applies it, to the canvas
+// under one undo step, or to every frame of a movie, ending on the frame it started from.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "color/huespeak/huespeak_commands.h"
+#include "color/huespeak/huespeak_dialog.h"
+#include "color/huespeak/huespeak_words.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_frames.h"
+#include "input_script.h"
+#include "PicDB/picture_database.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+
+namespace {
+
+// While the Huespeak dialog is up: the words go into its sentence and OK is clicked.
+class SentenceAnswer {
+ public:
+  SentenceAnswer(plat::test::Desktop& desktop, std::vector<std::pair<int16_t, int16_t>> words)
+      : desktop_(desktop), words_(std::move(words)) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~SentenceAnswer() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  SentenceAnswer(const SentenceAnswer&) = delete;
+  SentenceAnswer& operator=(const SentenceAnswer&) = delete;
+  bool seen() const { return seen_; }
+
+ private:
+  static SentenceAnswer*& current() {
+    static SentenceAnswer* answer = nullptr;
+    return answer;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    SentenceAnswer* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || a->seen_ || !d || d != huespeak_dialog_window()) return;
+    a->seen_ = true;
+    for (const auto& [code, value] : a->words_) append_word(huespeak_sentence(), new_huespeak_word(0, code, value, nullptr));
+    ShortRect r{};
+    tbx_get_dialog_item(d, kHuespeakOkItem, nullptr, nullptr, &r);
+    const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+    a->desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
+  }
+
+  plat::test::Desktop& desktop_;
+  std::vector<std::pair<int16_t, int16_t>> words_;
+  UINT_PTR timer_ = 0;
+  bool seen_ = false;
+};
+
+// red = red * 1/2
+const std::vector<std::pair<int16_t, int16_t>> kHalveRed = {{16, 0}, {7, 0}, {16, 0}, {10, 0}, {6, 2048}};
+
+class HuespeakCommands : public effectstest::DocumentWindowTest {
+ protected:
+  HuespeakCommands() : DocumentWindowTest(48, 64, 0x00FFFFFF) {}
+  void TearDown() override {
+    free_words(huespeak_sentence());
+    clear_huespeak_history();
+    if (movie_made_) close_document_movie(c);
+    DocumentWindowTest::TearDown();
+  }
+  // The document shows a movie of three frames, red 0x80, 0x40 and 0x20.
+  MovieRecord* make_movie() {
+    const std::string path = (std::filesystem::temp_directory_path() / ("huespeak-movie-" + std::to_string(getpid()) + ".frm")).string();
+    EXPECT_TRUE(create_frame_stack_file(path, 48, 64, 1, 0));
+    MovieRecord* m = open_movie_record(path, false, 2, 1);
+    EXPECT_NE(m, nullptr);
+    if (!m) return nullptr;
+    current_movie = m;
+    movie_list() = m;
+    c->attach_to_frame_stack(m);
+    movie_made_ = true;
+    for (int i = 0; i < 3; ++i) {
+      paint(c, ShortRect{0, 0, 48, 64}, 0xFF000000u | static_cast<uint32_t>(0x80 >> i) << 16);
+      EXPECT_TRUE(movie_write_frame(m, i, c));
+      EXPECT_TRUE(movie_append_frame(m));
+    }
+    movie_show_frame(m, 2, false);
+    // The movie's own window plays no part here, and its buttons' pictures are not in this
+    // test's resources.
+    close_frame_stack_window();
+    return m;
+  }
+  uint32_t red_of_frame(MovieRecord* m, int i) {
+    movie_go_to_frame(m, static_cast<int16_t>(i), false);
+    return at(c, 1, 1) >> 16 & 0xFF;
+  }
+  bool movie_made_ = false;
+};
+
+TEST_F(HuespeakCommands, OkAppliesTheSentenceToTheCanvasUnderOneUndoStep) {
+  paint(c, ShortRect{0, 0, 48, 64}, 0xFF804020);
+  SentenceAnswer answer(desktop_, kHalveRed);
+  huespeak_command();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(at(c, 1, 1) & 0x00FFFFFFu, 0x00404020u);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kHuespeakUndoKind);
+  EXPECT_TRUE(list_head_empty(huespeak_sentence())) << "filed in the history and emptied";
+  EXPECT_EQ(huespeak_history_state().count, 1);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 1, 1) & 0x00FFFFFFu, 0x00804020u);
+}
+
+TEST_F(HuespeakCommands, OnAMovieEveryFrameChangesAndTheRunEndsOnTheFrameItStartedFrom) {
+  MovieRecord* m = make_movie();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->current_frame, 2);
+  SentenceAnswer answer(desktop_, kHalveRed);
+  huespeak_movie_command();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(m->current_frame, 2);
+  EXPECT_EQ(red_of_frame(m, 0), 0x40u);
+  EXPECT_EQ(red_of_frame(m, 1), 0x20u);
+  EXPECT_EQ(red_of_frame(m, 2), 0x10u);
+}
+
+}  // namespace
