@@ -4,6 +4,7 @@
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_palette.h"
+#include "effects/vlr/vlr_pool.h"
 #include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
@@ -512,6 +513,8 @@ bool start_up() {
     message_proc()(kStartupMessageList, kTileEngineMemoryMessage);
     return false;
   }
+  // The mosaic's pool asks the tile engine for room, so it follows the engine.
+  init_shared_vlr_pool();
   if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
