@@ -553,7 +553,7 @@ void clamp_layer_list_scroll() {
   Layers::Instance().Rebuild();
 }
 
-void refresh_current_layer_thumbnail() {
+void refresh_layer_list_thumbnails() {
   canvas* c = current_canvas;
   if (!c) return;
   const CFloThumbList& list = CFloThumbList::Instance();
@@ -600,9 +600,18 @@ void layer_list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content
   *view_size = *visible_size;
 }
 
-int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum) {
+  // A long list pages by at most half of itself, a short one by at least two rows.
+  const int32_t step = visible_rows - 1 < maximum / 2 ? visible_rows - 1 : maximum / 2;
+  return static_cast<int16_t>(std::clamp<int32_t>(step, 2, INT16_MAX));
+}
+
+int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event) {
   if (!current_canvas) return 0;
-  const int16_t part = track_scroll_bar_click(bar, event, 1, 0, [](scroll_bar_object*, int16_t value) {
+  int32_t minimum = 0, maximum = 0, value = 0, visible = 0;
+  layer_list_scroll_info(&minimum, &maximum, &value, &visible);
+  const int16_t page = layer_list_page_step(visible, maximum);
+  const int16_t part = track_scroll_bar_click(bar, event, 1, page, [](scroll_bar_object*, int16_t value) {
     if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
     CFloThumbList::Instance().SetFirstVisibleLine(value);
     redraw_bound_controls(kLayerListControl, true);
@@ -612,5 +621,5 @@ int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* ev
 
 void register_layers_palette_areas() {
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
-  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_click);
+  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_bar_click);
 }

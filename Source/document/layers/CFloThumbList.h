@@ -116,7 +116,7 @@ bool refresh_layer_list(canvas* c);
 void clamp_layer_list_scroll();
 // After a stroke only the current entry changed: the row of the current canvas's current layer
 // (the canvas row without one) is drawn again in every shown list, when it is on a visible line.
-void refresh_current_layer_thumbnail();
+void refresh_layer_list_thumbnails();
 
 // The list's scroll range: minimum 0, maximum the lines of the current canvas's list, the first
 // visible line and the visible lines as a page (maximum and value 0 without a canvas).
@@ -127,6 +127,8 @@ int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord*
 int32_t layer_list_area_draw(quickdraw_rect_object* area);
 void layer_list_scroll_values(palette_obj* bar, int32_t* view_size, int32_t* content_size, int32_t* value,
                               int32_t* visible_size);
-// Arrows scroll by a line, the page parts by the visible lines, the thumb follows the pointer.
-int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// Arrows scroll by a line, the page parts by the visible lines less one (at most half the list,
+// at least two rows), the thumb follows the pointer.
+int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event);
+int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum);
 void register_layers_palette_areas();

@@ -328,3 +328,15 @@ TEST_F(LayersPalette, TheContextMenusEnableTheirItemsForTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerListScrollBar, APageIsTheVisibleRowsLessOneAtMostHalfTheListAndAtLeastTwoRows) {
+  const struct {
+    int32_t visible, maximum;
+    int16_t want;
+  } cases[] = {{10, 100, 9}, {10, 12, 6}, {10, 13, 6}, {2, 100, 2}, {10, 2, 2}, {1, 0, 2}};
+  for (const auto& k : cases) EXPECT_EQ(layer_list_page_step(k.visible, k.maximum), k.want) << k.visible << " " << k.maximum;
+}
+
+}  // namespace
