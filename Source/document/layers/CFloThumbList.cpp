@@ -1,3 +1,5 @@
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_search.h"
 #include "document/layers/CFloThumbList.h"
 
 #include <algorithm>
@@ -120,6 +122,8 @@ void selection_changed() {
   refresh_layer_controls(false);
   update_menu_state();
 }
+
+bool in_rect(const ShortRect& r, ShortPoint at) { return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom; }
 
 void toggle_shown(cruiser* item) {
   if (auto* c = dynamic_cast<canvas*>(item)) {
@@ -356,6 +360,65 @@ bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser
   return true;
 }
 
+int16_t layer_mask_op_of(uint16_t modifiers) {
+  return static_cast<int16_t>(((modifiers & kTbxShiftKey) ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
+}
+
+int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
+  const bool inside = point.h >= list.left + 24 && point.h < list.right - 2 && point.v >= list.top && point.v < list.bottom;
+  return inside && (modifiers & kTbxCmdKey) ? layer_mask_op_of(modifiers) : kNoLayerMaskOp;
+}
+
+bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
+  // both: added, subtracted or intersected) into the selection.
+  if (!(modifiers & kTbxCmdKey) || point.h < parts.eye.right || !current_canvas) return false;
+  return select_layer_content(current_canvas, item, layer_mask_op_of(modifiers));
+}
+
+bool CFloThumbList::TrackEyeColumn(cruiser* item, const LayerRowParts& parts, ShortPoint point, const ShortRect& list,
+                                   TbxCGrafPort* port) {
+  if (point.h >= parts.eye.right) return false;
+  const bool was_hidden = (item->flags & kItemHidden) != 0;
+  // The rows from the pressed one to the one of the release take the other state, those that
+  // showed as the pressed one did.
+  ShortPoint at = point;
+  int16_t result = 0;
+  while (port) {
+    wait_for_mouse_change(port, &at, &result);
+    if (result == kMouseReleased) break;
+  }
+  at.v = std::clamp<int16_t>(at.v, list.top, static_cast<int16_t>(list.bottom - 1));
+  const int32_t h = RowHeight();
+  const int32_t from = FirstVisibleLine() + (point.v - list.top) / h, to = FirstVisibleLine() + (at.v - list.top) / h;
+  for (int32_t line = std::min(from, to); line <= std::max(from, to); ++line) {
+    const int32_t row = LineToRow(line);
+    cruiser* other = row >= 0 ? row_item(row) : nullptr;
+    if (other && ((other->flags & kItemHidden) != 0) == was_hidden) toggle_shown(other);
+  }
+  return true;
+}
+
+bool CFloThumbList::TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  if (item == current_canvas || !in_rect(parts.lock_box, point)) return false;
+  item->flags ^= kItemLocked;
+  // A container's members follow it.
+  if (auto* g = dynamic_cast<cruiser_group*>(item)) {
+    const uint32_t locked = item->flags & kItemLocked;
+    for_each_layer_deep(g, [locked](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | locked; });
+  }
+  refresh_layers_palette();
+  return true;
+}
+
+bool CFloThumbList::TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  if (item->kind != kind_group || !in_rect(parts.thumb, point)) return false;
+  item->open = item->open ? 0 : 1;
+  // A closing group is shown as one row over the bounds of all it holds.
+  if (!item->open) recompute_group_bounds(item);
+  return true;
+}
+
 bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
   const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
                      std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
@@ -383,44 +446,14 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   cruiser* item = row_item(row);
   if (!item) return false;
   const LayerRowParts p = RowParts(list, row, item->tree_level);
-  auto inside = [](const ShortRect& r, ShortPoint at) {
-    return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
-  };
   if (TryContextMenu(point, modifiers, item, p)) return true;
-  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
-  // both: added, subtracted or intersected) into the selection.
-  if ((modifiers & kTbxCmdKey) && point.h >= p.eye.right) {
-    const int16_t mode = static_cast<int16_t>((shift ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
-    if (select_layer_content(c, item, mode)) return true;
-  }
-  // The eye column: every row dragged over whose shown state was the pressed row's takes the
-  // other state.
-  if (point.h < p.eye.right) {
-    const bool was_hidden = (item->flags & kItemHidden) != 0;
-    std::vector<cruiser*> done{item};
-    toggle_shown(item);
-    ShortPoint at = point;
-    int16_t result = 0;
-    while (port) {
-      wait_for_mouse_change(port, &at, &result);
-      if (result == kMouseReleased) break;
-      const int32_t over = RowAt(list, at);
-      cruiser* other = over >= 0 ? row_item(over) : nullptr;
-      if (!other || std::find(done.begin(), done.end(), other) != done.end()) continue;
-      if (((other->flags & kItemHidden) != 0) != was_hidden) continue;
-      done.push_back(other);
-      toggle_shown(other);
-    }
+  if (TryLoadTransparency(point, modifiers, item, p)) return true;
+  if (TrackEyeColumn(item, p, point, list, port)) {
     refresh_layers_palette();
     return true;
   }
-  if (item != c && inside(p.lock_box, point)) {
-    item->flags ^= kItemLocked;
-    refresh_layers_palette();
-    return true;
-  }
-  if (item->kind == kind_group && inside(p.thumb, point)) {
-    item->open = item->open ? 0 : 1;
+  if (TryToggleLock(item, p, point)) return true;
+  if (TryToggleGroupOpen(item, p, point)) {
     record_layer_display_state(item);
     refresh_layers_palette();
     return true;
