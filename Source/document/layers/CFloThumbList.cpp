@@ -1,5 +1,3 @@
-#include "document/layers/layer_bounds.h"
-#include "document/layers/layer_search.h"
 #include "document/layers/CFloThumbList.h"
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_groups.h"
@@ -405,7 +404,7 @@ bool CFloThumbList::TryToggleLock(cruiser* item, const LayerRowParts& parts, Sho
   // A container's members follow it.
   if (auto* g = dynamic_cast<cruiser_group*>(item)) {
     const uint32_t locked = item->flags & kItemLocked;
-    for_each_layer_deep(g, [locked](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | locked; });
+    for_each_layer_in_group(g, [locked](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | locked; });
   }
   refresh_layers_palette();
   return true;
