@@ -42,6 +42,7 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
+#include "effects/underpainting_presets.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "files/movie_commands.h"
@@ -500,7 +501,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 771:
       if (o && o->HasText() && short_value(o, &value)) {
         o->GetText(text);
-        select_underpainting_style(value, text, true);
+        up_select_preset(value, text, true);
       }
       return true;
     case 791:

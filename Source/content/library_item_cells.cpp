@@ -10,7 +10,7 @@
 #include "document/tree/cruiser.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
-#include "effects/image_resampling.h"
+#include "effects/resample_rows.h"
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "tbx_memory.h"
@@ -32,16 +32,18 @@ uint32_t get32(const unsigned char* p) {
 struct RowContext {
   IPictureDatabase* db;
   int16_t columns;
+  int32_t row = 0;
 };
 
-void read_row(void* context, int32_t row, uint32_t* out) {
+void read_row(void* context, uint32_t* out) {
   auto* c = static_cast<RowContext*>(context);
-  c->db->pb_get(static_cast<int16_t>(row), 0, c->columns, out);
+  c->db->pb_get(static_cast<int16_t>(c->row++), 0, c->columns, out);
 }
 
-void write_row(void* context, int32_t row, const uint32_t* pixels) {
+int16_t write_row(void* context, const uint32_t* pixels) {
   auto* c = static_cast<RowContext*>(context);
-  c->db->pb_put(static_cast<int16_t>(row), 0, c->columns, pixels);
+  c->db->pb_put(static_cast<int16_t>(c->row++), 0, c->columns, pixels);
+  return 0;
 }
 
 }  // namespace
@@ -120,7 +122,8 @@ void resample_picture_into(picture* from, picture* to) {
   RowContext in{from->plane_database(plane_colour), from->width};
   RowContext out{to->plane_database(plane_colour), to->width};
   if (!in.db || !out.db) return;
-  resample_image_rows(1, from->height, from->width, to->height, to->width, read_row, &in, write_row, &out, 0, 0, 0.0, 0.0);
+  resample_image_rows(true, from->height, from->width, to->height, to->width, read_row, &in, write_row, &out, false,
+                      kResampleColour, 0.0, 0.0);
 }
 
 int32_t scale_16_16(int32_t value, int32_t scale) {

@@ -21,20 +21,12 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_custom_tile(int16_t) {
-  report_feature_unavailable("Custom Tile");
-}
-
 void run_glass_distortion(int16_t) {
   report_feature_unavailable("Glass Distortion");
 }
 
 void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
-}
-
-void run_posterize(int16_t) {
-  report_feature_unavailable("Posterize");
 }
 
 void run_sketch(int16_t) {

@@ -15,7 +15,6 @@ void run_apply_screen(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
 void run_place_elements(int16_t playback);
-void run_posterize(int16_t playback);
 void run_sketch(int16_t playback);
 void run_apply_surface_texture(int16_t playback);
 void run_make_mosaic(int16_t first, int16_t second);

@@ -2,6 +2,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/MosaicTile.h"
+#include "effects/tile_outlines/tile_outline.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
@@ -27,13 +28,15 @@ void draw_mosaic_outlines(BrslEditArea* area) {
   tbx_set_pen_mode(kPenModeXor);
   for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next) {
     const MosaicTile* tile = mosaic_tile_from_link(n);
-    if (!tile->data) continue;
-    const LongRect& b = tile->data->bounds;
-    FixedPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
-    ShortPoint at[4];
-    for (int i = 0; i < 4; ++i) area->DocFixedToWindowPoint(corners[i], at[i]);
-    tbx_move_pen_to(at[3].h, at[3].v);
-    for (const ShortPoint& p : at) tbx_draw_line_to(p.h, p.v);
+    const TileOutline* o = tile->outline;
+    if (!o || o->count < 2) continue;
+    // Point n repeats point 0, so walking to it closes the outline.
+    for (int16_t k = 0; k <= o->count; ++k) {
+      ShortPoint at;
+      area->DocFixedToWindowPoint(FixedPoint{o->points[k].h, o->points[k].v}, at);
+      if (k == 0) tbx_move_pen_to(at.h, at.v);
+      else tbx_draw_line_to(at.h, at.v);
+    }
   }
   tbx_reset_pen();
   tbx_set_current_port(saved);

@@ -6,7 +6,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/MosaicTile.h"
 #include "PicDB/picture_database.h"
-#include "tbx_memory.h"
+#include "effects/tile_outlines/tile_outline.h"
+#include "effects/vlr/vlr_pool.h"
 
 namespace {
 
@@ -55,12 +56,12 @@ void render_mosaic_rect(picture* target, const int32_t rect[4], bool whole) {
                                : pixels_of(rect[0], rect[1], rect[2], rect[3], *c);
   if (area.empty() || list_head_empty(c->mosaic_tiles)) return;
   std::vector<uint32_t> row;
-  paint(db, area, c->grout_colour, row);
+  paint(db, area, c->paper_colour, row);
   // List order is laying order: a later tile covers an earlier one where they overlap.
   for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next) {
     const MosaicTile* t = mosaic_tile_from_link(n);
-    if (!t->data) continue;
-    const LongRect& b = t->data->bounds;
+    if (!t->outline) continue;
+    const LongRect& b = t->outline->bounds;
     paint(db, intersect(area, pixels_of(b.left, b.top, b.right, b.bottom, *c)), t->colour, row);
   }
   update_canvas_area(c, ShortRect{static_cast<int16_t>(area.top), static_cast<int16_t>(area.left),
@@ -68,7 +69,7 @@ void render_mosaic_rect(picture* target, const int32_t rect[4], bool whole) {
                                   static_cast<int16_t>(area.right)});
 }
 
-void free_mosaic_lists(ListHead* tiles, ListHead* grout) {
+void free_mosaic_lists(ListHead* tiles, ListHead* styles) {
   if (tiles && tiles->next) {
     while (!list_head_empty(*tiles)) {
       ListNode* n = tiles->next;
@@ -77,12 +78,12 @@ void free_mosaic_lists(ListHead* tiles, ListHead* grout) {
     }
     list_head_init(*tiles);
   }
-  if (grout && grout->next) {
-    while (!list_head_empty(*grout)) {
-      ListNode* n = grout->next;
+  if (styles && styles->next) {
+    while (!list_head_empty(*styles)) {
+      ListNode* n = styles->next;
       list_unlink(*n);
-      tbx_free_block(n);
+      vlr_free(n);
     }
-    list_head_init(*grout);
+    list_head_init(*styles);
   }
 }

@@ -12,6 +12,6 @@ class picture;
 // everywhere (the rectangle is then the whole picture). The selection mask byte of each pixel
 // is kept. Nothing for a picture that is not a canvas.
 void render_mosaic_rect(picture* target, const int32_t rect[4], bool whole);
-// Frees every tile of a tile list with its data, and every entry of a grout list (blocks of
-// their own); both heads are left empty.
-void free_mosaic_lists(ListHead* tiles, ListHead* grout);
+// Frees every tile of a tile list with its outlines, and every style of a style list; both heads
+// are left empty.
+void free_mosaic_lists(ListHead* tiles, ListHead* styles);

@@ -9,33 +9,25 @@
 struct CommandInvocation;
 
 struct UnderpaintingCommandsState {
-  int32_t smart_blur = 0;
-  int32_t edge_amount = 0;
-  int16_t edge_effect_type = 0;
-  int32_t underpainting_hue = 0;
-  int32_t underpainting_saturation = 0;
-  int32_t underpainting_value = 0;
-  int32_t underpainting_contrast = 0;
-  int32_t underpainting_brightness = 0;
-  int16_t underpainting_color_scheme = 0;
-  int16_t underpainting_style = 0;
+  int16_t underpainting_style = 0;  // the preset pop-up's choice, 0 for none
   uint8_t panel_busy = 0;
   int16_t enabled_buttons = 0;
 };
 UnderpaintingCommandsState& underpainting_commands_state();
 
-void set_smart_blur(int32_t value);
-void set_edge_amount(int32_t value);
-void set_edge_effect_type(int16_t value);
-void set_underpainting_hue(int32_t value);
-void set_underpainting_saturation(int32_t value);
-void set_underpainting_value(int32_t value);
-void set_underpainting_contrast(int32_t value);
-void set_underpainting_brightness(int32_t value);
-void set_underpainting_color_scheme(int16_t value);
-void select_underpainting_style(int16_t index, const unsigned char* name, bool apply);
-void underpainting_add_preset();
-void underpainting_delete_preset();
+// The sliders (16.16 values): a change that moves a setting by a hundredth or more shows no
+// preset as chosen and runs the underpainting again.
+void up_set_smart_blur(int32_t value);
+void up_set_hue(int32_t value);
+void up_set_saturation(int32_t value);
+void up_set_value(int32_t value);
+void up_set_contrast(int32_t value);
+void up_set_brightness(int32_t value);
+// The edge amount runs the cycle only while an edge type is chosen.
+void up_set_edge_amount(int32_t value);
+// The pop-ups' 0-based choices; choosing the same item again does nothing.
+void up_set_edge_type(int16_t choice);
+void up_set_color_scheme(int16_t choice);
 // The actions of the underpainting buttons.
 void reset_underpainting_command(CommandInvocation* invocation);
 void apply_underpainting_command(CommandInvocation* invocation);

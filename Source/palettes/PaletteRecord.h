@@ -18,6 +18,11 @@ struct WindowHandlerRecord;
 constexpr uint32_t kPaletteFramed = 0x1;
 constexpr uint32_t kPaletteRightStrip = 0x2;
 constexpr uint32_t kPaletteSizeBox = 0x4;
+// Zooming takes the current page's sizes; the window was moved up to grow (by upward_shift).
+constexpr uint32_t kPaletteZoomByPage = 0x8;
+constexpr uint32_t kPaletteMovedUp = 0x20;
+// A card window: inset content with the scroll bar's column free, and the scroll bar itself.
+constexpr uint32_t kCardWindowFlags = kPaletteFramed | kPaletteRightStrip;
 
 // One page of a paged palette: its id (the page number objects carry), its own object list and
 // its size.
@@ -27,6 +32,10 @@ struct PalettePageRecord {
   // The page's size; 0 for a page shown at the palette's own size.
   int16_t width = 0;
   int16_t height = 0;
+  int16_t zoomed_width = 0;
+  int16_t zoomed_height = 0;
+  unsigned char title[64] = {};  // length-prefixed
+  std::vector<RadioGroupRecord*> radio_groups{};
 };
 
 // The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.
@@ -54,4 +63,14 @@ struct PaletteRecord {
   std::vector<PalettePageRecord*> pages{};
   std::vector<RadioGroupRecord*> radio_groups{};
   WindowHandlerRecord* handlers = nullptr;  // the window's handler record, owned
+  uint8_t reserved_flag = 0;
+  uint8_t shown = 0;   // meant to be shown
+  uint8_t zoomed = 0;  // showing its zoomed size
+  int16_t reserved_number = -1;
+  // New objects of the window are numbered with it.
+  int16_t object_count = 0;
+  int16_t zoomed_width = 0;
+  int16_t zoomed_height = 0;
+  // How far the window was moved up to grow (negative); valid while kPaletteMovedUp is set.
+  int16_t upward_shift = 0;
 };

@@ -13,9 +13,12 @@
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_control.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
@@ -52,9 +55,7 @@ void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   if (!needed) {
     palette->scroll_offset = 0;
     if (!bar) return;
-    bar->prev->next = bar->next;
-    bar->next->prev = bar->prev;
-    bar->prev = bar->next = bar;
+    queue_unlink(bar);
     delete bar;
     return;
   }
@@ -117,17 +118,10 @@ std::vector<score_card_object*> palette_cards(PaletteRecord* palette) {
 }
 
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) {
-  auto* palette = new PaletteRecord();
-  palette->width = static_cast<int16_t>(std::max<int>(1, bottom_right.h - top_left.h));
-  palette->height = static_cast<int16_t>(std::max<int>(1, bottom_right.v - top_left.v));
-  int16_t id = kFirstCardWindowId;
-  for (PaletteRecord* other : palette_list())
-    if (other) id = std::max<int16_t>(id, static_cast<int16_t>(other->id + 1));
-  palette->id = id;
-  if (!open_palette_window(palette, top_left)) {
-    delete palette;
-    return nullptr;
-  }
+  PaletteRecord* palette = new_scrolling_palette_window(
+      ShortRect{top_left.v, top_left.h, static_cast<int16_t>(std::max<int>(top_left.v + 1, bottom_right.v)),
+                static_cast<int16_t>(std::max<int>(top_left.h + 1, bottom_right.h))});
+  if (!palette) return nullptr;
   // Closed, the window is only hidden; the Window menu's marks of its custom cards follow.
   palette->handlers->close = [](WindowHandlerRecord* record) {
     if (record->window) tbx_hide_window(record->window);
@@ -196,32 +190,7 @@ void close_all_cards(PaletteRecord* palette) { set_all_cards(palette, false); }
 
 void open_all_cards(PaletteRecord* palette) { set_all_cards(palette, true); }
 
-void open_card_exclusively(PaletteRecord* palette, score_card_object* card) {
-  if (!palette || !card) return;
-  each_card(palette, [&](score_card_object* other) {
-    if (other != card) other->Close(false);
-  });
-  card->Open(false);
-  fit_palette_window(palette, true, true);
-  layout_palette_cards(palette, card, 0);
-  update_palette_scroll_bar(palette, true);
-  redraw_palette_rect(palette, nullptr, 0);
-}
-
 namespace {
-
-void unlink(TQueue* element) {
-  element->prev->next = element->next;
-  element->next->prev = element->prev;
-  element->prev = element->next = element;
-}
-
-void link_after(TQueue* place, TQueue* element) {
-  element->prev = place;
-  element->next = place->next;
-  place->next->prev = element;
-  place->next = element;
-}
 
 void give_palette(score_card_object* card, PaletteRecord* palette) {
   card->SetPalette(palette);
@@ -231,43 +200,154 @@ void give_palette(score_card_object* card, PaletteRecord* palette) {
 
 }  // namespace
 
+namespace {
+
+// The drag under way: the card, where its header was grabbed, and where it would go now.
+struct CardDragState {
+  score_card_object* card = nullptr;
+  score_card_object* target = nullptr;
+  bool before = false;
+};
+
+CardDragState& card_drag_state() {
+  static CardDragState state;
+  return state;
+}
+
+// The 2-pixel band along the top (before) or the bottom (after) of the target's open bounds,
+// inverted so that drawing it again takes it away.
+void draw_insertion_bar(score_card_object* target, bool before) {
+  if (!target || !target->palette || !target->palette->window) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&target->palette->window->port);
+  const ShortRect open = target->closed ? target->bounds : target->draw_rect;
+  const ShortRect bar = before ? ShortRect{open.top, open.left, static_cast<int16_t>(open.top + 2), open.right}
+                               : ShortRect{static_cast<int16_t>(open.bottom - 2), open.left, open.bottom, open.right};
+  tbx_invert_rect(&bar);
+  tbx_set_current_port(saved);
+}
+
+// Puts the card into the destination's list above (before) or below the target; with no target
+// at the destination's top.
+void insert_card(score_card_object* card, PaletteRecord* destination, score_card_object* target, bool before) {
+  queue_unlink(card);
+  // The list holds the cards bottom to top: above the target is after it in the list.
+  if (!target) queue_link_after(destination->objects.prev, card);
+  else if (before) queue_link_after(target, card);
+  else queue_link_after(target->prev, card);
+}
+
+void refit_after_drag(PaletteRecord* palette) {
+  fit_palette_window(palette, true, true);
+  layout_palette_cards(palette, nullptr, 0);
+  update_palette_scroll_bar(palette, true);
+  redraw_palette_rect(palette, nullptr, 0);
+}
+
+}  // namespace
+
+score_card_object* find_card_drop_target(score_card_object* dragged, bool* before, ShortPoint point) {
+  TbxWindowRecord* window = nullptr;
+  tbx_window_at_point(point, &window);
+  if (!window) return nullptr;
+  PaletteRecord* target = palette_of_window(window);
+  if (!target || !(target->flags & kPaletteFramed)) return nullptr;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&window->port);
+  tbx_screen_to_port_point(&point);
+  tbx_set_current_port(saved);
+  if (before) *before = false;
+  const std::vector<score_card_object*> cards = palette_cards(target);
+  score_card_object* last = nullptr;
+  for (size_t n = 0; n < cards.size(); ++n) {
+    score_card_object* c = cards[n];
+    if (c->Hidden()) continue;
+    const ShortRect open = c->closed ? c->bounds : c->draw_rect;
+    const int16_t mid = static_cast<int16_t>((open.top + open.bottom) / 2);
+    if (point.v < mid) {
+      if (c == dragged || !last) {
+        if (before) *before = true;
+        return c;
+      }
+      return last;
+    }
+    if (point.v < open.bottom) {
+      if (n + 1 < cards.size() && cards[n + 1] == dragged) {
+        if (before) *before = true;
+        return dragged;
+      }
+      return c;
+    }
+    last = c;
+  }
+  return last;
+}
+
+void card_drag_feedback() {
+  CardDragState& state = card_drag_state();
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(tbx_screen_port());
+  ShortPoint mouse{};
+  tbx_mouse_position(&mouse);
+  tbx_set_current_port(saved);
+  bool before = false;
+  score_card_object* target = find_card_drop_target(state.card, &before, mouse);
+  if (target == state.target && before == state.before) return;
+  if (state.target && state.target != state.card) draw_insertion_bar(state.target, state.before);
+  if (target && target != state.card) draw_insertion_bar(target, before);
+  state.target = target;
+  state.before = before;
+}
+
 void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event) {
   if (!palette || !card || !event || !palette->window) return;
   tbx_set_current_port(&palette->window->port);
+  const ShortRect open = card->closed ? card->bounds : card->draw_rect;
   ShortPoint top_left{card->bounds.top, card->bounds.left};
   ShortPoint bottom_right{card->bounds.bottom, card->bounds.right};
   tbx_port_to_screen_point(&top_left);
   tbx_port_to_screen_point(&bottom_right);
   const ShortRect outline{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
+  CardDragState& state = card_drag_state();
+  state = CardDragState{card, nullptr, false};
   ShortPoint offset{};
-  if (drag_rect_outline_at(&outline, event->where, kCardDragSlop, &offset, nullptr) != kDragMoved) return;
+  const int16_t result = drag_rect_outline_at(&outline, event->where, kCardDragSlop, &offset, card_drag_feedback);
+  if (state.target && state.target != card) draw_insertion_bar(state.target, state.before);
+  score_card_object* target = state.target;
+  const bool before = state.before;
+  state = CardDragState{};
+  if (result != kDragMoved || target == card) return;
+  // The drop decides, not the last feedback: the pointer may have moved since.
   ShortPoint drop = event->where;
+  tbx_set_current_port(&palette->window->port);
   tbx_port_to_screen_point(&drop);
   drop.v = static_cast<int16_t>(drop.v + offset.v);
   drop.h = static_cast<int16_t>(drop.h + offset.h);
-  TbxWindowRecord* window = nullptr;
-  if (tbx_window_at_point(drop, &window) != kTbxInContent) return;
-  PaletteRecord* target = palette_of_window(window);
-  if (!target || palette_cards(target).empty()) return;
-  tbx_set_current_port(&target->window->port);
-  tbx_screen_to_port_point(&drop);
-  // The list holds the cards bottom to top: the card goes after (above) the first card, from the
-  // top, whose middle lies below the drop, or first in the list (at the bottom).
-  TQueue* place = &target->objects;
-  for (score_card_object* other : palette_cards(target)) {
-    if (other == card || other->Hidden()) continue;
-    if (drop.v < (other->bounds.top + other->bounds.bottom) / 2) {
-      place = other;
-      break;
-    }
+  bool drop_before = before;
+  target = find_card_drop_target(card, &drop_before, drop);
+  if (target == card) return;
+  PaletteRecord* destination = nullptr;
+  if (!target) {
+    // Free screen space: a card window of its own where the card was dropped.
+    ShortPoint from{open.top, open.left}, to{open.bottom, open.right};
+    tbx_set_current_port(&palette->window->port);
+    tbx_port_to_screen_point(&from);
+    tbx_port_to_screen_point(&to);
+    const ShortRect place{static_cast<int16_t>(from.v + offset.v), static_cast<int16_t>(from.h + offset.h),
+                          static_cast<int16_t>(to.v + offset.v), static_cast<int16_t>(to.h + offset.h)};
+    destination = new_scrolling_palette_window(place);
+    if (!destination) return;
+  } else {
+    destination = target->palette;
   }
-  if (place == card) return;
-  unlink(card);
-  link_after(place, card);
-  if (target != palette) give_palette(card, target);
-  refit_custom_palette(target);
-  // A window left without a card goes.
-  if (target != palette) refit_custom_palette(palette);
+  insert_card(card, destination, target, drop_before);
+  if (destination != palette) {
+    give_palette(card, destination);
+    if (palette_cards(palette).empty()) dispose_palette_window(palette);
+    else refit_after_drag(palette);
+  }
+  refit_after_drag(destination);
+  if (card->flags & kCustomCardFlag) rebuild_custom_palette_menu();
 }
 
 void scroll_card_palette(PaletteRecord* palette, int16_t offset) {

@@ -30,14 +30,17 @@ void close_all_cards(PaletteRecord* palette);
 // The palette's cards from top to bottom.
 std::vector<score_card_object*> palette_cards(PaletteRecord* palette);
 void open_all_cards(PaletteRecord* palette);
-// Opens the card and closes every other card of its palette.
-void open_card_exclusively(PaletteRecord* palette, score_card_object* card);
 
-// The user drags the card's title bar (pressed at the event's point, local to the palette's
-// window): its outline follows the pointer, and dropped on a palette window that holds cards the
-// card goes there, above the first card whose middle lies below the drop (its members with it);
-// both windows are refitted and a palette left without a card is disposed of. Dropped elsewhere,
-// nothing changes.
+// The user drags the card's header (pressed at the event's point, local to the palette's window);
+// the insertion bar shows where it would go. Dropped on a card window's cards it goes above or
+// below the card under the pointer, dropped on free screen space it gets a card window of its
+// own, and a window left without a card is disposed of. Dropped on itself, on its own gap or
+// outside the desktop, nothing changes.
 void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event);
 // Scrolls the cards by the offset, kept within the palette's scroll range.
+// The card under the screen point that a dragged card would go above (before) or below; null
+// for free screen space and windows that hold no cards.
+score_card_object* find_card_drop_target(score_card_object* dragged, bool* before, ShortPoint point);
+// The drag's action: the insertion bar follows the pointer.
+void card_drag_feedback();
 void scroll_card_palette(PaletteRecord* palette, int16_t offset);

@@ -8,7 +8,9 @@
 #include "app/dialogs/feature_availability.h"
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
+#include "content/papers/paper_commands.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
 #include "tbx_port.h"
@@ -21,6 +23,8 @@ PaletteCommandsState& palette_commands_state() {
 }
 
 void toggle_palette(int16_t number) {
+  // A palette shown as a score card shows and hides as its card.
+  if (toggle_palette_card(number)) return;
   // A number no palette was placed at is an empty entry of the list: nothing to toggle.
   if (number < 1 || number > kLastBuiltInPalette || !palette_entry_exists(number)) return;
   PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
@@ -36,6 +40,8 @@ void toggle_palette(int16_t number) {
   WindowHandlerRecord* record = get_window_handlers(palette->window);
   if (show) {
     if (is_page && palette->current_page != number) show_palette_page(palette, number, true);
+    // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
+    if (number == kPapersPaletteNumber) update_paper_palette_controls();
     if (palettes_hidden()) end_palettes_hidden();
     tbx_show_window(palette->window);
     tbx_select_window(palette->window);

@@ -18,6 +18,7 @@ class palette_obj;
 // Palette numbers from 1 (colours) to 46 (hard media); custom palettes follow from 47.
 constexpr int16_t kLastBuiltInPalette = 46;
 constexpr int16_t kColorsPaletteNumber = 1;
+constexpr int16_t kPapersPaletteNumber = 3;
 
 struct PaletteCommandsState {
   std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet

@@ -109,3 +109,9 @@ void layout_frame_stack_rect(ShortRect* rect);
 // Gives the custom palettes their windows back where the layout record had them, shown or
 // hidden as they were; a palette the record does not place opens cascading from the top left.
 void restore_custom_palette_windows();
+// Builds a card window for every card-window entry of the current record that lists cards, its
+// cards made from the page store's pages (nothing without a current record).
+void apply_layout_card_groups();
+// Puts the built-in cards back into their default card windows, disposes of the card windows
+// left empty and shows those the current record shows cards of.
+void default_card_arrangement();

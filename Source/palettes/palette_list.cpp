@@ -1,6 +1,7 @@
 #include "palettes/palette_list.h"
 
 #include "app/frame/main_window_handlers.h"
+#include "palettes/palette_tables.h"
 #include "tbx_window.h"
 
 std::vector<PaletteRecord*>& palette_list() {
@@ -8,7 +9,10 @@ std::vector<PaletteRecord*>& palette_list() {
   return list;
 }
 
-void init_palette_list() { palette_list().clear(); }
+void init_palette_list() {
+  palette_list().clear();
+  palette_window_table().clear();
+}
 
 PaletteRecord* find_palette_by_id(int16_t id) {
   for (PaletteRecord* p : palette_list())

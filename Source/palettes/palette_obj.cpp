@@ -142,6 +142,19 @@ void palette_obj::SetColorValue(uint32_t, bool) {}
 void palette_obj::SetText(const unsigned char*, bool) {}
 void palette_obj::SetPictureId(int16_t, bool) {}
 int16_t palette_obj::GetCursorId(TbxEventRecord*) { return -1; }
+void queue_unlink(TQueue* element) {
+  element->prev->next = element->next;
+  element->next->prev = element->prev;
+  element->prev = element->next = element;
+}
+
+void queue_link_after(TQueue* place, TQueue* element) {
+  element->prev = place;
+  element->next = place->next;
+  place->next->prev = element;
+  place->next = element;
+}
+
 void palette_obj::SetPalette(PaletteRecord* palette_) { palette = palette_; }
 bool palette_obj::OptionClick(TbxEventRecord*) { return false; }
 void palette_obj::PaletteShown(bool) {}

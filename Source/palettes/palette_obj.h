@@ -32,6 +32,13 @@ class TQueue {
   TQueue* next;
 };
 
+// The element out of its list, pointing to itself again.
+void queue_unlink(TQueue* element);
+// The element into a list right after the place (the list's sentinel: first).
+void queue_link_after(TQueue* place, TQueue* element);
+// The element at the end of the list.
+inline void queue_append(TQueue& list, TQueue* element) { queue_link_after(list.prev, element); }
+
 // Anchoring and state bits of `flags` shared by the family.
 constexpr uint32_t kPaletteObjBottomFollows = 0x100;
 constexpr uint32_t kPaletteObjTopPinned = 0x200;

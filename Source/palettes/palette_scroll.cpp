@@ -20,10 +20,6 @@ void get_palette_scroll_extents(const PaletteRecord* palette, int32_t* minimum, 
 }
 
 void add_palette_object(PaletteRecord& palette, palette_obj& object) {
-  TQueue* last = palette.objects.prev;
-  object.prev = last;
-  object.next = &palette.objects;
-  last->next = &object;
-  palette.objects.prev = &object;
+  queue_append(palette.objects, &object);
   object.palette = &palette;
 }

@@ -16,6 +16,7 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_object_factory.h"
@@ -39,13 +40,7 @@ constexpr int16_t kBrushSelectorShownCondition = 60;
 constexpr int16_t kPropertyBarShownCondition = 61;
 constexpr size_t kPaletteNameField = 62;
 
-void append(TQueue& list, palette_obj* object) {
-  TQueue* last = list.prev;
-  object->prev = last;
-  object->next = &list;
-  last->next = object;
-  list.prev = object;
-}
+void append(TQueue& list, palette_obj* object) { queue_append(list, object); }
 
 void destroy_list(TQueue& list) {
   for (TQueue* n = list.next; n != &list;) {
@@ -145,6 +140,9 @@ PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t res
   reader.Skip(2);
   palette->height = reader.Short();
   reader.Skip(kPaletteHeaderBytes - 138);
+  palette->object_count = object_count;
+  palette->zoomed_width = palette->width;
+  palette->zoomed_height = palette->height;
 
   bool ok = read_radio_groups(reader, palette, group_count) && read_objects(reader, palette, palette->objects, object_count);
   for (int16_t p = 0; ok && p < page_count; ++p) {
@@ -227,8 +225,10 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
     for (TQueue* n = page->objects.next; n != &page->objects; n = n->next)
       static_cast<palette_obj*>(n)->SetPalette(palette);
   palette_list().push_back(palette);
+  register_palette_window(palette);
   tbx_show_window(window);
   record->shown = 1;
+  palette->shown = 1;
   for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
     static_cast<palette_obj*>(n)->PaletteShown(true);
   return true;
@@ -238,6 +238,7 @@ void dispose_palette(PaletteRecord* palette) {
   if (!palette) return;
   std::vector<PaletteRecord*>& list = palette_list();
   list.erase(std::remove(list.begin(), list.end(), palette), list.end());
+  unregister_palette_window(palette);
   if (hot_palette_object() && hot_palette_object()->palette == palette) hot_palette_object() = nullptr;
   end_palette_text_entry();
   free_palette_contents(palette);

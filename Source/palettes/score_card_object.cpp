@@ -16,6 +16,7 @@
 #include "commands/menu_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_redraw.h"
@@ -250,7 +251,7 @@ bool score_card_object::Click(TbxEventRecord* event) {
       Close(true);
       if (palette) redraw_palette_rect(palette, &bounds, 0);
     } else if (palette) {
-      open_card_exclusively(palette, this);
+      open_only_card(palette, this);
     } else {
       Open(true);
     }

@@ -11,6 +11,8 @@
 #include "palettes/palette_obj.h"
 #include "tbx_menu.h"
 
+struct RadioGroupRecord;
+
 constexpr int16_t kScoreCardKind = 28;
 constexpr int16_t kScoreCardTitleHeight = 17;
 // The flag of the custom palettes' cards, whose members sit on the grid.
@@ -74,6 +76,10 @@ class score_card_object : public palette_obj {
   uint8_t title_pressed = 0;
   uint8_t disabled = 0;
   int16_t palette_index = -1;
+  // The window whose page the card's members came from.
+  int16_t source_window_id = 0;
+  // The radio groups of the members, taken over from their page.
+  std::vector<RadioGroupRecord*> radio_groups{};
   int16_t card_index = -1;  // the card's number in score_card_list, -1 while it has none
   int16_t creator_value = 0;
   int16_t options_menu_id = -1;

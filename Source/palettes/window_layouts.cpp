@@ -274,6 +274,7 @@ void arrange_palettes(int16_t index, const ShortRect* area) {
     refresh_all_palette_menu_items();
     return;
   }
+  default_card_arrangement();
   place_default_bars(area);
   refresh_all_palette_menu_items();
   update_palettes_hidden_state();

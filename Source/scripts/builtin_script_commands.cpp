@@ -50,6 +50,8 @@
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
+#include "effects/resize/picture_resize.h"
+#include "effects/resize/resize_scripts.h"
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "effects/flips/flip_commands.h"
@@ -65,6 +67,7 @@
 #include "effects/mask_edits.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
+#include "effects/posterize/posterize.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -131,6 +134,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
+#include "effects/custom_tile/custom_tile.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/equalize/equalize.h"
 #include "effects/fade/fade.h"
@@ -290,6 +294,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpacityFillOpcode, opac_fill_3_script},
     {kCanvasSizeOpcode, canvas_size_script},
     {kCropOpcode, crop_script},
+    {kResizeImageOpcode, resize_image_command},
     {kGradationOpcode, gradation_handler},
     {kGradationBodyOpcode, gradation_body_handler},
     {kCaptureGradationOpcode, capture_gradation_handler},
@@ -313,6 +318,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kMarblingOpcode, apply_marbling_script_handler},
     {kQuickWarpOpcode, quick_warp_script_handler},
     {kMazeOpcode, maze_script_handler},
+    {kCustomTileOpcode, custom_tile_script_handler},
     {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
@@ -342,6 +348,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuadDistortOpcode, distort_script_handler},
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
+    {kPosterizeOpcode, posterize_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

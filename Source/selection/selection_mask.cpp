@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "document/tree/canvas.h"
@@ -11,6 +12,8 @@
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_outline.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -57,9 +60,145 @@ void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, 
   std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
 }
 
+// std::ceil of a sub-sample position, without the library call it is on the baseline target
+// (a sixth of the scan conversion went there). Positions left of the band, where a crossing may
+// lie far off the picture, are all the same to the caller: they come back as the band's start,
+// which keeps the conversion to an integer in range.
+inline int32_t sample_ceil(double v, int32_t band_start) {
+  if (!(v > band_start)) return band_start;
+  if (v >= 2147483647.0) return INT32_MAX;
+  const int32_t t = static_cast<int32_t>(v);  // truncated: the ceiling or one below it, v being positive
+  return t < v ? t + 1 : t;
+}
+
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
 }
+
+constexpr int32_t kFullCoverage = kSubSamples * kSubSamples;
+
+// A row's run of mask writes: either every mask byte set to one value, or each pixel's byte
+// blended by its own count of covered sub-samples.
+struct MaskRun {
+  int32_t row, from, to;  // picture row and columns [from, to)
+  uint32_t top;           // the mask byte of a set run, in the top byte
+  int32_t counts;         // where the blended run's counts start in the band's counts; -1 for a set run
+};
+
+void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted) {
+  if (run.counts < 0) {
+    // Eight at a time: element by element the compiler leaves it as single stores, and clearing
+    // or filling a large mask is mostly this loop.
+    using Lanes = uint32_t __attribute__((vector_size(32)));
+    const uint32_t top = run.top;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      Lanes v;
+      std::memcpy(&v, px + i, sizeof v);
+      v = (v & 0x00FFFFFFu) | top;
+      std::memcpy(px + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) px[i] = (px[i] & 0x00FFFFFFu) | top;
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t c = static_cast<uint32_t>(counts[i]) * 255u / kFullCoverage;
+    const uint32_t v = px[i], m = v >> 24;
+    px[i] = (v & 0x00FFFFFFu) | ((inverted ? m + (255u - m) * c / 255u : m - c * m / 255u) << 24);
+  }
+}
+
+// Mask writes held back until a band of rows one tile high is done, then made tile by tile, each
+// tile's rows in turn: a tile's rows lie one after the other in memory, so the writes stream
+// through it instead of leaping from tile to tile along every row (most of a large mask's time
+// was that, not the arithmetic). Only tiles a run reaches are loaded.
+class MaskBandWriter {
+ public:
+  MaskBandWriter(IPictureDatabase* db, bool inverted) : db_(db), inverted_(inverted) {}
+  ~MaskBandWriter() { flush(); }
+  MaskBandWriter(const MaskBandWriter&) = delete;
+  MaskBandWriter& operator=(const MaskBandWriter&) = delete;
+
+  // Rows must come in order, and a row's runs from left to right without overlapping.
+  void set(int32_t row, int32_t from, int32_t to, uint32_t top) { add(MaskRun{row, from, to, top, -1}); }
+  // The run's counts are appended by the caller through counts_for() right after.
+  uint8_t* blend(int32_t row, int32_t from, int32_t to) {
+    if (!add(MaskRun{row, from, to, 0, 0})) return nullptr;
+    const size_t at = counts_.size();
+    runs_.back().counts = static_cast<int32_t>(at);
+    counts_.resize(at + static_cast<size_t>(to - from));
+    return counts_.data() + at;
+  }
+
+  void flush() {
+    if (runs_.empty()) return;
+    const int32_t side = RIP::kTileSide;
+    const int32_t tile_row = runs_.front().row / side;
+    // Each row's next run still to write, starting at its first.
+    std::vector<size_t> cursor;
+    cursor.reserve(static_cast<size_t>(side) + 1);
+    int32_t left = runs_.front().from, right = runs_.front().to;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      if (i == 0 || runs_[i].row != runs_[i - 1].row) cursor.push_back(i);
+      left = std::min(left, runs_[i].from), right = std::max(right, runs_[i].to);
+    }
+    std::vector<size_t> row_end(cursor.begin() + 1, cursor.end());
+    row_end.push_back(runs_.size());
+    for (int32_t tc = left / side; tc <= (right - 1) / side; ++tc) {
+      const int32_t x0 = tc * side, x1 = x0 + side;
+      ITile* tile = nullptr;
+      bool tried = false, locked_here = false;
+      for (size_t r = 0; r < cursor.size(); ++r) {
+        for (size_t& i = cursor[r]; i < row_end[r] && runs_[i].from < x1;) {
+          const MaskRun& run = runs_[i];
+          const int32_t from = std::max(run.from, x0), to = std::min(run.to, x1);
+          if (!tried) {
+            tried = true;
+            tile = db_->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tile_row), true, false);
+            if (!tile || !tile->pixels()) {
+              tile = nullptr;
+            } else if (!tile->has_flags(RIP::kTileLocked)) {
+              // Held while written, so that loading another tile cannot take this one; a lock
+              // someone else holds is left to them.
+              tile->Lock();
+              locked_here = true;
+            }
+          }
+          const uint8_t* counts = run.counts < 0 ? nullptr : counts_.data() + run.counts + (from - run.from);
+          if (tile) {
+            write_run_pixels(tile->pixels() + (run.row - tile_row * side) * side + (from - x0), to - from, run, counts,
+                             inverted_);
+          } else {
+            // A tile that cannot be held in memory: the row calls load and write it their way.
+            std::vector<uint32_t> values(static_cast<size_t>(to - from));
+            db_->pb_get(static_cast<int16_t>(run.row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                        values.data());
+            write_run_pixels(values.data(), to - from, run, counts, inverted_);
+            db_->pb_put(static_cast<int16_t>(run.row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                        values.data());
+          }
+          if (run.to > x1) break;  // it goes on in the next tile
+          ++i;
+        }
+      }
+      if (locked_here) tile->Unlock();
+    }
+    runs_.clear();
+    counts_.clear();
+  }
+
+ private:
+  bool add(const MaskRun& run) {
+    if (run.from >= run.to) return false;
+    if (!runs_.empty() && run.row / RIP::kTileSide != runs_.back().row / RIP::kTileSide) flush();
+    runs_.push_back(run);
+    return true;
+  }
+  IPictureDatabase* db_;
+  bool inverted_;
+  std::vector<MaskRun> runs_;
+  std::vector<uint8_t> counts_;
+};
 
 // Scan-converts one outline with its holes into the picture's mask; the rectangle of the
 // pixels written comes back (empty when none).
@@ -90,7 +229,6 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   std::vector<uint16_t> coverage(static_cast<size_t>(width));
   // Whole pixels of a span go in as differences, summed once a row.
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
-  std::vector<uint32_t> row(static_cast<size_t>(width));
   std::vector<std::pair<double, int32_t>> crossings;
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
@@ -98,8 +236,9 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   // Each sub-row's events come in order (its spans do): where each sub-row's start, so that the
   // row's events are merged rather than sorted.
   size_t sub_row_events[kSubSamples + 1] = {};
-  // What a run of fully covered pixels becomes, written without reading it first.
-  const std::vector<uint32_t> covered_mask(static_cast<size_t>(width), inverted ? 0xFF000000u : 0u);
+  // What a run of fully covered pixels becomes, written without blending.
+  const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
+  MaskBandWriter writer(db, inverted);
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
   const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
   for (int32_t y = band_top; y < band_bottom; ++y) {
@@ -135,8 +274,8 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples whose centres lie in [a, b).
-        const int32_t from = std::max(static_cast<int32_t>(std::ceil(crossings[i].first * kSubSamples - 0.5)), first_sample);
-        const int32_t to = std::min(static_cast<int32_t>(std::ceil(crossings[i + 1].first * kSubSamples - 0.5)), end_sample);
+        const int32_t from = std::max(sample_ceil(crossings[i].first * kSubSamples - 0.5, first_sample), first_sample);
+        const int32_t to = std::min(sample_ceil(crossings[i + 1].first * kSubSamples - 0.5, first_sample), end_sample);
         if (from >= to) continue;
         any = true;
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
@@ -160,24 +299,19 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
     if (!any) continue;
     // Between two span ends the coverage stays the same: uncovered runs are left alone, long
     // fully covered runs get their mask bytes without being read, and the rest (the pixels at
-    // span ends and partly covered runs) is read, blended and written back in stretches. The
-    // stretch keeps each pixel's sub-samples in the coverage array until it is written.
+    // span ends and partly covered runs) is blended by its counts in stretches. The stretch keeps
+    // each pixel's sub-samples in the coverage array until it is handed to the writer.
     merge_sub_rows(events, merged, sub_row_events);
     events.erase(std::unique(events.begin(), events.end()), events.end());
     int32_t stretch_from = -1, stretch_to = -1;
     auto flush_stretch = [&] {
       if (stretch_from < 0) return;
-      const int16_t n = static_cast<int16_t>(stretch_to - stretch_from);
-      db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left + stretch_from), n, row.data());
-      for (int32_t i = 0; i < n; ++i) {
-        uint16_t& total = coverage[static_cast<size_t>(stretch_from + i)];
-        const uint32_t c = static_cast<uint32_t>(total) * 255u / (kSubSamples * kSubSamples);
+      uint8_t* counts = writer.blend(y, band_left + stretch_from, band_left + stretch_to);
+      for (int32_t x = stretch_from; x < stretch_to; ++x) {
+        uint16_t& total = coverage[static_cast<size_t>(x)];
+        counts[x - stretch_from] = static_cast<uint8_t>(total);
         total = 0;
-        uint32_t& v = row[static_cast<size_t>(i)];
-        const uint32_t m = v >> 24;
-        v = (v & 0x00FFFFFFu) | ((inverted ? m + (255u - m) * c / 255u : m - c * m / 255u) << 24);
       }
-      db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left + stretch_from), n, row.data());
       stretch_from = stretch_to = -1;
     };
     auto add_to_stretch = [&](int32_t from, int32_t to, int32_t total) {
@@ -185,16 +319,14 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
       for (int32_t x = from; x < to; ++x) coverage[static_cast<size_t>(x)] = static_cast<uint16_t>(total);
       stretch_to = to;
     };
-    constexpr int32_t kFull = kSubSamples * kSubSamples;
     constexpr int32_t kLongRun = 16;
     auto treat_run = [&](int32_t from, int32_t to, int32_t total) {
       if (from >= to) return;
       if (total == 0) {
         flush_stretch();
-      } else if (total == kFull && to - from >= kLongRun) {
+      } else if (total == kFullCoverage && to - from >= kLongRun) {
         flush_stretch();
-        db->pb_put_alpha(static_cast<int16_t>(y), static_cast<int16_t>(band_left + from), static_cast<int16_t>(to - from),
-                         covered_mask.data());
+        writer.set(y, band_left + from, band_left + to, covered_top);
       } else {
         add_to_stretch(from, to, total);
       }
@@ -213,6 +345,7 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
     w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
     w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
   }
+  writer.flush();
   if (w_top == INT32_MAX) return ShortRect{};
   return ShortRect{static_cast<int16_t>(w_top), static_cast<int16_t>(w_left), static_cast<int16_t>(w_bottom),
                    static_cast<int16_t>(w_right)};
@@ -277,10 +410,9 @@ void fill_mask_rect(picture* p, ShortRect* rect) {
   rect->bottom = std::min(rect->bottom, p->height), rect->right = std::min(rect->right, p->width);
   IPictureDatabase* db = p->plane_database(plane_colour);
   if (!db || rect->left >= rect->right || rect->top >= rect->bottom) return;
-  const int16_t n = static_cast<int16_t>(rect->right - rect->left);
-  // Only the mask bytes are written: the colours stay, and nothing need be read first.
-  const std::vector<uint32_t> unselected(static_cast<size_t>(n), 0xFF000000u);
-  for (int16_t y = rect->top; y < rect->bottom; ++y) db->pb_put_alpha(y, rect->left, n, unselected.data());
+  // Only the mask bytes are written: the colours stay.
+  MaskBandWriter writer(db, false);
+  for (int32_t y = rect->top; y < rect->bottom; ++y) writer.set(y, rect->left, rect->right, 0xFF000000u);
 }
 
 ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, ShortRect* out) {

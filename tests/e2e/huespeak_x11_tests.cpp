@@ -110,7 +110,8 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
     const bool dialog_up = front && tbx_count_dialog_items(front) == kHuespeakItems;
     // The dialogs the Huespeak dialog opens: each pictured, then closed from the keyboard.
     if (step >= 39 && step <= 50) {
-      if (++waited > 80) {
+      // A safeguard only: under a loaded machine the dialogs can take long to come and go.
+      if (++waited > 400) {
         step = 199;
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
@@ -158,7 +159,7 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
     }
     if (step >= 10 && step < 20) {
       if (!dialog_up) {
-        if (++waited > 40) {
+        if (++waited > 200) {
           step = 199;
           PostMessageA(main, WM_CLOSE, 0, 0);
         }

@@ -1,5 +1,6 @@
 // The papers in a running program: it starts with the shipped paper library, its first paper
-// current with its grain installed for the brushes, and a preview promised for every paper.
+// current with its grain installed for the brushes, and a preview promised for every paper;
+// Window > Show Papers shows the paper's controls, which follow its grain settings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,12 @@
 #include "Framework/SharedNames.h"
 #include "paint/brush_host.h"
 #include "palettes/applied_texture_previews.h"
+#include "command_rows.h"
+#include "commands/control_binding.h"
+#include "content/papers/paper_commands.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_obj.h"
 #include "program_run.h"
 #include "windows/document_lifecycle.h"
 
@@ -96,6 +103,38 @@ TEST_F(ProgramRun, MakingADocumentCurrentMakesItsPaperCurrent) {
   EXPECT_EQ(grain_rows_first, 128);
   EXPECT_EQ(first_row, basic_row);
   EXPECT_EQ(after_second, "Fine Grain");
+}
+
+TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
+  bool hidden_at_start = false, shown = false, hidden_again = false;
+  int16_t page = 0;
+  int32_t scale_on_slider = 0, contrast_on_slider = 0;
+  bool every_control_bound = true;
+  run_until_up([&](HWND) {
+    hidden_at_start = !palette_is_visible(palette_at_index(kPapersPaletteNumber)) ||
+                      palette_at_index(kPapersPaletteNumber)->current_page != kPapersPaletteNumber;
+    testkit::run_command_row("MenuWindow|ShowHide_Papers");
+    PaletteRecord* palette = palette_at_index(kPapersPaletteNumber);
+    shown = palette_is_visible(palette);
+    page = palette ? palette->current_page : 0;
+    for (int16_t control : {kCurrentPaperControl, kPaperNameControl, kPaperPreviewControl, kPaperScaleControl,
+                            kPaperContrastControl, kPaperBrightnessControl, kPaperInvertGrainControl,
+                            kPaperDirectionalGrainControl})
+      if (!next_bound_control(nullptr, control)) every_control_bound = false;
+    set_paper_scale(0x20000);
+    set_paper_contrast(0x18000);
+    if (palette_obj* slider = find_bound_slider(kPaperScaleControl)) scale_on_slider = slider->GetLongValue();
+    if (palette_obj* slider = find_bound_slider(kPaperContrastControl)) contrast_on_slider = slider->GetLongValue();
+    testkit::run_command_row("MenuWindow|ShowHide_Papers");
+    hidden_again = !palette_is_visible(palette_at_index(kPapersPaletteNumber));
+  });
+  EXPECT_TRUE(hidden_at_start);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(page, kPapersPaletteNumber);
+  EXPECT_TRUE(every_control_bound);
+  EXPECT_EQ(scale_on_slider, 0x20000);
+  EXPECT_EQ(contrast_on_slider, 0x18000);
+  EXPECT_TRUE(hidden_again);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_palette.h"
+#include "effects/vlr/vlr_pool.h"
 #include "effects/weaves/current_weave.h"
 #include "Framework/CStringSubstitution.h"
 
@@ -97,6 +98,7 @@
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
 #include "view/grid_presets.h"
+#include "effects/underpainting_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -511,6 +513,8 @@ bool start_up() {
     message_proc()(kStartupMessageList, kTileEngineMemoryMessage);
     return false;
   }
+  // The mosaic's pool asks the tile engine for room, so it follows the engine.
+  init_shared_vlr_pool();
   if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
@@ -587,6 +591,7 @@ bool start_up() {
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
   refill_golden_presets();
   refill_layout_presets();
+  load_underpainting_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
   restore_recent_files();

@@ -34,7 +34,7 @@
 #include "content/workspace_brushes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/image_resampling.h"
+#include "effects/resample_rows.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "palettes/VariantLabel.h"
@@ -335,16 +335,24 @@ bool capture_area(ShortRect* area) {
 struct AreaReader {
   IPictureDatabase* pixels;
   ShortRect area;
+  int32_t row = 0;
 };
 
-void read_area_row(void* context, int32_t row, uint32_t* out) {
+void read_area_row(void* context, uint32_t* out) {
   auto* r = static_cast<AreaReader*>(context);
-  r->pixels->pb_get(static_cast<int16_t>(r->area.top + row), r->area.left,
+  r->pixels->pb_get(static_cast<int16_t>(r->area.top + r->row++), r->area.left,
                     static_cast<int16_t>(r->area.right - r->area.left), out);
 }
 
-void write_icon_row(void* context, int32_t row, const uint32_t* pixels) {
-  std::memcpy(static_cast<uint32_t*>(context) + row * kVariantIconSide, pixels, sizeof(uint32_t) * kVariantIconSide);
+struct IconWriter {
+  uint32_t* pixels;
+  int32_t row = 0;
+};
+
+int16_t write_icon_row(void* context, const uint32_t* pixels) {
+  auto* w = static_cast<IconWriter*>(context);
+  std::memcpy(w->pixels + w->row++ * kVariantIconSide, pixels, sizeof(uint32_t) * kVariantIconSide);
+  return 0;
 }
 
 }  // namespace
@@ -407,8 +415,9 @@ void capture_category_icon(const unsigned char* name) {
   }
   AreaReader reader{current_canvas->plane_database(plane_colour), area};
   if (!reader.pixels) return;
-  resample_image_rows(1, area.bottom - area.top, area.right - area.left, kVariantIconSide, kVariantIconSide,
-                      read_area_row, &reader, write_icon_row, block.data(), 0, 0, 0.0, 0.0);
+  IconWriter writer{block.data()};
+  resample_image_rows(true, area.bottom - area.top, area.right - area.left, kVariantIconSide, kVariantIconSide,
+                      read_area_row, &reader, write_icon_row, &writer, false, kResampleColour, 0.0, 0.0);
   write_pixels_as_jpeg_file(kVariantIconSide, kVariantIconSide, block.data(), icon);
   TQZStringUTF8 folder;
   brush_category_folder_path(current_brush_library_name, name, folder, kUserBase);

@@ -241,6 +241,12 @@ void record_adjust_colors() {
   record_to_all_sessions(&s.source, sizeof s.source, kScriptWords);
 }
 
+// Set while another command uses the shift as one of its own passes: it records itself.
+bool& quiet_shift() {
+  static bool quiet = false;
+  return quiet;
+}
+
 void apply(bool undoable, bool progress) {
   AdjustColorsRun& r = run_state();
   canvas* c = r.owner;
@@ -263,6 +269,7 @@ void apply(bool undoable, bool progress) {
       undo_last_operation(true);  // no row buffers: the step holds nothing
   }
   if (!done) return;
+  if (quiet_shift()) return;
   record_adjust_colors();
   update_canvas_area(c, c->operation_rect);
   set_document_changed(c->document_changed, true);
@@ -307,6 +314,16 @@ void adjust_colors_with_values(double hue, double saturation, double lightness, 
   s.saturation = saturation;
   s.lightness = lightness;
   run_adjust_colors(1, undoable ? 1 : 0, progress ? 1 : 0);
+}
+
+void adjust_colors_hsv(double hue, double saturation, double value, int16_t undoable, int16_t progress) {
+  AdjustColorsSettings& s = adjust_colors_settings();
+  const AdjustColorsSettings kept = s;
+  s.source = kShiftUniform;
+  quiet_shift() = true;
+  adjust_colors_with_values(hue, saturation, value, undoable != 0, progress != 0);
+  quiet_shift() = false;
+  s = kept;
 }
 
 int adjust_colors_slider_action() {

@@ -30,6 +30,10 @@ AdjustColorsSettings& adjust_colors_settings();
 // Escape stops.
 void run_adjust_colors(int16_t playback, int16_t undoable, int16_t progress);
 void adjust_colors_with_values(double hue, double saturation, double lightness, bool undoable, bool progress);
+// The three shifts applied uniformly to the current document's operation area with no dialog,
+// undo step, progress or record; the Adjust Colors settings are left as they were. The last two
+// arguments must be 0 (no undo, no progress).
+void adjust_colors_hsv(double hue, double saturation, double value, int16_t undoable, int16_t progress);
 bool adjust_colors_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void adjust_colors_item_proc(TbxDialogPtr dialog, int16_t item);
 int adjust_colors_slider_action();

@@ -1,5 +1,8 @@
 #include "color/adjust/brightness_contrast.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
@@ -285,6 +288,21 @@ void run_brightness_contrast(int16_t playback, const int32_t* brightness, const 
   record_settings();
   reset_brightness_contrast();
   redraw_operation_area();
+}
+
+void apply_brightness_contrast(int32_t brightness, int32_t contrast) {
+  if (!current_canvas) return;
+  const auto to_setting = [](int32_t v) {
+    return static_cast<int32_t>(std::lround((std::clamp(v, 0, 100) - 50) / 50.0 * kBrightnessContrastLimit));
+  };
+  const int32_t kept_brightness = brightness_setting, kept_contrast = contrast_setting;
+  brightness_setting = to_setting(brightness);
+  contrast_setting = to_setting(contrast);
+  build_brightness_contrast_curve();
+  apply_tonal_tables(0);
+  brightness_setting = kept_brightness;
+  contrast_setting = kept_contrast;
+  build_brightness_contrast_curve();
 }
 
 bool brightness_contrast_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -25,6 +25,10 @@ extern int32_t contrast_setting;
 void build_brightness_contrast_curve();
 // playback 0: the dialog asks for the settings; 1: the given values (16.16) are applied.
 void run_brightness_contrast(int16_t playback, const int32_t* brightness, const int32_t* contrast);
+// Brightness and contrast as 0..100 with 50 neutral (0 and 100 the settings' limits), applied to
+// the current document's operation area with no dialog, undo step or record: the caller keeps
+// its own undo of the pixels.
+void apply_brightness_contrast(int32_t brightness, int32_t contrast);
 // Both settings (and the dialog's sliders) to 0, the tables neutral, the operation area redrawn.
 void reset_brightness_contrast();
 int brightness_contrast_slider_action();

@@ -15,6 +15,7 @@
 #include "commands/menu_conditions.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/posterize/posterize.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -254,7 +255,7 @@ void tonal_control_video_legal_colors_command(CommandInvocation*) {
 }
 
 void tonal_control_posterize_command(CommandInvocation*) {
-  run_posterize(kFromMenu);
+  posterize_command(false);
   remember_last_effect("MenuTonalControl|Posterize");
 }
 

@@ -3,6 +3,8 @@
 // and order, the mixer's switches. Rows marked as needing the perform flag do nothing without it.
 #include <gtest/gtest.h>
 
+#include "effects/underpainting.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "document/undo/undo_redo.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
 #include "bound_control_spy.h"
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
@@ -1135,13 +1139,11 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuTonalControl|Posterize", "Posterize", false},
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
-      {"MenuEsoterica|Custom_Tile", "Custom Tile", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
       {"MenuObjects|Align", "Align", false},
@@ -1471,8 +1473,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuColorSize|Customize", "Customize Swatch Size", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
-      {"MenuUnknown|UnderpaintingReset", "Reset Underpainting", false},
-      {"MenuUnknown|UnderpaintingApply", "Apply Underpainting", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuWorkspace|New_Workspace", "New Workspace", false},
       {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
@@ -2055,6 +2055,29 @@ TEST_F(PixelRowCalls, SelectLayerContentSelectsTheCurrentLayersCoveredPixels) {
     EXPECT_EQ(value_at(30, 30) >> 24, 0xFFu);
     run(*row_named("MenuLayers|Delete_Layer"), true);
   }
+}
+
+// The underpainting's Apply row makes the pending adjustment one step; its Reset row puts the
+// snapshot back.
+TEST_F(PixelRowCalls, TheUnderpaintingRowsApplyAndResetThePendingAdjustment) {
+  const std::vector<uint32_t> grey(20, 0x00808080u);
+  for (int16_t row = 0; row < 20; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 20, grey.data());
+  UnderpaintingState& s = underpainting_state();
+  s.value = 0.4;
+  underpainting_apply();
+  ASSERT_EQ(s.pending, 1);
+  const uint32_t adjusted = value_at(5, 5);
+  EXPECT_NE(adjusted & 0x00FFFFFF, 0x00808080u);
+  run(*row_named("MenuUnknown|UnderpaintingReset"), true);
+  EXPECT_EQ(value_at(5, 5) & 0x00FFFFFF, 0x00808080u);
+  EXPECT_EQ(s.pending, 0);
+  s.value = 0.4;
+  underpainting_apply();
+  run(*row_named("MenuUnknown|UnderpaintingApply"), true);
+  EXPECT_EQ(s.pending, 0);
+  EXPECT_EQ(value_at(5, 5), adjusted);
+  ASSERT_NE(newest_undo_record(doc), nullptr);
+  EXPECT_EQ(newest_undo_record(doc)->operation, kUnderpaintingOperation);
 }
 
 // Convert to Layer replaces the current shape by an image layer of its fill, in its place and

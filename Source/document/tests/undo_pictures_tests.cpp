@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "mosaic_tiles.h"
 #include "direzazida.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
@@ -104,7 +105,7 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   ASSERT_TRUE(mask->mask_plane.adopt(make_db(50, 100, 0x01020304), l));
   mask->bounds = ShortRect{0, 0, 100, 200};
   l->layer_mask = mask;
-  MosaicTile* tile = new_mosaic_tile(LongRect{0, 0, 10 << 16, 10 << 16}, 0x123456);
+  MosaicTile* tile = testkit::rectangle_tile(LongRect{0, 0, 10 << 16, 10 << 16}, 0x123456);
   list_append(c->mosaic_tiles, tile->link);
   const std::vector<uint32_t> canvas_before = pixels(c);
   const std::vector<uint32_t> layer_before = pixels(l);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mosaic_tiles.h"
 #include "commands/control_binding.h"
 #include "document/layers/layer_attributes.h"
 #include "document/layers/layer_controls.h"
@@ -223,7 +224,7 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
 class UndoMosaicKinds : public UndoRecordKinds {
  protected:
   MosaicTile* lay(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
-    MosaicTile* t = new_mosaic_tile(LongRect{left << 16, top << 16, right << 16, bottom << 16}, colour);
+    MosaicTile* t = testkit::rectangle_tile(LongRect{left << 16, top << 16, right << 16, bottom << 16}, colour);
     list_append(c->mosaic_tiles, t->link);
     return t;
   }
@@ -246,11 +247,11 @@ TEST_F(UndoMosaicKinds, LaidTilesLeaveAndComeBackInPlaceRedrawingTheirUnion) {
   // Two tiles laid between existing ones, one at the end.
   MosaicTile* a = lay(20, 30, 40, 50, 2);
   lay(100, 0, 110, 5, 3);
-  MosaicTile* b = new_mosaic_tile(LongRect{5 << 16, 60 << 16, 15 << 16, 70 << 16}, 4);
+  MosaicTile* b = testkit::rectangle_tile(LongRect{5 << 16, 60 << 16, 15 << 16, 70 << 16}, 4);
   list_prepend(a->link, b->link);  // right after a
   for (MosaicTile* t : {a, b}) ASSERT_TRUE(note_mosaic_tile(r, t));
   ASSERT_EQ(colours(), (std::vector<uint32_t>{1, 2, 4, 3}));
-  c->grout_colour = 0x0000FF;
+  c->paper_colour = 0x0000FF;
   const uint32_t right_of = shown(41, 40), below = shown(10, 71);
   undo_last_operation(false);
   EXPECT_EQ(colours(), (std::vector<uint32_t>{1, 3}));
@@ -288,11 +289,11 @@ TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
   ASSERT_TRUE(note_mosaic_colour(r, a));
   ASSERT_TRUE(note_mosaic_colour(r, b));
   a->colour = b->colour = 0x999999;
-  c->grout_colour = 0x0A0B0C;
-  UndoRecord* g = begin(undo_mosaic_grout_color, 161);
+  c->paper_colour = 0x0A0B0C;
+  UndoRecord* g = begin(undo_tile_styles_color, 161);
   g->target = c;
-  g->long_value = static_cast<int32_t>(c->grout_colour);
-  c->grout_colour = 0x00FFFF;
+  g->long_value = static_cast<int32_t>(c->paper_colour);
+  c->paper_colour = 0x00FFFF;
   UndoRecord* empty = begin(undo_mosaic_lay_tiles, 157);
   empty->target = c;
   const uint32_t middle = shown(200, 150), corner = shown(5, 5);
@@ -300,7 +301,7 @@ TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
   EXPECT_EQ(shown(200, 150), middle);  // nothing to draw
   EXPECT_EQ(shown(5, 5), corner);
   undo_last_operation(false);
-  EXPECT_EQ(c->grout_colour, 0x0A0B0Cu);
+  EXPECT_EQ(c->paper_colour, 0x0A0B0Cu);
   // The grout changed everywhere: the whole canvas is drawn, grout first, then the tiles.
   EXPECT_EQ(shown(200, 150), 0x0A0B0Cu);
   EXPECT_EQ(shown(399, 299), 0x0A0B0Cu);
@@ -314,7 +315,7 @@ TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
   EXPECT_EQ(shown(30, 30), 0x0A0B0Cu);
   for (int i = 0; i < 3; ++i) redo_last_operation();
   EXPECT_EQ(colours(), (std::vector<uint32_t>{0x999999, 0x999999}));
-  EXPECT_EQ(c->grout_colour, 0x00FFFFu);
+  EXPECT_EQ(c->paper_colour, 0x00FFFFu);
 }
 
 class UndoShapeKinds : public UndoRecordKinds {

@@ -49,7 +49,7 @@ canvas::canvas() {
   list_head_init(undo_records);
   list_head_init(redo_records);
   list_head_init(mosaic_tiles);
-  list_head_init(mosaic_grout);
+  list_head_init(tile_styles);
   list_head_init(channels);
   for (ListHead& h : statistics_lists) list_head_init(h);
   resolution_units[1] = resolution_units[2] = default_unit_code();
@@ -84,8 +84,8 @@ canvas::~canvas() {
     free_canvas_mask_reference(this);
     free_undo_list(undo_records);
     free_undo_list(redo_records);
-    if (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout))
-      free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
+    if (!list_head_empty(mosaic_tiles) || !list_head_empty(tile_styles))
+      free_mosaic_lists(&mosaic_tiles, &tile_styles);
     free_colour_statistics(statistics_lists);
     delete_thumbnail_cache(thumbnails);
     thumbnails = nullptr;

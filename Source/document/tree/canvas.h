@@ -160,14 +160,13 @@ class canvas : public picture {
   uint8_t has_file = 0;         // opened from or saved to a file: a plain Save needs no dialog
   std::vector<uint8_t> paper_texture;       // the paper-texture data a native file keeps
   std::vector<uint8_t> auto_painting_copy;  // the document's copy of the auto-painting state
-  uint32_t paper_colour = 0;  // 0x00RRGGBB
+  uint32_t paper_colour = 0;  // 0x00RRGGBB; also the grout between the mosaic tiles (alpha 0xFF then)
   float resolution = 72.0f;
   int16_t resolution_units[4] = {0, 0, 0, 1};
   uint8_t transform_bytes[6] = {};
   MovieRecord* frame_stack = nullptr;  // the movie whose frames this document shows
   ListHead mosaic_tiles;
-  ListHead mosaic_grout;
-  uint32_t grout_colour = 0;  // 0x00RRGGBB, between the mosaic tiles
+  ListHead tile_styles;  // made a ring on first use
   RulerRecord* rulers = nullptr;  // owned
   GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};

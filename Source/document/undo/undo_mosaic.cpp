@@ -6,6 +6,7 @@
 
 #include "document/tree/canvas.h"
 #include "effects/mosaic_render.h"
+#include "effects/tile_outlines/tile_outline.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -28,9 +29,9 @@ struct RedrawArea {
   LongRect rect;
   bool any = false;
   void add(const MosaicTile* t) {
-    if (!t || !t->data) return;
-    if (!any) rect = t->data->bounds;
-    else grow(t->data->bounds, rect);
+    if (!t || !t->outline) return;
+    if (!any) rect = t->outline->bounds;
+    else grow(t->outline->bounds, rect);
     any = true;
   }
 };
@@ -52,25 +53,6 @@ void each(ListHead& head, bool first_to_last, Fn&& fn) {
 }
 
 }  // namespace
-
-MosaicTile* new_mosaic_tile(const LongRect& bounds, uint32_t colour) {
-  auto* t = new (std::nothrow) MosaicTile;
-  if (!t) return nullptr;
-  t->data = new (std::nothrow) MosaicTileData;
-  if (!t->data) {
-    delete t;
-    return nullptr;
-  }
-  t->data->bounds = bounds;
-  t->colour = colour;
-  return t;
-}
-
-void free_mosaic_tile(MosaicTile* t) {
-  if (!t) return;
-  delete t->data;
-  delete t;
-}
 
 bool note_mosaic_tile(UndoRecord* r, MosaicTile* tile) {
   if (!r || !tile) return false;
@@ -126,11 +108,11 @@ void undo_mosaic_color_tiles_step(UndoRecord* r) {
   render(r, area);
 }
 
-void undo_mosaic_grout_color_step(UndoRecord* r) {
+void undo_tile_styles_color_step(UndoRecord* r) {
   auto* c = r->owner;
   if (!c) return;
-  const uint32_t old = c->grout_colour;
-  c->grout_colour = static_cast<uint32_t>(r->long_value);
+  const uint32_t old = c->paper_colour;
+  c->paper_colour = static_cast<uint32_t>(r->long_value);
   r->long_value = static_cast<int32_t>(old);
   picture* t = r->target ? r->target : c;
   const int32_t whole[4] = {0, 0, t->width * 65536, t->height * 65536};

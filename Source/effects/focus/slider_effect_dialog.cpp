@@ -170,6 +170,15 @@ void SliderEffectDialog::dispose_sliders() {
   sliders_.clear();
 }
 
+void SliderEffectDialog::remove_slider(int16_t item) {
+  for (auto it = sliders_.begin(); it != sliders_.end(); ++it)
+    if (it->first == item) {
+      slider_dispose(it->second);
+      sliders_.erase(it);
+      return;
+    }
+}
+
 void SliderEffectDialog::attach_popup(int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu,
                                       int16_t* value) {
   if (!dialog_) return;

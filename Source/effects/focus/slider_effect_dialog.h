@@ -64,6 +64,8 @@ class SliderEffectDialog {
   LegacyPopup* popup() { return popup_attached_ ? &popup_ : nullptr; }
   // The sliders alone, before the dialog that holds them goes.
   void dispose_sliders();
+  // The slider of one item, for a dialog whose sliders change with a choice.
+  void remove_slider(int16_t item);
   void close();
   TbxDialogPtr dialog() const { return dialog_; }
 

@@ -228,6 +228,16 @@ void match_color_statistics(picture* source, picture* target, const ShortRect& r
            nullptr, nullptr);
 }
 
+void apply_builtin_color_scheme(const ColorSchemeEntry& e, picture* target, const ShortRect& rect, bool use_mask) {
+  if (!target || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  picture_database plane;
+  const ChannelStatistics t = picture_statistics(target, rect, &plane);
+  if (!plane.database()) return;
+  const ChannelStatistics s{e.y_mean, e.y_deviation, e.cb_mean, e.cb_deviation, e.cr_mean, e.cr_deviation};
+  recolour(plane, target, rect, t, mixed(t, s, e.luminance_mix, e.luminance_spread, e.chroma_mix, e.chroma_spread),
+           use_mask, nullptr, nullptr);
+}
+
 void match_palette_render(picture* source, picture* target, const ShortRect& rect, bool use_mask, bool preview,
                           bool progress, double luminance_weight, double luminance_spread, double chroma_weight,
                           double chroma_spread, double amount) {

@@ -9,6 +9,7 @@
 #include "ShortRect.h"
 #include "document/tree/picture_database.h"
 #include "effects/statistics/ChannelStatistics.h"
+#include "effects/statistics/ColorSchemeEntry.h"
 
 class picture;
 
@@ -46,3 +47,7 @@ void match_palette_render(picture* source, picture* target, const ShortRect& rec
 // The target takes the source's statistics, mixed and spread by the four factors.
 void match_color_statistics(picture* source, picture* target, const ShortRect& rect, bool use_mask,
                             double luminance_spread, double chroma_spread, double luminance_mix, double chroma_mix);
+
+// The rectangle of the target moved towards a built-in scheme's statistics, by its mixes and
+// spreads; nothing without a target or an empty rectangle.
+void apply_builtin_color_scheme(const ColorSchemeEntry& entry, picture* target, const ShortRect& rect, bool use_mask);

@@ -3,6 +3,8 @@
 // property after every insertion, points inserted twice, on an edge, on a circle, and the box.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -84,6 +86,55 @@ TEST_F(VlrPoolTest, RefusesTooBigAndForeignBlocksAndGrowsByTables) {
   VLRFREE(other, theirs);
   vlr_destroy_pool(pool);
   vlr_destroy_pool(other);
+}
+
+TEST_F(VlrPoolTest, TheSharedPoolServesZeroedBlocksAndKnowsItsOwn) {
+  init_shared_vlr_pool();
+  VlrPool* shared = shared_vlr_pool();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->capacity, 60000);
+  EXPECT_EQ(shared->hole_slots, 300);
+  init_shared_vlr_pool();
+  EXPECT_EQ(shared_vlr_pool(), shared) << "made once for the run";
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(1);
+  EXPECT_EQ(vlr_alloc(59985), nullptr) << "a 60000-byte block fills a whole table";
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Corrupt hole size in VLRALLOC");
+  // The shared pool's blocks may be reused memory: what the mosaic asks of it comes zeroed.
+  auto* dirty = static_cast<uint8_t*>(vlr_alloc(40));
+  ASSERT_NE(dirty, nullptr);
+  std::memset(dirty, 0xAB, 40);
+  vlr_free(dirty);
+  auto* clean = static_cast<uint8_t*>(vlr_alloc(37));
+  ASSERT_EQ(clean, dirty) << "first fit from the rover takes the freed place again";
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(clean[i], 0) << i;
+  vlr_free(clean);
+  // A block of a private pool handed to the shared pool's free is refused and stays in use.
+  VlrPool* own = vlr_create_pool(1000, 8);
+  ASSERT_NE(own, nullptr);
+  void* theirs = VLRALLOC(own, 16);
+  plat::message_box_answers().push(1);
+  vlr_free(theirs);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 2u);
+  EXPECT_EQ(plat::message_box_answers().shown()[1].text, L"Bad Table Address in VLRFREE");
+  EXPECT_EQ(reinterpret_cast<VlrBlockHeader*>(static_cast<uint8_t*>(theirs) - kHeader)->use_count, 1);
+  plat::message_box_answers().clear();
+  vlr_destroy_pool(own);
+}
+
+TEST_F(VlrPoolTest, TheLargestBlockLeavesTheSmallestHole) {
+  VlrPool* pool = vlr_create_pool(60000, 300);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(kHeader, 12);
+  ASSERT_NE(VLRALLOC(pool, 59968), nullptr);
+  EXPECT_EQ(pool->first_table->first_hole->size, 20);
+  EXPECT_EQ(pool->first_table->next, pool->first_table) << "served by the first table";
+  // A hole of exactly the block's size is passed over: a second table serves it.
+  ASSERT_NE(VLRALLOC(pool, 8), nullptr);
+  EXPECT_NE(pool->first_table->next, pool->first_table);
+  EXPECT_EQ(pool->first_table->first_hole->size, 20);
+  vlr_destroy_pool(pool);
 }
 
 class DelaunayTest : public VlrPoolTest {

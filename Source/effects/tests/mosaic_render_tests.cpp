@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mosaic_tiles.h"
 #include "document/tree/canvas.h"
 #include "document/tree/MosaicTile.h"
 #include "effects/mosaic_render.h"
@@ -33,10 +34,10 @@ class MosaicRender : public ::testing::Test {
     c->bounds = ShortRect{0, 0, 260, 300};
     IPictureDatabase* db = IRIP::CreatePictureDatabase(300, 260, 0x80123456u, tdt_pixel32, 0.0, 0.0);
     ASSERT_TRUE(db && c->planes[plane_colour].adopt(db, c));
-    c->grout_colour = 0x00101010;
+    c->paper_colour = 0x00101010;
   }
   void TearDown() override {
-    if (c) free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
+    if (c) free_mosaic_lists(&c->mosaic_tiles, &c->tile_styles);
     delete c;
     tiles_.stop();
   }
@@ -46,7 +47,7 @@ class MosaicRender : public ::testing::Test {
     return v;
   }
   void lay(const LongRect& r, uint32_t colour) {
-    MosaicTile* t = new_mosaic_tile(r, colour);
+    MosaicTile* t = testkit::rectangle_tile(r, colour);
     ASSERT_NE(t, nullptr);
     list_append(c->mosaic_tiles, t->link);
   }
@@ -83,11 +84,12 @@ TEST_F(MosaicRender, FractionalEdgesTakeEveryTouchedPixelAndOtherPicturesAreLeft
   render_mosaic_rect(&layer, r, true);  // not a canvas: nothing to draw
 }
 
-TEST_F(MosaicRender, AClosingCanvasFreesItsTilesAndGrout) {
+TEST_F(MosaicRender, AClosingCanvasFreesItsTilesAndStyles) {
   lay(fixed_rect(0, 0, 5, 5), 1);
   lay(fixed_rect(5, 5, 9, 9), 2);
-  ListNode* grout = reinterpret_cast<ListNode*>(tbx_alloc_block_clear(32));
-  list_append(c->mosaic_grout, *grout);
+  TileStyle* style = new_tile_style();
+  ASSERT_NE(style, nullptr);
+  list_append(c->tile_styles, style->link);
   delete c;  // LeakSanitizer reports what stayed behind
   c = nullptr;
 }

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int32_t kHeaderBytes = static_cast<int32_t>(sizeof(VlrBlockHeader));
 constexpr int32_t kSplitMinimum = 16;  // a hole is split only when this much stays
+constexpr int32_t kSharedCapacity = 60000;
+constexpr int32_t kSharedSlots = 300;
+
+VlrPool*& shared_pool() {
+  static VlrPool* pool = nullptr;
+  return pool;
+}
 
 int32_t bitmap_bytes(int32_t slots) { return ((slots + 7) / 8 + 3) / 4 * 4; }
 
@@ -63,7 +70,7 @@ void* cut(VlrPool* pool, VlrTable* t, VlrHoleSlot* h, int32_t c) {
   pool->rover = h->prev;
   header->use_count = 1;
   header->size = c;
-  header->table = t;
+  header->set_table(t);
   return reinterpret_cast<uint8_t*>(header) + kHeaderBytes;
 }
 
@@ -84,6 +91,18 @@ void new_hole(VlrTable* t, uint8_t* start, int32_t size, VlrHoleSlot* before) {
   at->prev->next = s;
   at->prev = s;
   if (before && before == t->first_hole) t->first_hole = s;
+}
+
+// A block's header is only trusted once its table is found in the pool's own ring: a block of
+// another pool or of the heap must not be followed into memory the pool never owned.
+bool owns_table(const VlrPool* pool, const VlrTable* t) {
+  const VlrTable* first = pool->first_table;
+  const VlrTable* u = first;
+  do {
+    if (u == t) return true;
+    u = u->next;
+  } while (u != first);
+  return false;
 }
 
 }  // namespace
@@ -150,8 +169,8 @@ void* VLRALLOC(VlrPool* pool, int32_t size) {
 void VLRFREE(VlrPool* pool, void* address) {
   if (!pool || !address) return;
   auto* header = reinterpret_cast<VlrBlockHeader*>(static_cast<uint8_t*>(address) - kHeaderBytes);
-  VlrTable* t = header->table;
-  if (!t || t->owner != pool) {
+  VlrTable* t = header->table_offset > 0 ? header->table() : nullptr;
+  if (!t || !owns_table(pool, t)) {
     report("Bad Table Address in VLRFREE");
     return;
   }
@@ -185,4 +204,27 @@ void VLRFREE(VlrPool* pool, void* address) {
     h = h->next;
   } while (h != t->first_hole);
   new_hole(t, begin, size, nullptr);
+}
+
+void init_shared_vlr_pool() {
+  if (!shared_pool()) shared_pool() = vlr_create_pool(kSharedCapacity, kSharedSlots);
+}
+
+VlrPool* shared_vlr_pool() { return shared_pool(); }
+
+void* vlr_alloc(int32_t size) {
+  init_shared_vlr_pool();
+  void* block = VLRALLOC(shared_pool(), size);
+  if (block) std::memset(block, 0, static_cast<size_t>((size + 3) / 4 * 4));
+  return block;
+}
+
+void vlr_free(void* address) {
+  if (!address) return;
+  if (!shared_pool()) {
+    // Nothing can have come from a pool that does not exist.
+    report("Bad Table Address in VLRFREE");
+    return;
+  }
+  VLRFREE(shared_pool(), address);
 }

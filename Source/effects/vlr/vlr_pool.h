@@ -36,12 +36,20 @@ struct VlrPool {
   int32_t growth_budget;  // tables that may still be added
 };
 
-// Every block handed out starts with this header; the caller gets the address behind it.
+// Every block handed out starts with this header; the caller gets the address behind it. The
+// table is kept as its distance below the header, so that the header stays three 32-bit words
+// on machines of any pointer size (a table's block is far below 2 GB).
 struct VlrBlockHeader {
   int32_t use_count;
   int32_t size;  // bytes, header included; a multiple of 4
-  VlrTable* table;
+  int32_t table_offset;
+
+  VlrTable* table() { return reinterpret_cast<VlrTable*>(reinterpret_cast<uint8_t*>(this) - table_offset); }
+  void set_table(VlrTable* t) {
+    table_offset = static_cast<int32_t>(reinterpret_cast<uint8_t*>(this) - reinterpret_cast<uint8_t*>(t));
+  }
 };
+static_assert(sizeof(VlrBlockHeader) == 12);
 
 // Null when the tile engine cannot make room or the block cannot be had.
 VlrPool* vlr_create_pool(int32_t capacity, int32_t slots);
@@ -52,3 +60,13 @@ void* VLRALLOC(VlrPool* pool, int32_t size);
 // Gives a block back once its use count reaches 0; a block of another pool is refused ("Bad
 // Table Address in VLRFREE").
 void VLRFREE(VlrPool* pool, void* address);
+
+// The pool that the mosaic, its tile outlines and their rasterising share for the whole run:
+// made at start-up once the tile engine can make room for it, left empty when it could not be.
+void init_shared_vlr_pool();
+VlrPool* shared_vlr_pool();
+// A zero-filled block of the shared pool. When start-up could not make the pool, making it is
+// tried again here, since the memory may have been freed since; null when that fails too.
+void* vlr_alloc(int32_t size);
+// VLRFREE on the shared pool.
+void vlr_free(void* address);

@@ -149,7 +149,7 @@ struct SourceRows {
   bool progress = true;
 };
 
-int16_t eps_read_source_row(void* state, uint32_t* row) {
+void eps_read_source_row(void* state, uint32_t* row) {
   auto* s = static_cast<SourceRows*>(state);
   get_composited_row(g_export->doc, static_cast<int16_t>(s->first + s->next), 0, static_cast<int16_t>(s->width), row,
                      0, 0, 0);
@@ -164,7 +164,6 @@ int16_t eps_read_source_row(void* state, uint32_t* row) {
   if (s->progress && s->rows > 0)
     set_progress(static_cast<uint16_t>(std::min<int64_t>(0xFFFF, static_cast<int64_t>(s->next) * 65536 / s->rows)),
                  true);
-  return 0;
 }
 
 void write_samples(std::ostream* out, const uint8_t* bytes, int32_t count) {
@@ -177,7 +176,7 @@ struct ImageRows {
   int32_t columns = 0;
 };
 
-int16_t eps_write_image_row(void* state, uint32_t* row) {
+int16_t eps_write_image_row(void* state, const uint32_t* row) {
   const int32_t n = static_cast<ImageRows*>(state)->columns;
   EpsExport& e = *g_export;
   if (g_eps_plates_active) {
@@ -217,7 +216,7 @@ struct PreviewRows {
   std::vector<char> bytes;
 };
 
-int16_t eps_write_preview_row(void* state, uint32_t* row) {
+int16_t eps_write_preview_row(void* state, const uint32_t* row) {
   auto* p = static_cast<PreviewRows*>(state);
   for (int32_t i = 0; i < p->pw; ++i) {
     p->bytes[static_cast<size_t>(i) * 3] = static_cast<char>(row[i] >> 16 & 0xFF);
@@ -283,8 +282,8 @@ int16_t write_eps_image_section(EpsFileSet& files, const EpsGeometry& g, int32_t
   source.rows = g.h;
   source.width = g.w;
   ImageRows sink{columns};
-  const int16_t result = resample_image_rows(0, g.h, g.w, rows, columns, eps_read_source_row, &source,
-                                             eps_write_image_row, &sink, 0, false, 0.0, 0.0);
+  const int16_t result = resample_image_rows(false, g.h, g.w, rows, columns, eps_read_source_row, &source,
+                                             eps_write_image_row, &sink, false, kResampleColour, 0.0, 0.0);
   end_progress();
   if (result == 0) {
     line(files, kAfterSamples, t);
@@ -377,8 +376,8 @@ bool write_tiff_preview(EpsFileSet& files, const EpsGeometry& g) {
   SourceRows source;
   source.rows = g.h;
   source.width = g.w;
-  resample_image_rows(0, g.h, g.w, g.ph, g.pw, eps_read_source_row, &source, eps_write_preview_row, &p, 0, false,
-                      0.0, 0.0);
+  resample_image_rows(false, g.h, g.w, g.ph, g.pw, eps_read_source_row, &source, eps_write_preview_row, &p, false,
+                      kResampleColour, 0.0, 0.0);
   if (p.left < p.full_strip && static_cast<size_t>(p.strip) < offsets.size()) {
     offsets[static_cast<size_t>(p.strip)] = p.next_offset;
     counts[static_cast<size_t>(p.strip)] = static_cast<uint16_t>(p.full_strip - p.left);

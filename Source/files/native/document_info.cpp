@@ -11,7 +11,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/annotations/annotations.h"
 #include "effects/impasto_lighting_records.h"
-#include "effects/mosaic_records.h"
+#include "effects/mosaic/mosaic_model.h"
 #include "files/document_preview.h"
 #include "files/native/native_records.h"
 #include "files/native/riff_data_stream.h"
@@ -68,7 +68,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   wrap.values[0] = doc->wrap_values[2];
   wrap.values[1] = doc->wrap_values[3];
   add(s, build_wrap_record(wrap), fourcc("WRAP"));
-  add(s, build_mosaic_record(*doc), fourcc("MOSA"));
+  add(s, write_mosaic_resource(*doc), fourcc("MOSA"));
   add(s, build_rulers_resource(*doc), fourcc("RULR"));
   // A document without guides still keeps the record, empty.
   TbxHandle guides = build_guides_resource(*doc);

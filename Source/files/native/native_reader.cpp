@@ -32,7 +32,8 @@
 #include "effects/impasto_lighting_records.h"
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
-#include "effects/mosaic_records.h"
+#include "effects/mosaic/mosaic_model.h"
+#include "effects/mosaic_render.h"
 #include "effects/paths_to_shapes.h"
 #include "files/native/native_items.h"
 #include "files/native/native_records.h"
@@ -879,7 +880,8 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   if (TbxHandle h = find(r, "MOSA", 0, &position)) {
     canvas* saved = current_canvas;
     current_canvas = c;
-    load_mosaic(c, h, position);
+    free_mosaic_lists(&c->mosaic_tiles, &c->tile_styles);
+    read_mosaic_resource(c, h, position);
     current_canvas = saved;
     tbx_free_handle(h);
   }

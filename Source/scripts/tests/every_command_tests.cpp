@@ -783,6 +783,8 @@ pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000
 )L",
     R"L(portfolio_place "Harbour" x 40000 y -5
 )L",
+    R"L(posterize levels 4
+)L",
     R"L(preserve_transparency 1
 )L",
     R"L(preserve_transparency 2
@@ -813,6 +815,8 @@ printable_colors_only unchecked
     R"L(remove_selection
 )L",
     R"L(reselect
+)L",
+    R"L(resize_image scale  1.50000
 )L",
     R"L(restore_current_variant
 )L",
@@ -1185,6 +1189,8 @@ end_image_warp
     R"L(spot_color edge  2.50000 threshold  0.28000 dist_weighting  1.00000 hue_weighting  0.50000 sat_weighting  0.00000 lum_weighting  0.25000 red1 200 green1 30 blue1 40 red2 10 green2 20 blue2 250
 )L",
     R"L(maze patterned 1 patnum 2 show_solution 1 seed 977 thickness 3 red1 10 green1 20 blue1 30 red2 200 green2 210 blue2 220
+)L",
+    R"L(custom_tile using 3 red1 10 green1 20 blue1 30 use_grout 1 blur_radius 2 blur_passes 1 thickness 2 brick_width 12 brick_height 6 angle 45.5 scale 10.0 threshold 128
 )L",
     R"L(weaving "Brisal Weaves" "Twill"
 )L",

@@ -12,6 +12,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
+#include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "rip.h"
 
@@ -238,26 +239,6 @@ void scale_layer_mask_rects(MaskChannel* m, float fx, float fy) {
   r.bottom = scaled(r.bottom, fy);
 }
 
-namespace {
-
-int16_t get_mask_row_callback(void* state, uint32_t* words) {
-  auto* cursor = static_cast<MaskRowCursor*>(state);
-  cursor->database->database()->pb_get_mask(static_cast<int16_t>(cursor->first_row + cursor->done), cursor->first_column,
-                                            cursor->values, words, 3, false);
-  ++cursor->done;
-  return 0;
-}
-
-}  // namespace
-
-int16_t put_mask_row_callback(void* state, uint32_t* words) {
-  auto* cursor = static_cast<MaskRowCursor*>(state);
-  cursor->database->database()->pb_put_mask(static_cast<int16_t>(cursor->first_row + cursor->done), cursor->first_column,
-                                            cursor->values, words, 3, false);
-  ++cursor->done;
-  return 0;
-}
-
 bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   if (!m || !m->mask_plane.database()) return false;
   const ShortRect r = mask_bounds_in_canvas(*m);
@@ -268,10 +249,10 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   if (!fresh) return false;
   picture_database target;
   if (!target.adopt(fresh, nullptr)) return false;
-  MaskRowCursor from{&m->mask_plane, static_cast<int16_t>(h), static_cast<int16_t>(w), 0, 0, 0};
-  MaskRowCursor to{&target, static_cast<int16_t>(h2), static_cast<int16_t>(w2), 0, 0, 0};
-  if (resample_image_rows(1, h, w, h2, w2, get_mask_row_callback, &from, put_mask_row_callback, &to, 0, false, 0.0, 0.0) !=
-      kResampleDone)
+  ResampleRowCursor from{m->mask_plane, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  ResampleRowCursor to{target, 0, static_cast<int16_t>(h2), static_cast<int16_t>(w2)};
+  if (resample_image_rows(true, h, w, h2, w2, get_database_mask_row, &from, put_database_mask_row, &to, false,
+                          kResampleMask, 0.0, 0.0) != kResampleDone)
     return false;
   const uint8_t created = m->mask_plane.created;
   m->mask_plane = std::move(target);

@@ -9,19 +9,6 @@
 
 class picture_database;
 
-// Where the resampler reads or writes rows of a mask.
-struct MaskRowCursor {
-  const picture_database* database = nullptr;
-  int16_t rows = 0;
-  int16_t values = 0;
-  int16_t first_column = 0;
-  int16_t first_row = 0;
-  int32_t done = 0;
-};
-
-// The resampler's sink: writes the top bytes of the row's words as the next mask row; 0.
-int16_t put_mask_row_callback(void* cursor, uint32_t* words);
-
 struct MaskChannel;
 
 // A canvas channel turned upside down or mirrored left to right over the current canvas.

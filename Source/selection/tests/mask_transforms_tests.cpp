@@ -92,7 +92,8 @@ TEST_F(MaskTransforms, ALayerMaskScalesItsContentAndItsRectangles) {
   EXPECT_EQ(m->bounds.right, 8);
   EXPECT_EQ(m->bounds.bottom, 8);
   EXPECT_EQ(m->origin_h, 20);
-  EXPECT_EQ(row_of(m, 7, 8), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
+  // Enlarged cubically: the edge between the halves is interpolated, the ends stay.
+  EXPECT_EQ(row_of(m, 7, 8), (std::vector<uint8_t>{0, 0, 0, 69, 185, 255, 255, 255}));
 }
 
 TEST_F(MaskTransforms, ScaledRectanglesRoundHalfUpTowardZero) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdint>
 
 #include "selection/frisket.h"
@@ -103,6 +105,91 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   EXPECT_EQ(covered.top, 8);
   EXPECT_EQ(covered.right, 190);
   EXPECT_EQ(covered.bottom, 125);
+}
+
+// The mask bytes of a picture several tiles wide and high, against sub-samples counted one by
+// one: a slanted even-odd star whose edges cross tile rows and columns anywhere, over a mask
+// already holding every value, and an inverted cut across a tile corner.
+TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
+  constexpr int16_t kW = 620, kH = 530;
+  canvas* big = create_canvas(kH, kW, "big", 0xFF405060, false);
+  ASSERT_NE(big, nullptr);
+  std::vector<uint8_t> before(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 0; x < kW; x += 10) {
+      const auto value = static_cast<uint8_t>(x * 3 + y * 5);
+      set_mask(big, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 10)}, value);
+      for (int16_t i = 0; i < 10; ++i) before[static_cast<size_t>(y) * kW + x + i] = value;
+    }
+  const std::vector<std::pair<double, double>> star{{310.3, 12.7}, {455.1, 505.9}, {33.6, 190.2},
+                                                    {590.4, 185.7}, {140.8, 520.3}, {310.3, 12.7}};
+  const std::vector<std::pair<double, double>> cut{{200.4, 200.6}, {290.7, 200.6}, {290.7, 281.1},
+                                                   {200.4, 281.1}, {200.4, 200.6}};
+  ListHead friskets{};
+  list_head_init(friskets);
+  auto make = [](const std::vector<std::pair<double, double>>& points, uint32_t flags) {
+    auto* f = new Frisket;
+    f->flags = flags;
+    for (auto [h, v] : points)
+      f->points.push_back(FrisketPoint{static_cast<int32_t>(h * 65536), static_cast<int32_t>(v * 65536)});
+    f->last_point = static_cast<int16_t>(f->points.size() - 1);
+    return f;
+  };
+  list_append(friskets, make(star, kFrisketActive)->link);
+  list_append(friskets, make(cut, kFrisketActive | kFrisketInverted)->link);
+  ShortRect covered{};
+  rasterize_friskets_into_mask(big, friskets, &covered);
+
+  // Each frisket in turn: the sub-samples of every pixel counted where each sub-row's crossings
+  // (the points as stored, 16.16) pair up even-odd, then the pixel's byte blended by them.
+  std::vector<uint8_t> expected = before;
+  int32_t top = kH, left = kW, bottom = 0, right = 0;  // of the pixels holding a sub-sample
+  for (const auto* points : {&star, &cut}) {
+    const bool inverted = points == &cut;
+    std::vector<int32_t> counts(expected.size());
+    for (int32_t sub = 0; sub < kH * 4; ++sub) {
+      const double sy = sub / 4 + (sub % 4 + 0.5) / 4;
+      std::vector<double> xs;
+      for (size_t i = 0; i + 1 < points->size(); ++i) {
+        const double x0 = static_cast<int32_t>((*points)[i].first * 65536) / 65536.0;
+        const double y0 = static_cast<int32_t>((*points)[i].second * 65536) / 65536.0;
+        const double x1 = static_cast<int32_t>((*points)[i + 1].first * 65536) / 65536.0;
+        const double y1 = static_cast<int32_t>((*points)[i + 1].second * 65536) / 65536.0;
+        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+        if (y0 == y1 || sy < top || sy >= bottom) continue;
+        const double tx = y0 < y1 ? x0 : x1, ty = top, bx = y0 < y1 ? x1 : x0;
+        xs.push_back(tx + (sy - ty) * (bx - tx) / (bottom - ty));
+      }
+      std::sort(xs.begin(), xs.end());
+      for (size_t i = 0; i + 1 < xs.size(); i += 2)
+        for (int32_t sample = 0; sample < kW * 4; ++sample) {
+          const double centre = (sample + 0.5) / 4;
+          if (centre >= xs[i] && centre < xs[i + 1]) ++counts[static_cast<size_t>(sub / 4) * kW + sample / 4];
+        }
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (counts[i] == 0) continue;
+      const uint32_t c = static_cast<uint32_t>(counts[i]) * 255u / 16, m = expected[i];
+      expected[i] = static_cast<uint8_t>(inverted ? m + (255u - m) * c / 255u : m - c * m / 255u);
+      const int32_t y = static_cast<int32_t>(i) / kW, x = static_cast<int32_t>(i) % kW;
+      top = std::min(top, y), bottom = std::max(bottom, y + 1), left = std::min(left, x), right = std::max(right, x + 1);
+    }
+  }
+  int32_t wrong = 0, colours_changed = 0;
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 0; x < kW; ++x) {
+      const uint32_t v = pixel(big, x, y);
+      wrong += (v >> 24) != expected[static_cast<size_t>(y) * kW + x];
+      colours_changed += (v & 0x00FFFFFFu) != 0x405060u;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(colours_changed, 0);
+  EXPECT_EQ(covered.top, top);
+  EXPECT_EQ(covered.bottom, bottom);
+  EXPECT_EQ(covered.left, left);
+  EXPECT_EQ(covered.right, right);
+  free_frisket_list(friskets);
+  release_cruiser(big);
 }
 
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {

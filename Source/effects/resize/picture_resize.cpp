@@ -1,0 +1,248 @@
+#include "effects/resize/picture_resize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "commands/menu_state.h"
+#include "direzazida.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_commit.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pictures.h"
+#include "effects/annotations/annotations.h"
+#include "effects/resample_database_rows.h"
+#include "effects/resample_rows.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+#include "selection/masks/mask_transforms.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_mask.h"
+#include "tbx_rect.h"
+#include "tbx_fixed.h"
+#include "app/text/string_lists.h"
+
+namespace {
+
+constexpr int16_t kNoMemoryMessage = 11;
+constexpr int16_t kBusyCursorId = 4;
+constexpr int16_t kArrowCursorId = -1;
+constexpr int16_t kProgressTitle = 156;
+
+int16_t scaled_length(int16_t length, double scale) {
+  return static_cast<int16_t>(std::trunc(scale * length + 0.5));
+}
+
+bool valid(const picture_database& m) { return m.database() && m.database()->IsValid(); }
+
+void begin_resize_progress() {
+  unsigned char title[256];
+  get_indexed_pstring(title, 1, kProgressTitle);
+  begin_progress(title);
+}
+
+// One plane resampled from old (the old size) into a new plane of the new size made like it;
+// the live member takes the new plane (the undo node keeps sharing the old one).
+int16_t resample_plane(picture_database& live, const picture_database& old, picture* owner, int16_t old_height,
+                       int16_t old_width, int16_t height, int16_t width, bool use_cubic, float base, float step) {
+  IPictureDatabase* from = old.database();
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(width, height, from);
+  picture_database fresh;
+  if (!db || !fresh.adopt(db, owner)) return kResampleNoMemory;
+  fresh.created = old.created;
+  ResampleRowCursor in{old, 0, old_height, old_width};
+  ResampleRowCursor out{fresh, 0, height, width, 0, 0, base, step};
+  const int16_t result =
+      resample_image_rows(use_cubic, old_height, old_width, height, width, get_database_row, &in, put_database_row,
+                          &out, false, static_cast<int32_t>(from->GetType()), from->GetMinVal(), from->GetMaxVal());
+  if (result == kResampleDone) live = fresh;
+  return result;
+}
+
+// Every mask channel and the layer mask follow the item, each through its own undo node.
+bool resize_masks(UndoRecord* r, picture* p, double scale) {
+  auto one = [&](MaskChannel* m) {
+    if (!m || !m->mask_plane.database()) return true;
+    if (!snapshot_resized_channel(r, p, m)) {
+      error_alert(kNoMemoryMessage);
+      return false;
+    }
+    set_cursor_by_id(kBusyCursorId, 0);
+    begin_resize_progress();
+    const bool done = scale_layer_mask(m, static_cast<float>(scale), static_cast<float>(scale));
+    end_progress();
+    return done;
+  };
+  for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next)
+    if (!one(reinterpret_cast<MaskChannel*>(n))) return false;
+  return one(p->layer_mask);
+}
+
+bool resize_children(ListHead& children, double scale) {
+  for (ListNode* n = children.next; n && n != &children; n = n->next) {
+    cruiser* child = cruiser::from_link(n);
+    if (child->kind == kind_dynamic_layer) {
+      auto* plugin = dynamic_cast<cruiser_plugin*>(child);
+      if (plugin && plugin->source_layer) resize_picture(plugin->source_layer, scale);
+      child->kind = kind_image_layer;
+      resize_picture(child, scale);
+      child->kind = kind_dynamic_layer;
+      continue;
+    }
+    if (!resize_picture(child, scale)) return false;
+  }
+  return true;
+}
+
+bool resize_pixels(picture* p, double scale) {
+  canvas* c = current_canvas;
+  UndoRecord* r = c ? newest_undo_record(c) : nullptr;
+  UndoPictureNode* node = snapshot_resized_picture(r, p);
+  if (!node) {
+    error_alert(kNoMemoryMessage);
+    return false;
+  }
+  const int16_t old_height = p->height, old_width = p->width;
+  const int16_t height = scaled_length(old_height, scale), width = scaled_length(old_width, scale);
+  if (height < 1 || width < 1) return false;
+  // The planes that take part, in the order they are resampled: colour, depth, extra, the two
+  // wet-paint planes.
+  struct Slot {
+    int16_t plane;
+    const picture_database* old;
+  };
+  const Slot slots[] = {{plane_colour, &node->colour},
+                        {plane_depth, &node->depth},
+                        {plane_extra, &node->extra},
+                        {plane_wet_1, &node->wet},
+                        {plane_wet_2, &node->wet_2}};
+  int n = 0;
+  for (const Slot& s : slots)
+    if (s.plane == plane_colour || valid(*s.old)) ++n;
+  // Watercolour planes hold pigment amounts that a cubic overshoot would push past their range.
+  const bool cubic_extras = p->kind != kind_watercolour_layer;
+  set_cursor_by_id(kBusyCursorId, 0);
+  begin_resize_progress();
+  int k = 0;
+  int16_t result = kResampleDone;
+  if (r) r->building = 1;
+  for (const Slot& s : slots) {
+    if (s.plane != plane_colour && !valid(*s.old)) continue;
+    result = resample_plane(p->planes[s.plane], *s.old, p, old_height, old_width, height, width,
+                            s.plane == plane_colour || cubic_extras, static_cast<float>(k) / n,
+                            1.0f / (static_cast<float>(height) * n));
+    ++k;
+    if (result != kResampleDone) break;
+  }
+  if (r) r->building = 0;
+  end_progress();
+  if (result != kResampleDone) {
+    // The old planes come back from the node, which then holds nothing of its own.
+    for (const Slot& s : slots) p->planes[s.plane] = *s.old;
+    set_cursor_by_id(kArrowCursorId, 0);
+    return false;
+  }
+  p->height = height;
+  p->width = width;
+  if (!p->annotations.empty()) scale_annotations(p, old_height, old_width, height, width);
+  if (p->is_canvas) {
+    auto* doc = static_cast<canvas*>(p);
+    if (doc->get_doc_window()) {
+      doc->view.docCentre.x = tbx_fixed_mul(doc->view.docCentre.x, static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)));
+      doc->view.docCentre.y = tbx_fixed_mul(doc->view.docCentre.y, static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)));
+    }
+    doc->bounds = ShortRect{0, 0, height, width};
+  } else {
+    p->origin_h = scaled_length(p->origin_h, scale);
+    p->origin_v = scaled_length(p->origin_v, scale);
+    p->bounds = ShortRect{scaled_length(p->bounds.top, scale), scaled_length(p->bounds.left, scale), 0, 0};
+    p->bounds.bottom = static_cast<int16_t>(p->bounds.top + height);
+    p->bounds.right = static_cast<int16_t>(p->bounds.left + width);
+  }
+  if (!resize_masks(r, p, scale)) return false;
+  if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
+  if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);
+  return true;
+}
+
+}  // namespace
+
+bool resize_picture(cruiser* item, double scale) {
+  if (!item || !(scale > 0.0)) return false;
+  switch (item->kind) {
+    case kind_group: {
+      auto* group = dynamic_cast<cruiser_group*>(item);
+      if (group) resize_children(group->children, scale);
+      recompute_group_bounds(item);
+      return true;
+    }
+    case kind_shape:
+    case kind_text:
+      // Vector items are redrawn from their own outlines; nothing of their pixels is kept.
+      return true;
+    default: {
+      auto* p = dynamic_cast<picture*>(item);
+      return p && resize_pixels(p, scale);
+    }
+  }
+}
+
+bool resize_current_canvas(double scale) {
+  canvas* c = current_canvas;
+  if (!c || !(scale > 0.0)) return false;
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* layer_item = cruiser::from_link(n);
+    if (layer_item->kind == kind_dynamic_layer && !confirm_commit_layer(layer_item)) return false;
+  }
+  const float resolution = c->resolution;
+  const bool changed = c->document_changed.changed != 0;
+  const uint8_t recording = suspend_recording();
+  deselect_layers(c, false);
+  select_none(c);
+  if (!begin_undo_record(c, undo_resize, kResizeImageOpcode, false)) {
+    error_alert(kNoMemoryMessage);
+    set_recording_suspended(recording);
+    return false;
+  }
+  newest_undo_record(c)->double_value = resolution;
+  if (!resize_picture(c, scale)) {
+    c->resolution = resolution;
+    set_document_changed(c->document_changed, changed);
+    set_recording_suspended(recording);
+    update_menu_state();
+    return false;
+  }
+  set_document_changed(c->document_changed, true);
+  if (c->selection_state.mask_selection) {
+    ShortRect& m = c->mask_bounds;
+    m = ShortRect{static_cast<int16_t>(std::trunc(scale * m.top)), static_cast<int16_t>(std::trunc(scale * m.left)),
+                  static_cast<int16_t>(std::trunc(scale * m.bottom + 0.5)),
+                  static_cast<int16_t>(std::trunc(scale * m.right + 0.5))};
+    tbx_inset_rect(&m, -2, -2);
+    m.top = std::max<int16_t>(m.top, 0);
+    m.left = std::max<int16_t>(m.left, 0);
+    m.bottom = std::min(m.bottom, c->height);
+    m.right = std::min(m.right, c->width);
+  }
+  if (c->get_doc_window()) {
+    c->build_view();
+    c->invalidate_window();
+  }
+  set_recording_suspended(recording);
+  update_menu_state();
+  return true;
+}

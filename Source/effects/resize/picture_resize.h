@@ -1,0 +1,19 @@
+// Scaling a document item with what hangs on it by one factor that keeps its aspect ratio: every
+// pixel plane, mask channel and layer mask is resampled row by row into a new plane of the new
+// size, the geometry is scaled arithmetically, and the old planes go into the current undo
+// record so that undo and redo trade them back.
+#pragma once
+
+#include <cstdint>
+
+class cruiser;
+
+constexpr int16_t kResizeImageOpcode = 79;
+constexpr int32_t kResizeImageRecordLength = 20;
+
+// New lengths are trunc(scale x old + 0.5). False when an undo node cannot be had or a
+// resampling fails; a child that fails ends the walk over the children but still yields true.
+bool resize_picture(cruiser* item, double scale);
+// The current canvas with its whole layer stack, as one undo step; false when there is no
+// canvas, a layer's commit is refused, the undo step cannot begin or the resize fails.
+bool resize_current_canvas(double scale);

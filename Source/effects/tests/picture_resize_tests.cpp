@@ -1,0 +1,147 @@
+// Resizing the canvas with its layers and masks over a real document in its window: the new
+// sizes and pixels, undo and redo, a failure that leaves the canvas alone, and the script record.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_redo.h"
+#include "effects/resize/picture_resize.h"
+#include "effects/resize/resize_scripts.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+class PictureResize : public effectstest::DocumentWindowTest {
+ protected:
+  PictureResize() : DocumentWindowTest(60, 100, 0x00FFFFFF) {}
+  static uint32_t at(picture* p, int16_t x, int16_t y) {
+    uint32_t v = 0;
+    p->plane_database(plane_colour)->pb_get(y, x, 1, &v);
+    return v;
+  }
+  static void fill(picture* p, uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(p->width), value);
+    for (int16_t y = 0; y < p->height; ++y) p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
+  }
+  std::vector<uint8_t> recorded() const { return recording_.bytes; }
+};
+
+TEST_F(PictureResize, TheCanvasAndItsLayersScaleAndUndoGivesThemBack) {
+  fill(c, 0x00204060);
+  layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+  ASSERT_TRUE(resize_current_canvas(1.5));
+  EXPECT_EQ(c->width, 150);
+  EXPECT_EQ(c->height, 90);
+  EXPECT_EQ(at(c, 149, 89), 0x00204060u);  // a flat plane stays flat
+  EXPECT_EQ(l->width, 45);
+  EXPECT_EQ(l->height, 30);
+  EXPECT_EQ(l->bounds.left, 15);
+  EXPECT_EQ(l->bounds.top, 30);
+  EXPECT_EQ(at(l, 44, 29), 0xFF102030u);
+  EXPECT_TRUE(c->document_changed.changed);
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(l->width, 30);
+  EXPECT_EQ(l->bounds.left, 10);
+  EXPECT_EQ(at(c, 99, 59), 0x00204060u);
+  redo_last_operation();
+  EXPECT_EQ(c->height, 90);
+  EXPECT_EQ(l->height, 30);
+}
+
+TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {
+  // Alternating black and white columns average to grey at half size.
+  std::vector<uint32_t> row(100);
+  for (int x = 0; x < 100; ++x) row[static_cast<size_t>(x)] = x % 2 ? 0x00FFFFFFu : 0x00000000u;
+  for (int16_t y = 0; y < 60; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 100, row.data());
+  layer* l = add_layer(0, 0, 40, 40, 0xFF000000);
+  auto* mask = new MaskChannel();
+  ASSERT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(10, 40, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), l));
+  mask->bounds = ShortRect{0, 0, 40, 40};
+  l->layer_mask = mask;
+  ASSERT_TRUE(resize_current_canvas(0.5));
+  EXPECT_EQ(c->width, 50);
+  EXPECT_EQ(at(c, 10, 10) & 0xFF, 128u);
+  EXPECT_EQ(mask->bounds.right, 20);
+  uint32_t word = 0;
+  mask->mask_plane.database()->pb_get_mask(19, 19, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0xFFu);
+  undo_last_operation(false);
+  EXPECT_EQ(mask->bounds.right, 40);
+  mask->mask_plane.database()->pb_get_mask(39, 39, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0xFFu);
+}
+
+TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {
+  EXPECT_FALSE(resize_current_canvas(0.0));
+  EXPECT_FALSE(resize_current_canvas(-2.0));
+  EXPECT_EQ(c->width, 100);
+  canvas* saved = current_canvas;
+  current_canvas = nullptr;
+  EXPECT_FALSE(resize_current_canvas(2.0));
+  current_canvas = saved;
+}
+
+TEST_F(PictureResize, TheScriptRecordParsesClampsPrintsAndPlaysBack) {
+  struct Case {
+    const char* text;
+    double stored;
+    const char* printed;
+  };
+  const Case cases[] = {{" scale 2", 2.0, "resize_image scale  2.00000\n"},
+                        {" scale 500", 100.0, "resize_image scale 100.00000\n"},
+                        {" scale 0", 0.01, "resize_image scale  0.01000\n"}};
+  for (const Case& k : cases) {
+    ScriptSession out;
+    const std::string line = k.text;
+    ScriptTextCursor cursor = script_cursor(line, &out);
+    ASSERT_TRUE(resize_image_command(kScriptParse, &out, nullptr, &cursor)) << k.text;
+    ASSERT_EQ(out.bytes.size(), 20u);
+    ScriptSession in;
+    in.bytes = out.bytes;
+    ScriptRecordHeader h;
+    ASSERT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    EXPECT_EQ(h.opcode, kResizeImageOpcode);
+    EXPECT_EQ(h.length, kResizeImageRecordLength);
+    double scale = 0;
+    ASSERT_EQ(session_get_bytes(&in, &scale, 8, kScriptExtended), kSessionDelivered);
+    EXPECT_DOUBLE_EQ(scale, k.stored);
+    in.read_position = 8;
+    std::string text;
+    set_script_print_target(&text);
+    ASSERT_TRUE(resize_image_command(kScriptPrint, &in, &h, nullptr));
+    set_script_print_target(nullptr);
+    EXPECT_EQ(text, k.printed);
+  }
+  ScriptSession out;
+  const std::string trailing = " scale 2 more";
+  ScriptTextCursor bad = script_cursor(trailing, &out);
+  EXPECT_FALSE(resize_image_command(kScriptParse, &out, nullptr, &bad));
+  // Played back: the canvas doubles and the recording session gets the same 20 bytes.
+  ScriptSession rec;
+  const std::string two = " scale 2";
+  ScriptTextCursor cursor = script_cursor(two, &rec);
+  ASSERT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor));
+  ScriptSession in;
+  in.bytes = rec.bytes;
+  in.read_position = 8;
+  const size_t before = recorded().size();
+  ASSERT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
+  EXPECT_EQ(c->width, 200);
+  const std::vector<uint8_t> now = recorded();
+  ASSERT_EQ(now.size(), before + 20);
+  EXPECT_TRUE(std::equal(rec.bytes.begin(), rec.bytes.end(), now.begin() + static_cast<long>(before)));
+}
+
+}  // namespace

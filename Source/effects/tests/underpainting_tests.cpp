@@ -1,0 +1,260 @@
+// The underpainting cycle on a document in its window: live and non-cumulative adjustment from
+// the snapshot, Apply as one undoable step, Reset, the built-in colour schemes, the staleness
+// commit and the edge pass.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "color/adjust/tonal_tables.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "document/undo/undo_record.h"
+#include "effects/statistics/colour_statistics_transfer.h"
+#include "effects/underpainting.h"
+#include "effects/underpainting_commands.h"
+#include "effects/underpainting_presets.h"
+#include "tbx_memory.h"
+#include "effects/underpainting_edge.h"
+
+namespace {
+
+class Underpainting : public effectstest::DocumentWindowTest {
+ protected:
+  Underpainting() : DocumentWindowTest(60, 80, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(allocate_tonal_tables());
+    underpainting_reset_settings(state());
+    // A picture with some spread: a dark band, a mid band and a coloured band.
+    paint(c, ShortRect{0, 0, 60, 30}, 0x00302820);
+    paint(c, ShortRect{0, 30, 60, 55}, 0x00808080);
+    paint(c, ShortRect{0, 55, 60, 80}, 0x00C04020);
+    original_ = pixels();
+  }
+  void TearDown() override {
+    underpainting_discard(state());
+    DocumentWindowTest::TearDown();
+  }
+  static UnderpaintingState& state() { return underpainting_state(); }
+  std::vector<uint32_t> pixels() {
+    std::vector<uint32_t> out(static_cast<size_t>(c->width) * c->height);
+    for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_get(y, 0, c->width, &out[y * c->width]);
+    return out;
+  }
+  std::vector<uint32_t> original_;
+};
+
+TEST_F(Underpainting, EveryChangeStartsAgainFromTheSnapshot) {
+  state().hue = 0.25;
+  underpainting_apply();
+  EXPECT_EQ(state().pending, 1);
+  const std::vector<uint32_t> once = pixels();
+  EXPECT_NE(once, original_);
+  // The same settings again give the same pixels, not a second turn of the hue.
+  underpainting_apply();
+  EXPECT_EQ(pixels(), once);
+  EXPECT_EQ(state().applied_hue, 0.25);
+  // Back to neutral: exactly the unadjusted pixels.
+  state().hue = 0;
+  underpainting_apply();
+  EXPECT_EQ(pixels(), original_);
+}
+
+TEST_F(Underpainting, ApplyMakesOneUndoableStepAndResetsTheSettings) {
+  state().brightness = 80;
+  state().contrast = 60;
+  underpainting_apply();
+  const std::vector<uint32_t> adjusted = pixels();
+  ASSERT_NE(adjusted, original_);
+  EXPECT_EQ(newest_undo_record(c), nullptr) << "the live adjustment takes no step of its own";
+  photo_panel_resnapshot();
+  EXPECT_EQ(state().pending, 0);
+  EXPECT_EQ(state().brightness, 50.0);
+  EXPECT_EQ(state().contrast, 50.0);
+  EXPECT_EQ(pixels(), adjusted);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kUnderpaintingOperation);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(), original_);
+  // Nothing pending: Apply and Reset leave the settings alone.
+  state().hue = 0.1;
+  photo_panel_resnapshot();
+  underpainting_reset_command();
+  EXPECT_EQ(state().hue, 0.1);
+}
+
+TEST_F(Underpainting, ResetPutsTheSnapshotBack) {
+  state().smart_blur = 0.8;
+  state().saturation = -0.5;
+  underpainting_apply();
+  ASSERT_NE(pixels(), original_);
+  underpainting_reset_command();
+  EXPECT_EQ(pixels(), original_);
+  EXPECT_EQ(state().pending, 0);
+  EXPECT_EQ(state().smart_blur, 0.0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+}
+
+TEST_F(Underpainting, BrightnessJustAboveNeutralCountsAsChangedButIsTruncated) {
+  state().brightness = 50.4;
+  underpainting_apply();
+  EXPECT_EQ(state().applied_brightness, 50.4);
+  EXPECT_EQ(pixels(), original_) << "50.4 is applied as 50";
+}
+
+TEST_F(Underpainting, ABuiltInSchemeMovesTheStatisticsTowardsItsOwn) {
+  const ShortRect whole{0, 0, 60, 80};
+  const ChannelStatistics before = picture_statistics(c, whole, nullptr);
+  // Scheme 5 moves every mean and spread the whole way (mixes and spreads 1).
+  state().scheme = 5;
+  underpainting_apply();
+  const ChannelStatistics after = picture_statistics(c, whole, nullptr);
+  const ColorSchemeEntry& e = state().scheme_table[4];
+  EXPECT_NEAR(after.y_mean, e.y_mean, 2.0);
+  EXPECT_NEAR(after.cr_mean, e.cr_mean, 2.0);
+  EXPECT_GT(std::abs(before.y_mean - e.y_mean), 10.0);
+  // The separator position is all zero and never reached through the pop-up.
+  EXPECT_EQ(state().scheme_table[0].y_mean, 0.0);
+}
+
+TEST_F(Underpainting, AMixOfZeroKeepsTheMeanAndSpreadsByTheFactor) {
+  // Scheme 4: luminance mix 0, spread 2: the mean stays, the deviation doubles (two greys that
+  // no clamp reaches).
+  const ShortRect whole{0, 0, 60, 80};
+  paint(c, ShortRect{0, 0, 60, 40}, 0x00707070);
+  paint(c, ShortRect{0, 40, 60, 80}, 0x00909090);
+  const ChannelStatistics before = picture_statistics(c, whole, nullptr);
+  apply_color_scheme(c, whole, 4, false);
+  const ChannelStatistics after = picture_statistics(c, whole, nullptr);
+  EXPECT_NEAR(after.y_mean, before.y_mean, 1.0);
+  EXPECT_NEAR(after.y_deviation, 2 * before.y_deviation, 1.0);
+}
+
+TEST_F(Underpainting, ADocumentSchemeTakesThatDocumentsStatistics) {
+  canvas* other = create_canvas(10, 10, "/tmp/underpainting-scheme-source.rif", 0x00F0E0A0, false);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(open_document_window(other, false, ""));
+  paint(other, ShortRect{0, 0, 10, 10}, 0x00F0E0A0);
+  set_current_document(c);
+  int32_t index = kFirstDocumentScheme;
+  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next, ++index)
+    if (document_of_link(n) == other) break;
+  const ShortRect whole{0, 0, 60, 80};
+  apply_color_scheme(c, whole, index, false);
+  const ChannelStatistics source = picture_statistics(other, ShortRect{0, 0, 10, 10}, nullptr);
+  const ChannelStatistics after = picture_statistics(c, whole, nullptr);
+  EXPECT_NEAR(after.y_mean, source.y_mean, 1.0);
+  EXPECT_NEAR(after.cb_mean, source.cb_mean, 1.0);
+}
+
+TEST_F(Underpainting, ADisabledPanelCommitsThePendingAdjustment) {
+  state().value = 0.3;
+  underpainting_apply();
+  ASSERT_EQ(state().pending, 1);
+  underpainting_commit_if_stale(state(), false);
+  EXPECT_EQ(state().pending, 1) << "same target, not forced";
+  underpainting_commit_if_stale(state(), true);
+  EXPECT_EQ(state().pending, 0);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kUnderpaintingOperation);
+}
+
+TEST_F(Underpainting, TheEdgePassFadesTheBorderToThePaper) {
+  state().edge_type = 1;
+  state().edge_amount = 0.5;
+  underpainting_apply();
+  EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFF, 0x00FFFFFFu) << "the corner is the paper";
+  EXPECT_EQ(at(c, 40, 30), original_[30 * 80 + 40]) << "the middle keeps the picture";
+  // An amount that rounds to 0 percent runs no edge pass.
+  state().edge_amount = 0.004;
+  underpainting_apply();
+  EXPECT_EQ(pixels(), original_);
+}
+
+TEST_F(Underpainting, TheControlsRunTheCycleOnlyForAChangeThatShows) {
+  up_set_hue(0x4000);  // a quarter turn
+  EXPECT_EQ(state().hue, 0.25);
+  ASSERT_EQ(state().pending, 1);
+  const std::vector<uint32_t> turned = pixels();
+  // A drag to a value of the same hundredth applies nothing.
+  paint(c, ShortRect{0, 0, 1, 1}, 0x00010203);
+  up_set_hue(0x4010);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u) << "no new pass over the marked pixel";
+  // Brightness mirrors stand for 0..100 around 50.
+  up_set_brightness(-0x8000);
+  EXPECT_EQ(state().brightness, 25.0);
+  EXPECT_NE(pixels(), turned);
+  // The same pop-up item twice: the second choice does nothing.
+  up_set_color_scheme(5);
+  EXPECT_EQ(state().scheme, 5);
+  EXPECT_EQ(state().scheme_prev, 5);
+  paint(c, ShortRect{0, 0, 1, 1}, 0x00010203);
+  up_set_color_scheme(5);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u);
+  // The edge amount runs the cycle only with an edge type.
+  up_set_edge_amount(0x8000);
+  EXPECT_EQ(state().edge_amount, 0.5);
+  EXPECT_EQ(at(c, 0, 0), 0x00010203u);
+  up_set_edge_type(1);
+  EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFF, 0x00FFFFFFu);
+}
+
+TEST_F(Underpainting, APresetCarriesTheSixTonalSettingsAndTheDefaultItemRestoresThem) {
+  state().brightness = 70;
+  state().hue = 0.125;
+  state().smart_blur = 0.5;
+  state().scheme = 3;
+  TbxHandle record = tbx_alloc_handle_clear(sizeof(UnderpaintingPreset));
+  ASSERT_NE(record, nullptr);
+  fill_underpainting_preset(record);
+  UnderpaintingPreset stored;
+  std::memcpy(&stored, *record, sizeof stored);
+  EXPECT_EQ(stored.brightness, 70.0);
+  EXPECT_EQ(stored.hue, 0.125);
+  EXPECT_EQ(stored.smart_blur, 0.5);
+  underpainting_reset_settings(state());
+  read_underpainting_preset(record);
+  EXPECT_EQ(state().brightness, 70.0);
+  EXPECT_EQ(state().contrast, 50.0);
+  EXPECT_EQ(state().smart_blur, 0.5);
+  EXPECT_EQ(state().scheme, 0) << "the scheme is no part of a preset";
+  tbx_free_handle(record);
+  // Applying the loaded settings, then the default item: neutral again, the pixels back.
+  up_select_preset(0, nullptr, false);
+  EXPECT_EQ(state().brightness, 50.0);
+  state().value = 0.3;
+  underpainting_apply();
+  ASSERT_NE(pixels(), original_);
+  up_select_preset(0, nullptr, true);
+  EXPECT_EQ(state().value, 0.0);
+  EXPECT_EQ(pixels(), original_);
+}
+
+TEST(UnderpaintingEdge, TheInsetRoundsToEvenAndTheJaggedOutlineIsRepeatable) {
+  EXPECT_EQ(underpainting_edge_inset(0.25, 800, 600), 38);
+  const ShortRect inset{38, 38, 562, 762};
+  underpainting_state().random.init(static_cast<int32_t>(std::lrint(0.25 * 65535)));
+  const std::vector<OutlinePoint> first = jagged_outline(inset, 38);
+  underpainting_state().random.init(static_cast<int32_t>(std::lrint(0.25 * 65535)));
+  const std::vector<OutlinePoint> second = jagged_outline(inset, 38);
+  ASSERT_EQ(first.size(), 45u);
+  EXPECT_EQ(first[44].x, 38.0);
+  EXPECT_EQ(first[44].y, 38.0);
+  EXPECT_EQ(first[11].x, 38.0) << "the second corner after its side's ten points";
+  EXPECT_EQ(first[11].y, 562.0);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].x, second[i].x);
+    EXPECT_EQ(first[i].y, second[i].y);
+  }
+  // The first side runs down the left edge, its points displaced sideways by at most h / 2.
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_LE(std::abs(first[i].x - 38.0), 19.0);
+    EXPECT_GT(first[i].y, first[i - 1].y);
+  }
+}
+
+}  // namespace

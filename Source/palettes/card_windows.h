@@ -1,0 +1,50 @@
+// The palettes of the page store shown as score cards in card windows: a card window built from
+// a saved arrangement, a card made from its palette's page (or moved in when it exists), the
+// cards of a window described and regrouped, and a palette shown or hidden by its index.
+#pragma once
+
+#include <cstdint>
+
+#include "palettes/CardDescriptor.h"
+
+struct CardStateEntry;
+struct PaletteRecord;
+struct PalettePageRecord;
+class score_card_object;
+
+// The window that holds the palettes' pages the built-in cards are made from.
+constexpr int16_t kPageStoreWindowId = 4;
+constexpr int16_t kCardWidth = 200;
+constexpr int16_t kCardWindowWidthBeyondBar = 202;
+
+// Builds the card window of the arrangement's entry for the window id, holding the described
+// cards in order (nothing for null descriptors); the window stays hidden.
+void build_card_palette_window(int16_t window_id, int16_t count, const CardDescriptor* cards);
+// The card of the palette index joins the window at its bottom: moved there when it exists, else
+// made from its page (nothing when there is no page); y, the running top of the next card,
+// grows by the card's title and, open, by its content.
+void add_card_to_palette(PaletteRecord* window, int16_t source_id, int16_t index, int16_t value,
+                         const char* control_name, int16_t menu_id, bool open, bool shown, int16_t height,
+                         int16_t* y);
+// The page's objects (and radio groups) become the card's members, moved under its title.
+void move_page_objects_to_card(PaletteRecord* source, PalettePageRecord* page, PaletteRecord* window,
+                               score_card_object* card);
+// The card's members go back to the page, where they lay before.
+void move_card_objects_to_page(PaletteRecord* window, score_card_object* card, PaletteRecord* page_window,
+                               PalettePageRecord* page);
+// One entry per card from top to bottom, then an entry of palette index 0; the caller's array
+// holds them.
+void describe_palette_cards(PaletteRecord* window, CardStateEntry* entries);
+// The listed cards (up to the entry of index 0) move into the window in list order, opened or
+// closed and shown or hidden as listed; cards that do not exist are skipped. The caller fits the
+// window.
+void regroup_palette_cards(PaletteRecord* window, const CardStateEntry* entries);
+// Opens the card and closes every other card of its window.
+void open_only_card(PaletteRecord* window, score_card_object* card);
+// Shown: its window comes to the front (shown first when hidden), the card shows and, with
+// open_too, opens. Hidden: the card goes, its window stays.
+void show_palette_card(score_card_object* card, bool show, bool open_too);
+// The card of the palette index shown or hidden; false when no card has the index.
+bool set_palette_shown(int16_t index, bool show, bool open_too);
+// Shows the card when it or its window is hidden, else hides it; false when no card has the index.
+bool toggle_palette_card(int16_t index);

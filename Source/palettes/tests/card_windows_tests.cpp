@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/frame/main_window_handlers.h"
+#include "app/graphics/screen_geometry.h"
+#include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
+#include "TbxEventRecord.h"
+#include "palettes/CardDescriptor.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/card_windows.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_layout_record.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_tables.h"
+#include "palettes/score_card_object.h"
+#include "TbxWindowRecord.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace {
+
+// A page store of three palettes (pages 3, 5 and 30), each of two objects, the lower one's bottom
+// giving the page's content height.
+class CardWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_palette_list();
+    init_background_record();
+    refresh_screen_geometry(get_screen_geometry());
+    forget_palette_layout_record();
+    kept_cards_ = score_card_list();
+    score_card_list().clear();
+    store_.id = kPageStoreWindowId;
+    store_.height = 272;
+    std::memcpy(store_.name, "\x08Palettes", 9);
+    for (int16_t id : {3, 5, 30}) {
+      auto* page = new PalettePageRecord();
+      page->id = id;
+      page->title[0] = 5;
+      std::memcpy(page->title + 1, id == 3 ? "Paper" : id == 5 ? "Patts" : "Layer", 5);
+      for (int16_t n = 0; n < 2; ++n) {
+        const ShortRect r{static_cast<int16_t>(4 + 40 * n), 4, static_cast<int16_t>(34 + 40 * n + id), 100};
+        auto* object = new palette_obj(n, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, &store_, &r, nullptr);
+        object->page = id;
+        object->page_record = page;
+        TQueue* last = page->objects.prev;
+        object->prev = last;
+        object->next = &page->objects;
+        last->next = object;
+        page->objects.prev = object;
+      }
+      store_.pages.push_back(page);
+    }
+    register_palette_window(&store_);
+  }
+  void TearDown() override {
+    for (PaletteRecord* window : std::vector<PaletteRecord*>(palette_list()))
+      if (window != &store_) dispose_palette_window(window);
+    for (PalettePageRecord* page : store_.pages) {
+      while (page->objects.next != &page->objects) {
+        TQueue* n = page->objects.next;
+        n->prev->next = n->next;
+        n->next->prev = n->prev;
+        delete static_cast<palette_obj*>(n);
+      }
+      delete page;
+    }
+    score_card_list() = kept_cards_;
+    init_palette_list();
+    init_background_record();
+  }
+  static CardDescriptor card(int16_t index, bool open, bool shown = true) {
+    CardDescriptor d;
+    d.source_window_id = kPageStoreWindowId;
+    d.palette_index = index;
+    d.open = open ? 1 : 0;
+    d.shown = shown ? 1 : 0;
+    return d;
+  }
+  static PaletteRecord* last_window() { return palette_list().back(); }
+  static std::vector<int16_t> indices(PaletteRecord* window) {
+    std::vector<int16_t> out;
+    for (score_card_object* c : palette_cards(window)) out.push_back(c->card_index);
+    return out;
+  }
+  PaletteRecord store_;
+  std::vector<score_card_object*> kept_cards_;
+  plat::test::Desktop desktop_;
+};
+
+TEST_F(CardWindows, AWindowIsBuiltOfTheDescribedCardsInOrderSkippingPalettesWithoutAPage) {
+  const CardDescriptor cards[] = {card(5, false), card(9, true), card(3, true)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  ASSERT_NE(window, &store_);
+  EXPECT_GE(window->id, kFirstCardWindowId);
+  EXPECT_EQ(window->flags & kCardWindowFlags, kCardWindowFlags);
+  EXPECT_NE(window->flags & kPaletteSharesLastCardEdge, 0u);  // a card was asked open
+  EXPECT_EQ(indices(window), (std::vector<int16_t>{5, 3}));
+  EXPECT_FALSE(window->window->visible);  // built hidden
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  ASSERT_TRUE(paper && patterns);
+  EXPECT_EQ(score_card_at(9), nullptr);
+  EXPECT_EQ(paper->control_name[0], 5);
+  EXPECT_EQ(std::memcmp(paper->control_name + 1, "Paper", 5), 0);
+  EXPECT_EQ(paper->source_window_id, kPageStoreWindowId);
+  EXPECT_TRUE(patterns->closed);
+  EXPECT_FALSE(paper->closed);
+  // The page's objects became the card's members, below its title while it is open.
+  EXPECT_EQ(store_.pages[0]->objects.next, &store_.pages[0]->objects);
+  int members = 0;
+  for (TQueue* n = paper->members.next; n != &paper->members; n = n->next, ++members) {
+    auto* member = static_cast<palette_obj*>(n);
+    EXPECT_EQ(member->container, paper);
+    EXPECT_EQ(member->palette, window);
+    EXPECT_EQ(member->page, 0);
+  }
+  EXPECT_EQ(members, 2);
+  auto* first = static_cast<palette_obj*>(paper->members.next);
+  EXPECT_EQ(first->bounds.top, paper->bounds.bottom + 4);
+  EXPECT_EQ(paper->content_height, 34 + 40 + 3 + 4);  // the lower object's bottom and the margin
+  EXPECT_EQ(paper->min_content_height, paper->content_height);
+  // The closed card's members wait hidden.
+  EXPECT_EQ(static_cast<palette_obj*>(patterns->members.next)->page, 1);
+}
+
+TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
+  const CardDescriptor left[] = {card(3, true), card(5, false)};
+  build_card_palette_window(6, 2, left);
+  PaletteRecord* first = last_window();
+  const CardDescriptor right[] = {card(30, true)};
+  build_card_palette_window(7, 1, right);
+  PaletteRecord* second = last_window();
+  ASSERT_NE(first, second);
+
+  CardStateEntry described[4];
+  describe_palette_cards(first, described);
+  EXPECT_EQ(described[0].palette_index, 3);
+  EXPECT_EQ(described[0].open, 1);
+  EXPECT_EQ(described[0].shown, 1);
+  EXPECT_EQ(described[1].palette_index, 5);
+  EXPECT_EQ(described[1].open, 0);
+  EXPECT_EQ(described[2].palette_index, 0);
+
+  const CardStateEntry regroup[] = {{30, 0, 1, -1, 0}, {12, 1, 1, -1, 0}, {5, 1, 0, -1, 0}, {0, 0, 0, 0, 0}};
+  regroup_palette_cards(first, regroup);
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{3, 30, 5}));
+  EXPECT_TRUE(indices(second).empty());
+  EXPECT_EQ(score_card_at(30)->palette, first);
+  EXPECT_EQ(static_cast<palette_obj*>(score_card_at(30)->members.next)->palette, first);
+  EXPECT_TRUE(score_card_at(30)->closed);
+  EXPECT_FALSE(score_card_at(5)->closed);
+  EXPECT_TRUE(score_card_at(5)->Hidden());
+  EXPECT_EQ(first->flags & kPaletteSharesLastCardEdge, 0u);  // the open card is hidden
+
+  CardStateEntry none[1];
+  none[0].palette_index = 99;
+  describe_palette_cards(second, none);
+  EXPECT_EQ(none[0].palette_index, 0);
+}
+
+TEST_F(CardWindows, AnExistingCardAddedToAnotherWindowMovesThereAlone) {
+  const CardDescriptor cards[] = {card(3, false), card(5, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* first = last_window();
+  PaletteRecord* second = new_scrolling_palette_window(ShortRect{100, 600, 200, 817});
+  ASSERT_NE(second, nullptr);
+  int16_t y = 0;
+  add_card_to_palette(second, kPageStoreWindowId, 3, -1, "", -1, false, true, 0, &y);
+  EXPECT_EQ(y, kScoreCardTitleHeight);  // a closed card advances by its title
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{5}));
+  EXPECT_EQ(indices(second), (std::vector<int16_t>{3}));
+  add_card_to_palette(second, kPageStoreWindowId, 5, -1, "", -1, true, true, 0, &y);
+  EXPECT_EQ(y, 2 * kScoreCardTitleHeight + score_card_at(5)->content_height);
+  // A content height at or below the card's minimum leaves it alone.
+  const int16_t height = score_card_at(5)->content_height;
+  add_card_to_palette(second, kPageStoreWindowId, 5, -1, "", -1, false, true, 3, &y);
+  EXPECT_EQ(score_card_at(5)->content_height, height);
+}
+
+TEST_F(CardWindows, MembersGoBackToTheirPageWhereTheyLay) {
+  const ShortRect before = static_cast<palette_obj*>(store_.pages[1]->objects.next)->bounds;
+  const CardDescriptor cards[] = {card(3, true), card(5, true)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  score_card_object* patterns = score_card_at(5);
+  move_card_objects_to_page(window, patterns, &store_, store_.pages[1]);
+  EXPECT_EQ(patterns->members.next, &patterns->members);
+  auto* back = static_cast<palette_obj*>(store_.pages[1]->objects.next);
+  EXPECT_EQ(back->bounds.top, before.top);
+  EXPECT_EQ(back->bounds.left, before.left);
+  EXPECT_EQ(back->page, 5);
+  EXPECT_EQ(back->page_record, store_.pages[1]);
+  EXPECT_EQ(back->container, nullptr);
+  EXPECT_EQ(back->palette, &store_);
+}
+
+TEST_F(CardWindows, TogglingAPaletteTwiceBringsItsFormerStateBack) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  toggle_palette(3);  // the window was hidden: it shows with the card
+  EXPECT_TRUE(window->window->visible);
+  EXPECT_FALSE(score_card_at(3)->Hidden());
+  toggle_palette(3);
+  EXPECT_TRUE(score_card_at(3)->Hidden());
+  toggle_palette(3);
+  EXPECT_FALSE(score_card_at(3)->Hidden());
+  EXPECT_TRUE(set_palette_shown(5, true, true));
+  EXPECT_FALSE(score_card_at(5)->closed);
+  EXPECT_FALSE(set_palette_shown(40, true, true));
+
+  open_only_card(window, score_card_at(3));
+  EXPECT_FALSE(score_card_at(3)->closed);
+  EXPECT_TRUE(score_card_at(5)->closed);
+}
+
+TEST_F(CardWindows, TheDefaultArrangementGroupsTheCardsAndDisposesOfEmptyWindows) {
+  const CardDescriptor cards[] = {card(30, true), card(3, false)};
+  build_card_palette_window(6, 2, cards);
+  const CardDescriptor more[] = {card(5, false)};
+  build_card_palette_window(7, 1, more);
+  default_card_arrangement();
+  // Layers goes to the second group's window, Papers and Patterns to the third group's.
+  ASSERT_NE(score_card_at(30)->palette, score_card_at(3)->palette);
+  EXPECT_EQ(score_card_at(3)->palette, score_card_at(5)->palette);
+  EXPECT_EQ(indices(score_card_at(3)->palette), (std::vector<int16_t>{3, 5}));
+  size_t card_windows = 0;
+  for (PaletteRecord* window : palette_list())
+    if (window->flags & kPaletteFramed) {
+      ++card_windows;
+      EXPECT_FALSE(palette_cards(window).empty());
+    }
+  EXPECT_EQ(card_windows, 2u);
+}
+
+TEST_F(CardWindows, TheLayoutRecordsCardGroupsBuildTheirWindows) {
+  PaletteLayoutRecord record = build_default_palette_layout();
+  set_current_palette_layout_record(&record);
+  apply_layout_card_groups();
+  forget_palette_layout_record();
+  // Only the groups with pages in the store get cards; the Layers card opens, the others close.
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5) && score_card_at(30));
+  EXPECT_EQ(score_card_at(3)->palette, score_card_at(5)->palette);
+  EXPECT_FALSE(score_card_at(30)->closed);
+  EXPECT_TRUE(score_card_at(3)->closed);
+  EXPECT_TRUE(score_card_at(3)->Hidden());  // the default record does not show group 3
+  EXPECT_EQ(score_card_at(5)->options_menu_id, 181);
+}
+
+// The screen point at the height within the card's header or content (local v).
+ShortPoint on_screen(PaletteRecord* window, int16_t v) {
+  tbx_set_current_port(&window->window->port);
+  ShortPoint point{v, 40};
+  tbx_port_to_screen_point(&point);
+  return point;
+}
+
+TEST_F(CardWindows, ADroppedCardGoesAboveOrBelowTheCardUnderThePointer) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false), card(30, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 400, 300);
+  tbx_show_window(window->window);
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  score_card_object* layers = score_card_at(30);
+  ASSERT_EQ(indices(window), (std::vector<int16_t>{3, 5, 30}));
+  struct Case {
+    score_card_object* dragged;
+    int16_t v;  // local to the window
+    score_card_object* target;
+    bool before;
+  };
+  const int16_t paper_bottom = paper->draw_rect.bottom;
+  const Case cases[] = {
+      {layers, static_cast<int16_t>(paper->bounds.top + 2), paper, true},       // the first card's upper half
+      {paper, static_cast<int16_t>(layers->bounds.bottom - 2), layers, false},  // the last card's lower half
+      {patterns, static_cast<int16_t>(paper_bottom - 2), patterns, true},       // its own gap: no change
+      {paper, static_cast<int16_t>(patterns->bounds.top + 2), paper, false},    // below the card above
+  };
+  for (const Case& c : cases) {
+    bool before = !c.before;
+    EXPECT_EQ(find_card_drop_target(c.dragged, &before, on_screen(window, c.v)), c.target) << c.v;
+    EXPECT_EQ(before, c.before) << c.v;
+  }
+  // Free screen space, and a window that holds no cards.
+  bool before = false;
+  EXPECT_EQ(find_card_drop_target(paper, &before, ShortPoint{1100, 1500}), nullptr);
+  EXPECT_EQ(find_card_drop_target(paper, &before, on_screen(&store_, 10)), nullptr);
+}
+
+// The user presses the card's header in its window and drags it by the distance.
+void drag_card(plat::test::Desktop& desktop, score_card_object* card, POINT by) {
+  PaletteRecord* window = card->palette;
+  const ShortPoint grab = on_screen(window, static_cast<int16_t>(card->bounds.top + 8));
+  const POINT from{grab.h + 60, grab.v};
+  desktop.input().after(plat::test::ms(5)).move_to(from).press(plat::test::Button::Left).drag_by(by, 4, plat::test::ms(10))
+      .release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  tbx_set_current_port(&window->window->port);
+  tbx_screen_to_port_point(&down.where);
+  drag_score_card(window, card, &down);
+}
+
+TEST_F(CardWindows, CardsDraggedWithThePointerMoveBetweenWindowsAndOntoFreeSpace) {
+  const CardDescriptor left[] = {card(3, false), card(5, false)};
+  build_card_palette_window(6, 2, left);
+  PaletteRecord* first = last_window();
+  const CardDescriptor right[] = {card(30, false)};
+  build_card_palette_window(7, 1, right);
+  PaletteRecord* second = last_window();
+  tbx_move_window_frame(first->window, 300, 300);
+  tbx_move_window_frame(second->window, 800, 300);
+  tbx_show_window(first->window);
+  tbx_show_window(second->window);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(first->window, kTbxContentRect, &a);
+  tbx_window_screen_rect(second->window, kTbxContentRect, &b);
+
+  // Patterns onto the upper half of the Layers card: above it in the other window.
+  score_card_object* patterns = score_card_at(5);
+  drag_card(desktop_, patterns, POINT{b.left - a.left, (b.top + 3) - (a.top + patterns->bounds.top + 8)});
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{3}));
+  EXPECT_EQ(indices(second), (std::vector<int16_t>{5, 30}));
+  EXPECT_EQ(patterns->palette, second);
+
+  // The only card of its window onto free space: a window of its own, the old one gone.
+  const size_t windows = palette_list().size();
+  drag_card(desktop_, score_card_at(3), POINT{0, 500});
+  EXPECT_EQ(palette_list().size(), windows);  // one made, one disposed of
+  EXPECT_EQ(std::find(palette_list().begin(), palette_list().end(), first), palette_list().end());
+  PaletteRecord* own = score_card_at(3)->palette;
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, second);
+  EXPECT_EQ(indices(own), (std::vector<int16_t>{3}));
+  ShortRect placed{};
+  tbx_window_screen_rect(own->window, kTbxContentRect, &placed);
+  EXPECT_NEAR(placed.top, a.top + 500, 20);
+}
+
+}  // namespace
