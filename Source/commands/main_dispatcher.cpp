@@ -179,7 +179,7 @@ void refresh_changed_lists() {
   if (!documents_changed || tbx_mouse_button_down()) return;
   if (document_painted()) {
     refresh_current_mask_thumbnail();
-    refresh_current_layer_thumbnail();
+    refresh_layer_list_thumbnails();
   } else {
     redraw_bound_controls(kLayerListControl, false);
     redraw_bound_controls(kMaskListControl, false);

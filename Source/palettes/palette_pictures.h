@@ -20,3 +20,8 @@ TbxHandle find_palette_resource(uint32_t type, int16_t number);
 bool load_palette_picture(TbxHandle picture, int16_t resource_file);
 // A resource gives its memory back; a picture of the program's own is freed. Null is skipped.
 void free_palette_picture(TbxHandle picture);
+// Stores the picture as a 'J3PC' resource of the current resource file under the number (-1:
+// the next of this run's own numbers, counted from 0), in place of one stored there before, and
+// answers the number, or -1 for no picture. The handle stays the caller's. A failed store says so
+// in a message.
+int16_t store_palette_picture_resource(TbxHandle picture, int16_t number, const unsigned char* name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "composite_methods.h"
+#include "document/layers/layer_combine.h"
 #include "document/tree/shape.h"
 #include "rip.h"
 #include "shapes/scan_converter.h"
@@ -182,7 +183,7 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
     add_shape_fill_edges(s, to_band, bottom - top, converter);
   else
     stroke_outline_edges(s, to_band, converter);
-  if (!write_colour && !alpha_only && !normal_method(p.method)) IRIP::float_combine_setup_shapes(p.raw_opacity, p.method);
+  if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, pass == kStrokePass ? 1 : 0);
   converter.run([&params](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     shape_span_writer(params, row, x, count, coverage);
   });

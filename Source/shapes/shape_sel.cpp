@@ -3,6 +3,7 @@
 #include "app/dialogs/alerts.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_search.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/script_registry.h"
@@ -185,7 +186,7 @@ void sync_layer_selection() {
   gesture.layers_changed = 0;
   if (c) {
     cruiser* first_selected = nullptr;
-    for_each_layer_deep(c, [&](cruiser* item) {
+    for_each_layer_in_group(c, [&](cruiser* item) {
       const bool marked = item->kind == kind_shape   ? contour_has_marked_point(dynamic_cast<shape*>(item))
                           : item->kind == kind_group ? group_has_marked_point(item)
                                                      : false;

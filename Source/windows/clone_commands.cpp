@@ -19,6 +19,7 @@
 #include "commands/document_menus.h"
 #include "content/contents_manager.h"
 #include "document/compositing/layer_composite.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -110,10 +111,11 @@ bool copy_composite(canvas* source, canvas* clone) {
     const int32_t rows = std::min(side, height - y);
     for (int32_t x = 0; x < width; x += side) {
       const int32_t columns = std::min(side, width - x);
+      const ShortRect area{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + rows),
+                           static_cast<int16_t>(x + columns)};
+      composite_area(source, block, static_cast<int16_t>(rows), static_cast<int16_t>(columns), area);
       for (int32_t r = 0; r < rows; ++r) {
-        uint32_t* row = block + static_cast<size_t>(r) * static_cast<size_t>(side);
-        read_composite_row(source, static_cast<int16_t>(y + r), static_cast<int16_t>(x),
-                           static_cast<int16_t>(columns), row);
+        uint32_t* row = block + static_cast<size_t>(r) * static_cast<size_t>(columns);
         for (int32_t i = 0; i < columns; ++i) row[i] |= 0xFF000000u;
         target->pb_put(static_cast<int16_t>(y + r), static_cast<int16_t>(x), static_cast<int16_t>(columns), row);
       }

@@ -8,6 +8,7 @@
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
 #include "document/compositing/layer_composite.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
@@ -238,9 +239,14 @@ void finish_preview_output(uint32_t* next_row, int16_t rows_written) {
     std::copy(result, end, display);
     return;
   }
+  // A result computed from the composite is the composite already.
+  if (p.composite_source) {
+    std::copy(result, end, display);
+    return;
+  }
   reset_layer_pick_cache();
-  composite_preview_area(current_canvas, display, h, w, moved_by_position(visible_area(), p.previewed), result,
-                         p.composite_source != 0, p.previewed);
+  composite_area_with_replacement(current_canvas, display, h, w, moved_by_position(visible_area(), p.previewed), result,
+                                  0, p.previewed);
 }
 
 void draw_effect_preview() {

@@ -19,20 +19,15 @@ namespace {
 
 // As the window's compositor chooses it: the layer commands' set-up when they are present, else
 // the layer's method at full opacity masked by its own transparency byte.
-// One row of the composite into out (count pixels from canvas column x0); substitute, when
-// set, gives the pixels that stand for previewed in this row (indexed from x0).
-void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* out, picture* previewed,
-                   const uint32_t* substitute) {
+// One row of the composite into out (count pixels from canvas column x0).
+void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* out) {
   std::fill(out, out + count, kOutsideCanvasFill);
   if (!c || y < 0 || y >= c->height) return;
   const int16_t left = std::max<int16_t>(x0, 0);
   const int16_t right = static_cast<int16_t>(std::min<int32_t>(x0 + count, c->width));
   if (right <= left) return;
-  if (previewed == c && substitute) {
-    std::copy(substitute + (left - x0), substitute + (right - x0), out + (left - x0));
-  } else if (IPictureDatabase* db = c->plane_database(plane_colour)) {
+  if (IPictureDatabase* db = c->plane_database(plane_colour))
     db->pb_get(y, left, static_cast<int16_t>(right - left), out + (left - x0));
-  }
   std::vector<uint32_t> source(static_cast<size_t>(count));
   LayerWalker walker;
   walker.Init(&c->children, true, true);
@@ -46,13 +41,9 @@ void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* ou
     const int16_t to = static_cast<int16_t>(std::min<int32_t>(right, item->origin_h + e->width));
     if (to <= from) continue;
     const int16_t n = static_cast<int16_t>(to - from);
-    if (e == previewed && substitute) {
-      std::copy(substitute + (from - x0), substitute + (to - x0), source.begin());
-    } else {
-      IPictureDatabase* db = e->plane_database(plane_colour);
-      if (!db) continue;
-      db->pb_get(static_cast<int16_t>(local_y), static_cast<int16_t>(from - item->origin_h), n, source.data());
-    }
+    IPictureDatabase* db = e->plane_database(plane_colour);
+    if (!db) continue;
+    db->pb_get(static_cast<int16_t>(local_y), static_cast<int16_t>(from - item->origin_h), n, source.data());
     setup_picture_combine(e, false);
     IRIP::SetCombineCoordinates(from, y);
     if (auto combine = IRIP::GetFloatCombineProc()) combine(out + (from - x0), source.data(), n);
@@ -63,23 +54,5 @@ void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* ou
 
 void read_composite_row(canvas* c, int16_t row, int16_t first_column, int16_t count, uint32_t* out) {
   if (!out || count <= 0) return;
-  composite_row(c, row, first_column, count, out, nullptr, nullptr);
-}
-
-void composite_preview_area(canvas* c, uint32_t* display, int16_t rows, int16_t columns, const ShortRect& area,
-                            const uint32_t* result, bool composite_source, picture* previewed) {
-  if (!display || rows <= 0 || columns <= 0) return;
-  const size_t total = static_cast<size_t>(rows) * columns;
-  if (composite_source && result) {
-    std::copy(result, result + total, display);
-    return;
-  }
-  const int16_t width = static_cast<int16_t>(std::min<int32_t>(columns, area.right - area.left));
-  for (int16_t r = 0; r < rows; ++r) {
-    uint32_t* out = display + static_cast<size_t>(r) * columns;
-    std::fill(out, out + columns, kOutsideCanvasFill);
-    if (r >= area.bottom - area.top || width <= 0) continue;
-    composite_row(c, static_cast<int16_t>(area.top + r), area.left, width, out, previewed,
-                  result ? result + static_cast<size_t>(r) * columns : nullptr);
-  }
+  composite_row(c, row, first_column, count, out);
 }

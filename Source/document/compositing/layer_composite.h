@@ -1,5 +1,5 @@
 // Composite rows of a document for the code that needs the picture as the user sees it outside
-// a window: the effect preview of dialogs and the colour readers. Rows are in canvas
+// a window: the thumbnails, the pixmaps and the colour readers. Rows are in canvas
 // coordinates; every visible image layer is combined over the canvas from the bottom of the
 // stack up, as the window's compositor does.
 #pragma once
@@ -20,9 +20,3 @@ void reset_layer_pick_cache();
 
 // The document composite of count pixels of the row from first_column on.
 void read_composite_row(canvas* c, int16_t row, int16_t first_column, int16_t count, uint32_t* out);
-
-// Fills display (rows x columns) with the composite of the area (canvas coordinates) in which
-// previewed shows result (the same size, row after row) in place of its own pixels. When the
-// result already is a composite (composite_source), it is shown as it stands.
-void composite_preview_area(canvas* c, uint32_t* display, int16_t rows, int16_t columns, const ShortRect& area,
-                            const uint32_t* result, bool composite_source, picture* previewed);

@@ -15,6 +15,7 @@
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_groups.h"
@@ -120,6 +121,8 @@ void selection_changed() {
   refresh_layer_controls(false);
   update_menu_state();
 }
+
+bool in_rect(const ShortRect& r, ShortPoint at) { return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom; }
 
 void toggle_shown(cruiser* item) {
   if (auto* c = dynamic_cast<canvas*>(item)) {
@@ -356,6 +359,65 @@ bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser
   return true;
 }
 
+int16_t layer_mask_op_of(uint16_t modifiers) {
+  return static_cast<int16_t>(((modifiers & kTbxShiftKey) ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
+}
+
+int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
+  const bool inside = point.h >= list.left + 24 && point.h < list.right - 2 && point.v >= list.top && point.v < list.bottom;
+  return inside && (modifiers & kTbxCmdKey) ? layer_mask_op_of(modifiers) : kNoLayerMaskOp;
+}
+
+bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
+  // both: added, subtracted or intersected) into the selection.
+  if (!(modifiers & kTbxCmdKey) || point.h < parts.eye.right || !current_canvas) return false;
+  return select_layer_content(current_canvas, item, layer_mask_op_of(modifiers));
+}
+
+bool CFloThumbList::TrackEyeColumn(cruiser* item, const LayerRowParts& parts, ShortPoint point, const ShortRect& list,
+                                   TbxCGrafPort* port) {
+  if (point.h >= parts.eye.right) return false;
+  const bool was_hidden = (item->flags & kItemHidden) != 0;
+  // The rows from the pressed one to the one of the release take the other state, those that
+  // showed as the pressed one did.
+  ShortPoint at = point;
+  int16_t result = 0;
+  while (port) {
+    wait_for_mouse_change(port, &at, &result);
+    if (result == kMouseReleased) break;
+  }
+  at.v = std::clamp<int16_t>(at.v, list.top, static_cast<int16_t>(list.bottom - 1));
+  const int32_t h = RowHeight();
+  const int32_t from = FirstVisibleLine() + (point.v - list.top) / h, to = FirstVisibleLine() + (at.v - list.top) / h;
+  for (int32_t line = std::min(from, to); line <= std::max(from, to); ++line) {
+    const int32_t row = LineToRow(line);
+    cruiser* other = row >= 0 ? row_item(row) : nullptr;
+    if (other && ((other->flags & kItemHidden) != 0) == was_hidden) toggle_shown(other);
+  }
+  return true;
+}
+
+bool CFloThumbList::TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  if (item == current_canvas || !in_rect(parts.lock_box, point)) return false;
+  item->flags ^= kItemLocked;
+  // A container's members follow it.
+  if (auto* g = dynamic_cast<cruiser_group*>(item)) {
+    const uint32_t locked = item->flags & kItemLocked;
+    for_each_layer_in_group(g, [locked](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | locked; });
+  }
+  refresh_layers_palette();
+  return true;
+}
+
+bool CFloThumbList::TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  if (item->kind != kind_group || !in_rect(parts.thumb, point)) return false;
+  item->open = item->open ? 0 : 1;
+  // A closing group is shown as one row over the bounds of all it holds.
+  if (!item->open) recompute_group_bounds(item);
+  return true;
+}
+
 bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
   const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
                      std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
@@ -383,44 +445,14 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   cruiser* item = row_item(row);
   if (!item) return false;
   const LayerRowParts p = RowParts(list, row, item->tree_level);
-  auto inside = [](const ShortRect& r, ShortPoint at) {
-    return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
-  };
   if (TryContextMenu(point, modifiers, item, p)) return true;
-  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
-  // both: added, subtracted or intersected) into the selection.
-  if ((modifiers & kTbxCmdKey) && point.h >= p.eye.right) {
-    const int16_t mode = static_cast<int16_t>((shift ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
-    if (select_layer_content(c, item, mode)) return true;
-  }
-  // The eye column: every row dragged over whose shown state was the pressed row's takes the
-  // other state.
-  if (point.h < p.eye.right) {
-    const bool was_hidden = (item->flags & kItemHidden) != 0;
-    std::vector<cruiser*> done{item};
-    toggle_shown(item);
-    ShortPoint at = point;
-    int16_t result = 0;
-    while (port) {
-      wait_for_mouse_change(port, &at, &result);
-      if (result == kMouseReleased) break;
-      const int32_t over = RowAt(list, at);
-      cruiser* other = over >= 0 ? row_item(over) : nullptr;
-      if (!other || std::find(done.begin(), done.end(), other) != done.end()) continue;
-      if (((other->flags & kItemHidden) != 0) != was_hidden) continue;
-      done.push_back(other);
-      toggle_shown(other);
-    }
+  if (TryLoadTransparency(point, modifiers, item, p)) return true;
+  if (TrackEyeColumn(item, p, point, list, port)) {
     refresh_layers_palette();
     return true;
   }
-  if (item != c && inside(p.lock_box, point)) {
-    item->flags ^= kItemLocked;
-    refresh_layers_palette();
-    return true;
-  }
-  if (item->kind == kind_group && inside(p.thumb, point)) {
-    item->open = item->open ? 0 : 1;
+  if (TryToggleLock(item, p, point)) return true;
+  if (TryToggleGroupOpen(item, p, point)) {
     record_layer_display_state(item);
     refresh_layers_palette();
     return true;
@@ -553,7 +585,7 @@ void clamp_layer_list_scroll() {
   Layers::Instance().Rebuild();
 }
 
-void refresh_current_layer_thumbnail() {
+void refresh_layer_list_thumbnails() {
   canvas* c = current_canvas;
   if (!c) return;
   const CFloThumbList& list = CFloThumbList::Instance();
@@ -600,9 +632,18 @@ void layer_list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content
   *view_size = *visible_size;
 }
 
-int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum) {
+  // A long list pages by at most half of itself, a short one by at least two rows.
+  const int32_t step = visible_rows - 1 < maximum / 2 ? visible_rows - 1 : maximum / 2;
+  return static_cast<int16_t>(std::clamp<int32_t>(step, 2, INT16_MAX));
+}
+
+int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event) {
   if (!current_canvas) return 0;
-  const int16_t part = track_scroll_bar_click(bar, event, 1, 0, [](scroll_bar_object*, int16_t value) {
+  int32_t minimum = 0, maximum = 0, value = 0, visible = 0;
+  layer_list_scroll_info(&minimum, &maximum, &value, &visible);
+  const int16_t page = layer_list_page_step(visible, maximum);
+  const int16_t part = track_scroll_bar_click(bar, event, 1, page, [](scroll_bar_object*, int16_t value) {
     if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
     CFloThumbList::Instance().SetFirstVisibleLine(value);
     redraw_bound_controls(kLayerListControl, true);
@@ -612,5 +653,5 @@ int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* ev
 
 void register_layers_palette_areas() {
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
-  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_click);
+  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_bar_click);
 }

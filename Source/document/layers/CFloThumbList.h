@@ -96,6 +96,18 @@ class CFloThumbList {
   // mask's when it lands on the mask thumbnail of a selected layer with a mask; true when the
   // modifiers ask for it.
   bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
+  // A Command-click right of the eye column loads the item's transparency (the merged one of
+  // the selected layers when there are two or more) into the selection: true when it did.
+  bool TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
+  // A press in the eye column: after the release every row from the pressed one to the
+  // release's that showed as the pressed one did takes the other state. False for a press
+  // elsewhere.
+  bool TrackEyeColumn(cruiser* item, const LayerRowParts& parts, ShortPoint point, const ShortRect& list,
+                      TbxCGrafPort* port);
+  // The lock box toggles the item's lock, and its members'; the group's picture opens or closes
+  // it. True when the press was there.
+  bool TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point);
+  bool TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts, ShortPoint point);
 
  private:
   // The drag of a pressed row: the item moves row by row as the pointer does, as one undo step
@@ -116,17 +128,24 @@ bool refresh_layer_list(canvas* c);
 void clamp_layer_list_scroll();
 // After a stroke only the current entry changed: the row of the current canvas's current layer
 // (the canvas row without one) is drawn again in every shown list, when it is on a visible line.
-void refresh_current_layer_thumbnail();
+void refresh_layer_list_thumbnails();
 
 // The list's scroll range: minimum 0, maximum the lines of the current canvas's list, the first
 // visible line and the visible lines as a page (maximum and value 0 without a canvas).
 void layer_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
+
+// What a Command-click at the point of the list would load into the selection: 0 replace, 1 add,
+// 2 subtract, 3 intersect; kNoLayerMaskOp outside the rows' names or without Command.
+constexpr int16_t kNoLayerMaskOp = 4;
+int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers);
 
 // The procedures of the palette area that shows the list, and of its scroll bar.
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);
 int32_t layer_list_area_draw(quickdraw_rect_object* area);
 void layer_list_scroll_values(palette_obj* bar, int32_t* view_size, int32_t* content_size, int32_t* value,
                               int32_t* visible_size);
-// Arrows scroll by a line, the page parts by the visible lines, the thumb follows the pointer.
-int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// Arrows scroll by a line, the page parts by the visible lines less one (at most half the list,
+// at least two rows), the thumb follows the pointer.
+int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event);
+int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum);
 void register_layers_palette_areas();

@@ -24,6 +24,9 @@
 #include "document/compositing/tile_rows.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/ChannelEntry.h"
+#include "shapes/shape_rendering.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -157,6 +160,14 @@ void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* 
   if (p->wet_layer && p->planes[plane_wet_1].in_use()) apply_wet_plane(p, r, c, n, row, p->is_canvas != 0);
 }
 
+// The item's stand-in while its layer mask is shown through a linked raster copy that is up to
+// date.
+cruiser* linked_raster_of(cruiser* x) {
+  if (!x->layer_mask || !x->layer_mask->in_use) return x;
+  auto* l = dynamic_cast<layer*>(x);
+  return l && l->masked_copy && !l->masked_copy_stale ? l->masked_copy : x;
+}
+
 void draw_item(cruiser* x, RowRun& run) {
   if (x->flags & kItemHidden) return;
   if (x->kind == kind_shape) {
@@ -177,11 +188,7 @@ void draw_item(cruiser* x, RowRun& run) {
     render_text_to_buffer(x, buffer_from(run.col, run.row), run.out, 1, run.count);
     return;
   }
-  cruiser* d = x;
-  if (!run.below && x->layer_mask && x->layer_mask->in_use) {
-    auto* l = dynamic_cast<layer*>(x);
-    if (l && l->masked_copy && !l->masked_copy_stale) d = l->masked_copy;
-  }
+  cruiser* d = run.below ? x : linked_raster_of(x);
   if (run.row < d->bounds.top || run.row >= d->bounds.bottom) return;
   if (!image_like(d->kind)) return;  // shapes and texts are drawn by their own subsystems
   auto* p = dynamic_cast<picture*>(d);
@@ -453,6 +460,35 @@ void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* 
 
 // One item's part of a depth span: its own depth by its method over the whole span, then, where
 // it covers, the lighting weight it leaves.
+// While an effect is previewed over its whole plane, the previewed image layer's new pixels
+// decide where it covers, not those still in its plane.
+struct DepthReplacement {
+  const cruiser* item = nullptr;
+  const uint32_t* values = nullptr;
+  int16_t top = 0, left = 0, rows = 0, width = 0;
+};
+DepthReplacement& depth_replacement() {
+  static DepthReplacement r;
+  return r;
+}
+
+bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool own_depth) {
+  const DepthReplacement& r = depth_replacement();
+  if (!r.item || d != r.item || d->kind != kind_image_layer) return false;
+  auto* p = static_cast<picture*>(d);
+  const int32_t block_row = row - r.top;
+  if (row < d->origin_v || row >= d->origin_v + p->height || block_row < 0 || block_row >= r.rows) return true;
+  const int32_t from = std::max<int32_t>({col, d->origin_h, r.left});
+  const int32_t to = std::min<int32_t>({col + count, d->origin_h + p->width, r.left + r.width});
+  if (from >= to) return true;
+  uint32_t* pixels = buffers().layer_pixels;
+  const uint32_t* source = r.values + block_row * r.width + (from - r.left);
+  std::copy(source, source + (to - from), pixels);
+  auto* l = static_cast<layer*>(d);
+  take_lighting_weight(pixels, out + (from - col), static_cast<int16_t>(to - from), !(own_depth && l->depth_method != 0));
+  return true;
+}
+
 void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool along_row) {
   if (d->flags & kItemHidden) return;
   auto* p = dynamic_cast<picture*>(d);
@@ -462,6 +498,7 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
   if (own_depth)
     combine_own_depth(l, static_cast<int16_t>(row - d->origin_v), static_cast<int16_t>(col - d->origin_h), count, out,
                         along_row);
+  if (along_row && take_replaced_weight(d, row, col, count, out, own_depth)) return;
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};
   if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
@@ -592,12 +629,37 @@ void light_composited_column(picture* source, const cruiser* stop, int16_t row, 
 
 namespace {
 
-// One image-like item's stretch of the column below: its pixels with their wet paint, combined
-// one value at a time so that the combination's position goes down the column inside the item.
-void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+// A shape's fill and stroke drawn afresh (not from its cached renders) from the document
+// rectangle into the destination of a block.
+void draw_shape_afresh(cruiser* x, const ShortRect& document, const ShortRect& destination, uint32_t* out,
+                       int16_t rows, int16_t width) {
+  if (x->flags & kItemFilled) render_shape_to_buffer(x, document, 1, out, rows, width, destination, kFillPass, 0, 0);
+  if (x->flags & kItemStroked) render_shape_to_buffer(x, document, 1, out, rows, width, destination, kStrokePass, 0, 0);
+}
+
+// How a column walk draws shapes: through their cached renders, or afresh, with vector export
+// leaving out those not marked for rasterising.
+struct ColumnShapes {
+  bool afresh = false;
+  bool vector_export = false;
+};
+
+// One image-like item's stretch of a column: its pixels with their wet paint, combined one value
+// at a time so that the combination's position goes down the column inside the item.
+void draw_item_column(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, ColumnShapes shapes) {
   if (d->flags & kItemHidden) return;
+  if (d->kind == kind_shape && shapes.afresh) {
+    if (shapes.vector_export && !(d->flags & kItemRasterise)) return;
+    if (col < d->bounds.left || col >= d->bounds.right) return;
+    const auto top = std::max(row, d->bounds.top);
+    const auto bottom = static_cast<int16_t>(std::min<int32_t>(row + count, d->bounds.bottom));
+    if (top >= bottom) return;
+    draw_shape_afresh(d, ShortRect{top, col, bottom, static_cast<int16_t>(col + 1)},
+                      ShortRect{static_cast<int16_t>(top - row), 0, static_cast<int16_t>(bottom - row), 1}, out, count, 1);
+    return;
+  }
   if (d->kind == kind_shape) {
-    for_each_shape_render(d, [&](layer* part) { draw_item_column_below(part, row, col, count, out); });
+    for_each_shape_render(d, [&](layer* part) { draw_item_column(part, row, col, count, out, shapes); });
     return;
   }
   if (d->kind == kind_text) {
@@ -625,20 +687,26 @@ void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count,
   }
 }
 
+// The canvas's column (hidden or not) with its wet paint laid on, dried or not; extended reads
+// past the plane's edges give the plane's value.
+void read_canvas_column(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out, bool extended) {
+  if (IPictureDatabase* plane = source->plane_database(plane_colour)) read_span(plane, row, col, count, out, false, extended);
+  if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
+    uint32_t* wet = buffers().wet;
+    read_span(source->plane_database(plane_wet_1), row, col, count, wet, false, extended);
+    DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
+  }
+}
+
 }  // namespace
 
 void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                             uint32_t* out) {
   if (!source || !out || count <= 0 || !fits(count)) return;
   // As in the row form the canvas counts even when hidden, beyond its plane its plane's value.
-  if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get_column_extended(row, col, count, out);
-  if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
-    uint32_t* wet = buffers().wet;
-    source->plane_database(plane_wet_1)->pb_get_column_extended(row, col, count, wet);
-    DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
-  }
+  read_canvas_column(source, row, col, count, out, true);
   if (!list_head_empty(source->children)) {
-    auto draw = [&](cruiser* item) { draw_item_column_below(item, row, col, count, out); };
+    auto draw = [&](cruiser* item) { draw_item_column(item, row, col, count, out, ColumnShapes{}); };
     bool ended = false;
     walk_items(*source, 0, stop, ended, draw);
   }
@@ -669,4 +737,198 @@ void get_canvas_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, 
   if (!p || !out) return;
   if (IPictureDatabase* plane = p->plane_database(plane_colour)) plane->pb_get(r, c, n, out);
   if (fits(n) && has_wet_paint(p)) apply_wet_plane(p, r, c, n, out, true);
+}
+
+void get_composited_column(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
+                           uint8_t vector_export) {
+  if (!source || !out || count <= 0 || !fits(count)) return;
+  read_canvas_column(source, row, col, count, out, false);
+  if (!list_head_empty(source->children)) {
+    const ColumnShapes shapes{true, vector_export != 0};
+    auto draw = [&](cruiser* item) { draw_item_column(item, row, col, count, out, shapes); };
+    bool ended = false;
+    walk_items(*source, 0, nullptr, ended, draw);
+  }
+  light_composited_column(source, nullptr, row, col, count, out);
+}
+
+namespace {
+
+ShortRect plane_in_canvas(const picture& p) {
+  return ShortRect{p.origin_v, p.origin_h, static_cast<int16_t>(p.origin_v + p.height),
+                   static_cast<int16_t>(p.origin_h + p.width)};
+}
+
+// Walks the rows of a part of an area (canvas coordinates) with each row's first value in the
+// block and the part's row and column in the item's plane.
+template <typename Each>
+void for_each_area_row(const ShortRect& part, const ShortRect& area, int16_t width, const cruiser& item, uint32_t* block,
+                       Each each) {
+  const auto n = static_cast<int16_t>(part.right - part.left);
+  for (int16_t y = part.top; y < part.bottom; ++y) {
+    const int32_t at = (y - area.top) * width + (part.left - area.left);
+    each(block + at, at, static_cast<int16_t>(y - item.origin_v), static_cast<int16_t>(part.left - item.origin_h), n);
+  }
+}
+
+void combine_into(int16_t plane_row, int16_t plane_col, uint32_t* out, const uint32_t* source, int16_t n) {
+  IRIP::SetCombineCoordinates(plane_col, plane_row);
+  if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(out, source, n);
+}
+
+void light_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area) {
+  if (!lighting_shown(source)) return;
+  // The depth rows may hold what another composite left in them; the area's rows then follow
+  // each other and reuse the row above.
+  reset_layer_pick_cache();
+  const int32_t n = std::min<int32_t>(rows, area.bottom - area.top);
+  for (int32_t r = 0; r < n; ++r)
+    light_composited_row(source, nullptr, static_cast<int16_t>(area.top + r), area.left, width, out + r * width);
+}
+
+ShortRect in_block(const ShortRect& part, const ShortRect& area) { return tbx_moved_rect(part, -area.left, -area.top); }
+
+// The area's rectangle in canvas coordinates as far as the block reaches.
+ShortRect block_area(const ShortRect& area, int16_t rows, int16_t width) {
+  return ShortRect{area.top, area.left, static_cast<int16_t>(std::min<int32_t>(area.bottom, area.top + rows)),
+                   static_cast<int16_t>(area.left + width)};
+}
+
+}  // namespace
+
+void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area) {
+  if (!source || !out || rows <= 0 || width <= 0 || !fits(width)) return;
+  const ShortRect a = block_area(area, rows, width);
+  IPictureDatabase* plane = source->plane_database(plane_colour);
+  for (int16_t y = a.top; y < a.bottom; ++y) {
+    uint32_t* row = out + (y - a.top) * width;
+    if (plane) plane->pb_get(y, a.left, width, row);
+    if (has_wet_paint(source)) apply_wet_plane(source, y, a.left, width, row, true);
+  }
+  auto draw = [&](cruiser* x) {
+    if (x->flags & kItemHidden) return;
+    cruiser* d = linked_raster_of(x);
+    const ShortRect part = tbx_sect_rect(d->bounds, a);
+    if (tbx_empty_rect(part)) return;
+    if (d->kind == kind_shape) {
+      draw_shape_afresh(d, part, in_block(part, a), out, rows, width);
+      return;
+    }
+    if (d->kind == kind_text) {
+      render_text_to_buffer(d, buffer_from(a.left, a.top), out, rows, width);
+      return;
+    }
+    auto* p = image_like(d->kind) ? dynamic_cast<picture*>(d) : nullptr;
+    IPictureDatabase* pixels = p ? p->plane_database(plane_colour) : nullptr;
+    const ShortRect inside = p ? tbx_sect_rect(part, plane_in_canvas(*p)) : ShortRect{};
+    if (!pixels || tbx_empty_rect(inside)) return;
+    uint32_t* layer_row = buffers().layer;
+    for_each_area_row(inside, a, width, *d, out, [&](uint32_t* target, int32_t, int16_t r, int16_t c, int16_t n) {
+      pixels->pb_get(r, c, n, layer_row);
+      lay_wet_paint(p, r, c, n, layer_row);
+      apply_layer_mask_to_row(d, r, c, n, layer_row);
+      // A layer shown as its mask in the window is still composited as its colours here.
+      const uint8_t shown_as_mask = p->show_mask_view;
+      p->show_mask_view = 0;
+      setup_layer_combine_for_document(p, 0);
+      p->show_mask_view = shown_as_mask;
+      combine_into(r, c, target, layer_row, n);
+    });
+  };
+  if (!list_head_empty(source->children)) {
+    bool ended = false;
+    walk_items(*source, 0, nullptr, ended, draw);
+  }
+  light_area(source, out, rows, width, a);
+}
+
+void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
+                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item) {
+  if (!source || !out || !replacement || rows <= 0 || width <= 0 || !fits(width)) return;
+  const ShortRect a = block_area(area, rows, width);
+  const ShortRect c = tbx_sect_rect(a, ShortRect{0, 0, source->height, source->width});
+  if (tbx_empty_rect(c)) {
+    std::fill(out, out + rows * width, kOutsideCanvas);
+    return;
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    uint32_t* row = out + r * width;
+    const int32_t y = area.top + r;
+    if (y < c.top || y >= c.bottom) {
+      std::fill(row, row + width, kOutsideCanvas);
+      continue;
+    }
+    std::fill(row, row + (c.left - a.left), kOutsideCanvas);
+    std::fill(row + (c.right - a.left), row + width, kOutsideCanvas);
+  }
+  auto copy_replacement = [&](const ShortRect& part) {
+    for_each_area_row(part, a, width, *source, out, [&](uint32_t* target, int32_t at, int16_t, int16_t, int16_t n) {
+      std::copy(replacement + at, replacement + at + n, target);
+    });
+  };
+  if (item == source) {
+    copy_replacement(c);
+  } else if (IPictureDatabase* plane = source->plane_database(plane_colour)) {
+    for_each_area_row(c, a, width, *source, out,
+                      [&](uint32_t* target, int32_t, int16_t r, int16_t col, int16_t n) { plane->pb_get(r, col, n, target); });
+  }
+  auto* document = dynamic_cast<canvas*>(source);
+  const bool channel_is_layer = document && document->current_channel &&
+                                document->current_channel->kind == kChannelEntryLayer;
+  auto draw = [&](cruiser* x) {
+    if (x->flags & kItemHidden) return;
+    auto* p = image_like(x->kind) ? dynamic_cast<picture*>(x) : nullptr;
+    if (x == item && p && whole_plane) {
+      const ShortRect part = tbx_sect_rect(plane_in_canvas(*p), c);
+      if (tbx_empty_rect(part)) return;
+      setup_layer_combine_for_document(p, 0);
+      for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t at, int16_t r, int16_t col, int16_t n) {
+        combine_into(r, col, target, replacement + at, n);
+      });
+      return;
+    }
+    ShortRect part = tbx_sect_rect(x->bounds, c);
+    if (p) part = tbx_sect_rect(part, plane_in_canvas(*p));
+    if (tbx_empty_rect(part)) return;
+    if (x == item) {
+      IPictureDatabase* pixels = p ? p->plane_database(plane_colour) : nullptr;
+      if (!pixels || p->show_mask_view || channel_is_layer) {
+        copy_replacement(part);
+        return;
+      }
+      uint32_t* layer_row = buffers().layer;
+      setup_layer_combine_for_document(p, 0);
+      for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t at, int16_t r, int16_t col, int16_t n) {
+        pixels->pb_get(r, col, n, layer_row);
+        uint32_t* values = replacement + at;
+        for (int16_t i = 0; i < n; ++i) values[i] = (values[i] & 0x00FFFFFFu) | (layer_row[i] & 0xFF000000u);
+        combine_into(r, col, target, values, n);
+      });
+      return;
+    }
+    if (x->kind == kind_shape) {
+      draw_shape_afresh(x, part, in_block(part, a), out, rows, width);
+      return;
+    }
+    if (x->kind == kind_text) {
+      render_text_to_buffer(x, buffer_from(a.left, a.top), out, rows, width);
+      return;
+    }
+    IPictureDatabase* pixels = p ? p->plane_database(plane_colour) : nullptr;
+    if (!pixels) return;
+    uint32_t* layer_row = buffers().layer;
+    setup_layer_combine_for_document(p, 0);
+    for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t, int16_t r, int16_t col, int16_t n) {
+      pixels->pb_get(r, col, n, layer_row);
+      combine_into(r, col, target, layer_row, n);
+    });
+  };
+  if (!list_head_empty(source->children)) {
+    bool ended = false;
+    walk_items(*source, 0, nullptr, ended, draw);
+  }
+  DepthReplacement& depth = depth_replacement();
+  if (whole_plane && item) depth = DepthReplacement{item, replacement, a.top, a.left, rows, width};
+  light_area(source, out, rows, width, a);
+  depth = DepthReplacement{};
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct ShortRect;
 class canvas;
 class cruiser;
 class cruiser_group;
@@ -18,6 +19,24 @@ class picture;
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
                         uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas);
 
+// The span [row, row + count) of column col of the composite for the row-and-column image readers:
+// the canvas shown even when hidden, its wet paint and each layer's laid on whether or not it has
+// dried, no layer masks; vector_export leaves out shapes not marked for rasterising (text is
+// always drawn).
+void get_composited_column(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
+                           uint8_t vector_export);
+// The composite over an area of the canvas into a block of rows by width values, row after row,
+// each row starting at the area's left column: the canvas even when hidden, every visible item
+// with its wet paint and layer mask (never shown as its mask), shapes drawn afresh rather than
+// from their cached renders, and the impasto lighting when it is shown.
+void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area);
+// The same composite with one item's pixels over the area taken from a replacement block of the
+// same geometry (over the item's whole plane when whole_plane is set), for showing an effect
+// before it is applied. The replacement of a layer not shown as its mask takes the layer's
+// transparency in its top bytes, so the block is changed. Values outside the canvas are
+// 0x00606060; keep the area inside the canvas when the impasto lighting is shown.
+void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
+                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item);
 // Any span of a composite row: values outside the canvas are 0x00606060, the rest as
 // get_composited_row gives them with every option clear.
 void get_composited_row_padded(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out);

@@ -5,7 +5,10 @@
 #include "composite_methods.h"
 #include "content/zip_archive_bridge.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
 #include "rip.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_fields.h"
 
 void setup_layer_combine_for_document(picture* item, uint8_t accumulate) {
   if (!item) return;
@@ -15,6 +18,14 @@ void setup_layer_combine_for_document(picture* item, uint8_t accumulate) {
                             item->attributes.masking[0] != 0, item->attributes.masking[1] != 0,
                             item->draw_in_selection != 0, item->draw_outside_selection != 0,
                             accumulate != 0);
+}
+
+void setup_shape_combine(const cruiser* item, uint8_t stroke) {
+  const auto* s = dynamic_cast<const shape*>(item);
+  if (!s) return;
+  const int shift = stroke ? kStrokeCompositeShift : kFillCompositeShift;
+  const auto method = static_cast<int16_t>((s->flags >> shift) & kCompositeFieldMask);
+  IRIP::float_combine_setup_shapes(stroke ? shape_stroke_opacity(*s) : shape_fill_opacity(*s), method);
 }
 
 namespace {

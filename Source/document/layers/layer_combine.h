@@ -5,11 +5,15 @@
 
 #include <cstdint>
 
+class cruiser;
 class picture;
 
 // accumulate: the procedures also build up the transparency (source over destination) where
 // the destination's mask is not used, for a transparent result.
 void setup_layer_combine_for_document(picture* item, uint8_t accumulate);
+// The same for a shape's stroke (stroke set) or fill: its opacity and composite method of that
+// part. Nothing for an item that is no shape.
+void setup_shape_combine(const cruiser* item, uint8_t stroke);
 
 // Workspace archives: the archive's path is its name, then "." and the extension when one is
 // given (callers keep the whole within 259 characters). 0 when the archive library did it, -36

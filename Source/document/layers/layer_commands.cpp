@@ -168,13 +168,7 @@ bool group_has_no_watercolour_layer(const cruiser* group) {
 }
 
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call) {
-  auto* holder = dynamic_cast<cruiser_group*>(group);
-  if (!holder) return;
-  for (ListNode* n = holder->children.next; n && n != &holder->children;) {
-    ListNode* next = n->next;
-    call(cruiser::from_link(n));
-    n = next;
-  }
+  if (auto* holder = dynamic_cast<cruiser_group*>(group)) for_each_layer_below(*holder, call, true);
 }
 
 uint8_t& layer_deselection_flag() { return layer_commands_state().layer_deselection; }

@@ -52,7 +52,8 @@ bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* su
 int16_t count_selected_layers(const canvas* document);
 // False for no item or one that is not a group; else whether no watercolour layer lies inside it.
 bool group_has_no_watercolour_layer(const cruiser* group);
-// Calls for each direct child of a group, in list order.
+// Calls for every item below a group (groups among them), bottom first, an item before what it
+// holds. The call must not unlink or free items.
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call);
 // Raised around the layer deselections of the layer thumbnails and the brush creator's preview.
 uint8_t& layer_deselection_flag();

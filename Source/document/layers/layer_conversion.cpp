@@ -24,6 +24,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_pool.h"
+#include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
 #include "scripts/keyword_commands.h"
 #include "document/tree/canvas.h"
@@ -75,24 +76,41 @@ bool can_collapse_group(cruiser* group) {
 
 namespace {
 
-// The item's place in its list goes to one new image layer that holds the item rendered over
-// clear pixels (building up the transparency), with the item's name, selection and depth; the
-// progress bar moves a step per part when asked. False when the layer cannot be had.
-bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress) {
-  const ShortRect b = item->bounds;
+// A clear image layer over the item's bounds to take its render, with a depth plane when the
+// canvas has one.
+layer* new_layer_for_render(canvas* c, const ShortRect& b) {
   layer* l = create_layer_for_rect(c, b, kEmptyLayerPixel);
-  if (!l) {
-    error_alert(kAlertNoMemoryForLayer);
-    return false;
-  }
+  if (!l) return nullptr;
   l->bounds = b;
   l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
   l->origin_v = static_cast<int16_t>(b.top - (l->framed ? l->frame_v : 0));
   l->attributes.masking[0] = 1;
+  if (c->planes[plane_depth].in_use() && ensure_depth_database(l)) l->depth_method = 1;
+  return l;
+}
+
+// What the render takes over from the item it stands for.
+void take_item_attributes(layer* l, const cruiser* item) {
+  l->selected = item->selected;
+  l->name = item->name;
+  l->tree_level = item->tree_level;
+  l->open = item->open;
   l->attributes.masking[1] = 0;
   l->attributes.opacity = 0xFFFF;
-  l->mask_bounds = b;
-  render_progress() = RenderProgress{0, progress ? render_steps(item) : static_cast<int16_t>(-1)};
+  l->mask_bounds = l->bounds;
+}
+
+// The item's place in its list goes to one new image layer that holds the item rendered over
+// clear pixels (building up the transparency), with the item's name, selection and depth; the
+// progress bar moves a step per part when asked (steps: the parts counted). False when the
+// layer cannot be had.
+bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress, int16_t steps) {
+  layer* l = new_layer_for_render(c, item->bounds);
+  if (!l) {
+    error_alert(kAlertNoMemoryForLayer);
+    return false;
+  }
+  render_progress() = RenderProgress{0, progress ? steps : static_cast<int16_t>(-1)};
   if (progress) {
     unsigned char title[256] = {0};
     get_indexed_pstring(title, 1, kCollapseProgressTitle);
@@ -103,10 +121,7 @@ bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress) {
   note_layer_inserted_undo(l, nullptr, c);
   ListNode* before = item->link.prev;
   const bool was_current = item->selected && c->current_layer == item;
-  l->selected = item->selected;
-  l->name = item->name;
-  l->tree_level = item->tree_level;
-  l->open = item->open;
+  take_item_attributes(l, item);
   remove_layer_with_undo(item, nullptr);
   if (before) list_prepend(*before, l->link);
   if (l->name.empty()) name_new_layer(l, c);
@@ -147,8 +162,21 @@ bool confirm_commit_before_collapse(cruiser* item) {
 void collapse_group(cruiser* item) {
   canvas* c = current_canvas;
   if (!c || !item || item->kind != kind_group || !can_collapse_group(item)) return;
-  recompute_group_bounds(static_cast<cruiser_group*>(item));
-  replace_item_by_its_render(c, item, true);
+  const int16_t steps = update_group_bounds_and_steps(item);
+  replace_item_by_its_render(c, item, true, steps);
+}
+
+layer* render_group_to_new_layer(cruiser* group) {
+  canvas* c = current_canvas;
+  if (!c || !group || group->kind != kind_group) return nullptr;
+  update_group_bounds_and_steps(group);
+  layer* l = new_layer_for_render(c, group->bounds);
+  if (!l) return nullptr;
+  render_progress() = RenderProgress{0, -1};
+  render_item_into_layer(group, l, true, true);
+  take_item_attributes(l, group);
+  if (group->selected && c->current_layer == group) c->set_current_layer(l);
+  return l;
 }
 
 void convert_item_to_layer(cruiser* item) {

@@ -7,6 +7,7 @@
 #include "scripts/script_registry.h"
 
 class cruiser;
+class layer;
 
 constexpr int16_t kOpCollapseGroup = 136;
 constexpr int16_t kOpConvertShape = 195;
@@ -27,6 +28,10 @@ bool can_collapse_group(cruiser* group);
 bool confirm_commit_before_collapse(cruiser* item);
 constexpr int16_t kCommitWarningDialog = 205;
 void collapse_group(cruiser* group);
+// The group rendered into a new image layer that stands free (in no list) for the caller to place;
+// it becomes current in the group's stead when the group was the selected current item. Null
+// for anything but a group, or when the layer cannot be had.
+layer* render_group_to_new_layer(cruiser* group);
 
 // The Collapse command: a current group that is the only selected item becomes one layer; any
 // other selection is grouped first (in the place of its topmost item, keeping that item's name)

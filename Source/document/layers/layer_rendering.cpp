@@ -29,6 +29,7 @@
 #include "shapes/shape_fields.h"
 #include "text/text_record.h"
 #include "text/text_rendering.h"
+#include "tbx_rect.h"
 #include "text/TextRecord.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
@@ -202,6 +203,31 @@ int16_t render_steps(const cruiser* item) {
   if (const auto* g = dynamic_cast<const cruiser_group*>(item))
     for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next)
       steps += render_steps(cruiser::from_link(const_cast<ListNode*>(n)));
+  return static_cast<int16_t>(std::min<int32_t>(steps, INT16_MAX));
+}
+
+int16_t update_group_bounds_and_steps(cruiser* item) {
+  auto* g = item ? dynamic_cast<cruiser_group*>(item) : nullptr;
+  if (!g) return 0;
+  int32_t steps = 0;
+  bool any = false;
+  ShortRect all{};
+  for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
+    cruiser* child = cruiser::from_link(n);
+    auto* members = dynamic_cast<cruiser_group*>(child);
+    const bool container = members && (child->kind == kind_group || child->kind == kind_image_layer) &&
+                           !list_head_empty(members->children);
+    if (container) steps += update_group_bounds_and_steps(child);
+    all = any ? tbx_united_rect(all, child->bounds) : child->bounds;
+    any = true;
+    // A container's own step: one for an image layer holding members, none for a group.
+    steps += container ? (child->kind == kind_group ? 0 : 1) : render_steps(child);
+  }
+  if (any && item->kind == kind_group) {
+    item->bounds = all;
+    item->origin_h = all.left;
+    item->origin_v = all.top;
+  }
   return static_cast<int16_t>(std::min<int32_t>(steps, INT16_MAX));
 }
 

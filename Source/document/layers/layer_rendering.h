@@ -23,6 +23,9 @@ void count_render_step(bool progress);
 // The steps rendering the item takes: one for each image-like layer in it (the item itself
 // included).
 int16_t render_steps(const cruiser* item);
+// The steps rendering the item's members takes, the groups among them (and the item, when it is
+// a group with members) taking the union of their members' bounds on the way.
+int16_t update_group_bounds_and_steps(cruiser* item);
 
 // Composites count source pixels over the destination in place. The source's coverage (its
 // opacity, or with mask_inverted its transparency, when mask_enabled; else full) is scaled by

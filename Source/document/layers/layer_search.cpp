@@ -1,5 +1,7 @@
 #include "document/layers/layer_search.h"
 
+#include "document/tree/LayerTreeIterator.h"
+
 #include <vector>
 
 #include "document/layers/layer_list_walk.h"
@@ -10,13 +12,7 @@
 #include "shapes/shape_hit_testing.h"
 
 void for_each_layer_deep(cruiser_group* group, const std::function<void(cruiser*)>& procedure) {
-  if (!group) return;
-  ListHead& list = group->children;
-  for (ListNode* n = list.next; n && n != &list; n = n->next) {
-    cruiser* item = cruiser::from_link(n);
-    procedure(item);
-    if (item->kind == kind_group) for_each_layer_deep(dynamic_cast<cruiser_group*>(item), procedure);
-  }
+  if (group) for_each_layer_below(*group, procedure, false);
 }
 
 cruiser* find_layer_of_kind(canvas* c, int16_t kind, const FixedPoint* point) {

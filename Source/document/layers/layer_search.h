@@ -10,8 +10,8 @@ class canvas;
 class cruiser;
 class cruiser_group;
 
-// Calls the procedure for every layer of the group, bottom first, and recursively for the
-// layers of its sub-groups (after the group itself).
+// Calls the procedure for every item below the group, bottom first, except groups (whose
+// members are visited all the same); an image layer holding items comes before them.
 void for_each_layer_deep(cruiser_group* group, const std::function<void(cruiser*)>& procedure);
 // The topmost shape of the canvas's whole tree (closed groups too) whose outline the point (16.16)
 // hits within the shape preferences' reach, for the shape tools; other kinds the first layer of

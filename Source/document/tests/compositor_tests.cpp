@@ -876,3 +876,84 @@ TEST_F(CompositorTest, APaddedRowIsGreyOutsideTheCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> colours_of(std::vector<uint32_t> values) {
+  for (uint32_t& v : values) v &= 0x00FFFFFFu;
+  return values;
+}
+
+}  // namespace
+
+TEST_F(CompositorTest, AnAreaCompositeHasTheColoursOfTheCompositedRowsAndNeverShowsAMask) {
+  add_layer(kCompositeMultiply, 20, 30, 40, 80, 0x000000FF)->attributes.opacity = 0x9000;
+  layer* top = add_layer(0, 35, 60, 30, 50, 0x0000FF00);
+  top->show_mask_view = 1;
+  const ShortRect area{10, 20, 70, 130};
+  constexpr int16_t kRows = 60, kWidth = 110;
+  std::vector<uint32_t> block(kRows * kWidth);
+  composite_area(c, block.data(), kRows, kWidth, area);
+  EXPECT_EQ(top->show_mask_view, 1);  // held clear only while its combination is set up
+  top->show_mask_view = 0;
+  std::vector<uint32_t> row(kWidth);
+  for (int16_t r = 0; r < kRows; ++r) {
+    get_composited_row(c, static_cast<int16_t>(area.top + r), area.left, kWidth, row.data(), 0, 0, 0);
+    const std::vector<uint32_t> got(block.begin() + r * kWidth, block.begin() + (r + 1) * kWidth);
+    ASSERT_EQ(colours_of(got), colours_of(row)) << r;
+  }
+}
+
+TEST_F(CompositorTest, AColumnCompositeHasThePixelsOfTheCompositedRows) {
+  add_layer(0, 20, 30, 40, 80, 0x000000FF);
+  add_layer(kCompositeScreen, 35, 60, 30, 50, 0x0000FF00)->attributes.opacity = 0x7000;
+  constexpr int16_t kTop = 5, kCount = 90;
+  for (int16_t col : {int16_t{0}, int16_t{45}, int16_t{70}, int16_t{109}}) {
+    std::vector<uint32_t> column(kCount), one(1);
+    get_composited_column(c, kTop, col, kCount, column.data(), 0);
+    for (int16_t i = 0; i < kCount; ++i) {
+      get_composited_row(c, static_cast<int16_t>(kTop + i), col, 1, one.data(), 0, 0, 0);
+      ASSERT_EQ(column[static_cast<size_t>(i)] & 0x00FFFFFFu, one[0] & 0x00FFFFFFu) << col << " " << i;
+    }
+  }
+}
+
+TEST_F(CompositorTest, APreviewShowsTheReplacementInPlaceOfItsItem) {
+  constexpr uint32_t kNew = 0x00123456;
+  constexpr int16_t kRows = 40, kWidth = 60;
+  const ShortRect area{10, 10, 50, 70};
+  std::vector<uint32_t> out(kRows * kWidth), replacement(kRows * kWidth, kNew);
+  // Wholly off the canvas: only the fill.
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, ShortRect{-100, -100, -60, -40}, replacement.data(), 0,
+                                  c);
+  EXPECT_EQ(out, std::vector<uint32_t>(out.size(), 0x00606060u));
+  // The canvas previewed: its new pixels, with every visible layer still drawn over them.
+  layer* l = add_layer(0, 20, 20, 10, 10, 0x00FF0000);
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, area, replacement.data(), 0, c);
+  EXPECT_EQ(out[0] & 0x00FFFFFFu, kNew);
+  EXPECT_EQ(out[(20 - 10) * kWidth + (25 - 10)] & 0x00FFFFFFu, 0x00FF0000u);  // an opaque row of the layer
+  // A layer previewed keeps its own transparency: where it is clear the canvas shows.
+  layer* clear = add_layer(0, 10, 40, 40, 30, kEmptyLayerPixel);
+  std::vector<uint32_t> canvas_row(kWidth);
+  c->plane_database(plane_colour)->pb_get(14, 10, kWidth, canvas_row.data());  // an opaque row of the layer
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, area, replacement.data(), 0, clear);
+  EXPECT_EQ(out[4 * kWidth + 35] & 0x00FFFFFFu, canvas_row[35] & 0x00FFFFFFu);
+  EXPECT_EQ(replacement[4 * kWidth + 35] >> 24, kEmptyLayerPixel >> 24);  // the block took its transparency
+  // Over its whole plane the replacement's own transparency counts instead.
+  std::fill(replacement.begin(), replacement.end(), kNew);
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, area, replacement.data(), 1, clear);
+  EXPECT_EQ(out[4 * kWidth + 35] & 0x00FFFFFFu, kNew);
+  // A layer shown as its mask shows the replacement as it stands.
+  std::fill(replacement.begin(), replacement.end(), 0x80ABCDEFu);
+  l->show_mask_view = 1;
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, area, replacement.data(), 0, l);
+  EXPECT_EQ(out[(21 - 10) * kWidth + (25 - 10)], 0x80ABCDEFu);
+  // Partly off the canvas: the fill where it lies outside, the composite inside.
+  const ShortRect edge{-5, 480, 35, 540};
+  composite_area_with_replacement(c, out.data(), kRows, kWidth, edge, replacement.data(), 0, l);
+  EXPECT_EQ(out[0], 0x00606060u);
+  EXPECT_EQ(out[10 * kWidth + 30], 0x00606060u);  // column 510
+  std::vector<uint32_t> inside(1);
+  get_composited_row(c, 5, 490, 1, inside.data(), 0, 0, 0);
+  EXPECT_EQ(out[10 * kWidth + 10] & 0x00FFFFFFu, inside[0] & 0x00FFFFFFu);
+}

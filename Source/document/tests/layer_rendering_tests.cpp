@@ -7,6 +7,7 @@
 
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_combine.h"
 #include "document/layers/layer_rendering.h"
 #include "document/tree/cruiser_group.h"
 #include "PicDB/picture_database.h"
@@ -231,6 +232,89 @@ TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTranspa
   EXPECT_FALSE(selected(35, 25));
   left->selected = 0;
   EXPECT_FALSE(select_layer_content(c, c, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerRendering, GroupsTakeTheirMembersBoundsWhileTheirStepsAreCounted) {
+  layer* a = solid(0, 0, 10, 10, 0x00FF0000);
+  layer* holder = solid(20, 5, 10, 10, 0x0000FF00);  // an image layer holding a member
+  layer* held = solid(22, 30, 5, 5, 0x000000FF);
+  cruiser_group* inner = create_layer_group();
+  cruiser_group* outer = create_layer_group();
+  c->append_child(outer);
+  for (layer* l : {a, holder}) {
+    list_unlink(l->link);
+    outer->append_child(l);
+  }
+  list_unlink(held->link);
+  holder->append_child(held);
+  outer->append_child(inner);
+  inner->bounds = ShortRect{1, 1, 2, 2};  // an empty group keeps its bounds
+  outer->bounds = ShortRect{};
+  // a, the holder and its member: the empty group counts nothing.
+  EXPECT_EQ(update_group_bounds_and_steps(outer), 3);
+  EXPECT_EQ(std::vector<int16_t>({outer->bounds.top, outer->bounds.left, outer->bounds.bottom, outer->bounds.right}),
+            std::vector<int16_t>({0, 0, 15, 30}));  // a layer holding members keeps its own bounds
+  EXPECT_EQ(outer->origin_h, 0);
+  EXPECT_EQ(inner->bounds.bottom, 2);
+  EXPECT_EQ(update_group_bounds_and_steps(a), 0);  // no container
+}
+
+TEST_F(LayerRendering, AGroupRenderedToANewLayerStandsFreeAndTakesItsPlaceAsCurrent) {
+  layer* a = solid(5, 5, 10, 10, 0x00FF0000);
+  cruiser_group* g = create_layer_group();
+  c->append_child(g);
+  list_unlink(a->link);
+  g->append_child(a);
+  g->name = "Group";
+  EXPECT_EQ(render_group_to_new_layer(a), nullptr);  // only groups
+  g->selected = 0;
+  c->current_layer = a;
+  layer* made = render_group_to_new_layer(g);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(list_count(c->children), 1);  // the layer is in no list
+  EXPECT_EQ(made->name, "Group");
+  EXPECT_EQ(std::vector<int16_t>({made->bounds.top, made->bounds.left, made->bounds.bottom, made->bounds.right}),
+            std::vector<int16_t>({5, 5, 15, 15}));
+  EXPECT_EQ(made->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(at(made, 8, 8), 0x00FF0000u);
+  EXPECT_EQ(c->current_layer, a);  // an unselected group leaves the current item alone
+  release_cruiser(made);
+  g->selected = 1;
+  c->current_layer = g;
+  made = render_group_to_new_layer(g);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(c->current_layer, made);
+  c->current_layer = g;
+  release_cruiser(made);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerRendering, AShapesFillAndStrokeSetUpTheCombinationOfTheirOwnMethodAndOpacity) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags = kShapeFill | kShapeStroke | (uint32_t{kCompositeMultiply} << kFillCompositeShift) |
+             (uint32_t{kCompositeScreen} << kStrokeCompositeShift);
+  set_shape_fill_opacity(*s, 0x4000);
+  set_shape_stroke_opacity(*s, 0xC000);
+  auto combined = [](auto setup) {
+    setup();
+    uint32_t d = 0x00808080;
+    const uint32_t source = 0x00204060;
+    if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(&d, &source, 1);
+    return d;
+  };
+  const uint32_t fill = combined([&] { setup_shape_combine(s, 0); });
+  const uint32_t stroke = combined([&] { setup_shape_combine(s, 1); });
+  EXPECT_EQ(fill, combined([] { IRIP::float_combine_setup_shapes(0x4000, kCompositeMultiply); }));
+  EXPECT_EQ(stroke, combined([] { IRIP::float_combine_setup_shapes(0xC000, kCompositeScreen); }));
+  EXPECT_NE(fill, stroke);
 }
 
 }  // namespace

@@ -328,3 +328,51 @@ TEST_F(LayersPalette, TheContextMenusEnableTheirItemsForTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerListScrollBar, APageIsTheVisibleRowsLessOneAtMostHalfTheListAndAtLeastTwoRows) {
+  const struct {
+    int32_t visible, maximum;
+    int16_t want;
+  } cases[] = {{10, 100, 9}, {10, 12, 6}, {10, 13, 6}, {2, 100, 2}, {10, 2, 2}, {1, 0, 2}};
+  for (const auto& k : cases) EXPECT_EQ(layer_list_page_step(k.visible, k.maximum), k.want) << k.visible << " " << k.maximum;
+}
+
+}  // namespace
+
+namespace {
+
+// Rows g (open), m, b, a and the canvas: a press on b's eye released on the canvas row toggles
+// the rows between that showed as b did.
+TEST_F(LayersPalette, AnEyePressReleasedRowsLowerTogglesTheRowsBetweenThatShowedAsItDid) {
+  open_window();
+  a->flags |= kItemHidden;
+  const ShortPoint press = at_row(1, 5), release = at_row(3, 5);  // m's eye to a's
+  desktop.input().at(ms(0)).move_to({press.h, press.v}).press(plat::test::Button::Left);
+  desktop.run_until_idle();
+  desktop.input().at(ms(50)).move_to({release.h, release.v}).at(ms(100)).release(plat::test::Button::Left);
+  ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
+  EXPECT_TRUE(m->flags & kItemHidden);
+  EXPECT_TRUE(b->flags & kItemHidden);
+  EXPECT_TRUE(a->flags & kItemHidden);  // hidden already: left hidden
+  EXPECT_FALSE(g->flags & kItemHidden);
+}
+
+TEST_F(LayersPalette, ALockedGroupLocksItsMembersAndTheCommandModesFollowTheModifiers) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  const LayerRowParts p = list.RowParts(kList, 0, 1);
+  ASSERT_TRUE(list.TryToggleLock(g, p, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}));
+  EXPECT_TRUE(m->flags & kItemLocked);
+  EXPECT_FALSE(list.TryToggleLock(c, p, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}));
+  const ShortPoint name = at_row(2, 100);
+  const struct {
+    uint16_t modifiers;
+    int16_t want;
+  } cases[] = {{kTbxCmdKey, 0}, {kTbxCmdKey | kTbxShiftKey, 1}, {kTbxCmdKey | kTbxOptionKey, 2},
+               {kTbxCmdKey | kTbxShiftKey | kTbxOptionKey, 3}, {kTbxShiftKey, kNoLayerMaskOp}};
+  for (const auto& k : cases) EXPECT_EQ(layer_list_mask_op_at(kList, name, k.modifiers), k.want) << k.modifiers;
+  EXPECT_EQ(layer_list_mask_op_at(kList, ShortPoint{name.v, static_cast<int16_t>(kList.left + 10)}, kTbxCmdKey), kNoLayerMaskOp);
+}
+
+}  // namespace

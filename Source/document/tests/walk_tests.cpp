@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/tree/layer.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_search.h"
 #include "document/tree/LayerTreeIterator.h"
@@ -160,6 +161,9 @@ TEST_F(WalkTest, RecursiveVisitorsPassItemsByTheirContainers) {
   };
   EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, false); }), "ABCDLEI");
   EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_below(root, f, true); }), "AGBCDLEHI");
+  // The two named forms of the same walk.
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_deep(&root, f); }), "ABCDLEI");
+  EXPECT_EQ(names([&](const LayerVisitor& f) { for_each_layer_in_group(&root, f); }), "AGBCDLEHI");
 
   cruiser* grp = cruiser::from_link(root.children.next->next);
   grp->open = 1;

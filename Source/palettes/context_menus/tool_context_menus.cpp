@@ -199,7 +199,7 @@ class CSelectionContextMenu : public CContextMenu {
         return;
       case 8:
       case 9:
-        drag_selection_pixels(point.view, point, item == 8 ? 1 : 0);
+        float_selection_from_context_menu(point, item == 8 ? 1 : 0);
         return;
       default:
         return;

@@ -26,6 +26,7 @@
 #include "palettes/records/palette_stream.h"
 #include "palettes/small_mask.h"
 #include "palettes/small_pixmap.h"
+#include "palettes/palette_pictures.h"
 #include "preferences_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -417,6 +418,40 @@ TEST_F(PaletteMenuBars, ABarOfMenusNoneOfWhichIsInstalledIgnoresPresses) {
   EXPECT_TRUE(tracked().empty());
   redraw_palette_rect(palette_, nullptr, 0);  // an empty bar in the menu colour
   for (int16_t i = 0; i < 3; ++i) tbx_install_menu(menus_[i], -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PalettePictureStore, PicturesAreStoredUnderTheirOwnOrTheNextNumberAndReplaceTheOldOne) {
+  PreferencesFile file("picture_store");
+  ASSERT_GT(file.ref(), 0);
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(file.ref());
+  const unsigned char* name = reinterpret_cast<const unsigned char*>("\x04" "Knob");
+  EXPECT_EQ(store_palette_picture_resource(nullptr, 5, name), kNoPalettePicture);
+  auto picture_of = [](uint32_t value) {
+    TbxHandle h = tbx_alloc_handle(sizeof value);
+    std::memcpy(*h, &value, sizeof value);
+    return h;
+  };
+  TbxHandle first = picture_of(0x11111111), second = picture_of(0x22222222);
+  EXPECT_EQ(store_palette_picture_resource(first, 900, name), 900);
+  EXPECT_EQ(store_palette_picture_resource(second, 900, name), 900);  // in the first one's place
+  const int16_t automatic = store_palette_picture_resource(first, kNoPalettePicture, name);
+  EXPECT_EQ(store_palette_picture_resource(second, kNoPalettePicture, name), automatic + 1);
+  TbxHandle stored = tbx_find_resource_in_current_file(kPalettePictureType, 900);
+  ASSERT_NE(stored, nullptr);
+  uint32_t value = 0;
+  std::memcpy(&value, *stored, sizeof value);
+  EXPECT_EQ(value, 0x22222222u);
+  EXPECT_TRUE(tbx_get_resource_attrs(stored) & kTbxResPurgeable);
+  // The caller still owns its handles.
+  EXPECT_EQ(tbx_get_handle_size(first), static_cast<int32_t>(sizeof value));
+  tbx_free_handle(first);
+  tbx_free_handle(second);
+  tbx_select_resource_file(saved);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ bool is_floating_selection(canvas* c, cruiser* item) {
 // The layer tree from the front: the walk gives the layers bottom first.
 std::vector<cruiser*> layers_front_to_back(canvas* c) {
   std::vector<cruiser*> layers;
-  for_each_layer_deep(c, [&](cruiser* item) { layers.push_back(item); });
+  for_each_layer_in_group(c, [&](cruiser* item) { layers.push_back(item); });
   return std::vector<cruiser*>(layers.rbegin(), layers.rend());
 }
 

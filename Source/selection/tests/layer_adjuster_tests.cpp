@@ -24,6 +24,7 @@
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_hit_test.h"
+#include "selection/frisket_outlines.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "window_fixture.h"
@@ -314,9 +315,13 @@ TEST_F(LayerAdjuster, DraggingTheSelectedPixelsFloatsThemOnlyFromInsideTheSelect
   c->selection_kind_switch = 1;
   c->selection_state.marquee = ShortRect{10, 20, 30, 60};
   c->mask_bounds = ShortRect{10, 20, 30, 60};
-  drag_selection_pixels(area, press_at(100, 100), 0);
+  const T::DocMousePoint outside = press_at(100, 100), inside = press_at(30, 15);
+  set_frisket_outlines_shown(area, true);
+  float_selection_from_context_menu(outside, 0);
   EXPECT_TRUE(list_head_empty(c->children));
-  drag_selection_pixels(area, press_at(30, 15), 0);
+  EXPECT_TRUE(frisket_outlines_shown(area));
+  float_selection_from_context_menu(inside, 0);
+  EXPECT_FALSE(frisket_outlines_shown(area));
   ASSERT_FALSE(list_head_empty(c->children));
   EXPECT_NE(c->current_layer, c);
 }
