@@ -1,4 +1,4 @@
-// The lengths a layered-file writer owes before the data they measure: a 4-byte placeholder is
+// The lengths a layered-file writer owes before the data they measure: a 4-byte slot is
 // written where a length is due, the length grows while its data is written, and every placed
 // length (and every table of 16-bit compressed row lengths) is written back at the end.
 #pragma once
@@ -9,7 +9,7 @@
 #include <vector>
 
 struct DeferredLengthSlot {
-  int32_t position = -1;  // where the placeholder lies; -1 while none was written
+  int32_t position = -1;  // where the slot lies; -1 while none was written
   uint32_t value = 0;
 };
 
@@ -29,7 +29,7 @@ class DeferredLengthTable {
                       const std::vector<int32_t>& rows_per_table = {});
 
   // Adds the amount; a slot not yet placed takes the stream's position when place is set, and its
-  // value so far is written there as a big-endian placeholder. Nothing without a stream.
+  // value so far is written there as a big-endian slot. Nothing without a stream.
   void add_length(DeferredLengthSlot& slot, uint32_t amount, bool place);
   void add_first_length(uint32_t amount, bool place) { add_length(first_, amount, place); }
   void add_second_length(uint32_t amount, bool place) { add_length(second_, amount, place); }

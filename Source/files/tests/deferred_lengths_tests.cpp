@@ -18,7 +18,7 @@ uint32_t be32(const std::string& bytes, size_t at) {
 TEST(DeferredLengths, PlacedLengthsArePatchedWithTheirWholeValueAndTheStreamEndsWhereItWas) {
   std::stringstream out;
   DeferredLengthTable table(&out, 2, {1, 0}, {3, 0});
-  table.add_first_length(0, true);  // placeholder at 0
+  table.add_first_length(0, true);  // slot at 0
   out << "data";
   table.add_first_length(4, false);
   table.add_second_length(100, false);  // never placed: never written
