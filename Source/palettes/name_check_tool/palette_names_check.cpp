@@ -9,6 +9,11 @@
 #include "palettes/palette_name_check.h"
 #include "tbx_resource.h"
 
+// The check builds the palettes only to read their names, and the bindings, pop-ups and colour
+// sets their objects make stay until the process ends: a sanitized build does not count them as
+// leaks of this short run (the program's own run is checked for leaks at quit).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: palette_names_check <resource file>\n";
