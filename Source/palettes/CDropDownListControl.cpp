@@ -146,6 +146,16 @@ void drop_down_list_definition(int16_t message, bool selected, ShortRect* rect, 
   }
 }
 
+// What a cell shows and its help tag says: its label, else its name after string substitution.
+void shown_cell_text(const CDropDownListControl::CellInfo& cell, unsigned char* text) {
+  if (cell.label[0]) {
+    pstring_copy(text, cell.label);
+    return;
+  }
+  CStringSubstitution* strings = CStringSubstitution::Instance();
+  if (!strings || !strings->Substitute(cell.name, text)) pstring_copy(text, cell.name);
+}
+
 void free_list(TbxListHandle list) {
   if (!list) return;
   tbx_forget_refcon(list);
@@ -284,13 +294,9 @@ bool CDropDownListControl::RestoreLayout() {
 
 bool CDropDownListControl::ApplyLayout(const StoredLayout& record) {
   if (record.mode < 1 || record.mode > 3) return false;
-  const int16_t s = scroll_bar_width();
   display_mode = static_cast<int16_t>(record.mode);
   view = record.view;
-  mode_button = ShortRect{view.top, static_cast<int16_t>(view.right + s + 2), static_cast<int16_t>(view.top + 11),
-                          static_cast<int16_t>(view.right + s + 13)};
-  grow_box = ShortRect{static_cast<int16_t>(view.bottom - 10), static_cast<int16_t>(view.right + s + 3),
-                       static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + s + 18)};
+  PlaceModeButtonAndGrip();
   if (display_mode == kDropDownListMode) {
     cell_size = ShortPoint{metrics.list_cell_height, metrics.list_cell_width};
     data_bounds = ShortRect{0, 0, metrics.list_rows, metrics.list_columns};
@@ -300,6 +306,14 @@ bool CDropDownListControl::ApplyLayout(const StoredLayout& record) {
   }
   StoreLayout();
   return true;
+}
+
+void CDropDownListControl::PlaceModeButtonAndGrip() {
+  const int16_t s = scroll_bar_width();
+  mode_button = ShortRect{view.top, static_cast<int16_t>(view.right + s + 2), static_cast<int16_t>(view.top + 11),
+                          static_cast<int16_t>(view.right + s + 13)};
+  grow_box = ShortRect{static_cast<int16_t>(view.bottom - 10), static_cast<int16_t>(view.right + s + 3),
+                       static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + s + 18)};
 }
 
 void CDropDownListControl::StoreLayout() const {
@@ -339,15 +353,11 @@ int16_t CDropDownListControl::SetMode(int16_t mode) {
 
 void CDropDownListControl::LayOutOpenList(int16_t mode, ShortPoint size, int16_t visible_rows, int16_t columns,
                                           int32_t rows) {
-  const int16_t s = scroll_bar_width();
   columns = std::max<int16_t>(columns, 1);
   tbx_list_set_drawing(false, list);
   cell_size = size;
   view = ShortRect{4, 4, static_cast<int16_t>(size.v * visible_rows + 4), static_cast<int16_t>(size.h * columns + 4)};
-  mode_button = ShortRect{view.top, static_cast<int16_t>(view.right + s + 2), static_cast<int16_t>(view.top + 11),
-                          static_cast<int16_t>(view.right + s + 13)};
-  grow_box = ShortRect{static_cast<int16_t>(view.bottom - 10), static_cast<int16_t>(view.right + s + 3),
-                       static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + s + 18)};
+  PlaceModeButtonAndGrip();
   data_bounds = ShortRect{0, 0, static_cast<int16_t>(std::min<int32_t>(rows, INT16_MAX)), columns};
   tbx_list_delete_rows(0, 0, list);
   tbx_list_delete_columns(0, 0, list);
@@ -611,12 +621,7 @@ TbxWindowRecord* CDropDownListControl::ShowCellTooltip(ShortPoint point) {
   const int32_t index = CellAtPoint(point);
   if (index < 0 || !cells[index]) return nullptr;
   unsigned char text[256] = {};
-  const CellInfo* c = cells[index];
-  if (c->label[0]) {
-    pstring_copy(text, c->label);
-  } else if (CStringSubstitution* strings = CStringSubstitution::Instance(); !strings || !strings->Substitute(c->name, text)) {
-    pstring_copy(text, c->name);
-  }
+  shown_cell_text(*cells[index], text);
   const TQZStringUTF8 shown(text);
   return show_help_tag(std::wstring(shown), point, popup_window);
 }
@@ -782,11 +787,7 @@ void CDropDownListControl::DrawCell(bool selected, const ShortRect& cell_rect, S
   const ShortRect text_rect{r.top, static_cast<int16_t>(square.right + 3), r.bottom,
                             static_cast<int16_t>(square.right + metrics.list_cell_width - label_margin - cell_size.v + 8)};
   unsigned char text[256] = {};
-  if (c->label[0]) {
-    pstring_copy(text, c->label);
-  } else if (CStringSubstitution* strings = CStringSubstitution::Instance(); !strings || !strings->Substitute(c->name, text)) {
-    pstring_copy(text, c->name);
-  }
+  shown_cell_text(*c, text);
   draw_ui_label_colored(text, &text_rect, kLabelStyle, kLabelAlignLeft, selected ? highlight_text_color() : kBlack);
   set_fore_color_packed(kBlack);
 }

@@ -175,6 +175,8 @@ class CDropDownListControl : public CSelectorWindow {
   // The help tag of the cell under the point, registered; null when no cell is there.
   TbxWindowRecord* ShowCellTooltip(ShortPoint point);
   void StoreLayout() const;
+  // The mode button at the view's top right and the size grip at its bottom right.
+  void PlaceModeButtonAndGrip();
   // Deletes every cell and empties the vector.
   void DeleteCells();
   // The cell index of a list cell point.
