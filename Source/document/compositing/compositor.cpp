@@ -753,8 +753,15 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
 
 namespace {
 
-constexpr int32_t kMostBandsInFlight = 4;
+// Bands in hand at once: enough that a thread the system holds back in one band leaves the
+// others a band to draw and the calling thread room to walk on (with four, one stalled share
+// held up every thread on a loaded machine), within a budget of band buffers.
+constexpr int32_t kMostBandsInFlight = 32;
+constexpr size_t kBandBufferBytes = size_t{64} << 20;
 constexpr int32_t kLeastShareRows = 16;
+// The buffer rows of a share fit the second-level cache beside the tile rows they are combined
+// with, so that every layer's pass over them finds them there.
+constexpr size_t kShareBytes = size_t{256} << 10;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
 // masks, shapes and text, onion skins): its bands then go one at a time, each shared out by rows.
@@ -820,10 +827,15 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   // shares, two for every thread, that go out as threads come free.
   const int32_t rows = std::max(band_rows, RIP::kTileSide);
   const int32_t count = (height + rows - 1) / rows;
-  const int32_t ahead = std::min(count, kMostBandsInFlight);
-  const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
+  const size_t width = static_cast<size_t>(area.right - area.left);
+  const size_t words = static_cast<size_t>(rows) * width;
+  const int32_t affordable = static_cast<int32_t>(std::max<size_t>(2, kBandBufferBytes / (words * sizeof(uint32_t))));
+  const int32_t ahead = std::min({count, kMostBandsInFlight, affordable});
+  // Shares of the cache's size, and at least two for every thread among the bands in hand.
+  const int32_t cached_rows = static_cast<int32_t>(std::max<size_t>(1, kShareBytes / (width * sizeof(uint32_t))));
+  const int32_t pieces = std::clamp(std::max((rows + cached_rows - 1) / cached_rows, (2 * threads + ahead - 1) / ahead), 1,
+                                    std::max(1, rows / kLeastShareRows));
   const int32_t share_rows = (rows + pieces - 1) / pieces;
-  const size_t words = static_cast<size_t>(rows) * static_cast<size_t>(area.right - area.left);
   for (int32_t i = 0; i < ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
   struct Slot {
