@@ -297,53 +297,28 @@ bool change_handler(const ChangeKind& kind, int16_t mode, ScriptSession* session
   }
 }
 
-// Body records hold their words big-endian; scripts print them as they lie in memory here.
-void swap_body_words(uint8_t* bytes, int32_t count) { tbx_swap32_buffer(bytes, count & ~3); }
-
-bool body_handler(const ChangeKind& kind, int16_t opcode, const char* keyword, int16_t mode, ScriptSession* session,
-                  ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      unsigned char library[256] = {}, item[256] = {};
-      std::vector<uint8_t> body;
-      if (!cursor || !script_parse_name_pair_body(cursor, library, item, kLargestItemBody, body)) return false;
-      translate(kind, library, true);
-      swap_body_words(body.data(), static_cast<int32_t>(body.size()));
-      session_put_name_pair_body(cursor->session ? cursor->session : session, opcode, library, item, body.data(),
-                                 static_cast<int32_t>(body.size()));
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay:
-    case kScriptDescribe: {
-      if (!header) return false;
-      unsigned char library[256] = {}, item[256] = {};
-      TbxHandle body = nullptr;
-      int32_t size = 0;
-      // Printing is done here, after the words are in host order.
-      const int16_t reading = mode == kScriptPrint ? kScriptPlay : mode;
-      if (!session_get_name_pair_body(session, reading, *header, kLargestItemBody, keyword, kind.library_label,
-                                      kind.item_label, library, item, &body, &size))
-        return false;
-      auto* bytes = reinterpret_cast<uint8_t*>(*body);
-      swap_body_words(bytes, size);
-      if (mode == kScriptPrint) {
-        const auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
-        script_print_line(std::string(keyword) + " \"" + text(library) + "\" \"" + text(item) + "\" size " +
-                          std::to_string(size) + "\n");
-        script_print_hex_lines(bytes, static_cast<size_t>(size));
-      } else if (mode == kScriptPlay) {
-        translate(kind, library, false);
-        ensure_item(kind, false, library, item, bytes, size);
-      }
-      tbx_free_handle(body);
-      return true;
-    }
-    default:
-      return true;
-  }
+void pattern_library_to_script(const unsigned char* name, unsigned char* recorded) {
+  copy_name(name, recorded);
+  translate(kPatternChange, recorded, true);
 }
+void nozzle_library_to_script(const unsigned char* name, unsigned char* recorded) {
+  copy_name(name, recorded);
+  translate(kNozzleChange, recorded, true);
+}
+
+// The change record after the body chooses the item; the body only makes sure it is there.
+template <const ChangeKind& kind>
+void play_item_body(const unsigned char* library, unsigned char* item, TbxHandle body, int32_t size) {
+  unsigned char name[256] = {};
+  copy_name(library, name);
+  translate(kind, name, false);
+  ensure_item(kind, false, name, item, reinterpret_cast<const uint8_t*>(*body), size);
+}
+
+constexpr ItemBodyCommand kPatternBody{kPatternBodyOpcode, "pattern_body", 340, 341, kLargestItemBody,
+                                       pattern_library_to_script, true, play_item_body<kPatternChange>};
+constexpr ItemBodyCommand kNozzleBody{kNozzleBodyOpcode, "nozzle_body", 340, 341, kLargestItemBody,
+                                      nozzle_library_to_script, true, play_item_body<kNozzleChange>};
 
 }  // namespace
 
@@ -387,9 +362,9 @@ bool nozzle_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHea
 }
 
 bool pattern_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  return body_handler(kPatternChange, kPatternBodyOpcode, "pattern_body", mode, session, header, argument);
+  return item_body_command(kPatternBody, mode, session, header, argument);
 }
 
 bool nozzle_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  return body_handler(kNozzleChange, kNozzleBodyOpcode, "nozzle_body", mode, session, header, argument);
+  return item_body_command(kNozzleBody, mode, session, header, argument);
 }
