@@ -753,11 +753,13 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
 
 namespace {
 
-// Bands in hand at once: enough that a thread the system holds back in one band leaves the
-// others a band to draw and the calling thread room to walk on (with four, one stalled share
-// held up every thread on a loaded machine), within a budget of band buffers.
+// Bands in hand at once: enough that a share a loaded machine holds back leaves the other
+// threads bands to draw and the calling thread room to walk on, rather than all of them waiting
+// for it; but their buffers stay within half the last-level cache, since buffers beyond it send
+// every pixel drawn out to memory and back (a 4096-pixel-wide window measured slower with 64 MB
+// of bands in hand than with 16).
 constexpr int32_t kMostBandsInFlight = 32;
-constexpr size_t kBandBufferBytes = size_t{64} << 20;
+constexpr size_t kBandBufferBytes = size_t{16} << 20;
 constexpr int32_t kLeastShareRows = 16;
 // The buffer rows of a share fit the second-level cache beside the tile rows they are combined
 // with, so that every layer's pass over them finds them there.
@@ -825,7 +827,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
     return one_at_a_time();
   // Bands of a tile's height at least, so that walking them meets each tile about once rather
   // than once for every band of the redraw buffer's height. The bands in hand are cut into row
-  // shares, two for every thread, that go out as threads come free.
+  // shares that go out as threads come free.
   const int32_t rows = std::max(band_rows, RIP::kTileSide);
   const int32_t count = (height + rows - 1) / rows;
   const size_t width = static_cast<size_t>(area.right - area.left);
