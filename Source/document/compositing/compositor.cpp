@@ -761,10 +761,6 @@ namespace {
 constexpr int32_t kMostBandsInFlight = 32;
 constexpr size_t kBandBufferBytes = size_t{16} << 20;
 constexpr int32_t kLeastShareRows = 16;
-// The buffer rows of a share fit the second-level cache beside the tile rows they are combined
-// with, so that every layer's pass over them finds them there.
-constexpr size_t kShareBytes = size_t{256} << 10;
-constexpr size_t kTurnedShareFactor = 4;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
 // masks, shapes and text, onion skins): its bands then go one at a time, each shared out by rows.
@@ -834,15 +830,10 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   const size_t words = static_cast<size_t>(rows) * width;
   const int32_t affordable = static_cast<int32_t>(std::max<size_t>(2, kBandBufferBytes / (words * sizeof(uint32_t))));
   const int32_t ahead = std::min({count, kMostBandsInFlight, affordable});
-  // Shares of the cache's size, and at least two for every thread among the bands in hand. A
-  // turned view's tile pieces cross a share's rows on a slant, each row with its own clip and
-  // reads asked for ahead: there a share of a few rows costs more in set-up than the cache saves.
-  int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
-  view.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
-  const size_t share_bytes = dy == 0 && row_dx == 0 ? kShareBytes : kShareBytes * kTurnedShareFactor;
-  const int32_t cached_rows = static_cast<int32_t>(std::max<size_t>(1, share_bytes / (width * sizeof(uint32_t))));
-  const int32_t pieces = std::clamp(std::max((rows + cached_rows - 1) / cached_rows, (2 * threads + ahead - 1) / ahead), 1,
-                                    std::max(1, rows / kLeastShareRows));
+  // Two shares for every thread among the bands in hand. (Shares cut to the second-level cache's
+  // size, 16 rows of a 4096-pixel row, measured no faster: every share walks its pieces' set-up
+  // and clips again.)
+  const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
   const int32_t share_rows = (rows + pieces - 1) / pieces;
   for (int32_t i = 0; i < ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
