@@ -4,7 +4,6 @@
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/looks/look_library.h"
-#include "brushes/library/library_switching.h"
 #include <string>
 
 #include "app/files/preference_fields.h"
