@@ -243,6 +243,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
+    {kPatternBodyOpcode, pattern_body_handler},
+    {kNozzleBodyOpcode, nozzle_body_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kLoadNozzleOpcode, load_nozzle_handler},

@@ -607,3 +607,88 @@ TEST_F(LibraryChangeScripts, CheckingTheNozzleOutOpensItAtTheScaleWithItsScaledC
 }
 
 }  // namespace
+
+// An item-body line of a script: the words of the header, then the pixels, each word printed as
+// it lies in memory (least significant byte first), 64 bytes a data line.
+std::string body_text(const char* keyword, const char* library, const char* item, const std::vector<uint32_t>& words) {
+  std::string text = std::string(keyword) + " \"" + library + "\" \"" + item + "\" size " +
+                     std::to_string(words.size() * 4) + "\n";
+  std::string digits;
+  char pair[3];
+  for (uint32_t w : words)
+    for (int b = 0; b < 4; ++b) {
+      std::snprintf(pair, sizeof pair, "%2.2X", static_cast<unsigned>((w >> (8 * b)) & 0xFF));
+      digits += pair;
+    }
+  for (size_t at = 0; at < digits.size(); at += 128) text += "  hex_data  " + digits.substr(at, 128) + "\n";
+  return text;
+}
+
+TEST_F(LibraryChangeScripts, AnItemBodyAddsTheMissingItemAndTheChangeAfterItChoosesIt) {
+  // A pattern of 3 by 2 pixels, tiled with a brick offset of one pixel.
+  std::vector<uint32_t> pattern(22, 0);
+  pattern[0] = 2, pattern[1] = 3, pattern[2] = 2, pattern[3] = 1;
+  for (uint32_t p = 0; p < 6; ++p) pattern.push_back(0x00102030 + p);
+  // A nozzle of 4 by 2 pixels in two cells of 2 by 2, one rank, on the brush grid.
+  std::vector<uint32_t> nozzle(28, 0);
+  nozzle[0] = 2, nozzle[1] = 4, nozzle[2] = 2, nozzle[3] = 2, nozzle[4] = 1, nozzle[5] = 2, nozzle[6] = 1;
+  nozzle[7] = 1, nozzle[8] = 2, nozzle[9] = 1, nozzle[10] = 1;
+  for (uint32_t p = 0; p < 8; ++p) nozzle.push_back(0x00405060 + p);
+  const std::string text = body_text("pattern_body", "Brisal Patterns", "Tartan", pattern) +
+                           "pattern_change \"Brisal Patterns\" \"Tartan\"\n" +
+                           body_text("nozzle_body", "Brisal Nozzles", "Pebbles", nozzle) +
+                           "nozzle_change \"Brisal Nozzles\" \"Pebbles\"\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  // Printed back as it was written: the words keep their byte order through the record.
+  std::string printed;
+  compiled.read_position = 0;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, text);
+  {
+    testkit::ProgramAlerts none;
+    compiled.read_position = 0;
+    PlaybackState state;
+    ASSERT_TRUE(play_session(&compiled, &state));
+    EXPECT_TRUE(none.dialogs().empty());
+  }
+  EXPECT_EQ(text_of(current_pattern_name()), "Tartan");
+  picture* tartan = current_pattern_picture();
+  ASSERT_NE(tartan, nullptr);
+  EXPECT_EQ(tartan->width, 3);
+  EXPECT_EQ(tartan->height, 2);
+  EXPECT_EQ(tartan->wrap_values[0], 2);
+  EXPECT_EQ(tartan->wrap_values[1], 1);
+  uint32_t pixel = 0;
+  tartan->plane_database(plane_colour)->pb_get(1, 2, 1, &pixel);
+  EXPECT_EQ(pixel, 0x00102035u);
+  EXPECT_EQ(text_of(current_nozzle_name()), "Pebbles");
+  const ImageHoseLayout& layout = current_nozzle_state().layout;
+  EXPECT_EQ(layout.cell_width, 2);
+  EXPECT_EQ(layout.item_count[0], 2);
+  EXPECT_EQ(layout.columns, 2);
+  EXPECT_EQ(current_nozzle_state().use_brush_grid, 1);
+  // Played again, the items are there already: nothing is added twice.
+  const size_t cells = cell_names(pattern_selector()).size();
+  compiled.read_position = 0;
+  PlaybackState again;
+  ASSERT_TRUE(play_session(&compiled, &again));
+  EXPECT_EQ(cell_names(pattern_selector()).size(), cells);
+}
+
+TEST_F(LibraryChangeScripts, ABodyShorterThanItsHeaderSaysAddsNothing) {
+  std::vector<uint32_t> pattern(22, 0);
+  pattern[0] = 100, pattern[1] = 100, pattern[2] = 1;
+  pattern.push_back(0);  // one pixel of ten thousand
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(body_text("pattern_body", "Brisal Patterns", "Huge", pattern), &compiled));
+  PlaybackState state;
+  EXPECT_TRUE(play_session(&compiled, &state));
+  unsigned char item[256] = {4, 'H', 'u', 'g', 'e'};
+  unsigned char library[256] = {15};
+  std::memcpy(library + 1, "Brisal Patterns", 15);
+  EXPECT_FALSE(ensure_pattern_item(true, library, item, nullptr, 0));
+  // A size past the largest body is refused by the reader.
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_text("pattern_body \"Brisal Patterns\" \"Huge\" size 1000001\n", &refused));
+}
