@@ -24,6 +24,7 @@
 #include "document/layers/layer_rendering.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
+#include "document/layers/layers_palette_window.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
@@ -36,6 +37,8 @@
 #include "palettes/ThumbnailCache.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/list_context_menus.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
@@ -44,10 +47,14 @@
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "tbx_control.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
+#include "TbxControlRecord.h"
 #include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
 
@@ -56,6 +63,8 @@ namespace {
 constexpr int16_t kCanvasLabelList = 400;
 constexpr int16_t kCanvasLabelItem = 123;
 constexpr size_t kHelpTextLimit = 32;
+// The cursors of the four loads of a Command-click, in the order of the load modes.
+constexpr int16_t kLoadReplaceCursor = 407;
 constexpr PackedRgb kWhite = 0x00FFFFFF;
 
 bool is_selected(const cruiser* item) {
@@ -282,6 +291,13 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
     return true;
   }
   const bool selected = is_selected(item);
+  const bool large = ThumbSize() > kSmallThumbnail;
+  if (refresh_only_) {
+    // Only the thumbnail squares change; a group row shows a picture, not a thumbnail.
+    if (large && item->kind != kind_group) draw_thumbnail(item, p.thumb, port);
+    if (saved) tbx_set_current_port(saved);
+    return true;
+  }
   paint_rect_packed(port, &p.line, selected ? highlight_color_packed() : kWhite);
   if (!(item->flags & kItemHidden)) picture_in(kEyePicture, p.eye, port);
   if (line != FirstVisibleLine()) {
@@ -290,7 +306,6 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
     tbx_draw_line_to(p.line.left, p.line.top);
     set_fore_color_packed(0);
   }
-  const bool large = ThumbSize() > kSmallThumbnail;
   int16_t name_left = p.name_left;
   int16_t name_right = p.line.right;
   if (item == c) {
@@ -335,12 +350,19 @@ void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
   for (int32_t line = FirstVisibleLine(); list.top + (line - FirstVisibleLine()) * h < list.bottom; ++line) {
     const int32_t row = LineToRow(line);
     if (row < 0) {
+      if (refresh_only_) continue;
       LayerRowParts p = RowParts(list, line, 1);
       paint_rect_packed(port, &p.line, kWhite);
       continue;
     }
-    DrawRow(row, list, port);
+    if (!refresh_only_ || RowNeedsRefresh(row)) DrawRow(row, list, port);
   }
+}
+
+void CFloThumbList::DrawStaleThumbnails(const ShortRect& list, TbxCGrafPort* port) {
+  refresh_only_ = 1;
+  Draw(list, port);
+  refresh_only_ = 0;
 }
 
 bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
@@ -366,6 +388,11 @@ int16_t layer_mask_op_of(uint16_t modifiers) {
 int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
   const bool inside = point.h >= list.left + 24 && point.h < list.right - 2 && point.v >= list.top && point.v < list.bottom;
   return inside && (modifiers & kTbxCmdKey) ? layer_mask_op_of(modifiers) : kNoLayerMaskOp;
+}
+
+int16_t layer_list_hover_cursor(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
+  const int16_t mode = layer_list_mask_op_at(list, point, modifiers);
+  return mode == kNoLayerMaskOp ? int16_t{-1} : static_cast<int16_t>(kLoadReplaceCursor + mode);
 }
 
 bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
@@ -586,18 +613,21 @@ void clamp_layer_list_scroll() {
 }
 
 void refresh_layer_list_thumbnails() {
-  canvas* c = current_canvas;
-  if (!c) return;
-  const CFloThumbList& list = CFloThumbList::Instance();
-  cruiser* current = c->current_layer;
-  const int32_t row = current ? layer_list_row_of(current) : count_layer_list_rows(c);
-  const int32_t first = list.FirstVisibleLine();
-  if (row < first || row >= first + std::max(list.Height() / list.RowHeight(), 1)) return;
+  PaletteRecord* palette = layers_palette();
+  if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
   for (palette_obj* o = next_bound_control(nullptr, kLayerListControl); o; o = next_bound_control(o, kLayerListControl)) {
-    if (o->kind != kQuickdrawRectKind) continue;
+    if (o->kind != kQuickdrawRectKind || o->palette != palette) continue;
     auto* area = static_cast<quickdraw_rect_object*>(o);
-    const LayerRowParts parts = list.RowParts(area->content_rect, row, current ? current->tree_level : 1);
-    area->InvalidateRect(false, parts.line);
+    TbxCGrafPort* port = &palette->window->port;
+    TbxCGrafPort* saved = tbx_current_port();
+    tbx_set_current_port(port);
+    TbxRgnHandle clip = tbx_new_region();
+    tbx_get_clip_region(clip);
+    tbx_clip_rect(&area->content_rect);
+    CFloThumbList::Instance().DrawStaleThumbnails(area->content_rect, port);
+    tbx_set_clip_region(clip);
+    tbx_free_region(clip);
+    tbx_set_current_port(saved);
   }
 }
 
@@ -638,17 +668,61 @@ int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum) {
   return static_cast<int16_t>(std::clamp<int32_t>(step, 2, INT16_MAX));
 }
 
+namespace {
+
+// The part a press on the list's scroll bar follows, the step each repeat takes and the value
+// last shown: one press at a time, on the interface thread.
+struct LayerListScrollTracking {
+  int16_t step = 0;
+  int16_t part = 0;
+  int16_t value = 0;
+};
+
+LayerListScrollTracking& layer_list_scroll_tracking() {
+  static LayerListScrollTracking t;
+  return t;
+}
+
+}  // namespace
+
+void layer_list_scroll_step(TbxControlRecord* control, int16_t part) {
+  LayerListScrollTracking& t = layer_list_scroll_tracking();
+  if (!control || part != t.part) return;
+  const int32_t value = std::clamp<int32_t>(tbx_get_control_value(control) + t.step, 0, tbx_get_control_max(control));
+  if (value == t.value) return;
+  tbx_set_control_value(control, static_cast<int16_t>(value));
+  CFloThumbList::Instance().SetFirstVisibleLine(value);
+  t.value = static_cast<int16_t>(value);
+  redraw_bound_controls(kLayerListControl, true);
+}
+
 int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event) {
-  if (!current_canvas) return 0;
-  int32_t minimum = 0, maximum = 0, value = 0, visible = 0;
-  layer_list_scroll_info(&minimum, &maximum, &value, &visible);
-  const int16_t page = layer_list_page_step(visible, maximum);
-  const int16_t part = track_scroll_bar_click(bar, event, 1, page, [](scroll_bar_object*, int16_t value) {
-    if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
-    CFloThumbList::Instance().SetFirstVisibleLine(value);
-    redraw_bound_controls(kLayerListControl, true);
-  });
-  return part != kTbxNoPart ? 1 : 0;
+  if (!bar || !bar->control || !event) return 0;
+  const CFloThumbList& list = CFloThumbList::Instance();
+  const int32_t visible = list.Height() / std::max<int32_t>(list.RowHeight(), 1);
+  const int16_t part = tbx_test_control(bar->control, event->where);
+  if (part < 1) return 0;
+  const int16_t page = layer_list_page_step(visible, tbx_get_control_max(bar->control));
+  LayerListScrollTracking& t = layer_list_scroll_tracking();
+  t.value = tbx_get_control_value(bar->control);
+  const int16_t step = part == kTbxInUpButton     ? int16_t{-1}
+                       : part == kTbxInDownButton ? int16_t{1}
+                       : part == kTbxInPageUp     ? static_cast<int16_t>(-page)
+                       : part == kTbxInPageDown   ? page
+                                                  : int16_t{0};
+  if (step != 0) {
+    t.step = step;
+    t.part = part;
+    tbx_track_mouse_in_control(bar->control, event->where, layer_list_scroll_step);
+  } else if (part == kTbxInThumb) {
+    tbx_track_mouse_in_control(bar->control, event->where, nullptr);
+    // The thumb's new place, taken as a step of nothing.
+    t.step = 0;
+    t.part = part;
+    layer_list_scroll_step(bar->control, part);
+  }
+  t.part = 0;
+  return 1;
 }
 
 void register_layers_palette_areas() {

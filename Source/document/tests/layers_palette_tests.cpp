@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "bound_control_spy.h"
 #include "composite_methods.h"
 #include "desktop.h"
 #include "document/layers/CFloThumbList.h"
@@ -20,8 +21,10 @@
 #include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/list_context_menus.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
+#include "tbx_control.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
@@ -36,6 +39,7 @@ namespace {
 using plat::test::ms;
 using undotest::UndoFixture;
 using undotest::recorded_opcodes;
+using testkit::BoundControlSpy;
 
 constexpr ShortRect kList{0, 0, 400, 200};
 
@@ -337,6 +341,79 @@ TEST(LayerListScrollBar, APageIsTheVisibleRowsLessOneAtMostHalfTheListAndAtLeast
     int16_t want;
   } cases[] = {{10, 100, 9}, {10, 12, 6}, {10, 13, 6}, {2, 100, 2}, {10, 2, 2}, {1, 0, 2}};
   for (const auto& k : cases) EXPECT_EQ(layer_list_page_step(k.visible, k.maximum), k.want) << k.visible << " " << k.maximum;
+}
+
+// A bar of range 0..10 beside a list of three visible rows: an arrow moves by one a press, a page
+// part by two, never past either end; the thumb let go where it was changes and redraws nothing.
+TEST_F(LayersPalette, TheScrollBarStepsTheFirstVisibleLineWithinItsRange) {
+  open_window();
+  CFloThumbList::Instance().SetHeight(static_cast<int16_t>(3 * CFloThumbList::Instance().RowHeight()));
+  const ShortRect rect{0, 200, 300, 215};
+  scroll_bar_object bar(1, 0, nullptr, rect);
+  bar.control = tbx_new_control(window_, &rect, reinterpret_cast<const unsigned char*>("\0"), true, 0, 0, 10,
+                                kTbxScrollBarProc, 0);
+  ASSERT_NE(bar.control, nullptr);
+  BoundControlSpy list(kLayerListControl);
+  // The first point down the bar where the part lies.
+  auto part_point = [&](int16_t part) {
+    for (int16_t v = rect.top; v < rect.bottom; ++v)
+      if (tbx_test_control(bar.control, ShortPoint{v, 207}) == part) return ShortPoint{v, 207};
+    ADD_FAILURE() << "no part " << part;
+    return ShortPoint{};
+  };
+  auto click = [&](int16_t part) {
+    TbxEventRecord event{};
+    event.what = kTbxMouseDown;
+    event.where = part_point(part);
+    return layer_list_scroll_bar_click(&bar, &event);
+  };
+  const struct {
+    int16_t start, part, after;
+  } cases[] = {
+      {0, kTbxInDownButton, 1}, {5, kTbxInUpButton, 4},  {0, kTbxInUpButton, 0},
+      {0, kTbxInPageDown, 2},   {9, kTbxInPageDown, 10}, {10, kTbxInPageUp, 8},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << k.start << " part " << k.part);
+    tbx_set_control_value(bar.control, k.start);
+    c->layer_list_first_line = k.start;
+    list.redraws.clear();
+    EXPECT_EQ(click(k.part), 1);
+    EXPECT_EQ(tbx_get_control_value(bar.control), k.after);
+    EXPECT_EQ(c->layer_list_first_line, k.after);
+    EXPECT_EQ(list.redraws, k.after == k.start ? std::vector<bool>{} : std::vector<bool>{true});
+  }
+  tbx_set_control_value(bar.control, 4);
+  c->layer_list_first_line = 4;
+  list.redraws.clear();
+  EXPECT_EQ(click(kTbxInThumb), 1);
+  EXPECT_EQ(tbx_get_control_value(bar.control), 4);
+  EXPECT_TRUE(list.redraws.empty());
+  // Off the bar nothing is taken.
+  TbxEventRecord away{};
+  away.where = ShortPoint{100, 50};
+  EXPECT_EQ(layer_list_scroll_bar_click(&bar, &away), 0);
+}
+
+// Over the names with Command held the cursor tells the load a click would make; without
+// Command, or over the eye column, it is the ordinary one.
+TEST(LayerListHoverCursor, TheCursorFollowsTheLoadACommandClickWouldMake) {
+  const ShortRect list{0, 0, 400, 200};
+  const struct {
+    int16_t h;
+    uint16_t modifiers;
+    int16_t cursor;
+  } cases[] = {
+      {100, kTbxCmdKey, 407},
+      {100, kTbxCmdKey | kTbxShiftKey, 408},
+      {100, kTbxCmdKey | kTbxOptionKey, 409},
+      {100, kTbxCmdKey | kTbxShiftKey | kTbxOptionKey, 410},
+      {100, kTbxShiftKey, -1},
+      {10, kTbxCmdKey, -1},
+      {199, kTbxCmdKey, -1},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(layer_list_hover_cursor(list, ShortPoint{50, k.h}, k.modifiers), k.cursor) << k.h << " " << k.modifiers;
 }
 
 }  // namespace
