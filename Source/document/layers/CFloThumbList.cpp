@@ -30,6 +30,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -44,6 +45,9 @@
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
 #include "selection/channel_list.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
@@ -66,6 +70,7 @@ constexpr size_t kHelpTextLimit = 32;
 // The cursors of the four loads of a Command-click, in the order of the load modes.
 constexpr int16_t kLoadReplaceCursor = 407;
 constexpr PackedRgb kWhite = 0x00FFFFFF;
+constexpr PackedRgb kDisabledMaskCross = 0x00FF8080;
 
 bool is_selected(const cruiser* item) {
   const auto* c = dynamic_cast<const canvas*>(item);
@@ -102,6 +107,25 @@ void draw_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort* port) 
       paint_rect_packed(port, &dot, shown);
     }
   }
+}
+
+// A frame one pixel outside the square, in the colour.
+void frame_square(const ShortRect& square, PackedRgb colour) {
+  set_fore_color_packed(colour);
+  ShortRect frame = square;
+  tbx_inset_rect(&frame, -1, -1);
+  tbx_frame_rect(&frame);
+  set_fore_color_packed(0);
+}
+
+// The light red cross over a layer mask that is switched off, corner to corner one pixel inside.
+void cross_out(const ShortRect& square) {
+  set_fore_color_packed(kDisabledMaskCross);
+  tbx_move_pen_to(static_cast<int16_t>(square.left + 1), static_cast<int16_t>(square.top + 1));
+  tbx_draw_line_to(static_cast<int16_t>(square.right - 2), static_cast<int16_t>(square.bottom - 2));
+  tbx_move_pen_to(static_cast<int16_t>(square.right - 2), static_cast<int16_t>(square.top + 1));
+  tbx_draw_line_to(static_cast<int16_t>(square.left + 1), static_cast<int16_t>(square.bottom - 2));
+  set_fore_color_packed(0);
 }
 
 void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
@@ -294,7 +318,8 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
   const bool large = ThumbSize() > kSmallThumbnail;
   if (refresh_only_) {
     // Only the thumbnail squares change; a group row shows a picture, not a thumbnail.
-    if (large && item->kind != kind_group) draw_thumbnail(item, p.thumb, port);
+    if (large && item != c && item->kind != kind_group) DrawThumbnails(item, p, port);
+    else if (large && item == c) draw_thumbnail(c, p.thumb, port);
     if (saved) tbx_set_current_port(saved);
     return true;
   }
@@ -317,22 +342,12 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
                selected);
   } else {
     if (item->kind == kind_group) {
-      picture_in(item->open ? kOpenGroupPicture : kClosedGroupPicture, p.thumb, port);
-      set_fore_color_packed(selected ? 0 : kRowSeparatorColour);
-      ShortRect frame = p.thumb;
-      tbx_inset_rect(&frame, -1, -1);
-      tbx_frame_rect(&frame);
-      set_fore_color_packed(0);
-      name_left = static_cast<int16_t>(p.thumb.right + 2);
+      name_left = DrawGroupRow(item, p, selected, port);
     } else {
-      if (large) {
-        draw_thumbnail(item, p.thumb, port);
-        ShortRect frame = p.thumb;
-        tbx_inset_rect(&frame, -1, -1);
-        tbx_frame_rect(&frame);
-      }
-      picture_in(KindIconId(item), p.kind_icon, port);
-      if (!large) name_left = static_cast<int16_t>(p.kind_icon.right + 2);
+      const int16_t columns = large ? DrawThumbnails(item, p, port) : DrawSmallMaskColumn(item, p, port);
+      name_left = static_cast<int16_t>(name_left + (columns - 1) * RowHeight());
+      DrawKindIcon(item, p.kind_icon, port);
+      if (!large) name_left = static_cast<int16_t>(std::max<int32_t>(name_left, p.kind_icon.right + 2));
     }
     const bool locked = (item->flags & kItemLocked) != 0;
     if (locked) picture_in(kLockPicture, p.lock_mark, port);
@@ -342,6 +357,73 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
   }
   if (saved) tbx_set_current_port(saved);
   return true;
+}
+
+ShortRect CFloThumbList::ThumbRect(const cruiser*, const LayerRowParts& parts) const { return parts.thumb; }
+
+ShortRect CFloThumbList::MaskThumbRect(const cruiser*, const LayerRowParts& parts) const {
+  ShortRect square = parts.thumb;
+  tbx_offset_rect(&square, RowHeight(), 0);
+  return square;
+}
+
+void CFloThumbList::DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const {
+  if (const int16_t id = KindIconId(item)) picture_in(id, box, port);
+}
+
+int16_t CFloThumbList::DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const {
+  const ShortRect& square = parts.thumb;
+  picture_in(group->open ? kOpenGroupPicture : kClosedGroupPicture, square, port);
+  frame_square(square, selected ? 0 : kRowSeparatorColour);
+  return static_cast<int16_t>(square.right + 2);
+}
+
+int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
+  canvas* c = current_canvas;
+  draw_thumbnail(item, ThumbRect(item, parts), port);
+  MaskChannel* mask = item->layer_mask;
+  if (!mask || !c) {
+    frame_square(ThumbRect(item, parts), 0);
+    return 1;
+  }
+  // The darker frame marks what painting goes into: the layer's pixels or its mask.
+  const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
+  frame_square(ThumbRect(item, parts), mask_is_target ? kRowSeparatorColour : 0);
+  const ShortRect square = MaskThumbRect(item, parts);
+  TbxPixMap** map = c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr;
+  if (map && *map && port && port->portPixMap) {
+    const ShortRect from = (*map)->bounds;
+    const ShortRect to{square.top, square.left, static_cast<int16_t>(square.top + from.bottom - from.top),
+                       static_cast<int16_t>(square.left + from.right - from.left)};
+    const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    tbx_set_fore_color(&black);
+    tbx_set_back_color(&white);
+    tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*port->portPixMap), &from, &to,
+                    kTbxDitherCopy, nullptr);
+  }
+  if (!mask->in_use) cross_out(square);
+  frame_square(square, mask_is_target ? 0 : kRowSeparatorColour);
+  return 2;
+}
+
+int16_t CFloThumbList::DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
+  canvas* c = current_canvas;
+  const MaskChannel* mask = item->layer_mask;
+  if (!mask || !c) return 1;
+  const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
+  const int16_t h = RowHeight();
+  const ShortRect& line = parts.line;
+  const int16_t x = parts.thumb.left;
+  frame_square(ShortRect{static_cast<int16_t>(line.top + 1), x, line.bottom, static_cast<int16_t>(x + h - 1)},
+               mask_is_target ? kRowSeparatorColour : 0);
+  ShortRect icon = parts.kind_icon;
+  tbx_offset_rect(&icon, h, 0);
+  picture_in(kNoItemPicture, icon, port);
+  if (!mask->in_use) cross_out(icon);
+  const ShortRect column{static_cast<int16_t>(line.top + 1), static_cast<int16_t>(x + h), line.bottom,
+                         static_cast<int16_t>(x + 2 * h - 1)};
+  frame_square(column, mask_is_target ? 0 : kRowSeparatorColour);
+  return 2;
 }
 
 void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
@@ -454,6 +536,24 @@ bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) 
   return twice;
 }
 
+bool CFloThumbList::TryTakeEditingTarget(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  canvas* c = current_canvas;
+  if (!c || !item->selected || !item->layer_mask) return false;
+  ChannelEntry* entry = nullptr;
+  if (channel_mask_record(c->current_channel) == item->layer_mask) {
+    if (in_rect(ThumbRect(item, parts), point)) entry = channel_entry_at(c, 0);
+  } else if (in_rect(MaskThumbRect(item, parts), point)) {
+    entry = find_channel_entry(kChannelEntryLayerMask, 1);
+  }
+  if (!entry) return false;
+  select_channel(c, entry);
+  // Painting into the mask shows the layer as it is, not the mask over it.
+  if (entry->kind == kChannelEntryLayerMask && entry->mask) entry->mask->shown = 0;
+  record_select_mask(c, entry);
+  redraw_bound_controls(kChannelListControl, false);
+  return true;
+}
+
 bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port,
                           uint32_t when) {
   canvas* c = current_canvas;
@@ -484,6 +584,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     refresh_layers_palette();
     return true;
   }
+  TryTakeEditingTarget(item, p, point);
   if (item == c) {
     deselect_all_layers(c);
     c->set_current_layer(nullptr);

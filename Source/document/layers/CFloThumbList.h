@@ -85,6 +85,13 @@ class CFloThumbList {
   // never for a group, always without an item or a thumbnail cache.
   bool RowNeedsRefresh(int32_t row) const;
 
+  // The row's thumbnail square and, one column right, its layer mask's.
+  ShortRect ThumbRect(const cruiser* item, const LayerRowParts& parts) const;
+  ShortRect MaskThumbRect(const cruiser* item, const LayerRowParts& parts) const;
+  void DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const;
+  // A group's square: its open or closed picture, framed dark while selected; the name's left.
+  int16_t DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const;
+
   bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
   void Draw(const ShortRect& list, TbxCGrafPort* port);
   // Draws again only the visible rows whose thumbnails are stale, and of them only the
@@ -113,11 +120,21 @@ class CFloThumbList {
   // it. True when the press was there.
   bool TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point);
   bool TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts, ShortPoint point);
+  // On a selected row with a layer mask, a press on the square that painting does not go into
+  // makes it the target: the layer's pixels (the list's first channel) or its mask, whose view
+  // over the document goes off; the choice is recorded. True when the target changed.
+  bool TryTakeEditingTarget(cruiser* item, const LayerRowParts& parts, ShortPoint point);
 
  private:
   // The drag of a pressed row: the item moves row by row as the pointer does, as one undo step
   // (none when it ends where it started), recorded once at the release.
   void DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser* item, int32_t row);
+  // The thumbnail squares of a large row: the item's and, when it has a layer mask, the mask's,
+  // crossed out while the mask is off; the darker frame marks the one painting goes into. The
+  // columns they take.
+  int16_t DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
+  // On a small row, the same for a layer mask: the layer's column and the mask's icon framed.
+  int16_t DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
 
   int16_t height_ = 0;
   // Set only while DrawStaleThumbnails draws.

@@ -3,6 +3,7 @@
 // drag that moves a layer, and what the rows look like.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/ThumbnailCache.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "port_pixels.h"
@@ -32,6 +34,11 @@
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
 #include "undo_fixture.h"
+#include "document/tree/MaskChannel.h"
+#include "selection/mask_channels.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_list_records.h"
+#include "selection/channel_list.h"
 #include "document/undo/undo_checkpoint.h"
 
 namespace {
@@ -149,6 +156,53 @@ TEST_F(LayersPalette, KindIconsFollowTheKindTheMethodAndTheCloneSourceMark) {
   EXPECT_EQ(CFloThumbList::KindIconId(a), kCloneSourcePicture);
   g->open = 0;
   EXPECT_EQ(CFloThumbList::KindIconId(g), kClosedGroupPicture);
+}
+
+// A layer with a layer mask shows the mask one column right of its thumbnail, crossed out while
+// it is off; the darker frame is on the square painting goes into, and a press on the other
+// selected square moves the target there (the mask's view over the document goes off).
+TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesItTheTarget) {
+  MaskChannel* mask = new_mask_channel(b, 20, 30);
+  ASSERT_NE(mask, nullptr);
+  list_unlink(mask->link);
+  b->layer_mask = mask;
+  mask->shown = 1;
+  b->selected = 1;
+  c->set_current_layer(b);
+  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  new_channel_entry(c, c, kChannelEntryCanvas, "RGB", nullptr);  // the image's own row, as a new document has
+  rebuild_channels_list();
+  ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
+  select_channel(c, channel_entry_at(c, 0));  // painting goes into the layer's pixels
+  open_window();
+  CFloThumbList& list = CFloThumbList::Instance();
+  const LayerRowParts p = list.RowParts(kList, 2, b->tree_level);
+  ASSERT_EQ(list.RowAt(kList, ShortPoint{static_cast<int16_t>(p.thumb.top + 4), static_cast<int16_t>(p.thumb.left + 4)}), 2);
+  const ShortRect layer_square = list.ThumbRect(b, p), mask_square = list.MaskThumbRect(b, p);
+  EXPECT_EQ(mask_square.left, layer_square.left + list.RowHeight());
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
+  list.Draw(kList, &window_->port);
+  EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), 0u);  // the layer's pixels are the target
+  EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), kRowSeparatorColour);
+  EXPECT_EQ(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);  // off: crossed out
+  mask->in_use = 1;
+  list.Draw(kList, &window_->port);
+  EXPECT_NE(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);
+  undotest::start_recording_session();
+  list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(channel_mask_record(c->current_channel), mask);
+  EXPECT_EQ(mask->shown, 0);
+  list.Draw(kList, &window_->port);
+  EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), 0u);
+  EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), kRowSeparatorColour);
+  // Pressing the mask again changes nothing; the layer's square takes the target back.
+  list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(channel_mask_record(c->current_channel), mask);
+  list.Click(kList, ShortPoint{static_cast<int16_t>(layer_square.top + 4), static_cast<int16_t>(layer_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(c->current_channel, channel_entry_at(c, 0));
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kSelectMaskOpcode), 2);
+  free_layer_mask(b);
 }
 
 TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
