@@ -25,6 +25,7 @@
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
 #include "document/layers/layers_palette_window.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
@@ -39,6 +40,7 @@
 #include "paint/water_color_icon_animation.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -52,6 +54,9 @@
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "tbx_control.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -592,12 +597,19 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     selection_changed();
     return true;
   }
-  if (shift) {
+  const bool transforming = current_tool_id() == Vantyr::Brisal::Tools::kTransformTool;
+  if (shift && !transforming) {
     item->selected = item->selected ? 0 : 1;
     make_first_selected_layer_current();
   } else {
+    // The current tool may refuse to let the layer it works on change.
+    ++tool_suspension_count();
+    ToolSuspendGuard guard;
+    if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return true;
     if (!item->selected) deselect_all_layers(c);
     c->set_current_layer(item);
+    if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
+      if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
   }
   record_selected_layer_paths();
   refresh_layers_palette();
@@ -607,8 +619,9 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     open_item_dialog(item);
     return true;
   }
-  // An open group stays where it is; anything else follows the pointer row by row.
-  if (item->kind == kind_group && item->open) return true;
+  // An open group stays where it is, and nothing moves under the Transform tool; anything else
+  // follows the pointer row by row.
+  if ((item->kind == kind_group && item->open) || transforming) return true;
   DragRows(list, port, item, row);
   return true;
 }

@@ -105,7 +105,7 @@ void update_shape_tool_cursor(T::DocMousePoint& point) {
   const ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   const bool over_layer =
       hit_test_selected_layer_outlines(&outline, &count, &first) && tbx_point_in_rect(at, &outline);
-  const int16_t page = over_layer ? kAdjusterOverLayerPage : kAdjusterElsewherePage;
+  const int16_t page = over_layer ? kLayerAdjusterPage : kAdjusterElsewherePage;
   if (property_bar->current_page != page) {
     show_palette_page(property_bar, page, false);
     if (over_layer && first->kind == kind_shape)

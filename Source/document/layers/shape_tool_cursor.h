@@ -8,9 +8,9 @@
 #include "tools/DocMousePoint.h"
 
 constexpr int16_t kLayerAdjustCursor = 144;
-// The property bar's pages while the temporary adjuster is over a selected layer's outline, and
-// elsewhere.
-constexpr int16_t kAdjusterOverLayerPage = 7;
+// The property bar's pages of the Layer Adjuster (and of the temporary adjuster over a selected
+// layer's outline) and of the shape selection tools (the temporary adjuster elsewhere).
+constexpr int16_t kLayerAdjusterPage = 7;
 constexpr int16_t kAdjusterElsewherePage = 14;
 
 // Set while the temporary adjuster is active.

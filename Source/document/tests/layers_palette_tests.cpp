@@ -33,6 +33,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
+#include "scoped_tool.h"
 #include "undo_fixture.h"
 #include "document/tree/MaskChannel.h"
 #include "selection/mask_channels.h"
@@ -203,6 +204,28 @@ TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesI
   const std::vector<int16_t> recorded = recorded_opcodes();
   EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kSelectMaskOpcode), 2);
   free_layer_mask(b);
+}
+
+// A tool that cannot let go keeps the current layer and the selection as they are; under the
+// Transform tool Shift does not add to the selection, the press selects the row alone.
+TEST_F(LayersPalette, TheCurrentToolCanKeepTheLayerItWorksOnAndTheTransformToolSelectsOneRow) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  a->selected = 1;
+  c->set_current_layer(a);
+  {
+    testkit::ScopedTool<testkit::RecordingTool> tool;
+    tool->ready = false;
+    EXPECT_TRUE(list.Click(kList, at_row(2, 100), 0, nullptr));  // b's name
+    EXPECT_EQ(c->current_layer, a);
+    EXPECT_EQ(b->selected, 0);
+    EXPECT_EQ(a->selected, 1);
+  }
+  {
+    testkit::ScopedTool<testkit::RecordingTool> transform(Vantyr::Brisal::Tools::kTransformTool);
+    list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+    EXPECT_EQ(c->current_layer, b);
+    EXPECT_EQ(a->selected, 0);
+  }
 }
 
 TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {

@@ -107,9 +107,9 @@ TEST_F(ShapeToolCursor, CtrlAloneSwitchesToTheAdjusterAndItsReleaseRestoresTheBa
   EXPECT_EQ(hover(100, 100, 0), 2);
   EXPECT_EQ(temporary_adjust_active, 0);
   EXPECT_EQ(page(), tool_page);
-  show_palette_page(bar(kPropertyBar), kAdjusterOverLayerPage, false);
+  show_palette_page(bar(kPropertyBar), kLayerAdjusterPage, false);
   EXPECT_EQ(hover(100, 100, 0), 2);
-  EXPECT_EQ(page(), kAdjusterOverLayerPage);
+  EXPECT_EQ(page(), kLayerAdjusterPage);
 }
 
 TEST_F(ShapeToolCursor, TheAddPointToolFollowsThePointerWhileTheAdjusterLasts) {
@@ -121,7 +121,7 @@ TEST_F(ShapeToolCursor, TheAddPointToolFollowsThePointerWhileTheAdjusterLasts) {
   EXPECT_EQ(hover_doc(20, 20, T::kCtrl), kLayerAdjustCursor);
   EXPECT_EQ(page(), kAdjusterElsewherePage);
   EXPECT_EQ(hover_doc(110, 110, T::kCtrl), kLayerAdjustCursor);
-  EXPECT_EQ(page(), kAdjusterOverLayerPage);
+  EXPECT_EQ(page(), kLayerAdjusterPage);
   EXPECT_EQ(saved_bar_page, 14);  // the point tools' own page, kept from the first move
   list_unlink(s->link);
   delete s;
@@ -141,7 +141,7 @@ TEST_F(ShapeToolCursor, ASelectedShapeUnderThePointerPutsItsValuesInTheBar) {
   remembered_sub_tool(kAdjustersGroup) = 1;
   select_tool(T::kRectShapeTool);
   EXPECT_EQ(hover_doc(110, 110, T::kCtrl), kDefaultCursorId);
-  EXPECT_EQ(page(), kAdjusterOverLayerPage);
+  EXPECT_EQ(page(), kLayerAdjusterPage);
   EXPECT_EQ(width.long_values.back(), 3 << 16);
   EXPECT_EQ(opacity.long_values.back(), 0x4000);
   EXPECT_EQ(fill.values.back(), 1);
