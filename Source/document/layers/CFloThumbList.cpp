@@ -25,6 +25,7 @@
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
 #include "document/layers/layers_palette_window.h"
+#include "document/layers/opacity_values.h"
 #include "document/layers/shape_tool_cursor.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
@@ -840,6 +841,7 @@ int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord
 }
 
 void register_layers_palette_areas() {
+  register_layer_value_sliders();
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
   register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_bar_click);
 }

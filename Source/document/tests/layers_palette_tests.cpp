@@ -12,6 +12,9 @@
 #include "composite_methods.h"
 #include "desktop.h"
 #include "document/layers/CFloThumbList.h"
+#include "document/layers/opacity_values.h"
+#include "document/layers/layer_controls.h"
+#include "commands/slider_procedures.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_list_walk.h"
@@ -470,6 +473,39 @@ TEST_F(LayersPalette, TheScrollBarStepsTheFirstVisibleLineWithinItsRange) {
   TbxEventRecord away{};
   away.where = ShortPoint{100, 50};
   EXPECT_EQ(layer_list_scroll_bar_click(&bar, &away), 0);
+}
+
+// The sliders of the layer values are linked to the program's values, so that they show the
+// current layer's; a changed value reaches the other controls that show it at once.
+TEST(LayerValueSliders, EachSliderShowsAndChangesItsProgramValue) {
+  register_layer_value_sliders();
+  const struct {
+    const char* command;
+    int32_t* value;
+    int16_t control;
+  } sliders[] = {{"\x13Set Floater Opacity", &layer_opacity_value, kControlOpacity},
+                 {"\x13Set Floater Feather", &feather_choice, kControlFeather},
+                 {"\x16Set Shape Stroke Width", &shape_line_width, kControlShapeStrokeWidth}};
+  for (const auto& k : sliders) {
+    SCOPED_TRACE(k.command + 1);
+    const auto* name = reinterpret_cast<const unsigned char*>(k.command);
+    SliderInitProc init = slider_init_proc(name);
+    SliderActionProc show = slider_action_proc(name);
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(show, nullptr);
+    LegacySlider slider{};
+    init(&slider);
+    EXPECT_EQ(slider.value_ptr, k.value);
+    BoundControlSpy spy(k.control);
+    const int32_t kept = *k.value;
+    *k.value = 0x8000;
+    show();
+    EXPECT_EQ(spy.long_values, std::vector<int32_t>{0x8000});
+    *k.value = kept;
+  }
+  set_layer_opacity_control(0x4000);
+  EXPECT_EQ(layer_opacity_value, 0x4000);
+  set_layer_opacity_control(kOpaqueLayer);
 }
 
 // Over the names with Command held the cursor tells the load a click would make; without
