@@ -396,6 +396,8 @@ int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts,
   const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
   frame_square(ThumbRect(item, parts), mask_is_target ? kRowSeparatorColour : 0);
   const ShortRect square = MaskThumbRect(item, parts);
+  // The mask's thumbnail keeps the document's proportions: the rest of the square stays white.
+  paint_rect_packed(port, &square, kWhite);
   TbxPixMap** map = c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr;
   if (map && *map && port && port->portPixMap) {
     const ShortRect from = (*map)->bounds;
