@@ -48,6 +48,7 @@
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
 #include "selection/channel_list.h"
+#include "selection/selection_commands.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/channels/channel_list_records.h"
@@ -569,8 +570,9 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   const bool shift = (modifiers & kTbxShiftKey) != 0;
   const int32_t row = RowAt(list, point);
   if (row < 0) {
-    if (!shift) {
-      deselect_all_layers(c);
+    // Below the rows: a plain press deselects the layers, recorded as a deselection.
+    if (!shift && count_selected_layers(c) > 0) {
+      deselect_layers(c, true);
       c->set_current_layer(nullptr);
       refresh_layers_palette();
       selection_changed();

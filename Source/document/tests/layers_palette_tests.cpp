@@ -40,6 +40,7 @@
 #include "undo_fixture.h"
 #include "document/tree/MaskChannel.h"
 #include "selection/mask_channels.h"
+#include "selection/selection_commands.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channel_list.h"
@@ -254,6 +255,11 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   list.Click(kList, at_row(9, 100), 0, nullptr);  // below the rows
   EXPECT_EQ(b->selected, 0);
   EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(recorded_opcodes().back(), kDeselectOpcode);
+  // With nothing selected such a press records nothing.
+  const size_t records = recorded_opcodes().size();
+  list.Click(kList, at_row(9, 100), 0, nullptr);
+  EXPECT_EQ(recorded_opcodes().size(), records);
 }
 
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
