@@ -23,6 +23,9 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
+#include "effects/liquid_ink_layer.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/resample_database_rows.h"
@@ -226,6 +229,8 @@ bool resize_pixels(picture* p, double scale) {
   if (!resize_masks(r, p, scale)) return false;
   if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
   if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);
+  // Liquid ink is drawn from its ink data, which was resampled with the other planes.
+  if (auto* ink = dynamic_cast<liquid_ink_layer*>(p)) render_liquid_ink_layer(ink, nullptr);
   return true;
 }
 
@@ -280,11 +285,16 @@ bool resize_current_canvas(double scale) {
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* layer_item = cruiser::from_link(n);
     if (layer_item->kind == kind_dynamic_layer && !confirm_commit_layer(layer_item)) return false;
+    // A layer that still shows a placed image becomes plain pixels first, as a dynamic one does.
+    const auto* image = layer_item->kind == kind_image_layer ? dynamic_cast<const layer*>(layer_item) : nullptr;
+    if (image && image->framed && image->transform_state > 0 && !confirm_commit_layer(layer_item)) return false;
   }
   const float resolution = c->resolution;
   const bool changed = c->document_changed.changed != 0;
   const uint8_t recording = suspend_recording();
   deselect_layers(c, false);
+  if (c->channels.next && !list_head_empty(c->channels))
+    select_channel(c, reinterpret_cast<ChannelEntry*>(c->channels.next));
   select_none(c);
   if (!begin_undo_record(c, undo_resize, kResizeImageOpcode, false)) {
     error_alert(kNoMemoryMessage);
