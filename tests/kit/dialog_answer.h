@@ -14,7 +14,7 @@
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 
-namespace effectstest {
+namespace testkit {
 
 class DialogAnswer {
  public:
@@ -72,4 +72,4 @@ class DialogAnswer {
   bool seen_ = false;
 };
 
-}  // namespace effectstest
+}  // namespace testkit
