@@ -147,7 +147,7 @@ TEST_F(GlassDistortion, PlaybackDistortsAsOneUndoStepAndRecordsTheSettings) {
 
 TEST_F(GlassDistortion, TheRowShowsTheDialogAndCancelPutsTheSettingsBack) {
   glass_distortion_settings().scale = 2.0f;
-  effectstest::DialogAnswer answer(desktop_, 14);
+  testkit::DialogAnswer answer(desktop_, 14);
   answer.clicks({10, 2});
   testkit::run_command_row("MenuFocus|Glass_Distortion");
   EXPECT_TRUE(answer.seen());

@@ -150,7 +150,7 @@ class ResizeDialog : public effectstest::DocumentWindowTest {
 
 TEST_F(ResizeDialog, CancelChangesNothingAndOkWithTheSizeKeptIsOneResolutionStep) {
   c->resolution = 72.0f;
-  effectstest::DialogAnswer answer(desktop_, 25);
+  testkit::DialogAnswer answer(desktop_, 25);
   answer.clicks({2});
   testkit::run_command_row("MenuCanvas|Resize");
   EXPECT_TRUE(answer.seen());
@@ -170,7 +170,7 @@ TEST_F(ResizeDialog, CancelChangesNothingAndOkWithTheSizeKeptIsOneResolutionStep
 }
 
 TEST_F(ResizeDialog, ANewWidthResizesTheCanvasAndRecordsTheFactor) {
-  effectstest::DialogAnswer answer(desktop_, 25);
+  testkit::DialogAnswer answer(desktop_, 25);
   // Giving up the kept size, then 120 pixels: twice the size.
   answer.answer({{9, {}}, {10, L"120"}, {1, {}}});
   testkit::run_command_row("MenuCanvas|Resize");
