@@ -89,23 +89,32 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
   return result;
 }
 
+// One mask of the item resampled to the new size through its own undo node.
+bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
+  if (!m || !m->mask_plane.database()) return true;
+  if (!snapshot_resized_channel(r, owner, m)) {
+    error_alert(kNoMemoryMessage);
+    return false;
+  }
+  set_cursor_by_id(kBusyCursorId, 0);
+  begin_resize_progress();
+  const bool done = scale_layer_mask(m, static_cast<float>(scale), static_cast<float>(scale));
+  end_progress();
+  return done;
+}
+
 // Every mask channel and the layer mask follow the item, each through its own undo node.
 bool resize_masks(UndoRecord* r, picture* p, double scale) {
-  auto one = [&](MaskChannel* m) {
-    if (!m || !m->mask_plane.database()) return true;
-    if (!snapshot_resized_channel(r, p, m)) {
-      error_alert(kNoMemoryMessage);
-      return false;
-    }
-    set_cursor_by_id(kBusyCursorId, 0);
-    begin_resize_progress();
-    const bool done = scale_layer_mask(m, static_cast<float>(scale), static_cast<float>(scale));
-    end_progress();
-    return done;
-  };
   for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next)
-    if (!one(reinterpret_cast<MaskChannel*>(n))) return false;
-  return one(p->layer_mask);
+    if (!resize_mask(r, p, reinterpret_cast<MaskChannel*>(n), scale)) return false;
+  return resize_mask(r, p, p->layer_mask, scale);
+}
+
+// A shape's or a text layer's layer mask; its rendering is made again at the new size.
+void resize_vector_layer_mask(cruiser* item, double scale) {
+  if (!item->layer_mask) return;
+  UndoRecord* r = current_canvas ? newest_undo_record(current_canvas) : nullptr;
+  if (resize_mask(r, item, item->layer_mask, scale)) item->drop_linked_item();
 }
 
 bool resize_children(ListHead& children, double scale) {
@@ -252,10 +261,12 @@ bool resize_picture(cruiser* item, double scale) {
       scale_shape_points(s, fixed_scale(scale));
       for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
         resize_picture(cruiser::from_link(n), scale);
+      resize_vector_layer_mask(item, scale);
       return true;
     }
     case kind_text:
       scale_text_layer(item, static_cast<float>(scale));
+      resize_vector_layer_mask(item, scale);
       return true;
     default: {
       auto* p = dynamic_cast<picture*>(item);

@@ -72,6 +72,10 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   constexpr int32_t kOne = 65536;
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
   ASSERT_NE(s, nullptr);
+  auto* shape_mask = new MaskChannel();
+  ASSERT_TRUE(shape_mask->mask_plane.adopt(IRIP::CreatePictureDatabase(8, 20, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), c));
+  shape_mask->bounds = ShortRect{4, 10, 24, 40};
+  s->layer_mask = shape_mask;
   auto* f = new Frisket;
   f->points = {{10 * kOne, 20 * kOne}, {30 * kOne, 20 * kOne}, {30 * kOne, 40 * kOne}};
   f->last_point = 2;
@@ -91,6 +95,7 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   EXPECT_EQ(p[0].anchor[0], 20 * kOne);
   EXPECT_EQ(p[0].anchor[1], 8 * kOne);
   EXPECT_EQ(p[s->point_count].anchor[0], p[0].anchor[0]);  // the closing copy follows
+  EXPECT_EQ(shape_mask->bounds.right, 80) << "the shape's layer mask follows";
   ASSERT_FALSE(list_head_empty(c->friskets));
   const Frisket* scaled = Frisket::from_link(c->friskets.next);
   EXPECT_EQ(scaled->points[2].h, 60 * kOne);
@@ -102,6 +107,7 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
 
   undo_last_operation(false);
   EXPECT_EQ(shape_points(*s)[0].anchor[0], 10 * kOne);
+  EXPECT_EQ(shape_mask->bounds.right, 40);
   EXPECT_EQ(Frisket::from_link(c->friskets.next)->points[2].h, 30 * kOne);
   ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
   EXPECT_EQ(mosaic_tile_from_link(c->mosaic_tiles.next)->outline->points[1].h, 16 * kOne);
