@@ -126,6 +126,7 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/glass/glass_distortion.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -311,6 +312,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kGlassDistortionOpcode, glass_distortion_script_handler},
     {kWoodcutOpcode, woodcut_script_handler},
     {kImageWarpOpcode, image_warp_handler},
     {kPathBlurOpcode, path_blur_script_handler},

@@ -41,6 +41,7 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/resize/resize_dialog.h"
 #include "effects/soften/feather_command.h"
 #include "effects/wet_layer_drying.h"
 #include "effects/mask_generation/mask_generation.h"
