@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/objects/icon_button_object.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -123,7 +124,7 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
-    PaletteRecord* colours = palette_list_palette();
+    PaletteRecord* colours = colour_palette_window();
     switch (step++) {
       case 0:
         return;
