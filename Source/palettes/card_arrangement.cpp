@@ -102,6 +102,11 @@ bool placed(const PaletteLayoutEntry& entry) { return entry.content.bottom > ent
 void show_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) {
   if (!window) return;
   if (entry.visible && any_card_shown(window)) set_palette_window_shown(window, true, true, false);
+  // Drawn whole where it stands now: what was drawn while it was built and moved is not kept.
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&window->window->port);
+  tbx_request_redraw_rect(&window->window->port.portRect);
+  tbx_set_current_port(saved);
   refresh_window_palette_menu_items(window);
 }
 

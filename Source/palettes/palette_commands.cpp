@@ -78,6 +78,8 @@ PaletteRecord* palette_at_index(int16_t index) {
   // A palette registered under the number comes first: the Colors palette is number 1, which
   // is also the Toolbox bar's entry.
   if (palette_entry_exists(index)) return palette_commands_state().numbered[static_cast<size_t>(index)];
+  // A palette shown as a score card is in its card's window.
+  if (const score_card_object* card = score_card_at(index)) return card->palette;
   if (index > 0 && static_cast<size_t>(index) < kBarCount) return bar(static_cast<size_t>(index));
   return nullptr;
 }

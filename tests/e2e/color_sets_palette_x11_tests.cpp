@@ -12,6 +12,7 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "palettes/card_windows.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "private_x_server.h"
@@ -54,8 +55,8 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
         edit_current_colour();
         new_empty_color_set();
         for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
-        CommandInvocation invocation = performed_invocation();
-        run_command_by_name("MenuWindow|ShowHide_Swatches", &invocation);
+        // Its card starts closed below the Colors palette's: it opens where it is.
+        set_palette_shown(9, true, true);
         return;
       }
       case 2: {
