@@ -199,6 +199,8 @@ void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int
   if (offset == palette->scroll_offset) return;
   palette->scroll_offset = static_cast<int16_t>(offset);
   stack();
+  // Every card moved: the whole window is drawn again.
+  redraw_palette_rect(palette, nullptr, 0);
 }
 
 void update_palette_scroll_bar(PaletteRecord* palette, bool) {
