@@ -239,8 +239,10 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
   };
   ColorCommandsState& s = color_commands_state();
   const std::vector<SettingRow> kRows = {
-      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 1},
-      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 0},
+      // The colour forms switch only by exchanging the Colors palette's card with its small
+      // form's card; without the cards the form stays.
+      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 0},
+      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 1},
       {"MenuColorsPal|Display_as_HSV", [&] { s.colors_palette_display_mode = 0; },
        [&] { return s.colors_palette_display_mode; }, 1},
       {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
