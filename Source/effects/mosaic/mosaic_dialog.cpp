@@ -596,11 +596,13 @@ bool run_loop(MosaicEventDelegate& delegate) {
       continue;
     }
     if (tbx_event_is_for_dialog(&event)) {
+      int16_t item = 0;
       if (event.what == kTbxKeyDown) {
+        // Return and Enter are Done; the other keys are the mosaic's own.
+        if (dialog_key_filter(&event, st.dialog, &item) && item == kDoneItem) return true;
         handle_key(event);
         continue;
       }
-      int16_t item = 0;
       TbxDialogPtr which = nullptr;
       if (!tbx_dialog_handle_event(&event, &which, &item) || which != st.dialog) continue;
       switch (item) {

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "command_rows.h"
+#include "dialog_answer.h"
 #include "document_window_test.h"
+#include "effects/mosaic/mosaic_dialog.h"
 #include "color/current_colours.h"
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
@@ -227,6 +230,27 @@ TEST_F(Mosaic, ReplayedResetSetsWholePixelsWhileClearingKeepsTheSelectionByte) {
   EXPECT_EQ(tiles().size(), 1u) << "the cleared tiles come back";
   reset_mosaic(false);
   EXPECT_EQ(at(c, 5, 5), c->paper_colour);
+}
+
+TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndoStep) {
+  c->paper_colour = 0xFF102030;
+  effectstest::DialogAnswer answer(desktop_, 16);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x102030u);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->kind, undo_mosaic_init);
+  EXPECT_NE(printed_recording().find("init_mosaic grout_color red 16 green 32 blue 48\n"), std::string::npos);
+  // With tiles the dialog paints nothing and leaves no undo step.
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  UndoRecord* before = newest_undo_record(c);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_NE(printed_recording().find("alloc_fd\n"), std::string::npos);
 }
 
 }  // namespace
