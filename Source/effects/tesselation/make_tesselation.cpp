@@ -15,6 +15,7 @@
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_pool.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_render.h"
@@ -104,19 +105,6 @@ void add_spaced_points(int brightness) {
   }
 }
 
-DelaunayPoint circumcentre(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c) {
-  const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
-  if (d == 0.0) return DelaunayPoint{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-  const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
-  return DelaunayPoint{(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
-                       (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d};
-}
-
-DelaunayPoint corner_of(int16_t mode, const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c) {
-  if (mode == kVoronoiCells) return circumcentre(a, b, c);
-  return DelaunayPoint{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-}
-
 template <typename Fn>
 void each_record(Triangulation* t, Fn fn) {
   int32_t index = 0;
@@ -124,26 +112,11 @@ void each_record(Triangulation* t, Fn fn) {
     fn(reinterpret_cast<QuadEdgeRecord*>(n), index++);
 }
 
-void clear_marks(Triangulation* t) {
-  each_record(t, [](QuadEdgeRecord* r, int32_t) {
-    for (QuadEdge& e : r->edges) e.mark = 0;
-  });
-}
-
-// The corners of the cell around Org(e) in ring order, its edges marked; empty when a face of the
-// ring is not a proper triangle (the cell touches the outer face).
+// The corners of the closed cell around Org(e) in ring order; empty when the ring meets a face
+// that is not a proper triangle (the cell touches the outer face).
 std::vector<DelaunayPoint> cell_around(QuadEdge* e, int16_t mode) {
   std::vector<DelaunayPoint> corners;
-  const DelaunayPoint s = org(e);
-  QuadEdge* ring = e;
-  do {
-    const DelaunayPoint w = dest(onext(ring));
-    if (!(-tri(s, dest(ring), w) > 0)) return {};
-    corners.push_back(corner_of(mode, s, dest(ring), w));
-    ring->mark = 1;
-    ring = onext(ring);
-  } while (ring != e && corners.size() < 1000);
-  if (ring != e) return {};
+  if (!walk_cell(e, mode, [&corners](const DelaunayPoint& p) { corners.push_back(p); })) return {};
   return corners;
 }
 
@@ -202,6 +175,37 @@ Made make_tile(canvas* c, const std::vector<DelaunayPoint>& corners, const Delau
 
 }  // namespace
 
+DelaunayPoint cell_corner(int16_t mode, const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c) {
+  if (mode == kVoronoiCells) {
+    const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    if (d != 0.0) {
+      const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+      return DelaunayPoint{(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
+                           (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d};
+    }
+  }
+  return DelaunayPoint{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+}
+
+bool walk_cell(QuadEdge* e, int16_t mode, const std::function<void(const DelaunayPoint&)>& corner) {
+  const DelaunayPoint s = org(e);
+  QuadEdge* ring = e;
+  for (int32_t guard = 0; guard < 1000; ++guard) {
+    const DelaunayPoint w = dest(onext(ring));
+    if (!(-tri(s, dest(ring), w) > 0)) return false;
+    corner(cell_corner(mode, s, dest(ring), w));
+    ring->mark = 1;
+    ring = onext(ring);
+    if (ring == e) return true;
+  }
+  return false;
+}
+
+void clear_tesselation_marks(Triangulation* t) {
+  for (ListNode* n = t->records.next; n && n != &t->records; n = n->next)
+    for (QuadEdge& e : reinterpret_cast<QuadEdgeRecord*>(n)->edges) e.mark = 0;
+}
+
 TesselationState& tesselation_state() {
   static TesselationState s;
   return s;
@@ -258,7 +262,7 @@ bool tesselation_to_tiles(Triangulation* t, int16_t mode) {
   if (!c->mosaic_tiles.next) list_head_init(c->mosaic_tiles);
   ListHead new_tiles;
   list_head_init(new_tiles);
-  clear_marks(t);
+  clear_tesselation_marks(t);
   unsigned char title[256] = {};
   get_indexed_pstring(title, 1, kProgressTitle);
   begin_progress(title);
@@ -278,7 +282,7 @@ bool tesselation_to_tiles(Triangulation* t, int16_t mode) {
         if (!(-tri(org(e), org(e1), org(e2)) > 0)) continue;
         e->mark = e1->mark = e2->mark = 1;
         corners = {org(e), org(e1), org(e2)};
-        colour_point = corner_of(kCentroidCells, org(e), org(e1), org(e2));
+        colour_point = cell_corner(kCentroidCells, org(e), org(e1), org(e2));
       } else {
         colour_point = org(e);
         corners = cell_around(e, mode);
@@ -310,6 +314,8 @@ bool convert_tesselation(canvas* c) {
   TesselationState& s = tesselation_state();
   if (!c) return false;
   user_abort_requested = 0;
+  // The three steps (the pixels, the old tiles, the new ones) undo as one.
+  UndoGroupScope group(c, kInitMosaicOpcode);
   const bool began = begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false);
   if (began) checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
   if (!start_mosaic_fill()) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "effects/tesselation/delaunay.h"
 
 class BrslEditArea;
 class canvas;
-struct Triangulation;
 struct VlrPool;
 
 enum TesselationMode : int16_t { kDelaunayTriangles = 1, kVoronoiCells = 2, kCentroidCells = 3 };
@@ -39,6 +41,13 @@ bool tesselation_to_tiles(Triangulation* t, int16_t mode);
 // What Done does: the old tiles removed and the canvas filled with the grout colour, then the
 // tiles made and painted. False (alert 20, nothing changed) when the mosaic cannot be started.
 bool convert_tesselation(canvas* c);
+
+// A corner of a cell: the triangle's circumcentre (Voronoi cells) or its centroid.
+DelaunayPoint cell_corner(int16_t mode, const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c);
+// Walks the ring of edges around Org(e), marking each, with the corner of every face it passes;
+// false when a face is not a proper triangle (the walk stops there) or the ring does not close.
+bool walk_cell(QuadEdge* e, int16_t mode, const std::function<void(const DelaunayPoint&)>& corner);
+void clear_tesselation_marks(Triangulation* t);
 
 void draw_tesselation(BrslEditArea* view, Triangulation* t, int16_t mode);
 // The document window's drawing calls it while the dialog is open.
