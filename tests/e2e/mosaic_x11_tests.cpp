@@ -1,6 +1,7 @@
 // Make Mosaic on the X11 backend, on an X server of the test's own: the dialog opens beside a
 // document that already has a stroke of tiles, shows its sliders, mode buttons, grout swatch and
-// tile count, and Return (Done) closes it with the tiles on the document. Both are written as
+// tile count, and Return (Done) closes it with the tiles on the document. The tesselation dialog
+// opens with its point count and pop-ups; Done without points leaves the canvas in the grout colour. Both are written as
 // PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "color/current_colours.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_render.h"
+#include "effects/tesselation/make_tesselation.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
 #include "png_image.h"
@@ -59,6 +61,37 @@ TEST_F(EffectDialogsX11, TheMosaicDialogOpensBesideTheTilesAndDoneKeepsThem) {
   EXPECT_GT(pixels_of(seen.dialog, 0x302820), 200) << "the grout swatch";
   EXPECT_GT(pixels_of(seen.after, 0x302820), 10000) << "the grout between and around the tiles";
   EXPECT_GT(pixels_of(seen.after, 0xE0A030), 1000) << "the tiles in the painting colour";
+}
+
+TEST_F(EffectDialogsX11, TheTesselationDialogShowsItsCountAndPopUpsAndDoneFillsTheGrout) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF, [](canvas* doc) { doc->paper_colour = 0xFF506070; }, "MenuCanvas|Make_Tesselation", 6, 300, 160);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "tesselation_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "tesselation_after_x11.png", seen.after));
+  EXPECT_GT(pixels_of(seen.after, 0x506070), 20000) << "without points the canvas is all grout";
+}
+
+TEST_F(EffectDialogsX11, TesselationCellsAreTilesTheMosaicDialogThenEdits) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        current_canvas = doc;
+        doc->paper_colour = 0xFF302820;
+        set_painting_colour(0x0060B0E0);
+        begin_tesselation(doc->width, doc->height);
+        perform_tesselation_action(kSpacedPoints);
+        convert_tesselation(doc);
+      },
+      "MenuCanvas|Make_Mosaic", 16, 400, 260);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "tesselation_tiles_x11.png", seen.after));
+  EXPECT_GT(pixels_of(seen.after, 0x60B0E0), 15000) << "the cells";
+  EXPECT_GT(pixels_of(seen.after, 0x302820), 2000) << "the grout between them";
 }
 
 }  // namespace
