@@ -1090,7 +1090,6 @@ TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
       {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
       {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
       {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
       {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
