@@ -26,6 +26,7 @@
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/focus/document_dialog_events.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_outlines.h"
@@ -576,77 +577,46 @@ void handle_key(const TbxEventRecord& e) {
   }
 }
 
-int32_t view_cursor() {
-  if (!space_bar_held()) return kTileCursor;
-  const uint16_t m = current_modifier_keys();
-  if (m & kTbxCmdKey) return (m & kTbxOptionKey) ? 209 : 208;
-  return 205;
-}
 
 // The dialog's own loop until Done; false when the sliders could not be made again.
 bool run_loop(MosaicEventDelegate& delegate) {
   MosaicDialogState& st = state();
   TbxWindowRecord* document_window = st.view ? st.view->GetToolboxWindow() : nullptr;
-  TbxEventRecord event{};
+  DocumentDialogHooks hooks;
+  hooks.document_cursor = [] { return space_bar_cursor(kTileCursor); };
+  // Return and Enter are Done; the other keys are the mosaic's own.
+  hooks.key = [](const TbxEventRecord& e) {
+    const char key = static_cast<char>(e.message & 0xFF);
+    if (key == '\r' || key == 3) return false;
+    handle_key(e);
+    return true;
+  };
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent) {
-      dispatch_event(&event, st.dialog, 1, nullptr);
-      tbx_set_current_port(&st.dialog->port);
-      continue;
+    const int16_t item = next_document_dialog_item(st.dialog, document_window, delegate, kTileCursor, false, 0, hooks);
+    switch (item) {
+      case kDoneItem: return true;
+      case kFirstSliderItem: case kFirstSliderItem + 1: case kFirstSliderItem + 2: case kFirstSliderItem + 3:
+        track_slider_under_pointer(st.dialog, st.sliders[item - kFirstSliderItem]);
+        break;
+      case kFirstModeItem: case kFirstModeItem + 1: case kFirstModeItem + 2: case kFirstModeItem + 3:
+        choose_mode(static_cast<int16_t>(item - kFirstModeItem + 1));
+        break;
+      case kGroutSwatchItem: choose_grout(); break;
+      case kActionsItem:
+        if (popup_track_click(&st.actions_popup)) do_action(st.action);
+        st.action = 0;
+        break;
+      case kSliderSetItem:
+        if (popup_track_click(&st.set_popup) && !change_slider_set()) return false;
+        break;
+      case kTracingPaperItem:
+        toggle_tracing_paper(true);
+        set_check(kTracingPaperItem, tracing_paper_on != 0);
+        refresh_view();
+        break;
+      case kRecolourItem: popup_track_click(&st.recolour_popup); break;
+      default: break;
     }
-    if (tbx_event_is_for_dialog(&event)) {
-      int16_t item = 0;
-      if (event.what == kTbxKeyDown) {
-        // Return and Enter are Done; the other keys are the mosaic's own.
-        if (dialog_key_filter(&event, st.dialog, &item) && item == kDoneItem) return true;
-        handle_key(event);
-        continue;
-      }
-      TbxDialogPtr which = nullptr;
-      if (!tbx_dialog_handle_event(&event, &which, &item) || which != st.dialog) continue;
-      switch (item) {
-        case kDoneItem: return true;
-        case kFirstSliderItem: case kFirstSliderItem + 1: case kFirstSliderItem + 2: case kFirstSliderItem + 3:
-          track_slider_under_pointer(st.dialog, st.sliders[item - kFirstSliderItem]);
-          break;
-        case kFirstModeItem: case kFirstModeItem + 1: case kFirstModeItem + 2: case kFirstModeItem + 3:
-          choose_mode(static_cast<int16_t>(item - kFirstModeItem + 1));
-          break;
-        case kGroutSwatchItem: choose_grout(); break;
-        case kActionsItem:
-          if (popup_track_click(&st.actions_popup)) do_action(st.action);
-          st.action = 0;
-          break;
-        case kSliderSetItem:
-          if (popup_track_click(&st.set_popup) && !change_slider_set()) return false;
-          break;
-        case kTracingPaperItem:
-          toggle_tracing_paper(true);
-          set_check(kTracingPaperItem, tracing_paper_on != 0);
-          refresh_view();
-          break;
-        case kRecolourItem: popup_track_click(&st.recolour_popup); break;
-        default: break;
-      }
-      continue;
-    }
-    TbxWindowRecord* hit = nullptr;
-    const int16_t part = document_window ? tbx_window_at_point(event.where, &hit) : kTbxInNothing;
-    const bool in_document = part == kTbxInContent && hit == document_window;
-    if (event.what == kTbxMouseDown && in_document) {
-      Vantyr::Brisal::Tools::DocMousePoint point;
-      point.InitFromEvent(event);
-      delegate.MouseDown(point);
-      tbx_set_current_port(&st.dialog->port);
-      continue;
-    }
-    if (event.what == kTbxNullEvent && in_document) {
-      set_cursor_by_id(view_cursor(), 0);
-      continue;
-    }
-    dispatch_event(&event, st.dialog, 1, nullptr);
-    tbx_set_current_port(&st.dialog->port);
   }
 }
 

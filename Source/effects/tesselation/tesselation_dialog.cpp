@@ -14,6 +14,7 @@
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/focus/document_dialog_events.h"
 #include "effects/pen/pen_samples.h"
 #include "effects/tesselation/delaunay.h"
 #include "effects/tesselation/make_tesselation.h"
@@ -152,58 +153,23 @@ class VoronoiEventDelegate final : public IEventDelegate {
   }
 };
 
-int32_t view_cursor() {
-  if (!space_bar_held()) return kPlainCursor;
-  const uint16_t m = current_modifier_keys();
-  if (m & kTbxCmdKey) return (m & kTbxOptionKey) ? 209 : 208;
-  return 205;
-}
 
 // The dialog's loop until Done, or until the main dispatcher asks the dialog to go.
 void run_loop(VoronoiEventDelegate& delegate) {
   TesselationDialog& d = dialog_state();
   TbxWindowRecord* document_window = d.view ? d.view->GetToolboxWindow() : nullptr;
-  TbxEventRecord event{};
+  DocumentDialogHooks hooks;
+  hooks.document_cursor = [] { return space_bar_cursor(kPlainCursor); };
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent) {
-      dispatch_event(&event, d.dialog, 1, nullptr);
-      tbx_set_current_port(&d.dialog->port);
-      continue;
+    const int16_t item = next_document_dialog_item(d.dialog, document_window, delegate, kPlainCursor, true, kDoneItem, hooks);
+    if (item == kDoneItem) return;
+    if (item == kDisplayItem && popup_track_click(&d.display_popup)) redraw_view();
+    if (item == kActionItem && popup_track_click(&d.action_popup)) {
+      perform_tesselation_action(d.action);
+      redraw_view();
+      show_count();
     }
-    if (tbx_event_is_for_dialog(&event)) {
-      int16_t item = 0;
-      if (!dialog_key_filter(&event, d.dialog, &item)) {
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d.dialog) continue;
-      }
-      if (item == kDoneItem) return;
-      if (item == kDisplayItem && popup_track_click(&d.display_popup)) redraw_view();
-      if (item == kActionItem && popup_track_click(&d.action_popup)) {
-        perform_tesselation_action(d.action);
-        redraw_view();
-        show_count();
-      }
-      d.action = 0;
-      continue;
-    }
-    TbxWindowRecord* hit = nullptr;
-    const int16_t part = document_window ? tbx_window_at_point(event.where, &hit) : kTbxInNothing;
-    const bool in_document = part == kTbxInContent && hit == document_window;
-    if (event.what == kTbxMouseDown && in_document) {
-      Vantyr::Brisal::Tools::DocMousePoint point;
-      point.InitFromEvent(event);
-      delegate.MouseDown(point);
-      tbx_set_current_port(&d.dialog->port);
-      continue;
-    }
-    if (event.what == kTbxNullEvent && in_document) {
-      set_cursor_by_id(view_cursor(), 0);
-      continue;
-    }
-    const bool kept = dispatch_event(&event, d.dialog, 1, nullptr);
-    tbx_set_current_port(&d.dialog->port);
-    if (!kept) return;
+    d.action = 0;
   }
 }
 

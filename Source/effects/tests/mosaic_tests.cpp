@@ -234,7 +234,7 @@ TEST_F(Mosaic, ReplayedResetSetsWholePixelsWhileClearingKeepsTheSelectionByte) {
 
 TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndoStep) {
   c->paper_colour = 0xFF102030;
-  effectstest::DialogAnswer answer(desktop_, 16);
+  testkit::DialogAnswer answer(desktop_, 16);
   answer.clicks({1});
   testkit::run_command_row("MenuCanvas|Make_Mosaic");
   EXPECT_TRUE(answer.seen());

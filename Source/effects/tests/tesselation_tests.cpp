@@ -132,7 +132,7 @@ TEST_F(Tesselation, TheConversionReplacesTheTilesInThreeUndoSteps) {
 }
 
 TEST_F(Tesselation, TheRowOpensTheDialogAndDoneMakesTheTiles) {
-  effectstest::DialogAnswer answer(desktop_, 6);
+  testkit::DialogAnswer answer(desktop_, 6);
   answer.clicks({1});
   testkit::run_command_row("MenuCanvas|Make_Tesselation");
   EXPECT_TRUE(answer.seen());
