@@ -171,6 +171,9 @@ void render_mosaic_rect(canvas* c, const LongRect& r, bool show_progress) {
                        static_cast<int16_t>(std::min<int32_t>(c->width, ceil_pixel(r.right)))};
   IPictureDatabase* pixels = c->planes[plane_colour].database();
   if (!pixels || empty(area)) return;
+  // Tiles played back from a script, or restored by undo, may reach a canvas that never had
+  // its coverage plane.
+  if (!c->planes[kCoveragePlane].in_use() && !ensure_mosaic_coverage_plane(c)) return;
   const LongRect clip{area.left * 65536, area.top * 65536, area.right * 65536, area.bottom * 65536};
   const auto n = static_cast<int16_t>(area.right - area.left);
   uint32_t* row = new (std::nothrow) uint32_t[static_cast<size_t>(n)];
