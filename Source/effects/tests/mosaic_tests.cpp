@@ -3,7 +3,9 @@
 // printed, parsed and played back on a document open in its window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_rows.h"
@@ -22,6 +24,7 @@
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
 #include "scripts/script_player.h"
+#include "selection/frisket.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 
@@ -172,6 +175,33 @@ TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
     const bool near_border = b.top < 27 * kOne || b.bottom > 63 * kOne || b.left < 27 * kOne || b.right > 63 * kOne;
     EXPECT_TRUE(near_border) << "no tile in the middle";
   }
+}
+
+TEST_F(Mosaic, AVectorSelectionIsStrokedAlongItsOutlineOrInRingsSteppingInward) {
+  auto* f = new Frisket;
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {80, 80}, {20, 80}}) f->points.push_back(FrisketPoint{x * kOne, y * kOne});
+  f->last_point = 3;
+  f->flags = kFrisketActive;
+  f->bounds = LongRect{20 * kOne, 20 * kOne, 80 * kOne, 80 * kOne};
+  if (!c->friskets.next) list_head_init(c->friskets);
+  list_append(c->friskets, f->link);
+  fill_selection_with_tiles(c);
+  const size_t once = tiles().size();
+  EXPECT_GE(once, 16u);
+  EXPECT_EQ(f->flags, kFrisketActive) << "the selected state is restored after the walk";
+  reset_mosaic(true);
+  fill_selection_concentric(c);
+  // 60 pixels across: round(50 / 10) / 2 = 2, so three rings, each one width and grout further in.
+  bool ring_near[3] = {};
+  for (MosaicTile* t : tiles()) {
+    const double top = t->outline->bounds.top / 65536.0;
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(top - (20 + 12 * k)) < 2.5) ring_near[k] = true;
+  }
+  EXPECT_TRUE(ring_near[0] && ring_near[1] && ring_near[2]);
+  EXPECT_GT(tiles().size(), once);
+  list_unlink(f->link);
+  free_frisket(f);
 }
 
 TEST_F(Mosaic, TheScriptCommandsPrintParseAndPlayBack) {
