@@ -2,7 +2,6 @@
 // on the document draws the path: the pen's samples, thinned by time and distance, each point
 // between the first and the last smoothed with its neighbours unless it turns a corner.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "app/dialogs/dialog_items.h"
@@ -13,15 +12,11 @@
 #include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "app/values/fixed_math.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
-#include "document/tree/FixedPoint.h"
 #include "document/tree/picture.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/pen/pen_samples.h"
-#include "paint/stroke_selection.h"
-#include "prefs/tablet_packet_reader.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
