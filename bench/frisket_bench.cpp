@@ -1,8 +1,10 @@
 // Turning a path into a selection on a large document: a closed path of 10 000 segments
 // rasterised into the selection mask of a 4000 x 3000 canvas (anti-aliased, even-odd), and the
 // marching-ants outline traced from that mask, against Cairo filling the same path into an A8
-// surface of the same size on one thread. Both sides start from a cleared mask every time, and
-// their coverage is compared before timing so that both do the same work.
+// surface of the same size on one thread. Both sides clear their whole mask inside the timed part
+// every time (Cairo's side paints it clear before filling; ours makes the selection again from
+// the canvas's friskets the way the program does, clearing the mask first), neither makes its
+// surface there, and their coverage is compared before timing so that both do the same work.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -40,10 +42,8 @@ std::vector<std::pair<double, double>> wavy_path() {
 struct Document {
   riptest::TileEngineRun tiles;
   canvas* c = nullptr;
-  ListHead friskets{};
   std::vector<std::pair<double, double>> path = wavy_path();
   Document() {
-    list_head_init(friskets);
     if (!tiles.start("frisket_bench", 0, 50)) return;
     c = create_canvas(kHeight, kWidth, "bench", 0xFFFFFFFF, false);
     if (!c) return;
@@ -55,17 +55,17 @@ struct Document {
                                        static_cast<int32_t>(std::lround(y * 65536.0))});
     f->points.push_back(f->points.front());
     f->last_point = static_cast<int16_t>(f->points.size() - 1);
-    list_append(friskets, f->link);
+    list_append(c->friskets, f->link);
   }
   void clear_mask() {
     ShortRect whole{0, 0, kHeight, kWidth};
     fill_mask_rect(c, &whole);
   }
-  // The path rasterised into the mask, the canvas not being current so that no outline is traced.
-  void rasterise() {
+  // The selection made again from the path: the mask cleared and the path rasterised into it,
+  // the canvas not being current so that no outline is traced.
+  void clear_and_rasterise() {
     current_canvas = nullptr;
-    ShortRect bounds{};
-    rasterize_friskets_into_mask(c, friskets, &bounds);
+    rasterize_selection(c);
     current_canvas = c;
   }
   ShortRect trace() {
@@ -122,14 +122,11 @@ void BM_RasterisePath(benchmark::State& state) {
     state.SkipWithError("no canvas");
     return;
   }
-  for (auto _ : state) {
-    d.clear_mask();
-    d.rasterise();
-  }
+  for (auto _ : state) d.clear_and_rasterise();
   state.counters["coverage"] = d.coverage();
 }
 
-// The clearing alone, which both sides do before every fill.
+// The clearing alone, which both sides do with every fill.
 void BM_ClearMask(benchmark::State& state) {
   Document& d = document();
   if (!d.c) {
@@ -145,8 +142,7 @@ void BM_TraceOutline(benchmark::State& state) {
     state.SkipWithError("no canvas");
     return;
   }
-  d.clear_mask();
-  d.rasterise();
+  d.clear_and_rasterise();
   int32_t segments = 0;
   for (auto _ : state) {
     d.trace();
@@ -166,8 +162,7 @@ void BM_CairoFill(benchmark::State& state) {
 void BM_CheckSameWork(benchmark::State& state) {
   Document& d = document();
   CairoSide cairo;
-  d.clear_mask();
-  d.rasterise();
+  d.clear_and_rasterise();
   cairo.fill(d.path);
   const double ours = d.coverage(), theirs = cairo.coverage();
   const double difference = std::fabs(ours - theirs) / theirs;
