@@ -81,8 +81,11 @@ inline int32_t sample_ceil(double v, int32_t band_start) {
 inline int32_t crossing_sample(const ScanEdge& e, double sy, int32_t band_start) {
   constexpr double kMargin = 1e-6;  // in sub-samples
   const double t = (e.x0 + (sy - e.y0) * e.slope) * kSubSamples - 0.5;
-  const int32_t lo = sample_ceil(t - kMargin, band_start);
-  if (lo == sample_ceil(t + kMargin, band_start)) return lo;
+  if (t > band_start + 1.0 && t < 2147483000.0) {
+    const auto below = static_cast<int32_t>(t);  // t being positive, the whole part
+    const double part = t - below;
+    if (part > kMargin && part < 1.0 - kMargin) return below + 1;
+  }
   return sample_ceil((e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0)) * kSubSamples - 0.5, band_start);
 }
 
@@ -91,8 +94,6 @@ bool drawn(const Frisket& f) {
 }
 
 constexpr int32_t kFullCoverage = kSubSamples * kSubSamples;
-// How far ahead of the row being written the clearing asks for a tile's memory.
-constexpr int32_t kPrefetchRows = 4;
 
 // A row's run of mask writes: either every mask byte set to one value, or each pixel's byte
 // blended by its own count of covered sub-samples.
@@ -147,7 +148,7 @@ class MaskBandWriter {
         clear_left_(clear.left),
         clear_bottom_(clear.bottom),
         clear_right_(clear.right),
-        next_clear_tile_row_(clear.top / RIP::kTileSide) {
+        next_clear_row_(clear.top) {
     if (clear_top_ >= clear_bottom_ || clear_left_ >= clear_right_) clear_bottom_ = clear_top_;
   }
   ~MaskBandWriter() { finish(); }
@@ -165,47 +166,56 @@ class MaskBandWriter {
     return counts_.data() + at;
   }
 
-  // Writes the runs held back, clearing the tile rows above them first.
+  // Writes the runs held back, clearing the rows above them first.
   void flush() {
     if (runs_.empty()) return;
-    const int32_t tile_row = runs_.front().row / RIP::kTileSide;
-    clear_tile_rows_before(tile_row);
-    write_tile_row(tile_row, true);
-    next_clear_tile_row_ = std::max(next_clear_tile_row_, tile_row + 1);
+    const int32_t first = runs_.front().row / kRowsPerWrite * kRowsPerWrite, end = first + kRowsPerWrite;
+    clear_rows_before(first);
+    write_rows(first, end, true);
+    next_clear_row_ = std::max(next_clear_row_, end);
     runs_.clear();
     counts_.clear();
   }
   // The runs held back and whatever is left to clear.
   void finish() {
     flush();
-    if (clear_bottom_ > clear_top_) clear_tile_rows_before((clear_bottom_ - 1) / RIP::kTileSide + 1);
+    clear_rows_before(clear_bottom_);
   }
 
  private:
+  // The rows held back before they are written: a tile row, so that each tile is loaded once.
+  static constexpr int32_t kRowsPerWrite = RIP::kTileSide;
+
   bool add(const MaskRun& run) {
     if (run.from >= run.to) return false;
-    if (!runs_.empty() && run.row / RIP::kTileSide != runs_.back().row / RIP::kTileSide) flush();
+    if (!runs_.empty() && run.row / kRowsPerWrite != runs_.back().row / kRowsPerWrite) flush();
     runs_.push_back(run);
     return true;
   }
 
-  // Tile rows of the cleared rectangle that no run reaches, down to the given one.
-  void clear_tile_rows_before(int32_t tile_row) {
+  // Rows of the cleared rectangle that no run reaches, down to the given one, a tile row at a
+  // time.
+  void clear_rows_before(int32_t row) {
     if (clear_bottom_ <= clear_top_) return;
-    for (; next_clear_tile_row_ < tile_row; ++next_clear_tile_row_) write_tile_row(next_clear_tile_row_, false);
+    row = std::min(row, clear_bottom_);
+    while (next_clear_row_ < row) {
+      const int32_t end = std::min(row, (next_clear_row_ / RIP::kTileSide + 1) * RIP::kTileSide);
+      write_rows(next_clear_row_, end, false);
+      next_clear_row_ = end;
+    }
   }
 
-  // One tile row: each tile's part of the cleared rectangle, then (with_runs) the runs held back,
-  // which lie in it.
-  void write_tile_row(int32_t tile_row, bool with_runs) {
+  // Rows [first, end) of one tile row: each tile's part of the cleared rectangle, then
+  // (with_runs) the runs held back, which lie in them.
+  void write_rows(int32_t first, int32_t end, bool with_runs) {
     const int32_t side = RIP::kTileSide;
-    const int32_t y0 = tile_row * side;
-    const int32_t clear_from = std::max(clear_top_, y0), clear_to = std::min(clear_bottom_, y0 + side);
+    const int32_t tile_row = first / side, y0 = first, rows = end - first;
+    const int32_t clear_from = std::max(clear_top_, y0), clear_to = std::min(clear_bottom_, end);
     const bool clearing = clear_from < clear_to;
     // Each row's next run still to write, starting at its first, and the end of its runs.
     std::vector<size_t>& cursor = cursor_;
     std::vector<size_t>& row_end = row_end_;
-    cursor.assign(static_cast<size_t>(side), 0), row_end.assign(static_cast<size_t>(side), 0);
+    cursor.assign(static_cast<size_t>(rows), 0), row_end.assign(static_cast<size_t>(rows), 0);
     int32_t left = INT32_MAX, right = INT32_MIN;
     const size_t held = with_runs ? runs_.size() : 0;
     for (size_t i = 0; i < held; ++i) {
@@ -223,13 +233,12 @@ class MaskBandWriter {
       const int32_t cl = std::max(clear_left_, x0), cr = std::min(clear_right_, x1);
       // Each pixel is written once: the cleared stretch of a row around its runs is set to 255,
       // and a run's pixels in it are written as if over a cleared byte.
-      for (int32_t k = 0; k < side; ++k) {
+      for (int32_t k = 0; k < rows; ++k) {
         const int32_t y = y0 + k;
         const bool row_cleared = cl < cr && y >= clear_from && y < clear_to;
         size_t& i = cursor[static_cast<size_t>(k)];
         const size_t end = row_end[static_cast<size_t>(k)];
         if (!row_cleared && i == end) continue;
-        if (row_cleared) tile.prefetch(y + kPrefetchRows, cl, cr);
         int32_t done = cl;  // the row is cleared up to here
         for (; i < end && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
@@ -237,10 +246,11 @@ class MaskBandWriter {
           const uint8_t* counts = run.counts < 0 ? nullptr : counts_.data() + run.counts + (from - run.from);
           if (row_cleared) {
             tile.write(y, done, std::min(from, cr), cleared, nullptr, inverted_, false);
-            const int32_t in_from = std::clamp(from, cl, cr), in_to = std::clamp(to, cl, cr);
-            tile.write(y, from, in_from, run, counts, inverted_, false);
+            // The run's stretches left of, in and right of the cleared columns.
+            const int32_t in_from = std::max(from, cl), in_to = std::min(to, cr), right_from = std::max(from, cr);
+            tile.write(y, from, std::min(to, cl), run, counts, inverted_, false);
             tile.write(y, in_from, in_to, run, counts ? counts + (in_from - from) : nullptr, inverted_, true);
-            tile.write(y, in_to, to, run, counts ? counts + (in_to - from) : nullptr, inverted_, false);
+            tile.write(y, right_from, to, run, counts ? counts + (right_from - from) : nullptr, inverted_, false);
             done = std::max(done, to);
           } else {
             tile.write(y, from, to, run, counts, inverted_, false);
@@ -275,15 +285,6 @@ class MaskBandWriter {
         write_through_rows(y, from, to, run, counts, inverted, from_cleared);
     }
 
-    // Asks for a row of the tile ahead of its writing: the hardware's own fetching ahead stops at
-    // every page of a tile, and the clearing sweep waits on memory.
-    void prefetch(int32_t y, int32_t from, int32_t to) const {
-      const int32_t side = RIP::kTileSide;
-      if (!tile_ || y >= (row_ + 1) * side) return;
-      const uint32_t* px = tile_->pixels() + (y - row_ * side) * side + (from - column_ * side);
-      for (int32_t x = 0; x < to - from; x += 16) __builtin_prefetch(px + x, 1);
-    }
-
    private:
     __attribute__((noinline)) void write_through_rows(int32_t y, int32_t from, int32_t to, const MaskRun& run,
                                                       const uint8_t* counts, bool inverted, bool from_cleared) {
@@ -315,7 +316,7 @@ class MaskBandWriter {
   IPictureDatabase* db_;
   bool inverted_;
   int32_t clear_top_, clear_left_, clear_bottom_, clear_right_;
-  int32_t next_clear_tile_row_;
+  int32_t next_clear_row_;
   std::vector<MaskRun> runs_;
   std::vector<uint8_t> counts_;
   std::vector<size_t> cursor_, row_end_;

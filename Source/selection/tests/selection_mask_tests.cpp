@@ -192,6 +192,63 @@ TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
   release_cruiser(big);
 }
 
+// Clearing a rectangle in the pass that writes the friskets leaves every byte of the picture as
+// clearing it first and then writing them does: a rectangle across tile rows and columns that
+// cuts through the outlines, the whole picture, one away from the outlines, none at all, and
+// lists whose first outline writes nothing or that draw nothing.
+TEST_F(SelectionMask, ClearingInTheWritingPassGivesTheBytesOfClearingFirst) {
+  constexpr int16_t kW = 620, kH = 530;
+  auto make_canvas = [] {
+    canvas* p = create_canvas(kH, kW, "twin", 0xFF405060, false);
+    for (int16_t y = 0; p && y < kH; ++y)
+      for (int16_t x = 0; x < kW; x += 10)
+        set_mask(p, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 10)},
+                 static_cast<uint8_t>(x * 3 + y * 5));
+    return p;
+  };
+  ListHead star_and_cut{}, flat_first{}, undrawn{};
+  for (ListHead* l : {&star_and_cut, &flat_first, &undrawn}) list_head_init(*l);
+  list_append(star_and_cut, polygon({{310.3, 12.7}, {455.1, 505.9}, {33.6, 190.2}, {590.4, 185.7}, {140.8, 520.3},
+                                     {310.3, 12.7}})->link);
+  list_append(star_and_cut, square(200.4, 230.6, 80.3, kFrisketActive | kFrisketInverted)->link);
+  list_append(flat_first, polygon({{10, 300}, {500, 300}, {10, 300}})->link);  // no edge to scan
+  list_append(flat_first, square(250.5, 100.25, 300.5)->link);
+  list_append(undrawn, square(20, 20, 400, 0)->link);
+  struct Case {
+    const char* what;
+    const ListHead* friskets;
+    ShortRect clear;
+  };
+  const Case cases[] = {
+      {"a rectangle through the outlines", &star_and_cut, ShortRect{100, 50, 400, 300}},
+      {"the whole picture", &star_and_cut, ShortRect{0, 0, kH, kW}},
+      {"beyond the picture", &star_and_cut, ShortRect{-20, -30, 900, 900}},
+      {"away from the outlines", &star_and_cut, ShortRect{500, 0, 530, 100}},
+      {"none", &star_and_cut, ShortRect{}},
+      {"the first outline flat", &flat_first, ShortRect{245, 230, 500, 610}},
+      {"nothing drawn", &undrawn, ShortRect{30, 250, 300, 500}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    canvas* fused = make_canvas();
+    canvas* apart = make_canvas();
+    ASSERT_NE(fused, nullptr);
+    ASSERT_NE(apart, nullptr);
+    ShortRect fused_covered{}, apart_covered{}, cleared = t.clear;
+    clear_and_rasterize_friskets(fused, t.clear, *t.friskets, &fused_covered);
+    fill_mask_rect(apart, &cleared);
+    rasterize_friskets_into_mask(apart, *t.friskets, &apart_covered);
+    int32_t different = 0;
+    for (int16_t y = 0; y < kH; ++y)
+      for (int16_t x = 0; x < kW; ++x) different += pixel(fused, x, y) != pixel(apart, x, y);
+    EXPECT_EQ(different, 0);
+    EXPECT_TRUE(tbx_equal_rect(&fused_covered, &apart_covered));
+    release_cruiser(fused);
+    release_cruiser(apart);
+  }
+  for (ListHead* l : {&star_and_cut, &flat_first, &undrawn}) free_frisket_list(*l);
+}
+
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {
   Frisket* f = square(10, 10, 20);
   list_append(f->members, square(15, 15, 5)->link);
