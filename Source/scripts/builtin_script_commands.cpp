@@ -1,4 +1,5 @@
 #include "content/library_change_scripts.h"
+#include "content/pattern_capture.h"
 #include "content/loaded_nozzle.h"
 #include "effects/drop_shadow/drop_shadow.h"
 #include "content/nozzle_commands.h"
@@ -243,6 +244,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
+    {kPatternBodyOpcode, pattern_body_handler},
+    {kCapturePatternOpcode, capture_pattern_handler},
+    {kNozzleBodyOpcode, nozzle_body_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kLoadNozzleOpcode, load_nozzle_handler},

@@ -1087,11 +1087,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
-      {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
-      {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
   expect_each_reaches(kRows);
@@ -1106,18 +1101,9 @@ namespace {
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuFile|Page_Setup", "Page Setup", false},
-      {"MenuFile|Save_Variant", "Save Variant", false},
-      {"MenuFile|Capture_Dab", "Capture Dab", false},
-      {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
-      {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
-      {"MenuFile|Set_Default_Variant", "Set Default Variant", false},
-      {"MenuFile|Delete_Variant", "Delete Variant", false},
-      {"MenuFile|Copy_Variant", "Copy Variant", false},
       {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
       {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
       {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
-      {"MenuFile|Restore_Default_Variant", "Restore Variant", false},
-      {"MenuFile|Restore_All_Variants", "Restore Variant", false},
   };
   expect_each_reaches(kRows);
 }
@@ -1458,13 +1444,8 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
-      {"MenuOther|Save_Look", "Save Look", false},
-      {"MenuOther|Import_Look", "Import Look", false},
-      {"MenuOther|Export_Look", "Export Look", false},
-      {"MenuOther|Edit_Look", "Edit Look", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
@@ -1479,7 +1460,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
       {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
-      {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},

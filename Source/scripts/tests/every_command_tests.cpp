@@ -1103,6 +1103,16 @@ end_apply_surface_texture
     R"L(paper_body "Extra Papers" "Striped" size 4
   hex_data  0A0B0C0D
 )L",
+    R"L(capture_pattern wrap_around 2 half_drop_offset   0.2500 name "Tiles"
+)L",
+    R"L(capture_pattern
+)L",
+    R"L(pattern_body "Extra Patterns" "Bricks" size 8
+  hex_data  0100000002000000
+)L",
+    R"L(nozzle_body "Extra Nozzles" "Leaves" size 4
+  hex_data  40000000
+)L",
     R"L(correct_colors
   hex_data  000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
   hex_data  000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F

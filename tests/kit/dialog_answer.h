@@ -13,7 +13,7 @@
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 
-namespace effectstest {
+namespace testkit {
 
 class DialogAnswer {
  public:
@@ -60,4 +60,4 @@ class DialogAnswer {
   bool seen_ = false;
 };
 
-}  // namespace effectstest
+}  // namespace testkit
