@@ -8,7 +8,10 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/picture_database.h"
+#include "effects/soften/mask_feather.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_outline.h"
@@ -322,13 +325,18 @@ class MaskBandWriter {
   std::vector<size_t> cursor_, row_end_;
 };
 
-// Scan-converts one outline with its holes into the picture's mask, after clearing the given
-// rectangle of it (clipped to the picture); the rectangle of the pixels written comes back
-// (empty when none).
-ShortRect scan_convert_frisket(picture* p, const Frisket& f, const ShortRect& clear) {
-  IPictureDatabase* db = p->plane_database(plane_colour);
+void clip_to_picture(const picture* p, ShortRect& rect) {
+  rect.top = std::max<int16_t>(rect.top, 0), rect.left = std::max<int16_t>(rect.left, 0);
+  rect.bottom = std::min(rect.bottom, p->height), rect.right = std::min(rect.right, p->width);
+}
+
+// Scan-converts one outline with its holes into the mask of db (a plane of the picture's size),
+// after clearing the given rectangle of it (clipped to the picture); inverted deselects. The
+// rectangle of the pixels written comes back (empty when none).
+ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& f, bool inverted,
+                               const ShortRect& clear) {
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
-  MaskBandWriter writer(db, (f.flags & kFrisketInverted) != 0, clear);
+  MaskBandWriter writer(db, inverted, clear);
   std::vector<ScanEdge> edges;
   collect_edges(f, edges);
   if (edges.empty()) return ShortRect{};
@@ -344,7 +352,6 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f, const ShortRect& cl
   if (band_bottom <= band_top || band_right <= band_left) return ShortRect{};
   const int32_t width = band_right - band_left;
   const bool winding = (f.flags & kFrisketWinding) != 0;
-  const bool inverted = (f.flags & kFrisketInverted) != 0;
   // Edges by their top, taken into the active list as the sub-rows reach them and dropped once
   // passed: each sub-row looks only at the edges that cross it.
   std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
@@ -477,18 +484,65 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f, const ShortRect& cl
                    static_cast<int16_t>(w_right)};
 }
 
-// clear is the rectangle still to be cleared before the first outline is written; the first
-// outline's writer clears it and leaves it empty.
-void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear) {
+// Merges a feathered frisket's coverage, drawn into the scratch plane (255 minus the coverage in
+// its top byte), into the picture's mask over rect; the colours stay.
+void merge_feathered_frisket(IPictureDatabase* scratch, IPictureDatabase* colour, const ShortRect& rect,
+                             bool inverted) {
+  const int16_t n = static_cast<int16_t>(rect.right - rect.left);
+  if (n <= 0) return;
+  std::vector<uint32_t> drawn(static_cast<size_t>(n)), row(static_cast<size_t>(n));
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    scratch->pb_get(y, rect.left, n, drawn.data());
+    colour->pb_get(y, rect.left, n, row.data());
+    for (size_t i = 0; i < row.size(); ++i) {
+      const uint32_t c = drawn[i] >> 24, m = row[i] >> 24;
+      if (c == 255) continue;
+      const uint32_t merged = c == 0 ? (inverted ? 255u : 0u)
+                                     : (inverted ? m + (255u - m) * (255u - c) / 255u : m - (255u - c) * m / 255u);
+      row[i] = (row[i] & 0x00FFFFFFu) | (merged << 24);
+    }
+    colour->pb_put(y, rect.left, n, row.data());
+  }
+}
+
+// One frisket with its feather radius on a canvas: drawn alone into a scratch plane as a plain
+// selection, feathered there and merged into the mask. The rectangle it changed comes back,
+// widened by the feather and clipped to the canvas; empty when nothing was drawn.
+ShortRect rasterize_frisket_feathered(picture* p, const Frisket& f) {
+  picture_database scratch;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(p->width, p->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  if (!db || !scratch.adopt(db, nullptr)) return ShortRect{};
+  ShortRect r = scan_convert_frisket(p, db, f, false, ShortRect{});
+  if (tbx_rect_is_empty(&r)) return r;
+  feather_database_mask(db, p->height, p->width, &r, f.feather_radius);
+  clip_to_picture(p, r);
+  merge_feathered_frisket(db, p->plane_database(plane_colour), r, (f.flags & kFrisketInverted) != 0);
+  return r;
+}
+
+// The walk of a list's drawn friskets (groups through their members). clear is the rectangle
+// still to be cleared before the first outline is written; the first outline's writer clears it
+// (or it is cleared on its own before a feathered one) and leaves it empty. On a canvas each
+// frisket is feathered by its own radius; last_feather is the radius of the last frisket drawn,
+// with which a picture that is not a canvas is feathered once, over all of them.
+void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear,
+                    int32_t& last_feather) {
   if (list_head_empty(list)) return;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket& f = *Frisket::from_link(n);
     if (f.group) {
-      rasterize_list(p, f.members, result, any, clear);
+      rasterize_list(p, f.members, result, any, clear, last_feather);
       continue;
     }
     if (!drawn(f)) continue;
-    const ShortRect r = scan_convert_frisket(p, f, clear);
+    last_feather = f.feather_radius;
+    ShortRect r{};
+    if (p->is_canvas && f.feather_radius > 0) {
+      if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
+      r = rasterize_frisket_feathered(p, f);
+    } else {
+      r = scan_convert_frisket(p, p->plane_database(plane_colour), f, (f.flags & kFrisketInverted) != 0, clear);
+    }
     clear = ShortRect{};
     if (tbx_rect_is_empty(&r)) continue;
     if (any)
@@ -531,11 +585,6 @@ void draw_outlines(canvas* c, const ListHead& list) {
   }
 }
 
-void clip_to_picture(const picture* p, ShortRect& rect) {
-  rect.top = std::max<int16_t>(rect.top, 0), rect.left = std::max<int16_t>(rect.left, 0);
-  rect.bottom = std::min(rect.bottom, p->height), rect.right = std::min(rect.right, p->width);
-}
-
 }  // namespace
 
 void fill_mask_rect(picture* p, ShortRect* rect) {
@@ -558,9 +607,14 @@ ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListH
   if (current) clear_selection_path_list(current);
   if (p) {
     clip_to_picture(p, clear);
-    rasterize_list(p, friskets, result, any, clear);
+    int32_t last_feather = 0;
+    rasterize_list(p, friskets, result, any, clear, last_feather);
     // No outline was drawn to clear it.
     if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
+    if (!p->is_canvas && any && last_feather > 0) {
+      feather_picture_mask(&result, last_feather, p, false, false);
+      clip_to_picture(p, result);
+    }
   }
   if (current) {
     const ShortRect whole{0, 0, current->height, current->width};

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 #include <cstdint>
 
+#include "document/tree/layer.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -247,6 +250,72 @@ TEST_F(SelectionMask, ClearingInTheWritingPassGivesTheBytesOfClearingFirst) {
     release_cruiser(apart);
   }
   for (ListHead* l : {&star_and_cut, &flat_first, &undrawn}) free_frisket_list(*l);
+}
+
+// A feathered frisket on a canvas: its edge falls off softly and evenly, its mask bounds take in
+// the feather, and the same frisket inverted over a fully selected mask gives the complement.
+// On a picture that is not a canvas the last frisket's radius feathers all of them once.
+TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius) {
+  auto feathered = [](uint32_t flags) {
+    Frisket* f = square(40, 40, 30, flags);
+    f->feather_radius = 4 << 16;
+    return f;
+  };
+  Frisket* f = feathered(kFrisketActive);
+  list_append(c->friskets, f->link);
+  ShortRect covered{};
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  EXPECT_EQ(mask_at(c, 55, 55), 0);
+  EXPECT_EQ(mask_at(c, 28, 55), 255);
+  EXPECT_EQ(pixel(c, 41, 55) & 0x00FFFFFFu, 0x102030u);
+  std::vector<uint8_t> across;  // along row 55 over the left edge
+  for (int16_t x = 30; x <= 50; ++x) across.push_back(mask_at(c, x, 55));
+  EXPECT_TRUE(std::is_sorted(across.rbegin(), across.rend()));
+  EXPECT_GE(std::set<uint8_t>(across.begin(), across.end()).size(), 6u);  // soft, not a step
+  for (int16_t d = 0; d < 12; ++d)  // the right edge mirrors the left one
+    EXPECT_NEAR(mask_at(c, static_cast<int16_t>(34 + d), 55), mask_at(c, static_cast<int16_t>(75 - d), 55), 1) << d;
+  EXPECT_LE(covered.left, 36);
+  EXPECT_GE(covered.right, 74);
+  EXPECT_TRUE(tbx_equal_rect(&covered, &c->mask_bounds));
+  std::vector<uint8_t> selected;
+  for (int16_t y = 0; y < kHeight; ++y)
+    for (int16_t x = 0; x < kWidth; ++x) selected.push_back(mask_at(c, x, y));
+
+  free_frisket_list(c->friskets);
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 0);
+  list_append(c->friskets, feathered(kFrisketActive | kFrisketInverted)->link);
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  int32_t not_complement = 0;
+  for (int16_t y = 0; y < kHeight; ++y)
+    for (int16_t x = 0; x < kWidth; ++x)
+      not_complement += mask_at(c, x, y) != 255 - selected[static_cast<size_t>(y) * kWidth + x];
+  EXPECT_EQ(not_complement, 0);
+
+  auto layer_mask = [&](int32_t first_radius, int32_t second_radius) {
+    layer* l = create_layer(kHeight, kWidth, 0xFF000000);
+    ListHead friskets{};
+    list_head_init(friskets);
+    Frisket* a = square(20, 20, 30);
+    a->feather_radius = first_radius;
+    Frisket* b = square(100, 60, 40);
+    b->feather_radius = second_radius;
+    list_append(friskets, a->link);
+    list_append(friskets, b->link);
+    ShortRect out{};
+    rasterize_friskets_into_mask(l, friskets, &out);
+    std::vector<uint8_t> bytes;
+    for (int16_t y = 0; y < kHeight; ++y)
+      for (int16_t x = 0; x < kWidth; ++x) bytes.push_back(mask_at(l, x, y));
+    free_frisket_list(friskets);
+    release_cruiser(l);
+    return std::pair{bytes, out};
+  };
+  const auto [plain, plain_bounds] = layer_mask(0, 0);
+  EXPECT_EQ(layer_mask(3 << 16, 0).first, plain);  // only the last radius counts
+  const auto [soft, soft_bounds] = layer_mask(0, 3 << 16);
+  EXPECT_NE(soft, plain);
+  EXPECT_NE(soft[static_cast<size_t>(35) * kWidth + 19], 255);  // the first frisket is feathered too
+  EXPECT_LT(soft_bounds.left, plain_bounds.left);
 }
 
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {
