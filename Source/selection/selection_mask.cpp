@@ -12,6 +12,7 @@
 #include "effects/soften/mask_feather.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/commands/select_all.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_outline.h"
@@ -373,6 +374,9 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
   const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
+  // Without anti-aliasing a pixel is selected when more than half its sub-samples are covered,
+  // else left as it was.
+  const bool smooth = antialias_enabled();
   for (int32_t y = band_top; y < band_bottom; ++y) {
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
@@ -442,7 +446,8 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       uint8_t* counts = writer.blend(y, band_left + stretch_from, band_left + stretch_to);
       for (int32_t x = stretch_from; x < stretch_to; ++x) {
         uint16_t& total = coverage[static_cast<size_t>(x)];
-        counts[x - stretch_from] = static_cast<uint8_t>(total);
+        const int32_t hard = total > kFullCoverage / 2 ? kFullCoverage : 0;
+        counts[x - stretch_from] = static_cast<uint8_t>(smooth ? total : hard);
         total = 0;
       }
       stretch_from = stretch_to = -1;

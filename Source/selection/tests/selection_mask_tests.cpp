@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "document/tree/layer.h"
+#include "selection/commands/select_all.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -63,6 +64,25 @@ TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
   EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   EXPECT_GT(selection_outline_length(c), 0);
+}
+
+// With anti-aliasing off a pixel is selected only when more than half of its sub-samples are
+// covered; the edge pixels stay in the covered rectangle.
+TEST_F(SelectionMask, WithoutAntiAliasingAPixelNeedsMoreThanHalfItsSubSamples) {
+  set_antialias_enabled(false);
+  list_append(c->friskets, square(50.5, 20, 2)->link);   // pixel 50: 8 of 16
+  list_append(c->friskets, square(60.25, 20, 2)->link);  // pixel 60: 12 of 16
+  list_append(c->friskets, square(70.75, 20, 2)->link);  // pixel 70: 4 of 16
+  ShortRect covered{};
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  set_antialias_enabled(true);
+  EXPECT_EQ(mask_at(c, 50, 20), 255);
+  EXPECT_EQ(mask_at(c, 51, 20), 0);
+  EXPECT_EQ(mask_at(c, 60, 20), 0);
+  EXPECT_EQ(mask_at(c, 70, 20), 255);
+  EXPECT_EQ(mask_at(c, 72, 20), 0);   // 12 of 16 again on the far side
+  EXPECT_EQ(covered.left, 50);
+  EXPECT_EQ(covered.right, 73);
 }
 
 // Every mask byte over a wavy outline with a hole, an even-odd self-crossing, a winding star
