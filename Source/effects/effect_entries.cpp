@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_glass_distortion(int16_t) {
-  report_feature_unavailable("Glass Distortion");
-}
-
 void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
 }
@@ -55,8 +51,4 @@ void align_layers() {
 
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
-}
-
-void run_resize_dialog() {
-  report_feature_unavailable("Resize");
 }

@@ -41,6 +41,7 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/resize/resize_dialog.h"
 #include "effects/soften/feather_command.h"
 #include "effects/wet_layer_drying.h"
 #include "effects/mask_generation/mask_generation.h"
@@ -295,6 +296,7 @@ void layers_duplicate_layer_command(CommandInvocation*) { duplicate_selected_lay
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
 void layers_move_down_one_layer_command(CommandInvocation*) { move_layer_down_one(); }
 void layers_move_to_bottom_command(CommandInvocation*) { move_layer_to_bottom(); }
+void layers_move_to_top_command(CommandInvocation*) { move_layer_to_top(); }
 void layers_group_command(CommandInvocation*) { group_layers(0); }
 void layers_ungroup_command(CommandInvocation*) { ungroup_layers(); }
 
@@ -302,14 +304,14 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
+void layers_drop_command(CommandInvocation*) { drop_and_select_layers(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
 // The drop option is on for this one drop, so the dropped pixels become the selection.
 void layers_drop_and_select_command(CommandInvocation*) {
   set_drop_with_mask(1);
-  drop_current_layer();
+  drop_and_select_layers();
   set_drop_with_mask(0);
 }
 

@@ -1163,6 +1163,8 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(glass_distortion scale    1.50000 using 3 normalize    0.00000 nsamples 3 inv 1 direc  1.5708 quality 2 soften     2.50 map 2 behind 0
+)L",
     R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
 )L",
     R"L(impasto_lighting amount 120 picture 3000 shine 1024 refl 0 exposure  1.250 nlights 2
