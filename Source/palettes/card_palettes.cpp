@@ -9,6 +9,7 @@
 #include "palettes/palette_scroll.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
@@ -132,14 +133,15 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
 
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   if (!palette) return false;
-  int16_t width = 0, height = 0;
+  // The window is as wide as the widest row of its shown cards, and never narrower than a card.
+  int16_t width = kCardWidth, height = 0;
   bool any = false, cards = false;
   each_card(palette, [&](score_card_object* card) {
     cards = true;
     if (card->Hidden()) return;
     any = true;
     if (arrange && (card->flags & kCustomCardFlag)) card->ArrangeItems();
-    width = std::max<int16_t>(width, static_cast<int16_t>(card->bounds.right - card->bounds.left));
+    width = std::max(width, card->content_width);
     height = static_cast<int16_t>(height + card_height(card));
   });
   if (!cards) return false;
@@ -159,16 +161,24 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   if (resize && palette->window) {
     const int16_t room = room_below(palette);
     fit_scroll_bar(palette, height > room);
-    if (height > room) {
-      height = room;
-      width = static_cast<int16_t>(width + kPaletteRightStripWidth);
-    }
+    height = std::min(height, room);
+    // The frame's share of the width, the scroll bar's strip with it when the bar is there.
+    const ShortRect port = palette->window->port.portRect;
+    const ShortRect content = palette_content_rect(palette);
+    width = static_cast<int16_t>(width + (port.right - port.left) - (content.right - content.left));
   }
   if (resize && palette->window && (width != palette->width || height != palette->height)) {
     palette->width = width;
     palette->height = height;
     tbx_size_window(palette->window, width, height, true);
+  }
+  if (palette->window) {
     palette->content_rect = palette_content_rect(palette);
+    const auto across = static_cast<int16_t>(palette->content_rect.right - palette->content_rect.left);
+    each_card(palette, [&](score_card_object* card) {
+      const auto dh = static_cast<int16_t>(across - (card->bounds.right - card->bounds.left));
+      if (dh != 0) card->PaletteResized(dh, 0);
+    });
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "palettes/card_windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -39,6 +40,20 @@ int16_t page_content_height(const PaletteRecord* source, const PalettePageRecord
   for (const TQueue* n = page->objects.next; n != &page->objects; n = n->next)
     bottom = std::max(bottom, static_cast<const palette_obj*>(n)->bounds.bottom);
   return static_cast<int16_t>(bottom + kBottomMargin);
+}
+
+// What the page's rows need across: its rightmost object with the margin its objects keep from
+// the left on the right side too (the page's own width is that of the store window, not the
+// card's).
+int16_t page_content_width(const PalettePageRecord* page) {
+  int16_t right = 0, left = INT16_MAX;
+  for (const TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
+    const palette_obj* object = static_cast<const palette_obj*>(n);
+    right = std::max(right, object->bounds.right);
+    left = std::min(left, object->bounds.left);
+  }
+  if (right == 0) return 0;
+  return static_cast<int16_t>(right + std::max<int16_t>(0, left));
 }
 
 // The window's cards are listed bottom to top (each_card walks the list from its end): a card
@@ -204,6 +219,7 @@ void move_page_objects_to_card(PaletteRecord* source, PalettePageRecord* page, P
   if (!source || !page || !window || !card) return;
   const auto dv = static_cast<int16_t>(-page_top(source, page) + (card->closed ? 0 : card->bounds.bottom));
   const int16_t content_height = page_content_height(source, page);
+  const int16_t content_width = page_content_width(page);
   while (page->objects.next != &page->objects) {
     auto* object = static_cast<palette_obj*>(page->objects.next);
     queue_unlink(object);
@@ -217,6 +233,7 @@ void move_page_objects_to_card(PaletteRecord* source, PalettePageRecord* page, P
   card->radio_groups.insert(card->radio_groups.end(), page->radio_groups.begin(), page->radio_groups.end());
   page->radio_groups.clear();
   card->content_height = card->min_content_height = content_height;
+  card->content_width = content_width;
 }
 
 void move_card_objects_to_page(PaletteRecord* window, score_card_object* card, PaletteRecord* page_window,

@@ -134,6 +134,7 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
     rgb16_from_packed(&c, system_color_packed(COLOR_3DDKSHADOW));
     return c;
   }();
+  const bool strip = palette_keeps_scroll_strip(palette);
   if (palette->flags & (kPaletteSizeBox | kPaletteSharesLastCardEdge)) {
     TbxRgnHandle frame = tbx_new_region();
     TbxRgnHandle cut = tbx_new_region();
@@ -142,10 +143,10 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
     tbx_diff_region(frame, cut, frame);
     tbx_rect_region(cut, &rect);
     tbx_intersect_region(frame, cut, frame);
-    if (palette->flags & kPaletteRightStrip) {
-      const ShortRect strip{content.top, static_cast<int16_t>(whole.right - kPaletteRightStripWidth), content.bottom,
+    if ((palette->flags & kPaletteRightStrip) && strip) {
+      const ShortRect bar_strip{content.top, static_cast<int16_t>(whole.right - kPaletteRightStripWidth), content.bottom,
                             whole.right};
-      tbx_rect_region(cut, &strip);
+      tbx_rect_region(cut, &bar_strip);
       tbx_diff_region(frame, cut, frame);
     }
     clip_to(whole);
@@ -167,7 +168,7 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
                            static_cast<int16_t>(content.bottom + 1), static_cast<int16_t>(content.right + 1)};
     tbx_set_fore_color(&dark);
     tbx_frame_rect(&around);
-    if (palette->flags & kPaletteSharesLastCardEdge) {
+    if ((palette->flags & kPaletteSharesLastCardEdge) && strip) {
       tbx_move_pen_to(around.right, static_cast<int16_t>(content.bottom));
       tbx_draw_line_to(static_cast<int16_t>(around.right + kPaletteRightStripWidth), content.bottom);
     }
@@ -186,13 +187,21 @@ PackedRgb system_color_packed(int index) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+bool palette_keeps_scroll_strip(const PaletteRecord* palette) {
+  if (!palette || !(palette->flags & kPaletteFramed)) return false;
+  for (const TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+    if (static_cast<const palette_obj*>(n)->kind == kScrollBarKind) return true;
+  return false;
+}
+
 ShortRect palette_content_rect(const PaletteRecord* palette) {
   if (!palette || !palette->window) return ShortRect{};
   ShortRect r = palette->window->port.portRect;
   if (palette->flags & kPaletteFramed) {
     r.top = static_cast<int16_t>(r.top + 1);
     r.left = static_cast<int16_t>(r.left + 1);
-    r.right = static_cast<int16_t>(r.right - 1 - kPaletteRightStripWidth);
+    // The strip at the right is the scroll bar's: a window whose cards fit gives it to them.
+    r.right = static_cast<int16_t>(r.right - 1 - (palette_keeps_scroll_strip(palette) ? kPaletteRightStripWidth : 0));
     r.bottom = static_cast<int16_t>(r.bottom - ((palette->flags & kPaletteSharesLastCardEdge) ? kPaletteBottomStripHeight : 1));
   }
   return r;

@@ -33,6 +33,8 @@ PackedRgb system_color_packed(int index);
 
 // The port rectangle less the frame the palette's flags ask for.
 ShortRect palette_content_rect(const PaletteRecord* palette);
+// Whether the framed window holds its scroll bar, which takes the strip at its right edge.
+bool palette_keeps_scroll_strip(const PaletteRecord* palette);
 PackedRgb palette_background_color();
 
 // The shared offscreen: one block of the program, lent to one redraw at a time. Null while it is

@@ -72,6 +72,9 @@ class score_card_object : public palette_obj {
 
   TQueue members{};  // the objects inside the card, which it owns
   int16_t content_height = 16;
+  // The width the members need to show whole (their page's rows); 0 for a card that takes the
+  // least width of its window.
+  int16_t content_width = 0;
   bool closed = true;
   uint8_t title_pressed = 0;
   uint8_t disabled = 0;

@@ -19,6 +19,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
 #include "TbxWindowRecord.h"
@@ -69,14 +70,15 @@ class CardWindows : public ::testing::Test {
     d.shown = shown ? 1 : 0;
     return d;
   }
-  // A page of two objects, the lower one's bottom giving the page's content height.
-  void add_page(int16_t id, const char* title) {
+  // A page of two objects, the lower one's bottom giving the page's content height; the
+  // objects reach right to `right`, the lower one `taller` further down.
+  void add_page(int16_t id, const char* title, int16_t right = 100, int16_t taller = 0) {
     auto* page = new PalettePageRecord();
     page->id = id;
     page->title[0] = static_cast<unsigned char>(std::strlen(title));
     std::memcpy(page->title + 1, title, page->title[0]);
     for (int16_t n = 0; n < 2; ++n) {
-      const ShortRect r{static_cast<int16_t>(4 + 40 * n), 4, static_cast<int16_t>(34 + 40 * n + id), 100};
+      const ShortRect r{static_cast<int16_t>(4 + 40 * n), 4, static_cast<int16_t>(34 + 40 * n + id + n * taller), right};
       auto* object = new palette_obj(n, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, &store_, &r, nullptr);
       object->page = id;
       object->page_record = page;
@@ -135,6 +137,45 @@ TEST_F(CardWindows, AWindowIsBuiltOfTheDescribedCardsInOrderSkippingPalettesWith
   EXPECT_EQ(paper->min_content_height, paper->content_height);
   // The closed card's members wait hidden.
   EXPECT_EQ(static_cast<palette_obj*>(patterns->members.next)->page, 1);
+}
+
+TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForItsScrollBar) {
+  add_page(12, "Size", 260);
+  add_page(19, "Well", 100, 3000);
+  const CardDescriptor cards[] = {card(3, true), card(12, true), card(19, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  ASSERT_TRUE(fit_palette_window(window, true, true));
+  layout_palette_cards(window, nullptr, 0);
+  auto across = [&] {
+    const ShortRect content = palette_content_rect(window);
+    return content.right - content.left;
+  };
+  auto cards_across = [&] {
+    std::vector<int> widths;
+    for (score_card_object* c : palette_cards(window)) widths.push_back(c->bounds.right - c->bounds.left);
+    return widths;
+  };
+  // The Size page's row reaches 260 with a 4-pixel margin on either side.
+  EXPECT_EQ(across(), 264);
+  EXPECT_EQ(cards_across(), (std::vector<int>{264, 264, 264}));
+  // The cards fit: no scroll bar, and its strip goes to the cards.
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1);
+  // Hiding the wide card narrows the window to the least card width.
+  score_card_at(12)->Hide(true);
+  EXPECT_EQ(across(), kCardWidth);
+  EXPECT_EQ(cards_across(), (std::vector<int>{kCardWidth, kCardWidth, kCardWidth}));
+  // A card taller than the screen brings the scroll bar, which takes the strip beside the cards.
+  score_card_at(12)->Show(true);
+  score_card_at(19)->Open(true);
+  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_EQ(across(), 264);
+  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1 - kPaletteRightStripWidth);
+  // Closed again, the bar and its strip go.
+  score_card_at(19)->Close(true);
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_EQ(across(), 264);
 }
 
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
