@@ -6,5 +6,5 @@
 void palette_scroll_extents_proc(palette_obj* object, int32_t* minimum, int32_t* maximum, int32_t* position,
                                  int32_t* page_size) {
   if (!object) return;
-  get_palette_scroll_extents(object->palette, minimum, maximum, position, page_size);
+  palette_scroll_range(object->palette, minimum, maximum, position, page_size);
 }

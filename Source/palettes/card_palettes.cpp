@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/screen_geometry.h"
 #include "commands/scroll_extents_procs.h"
@@ -11,6 +12,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
+#include "palettes/objects/object_drawing.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
@@ -18,6 +20,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_control.h"
+#include "tbx_cursor.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -32,7 +35,23 @@ constexpr int16_t kLeastContentHeight = 15;
 constexpr int16_t kCardDragSlop = 3;
 // A window of cards keeps this far from its screen's bottom; its scroll arrows move a title bar.
 constexpr int16_t kScreenBottomMargin = 8;
-constexpr int16_t kCardLineStep = 17;
+// The scroll bar's arrows and page areas step the cards by these many pixels.
+constexpr int16_t kScrollArrowStep = 10;
+constexpr int16_t kScrollPageStep = 20;
+constexpr int32_t kGrabbingHandCursor = 205;
+
+// The bar being tracked, its value when it was pressed, the part pressed and its step.
+struct ScrollTracking {
+  scroll_bar_object* bar = nullptr;
+  int16_t value_at_click = 0;
+  int16_t part = kTbxNoPart;
+  int16_t step = 0;
+};
+
+ScrollTracking& scroll_tracking() {
+  static ScrollTracking tracking;
+  return tracking;
+}
 const unsigned char kPaletteScrollName[] = "\x0ePalette Scroll";
 
 scroll_bar_object* card_scroll_bar(PaletteRecord* palette) {
@@ -69,17 +88,10 @@ void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   bar->SetPalette(palette);
 }
 
-int32_t palette_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
-  if (!bar || !bar->palette) return 0;
-  return track_scroll_bar_click(bar, event, kCardLineStep, 0, [](scroll_bar_object* moved, int16_t value) {
-           scroll_card_palette(moved->palette, value);
-         }) != 0;
-}
-
 struct PaletteScrollRegistrar {
   PaletteScrollRegistrar() {
     register_scroll_procedures(kPaletteScrollControl, scroll_extents_proc_for_control(kPaletteScrollControl),
-                               palette_scroll_click);
+                               palette_scroll_bar_click);
   }
 } const palette_scroll_registrar;
 
@@ -393,10 +405,10 @@ void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxE
   if (card->flags & kCustomCardFlag) rebuild_custom_palette_menu();
 }
 
-void scroll_card_palette(PaletteRecord* palette, int16_t offset) {
+void scroll_palette_to(PaletteRecord* palette, int16_t offset) {
   if (!palette) return;
   int32_t minimum = 0, maximum = 0, position = 0, page = 0;
-  get_palette_scroll_extents(palette, &minimum, &maximum, &position, &page);
+  palette_scroll_range(palette, &minimum, &maximum, &position, &page);
   const int32_t most = std::max<int32_t>(0, maximum - page);
   const auto wanted = static_cast<int16_t>(std::clamp<int32_t>(offset, 0, most));
   if (wanted == palette->scroll_offset) return;
@@ -404,4 +416,59 @@ void scroll_card_palette(PaletteRecord* palette, int16_t offset) {
   layout_palette_cards(palette, nullptr, 0);
   update_palette_scroll_bar(palette, true);
   redraw_palette_rect(palette, nullptr, 0);
+}
+
+int32_t palette_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+  if (!bar || !bar->palette || !bar->control || !event) return 0;
+  make_palette_current(bar);
+  const int16_t part = tbx_test_control(bar->control, event->where);
+  if (part == kTbxNoPart) return 0;
+  const int16_t step = part == kTbxInUpButton     ? -kScrollArrowStep
+                       : part == kTbxInDownButton ? kScrollArrowStep
+                       : part == kTbxInPageUp     ? -kScrollPageStep
+                       : part == kTbxInPageDown   ? kScrollPageStep
+                                                  : int16_t{0};
+  scroll_tracking() = ScrollTracking{bar, tbx_get_control_value(bar->control), part, step};
+  tbx_track_mouse_in_control(bar->control, event->where, palette_scroll_bar_track);
+  scroll_tracking() = ScrollTracking{};
+  return 1;
+}
+
+void palette_scroll_bar_track(TbxControlRecord* control, int16_t part) {
+  ScrollTracking& t = scroll_tracking();
+  if (!t.bar || control != t.bar->control || part != t.part) return;
+  int32_t value = tbx_get_control_value(control);
+  if (t.step != 0) {
+    value = std::clamp<int32_t>(value + t.step, 0, tbx_get_control_max(control));
+    tbx_set_control_value(control, static_cast<int16_t>(value));
+  }
+  if (value != t.value_at_click) scroll_palette_to(t.bar->palette, static_cast<int16_t>(value));
+}
+
+void grab_scroll_palette(PaletteRecord* palette, const TbxEventRecord* event) {
+  if (!palette || !event || !palette->window) return;
+  set_cursor_by_id(kGrabbingHandCursor, 1);
+  int32_t minimum = 0, total = 0, offset = 0, visible = 0;
+  palette_scroll_range(palette, &minimum, &total, &offset, &visible);
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&palette->window->port);
+  int16_t last = event->where.v;
+  // The move that came with the release counts too: a quick drag may be over before the first
+  // look at the pointer.
+  for (bool held = true; held;) {
+    held = tbx_mouse_button_held();
+    ShortPoint mouse{};
+    tbx_mouse_position(&mouse);
+    const auto dv = static_cast<int16_t>(mouse.v - last);
+    if (dv == 0) continue;
+    last = mouse.v;
+    const int16_t current = palette->scroll_offset;
+    int32_t wanted = current > dv ? current - dv : 0;
+    if (total - visible >= 0) wanted = std::min<int32_t>(wanted, total - visible);
+    if (wanted == current) continue;
+    scroll_palette_to(palette, static_cast<int16_t>(wanted));
+    update_palette_scroll_bar(palette, false);
+  }
+  tbx_set_current_port(saved);
+  tbx_show_arrow_cursor();
 }

@@ -9,14 +9,16 @@
 #include "ShortPoint.h"
 
 struct PaletteRecord;
+struct TbxControlRecord;
 struct TbxEventRecord;
+class scroll_bar_object;
 class score_card_object;
 
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
 // Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
-// widest card's width; the height of every title and every open card's content, as far as the
+// widest card's rows; the height of every title and every open card's content, as far as the
 // screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
 // edge). A window whose cards are all hidden is hidden; false when it holds no card at all.
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
@@ -37,10 +39,17 @@ void open_all_cards(PaletteRecord* palette);
 // own, and a window left without a card is disposed of. Dropped on itself, on its own gap or
 // outside the desktop, nothing changes.
 void drag_score_card(PaletteRecord* palette, score_card_object* card, const TbxEventRecord* event);
-// Scrolls the cards by the offset, kept within the palette's scroll range.
 // The card under the screen point that a dragged card would go above (before) or below; null
 // for free screen space and windows that hold no cards.
 score_card_object* find_card_drop_target(score_card_object* dragged, bool* before, ShortPoint point);
 // The drag's action: the insertion bar follows the pointer.
 void card_drag_feedback();
-void scroll_card_palette(PaletteRecord* palette, int16_t offset);
+// Scrolls the cards to the offset, kept within the palette's scroll range.
+void scroll_palette_to(PaletteRecord* palette, int16_t offset);
+// The click handler of the "Palette Scroll" bar: 1 when the click hit one of the bar's parts,
+// which then tracks the mouse (the arrows step 10 pixels, the page areas 20, the thumb follows).
+int32_t palette_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// The tracking action of the bar's click: only the part pressed steps the cards.
+void palette_scroll_bar_track(TbxControlRecord* control, int16_t part);
+// The cards follow the pointer up and down with the grabbing hand while the button is held.
+void grab_scroll_palette(PaletteRecord* palette, const TbxEventRecord* event);

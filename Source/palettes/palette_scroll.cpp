@@ -3,7 +3,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/score_card_object.h"
 
-void get_palette_scroll_extents(const PaletteRecord* palette, int32_t* minimum, int32_t* maximum,
+void palette_scroll_range(const PaletteRecord* palette, int32_t* minimum, int32_t* maximum,
                                 int32_t* position, int32_t* page_size) {
   if (!palette) return;
   int32_t total = 0;

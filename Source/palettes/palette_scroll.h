@@ -10,7 +10,7 @@ class palette_obj;
 // content; hidden cards nothing), one less when the palette shares the last card's edge and
 // there is something to scroll; position the palette's scroll offset; page size its content's
 // height. A null palette leaves the outputs as they are.
-void get_palette_scroll_extents(const PaletteRecord* palette, int32_t* minimum, int32_t* maximum,
+void palette_scroll_range(const PaletteRecord* palette, int32_t* minimum, int32_t* maximum,
                                 int32_t* position, int32_t* page_size);
 
 // Links an object at the end of the palette's object list.

@@ -9,6 +9,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_conditions.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
 #include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
@@ -290,7 +291,11 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   bool taken = first_taker(palette->objects, offer);
   if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
   tbx_clip_rect(&palette->window->port.portRect);
-  if (!taken) end_palette_text_entry();
+  if (taken) return;
+  // A click on a card window that no card takes (or an Option-click that no member answers)
+  // moves its cards with the grabbing hand.
+  if (palette->flags & kPaletteFramed) grab_scroll_palette(palette, &click);
+  end_palette_text_entry();
 }
 
 void palette_window_close(WindowHandlerRecord* record) {

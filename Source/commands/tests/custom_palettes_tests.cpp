@@ -268,12 +268,40 @@ TEST_F(CustomPalettes, CardsTallerThanTheScreenScrollInTheirWindow) {
   EXPECT_EQ(bar->bounds.right, palette->window->port.portRect.right);
   EXPECT_NE(scroll_click_proc_for_control(kPaletteScrollControl), nullptr);
   const int16_t top = card->bounds.top;
-  scroll_card_palette(palette, 100);
+  scroll_palette_to(palette, 100);
   EXPECT_EQ(palette->scroll_offset, 100);
   EXPECT_EQ(card->bounds.top, top - 100);
-  scroll_card_palette(palette, 30000);  // held within the range
+  scroll_palette_to(palette, 30000);  // held within the range
   EXPECT_LT(palette->scroll_offset, 3000);
   EXPECT_GT(palette->scroll_offset, 100);
+  // The bar's arrows step 10 pixels and its page areas 20; the hand drags the cards along.
+  scroll_palette_to(palette, 100);
+  update_palette_scroll_bar(palette, true);
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  tbx_set_current_port(&palette->window->port);
+  auto press = [&](ShortPoint at, int16_t drag) {
+    const POINT start{content.left + at.h, content.top + at.v};
+    tbx_flush_events(kTbxEveryEvent, 0);  // the last press's release
+    desktop_.input().at(plat::test::ms(5)).move_to(start).press(plat::test::Button::Left)
+        .drag_by(POINT{0, drag}, 3, plat::test::ms(10)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    down.where = at;
+    return down;
+  };
+  const auto bar_h = static_cast<int16_t>((bar->bounds.left + bar->bounds.right) / 2);
+  TbxEventRecord arrow = press(ShortPoint{static_cast<int16_t>(bar->bounds.bottom - 6), bar_h}, 0);
+  EXPECT_EQ(palette_scroll_bar_click(bar, &arrow), 1);
+  EXPECT_EQ(palette->scroll_offset, 110);
+  TbxEventRecord page = press(ShortPoint{static_cast<int16_t>(bar->bounds.bottom - 60), bar_h}, 0);
+  EXPECT_EQ(palette_scroll_bar_click(bar, &page), 1);
+  EXPECT_EQ(palette->scroll_offset, 130);
+  TbxEventRecord grab = press(ShortPoint{200, 40}, -30);
+  grab_scroll_palette(palette, &grab);
+  EXPECT_EQ(palette->scroll_offset, 160);  // dragged up: the cards follow up
+  TbxEventRecord back = press(ShortPoint{200, 40}, 500);
+  grab_scroll_palette(palette, &back);
+  EXPECT_EQ(palette->scroll_offset, 0);  // never above the first card
   card->Close(true);
   EXPECT_EQ(scroll_bar(), nullptr);
   EXPECT_EQ(palette->scroll_offset, 0);
