@@ -19,6 +19,7 @@
 #include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
+#include "palettes/top_bar_docking.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_draw.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int16_t kLeastContentHeight = 15;
 // How far the pointer moves on a title bar before the card is dragged.
 constexpr int16_t kCardDragSlop = 3;
-// A window of cards keeps this far from its screen's bottom; its scroll arrows move a title bar.
-constexpr int16_t kScreenBottomMargin = 8;
 // The scroll bar's arrows and page areas step the cards by these many pixels.
 constexpr int16_t kScrollArrowStep = 10;
 constexpr int16_t kScrollPageStep = 20;
@@ -60,12 +59,10 @@ scroll_bar_object* card_scroll_bar(PaletteRecord* palette) {
   return nullptr;
 }
 
-// The height the window's content may take from its top to near its screen's bottom.
+// The height the window's port may take: what it has and the room below it.
 int16_t room_below(const PaletteRecord* palette) {
-  ShortRect content{};
-  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
-  const ShortRect screen = monitor_for_rect(get_screen_geometry(), content);
-  return static_cast<int16_t>(std::max<int>(kLeastContentHeight, screen.bottom - content.top - kScreenBottomMargin));
+  const int16_t port = static_cast<int16_t>(palette->window->port.portRect.bottom - palette->window->port.portRect.top);
+  return static_cast<int16_t>(std::max<int>(kLeastContentHeight, port + palette_window_room(palette).down));
 }
 
 // A window whose cards are taller than its room gets the card palettes' scroll bar along its
@@ -123,6 +120,37 @@ void set_all_cards(PaletteRecord* palette, bool open) {
 }
 
 }  // namespace
+
+PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
+  PaletteWindowRoom room;
+  if (!palette || !palette->window) return room;
+  ShortRect port{}, frame{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &port);
+  tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+  const auto title = static_cast<int16_t>(port.top - frame.top);
+  const auto below = static_cast<int16_t>(frame.bottom - port.bottom);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), port);
+  int top_limit = monitor.top, bottom_limit = monitor.bottom;
+  if (ShortRect client{}; main_client_screen_rect(&client)) {
+    top_limit = std::min<int>(top_limit, client.top);
+    bottom_limit = std::min<int>(bottom_limit, client.bottom);
+  }
+  top_limit += title;
+  bottom_limit -= below;
+  room.down_to_monitor_edge = static_cast<int16_t>(monitor.bottom - below - port.bottom);
+  // A palette in the same column, above or below, is as far as the window may reach.
+  for (const PaletteRecord* other : palette_list()) {
+    if (other == palette || !other || !other->window || !other->window->visible) continue;
+    ShortRect theirs{};
+    tbx_window_screen_rect(other->window, kTbxStructureRect, &theirs);
+    if (theirs.left != frame.left && theirs.right != frame.right) continue;
+    if (theirs.bottom <= frame.top) top_limit = std::max<int>(top_limit, theirs.bottom + title);
+    if (theirs.top >= frame.bottom) bottom_limit = std::min<int>(bottom_limit, theirs.top - below);
+  }
+  room.up = static_cast<int16_t>(port.top - top_limit);
+  room.down = static_cast<int16_t>(bottom_limit - port.bottom);
+  return room;
+}
 
 std::vector<score_card_object*> palette_cards(PaletteRecord* palette) {
   std::vector<score_card_object*> cards;

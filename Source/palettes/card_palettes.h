@@ -14,6 +14,16 @@ struct TbxEventRecord;
 class scroll_bar_object;
 class score_card_object;
 
+// How far a card window may grow: up to the top limit, down to the bottom limit (each the
+// nearer of its monitor's edge and the frame window's client edge, or a palette stacked in the
+// same column), and down to its monitor's edge alone.
+struct PaletteWindowRoom {
+  int16_t up = 0;
+  int16_t down = 0;
+  int16_t down_to_monitor_edge = 0;
+};
+PaletteWindowRoom palette_window_room(const PaletteRecord* palette);
+
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);

@@ -31,17 +31,6 @@ DockState& dock_state() {
   return state;
 }
 
-bool client_on_screen(ShortRect* out) {
-  HWND main = host_globals().mainWindow;
-  RECT client{};
-  if (!main || !GetClientRect(main, &client)) return false;
-  POINT origin{0, 0};
-  ClientToScreen(main, &origin);
-  *out = ShortRect{static_cast<int16_t>(origin.y), static_cast<int16_t>(origin.x),
-                   static_cast<int16_t>(origin.y + client.bottom), static_cast<int16_t>(origin.x + client.right)};
-  return true;
-}
-
 ShortRect frame_of(TbxWindowRecord* window) {
   ShortRect r{};
   tbx_window_screen_rect(window, kTbxStructureRect, &r);
@@ -93,7 +82,7 @@ void dock_top_bars() {
   ShortRect m{};
   PaletteRecord* p = bar(kPropertyBar);
   PaletteRecord* b = bar(kBrushSelectorBar);
-  if (!client_on_screen(&m) || !p || !b || !p->window || !b->window) return;
+  if (!main_client_screen_rect(&m) || !p || !b || !p->window || !b->window) return;
   const bool p_visible = p->window->visible, b_visible = b->window->visible;
   const bool both_hidden = !p_visible && !b_visible;
   const ShortRect p_frame = frame_of(p->window), b_frame = frame_of(b->window);
@@ -126,7 +115,7 @@ void dock_top_bars() {
 void place_default_bars(const ShortRect* given) {
   ShortRect area{};
   if (given) area = *given;
-  else if (!client_on_screen(&area)) return;
+  else if (!main_client_screen_rect(&area)) return;
   PaletteRecord* p = bar(kPropertyBar);
   PaletteRecord* b = bar(kBrushSelectorBar);
   PaletteRecord* toolbox = bar(kToolboxBar);
@@ -159,4 +148,15 @@ void dock_bars_at_start_up() {
 
 bool is_top_bar(const PaletteRecord* palette) {
   return palette && (palette == bar(kPropertyBar) || palette == bar(kBrushSelectorBar));
+}
+
+bool main_client_screen_rect(ShortRect* out) {
+  HWND main = host_globals().mainWindow;
+  RECT client{};
+  if (!main || !GetClientRect(main, &client)) return false;
+  POINT origin{0, 0};
+  ClientToScreen(main, &origin);
+  *out = ShortRect{static_cast<int16_t>(origin.y), static_cast<int16_t>(origin.x),
+                   static_cast<int16_t>(origin.y + client.bottom), static_cast<int16_t>(origin.x + client.right)};
+  return true;
 }

@@ -13,6 +13,8 @@
 constexpr int16_t kUndockedPropertyBarWidth = 900;
 constexpr int16_t kPropertyBarHeight = 36;
 
+// The frame window's client area in screen coordinates; false while there is no frame window.
+bool main_client_screen_rect(ShortRect* out);
 // Run after a bar is dragged, shown or hidden, when the frame window is sized and after the
 // palettes are arranged.
 void dock_top_bars();

@@ -178,6 +178,34 @@ TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForIt
   EXPECT_EQ(across(), 264);
 }
 
+TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonitor) {
+  PaletteRecord* upper = new_palette_record(ShortPoint{100, 300}, ShortPoint{200, 500});
+  PaletteRecord* lower = new_palette_record(ShortPoint{400, 300}, ShortPoint{500, 500});
+  ASSERT_TRUE(upper && lower);
+  auto rect = [](PaletteRecord* p, int16_t kind) {
+    ShortRect r{};
+    tbx_window_screen_rect(p->window, kind, &r);
+    return r;
+  };
+  const ShortRect up_port = rect(upper, kTbxContentRect), up_frame = rect(upper, kTbxStructureRect);
+  const ShortRect low_port = rect(lower, kTbxContentRect), low_frame = rect(lower, kTbxStructureRect);
+  const int below = up_frame.bottom - up_port.bottom, title = low_port.top - low_frame.top;
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), up_port);
+  PaletteWindowRoom room = palette_window_room(upper);
+  EXPECT_EQ(room.down, low_frame.top - below - up_port.bottom);
+  EXPECT_EQ(room.down_to_monitor_edge, monitor.bottom - below - up_port.bottom);
+  EXPECT_EQ(palette_window_room(lower).up, low_port.top - (up_frame.bottom + title));
+  // Moved to another column, or hidden, the lower window no longer limits the upper one.
+  tbx_move_window(lower->window, 700, low_port.top, false);
+  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(lower).up, low_port.top - (monitor.top + title));
+  tbx_move_window(lower->window, up_port.left, low_port.top, false);
+  EXPECT_EQ(palette_window_room(upper).down, room.down);
+  tbx_hide_window(lower->window);
+  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(nullptr).down, 0);
+}
+
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
   const CardDescriptor left[] = {card(3, true), card(5, false)};
   build_card_palette_window(6, 2, left);
