@@ -13,10 +13,6 @@ void run_blobs(int16_t) {
   report_feature_unavailable("Blobs");
 }
 
-void run_dye_concentration(int16_t) {
-  report_feature_unavailable("Dye Concentration");
-}
-
 void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }

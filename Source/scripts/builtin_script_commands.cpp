@@ -68,6 +68,7 @@
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
 #include "effects/posterize/posterize.h"
+#include "effects/dye_concentration/dye_concentration.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -349,6 +350,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
     {kPosterizeOpcode, posterize_script_handler},
+    {kDyeConcentrationOpcode, dye_concentration_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

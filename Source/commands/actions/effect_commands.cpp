@@ -16,6 +16,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/posterize/posterize.h"
+#include "effects/dye_concentration/dye_concentration.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -220,7 +221,7 @@ void surface_control_express_texture_command(CommandInvocation*) {
 }
 
 void surface_control_dye_concentration_command(CommandInvocation*) {
-  run_dye_concentration(kFromMenu);
+  dye_concentration_command(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Dye_Concentration");
 }
 

@@ -1140,7 +1140,6 @@ struct EffectRow {
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
