@@ -45,10 +45,6 @@ void run_make_tesselation() {
   report_feature_unavailable("Make Tesselation");
 }
 
-void align_layers() {
-  report_feature_unavailable("Align");
-}
-
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
 }

@@ -69,6 +69,7 @@
 #include "effects/video_legal.h"
 #include "effects/posterize/posterize.h"
 #include "effects/dye_concentration/dye_concentration.h"
+#include "effects/align/align_layers.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -351,6 +352,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kVideoLegalOpcode, video_legal_script_handler},
     {kPosterizeOpcode, posterize_script_handler},
     {kDyeConcentrationOpcode, dye_concentration_script_handler},
+    {kAlignOpcode, align_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

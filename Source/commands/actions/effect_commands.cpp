@@ -17,6 +17,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/posterize/posterize.h"
 #include "effects/dye_concentration/dye_concentration.h"
+#include "effects/align/align_layers.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -70,7 +71,7 @@ void effects_last_effect_command(CommandInvocation* invocation) {
 void effects_2nd_last_effect_command(CommandInvocation* invocation) { run_second_last_effect(invocation); }
 
 void objects_align_command(CommandInvocation*) {
-  align_layers();
+  align_layers_command();
   remember_last_effect("MenuObjects|Align");
 }
 

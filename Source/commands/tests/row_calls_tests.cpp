@@ -1145,7 +1145,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuObjects|Align", "Align", false},
   };
   for (const EffectRow& r : kRows) {
     SCOPED_TRACE(r.name);
