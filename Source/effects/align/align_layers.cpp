@@ -29,6 +29,7 @@
 #include "shapes/shape_geometry.h"
 #include "tbx_control.h"
 #include "tbx_draw.h"
+#include "tbx_memory.h"
 #include "tbx_picture.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -253,11 +254,7 @@ void align_selected_layers(int16_t h_just, int16_t v_just) {
   {
     UndoGroupScope one_step(c, kAlignOpcode);
     begin_layer_list_undo(kAlignOpcode, c);
-    // The moves change what the walk would visit next (a moved layer's bounds), so the selection
-    // is taken first.
-    std::vector<cruiser*> selected;
-    for_each_selected_layer([&](cruiser* item) { selected.push_back(item); });
-    for (cruiser* item : selected) align_move_layer(item);
+    for_each_selected_layer(align_move_layer);
   }
   set_document_changed(c->document_changed, true);
   collect_target();

@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "color/adjust/colour_shift.h"
 #include "color/packed_hls.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/focus_target.h"
 #include "effects/focus/slider_effect_dialog.h"
