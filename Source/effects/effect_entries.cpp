@@ -13,10 +13,6 @@ void run_blobs(int16_t) {
   report_feature_unavailable("Blobs");
 }
 
-void run_apply_screen(int16_t) {
-  report_feature_unavailable("Apply Screen");
-}
-
 void run_glass_distortion(int16_t) {
   report_feature_unavailable("Glass Distortion");
 }

@@ -70,6 +70,7 @@
 #include "effects/posterize/posterize.h"
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/align/align_layers.h"
+#include "effects/apply_screen/apply_screen.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -353,6 +354,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPosterizeOpcode, posterize_script_handler},
     {kDyeConcentrationOpcode, dye_concentration_script_handler},
     {kAlignOpcode, align_script_handler},
+    {kApplyScreenOpcode, apply_screen_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

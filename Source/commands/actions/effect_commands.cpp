@@ -18,6 +18,7 @@
 #include "effects/posterize/posterize.h"
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/align/align_layers.h"
+#include "effects/apply_screen/apply_screen.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -237,7 +238,7 @@ void surface_control_apply_surface_tex_command(CommandInvocation*) {
 }
 
 void surface_control_apply_screen_command(CommandInvocation*) {
-  run_apply_screen(kFromMenu);
+  apply_screen_menu_action(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Apply_Screen");
 }
 

@@ -1139,7 +1139,6 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},

@@ -39,6 +39,8 @@ color_set_square_store index 0
 )L",
     R"L(align h_just 1 v_just 2
 )L",
+    R"L(apply_screen using 2 threshold1  1.10000 threshold2  0.80000 red1 255 green1 255 blue1 255 red2 0 green2 128 blue2 0 red3 0 green3 0 blue3 0
+)L",
     R"L(adjust_dye_concentration maximum  2.00000 minimum  0.00000 using 3
 )L",
     R"L(adjust_selected_colors using 1 h 0.500 s 0.000 v 0.000 hf 2.000 he 0.000 sf 0.000 se 0.000 vf 0.000 ve 0.000 red 0 green 0 blue 0
