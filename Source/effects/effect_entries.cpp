@@ -5,10 +5,6 @@
 #include "document/tree/canvas.h"
 #include "effects/surface_texture.h"
 
-void run_pop_art_fill(int16_t) {
-  report_feature_unavailable("Pop Art Fill");
-}
-
 void run_blobs(int16_t) {
   report_feature_unavailable("Blobs");
 }

@@ -71,6 +71,7 @@
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/align/align_layers.h"
 #include "effects/apply_screen/apply_screen.h"
+#include "effects/pop_art/pop_art.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -355,6 +356,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDyeConcentrationOpcode, dye_concentration_script_handler},
     {kAlignOpcode, align_script_handler},
     {kApplyScreenOpcode, apply_screen_script_handler},
+    {kPopArtOpcode, pop_art_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

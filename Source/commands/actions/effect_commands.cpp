@@ -19,6 +19,7 @@
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/align/align_layers.h"
 #include "effects/apply_screen/apply_screen.h"
+#include "effects/pop_art/pop_art.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -92,7 +93,7 @@ void orientation_flip_vertical_command(CommandInvocation*) {
 }
 
 void esoterica_pop_art_fill_command(CommandInvocation*) {
-  run_pop_art_fill(kFromMenu);
+  pop_art_menu_action(kFromMenu);
   remember_last_effect("MenuEsoterica|Pop_Art_Fill");
 }
 

@@ -1143,7 +1143,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
-      {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
   };
   for (const EffectRow& r : kRows) {
     SCOPED_TRACE(r.name);

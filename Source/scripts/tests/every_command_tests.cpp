@@ -789,6 +789,8 @@ pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000
 )L",
     R"L(portfolio_place "Harbour" x 40000 y -5
 )L",
+    R"L(pop_art using 2 scale  1.5 red1 255 green1 0 blue1 0 red2 255 green2 255 blue2 0 inverted 1 contrast  2.50000
+)L",
     R"L(posterize levels 4
 )L",
     R"L(preserve_transparency 1
