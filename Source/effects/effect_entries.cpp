@@ -5,10 +5,6 @@
 #include "document/tree/canvas.h"
 #include "effects/surface_texture.h"
 
-void run_blobs(int16_t) {
-  report_feature_unavailable("Blobs");
-}
-
 void run_glass_distortion(int16_t) {
   report_feature_unavailable("Glass Distortion");
 }

@@ -8,7 +8,6 @@
 class canvas;
 
 
-void run_blobs(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_glass_distortion(int16_t playback);
 void run_place_elements(int16_t playback);

@@ -72,6 +72,7 @@
 #include "effects/align/align_layers.h"
 #include "effects/apply_screen/apply_screen.h"
 #include "effects/pop_art/pop_art.h"
+#include "effects/blobs/blobs.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -357,6 +358,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kAlignOpcode, align_script_handler},
     {kApplyScreenOpcode, apply_screen_script_handler},
     {kPopArtOpcode, pop_art_script_handler},
+    {kBlobsOpcode, blobs_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -20,6 +20,7 @@
 #include "effects/align/align_layers.h"
 #include "effects/apply_screen/apply_screen.h"
 #include "effects/pop_art/pop_art.h"
+#include "effects/blobs/blobs.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -128,7 +129,7 @@ void esoterica_custom_tile_command(CommandInvocation*) {
 }
 
 void esoterica_blobs_command(CommandInvocation*) {
-  run_blobs(kFromMenu);
+  run_blobs(false);
   remember_last_effect("MenuEsoterica|Blobs");
 }
 

@@ -1141,7 +1141,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   const EffectRow kRows[] = {
       {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
-      {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
   };
   for (const EffectRow& r : kRows) {
@@ -1231,15 +1230,15 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
   features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
-  features_reached(*row_named("MenuEsoterica|Blobs"), true);
+  features_reached(*row_named("MenuEsoterica|Place_Elements"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
-  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Place Elements"});
+  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Place_Elements");
   EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
   // The second-last runs without the perform flag too, and the effect applies its own test.
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
-  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
+  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Place_Elements");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});

@@ -791,6 +791,8 @@ pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000
 )L",
     R"L(pop_art using 2 scale  1.5 red1 255 green1 0 blue1 0 red2 255 green2 255 blue2 0 inverted 1 contrast  2.50000
 )L",
+    R"L(blobs n 3 min_size    5.00000 max_size    9.00000 subsample 2 method 2 seed 77
+)L",
     R"L(posterize levels 4
 )L",
     R"L(preserve_transparency 1
