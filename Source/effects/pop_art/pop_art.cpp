@@ -9,7 +9,6 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
 #include "app/dialogs/progress_stack.h"
-#include "app/files/resource_flipper.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/texture_scaling.h"
 #include "app/text/string_lists.h"
@@ -83,8 +82,6 @@ TbxHandle load_texture() {
     return nullptr;
   }
   tbx_take_over_resource(h);
-  // The file keeps the record big-endian, as the paper libraries do.
-  flip_resource_by_kind(0, flipper_type_index(kPopArtTextureType), tbx_get_handle_size(h), *h);
   return h;
 }
 

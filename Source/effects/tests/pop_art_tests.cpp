@@ -40,7 +40,7 @@ TEST(PopArtColour, TheLevelPicksTheColoursOrTheirBlend) {
 
 class PopArt : public effectstest::DocumentWindowTest {
  protected:
-  PopArt() : DocumentWindowTest(30, 40, 0x00808080) {}
+  PopArt() : DocumentWindowTest(30, 40, 0x00808080) { flip_resources_ = true; }
   void SetUp() override {
     DocumentWindowTest::SetUp();
     ASSERT_TRUE(build_cubic_weight_tables());
