@@ -468,7 +468,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       for (int32_t y = y0; y < y1; ++y) narrow_row(y);
   };
   if (threads > 1) {
-    dabworks::share_dab_pieces(threads, (h + kRowsAShare - 1) / kRowsAShare, [&](int32_t k) {
+    dabworks::share_dab_pieces(threads, (h + kRowsAShare - 1) / kRowsAShare, area, [&](int32_t k) {
       const int32_t y = k * kRowsAShare;
       rows(y, std::min(h, y + kRowsAShare));
     });

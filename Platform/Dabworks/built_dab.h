@@ -21,10 +21,11 @@ struct BrushVariantRecord;
 double profile_value(int32_t profile, double d);
 
 // The columns of one footprint row, from its rectangle's left, outside which the row's weights
-// are zero.
+// are zero. Trivial, so that a footprint's spans grow without being cleared (every stamp writes
+// each row's span itself); RowSpan{} is the empty span.
 struct RowSpan {
-  int16_t begin = 0;
-  int16_t end = 0;
+  int16_t begin;
+  int16_t end;
 };
 
 // An allocator whose elements are left as they come when a vector grows: a stamp writes every

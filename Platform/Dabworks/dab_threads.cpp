@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "clock.h"
 #include "helper_threads.h"
@@ -10,34 +11,69 @@ namespace dabworks {
 
 namespace {
 
-// After a dab whose caller waited for its helpers more than twice as long as it worked itself
-// (helpers the system keeps putting aside, as where other work holds the cores), this many
-// dabs go on the calling thread alone before the helpers are asked again. The one clock measures
-// it, so headless runs (virtual time standing still) never go alone by chance.
-constexpr int32_t kDabsAloneAfterAWait = 32;
+std::atomic<bool> g_always_share{false};
 
 }  // namespace
 
-void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece) {
-  static HelperThreads helpers;
-  static std::atomic<int32_t> alone_for{0};
-  auto alone = [&] {
-    for (int32_t k = 0; k < count; ++k) piece(k);
-  };
-  const int32_t wanted = std::min(threads, count) - 1;
-  if (wanted <= 0) return alone();
-  // (Two callers at once may both count a dab down: the count only paces the next try.)
-  if (const int32_t left = alone_for.load(std::memory_order_relaxed); left > 0) {
-    alone_for.store(left - 1, std::memory_order_relaxed);
-    return alone();
+bool DabPace::go_alone() {
+  if (alone_for_ <= 0) return false;
+  --alone_for_;
+  return true;
+}
+
+void DabPace::note(double& mean, bool& known, double cost) {
+  mean = known ? mean + kNewestWeight * (cost - mean) : cost;
+  known = true;
+}
+
+void DabPace::shared(double cost) {
+  note(shared_cost_, shared_known_, cost);
+  if (!alone_known_) {
+    alone_for_ = 1;
+  } else if (shared_cost_ > alone_cost_) {
+    alone_for_ = next_stretch_;
+    next_stretch_ = std::min(next_stretch_ * 2, kLongestStretch);
+  } else {
+    next_stretch_ = kFirstStretch;
   }
-  if (!helpers.begin(wanted, count, piece)) return alone();
+}
+
+void DabPace::alone(double cost) { note(alone_cost_, alone_known_, cost); }
+
+void always_share_dabs(bool on) { g_always_share.store(on, std::memory_order_relaxed); }
+
+void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece) {
+  static HelperThreads helpers;
+  // (Two callers at once take turns at the pace; it only paces the next tries.)
+  static std::mutex pace_mutex;
+  static DabPace pace;
+  const int32_t wanted = std::min(threads, count) - 1;
+  if (wanted <= 0) {
+    for (int32_t k = 0; k < count; ++k) piece(k);
+    return;
+  }
   plat::Clock& clock = plat::Clock::instance();
+  const double pixels = static_cast<double>(std::max<size_t>(work, 1));
+  const bool always = g_always_share.load(std::memory_order_relaxed);
+  bool go_alone;
+  {
+    std::lock_guard<std::mutex> lock(pace_mutex);
+    go_alone = !always && pace.go_alone();
+  }
   const uint64_t start = clock.now_us();
-  helpers.take();
-  const uint64_t taken = clock.now_us();
-  helpers.end();
-  if (clock.now_us() - taken > 2 * (taken - start)) alone_for.store(kDabsAloneAfterAWait, std::memory_order_relaxed);
+  const bool shared = !go_alone && helpers.begin(wanted, count, piece);
+  if (shared) {
+    helpers.take();
+    helpers.end();
+  } else {
+    for (int32_t k = 0; k < count; ++k) piece(k);
+  }
+  const double cost = static_cast<double>(clock.now_us() - start) / pixels;
+  std::lock_guard<std::mutex> lock(pace_mutex);
+  if (shared)
+    pace.shared(cost);
+  else
+    pace.alone(cost);
 }
 
 }  // namespace dabworks

@@ -25,9 +25,40 @@ inline int32_t dab_threads(size_t area) {
 
 // Runs piece(k) for every k in [0, count) once, on the calling thread and up to threads - 1 of
 // the dab helpers (helper_threads.h): unlike an OpenMP team, which waits at each dab's end for
-// every thread, it never waits for a helper the system has not run yet; and after a dab whose
-// helpers held it up more than they helped, the next dabs go on the calling thread alone for a
-// while.
-void share_dab_pieces(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
+// every thread, it never waits for a helper the system has not run yet; and while dabs shared
+// with the helpers cost more a pixel than dabs done alone (work: the dab's pixels), the next
+// dabs go on the calling thread alone for a while.
+void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece);
+
+// Whether the helpers pay, told from what the dabs cost: the time a pixel of shared dabs takes
+// against that of dabs done alone, each a running mean over the last few dabs. While sharing
+// costs more (helpers the system keeps putting aside, as where other work holds the cores: each
+// wait for a helper that lost its core costs about a time slice, a dozen big dabs' work), the
+// dabs go on the calling thread alone, for a stretch that doubles each time sharing is tried
+// again and still loses, up to the longest; a shared dab that pays brings it back to the first.
+// Until a dab has been done alone, the dab after a shared one is, for the comparison.
+class DabPace {
+ public:
+  static constexpr int32_t kFirstStretch = 32;
+  static constexpr int32_t kLongestStretch = 2048;
+  static constexpr double kNewestWeight = 0.25;   // of the newest dab in a running mean
+
+  // Whether the next dab goes alone (counting it off the stretch).
+  bool go_alone();
+  // What a dab cost a pixel, shared or alone.
+  void shared(double cost);
+  void alone(double cost);
+
+ private:
+  static void note(double& mean, bool& known, double cost);
+
+  double alone_cost_ = 0, shared_cost_ = 0;
+  bool alone_known_ = false, shared_known_ = false;
+  int32_t alone_for_ = 0;
+  int32_t next_stretch_ = kFirstStretch;
+};
+
+// For tests that must see the helpers at work: every dab big enough is shared, whatever it costs.
+void always_share_dabs(bool on);
 
 }  // namespace dabworks

@@ -340,7 +340,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     bands_.clear();
     for (size_t k = 0; k < jobs_.size(); ++k)
       for (int32_t y = jobs_[k].y0; y < jobs_[k].y1; y += kBandRows) bands_.push_back({k, y, std::min(jobs_[k].y1, y + kBandRows)});
-    share_dab_pieces(threads, static_cast<int32_t>(bands_.size()), [&](int32_t i) {
+    share_dab_pieces(threads, static_cast<int32_t>(bands_.size()), static_cast<size_t>(area), [&](int32_t i) {
       const Band& b = bands_[static_cast<size_t>(i)];
       paint_rows(jobs_[b.job], b.y0, b.y1);
     });

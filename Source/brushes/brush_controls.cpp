@@ -3,7 +3,9 @@
 #include "app/dialogs/feature_availability.h"
 #include "app/files/preference_fields.h"
 #include "brush_variant_record.h"
+#include "commands/menu_state.h"
 #include "paint/brush_substitution.h"
+#include "paint/stroke_loop.h"
 #include "brushes/brush_size.h"
 
 BrushControlsState& brush_controls_state() {
@@ -40,12 +42,17 @@ void edit_custom_strokes() {
   report_feature_unavailable("Custom Strokes");
 }
 
+// The next stroke is kept as the stored stroke (its first 1200 samples), which Playback Stroke
+// and Use Stroke Data then use.
 void start_stroke_recording() {
-  report_feature_unavailable("Record Stroke");
+  stroke_state.record_stroke_armed = 1;
+  update_menu_state();
 }
 
+// While on, a click paints the stored stroke again where it lands instead of a stroke.
 void play_back_recorded_stroke() {
-  report_feature_unavailable("Playback Stroke");
+  stroke_state.playback_stroke_on = stroke_state.playback_stroke_on ? 0 : 1;
+  update_menu_state();
 }
 
 void toggle_auto_playback() {

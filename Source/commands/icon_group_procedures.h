@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/control_names.h"  // tool_group_from_name
+
 using IconGroupDoubleClickProc = void (*)(int16_t value);
 
-// The number of an icon group's double-click name: 0 "Tool" (the toolbox), 1 "Mixer Tool";
-// -1 for any other name. Names compare exactly.
-int16_t tool_group_from_name(const std::string& name);
 // The procedure of the name; null for a name without one.
 IconGroupDoubleClickProc icon_group_double_click_proc(const std::string& name);

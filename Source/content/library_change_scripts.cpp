@@ -5,16 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "app/files/volumes.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "content/current_nozzle.h"
+#include "content/item_library_file.h"
 #include "content/library_folders.h"
 #include "content/library_prompts.h"
+#include "content/loaded_nozzle.h"
 #include "content/name_pair_records.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "files/movies/frame_navigation.h"
 #include "Framework/CStringSubstitution.h"
 #include "paint/clone_points.h"
@@ -25,6 +30,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "PicDB/picture_database.h"
+#include "tbx_fixed.h"
+#include "tbx_memory.h"
 #include "tbx_text.h"
 
 namespace {
@@ -32,6 +40,9 @@ namespace {
 constexpr int16_t kProgramFilesList = 3;
 constexpr int16_t kFirstChangeVersion = 7;
 constexpr int16_t kMoviePlaybackKind = 3;
+constexpr int32_t kLargestItemBody = 1000000;
+constexpr int32_t kPatternBodyHeaderBytes = 88;
+constexpr int32_t kNozzleBodyHeaderBytes = 112;
 
 // What tells the two kinds apart.
 struct ChangeKind {
@@ -77,27 +88,129 @@ bool library_has(ItemLibraryFile* file, const unsigned char* item) {
   return file && find_library_item(file, item, &found);
 }
 
-bool ensure_item(const ChangeKind& kind, const unsigned char* library, unsigned char* item) {
+uint32_t body_word(const uint8_t* body, int word) {
+  uint32_t v = 0;
+  std::memcpy(&v, body + 4 * word, 4);
+  return v;
+}
+
+// The layer a body describes, or null when the body is too short for its header's size.
+layer* layer_from_body(const ChangeKind& kind, const uint8_t* body, int32_t size) {
+  const bool patterns = kind.folders == LibraryFolderKind::patterns;
+  const int32_t header = patterns ? kPatternBodyHeaderBytes : kNozzleBodyHeaderBytes;
+  if (!body || size < header) return nullptr;
+  const uint32_t height = body_word(body, 0), width = body_word(body, 1);
+  if (height == 0 || width == 0 || height > 32767 || width > 32767) return nullptr;
+  if (static_cast<uint64_t>(size - header) < uint64_t{height} * width * 4) return nullptr;
+  layer* l = create_layer(static_cast<int16_t>(height), static_cast<int16_t>(width), 0xFF000000);
+  if (!l) return nullptr;
+  if (patterns) {
+    l->wrap_around = 1;
+    for (int i = 0; i < 4; ++i) l->wrap_values[i] = static_cast<int16_t>(body_word(body, 2 + i));
+  }
+  std::vector<uint32_t> row(width);
+  for (uint32_t y = 0; y < height; ++y) {
+    std::memcpy(row.data(), body + header + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+    l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(width), row.data());
+  }
+  return l;
+}
+
+// The item goes into the file; a nozzle's layout comes from the body's header for as long as the
+// library takes it from the nozzle state.
+bool add_item_from_body(const ChangeKind& kind, ItemLibraryFile* file, layer* item, const unsigned char* name,
+                        const uint8_t* body) {
+  if (file->read_only) return false;
+  ItemRef stored;
+  if (kind.folders == LibraryFolderKind::patterns) {
+    add_library_item(file, item, name, true, 0, 0, &stored);
+    return stored.block >= 0;
+  }
+  CurrentNozzleState& state = current_nozzle_state();
+  LoadedNozzle& loaded = loaded_nozzle();
+  const ImageHoseLayout saved_layout = state.layout, saved_loaded_layout = loaded.layout;
+  const uint8_t saved_grid = state.use_brush_grid, saved_loaded_grid = loaded.use_brush_grid;
+  ImageHoseLayout layout;
+  layout.cell_width = static_cast<int16_t>(body_word(body, 2));
+  layout.cell_height = static_cast<int16_t>(body_word(body, 3));
+  layout.rank = static_cast<int16_t>(body_word(body, 4));
+  for (int i = 0; i < 3; ++i) layout.item_count[i] = static_cast<int16_t>(body_word(body, 5 + i));
+  layout.columns = static_cast<int16_t>(body_word(body, 8));
+  layout.rows = static_cast<int16_t>(body_word(body, 9));
+  const uint8_t grid = body_word(body, 10) != 0 ? 1 : 0;
+  state.layout = loaded.layout = layout;
+  state.use_brush_grid = loaded.use_brush_grid = grid;
+  add_library_item(file, item, name, true, 0, 0, &stored);
+  state.layout = saved_layout;
+  loaded.layout = saved_loaded_layout;
+  state.use_brush_grid = saved_grid;
+  loaded.use_brush_grid = saved_loaded_grid;
+  return stored.block >= 0;
+}
+
+bool ensure_item(const ChangeKind& kind, bool check_only, const unsigned char* library, unsigned char* item,
+                 const uint8_t* body, int32_t body_size) {
   unsigned char name[256] = {};
   copy_name(library, name);
   translate(kind, name, false);
-  const bool current = kind.folders == LibraryFolderKind::patterns ? same_name(name, pattern_library_name())
-                                                                    : same_name(name, nozzle_library_name());
+  const bool patterns = kind.folders == LibraryFolderKind::patterns;
+  const bool current = same_name(name, patterns ? pattern_library_name() : nozzle_library_name());
   const LibraryFolderState& state = library_folder_state(kind.folders);
+  const uint32_t signature = patterns ? kPatternLibrarySignature : kNozzleLibrarySignature;
   for (bool marker_tried = false;; marker_tried = true) {
-    bool found = false;
+    ItemLibraryFile* file = nullptr;
+    bool opened_here = false, found = false;
     if (current) {
       PortfolioFolder& folder = library_folder_item(kind.folders);
-      found = library_has(folder.GetFirstLibrary(), item) || library_has(folder.GetSecondLibrary(), item);
-    } else if (ItemLibraryFile* file =
-                   open_item_library(name, state.second_volume, static_cast<uint32_t>(state.second_folder))) {
+      // The file searched last is the one a new item goes into.
+      file = folder.GetFirstLibrary();
       found = library_has(file, item);
-      close_item_library(file);
+      if (!found && folder.GetSecondLibrary()) {
+        file = folder.GetSecondLibrary();
+        found = library_has(file, item);
+      }
+    } else {
+      const auto folder_id = static_cast<uint32_t>(state.second_folder);
+      file = open_item_library(name, state.second_volume, folder_id);
+      if (!file) {
+        if (check_only) return false;
+        if (!create_item_library(name, state.second_volume, folder_id, signature)) return false;
+        file = open_item_library(name, state.second_volume, folder_id);
+        if (!file) return false;
+      }
+      opened_here = true;
+      found = library_has(file, item);
     }
-    if (found) return true;
+    const auto close = [&] {
+      if (opened_here) close_item_library(file);
+    };
+    if (found) {
+      close();
+      return true;
+    }
     unsigned char marker[256] = {};
-    if (marker_tried || !CStringSubstitution::Instance()->MakeMarker(item, kind.marker_list, marker)) return false;
-    copy_name(marker, item);
+    if (!marker_tried && CStringSubstitution::Instance()->MakeMarker(item, kind.marker_list, marker)) {
+      copy_name(marker, item);
+      close();
+      continue;
+    }
+    if (check_only || !file) {
+      close();
+      return false;
+    }
+    layer* made = layer_from_body(kind, body, body_size);
+    if (!made) {
+      close();
+      return false;
+    }
+    const bool added = add_item_from_body(kind, file, made, item, body);
+    release_cruiser(made);
+    if (opened_here) close_item_library(file);
+    else if (patterns) refresh_pattern_selector();
+    else refresh_nozzle_selector();
+    flush_volume(state.second_volume);
+    flush_volume(state.first_volume);
+    return added;
   }
 }
 
@@ -110,7 +223,7 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
     stop_all_playback = 1;
     return false;
   }
-  if (!ensure_item(kind, library, item)) {
+  if (!ensure_item(kind, true, library, item, nullptr, 0)) {
     if (confirm_library_action(kind.prompt_type, item, 0)) return true;
     stop_all_playback = 1;
     return false;
@@ -184,6 +297,29 @@ bool change_handler(const ChangeKind& kind, int16_t mode, ScriptSession* session
   }
 }
 
+void pattern_library_to_script(const unsigned char* name, unsigned char* recorded) {
+  copy_name(name, recorded);
+  translate(kPatternChange, recorded, true);
+}
+void nozzle_library_to_script(const unsigned char* name, unsigned char* recorded) {
+  copy_name(name, recorded);
+  translate(kNozzleChange, recorded, true);
+}
+
+// The change record after the body chooses the item; the body only makes sure it is there.
+template <const ChangeKind& kind>
+void play_item_body(const unsigned char* library, unsigned char* item, TbxHandle body, int32_t size) {
+  unsigned char name[256] = {};
+  copy_name(library, name);
+  translate(kind, name, false);
+  ensure_item(kind, false, name, item, reinterpret_cast<const uint8_t*>(*body), size);
+}
+
+constexpr ItemBodyCommand kPatternBody{kPatternBodyOpcode, "pattern_body", 340, 341, kLargestItemBody,
+                                       pattern_library_to_script, true, play_item_body<kPatternChange>};
+constexpr ItemBodyCommand kNozzleBody{kNozzleBodyOpcode, "nozzle_body", 340, 341, kLargestItemBody,
+                                      nozzle_library_to_script, true, play_item_body<kNozzleChange>};
+
 }  // namespace
 
 void record_pattern_change(const unsigned char* library, const unsigned char* item) {
@@ -208,8 +344,14 @@ void pattern_library_name_from_script(unsigned char* name) { translate(kPatternC
 void nozzle_library_name_to_script(unsigned char* name) { translate(kNozzleChange, name, true); }
 void nozzle_library_name_from_script(unsigned char* name) { translate(kNozzleChange, name, false); }
 
-bool ensure_pattern_item(const unsigned char* library, unsigned char* item) { return ensure_item(kPatternChange, library, item); }
-bool ensure_nozzle_item(const unsigned char* library, unsigned char* item) { return ensure_item(kNozzleChange, library, item); }
+bool ensure_pattern_item(bool check_only, const unsigned char* library, unsigned char* item, const uint8_t* body,
+                         int32_t body_size) {
+  return ensure_item(kPatternChange, check_only, library, item, body, body_size);
+}
+bool ensure_nozzle_item(bool check_only, const unsigned char* library, unsigned char* item, const uint8_t* body,
+                        int32_t body_size) {
+  return ensure_item(kNozzleChange, check_only, library, item, body, body_size);
+}
 
 bool pattern_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   return change_handler(kPatternChange, mode, session, header, argument);
@@ -217,4 +359,12 @@ bool pattern_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
 
 bool nozzle_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   return change_handler(kNozzleChange, mode, session, header, argument);
+}
+
+bool pattern_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return item_body_command(kPatternBody, mode, session, header, argument);
+}
+
+bool nozzle_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  return item_body_command(kNozzleBody, mode, session, header, argument);
 }

@@ -25,11 +25,23 @@ void pattern_library_name_from_script(unsigned char* name);
 void nozzle_library_name_to_script(unsigned char* name);
 void nozzle_library_name_from_script(unsigned char* name);
 
-// Whether the named library has the item: the current library's two files, or the named file in
-// the user's library folder. Items missing under their own name are looked for under their
-// marker (lists 17001 and 17000), which then replaces the name.
-bool ensure_pattern_item(const unsigned char* library, unsigned char* item);
-bool ensure_nozzle_item(const unsigned char* library, unsigned char* item);
+constexpr int16_t kPatternBodyOpcode = 167;
+constexpr int16_t kNozzleBodyOpcode = 169;
+
+// Whether the named library has the item afterwards: the current library's two files, or the
+// named file in the user's library folder. Items missing under their own name are looked for
+// under their marker (lists 17001 and 17000), which then replaces the name. Unless check_only,
+// a missing library file is made and a missing item is made from the body: an item-body record's
+// data with its words in host order (a pattern's 88-byte header or a nozzle's 112-byte one, then
+// the pixels); a body too short for what its header says makes nothing.
+bool ensure_pattern_item(bool check_only, const unsigned char* library, unsigned char* item, const uint8_t* body,
+                         int32_t body_size);
+bool ensure_nozzle_item(bool check_only, const unsigned char* library, unsigned char* item, const uint8_t* body,
+                        int32_t body_size);
 
 bool pattern_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool nozzle_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// A whole pattern or nozzle in a script, so that playing it back on a machine without the item
+// adds it to its library; the change record that follows chooses it.
+bool pattern_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool nozzle_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

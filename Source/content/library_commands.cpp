@@ -1,9 +1,9 @@
 #include "content/library_commands.h"
 
-#include "app/dialogs/feature_availability.h"
 #include "app/text/pstring_helpers.h"
 #include "content/gradients/gradient_library.h"
 #include "content/image_portfolio.h"
+#include "content/pattern_capture.h"
 #include "effects/current_gradient.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
@@ -22,9 +22,7 @@ void reload_paper_libraries() {
   rebuild_paper_catalog();
 }
 
-void capture_pattern(int16_t) {
-  report_feature_unavailable("Capture Pattern");
-}
+void capture_pattern(int16_t) { capture_pattern_dialog(false); }
 
 void define_pattern(int16_t) { toggle_pattern_mode(false); }
 

@@ -5,10 +5,6 @@
 #include "document/tree/canvas.h"
 #include "effects/surface_texture.h"
 
-void run_glass_distortion(int16_t) {
-  report_feature_unavailable("Glass Distortion");
-}
-
 void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
 }
@@ -35,8 +31,4 @@ void run_make_tesselation() {
 
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
-}
-
-void run_resize_dialog() {
-  report_feature_unavailable("Resize");
 }

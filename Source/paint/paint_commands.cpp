@@ -1,7 +1,6 @@
 #include "paint/paint_commands.h"
 
 #include "paint/stroke_loop.h"
-#include "app/dialogs/feature_availability.h"
 #include "brush_variant_record.h"
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
@@ -33,12 +32,5 @@ bool brush_dab_needs_build() {
 
 void build_brush_now() { build_brush_command(); }
 
-void capture_dab() {
-  report_feature_unavailable("Capture Dab");
-}
-
 void set_4_point_tiling(bool on) { set_four_pt_tiling(on); }
 
-void stroke_selection() {
-  report_feature_unavailable("Stroke Selection");
-}

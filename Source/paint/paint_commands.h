@@ -24,6 +24,4 @@ uint8_t& last_change_was_stroke();
 bool brush_dab_needs_build();
 // Builds the current brush's dab at once.
 void build_brush_now();
-void capture_dab();
 void set_4_point_tiling(bool on);
-void stroke_selection();

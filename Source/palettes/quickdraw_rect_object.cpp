@@ -10,6 +10,7 @@
 #include "commands/control_binding.h"
 #include "commands/custom_controls.h"
 #include "commands/control_names.h"
+#include "document/layers/CFloThumbList.h"
 #include "palettes/CPalettedBuddy.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
@@ -130,7 +131,8 @@ bool quickdraw_rect_object::OptionClick(TbxEventRecord*) {
   return control == kLayerListControl || control == kMixerClickControl || control_of(bind_name) == kMixerPadControl;
 }
 
-int16_t quickdraw_rect_object::GetCursorId(TbxEventRecord*) {
+int16_t quickdraw_rect_object::GetCursorId(TbxEventRecord* event) {
+  if (event && click_control == kLayerListControl) return layer_list_hover_cursor(content_rect, event->where, event->modifiers);
   if (draw_control != kMixerPadControl && control_of(bind_name) != kMixerPadControl) return -1;
   const int16_t cursor = mixer_pad_cursor();
   return cursor ? cursor : -1;
@@ -185,7 +187,11 @@ bool quickdraw_rect_object::DrawBuddy(TbxHandle offscreen, const ShortRect* clip
   TbxRgnHandle saved = tbx_new_region();
   tbx_get_clip_region(saved);
   tbx_clip_rect(clip);
-  buddy->Draw(target, bounds);
+  // An area whose owner registered a draw procedure leaves the drawing of its control to it.
+  if (AreaDrawProc draw = area_draw_procedure(draw_control))
+    draw(this);
+  else
+    buddy->Draw(target, bounds);
   tbx_set_clip_region(saved);
   tbx_free_region(saved);
   return true;

@@ -40,7 +40,8 @@ class quickdraw_rect_object : public palette_obj {
   void SetEnabled(bool enabled, bool now) override;
   // An Option-click on the layer list or the mixer pad is swallowed.
   bool OptionClick(TbxEventRecord* event) override;
-  // Over the mixer pad, the cursor of the pad tool (which held keys switch for a while).
+  // Over the mixer pad, the cursor of the pad tool (which held keys switch for a while); over the
+  // layer list, the cursor of the load a Command-click would make.
   int16_t GetCursorId(TbxEventRecord* event) override;
   // The port the area draws into: its palette window's, else the one given.
   TbxCGrafPort* Port() const;

@@ -1,4 +1,5 @@
 #include "content/library_change_scripts.h"
+#include "content/pattern_capture.h"
 #include "content/loaded_nozzle.h"
 #include "effects/drop_shadow/drop_shadow.h"
 #include "content/nozzle_commands.h"
@@ -130,6 +131,7 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/glass/glass_distortion.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -248,6 +250,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
     {kPatternChangeOpcode, pattern_change_handler},
+    {kPatternBodyOpcode, pattern_body_handler},
+    {kCapturePatternOpcode, capture_pattern_handler},
+    {kNozzleBodyOpcode, nozzle_body_handler},
     {kPatternOptionsOpcode, pattern_options_handler},
     {kCheckOutPatternOpcode, check_out_pattern_handler},
     {kLoadNozzleOpcode, load_nozzle_handler},
@@ -312,6 +317,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kGlassDistortionOpcode, glass_distortion_script_handler},
     {kWoodcutOpcode, woodcut_script_handler},
     {kImageWarpOpcode, image_warp_handler},
     {kPathBlurOpcode, path_blur_script_handler},
@@ -367,11 +373,11 @@ constexpr RealHandler kSettingHandlers[] = {
     {kMixerBrushSizeSetting, mixer_brush_size_script_handler},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
-    {kLayerIndicatorsSetting, show_layer_indicators_setting},
+    {kLayerIndicatorsSetting, show_selection_marquee_handler},
     {kDropWithMaskSetting, drop_with_mask_handler},
-    {kAutoSelectLayerSetting, auto_select_layer_setting},
-    {kPreserveTransparencySetting, preserve_transparency_setting},
-    {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
+    {kAutoSelectLayerSetting, auto_select_layer_handler},
+    {kPreserveTransparencySetting, preserve_transparency_handler},
+    {kPickUpUnderlyingSetting, pick_up_underlying_color_handler},
     {kGrainInvertedSetting, paper_setting_handler},
     {kDirectionalGrainSetting, paper_setting_handler},
     {kPaperScaleSetting, paper_setting_handler},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -10,6 +11,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 
@@ -148,4 +150,49 @@ bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const Scri
   *data = body;
   *count = size;
   return true;
+}
+
+bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSession* session,
+                       ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char library[256] = {}, item[256] = {}, recorded[256] = {};
+      std::vector<uint8_t> body;
+      if (!cursor || !script_parse_name_pair_body(cursor, library, item, command.largest, body)) return false;
+      if (command.library_to_script) command.library_to_script(library, recorded);
+      else std::memcpy(recorded, library, sizeof recorded);
+      if (command.words) tbx_swap32_buffer(body.data(), static_cast<int32_t>(body.size() & ~size_t{3}));
+      session_put_name_pair_body(cursor->session ? cursor->session : session, command.opcode, recorded, item,
+                                 body.data(), static_cast<int32_t>(body.size()));
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      if (!header) return false;
+      unsigned char library[256] = {}, item[256] = {};
+      TbxHandle body = nullptr;
+      int32_t size = 0;
+      // Words are printed here, once they are in host order.
+      const int16_t reading = mode == kScriptPrint && command.words ? kScriptPlay : mode;
+      if (!session_get_name_pair_body(session, reading, *header, command.largest, command.keyword,
+                                      command.library_label, command.item_label, library, item, &body, &size))
+        return false;
+      auto* bytes = reinterpret_cast<uint8_t*>(*body);
+      if (command.words) tbx_swap32_buffer(bytes, size & ~3);
+      if (mode == kScriptPrint && command.words) {
+        const auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+        script_print_line(std::string(command.keyword) + " \"" + text(library) + "\" \"" + text(item) + "\" size " +
+                          std::to_string(size) + "\n");
+        script_print_hex_lines(bytes, static_cast<size_t>(size));
+      } else if (mode == kScriptPlay && command.play) {
+        command.play(library, item, body, size);
+      }
+      tbx_free_handle(body);
+      return true;
+    }
+    default:
+      return true;
+  }
 }

@@ -46,3 +46,23 @@ void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const un
 bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,
                                 const char* keyword, int16_t first_label, int16_t second_label, unsigned char* first,
                                 unsigned char* second, TbxHandle* data, int32_t* count);
+
+// One command that carries a library item's data (paper_body, weave_body, gradation_body,
+// pattern_body, nozzle_body): what tells it from the others.
+struct ItemBodyCommand {
+  int16_t opcode;
+  const char* keyword;
+  int16_t library_label, item_label;
+  int32_t largest;
+  // The library's name as a script records it (in, out); null records it as typed.
+  void (*library_to_script)(const unsigned char* name, unsigned char* recorded);
+  // The data is 32-bit words: big-endian in the record, printed as they lie in memory here.
+  bool words;
+  // Playback with the names as recorded and the data (words in host order); the block stays
+  // the command's, which frees it afterwards.
+  void (*play)(const unsigned char* library, unsigned char* item, TbxHandle body, int32_t size);
+};
+// The command in each mode but registration: its text parsed into its record, the record
+// printed, played back or described.
+bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSession* session,
+                       ScriptRecordHeader* header, void* argument);

@@ -12,7 +12,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_shapes.h"
-#include "effects/cubic_equation.h"
+#include "effects/paths/cubic_solver.h"
 #include "shapes/curve_hits.h"
 #include "shapes/edit_feedback.h"
 #include "shapes/point_hits.h"
@@ -69,8 +69,11 @@ bool reshape_segment_one_control(const LongPoint& a, LongPoint& h, const LongPoi
   const int32_t lambda = factor(cross(d, e2), determinant);
   const int32_t mu = factor(cross(e1, d), -cross(e2, e1));
   const double tf = t / 65536.0;
-  double roots[5];
-  const int count = solve_cubic(2.0, -3.0, 0.0, lambda / 65536.0 + (3.0 - 2.0 * tf) * tf * tf, roots);
+  double roots[3] = {}, y2 = 0.0, y3 = 0.0;
+  const int found_roots =
+      solve_cubic(2.0, -3.0, 0.0, lambda / 65536.0 + (3.0 - 2.0 * tf) * tf * tf, &roots[0], &roots[1], &roots[2], &y2, &y3);
+  // Only a single real root comes without its complex pair; a double root stands as the second and third.
+  const int count = found_roots == 1 ? 1 : found_roots < 0 ? 0 : 3;
   // The root nearest the old parameter; on a tie the solver's second, then its first, then its third.
   static constexpr int kPreference[3] = {1, 0, 2};
   bool found = false;

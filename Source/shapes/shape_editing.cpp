@@ -16,6 +16,7 @@
 #include "effects/shape_point_offsets.h"
 #include "shapes/corner_point_drag.h"
 #include "shapes/direct_selection.h"
+#include "shapes/pen_tool.h"
 #include "shapes/scissors_cut.h"
 #include "shapes/point_clicks.h"
 #include "shapes/shape_creation.h"
@@ -26,23 +27,24 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
-
-namespace {
-
-
-}  // namespace
 
 shape* shape_under_point(canvas* c, int32_t doc_h, int32_t doc_v) {
   const FixedPoint at{doc_h * 65536 + 0x8000, doc_v * 65536 + 0x8000};
   return dynamic_cast<shape*>(find_layer_of_kind(c, kind_shape, &at));
 }
 
-void shape_tool_cursor(DocMousePoint& point) {
-  set_cursor_by_id(shape_under_point(point.doc, point.doc_h, point.doc_v) ? kShapeCursor : kShapeToolCrossCursor, 0);
+int16_t shape_edit_cursor(DocMousePoint& point) {
+  const int16_t tool = current_tool_id();
+  if (tool == Vantyr::Brisal::Tools::kPenTool || tool == Vantyr::Brisal::Tools::kQuickCurveTool)
+    return pen_hover_cursor(point);
+  const int16_t cursor = shape_under_point(point.doc, point.doc_h, point.doc_v) ? kShapeCursor : kShapeToolCrossCursor;
+  set_cursor_by_id(cursor, 0);
+  return cursor;
 }
 
 void shape_command_click(DocMousePoint& point) { direct_selection_mouse_down(point); }

@@ -14,8 +14,9 @@ constexpr int16_t kShapeToolCrossCursor = 2;
 
 // The topmost shape whose outline the document point (whole pixels) lies near, or null.
 shape* shape_under_point(canvas* c, int32_t doc_h, int32_t doc_v);
-// 216 over a shape's outline, else the cross.
-void shape_tool_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
+// The shapes' own cursor for the point, set and returned: the pen's and the quick curve's by the
+// path ends under it; for the other tools 216 over a shape's outline, else the cross.
+int16_t shape_edit_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
 // A press with Ctrl under a shape, text or point tool: the direct selection's press.
 void shape_command_click(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The add-point (18), remove-point (19), convert-to-corner (20) and scissors (17) tools' press;

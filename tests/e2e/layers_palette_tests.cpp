@@ -486,7 +486,8 @@ TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
   ASSERT_LT(visible, kLayers + 1);
   EXPECT_EQ(maximum, kLayers + 1 - visible);
   EXPECT_EQ(after_arrow, 1);
-  EXPECT_EQ(after_page, std::min<int32_t>(1 + visible, kLayers + 1 - visible));
+  // A page is the visible rows less one, at most half the bar's range, at least two rows.
+  EXPECT_EQ(after_page, std::min<int32_t>(1 + layer_list_page_step(visible, maximum), maximum));
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(picked, expected);
 }

@@ -7,6 +7,7 @@
 
 #include "desktop.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "windows/document_lifecycle.h"
 
 namespace testkit {
@@ -30,7 +31,10 @@ class ShownDocument {
   // The window closes and the document goes with it: the caller's pointer is stale afterwards.
   void close() {
     if (!shown_) return;
-    // A window closes as the current one only: the test may have let go of its document already.
+    // A window closes as the current one only: the test may have let go of its document already,
+    // or made it current behind the windows' back, which would leave its window open and its
+    // tiles behind the tile engine's end.
+    if (current_canvas == document_) current_canvas = nullptr;
     set_current_document(document_);
     close_all_documents(false);
     set_current_document(nullptr);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "dab_threads.h"
 #include "host_harness.h"
 #include "methods/method_table.h"
 
@@ -199,6 +200,8 @@ class ThreadCount : public Contract, public ::testing::WithParamInterface<int32_
 TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
   const int32_t dab_type = GetParam();
   const int threads_before = omp_get_max_threads();
+  // Whatever the helpers cost on a busy machine, the many-thread strokes are shared.
+  dabworks::always_share_dabs(true);
   auto paint = [&](int threads) {
     omp_set_num_threads(threads);
     brush(dab_type, brush::kMethodOpacity);
@@ -231,6 +234,7 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
   };
   const auto one = paint(1), again = paint(1), many = paint(8);
   omp_set_num_threads(threads_before);
+  dabworks::always_share_dabs(false);
   ASSERT_EQ(one, again) << "the same stroke twice on one thread";
   EXPECT_EQ(one, many) << "dab type " << dab_type;
 }

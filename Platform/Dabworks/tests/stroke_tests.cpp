@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "dab_threads.h"
 #include "host_harness.h"
 
 namespace {
@@ -383,10 +384,13 @@ TEST_F(MaskPainting, ABigDabPaintsTheSameOnOneThreadAndOnMany) {
     stroke(150, 150, 450, 330, 12, 0.3, 1.0);
     return pixels(cv->planes[0], kWidth, kHeight);
   };
+  // Whatever the helpers cost on a busy machine, the many-thread strokes are shared.
+  dabworks::always_share_dabs(true);
   for (int16_t mode : {kDrawAnywhere, kDrawInsideSelection}) {
     const auto one = paint(1, mode), many = paint(8, mode);
     EXPECT_EQ(one, many) << mode;
   }
+  dabworks::always_share_dabs(false);
   omp_set_num_threads(omp_get_num_procs());
 }
 

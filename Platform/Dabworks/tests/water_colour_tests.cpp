@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "dab_threads.h"
 #include "host_harness.h"
 #include "wet/liquid_ink_deposit.h"
 #include "wet/water_colour_deposit.h"
@@ -341,7 +342,10 @@ TEST_P(WetDabThreads, OneThreadAndManyLayTheSamePlanes) {
     EXPECT_NE(after, before) << "dab type " << dab_type << " laid nothing";
     return after;
   };
+  // Whatever the helpers cost on a busy machine, the many-thread strokes are shared.
+  dabworks::always_share_dabs(true);
   const auto one = paint(1), many = paint(8);
+  dabworks::always_share_dabs(false);
   omp_set_num_threads(threads_before);
   EXPECT_EQ(one, many) << "dab type " << dab_type;
 }

@@ -98,7 +98,8 @@ class FrameServices : public ::testing::Test {
     delete_workspace_manager();
   }
   plat::test::Desktop desktop_;
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   std::string folder_;
   int16_t ref_ = -1;
 };

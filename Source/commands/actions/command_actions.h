@@ -407,6 +407,7 @@ void layers_duplicate_layer_command(CommandInvocation* invocation);
 void layers_move_up_one_layer_command(CommandInvocation* invocation);
 void layers_move_down_one_layer_command(CommandInvocation* invocation);
 void layers_move_to_bottom_command(CommandInvocation* invocation);
+void layers_move_to_top_command(CommandInvocation* invocation);
 void layers_group_command(CommandInvocation* invocation);
 void layers_ungroup_command(CommandInvocation* invocation);
 void layers_collapse_command(CommandInvocation* invocation);

@@ -1,7 +1,9 @@
 // The actions of the File, Edit, Select, Layers, Canvas, Shapes, Movie and Preferences menus, of
 // the ruler, grid and guide commands and of the remaining commands kept for keys and palettes.
+#include "brushes/commands/library_dialog.h"
 #include "brushes/commands/variant_file_commands.h"
-#include "brushes/library/library_switching.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/looks/look_library.h"
 #include <string>
 
 #include "app/files/preference_fields.h"
@@ -39,6 +41,7 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/resize/resize_dialog.h"
 #include "effects/soften/feather_command.h"
 #include "effects/wet_layer_drying.h"
 #include "effects/mask_generation/mask_generation.h"
@@ -51,8 +54,10 @@
 #include "files/movies/movie_nozzle.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
+#include "paint/captured_dab.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
+#include "paint/stroke_selection.h"
 #include "paint/water_color_commands.h"
 #include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
@@ -184,31 +189,26 @@ void file_quit_command(CommandInvocation*) {
   request_quit();
 }
 
-void file_copy_variant_command(CommandInvocation*) { copy_brush_variant(); }
-void file_delete_variant_command(CommandInvocation*) { delete_brush_variant(); }
-void file_save_variant_command(CommandInvocation*) { save_brush_variant(); }
-void file_set_default_variant_command(CommandInvocation*) { set_default_brush_variant(); }
+void file_copy_variant_command(CommandInvocation*) { copy_variant_command(); }
+void file_delete_variant_command(CommandInvocation*) { delete_variant_command(); }
+void file_save_variant_command(CommandInvocation*) { save_variant_command(); }
+void file_set_default_variant_command(CommandInvocation*) { set_default_variant(); }
 
 void file_restore_default_variant_command(CommandInvocation* invocation) {
-  restore_brush_variants(static_cast<int16_t>(invocation ? invocation->modifiers & 0xFFFF : 0));
+  restore_default_variants(static_cast<uint16_t>(invocation ? invocation->modifiers & 0xFFFF : 0));
 }
 
 void file_restore_all_variants_command(CommandInvocation* invocation) {
   const int32_t modifiers = invocation ? invocation->modifiers & 0xFFFF : 0;
-  restore_brush_variants(static_cast<int16_t>(modifiers | kOptionModifierBit));
+  restore_default_variants(static_cast<uint16_t>(modifiers | kOptionModifierBit));
 }
 
-void file_capture_brush_category_command(CommandInvocation*) { capture_brush_category(); }
-void file_capture_dab_command(CommandInvocation*) { capture_dab(); }
+void file_capture_brush_category_command(CommandInvocation*) { capture_brush_category_command(); }
+void file_capture_dab_command(CommandInvocation*) { capture_brush_dab(); }
 
-void file_import_brush_library_command(CommandInvocation*) {
-  unsigned char name[256] = {};
-  if (!choose_brush_library_to_import(name, 0)) return;
-  switch_brush_library(name, true, true);
-  refresh_workspace_libraries();
-  rebuild_brush_category_list();
-  rebuild_brush_variant_list();
-}
+// The import makes the new library current and rebuilds the selectors and the workspace's
+// brushes itself.
+void file_import_brush_library_command(CommandInvocation*) { import_brush_library_command(); }
 
 // ---- Edit ---------------------------------------------------------------------------------
 
@@ -275,7 +275,7 @@ void select_show_hide_marquee_command(CommandInvocation*) {
   set_marquee_visible_recorded(area, !area->GetCanvas()->selection_state.marquee_shown);
 }
 
-void select_stroke_selection_command(CommandInvocation*) { stroke_selection(); }
+void select_stroke_selection_command(CommandInvocation*) { stroke_selection_command(); }
 
 void select_select_group_content_command(CommandInvocation*) {
   if (current_canvas) select_layer_content(current_canvas, current_canvas->current_layer, 0);
@@ -296,6 +296,7 @@ void layers_duplicate_layer_command(CommandInvocation*) { duplicate_selected_lay
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
 void layers_move_down_one_layer_command(CommandInvocation*) { move_layer_down_one(); }
 void layers_move_to_bottom_command(CommandInvocation*) { move_layer_to_bottom(); }
+void layers_move_to_top_command(CommandInvocation*) { move_layer_to_top(); }
 void layers_group_command(CommandInvocation*) { group_layers(0); }
 void layers_ungroup_command(CommandInvocation*) { ungroup_layers(); }
 
@@ -303,14 +304,14 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
+void layers_drop_command(CommandInvocation*) { drop_and_select_layers(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
 // The drop option is on for this one drop, so the dropped pixels become the selection.
 void layers_drop_and_select_command(CommandInvocation*) {
   set_drop_with_mask(1);
-  drop_current_layer();
+  drop_and_select_layers();
   set_drop_with_mask(0);
 }
 
@@ -644,10 +645,10 @@ void other_memory_info_command(CommandInvocation* invocation) {
 void other_toggle_impasto_command(CommandInvocation*) { toggle_impasto_display(); }
 void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_snap_to_path(); }
 void other_insert_script_delay_command(CommandInvocation*) { insert_script_delay(5); }
-void other_edit_look_command(CommandInvocation*) { edit_brush_look(); }
-void other_export_look_command(CommandInvocation*) { export_brush_look(); }
-void other_import_look_command(CommandInvocation*) { import_brush_look(); }
-void other_save_look_command(CommandInvocation*) { save_brush_look(); }
+void other_edit_look_command(CommandInvocation*) { edit_look(); }
+void other_export_look_command(CommandInvocation*) { export_look(); }
+void other_import_look_command(CommandInvocation*) { import_look(); }
+void other_save_look_command(CommandInvocation*) { save_look(); }
 void unknown_delete_stroke_command(CommandInvocation*) { delete_auto_painting_stroke(auto_painting_settings()); }
 void unknown_toggle_auto_build_brush_command(CommandInvocation*) { toggle_auto_build_brush(); }
 void unkown_build_brush_command(CommandInvocation*) { build_brush_now(); }

@@ -1,5 +1,7 @@
 // The Window menu's palettes, windows, layouts, documents and custom palettes, the menus of the
 // palettes themselves, the library openers and the library movers.
+#include "brushes/commands/library_dialog.h"
+#include "brushes/looks/look_library.h"
 #include "brushes/strokes/stroke_library.h"
 #include "app/dialogs/alerts.h"
 #include "app/frame/menu_bars.h"
@@ -11,6 +13,7 @@
 #include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
+#include "palettes/card_exchange.h"
 #include "palettes/score_card_object.h"
 #include "palettes/window_layouts.h"
 #include "commands/actions/command_actions.h"
@@ -210,7 +213,7 @@ void pattern_pal_pattern_mover_command(CommandInvocation*) {
 void other_nozzle_mover_command(CommandInvocation*) { run_mover(10, nozzle_library_from(), nozzle_library_to(), true); }
 
 void unknown_open_default_looks_library_command(CommandInvocation*) {
-  open_default_library_after_asking(open_default_looks_library);
+  open_default_library_after_asking([] { open_default_look_library(); });
 }
 void unknown_open_default_grad_library_command(CommandInvocation*) {
   // The gradient library answers whether it opened; a missing user copy changes nothing.
@@ -239,8 +242,12 @@ void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
   cycle_color_info_square_mode(&event);
 }
 
-void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }
-void colors_pal_standard_colors_command(CommandInvocation*) { use_standard_colors_palette(); }
+void colors_pal_small_colors_command(CommandInvocation*) {
+  if (small_colours_command()) use_small_colors_palette();
+}
+void colors_pal_standard_colors_command(CommandInvocation*) {
+  if (standard_colours_command()) use_standard_colors_palette();
+}
 
 void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
@@ -354,7 +361,7 @@ void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weaving_l
 void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
 void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_portfolio_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
-void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
+void unknown_open_brush_looks_library_command(CommandInvocation*) { choose_look_library(); }
 void unknown_open_script_library_command(CommandInvocation*) { open_script_library(); }
 
 void unknown_launch_paper_pal_command(CommandInvocation*) { launch_library_palette(3, true, true); }
@@ -399,11 +406,11 @@ void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_format(0)
 void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_format(1); }
 void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_format(2); }
 
-void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library(); }
+void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library_command(); }
 void brush_palette_record_stroke_command(CommandInvocation*) { start_stroke_recording(); }
 void brush_palette_playback_stroke_command(CommandInvocation*) { play_back_recorded_stroke(); }
 void brush_palette_auto_playback_command(CommandInvocation*) { toggle_auto_playback(); }
-void brush_palette_save_stroke_command(CommandInvocation*) { save_recorded_stroke(); }
+void brush_palette_save_stroke_command(CommandInvocation*) { save_stroke(); }
 void brush_palette_use_stroke_data_command(CommandInvocation*) { toggle_use_stroke_data(); }
 
 // ---- The source-image palette button --------------------------------------------------------

@@ -239,8 +239,10 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
   };
   ColorCommandsState& s = color_commands_state();
   const std::vector<SettingRow> kRows = {
-      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 1},
-      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 0},
+      // The colour forms switch only by exchanging the Colors palette's card with its small
+      // form's card; without the cards the form stays.
+      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 0},
+      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 1},
       {"MenuColorsPal|Display_as_HSV", [&] { s.colors_palette_display_mode = 0; },
        [&] { return s.colors_palette_display_mode; }, 1},
       {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
@@ -1087,11 +1089,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 // operation its row names, and the rows marked with the flag only when performing.
 TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuBrushPalette|Record_Stroke", "Record Stroke", false},
-      {"MenuBrushPalette|Playback_Stroke", "Playback Stroke", false},
-      {"MenuBrushPalette|Save_Stroke", "Save Stroke", false},
-      {"MenuPatternPal|Capture_Pattern", "Capture Pattern", false},
-      {"MenuBrushPalette|Load_Brush_Library", "Load Brush Library", false},
       {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
   };
   expect_each_reaches(kRows);
@@ -1106,18 +1103,9 @@ namespace {
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuFile|Page_Setup", "Page Setup", false},
-      {"MenuFile|Save_Variant", "Save Variant", false},
-      {"MenuFile|Capture_Dab", "Capture Dab", false},
-      {"MenuFile|Capture_Brush_Category", "Capture Brush Category", false},
-      {"MenuFile|Import_Brush_Library", "Import Brush Library", false},
-      {"MenuFile|Set_Default_Variant", "Set Default Variant", false},
-      {"MenuFile|Delete_Variant", "Delete Variant", false},
-      {"MenuFile|Copy_Variant", "Copy Variant", false},
       {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
       {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
       {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
-      {"MenuFile|Restore_Default_Variant", "Restore Variant", false},
-      {"MenuFile|Restore_All_Variants", "Restore Variant", false},
   };
   expect_each_reaches(kRows);
 }
@@ -1140,7 +1128,6 @@ struct EffectRow {
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
   };
   for (const EffectRow& r : kRows) {
@@ -1229,18 +1216,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
+  features_reached(*row_named("MenuSurfaceControl|Sketch"), true);
   features_reached(*row_named("MenuEsoterica|Place_Elements"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Place Elements"});
   EXPECT_EQ(last_effect_name(), "MenuEsoterica|Place_Elements");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Sketch");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Sketch");
   EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Place_Elements");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
@@ -1449,17 +1436,11 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuCanvas|Resize", "Resize", true},
       {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuSelect|Stroke_Selection", "Stroke Selection", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},
-      {"MenuOther|Save_Look", "Save Look", false},
-      {"MenuOther|Import_Look", "Import Look", false},
-      {"MenuOther|Export_Look", "Export Look", false},
-      {"MenuOther|Edit_Look", "Edit Look", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuOther|CreateReference", "Create Reference Layer", false},
       {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
@@ -1474,7 +1455,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
       {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
-      {"MenuUnknown|OpenBrushLooksLibrary", "Look Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},

@@ -252,44 +252,24 @@ bool texture_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
   }
 }
 
+namespace {
+
+void play_paper_body(const unsigned char* library, unsigned char* paper, TbxHandle body, int32_t size) {
+  // A body too short for a texture's header stores nothing.
+  if (size < static_cast<int32_t>(sizeof(PaperTextureRecord))) return;
+  int16_t type_index = -1;
+  for (int16_t i = 0; i < kFlipperTypeCount; ++i)
+    if (kFlipperTypeList[i] == kPaperTextureType) type_index = i;
+  flipper_callback(1, type_index, size, reinterpret_cast<uint8_t*>(*body));
+  BrisalContents& item = paper_library_item();
+  store_paper_in_library(false, library, item.GetVolume(), item.GetDirID(), paper, body);
+}
+
+constexpr ItemBodyCommand kPaperBody{kPaperBodyOpcode, "paper_body", kLibraryLabel, kPaperLabel, kLargestBody,
+                                     paper_library_name_for_script, false, play_paper_body};
+
+}  // namespace
+
 bool paper_body_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      unsigned char library[256] = {}, paper[256] = {}, recorded[256] = {};
-      std::vector<uint8_t> body;
-      if (!cursor || !script_parse_name_pair_body(cursor, library, paper, kLargestBody, body)) return false;
-      paper_library_name_for_script(library, recorded);
-      session_put_name_pair_body(cursor->session ? cursor->session : session, kPaperBodyOpcode, recorded, paper,
-                                 body.data(), static_cast<int32_t>(body.size()));
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay:
-    case kScriptDescribe: {
-      if (!header) return false;
-      unsigned char library[256] = {}, paper[256] = {};
-      TbxHandle body = nullptr;
-      int32_t size = 0;
-      if (!session_get_name_pair_body(session, mode, *header, kLargestBody, "paper_body", kLibraryLabel, kPaperLabel,
-                                      library, paper, &body, &size))
-        return false;
-      if (mode == kScriptPlay) {
-        auto* bytes = reinterpret_cast<uint8_t*>(*body);
-        int16_t type_index = -1;
-        for (int16_t i = 0; i < kFlipperTypeCount; ++i)
-          if (kFlipperTypeList[i] == kPaperTextureType) type_index = i;
-        // A body too short for a texture's header stores nothing.
-        if (size >= static_cast<int32_t>(sizeof(PaperTextureRecord))) {
-          flipper_callback(1, type_index, size, bytes);
-          BrisalContents& item = paper_library_item();
-          store_paper_in_library(false, library, item.GetVolume(), item.GetDirID(), paper, body);
-        }
-      }
-      tbx_free_handle(body);
-      return true;
-    }
-    default:
-      return true;
-  }
+  return item_body_command(kPaperBody, mode, session, header, argument);
 }

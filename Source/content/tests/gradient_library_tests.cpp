@@ -102,7 +102,8 @@ class GradientLibraries : public ::testing::Test {
     return at;
   }
 
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts resources_;

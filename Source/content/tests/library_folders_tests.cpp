@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,11 +18,14 @@
 #include "content/library_item_cells.h"
 #include "content/library_prompts.h"
 #include "content/nozzle_selector.h"
+#include "content/pattern_capture.h"
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_modes.h"
 #include "content/pattern_selector.h"
 #include "desktop.h"
+#include "dialog_answer.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
 #include "files/open_flow.h"
@@ -39,6 +43,8 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "selection/commands/select_all.h"
+#include "shown_document.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
 #include "windows/document_lifecycle.h"
@@ -607,3 +613,195 @@ TEST_F(LibraryChangeScripts, CheckingTheNozzleOutOpensItAtTheScaleWithItsScaledC
 }
 
 }  // namespace
+
+// An item-body line of a script: the words of the header, then the pixels, each word printed as
+// it lies in memory (least significant byte first), 64 bytes a data line.
+std::string body_text(const char* keyword, const char* library, const char* item, const std::vector<uint32_t>& words) {
+  std::string text = std::string(keyword) + " \"" + library + "\" \"" + item + "\" size " +
+                     std::to_string(words.size() * 4) + "\n";
+  std::string digits;
+  char pair[3];
+  for (uint32_t w : words)
+    for (int b = 0; b < 4; ++b) {
+      std::snprintf(pair, sizeof pair, "%2.2X", static_cast<unsigned>((w >> (8 * b)) & 0xFF));
+      digits += pair;
+    }
+  for (size_t at = 0; at < digits.size(); at += 128) text += "  hex_data  " + digits.substr(at, 128) + "\n";
+  return text;
+}
+
+TEST_F(LibraryChangeScripts, AnItemBodyAddsTheMissingItemAndTheChangeAfterItChoosesIt) {
+  // A pattern of 3 by 2 pixels, tiled with a brick offset of one pixel.
+  std::vector<uint32_t> pattern(22, 0);
+  pattern[0] = 2, pattern[1] = 3, pattern[2] = 2, pattern[3] = 1;
+  for (uint32_t p = 0; p < 6; ++p) pattern.push_back(0x00102030 + p);
+  // A nozzle of 4 by 2 pixels in two cells of 2 by 2, one rank, on the brush grid.
+  std::vector<uint32_t> nozzle(28, 0);
+  nozzle[0] = 2, nozzle[1] = 4, nozzle[2] = 2, nozzle[3] = 2, nozzle[4] = 1, nozzle[5] = 2, nozzle[6] = 1;
+  nozzle[7] = 1, nozzle[8] = 2, nozzle[9] = 1, nozzle[10] = 1;
+  for (uint32_t p = 0; p < 8; ++p) nozzle.push_back(0x00405060 + p);
+  const std::string text = body_text("pattern_body", "Brisal Patterns", "Tartan", pattern) +
+                           "pattern_change \"Brisal Patterns\" \"Tartan\"\n" +
+                           body_text("nozzle_body", "Brisal Nozzles", "Pebbles", nozzle) +
+                           "nozzle_change \"Brisal Nozzles\" \"Pebbles\"\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled));
+  // Printed back as it was written: the words keep their byte order through the record.
+  std::string printed;
+  compiled.read_position = 0;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, text);
+  {
+    testkit::ProgramAlerts none;
+    compiled.read_position = 0;
+    PlaybackState state;
+    ASSERT_TRUE(play_session(&compiled, &state));
+    EXPECT_TRUE(none.dialogs().empty());
+  }
+  EXPECT_EQ(text_of(current_pattern_name()), "Tartan");
+  picture* tartan = current_pattern_picture();
+  ASSERT_NE(tartan, nullptr);
+  EXPECT_EQ(tartan->width, 3);
+  EXPECT_EQ(tartan->height, 2);
+  EXPECT_EQ(tartan->wrap_values[0], 2);
+  EXPECT_EQ(tartan->wrap_values[1], 1);
+  uint32_t pixel = 0;
+  tartan->plane_database(plane_colour)->pb_get(1, 2, 1, &pixel);
+  EXPECT_EQ(pixel, 0x00102035u);
+  EXPECT_EQ(text_of(current_nozzle_name()), "Pebbles");
+  const ImageHoseLayout& layout = current_nozzle_state().layout;
+  EXPECT_EQ(layout.cell_width, 2);
+  EXPECT_EQ(layout.item_count[0], 2);
+  EXPECT_EQ(layout.columns, 2);
+  EXPECT_EQ(current_nozzle_state().use_brush_grid, 1);
+  // Played again, the items are there already: nothing is added twice.
+  const size_t cells = cell_names(pattern_selector()).size();
+  compiled.read_position = 0;
+  PlaybackState again;
+  ASSERT_TRUE(play_session(&compiled, &again));
+  EXPECT_EQ(cell_names(pattern_selector()).size(), cells);
+}
+
+TEST_F(LibraryChangeScripts, ABodyShorterThanItsHeaderSaysAddsNothing) {
+  std::vector<uint32_t> pattern(22, 0);
+  pattern[0] = 100, pattern[1] = 100, pattern[2] = 1;
+  pattern.push_back(0);  // one pixel of ten thousand
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(body_text("pattern_body", "Brisal Patterns", "Huge", pattern), &compiled));
+  PlaybackState state;
+  EXPECT_TRUE(play_session(&compiled, &state));
+  unsigned char item[256] = {4, 'H', 'u', 'g', 'e'};
+  unsigned char library[256] = {15};
+  std::memcpy(library + 1, "Brisal Patterns", 15);
+  EXPECT_FALSE(ensure_pattern_item(true, library, item, nullptr, 0));
+  // A size past the largest body is refused by the reader.
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_text("pattern_body \"Brisal Patterns\" \"Huge\" size 1000001\n", &refused));
+}
+
+TEST(PatternCaptureTiling, TheTileKeepsTheAreasShapeAndThePreviewTakesTheShiftBack) {
+  struct Size {
+    int16_t h, w, tile_h, tile_w;
+  };
+  for (const Size& s : {Size{100, 50, 48, 24}, Size{50, 100, 24, 48}, Size{30, 41, 35, 48}, Size{1, 400, 1, 48}}) {
+    int16_t h = 0, w = 0;
+    preview_tile_size(s.h, s.w, &h, &w);
+    EXPECT_EQ(h, s.tile_h) << s.h << "x" << s.w;
+    EXPECT_EQ(w, s.tile_w) << s.h << "x" << s.w;
+  }
+  // Every pixel of a composed row against the tiling read pixel by pixel, on both sides of 0.
+  PatternPreviewTile tile;
+  tile.height = 5, tile.width = 7;
+  for (int32_t i = 0; i < 35; ++i) tile.pixels.push_back(static_cast<uint32_t>(i));
+  const auto floor_div = [](int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  const auto wrap = [](int32_t v, int32_t n) { return ((v % n) + n) % n; };
+  for (int16_t type : {1, 2, 3})
+    for (int32_t y : {-6, -1, 0, 3, 11}) {
+      std::vector<uint32_t> row(30);
+      compose_tiling_row(tile, type, 3, y, -9, 30, row.data());
+      for (int32_t i = 0; i < 30; ++i) {
+        const int32_t x = -9 + i;
+        int32_t r = wrap(y, 5), c = wrap(x, 7);
+        if (type == 2) c = wrap(x - 3 * floor_div(y, 5), 7);
+        if (type == 3) r = wrap(y - 3 * floor_div(x, 7), 5);
+        ASSERT_EQ(row[i], static_cast<uint32_t>(r * 7 + c)) << "type " << type << " at " << x << "," << y;
+      }
+    }
+}
+
+class PatternCapture : public LibraryChangeScripts {
+ protected:
+  void SetUp() override {
+    LibraryChangeScripts::SetUp();
+    doc_ = create_canvas(30, 41, folder_ + "/capture.rif", 0x00336699, false);
+    ASSERT_NE(doc_, nullptr);
+    for (int16_t y = 0; y < 30; ++y)
+      for (int16_t x = 0; x < 41; ++x) {
+        const uint32_t v = 0x00010000u * static_cast<uint32_t>(y) + static_cast<uint32_t>(x);
+        doc_->plane_database(plane_colour)->pb_put(y, x, 1, &v);
+      }
+    ASSERT_TRUE(shown_.show(doc_));
+    // A capture plays back only into a selection.
+    select_all_quietly();
+    recorded();
+    pattern_capture_settings() = PatternCaptureSettings{};
+  }
+  void TearDown() override {
+    shown_.close();
+    LibraryChangeScripts::TearDown();
+  }
+  canvas* doc_ = nullptr;
+  testkit::ShownDocument shown_{false};
+};
+
+TEST_F(PatternCapture, APlayedCaptureStoresTheDocumentAsAShiftedPatternAndRecordsItself) {
+  const std::string line = "capture_pattern wrap_around 1 half_drop_offset   0.5000 name \"Stripe\"\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(line + "capture_pattern\n", &compiled));
+  std::string printed;
+  compiled.read_position = 0;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, line + "capture_pattern\n");
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  const std::vector<std::string> cells = cell_names(pattern_selector());
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Stripe"), cells.end());
+  // The old form last: a rectangular pattern under the default name, which is current.
+  EXPECT_EQ(text_of(current_pattern_name()), "Untitled");
+  EXPECT_EQ(current_pattern_picture()->wrap_values[0], 1);
+  EXPECT_EQ(recorded(), line + "capture_pattern wrap_around 0 half_drop_offset   0.0000 name \"Untitled\"\n");
+  select_pattern_cell_by_name(p("Stripe"));
+  picture* stripe = current_pattern_picture();
+  ASSERT_NE(stripe, nullptr);
+  EXPECT_EQ(stripe->width, 41);
+  EXPECT_EQ(stripe->wrap_values[0], 2);
+  EXPECT_EQ(stripe->wrap_values[1], 21);  // half of 41 pixels, rounded
+  // The document as it is composited: the colours with the canvas's own top byte.
+  uint32_t shown = 0, stored = 0;
+  get_composited_row(doc_, 7, 12, 1, &shown, 0, 0, 0);
+  stripe->plane_database(plane_colour)->pb_get(7, 12, 1, &stored);
+  EXPECT_EQ(stored, shown);
+  EXPECT_EQ(stored & 0x00FFFFFF, 0x0007000Cu);
+}
+
+TEST_F(PatternCapture, TheDialogsTilingIsKeptOnOkAndPutBackOnCancel) {
+  {
+    testkit::DialogAnswer answer(desktop_, 9);
+    answer.clicks({6, 2});  // the half-drop, then Cancel
+    capture_pattern_dialog(false);
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(pattern_capture_settings().type, 1);
+  EXPECT_EQ(recorded(), "");
+  {
+    testkit::DialogAnswer answer(desktop_, 9);
+    answer.clicks({5, 1});
+    capture_pattern_dialog(false);
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(pattern_capture_settings().type, 2);
+  EXPECT_EQ(text_of(current_pattern_name()), "Untitled");
+  EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
+  EXPECT_EQ(recorded(), "capture_pattern wrap_around 1 half_drop_offset   0.0000 name \"Untitled\"\n");
+}

@@ -208,7 +208,8 @@ class ShippedPapers : public PaperGrain {
     std::memcpy(buffer + 1, text, buffer[0]);
     return buffer;
   }
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
 };
 

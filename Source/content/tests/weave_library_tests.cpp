@@ -87,7 +87,8 @@ class WeaveLibraries : public ::testing::Test {
     refresh_weave_selector();
   }
 
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   // The program's resource file, which names the default library.

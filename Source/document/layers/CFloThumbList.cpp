@@ -24,11 +24,15 @@
 #include "document/layers/layer_rendering.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
+#include "document/layers/layers_palette_window.h"
+#include "document/layers/opacity_values.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -36,18 +40,32 @@
 #include "palettes/ThumbnailCache.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/list_context_menus.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_commands.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
 #include "selection/channel_list.h"
+#include "selection/selection_commands.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "tbx_control.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
+#include "TbxControlRecord.h"
 #include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
 
@@ -56,7 +74,10 @@ namespace {
 constexpr int16_t kCanvasLabelList = 400;
 constexpr int16_t kCanvasLabelItem = 123;
 constexpr size_t kHelpTextLimit = 32;
+// The cursors of the four loads of a Command-click, in the order of the load modes.
+constexpr int16_t kLoadReplaceCursor = 407;
 constexpr PackedRgb kWhite = 0x00FFFFFF;
+constexpr PackedRgb kDisabledMaskCross = 0x00FF8080;
 
 bool is_selected(const cruiser* item) {
   const auto* c = dynamic_cast<const canvas*>(item);
@@ -93,6 +114,25 @@ void draw_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort* port) 
       paint_rect_packed(port, &dot, shown);
     }
   }
+}
+
+// A frame one pixel outside the square, in the colour.
+void frame_square(const ShortRect& square, PackedRgb colour) {
+  set_fore_color_packed(colour);
+  ShortRect frame = square;
+  tbx_inset_rect(&frame, -1, -1);
+  tbx_frame_rect(&frame);
+  set_fore_color_packed(0);
+}
+
+// The light red cross over a layer mask that is switched off, corner to corner one pixel inside.
+void cross_out(const ShortRect& square) {
+  set_fore_color_packed(kDisabledMaskCross);
+  tbx_move_pen_to(static_cast<int16_t>(square.left + 1), static_cast<int16_t>(square.top + 1));
+  tbx_draw_line_to(static_cast<int16_t>(square.right - 2), static_cast<int16_t>(square.bottom - 2));
+  tbx_move_pen_to(static_cast<int16_t>(square.right - 2), static_cast<int16_t>(square.top + 1));
+  tbx_draw_line_to(static_cast<int16_t>(square.left + 1), static_cast<int16_t>(square.bottom - 2));
+  set_fore_color_packed(0);
 }
 
 void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
@@ -282,6 +322,14 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
     return true;
   }
   const bool selected = is_selected(item);
+  const bool large = ThumbSize() > kSmallThumbnail;
+  if (refresh_only_) {
+    // Only the thumbnail squares change; a group row shows a picture, not a thumbnail.
+    if (large && item != c && item->kind != kind_group) DrawThumbnails(item, p, port);
+    else if (large && item == c) draw_thumbnail(c, p.thumb, port);
+    if (saved) tbx_set_current_port(saved);
+    return true;
+  }
   paint_rect_packed(port, &p.line, selected ? highlight_color_packed() : kWhite);
   if (!(item->flags & kItemHidden)) picture_in(kEyePicture, p.eye, port);
   if (line != FirstVisibleLine()) {
@@ -290,7 +338,6 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
     tbx_draw_line_to(p.line.left, p.line.top);
     set_fore_color_packed(0);
   }
-  const bool large = ThumbSize() > kSmallThumbnail;
   int16_t name_left = p.name_left;
   int16_t name_right = p.line.right;
   if (item == c) {
@@ -302,22 +349,12 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
                selected);
   } else {
     if (item->kind == kind_group) {
-      picture_in(item->open ? kOpenGroupPicture : kClosedGroupPicture, p.thumb, port);
-      set_fore_color_packed(selected ? 0 : kRowSeparatorColour);
-      ShortRect frame = p.thumb;
-      tbx_inset_rect(&frame, -1, -1);
-      tbx_frame_rect(&frame);
-      set_fore_color_packed(0);
-      name_left = static_cast<int16_t>(p.thumb.right + 2);
+      name_left = DrawGroupRow(item, p, selected, port);
     } else {
-      if (large) {
-        draw_thumbnail(item, p.thumb, port);
-        ShortRect frame = p.thumb;
-        tbx_inset_rect(&frame, -1, -1);
-        tbx_frame_rect(&frame);
-      }
-      picture_in(KindIconId(item), p.kind_icon, port);
-      if (!large) name_left = static_cast<int16_t>(p.kind_icon.right + 2);
+      const int16_t columns = large ? DrawThumbnails(item, p, port) : DrawSmallMaskColumn(item, p, port);
+      name_left = static_cast<int16_t>(name_left + (columns - 1) * RowHeight());
+      DrawKindIcon(item, p.kind_icon, port);
+      if (!large) name_left = static_cast<int16_t>(std::max<int32_t>(name_left, p.kind_icon.right + 2));
     }
     const bool locked = (item->flags & kItemLocked) != 0;
     if (locked) picture_in(kLockPicture, p.lock_mark, port);
@@ -329,18 +366,94 @@ bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* po
   return true;
 }
 
+ShortRect CFloThumbList::ThumbRect(const cruiser*, const LayerRowParts& parts) const { return parts.thumb; }
+
+ShortRect CFloThumbList::MaskThumbRect(const cruiser*, const LayerRowParts& parts) const {
+  ShortRect square = parts.thumb;
+  tbx_offset_rect(&square, RowHeight(), 0);
+  return square;
+}
+
+void CFloThumbList::DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const {
+  if (const int16_t id = KindIconId(item)) picture_in(id, box, port);
+}
+
+int16_t CFloThumbList::DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const {
+  const ShortRect& square = parts.thumb;
+  picture_in(group->open ? kOpenGroupPicture : kClosedGroupPicture, square, port);
+  frame_square(square, selected ? 0 : kRowSeparatorColour);
+  return static_cast<int16_t>(square.right + 2);
+}
+
+int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
+  canvas* c = current_canvas;
+  draw_thumbnail(item, ThumbRect(item, parts), port);
+  MaskChannel* mask = item->layer_mask;
+  if (!mask || !c) {
+    frame_square(ThumbRect(item, parts), 0);
+    return 1;
+  }
+  // The darker frame marks what painting goes into: the layer's pixels or its mask.
+  const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
+  frame_square(ThumbRect(item, parts), mask_is_target ? kRowSeparatorColour : 0);
+  const ShortRect square = MaskThumbRect(item, parts);
+  // The mask's thumbnail keeps the document's proportions: the rest of the square stays white.
+  paint_rect_packed(port, &square, kWhite);
+  TbxPixMap** map = c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr;
+  if (map && *map && port && port->portPixMap) {
+    const ShortRect from = (*map)->bounds;
+    const ShortRect to{square.top, square.left, static_cast<int16_t>(square.top + from.bottom - from.top),
+                       static_cast<int16_t>(square.left + from.right - from.left)};
+    const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    tbx_set_fore_color(&black);
+    tbx_set_back_color(&white);
+    tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*port->portPixMap), &from, &to,
+                    kTbxDitherCopy, nullptr);
+  }
+  if (!mask->in_use) cross_out(square);
+  frame_square(square, mask_is_target ? 0 : kRowSeparatorColour);
+  return 2;
+}
+
+int16_t CFloThumbList::DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
+  canvas* c = current_canvas;
+  const MaskChannel* mask = item->layer_mask;
+  if (!mask || !c) return 1;
+  const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
+  const int16_t h = RowHeight();
+  const ShortRect& line = parts.line;
+  const int16_t x = parts.thumb.left;
+  frame_square(ShortRect{static_cast<int16_t>(line.top + 1), x, line.bottom, static_cast<int16_t>(x + h - 1)},
+               mask_is_target ? kRowSeparatorColour : 0);
+  ShortRect icon = parts.kind_icon;
+  tbx_offset_rect(&icon, h, 0);
+  picture_in(kNoItemPicture, icon, port);
+  if (!mask->in_use) cross_out(icon);
+  const ShortRect column{static_cast<int16_t>(line.top + 1), static_cast<int16_t>(x + h), line.bottom,
+                         static_cast<int16_t>(x + 2 * h - 1)};
+  frame_square(column, mask_is_target ? 0 : kRowSeparatorColour);
+  return 2;
+}
+
 void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
   if (!current_canvas) return;
   const int16_t h = RowHeight();
   for (int32_t line = FirstVisibleLine(); list.top + (line - FirstVisibleLine()) * h < list.bottom; ++line) {
     const int32_t row = LineToRow(line);
     if (row < 0) {
+      if (refresh_only_) continue;
       LayerRowParts p = RowParts(list, line, 1);
       paint_rect_packed(port, &p.line, kWhite);
       continue;
     }
-    DrawRow(row, list, port);
+    if (!refresh_only_ || RowNeedsRefresh(row)) DrawRow(row, list, port);
   }
+}
+
+void CFloThumbList::DrawStaleThumbnails(const ShortRect& list, TbxCGrafPort* port) {
+  refresh_only_ = 1;
+  Draw(list, port);
+  refresh_only_ = 0;
 }
 
 bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
@@ -366,6 +479,11 @@ int16_t layer_mask_op_of(uint16_t modifiers) {
 int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
   const bool inside = point.h >= list.left + 24 && point.h < list.right - 2 && point.v >= list.top && point.v < list.bottom;
   return inside && (modifiers & kTbxCmdKey) ? layer_mask_op_of(modifiers) : kNoLayerMaskOp;
+}
+
+int16_t layer_list_hover_cursor(const ShortRect& list, ShortPoint point, uint16_t modifiers) {
+  const int16_t mode = layer_list_mask_op_at(list, point, modifiers);
+  return mode == kNoLayerMaskOp ? int16_t{-1} : static_cast<int16_t>(kLoadReplaceCursor + mode);
 }
 
 bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
@@ -427,6 +545,24 @@ bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) 
   return twice;
 }
 
+bool CFloThumbList::TryTakeEditingTarget(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
+  canvas* c = current_canvas;
+  if (!c || !item->selected || !item->layer_mask) return false;
+  ChannelEntry* entry = nullptr;
+  if (channel_mask_record(c->current_channel) == item->layer_mask) {
+    if (in_rect(ThumbRect(item, parts), point)) entry = channel_entry_at(c, 0);
+  } else if (in_rect(MaskThumbRect(item, parts), point)) {
+    entry = find_channel_entry(kChannelEntryLayerMask, 1);
+  }
+  if (!entry) return false;
+  select_channel(c, entry);
+  // Painting into the mask shows the layer as it is, not the mask over it.
+  if (entry->kind == kChannelEntryLayerMask && entry->mask) entry->mask->shown = 0;
+  record_select_mask(c, entry);
+  redraw_bound_controls(kChannelListControl, false);
+  return true;
+}
+
 bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port,
                           uint32_t when) {
   canvas* c = current_canvas;
@@ -434,8 +570,9 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   const bool shift = (modifiers & kTbxShiftKey) != 0;
   const int32_t row = RowAt(list, point);
   if (row < 0) {
-    if (!shift) {
-      deselect_all_layers(c);
+    // Below the rows: a plain press deselects the layers, recorded as a deselection.
+    if (!shift && count_selected_layers(c) > 0) {
+      deselect_layers(c, true);
       c->set_current_layer(nullptr);
       refresh_layers_palette();
       selection_changed();
@@ -457,6 +594,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     refresh_layers_palette();
     return true;
   }
+  TryTakeEditingTarget(item, p, point);
   if (item == c) {
     deselect_all_layers(c);
     c->set_current_layer(nullptr);
@@ -464,12 +602,19 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     selection_changed();
     return true;
   }
-  if (shift) {
+  const bool transforming = current_tool_id() == Vantyr::Brisal::Tools::kTransformTool;
+  if (shift && !transforming) {
     item->selected = item->selected ? 0 : 1;
     make_first_selected_layer_current();
   } else {
+    // The current tool may refuse to let the layer it works on change.
+    ++tool_suspension_count();
+    ToolSuspendGuard guard;
+    if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return true;
     if (!item->selected) deselect_all_layers(c);
     c->set_current_layer(item);
+    if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
+      if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
   }
   record_selected_layer_paths();
   refresh_layers_palette();
@@ -479,8 +624,9 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     open_item_dialog(item);
     return true;
   }
-  // An open group stays where it is; anything else follows the pointer row by row.
-  if (item->kind == kind_group && item->open) return true;
+  // An open group stays where it is, and nothing moves under the Transform tool; anything else
+  // follows the pointer row by row.
+  if ((item->kind == kind_group && item->open) || transforming) return true;
   DragRows(list, port, item, row);
   return true;
 }
@@ -586,18 +732,21 @@ void clamp_layer_list_scroll() {
 }
 
 void refresh_layer_list_thumbnails() {
-  canvas* c = current_canvas;
-  if (!c) return;
-  const CFloThumbList& list = CFloThumbList::Instance();
-  cruiser* current = c->current_layer;
-  const int32_t row = current ? layer_list_row_of(current) : count_layer_list_rows(c);
-  const int32_t first = list.FirstVisibleLine();
-  if (row < first || row >= first + std::max(list.Height() / list.RowHeight(), 1)) return;
+  PaletteRecord* palette = layers_palette();
+  if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
   for (palette_obj* o = next_bound_control(nullptr, kLayerListControl); o; o = next_bound_control(o, kLayerListControl)) {
-    if (o->kind != kQuickdrawRectKind) continue;
+    if (o->kind != kQuickdrawRectKind || o->palette != palette) continue;
     auto* area = static_cast<quickdraw_rect_object*>(o);
-    const LayerRowParts parts = list.RowParts(area->content_rect, row, current ? current->tree_level : 1);
-    area->InvalidateRect(false, parts.line);
+    TbxCGrafPort* port = &palette->window->port;
+    TbxCGrafPort* saved = tbx_current_port();
+    tbx_set_current_port(port);
+    TbxRgnHandle clip = tbx_new_region();
+    tbx_get_clip_region(clip);
+    tbx_clip_rect(&area->content_rect);
+    CFloThumbList::Instance().DrawStaleThumbnails(area->content_rect, port);
+    tbx_set_clip_region(clip);
+    tbx_free_region(clip);
+    tbx_set_current_port(saved);
   }
 }
 
@@ -638,20 +787,65 @@ int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum) {
   return static_cast<int16_t>(std::clamp<int32_t>(step, 2, INT16_MAX));
 }
 
+namespace {
+
+// The part a press on the list's scroll bar follows, the step each repeat takes and the value
+// last shown: one press at a time, on the interface thread.
+struct LayerListScrollTracking {
+  int16_t step = 0;
+  int16_t part = 0;
+  int16_t value = 0;
+};
+
+LayerListScrollTracking& layer_list_scroll_tracking() {
+  static LayerListScrollTracking t;
+  return t;
+}
+
+}  // namespace
+
+void layer_list_scroll_step(TbxControlRecord* control, int16_t part) {
+  LayerListScrollTracking& t = layer_list_scroll_tracking();
+  if (!control || part != t.part) return;
+  const int32_t value = std::clamp<int32_t>(tbx_get_control_value(control) + t.step, 0, tbx_get_control_max(control));
+  if (value == t.value) return;
+  tbx_set_control_value(control, static_cast<int16_t>(value));
+  CFloThumbList::Instance().SetFirstVisibleLine(value);
+  t.value = static_cast<int16_t>(value);
+  redraw_bound_controls(kLayerListControl, true);
+}
+
 int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event) {
-  if (!current_canvas) return 0;
-  int32_t minimum = 0, maximum = 0, value = 0, visible = 0;
-  layer_list_scroll_info(&minimum, &maximum, &value, &visible);
-  const int16_t page = layer_list_page_step(visible, maximum);
-  const int16_t part = track_scroll_bar_click(bar, event, 1, page, [](scroll_bar_object*, int16_t value) {
-    if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
-    CFloThumbList::Instance().SetFirstVisibleLine(value);
-    redraw_bound_controls(kLayerListControl, true);
-  });
-  return part != kTbxNoPart ? 1 : 0;
+  if (!bar || !bar->control || !event) return 0;
+  const CFloThumbList& list = CFloThumbList::Instance();
+  const int32_t visible = list.Height() / std::max<int32_t>(list.RowHeight(), 1);
+  const int16_t part = tbx_test_control(bar->control, event->where);
+  if (part < 1) return 0;
+  const int16_t page = layer_list_page_step(visible, tbx_get_control_max(bar->control));
+  LayerListScrollTracking& t = layer_list_scroll_tracking();
+  t.value = tbx_get_control_value(bar->control);
+  const int16_t step = part == kTbxInUpButton     ? int16_t{-1}
+                       : part == kTbxInDownButton ? int16_t{1}
+                       : part == kTbxInPageUp     ? static_cast<int16_t>(-page)
+                       : part == kTbxInPageDown   ? page
+                                                  : int16_t{0};
+  if (step != 0) {
+    t.step = step;
+    t.part = part;
+    tbx_track_mouse_in_control(bar->control, event->where, layer_list_scroll_step);
+  } else if (part == kTbxInThumb) {
+    tbx_track_mouse_in_control(bar->control, event->where, nullptr);
+    // The thumb's new place, taken as a step of nothing.
+    t.step = 0;
+    t.part = part;
+    layer_list_scroll_step(bar->control, part);
+  }
+  t.part = 0;
+  return 1;
 }
 
 void register_layers_palette_areas() {
+  register_layer_value_sliders();
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
   register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_bar_click);
 }

@@ -16,6 +16,7 @@ class palette_obj;
 class quickdraw_rect_object;
 class scroll_bar_object;
 struct TbxCGrafPort;
+struct TbxControlRecord;
 struct TbxEventRecord;
 
 // The geometry of a row, shared by drawing and the mouse.
@@ -84,8 +85,19 @@ class CFloThumbList {
   // never for a group, always without an item or a thumbnail cache.
   bool RowNeedsRefresh(int32_t row) const;
 
+  // The row's thumbnail square and, one column right, its layer mask's.
+  ShortRect ThumbRect(const cruiser* item, const LayerRowParts& parts) const;
+  ShortRect MaskThumbRect(const cruiser* item, const LayerRowParts& parts) const;
+  void DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const;
+  // A group's square: its open or closed picture, framed dark while selected; the name's left.
+  int16_t DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const;
+
   bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
   void Draw(const ShortRect& list, TbxCGrafPort* port);
+  // Draws again only the visible rows whose thumbnails are stale, and of them only the
+  // thumbnails: backgrounds, eyes, icons and names stay as they are on screen.
+  void DrawStaleThumbnails(const ShortRect& list, TbxCGrafPort* port);
+  bool RefreshOnly() const { return refresh_only_ != 0; }
   // point is local to the list's port; when (in ticks) tells a double click, which opens the
   // item's dialog.
   bool Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port, uint32_t when = 0);
@@ -108,13 +120,25 @@ class CFloThumbList {
   // it. True when the press was there.
   bool TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point);
   bool TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts, ShortPoint point);
+  // On a selected row with a layer mask, a press on the square that painting does not go into
+  // makes it the target: the layer's pixels (the list's first channel) or its mask, whose view
+  // over the document goes off; the choice is recorded. True when the target changed.
+  bool TryTakeEditingTarget(cruiser* item, const LayerRowParts& parts, ShortPoint point);
 
  private:
   // The drag of a pressed row: the item moves row by row as the pointer does, as one undo step
   // (none when it ends where it started), recorded once at the release.
   void DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser* item, int32_t row);
+  // The thumbnail squares of a large row: the item's and, when it has a layer mask, the mask's,
+  // crossed out while the mask is off; the darker frame marks the one painting goes into. The
+  // columns they take.
+  int16_t DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
+  // On a small row, the same for a layer mask: the layer's column and the mask's icon framed.
+  int16_t DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
 
   int16_t height_ = 0;
+  // Set only while DrawStaleThumbnails draws.
+  uint8_t refresh_only_ = 0;
   // The last click, for telling a double click.
   uint32_t last_when_ = 0;
   ShortPoint last_point_{};
@@ -126,8 +150,8 @@ class CFloThumbList {
 bool refresh_layer_list(canvas* c);
 // Pulls the first visible line back after the list became shorter, and lists the layers again.
 void clamp_layer_list_scroll();
-// After a stroke only the current entry changed: the row of the current canvas's current layer
-// (the canvas row without one) is drawn again in every shown list, when it is on a visible line.
+// After a stroke only thumbnails changed: while the Layers palette shows, its list draws again
+// the thumbnails that went stale.
 void refresh_layer_list_thumbnails();
 
 // The list's scroll range: minimum 0, maximum the lines of the current canvas's list, the first
@@ -138,6 +162,9 @@ void layer_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, 
 // 2 subtract, 3 intersect; kNoLayerMaskOp outside the rows' names or without Command.
 constexpr int16_t kNoLayerMaskOp = 4;
 int16_t layer_list_mask_op_at(const ShortRect& list, ShortPoint point, uint16_t modifiers);
+// The cursor over the list that tells which of those loads a Command-click would make (407 to
+// 410), -1 (the ordinary cursor) where it would make none.
+int16_t layer_list_hover_cursor(const ShortRect& list, ShortPoint point, uint16_t modifiers);
 
 // The procedures of the palette area that shows the list, and of its scroll bar.
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);
@@ -147,5 +174,8 @@ void layer_list_scroll_values(palette_obj* bar, int32_t* view_size, int32_t* con
 // Arrows scroll by a line, the page parts by the visible lines less one (at most half the list,
 // at least two rows), the thumb follows the pointer.
 int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// The repeat action of such a press: the remembered part moves the value by its step within the
+// bar's range, and a new value becomes the first visible line and redraws the list at once.
+void layer_list_scroll_step(TbxControlRecord* control, int16_t part);
 int16_t layer_list_page_step(int32_t visible_rows, int32_t maximum);
 void register_layers_palette_areas();

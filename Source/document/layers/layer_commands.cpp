@@ -192,7 +192,7 @@ void get_layer_indicators_menu_text(std::wstring& text) { text = StringTable::In
 
 void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
 
-void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_front(); }
+void move_layer_to_top() { bring_current_layer_to_front(); }
 
 void collapse_layers() { collapse_selected_layers(); }
 
@@ -248,7 +248,7 @@ void drop_all_layers() {
   record_opcode(kDropAllOpcode);
 }
 
-void drop_current_layer() {
+void drop_and_select_layers() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
   drop_all_selected_layers(c, true);
@@ -497,21 +497,21 @@ void set_show_layer_indicators(bool on) {
   set_menu_condition(kLayerIndicatorsCondition, on ? 1 : 0);
 }
 
-bool auto_select_layer_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+bool auto_select_layer_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return flag_setting(mode, session, argument, kAutoSelectLayerSetting, "auto_select_layer", [](int16_t value) {
     set_auto_select_layer(0, value != 0);
     record_short_setting(kAutoSelectLayerSetting, value);
   });
 }
 
-bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+bool pick_up_underlying_color_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return flag_setting(mode, session, argument, kPickUpUnderlyingSetting, "pick_up_underlying_color", [](int16_t value) {
     store_pick_up(value != 0 ? 1 : 0);
     record_short_setting(kPickUpUnderlyingSetting, value);
   });
 }
 
-bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+bool preserve_transparency_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return flag_setting(mode, session, argument, kPreserveTransparencySetting, "preserve_transparency", [](int16_t value) {
     store_pick_up(0);
     store_preserve(value != 0 ? 1 : 0);
@@ -541,7 +541,7 @@ bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
   }
 }
 
-bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+bool show_selection_marquee_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return flag_setting(mode, session, argument, kLayerIndicatorsSetting, "show_selection_marquee",
                       [](int16_t value) { set_show_layer_indicators(value != 0); });
 }
@@ -588,7 +588,7 @@ bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
   return drop_keyword_command(mode, session, argument,
                               KeywordCommand{"drop_command", kDropCommandOpcode, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
                                              drop_command_handler, true},
-                              drop_current_layer);
+                              drop_and_select_layers);
 }
 
 bool has_active_frisket(const ListHead& list) {

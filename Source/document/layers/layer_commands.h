@@ -74,7 +74,6 @@ void get_layer_indicators_menu_text(std::wstring& text);
 // The 16.16 value the layer-opacity controls show.
 void set_layer_opacity_value(int32_t value);
 // The action of "MenuLayers|Move_to_Top".
-void move_layer_to_top_command(CommandInvocation* invocation);
 void collapse_layers();
 void convert_shapes_to_layer();
 void convert_to_default_layer();
@@ -83,12 +82,13 @@ void convert_to_default_layer();
 void drop_all_and_refresh();
 // The command and the replay: drop_all_and_refresh, then opcode 100 whether anything was dropped.
 void drop_all_layers();
-void drop_current_layer();
+void drop_and_select_layers();
 // "Expand Floater": the current layer takes the margins asked for in the Canvas Size dialog, with
 // undo, and the selected layers' bounds show anew; nothing without a current layer.
 void expand_current_layer();
 void move_layer_down_one();
 void move_layer_to_bottom();
+void move_layer_to_top();
 void move_layer_up_one();
 void run_document_info_dialog();
 void ungroup_layers();
@@ -141,10 +141,10 @@ void set_pick_up_underlying_color(int16_t zero, bool on);
 void set_preserve_transparency(int16_t zero, bool on);
 // Shows or hides the selected layers' outlines, records setting 65.
 void set_show_layer_indicators(bool on);
-bool auto_select_layer_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool auto_select_layer_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool preserve_transparency_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool pick_up_underlying_color_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool show_selection_marquee_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // Serves "Toggle Shape Fill" and "Toggle Shape Stroke" alike.
 void set_plugin_layer_composite_method(int16_t method);
 void set_plugin_layer_opacity(int32_t value);

@@ -19,6 +19,7 @@ int16_t frisket_draw_mode_choice = 1;
 int32_t feather_choice = 0;
 int32_t previous_feather_choice = 0;
 int32_t shape_line_width = 0;
+int32_t layer_opacity_value = kOpaqueLayer;
 uint8_t layer_controls_frozen = 0;
 
 namespace {
@@ -84,7 +85,8 @@ void set_shape_line_width_value(int32_t width) {
 
 void set_layer_opacity_control(int32_t value) {
   FloaterOpacity::Instance().SetValueQuietly(value);
-  set_bound_controls_long(kControlOpacity, FloaterOpacity::Instance().Value(), false);
+  layer_opacity_value = FloaterOpacity::Instance().Value();
+  set_bound_controls_long(kControlOpacity, layer_opacity_value, false);
 }
 
 int16_t mask_view_choice_from_current_layer() {

@@ -12,6 +12,8 @@ extern int16_t frisket_draw_mode_choice;  // 1..3
 extern int32_t feather_choice;            // 16.16 pixels
 extern int32_t previous_feather_choice;
 extern int32_t shape_line_width;          // 16.16 pixels
+// The "layer-opacity" value as the sliders of its palette command show and change it.
+extern int32_t layer_opacity_value;
 // While set, the refresh leaves every choice and control as it is.
 extern uint8_t layer_controls_frozen;
 

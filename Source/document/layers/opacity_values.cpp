@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/dialogs/legacy_slider.h"
 #include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
 #include "commands/menu_state.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
@@ -265,4 +267,37 @@ bool shape_linewidth_handler(int16_t mode, ScriptSession* session, ScriptRecordH
   }
   record_value(kOpShapeLineWidth, width);
   return true;
+}
+
+void layer_opacity_location(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &layer_opacity_value;
+}
+
+void feather_choice_location(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &feather_choice;
+}
+
+void shape_line_width_location(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &shape_line_width;
+}
+
+int show_layer_opacity() {
+  set_bound_controls_long(kControlOpacity, layer_opacity_value, true);
+  return 0;
+}
+
+int show_feather_choice() {
+  set_bound_controls_long(kControlFeather, feather_choice, true);
+  return 0;
+}
+
+int show_shape_line_width() {
+  set_bound_controls_long(kControlShapeStrokeWidth, shape_line_width, true);
+  return 0;
+}
+
+void register_layer_value_sliders() {
+  register_slider_procedures("Set Floater Opacity", layer_opacity_location, show_layer_opacity);
+  register_slider_procedures("Set Floater Feather", feather_choice_location, show_feather_choice);
+  register_slider_procedures("Set Shape Stroke Width", shape_line_width_location, show_shape_line_width);
 }

@@ -7,6 +7,7 @@
 #include "scripts/script_registry.h"
 
 class cruiser;
+struct LegacySlider;
 
 constexpr int16_t kOpFloatingOpacity = 98;
 constexpr int16_t kOpOpacityChange = 212;
@@ -35,6 +36,18 @@ void set_feather_choice(int32_t value);
 // "Set Floater Feather": with the adjuster slot's second tool the selected paths take
 // feather_choice; with its first tool the current image layer does, recorded as opcode 97.
 void apply_feather_choice();
+
+// The sliders of "Set Floater Opacity", "Set Floater Feather" and "Set Shape Stroke Width" show
+// and change the program's own values: each location procedure links a slider to its value, each
+// show procedure puts a changed value into the controls that show it at once.
+void layer_opacity_location(LegacySlider* slider);
+void feather_choice_location(LegacySlider* slider);
+void shape_line_width_location(LegacySlider* slider);
+int show_layer_opacity();
+int show_feather_choice();
+int show_shape_line_width();
+// Registers the three pairs under their commands; once at start-up.
+void register_layer_value_sliders();
 
 // The fill of the shapes last set (opcode 210), starting off.
 extern uint8_t shape_fill_on;

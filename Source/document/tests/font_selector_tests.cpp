@@ -121,7 +121,8 @@ class FontSelector : public undotest::UndoFixture {
   }
 
   plat::test::Desktop desktop;
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   testkit::ProgramAlerts alerts_;
   canvas* c = nullptr;
   text_cruiser* text = nullptr;

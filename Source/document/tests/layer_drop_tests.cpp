@@ -61,7 +61,7 @@ TEST_F(LayerDrops, ADroppedLayerLeavesItsPixelsByItsMethodAndOpacityAndUndoBring
     IRIP::SetCombineCoordinates(10, static_cast<int16_t>(y));
     IRIP::GetFloatCombineProc()(&want[static_cast<size_t>(y) * 300 + 10], source.data(), 40);
   }
-  drop_current_layer();
+  drop_and_select_layers();
   EXPECT_EQ(pixels(c), want);
   EXPECT_EQ(list_count(c->children), 0);
   EXPECT_EQ(c->current_layer, nullptr);
@@ -82,7 +82,7 @@ TEST_F(LayerDrops, ADroppedLayerGoesThroughItsLayerMask) {
   l->selected = 1;
   c->current_layer = l;
   const std::vector<uint32_t> before = pixels(c);
-  drop_current_layer();
+  drop_and_select_layers();
   EXPECT_EQ(list_count(c->children), 0);
   EXPECT_EQ(pixels(c), before);
 }
@@ -143,7 +143,7 @@ TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAround
                                                          0, 6, 0, 66, 0, 0, 0, 10, 0, 0}));
   // A plain drop leaves the mask as it was.
   undo_last_operation(false);
-  drop_current_layer();
+  drop_and_select_layers();
   EXPECT_EQ(pixels(c)[25 * 300 + 20] >> 24, 255u);
 }
 
@@ -163,7 +163,7 @@ TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
   s->selected = t->selected = 1;
   c->current_layer = t;
   const std::vector<uint32_t> before = pixels(c);
-  drop_current_layer();
+  drop_and_select_layers();
   EXPECT_EQ(list_count(c->children), 0);
   const std::vector<uint32_t> after = pixels(c);
   EXPECT_EQ(after[20 * 300 + 20] & 0x00FFFFFF, 0x00FF0000u);

@@ -3,13 +3,18 @@
 // drag that moves a layer, and what the rows look like.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "bound_control_spy.h"
 #include "composite_methods.h"
 #include "desktop.h"
 #include "document/layers/CFloThumbList.h"
+#include "document/layers/opacity_values.h"
+#include "document/layers/layer_controls.h"
+#include "commands/slider_procedures.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_list_walk.h"
@@ -19,16 +24,26 @@
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/ThumbnailCache.h"
 #include "palettes/list_context_menus.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
+#include "tbx_control.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
+#include "scoped_tool.h"
 #include "undo_fixture.h"
+#include "document/tree/MaskChannel.h"
+#include "selection/mask_channels.h"
+#include "selection/selection_commands.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/channel_list_records.h"
+#include "selection/channel_list.h"
 #include "document/undo/undo_checkpoint.h"
 
 namespace {
@@ -36,6 +51,7 @@ namespace {
 using plat::test::ms;
 using undotest::UndoFixture;
 using undotest::recorded_opcodes;
+using testkit::BoundControlSpy;
 
 constexpr ShortRect kList{0, 0, 400, 200};
 
@@ -147,6 +163,75 @@ TEST_F(LayersPalette, KindIconsFollowTheKindTheMethodAndTheCloneSourceMark) {
   EXPECT_EQ(CFloThumbList::KindIconId(g), kClosedGroupPicture);
 }
 
+// A layer with a layer mask shows the mask one column right of its thumbnail, crossed out while
+// it is off; the darker frame is on the square painting goes into, and a press on the other
+// selected square moves the target there (the mask's view over the document goes off).
+TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesItTheTarget) {
+  MaskChannel* mask = new_mask_channel(b, 20, 30);
+  ASSERT_NE(mask, nullptr);
+  list_unlink(mask->link);
+  b->layer_mask = mask;
+  mask->shown = 1;
+  b->selected = 1;
+  c->set_current_layer(b);
+  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  new_channel_entry(c, c, kChannelEntryCanvas, "RGB", nullptr);  // the image's own row, as a new document has
+  rebuild_channels_list();
+  ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
+  select_channel(c, channel_entry_at(c, 0));  // painting goes into the layer's pixels
+  open_window();
+  CFloThumbList& list = CFloThumbList::Instance();
+  const LayerRowParts p = list.RowParts(kList, 2, b->tree_level);
+  ASSERT_EQ(list.RowAt(kList, ShortPoint{static_cast<int16_t>(p.thumb.top + 4), static_cast<int16_t>(p.thumb.left + 4)}), 2);
+  const ShortRect layer_square = list.ThumbRect(b, p), mask_square = list.MaskThumbRect(b, p);
+  EXPECT_EQ(mask_square.left, layer_square.left + list.RowHeight());
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
+  list.Draw(kList, &window_->port);
+  EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), 0u);  // the layer's pixels are the target
+  EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), kRowSeparatorColour);
+  EXPECT_EQ(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);  // off: crossed out
+  mask->in_use = 1;
+  list.Draw(kList, &window_->port);
+  EXPECT_NE(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);
+  undotest::start_recording_session();
+  list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(channel_mask_record(c->current_channel), mask);
+  EXPECT_EQ(mask->shown, 0);
+  list.Draw(kList, &window_->port);
+  EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), 0u);
+  EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), kRowSeparatorColour);
+  // Pressing the mask again changes nothing; the layer's square takes the target back.
+  list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(channel_mask_record(c->current_channel), mask);
+  list.Click(kList, ShortPoint{static_cast<int16_t>(layer_square.top + 4), static_cast<int16_t>(layer_square.left + 4)}, 0, nullptr);
+  EXPECT_EQ(c->current_channel, channel_entry_at(c, 0));
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kSelectMaskOpcode), 2);
+  free_layer_mask(b);
+}
+
+// A tool that cannot let go keeps the current layer and the selection as they are; under the
+// Transform tool Shift does not add to the selection, the press selects the row alone.
+TEST_F(LayersPalette, TheCurrentToolCanKeepTheLayerItWorksOnAndTheTransformToolSelectsOneRow) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  a->selected = 1;
+  c->set_current_layer(a);
+  {
+    testkit::ScopedTool<testkit::RecordingTool> tool;
+    tool->ready = false;
+    EXPECT_TRUE(list.Click(kList, at_row(2, 100), 0, nullptr));  // b's name
+    EXPECT_EQ(c->current_layer, a);
+    EXPECT_EQ(b->selected, 0);
+    EXPECT_EQ(a->selected, 1);
+  }
+  {
+    testkit::ScopedTool<testkit::RecordingTool> transform(Vantyr::Brisal::Tools::kTransformTool);
+    list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+    EXPECT_EQ(c->current_layer, b);
+    EXPECT_EQ(a->selected, 0);
+  }
+}
+
 TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   CFloThumbList& list = CFloThumbList::Instance();
   undotest::start_recording_session();
@@ -170,6 +255,11 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   list.Click(kList, at_row(9, 100), 0, nullptr);  // below the rows
   EXPECT_EQ(b->selected, 0);
   EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(recorded_opcodes().back(), kDeselectOpcode);
+  // With nothing selected such a press records nothing.
+  const size_t records = recorded_opcodes().size();
+  list.Click(kList, at_row(9, 100), 0, nullptr);
+  EXPECT_EQ(recorded_opcodes().size(), records);
 }
 
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
@@ -337,6 +427,112 @@ TEST(LayerListScrollBar, APageIsTheVisibleRowsLessOneAtMostHalfTheListAndAtLeast
     int16_t want;
   } cases[] = {{10, 100, 9}, {10, 12, 6}, {10, 13, 6}, {2, 100, 2}, {10, 2, 2}, {1, 0, 2}};
   for (const auto& k : cases) EXPECT_EQ(layer_list_page_step(k.visible, k.maximum), k.want) << k.visible << " " << k.maximum;
+}
+
+// A bar of range 0..10 beside a list of three visible rows: an arrow moves by one a press, a page
+// part by two, never past either end; the thumb let go where it was changes and redraws nothing.
+TEST_F(LayersPalette, TheScrollBarStepsTheFirstVisibleLineWithinItsRange) {
+  open_window();
+  CFloThumbList::Instance().SetHeight(static_cast<int16_t>(3 * CFloThumbList::Instance().RowHeight()));
+  const ShortRect rect{0, 200, 300, 215};
+  scroll_bar_object bar(1, 0, nullptr, rect);
+  bar.control = tbx_new_control(window_, &rect, reinterpret_cast<const unsigned char*>("\0"), true, 0, 0, 10,
+                                kTbxScrollBarProc, 0);
+  ASSERT_NE(bar.control, nullptr);
+  BoundControlSpy list(kLayerListControl);
+  // The first point down the bar where the part lies.
+  auto part_point = [&](int16_t part) {
+    for (int16_t v = rect.top; v < rect.bottom; ++v)
+      if (tbx_test_control(bar.control, ShortPoint{v, 207}) == part) return ShortPoint{v, 207};
+    ADD_FAILURE() << "no part " << part;
+    return ShortPoint{};
+  };
+  auto click = [&](int16_t part) {
+    TbxEventRecord event{};
+    event.what = kTbxMouseDown;
+    event.where = part_point(part);
+    return layer_list_scroll_bar_click(&bar, &event);
+  };
+  const struct {
+    int16_t start, part, after;
+  } cases[] = {
+      {0, kTbxInDownButton, 1}, {5, kTbxInUpButton, 4},  {0, kTbxInUpButton, 0},
+      {0, kTbxInPageDown, 2},   {9, kTbxInPageDown, 10}, {10, kTbxInPageUp, 8},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << k.start << " part " << k.part);
+    tbx_set_control_value(bar.control, k.start);
+    c->layer_list_first_line = k.start;
+    list.redraws.clear();
+    EXPECT_EQ(click(k.part), 1);
+    EXPECT_EQ(tbx_get_control_value(bar.control), k.after);
+    EXPECT_EQ(c->layer_list_first_line, k.after);
+    EXPECT_EQ(list.redraws, k.after == k.start ? std::vector<bool>{} : std::vector<bool>{true});
+  }
+  tbx_set_control_value(bar.control, 4);
+  c->layer_list_first_line = 4;
+  list.redraws.clear();
+  EXPECT_EQ(click(kTbxInThumb), 1);
+  EXPECT_EQ(tbx_get_control_value(bar.control), 4);
+  EXPECT_TRUE(list.redraws.empty());
+  // Off the bar nothing is taken.
+  TbxEventRecord away{};
+  away.where = ShortPoint{100, 50};
+  EXPECT_EQ(layer_list_scroll_bar_click(&bar, &away), 0);
+}
+
+// The sliders of the layer values are linked to the program's values, so that they show the
+// current layer's; a changed value reaches the other controls that show it at once.
+TEST(LayerValueSliders, EachSliderShowsAndChangesItsProgramValue) {
+  register_layer_value_sliders();
+  const struct {
+    const char* command;
+    int32_t* value;
+    int16_t control;
+  } sliders[] = {{"\x13Set Floater Opacity", &layer_opacity_value, kControlOpacity},
+                 {"\x13Set Floater Feather", &feather_choice, kControlFeather},
+                 {"\x16Set Shape Stroke Width", &shape_line_width, kControlShapeStrokeWidth}};
+  for (const auto& k : sliders) {
+    SCOPED_TRACE(k.command + 1);
+    const auto* name = reinterpret_cast<const unsigned char*>(k.command);
+    SliderInitProc init = slider_init_proc(name);
+    SliderActionProc show = slider_action_proc(name);
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(show, nullptr);
+    LegacySlider slider{};
+    init(&slider);
+    EXPECT_EQ(slider.value_ptr, k.value);
+    BoundControlSpy spy(k.control);
+    const int32_t kept = *k.value;
+    *k.value = 0x8000;
+    show();
+    EXPECT_EQ(spy.long_values, std::vector<int32_t>{0x8000});
+    *k.value = kept;
+  }
+  set_layer_opacity_control(0x4000);
+  EXPECT_EQ(layer_opacity_value, 0x4000);
+  set_layer_opacity_control(kOpaqueLayer);
+}
+
+// Over the names with Command held the cursor tells the load a click would make; without
+// Command, or over the eye column, it is the ordinary one.
+TEST(LayerListHoverCursor, TheCursorFollowsTheLoadACommandClickWouldMake) {
+  const ShortRect list{0, 0, 400, 200};
+  const struct {
+    int16_t h;
+    uint16_t modifiers;
+    int16_t cursor;
+  } cases[] = {
+      {100, kTbxCmdKey, 407},
+      {100, kTbxCmdKey | kTbxShiftKey, 408},
+      {100, kTbxCmdKey | kTbxOptionKey, 409},
+      {100, kTbxCmdKey | kTbxShiftKey | kTbxOptionKey, 410},
+      {100, kTbxShiftKey, -1},
+      {10, kTbxCmdKey, -1},
+      {199, kTbxCmdKey, -1},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(layer_list_hover_cursor(list, ShortPoint{50, k.h}, k.modifiers), k.cursor) << k.h << " " << k.modifiers;
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ class TextEditRecords : public UndoFixture {
     return printed;
   }
   plat::test::Desktop desktop;
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   canvas* c = nullptr;
   text_cruiser* text = nullptr;
   TextRecord* r = nullptr;

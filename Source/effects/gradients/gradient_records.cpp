@@ -175,44 +175,27 @@ bool gradation_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*
   }
 }
 
+namespace {
+
+void play_gradation_body(const unsigned char* recorded, unsigned char* gradient, TbxHandle body, int32_t size) {
+  tbx_set_handle_size(body, size);
+  flip_resource_by_kind(1, flipper_type_index(kGradientResourceType), size, *body);
+  PStr255 library = {};
+  gradient_library_name_from_script(recorded, library);
+  const GradientState& s = gradient_state();
+  // A body that is no whole gradient is not stored (the install refuses it).
+  install_gradient_in_library(false, library, s.library_volume, s.library_folder, gradient, body);
+}
+
+constexpr ItemBodyCommand kGradationBody{kGradationBodyOpcode, "gradation_body", kLibraryLabel, kGradientLabel,
+                                         kLargestGradientBody, gradient_library_name_to_script, false,
+                                         play_gradation_body};
+
+}  // namespace
+
 bool gradation_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("gradation_body", gradation_body_handler) == 0 &&
-             register_script_opcode(kGradationBodyOpcode, gradation_body_handler, 1) == 0;
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      PStr255 library = {}, gradient = {}, recorded = {};
-      std::vector<uint8_t> body;
-      if (!cursor || !script_parse_name_pair_body(cursor, library, gradient, kLargestGradientBody, body)) return false;
-      gradient_library_name_to_script(library, recorded);
-      session_put_name_pair_body(cursor->session ? cursor->session : session, kGradationBodyOpcode, recorded, gradient,
-                                 body.data(), static_cast<int32_t>(body.size()));
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay:
-    case kScriptDescribe: {
-      if (!header) return false;
-      PStr255 recorded = {}, gradient = {};
-      TbxHandle body = nullptr;
-      int32_t size = 0;
-      if (!session_get_name_pair_body(session, mode, *header, kLargestGradientBody, "gradation_body", kLibraryLabel,
-                                      kGradientLabel, recorded, gradient, &body, &size))
-        return false;
-      if (mode == kScriptPlay && body) {
-        tbx_set_handle_size(body, size);
-        flip_resource_by_kind(1, flipper_type_index(kGradientResourceType), size, *body);
-        PStr255 library = {};
-        gradient_library_name_from_script(recorded, library);
-        const GradientState& s = gradient_state();
-        // A body that is no whole gradient is not stored (the install refuses it).
-        install_gradient_in_library(false, library, s.library_volume, s.library_folder, gradient, body);
-      }
-      if (body) tbx_free_handle(body);
-      return true;
-    }
-    default:
-      return true;
-  }
+  if (mode == kScriptRegister)
+    return register_script_command_name("gradation_body", gradation_body_handler) == 0 &&
+           register_script_opcode(kGradationBodyOpcode, gradation_body_handler, 1) == 0;
+  return item_body_command(kGradationBody, mode, session, header, argument);
 }

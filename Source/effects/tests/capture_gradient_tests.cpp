@@ -79,7 +79,8 @@ class CaptureGradient : public ::testing::Test {
     current_canvas = c;
     return c;
   }
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts strings_;
 };

@@ -130,7 +130,7 @@ TEST_F(ColorOverlay, TheScriptLineIsClampedPrintedAndPlayed) {
 
 TEST_F(ColorOverlay, TheRowShowsTheDialogCancelKeepsAndOkTints) {
   color_overlay_settings() = ColorOverlaySettings{1.0, kShiftUniform, kOverlayCover};
-  effectstest::DialogAnswer answer(desktop_, 8);
+  testkit::DialogAnswer answer(desktop_, 8);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Color_Overlay");
   EXPECT_TRUE(answer.seen());

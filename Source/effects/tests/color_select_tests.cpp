@@ -123,7 +123,7 @@ TEST_F(ColorSelect, OnALayerTheCanvasSelectionIsWrittenAtTheLayerAndItsTranspare
 
 TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
   color_select_settings().target_colour = 0;
-  effectstest::DialogAnswer answer(desktop_, 10);
+  testkit::DialogAnswer answer(desktop_, 10);
   answer.clicks({2});
   testkit::run_command_row("MenuSelect|Color_Select");
   EXPECT_TRUE(answer.seen());

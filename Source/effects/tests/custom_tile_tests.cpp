@@ -349,7 +349,7 @@ TEST_F(CustomTileRendering, TheScriptLineIsClampedPrintedAndPlayedBack) {
 
 TEST_F(CustomTileRendering, TheRowShowsTheDialogCancelRestoresAndOkRenders) {
   custom_tile_settings().using_source = 14;  // a channel that does not exist
-  effectstest::DialogAnswer answer(desktop_, 15);
+  testkit::DialogAnswer answer(desktop_, 15);
   answer.clicks({2});
   testkit::run_command_row("MenuEsoterica|Custom_Tile");
   EXPECT_TRUE(answer.seen());

@@ -202,7 +202,7 @@ TEST_F(DepthOfField, TheScriptLineKeepsBothRadiiClampsTheSourceAndPlaysBack) {
 TEST_F(DepthOfField, TheRowShowsTheDialogCancelKeepsTheImageAndOkBlurs) {
   paint(c, ShortRect{20, 20, 21, 21}, kWhite);
   depth_of_field_params().using_source = kDepthCloneLuminance;  // no clone source: the luminance
-  effectstest::DialogAnswer answer(desktop_, 7);
+  testkit::DialogAnswer answer(desktop_, 7);
   answer.clicks({2});
   testkit::run_command_row("MenuFocus|Depth_Of_Field");
   EXPECT_TRUE(answer.seen());

@@ -194,7 +194,7 @@ TEST_F(Distress, TheScriptLineBecomesItsRecordAndPrintsBack) {
 }
 
 TEST_F(Distress, TheRowShowsTheDialogCancelKeepsTheImageAndOkPrintsIt) {
-  effectstest::DialogAnswer answer(desktop_, 10);
+  testkit::DialogAnswer answer(desktop_, 10);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Distress");
   EXPECT_TRUE(answer.seen());

@@ -92,7 +92,7 @@ TEST_F(EnforcePrintables, TheScriptLinePrintsAndPlaysBack) {
 }
 
 TEST_F(EnforcePrintables, TheRowShowsTheDialogCancelKeepsTheImageAndOkPrintsIt) {
-  effectstest::DialogAnswer answer(desktop_, 3);
+  testkit::DialogAnswer answer(desktop_, 3);
   answer.clicks({2});
   choose_printable_colors();
   EXPECT_TRUE(answer.seen());

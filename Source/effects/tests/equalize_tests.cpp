@@ -269,7 +269,7 @@ TEST_F(Equalize, TheRowOpensTheDialogCancelKeepsAndOkAppliesTheProposedPoints) {
     const uint32_t level = static_cast<uint32_t>(40 + x * 175 / 255);
     paint(c, ShortRect{0, x, 64, static_cast<int16_t>(x + 1)}, level * 0x010101u);
   }
-  effectstest::DialogAnswer answer(desktop_, 7);
+  testkit::DialogAnswer answer(desktop_, 7);
   answer.clicks({2});
   testkit::run_command_row("MenuTonalControl|Equalize");
   EXPECT_TRUE(answer.seen());

@@ -140,7 +140,7 @@ TEST_F(ExpressTexture, TheScriptLineIsClampedPrintedAndPlayedBack) {
 }
 
 TEST_F(ExpressTexture, TheRowShowsTheDialogCancelKeepsTheImageAndOkRendersIt) {
-  effectstest::DialogAnswer answer(desktop_, 8);
+  testkit::DialogAnswer answer(desktop_, 8);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Express_Texture");
   EXPECT_TRUE(answer.seen());

@@ -103,7 +103,7 @@ TEST_F(Fade, ALayersMaskByteFadesTooAndTheRectangleIsItsSavedTiles) {
 // by the percent the dialog shows and records the command.
 TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   blue_over_red(ShortRect{10, 10, 60, 80});
-  effectstest::DialogAnswer answer(desktop_, 4);
+  testkit::DialogAnswer answer(desktop_, 4);
   answer.clicks({2});
   testkit::run_command_row("MenuEdit|Fade");
   EXPECT_TRUE(answer.seen());

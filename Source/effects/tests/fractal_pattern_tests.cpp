@@ -188,7 +188,7 @@ TEST_F(FractalTexture, TheScriptLineClampsAndAnOldRecordKeepsTheAngleAndThinness
 TEST_F(FractalTexture, TheRowShowsTheDialogCancelMakesNothingAndOkMakesThePattern) {
   fractal_texture_settings().edge = 128;
   const size_t documents = window_menu_documents().size();
-  effectstest::DialogAnswer answer(desktop_, 15);
+  testkit::DialogAnswer answer(desktop_, 15);
   answer.clicks({2});
   testkit::run_command_row("MenuPatternPal|Make_Fractal_Pattern");
   EXPECT_TRUE(answer.seen());

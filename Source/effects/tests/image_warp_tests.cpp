@@ -199,7 +199,7 @@ TEST_F(ImageWarp, APlaybackThatCannotReadItsThirdFieldChangesNothing) {
 }
 
 TEST_F(ImageWarp, TheRowShowsTheDialogCancelLeavesTheDocumentAndOkWarps) {
-  effectstest::DialogAnswer answer(desktop_, 7);
+  testkit::DialogAnswer answer(desktop_, 7);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Image_Warp");
   EXPECT_TRUE(answer.seen());

@@ -97,7 +97,7 @@ class MakePaperDialog : public effectstest::DocumentWindowTest {
 };
 
 TEST_F(MakePaperDialog, OkGivesTheNameAndValuesAndCancelKeepsThem) {
-  effectstest::DialogAnswer answer(desktop_, 8);
+  testkit::DialogAnswer answer(desktop_, 8);
   unsigned char name[256] = "\x05" "Dots!";
   float spacing = 12.0f, angle = 0.5f;
   int16_t spot = 2;

@@ -138,7 +138,7 @@ namespace {
 TEST_F(Marbling, TheDialogCancelsWithoutChangeAndOkAppliesTheSlidersAsOnePass) {
   current_marbling_recipe() = MarblingRecipe{};
   const std::vector<uint32_t> before = plane();
-  effectstest::DialogAnswer answer(desktop_, 23);
+  testkit::DialogAnswer answer(desktop_, 23);
   answer.clicks({15, 2});  // Add, then Cancel
   testkit::run_command_row("MenuEsoterica|Apply_Marbling");
   EXPECT_TRUE(answer.seen());

@@ -154,7 +154,7 @@ TEST_F(GenerateMask, TheScriptLinesKeepTheirKeywordAndClampTheSource) {
 
 TEST_F(GenerateMask, TheAutoSelectRowShowsTheDialogAndCancelKeepsTheSettings) {
   generate_mask_settings().source = kGenerateColourDistance;
-  effectstest::DialogAnswer answer(desktop_, 5);
+  testkit::DialogAnswer answer(desktop_, 5);
   answer.clicks({5, 2});  // invert, then Cancel
   testkit::run_command_row("MenuSelect|Auto_Select");
   EXPECT_TRUE(answer.seen());

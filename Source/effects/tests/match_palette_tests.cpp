@@ -92,7 +92,7 @@ TEST_F(MatchPalette, TheRowShowsTheDialogCancelKeepsAndOkMatchesTheChosenDocumen
   canvas* s = source_document(0x00C0C0C0, 0x00C0C0C0);
   ASSERT_NE(s, nullptr);
   match_palette_settings() = MatchPaletteSettings{1, 0, 1, 0, 1, 2};  // the second listed window
-  effectstest::DialogAnswer answer(desktop_, 11);
+  testkit::DialogAnswer answer(desktop_, 11);
   answer.clicks({2});
   testkit::run_command_row("MenuTonalControl|Match_Palette");
   EXPECT_TRUE(answer.seen());

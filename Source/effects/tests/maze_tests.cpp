@@ -197,7 +197,7 @@ TEST_F(Maze, TheScriptLineRoundTripsAndARecordThatCouldNeverFinishIsRefused) {
 }
 
 TEST_F(Maze, TheRowShowsTheDialogCancelKeepsTheImageAndOkDrawsTheMaze) {
-  effectstest::DialogAnswer answer(desktop_, 13);
+  testkit::DialogAnswer answer(desktop_, 13);
   answer.clicks({2});
   testkit::run_command_row("MenuEsoterica|Maze");
   EXPECT_TRUE(answer.seen());

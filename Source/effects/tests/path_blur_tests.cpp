@@ -116,7 +116,7 @@ TEST_F(PathBlur, APlayedRecordLoadsItsPathRunsAndIsRecordedOnce) {
 }
 
 TEST_F(PathBlur, TheRowShowsTheDialogCancelKeepsTheBiasAndOkBlurs) {
-  effectstest::DialogAnswer answer(desktop_, 4);
+  testkit::DialogAnswer answer(desktop_, 4);
   path_blur_bias() = 0.3;
   answer.clicks({4, 2});
   testkit::run_command_row("MenuFocus|Camera_Motion_Blur");

@@ -73,7 +73,7 @@ TEST_F(Posterize, TheCurrentLayerIsTheTarget) {
 }
 
 TEST_F(Posterize, TheDialogAppliesOnOkAndCancelChangesNothing) {
-  effectstest::DialogAnswer answer(desktop_, 5);
+  testkit::DialogAnswer answer(desktop_, 5);
   answer.clicks({2});
   testkit::run_command_row("MenuTonalControl|Posterize");
   EXPECT_TRUE(answer.seen());

@@ -195,7 +195,7 @@ TEST_F(QuickWarp, TheScriptLineClampsItsRealsAndPlaysBackItsRecord) {
 }
 
 TEST_F(QuickWarp, TheRowShowsTheDialogCancelKeepsWhatWasPreviewedAndOkWarps) {
-  effectstest::DialogAnswer answer(desktop_, 10);
+  testkit::DialogAnswer answer(desktop_, 10);
   KeptWarpSettings::set(kWarpLens, 2.0, 2.0);
   answer.clicks({10, 2});  // the ripple, then Cancel
   testkit::run_command_row("MenuSurfaceControl|Quick_Warp");

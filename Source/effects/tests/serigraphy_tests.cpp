@@ -189,7 +189,7 @@ TEST_F(Serigraphy, TheScriptLineIsClampedPrintedPlayedAndDescribedWithoutChangin
 }
 
 TEST_F(Serigraphy, TheRowShowsTheDialogCancelUndoesItsSeparationsAndOkKeepsThem) {
-  effectstest::DialogAnswer answer(desktop_, 14);
+  testkit::DialogAnswer answer(desktop_, 14);
   answer.clicks({12, 2});
   testkit::run_command_row("MenuSurfaceControl|Serigraphy");
   EXPECT_TRUE(answer.seen());

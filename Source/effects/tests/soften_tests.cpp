@@ -230,7 +230,7 @@ TEST_F(Soften, AFullySelectedPictureStaysFullySelectedUpToItsEdges) {
 
 TEST_F(Soften, TheSuperSoftenRowShowsItsDialogCancelKeepsTheImageAndOkSoftens) {
   put(c, 20, 20, kWhite);
-  effectstest::DialogAnswer answer(desktop_, 5);
+  testkit::DialogAnswer answer(desktop_, 5);
   answer.clicks({2});
   testkit::run_command_row("MenuFocus|Super_Soften");
   EXPECT_TRUE(answer.seen());
@@ -247,7 +247,7 @@ TEST_F(Soften, TheFeatherRowShowsItsDialogAndOkFeathersTheSelection) {
   for (int16_t y = 10; y < 30; ++y)
     for (int16_t x = 10; x < 30; ++x) put(c, x, y, 0xFF000000u);
   c->mask_bounds = ShortRect{10, 10, 30, 30};
-  effectstest::DialogAnswer answer(desktop_, 4);
+  testkit::DialogAnswer answer(desktop_, 4);
   answer.clicks({2});
   testkit::run_command_row("MenuSelect|Feather");
   EXPECT_TRUE(answer.seen());

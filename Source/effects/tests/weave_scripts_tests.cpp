@@ -110,7 +110,8 @@ class WeaveSession : public ::testing::Test {
     update_weave_icons();
     refresh_weave_selector();
   }
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
   plat::test::Desktop desktop_;
   ScriptSession recording_;

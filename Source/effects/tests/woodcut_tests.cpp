@@ -210,7 +210,7 @@ TEST_F(Woodcut, AutomaticColoursAreRecordedAsTheColoursTheyGaveAndReplayUnchange
 }
 
 TEST_F(Woodcut, TheRowShowsTheDialogCancelPutsTheSettingsBackAndOkApplies) {
-  effectstest::DialogAnswer answer(desktop_, 17);
+  testkit::DialogAnswer answer(desktop_, 17);
   explicit_colours(1, 1);
   answer.clicks({int16_t{7}, 2});
   testkit::run_command_row("MenuSurfaceControl|Woodcut");

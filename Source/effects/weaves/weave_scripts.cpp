@@ -367,41 +367,24 @@ bool weaving_draft_command(int16_t mode, ScriptSession* session, ScriptRecordHea
   return true;
 }
 
+namespace {
+
+void play_weave_body(const unsigned char* library, unsigned char* weave, TbxHandle body, int32_t size) {
+  // A body too short for a weave stores nothing.
+  if (size < kWeaveResourceSize) return;
+  tbx_set_handle_size(body, size);
+  flip_resource_by_kind(1, weave_flip_index(), size, reinterpret_cast<uint8_t*>(*body));
+  const WeavingLibraryState& st = weaving_library_state();
+  store_weave_in_library(false, library, st.volume, st.folder, weave, body);
+}
+
+constexpr ItemBodyCommand kWeaveBody{kWeaveBodyOpcode, "weave_body", kLibraryLabel, kWeaveLabel, kLargestWeaveBody,
+                                     weaving_library_name_for_recording, false, play_weave_body};
+
+}  // namespace
+
 bool weave_body_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      PStr255 library = {}, weave = {}, recorded = {};
-      std::vector<uint8_t> body;
-      if (!cursor || !script_parse_name_pair_body(cursor, library, weave, kLargestWeaveBody, body)) return false;
-      weaving_library_name_for_recording(library, recorded);
-      put_weave_body(cursor->session ? cursor->session : session, recorded, weave, body.data(),
-                     static_cast<int32_t>(body.size()));
-      return true;
-    }
-    case kScriptPrint:
-    case kScriptPlay:
-    case kScriptDescribe: {
-      if (!header) return false;
-      PStr255 library = {}, weave = {};
-      TbxHandle body = nullptr;
-      int32_t size = 0;
-      if (!session_get_name_pair_body(session, mode, *header, kLargestWeaveBody, "weave_body", kLibraryLabel, kWeaveLabel,
-                                      library, weave, &body, &size))
-        return false;
-      if (mode == kScriptPlay && size >= kWeaveResourceSize) {
-        // A body too short for a weave stores nothing.
-        tbx_set_handle_size(body, size);
-        flip_resource_by_kind(1, weave_flip_index(), size, reinterpret_cast<uint8_t*>(*body));
-        const WeavingLibraryState& st = weaving_library_state();
-        store_weave_in_library(false, library, st.volume, st.folder, weave, body);
-      }
-      tbx_free_handle(body);
-      return true;
-    }
-    default:
-      return true;
-  }
+  return item_body_command(kWeaveBody, mode, session, header, argument);
 }
 
 bool weave_setting_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -1113,6 +1113,16 @@ end_apply_surface_texture
     R"L(paper_body "Extra Papers" "Striped" size 4
   hex_data  0A0B0C0D
 )L",
+    R"L(capture_pattern wrap_around 2 half_drop_offset   0.2500 name "Tiles"
+)L",
+    R"L(capture_pattern
+)L",
+    R"L(pattern_body "Extra Patterns" "Bricks" size 8
+  hex_data  0100000002000000
+)L",
+    R"L(nozzle_body "Extra Nozzles" "Leaves" size 4
+  hex_data  40000000
+)L",
     R"L(correct_colors
   hex_data  000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
   hex_data  000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
@@ -1162,6 +1172,8 @@ end_text_parameter_change
     R"L(equalize black_point 20 white_point 230 gamma 80 gamma_width 178 entire_image
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
+)L",
+    R"L(glass_distortion scale    1.50000 using 3 normalize    0.00000 nsamples 3 inv 1 direc  1.5708 quality 2 soften     2.50 map 2 behind 0
 )L",
     R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
 )L",

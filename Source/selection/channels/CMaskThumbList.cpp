@@ -118,7 +118,16 @@ int32_t channels_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
   return 1;
 }
 
-void register_channels_list_areas() { register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click); }
+int32_t mask_list_area_draw(quickdraw_rect_object* area) {
+  auto* list = area ? dynamic_cast<CMaskThumbList*>(area->buddy) : nullptr;
+  if (list && area->palette && area->palette->window) list->Draw(&area->palette->window->port, area->bounds);
+  return 0;
+}
+
+void register_channels_list_areas() {
+  register_area_procedures(kChannelListControl, nullptr, mask_list_area_draw);
+  register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click);
+}
 
 int16_t CMaskThumbList::ThumbnailSize() { return thumb_list_settings().MaskThumbnailSize(); }
 

@@ -71,4 +71,6 @@ void close_channels_palette();
 // a press in it. Registered once at start-up.
 void channels_scroll_info(scroll_bar_object* bar, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
 int32_t channels_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// The draw procedure of the list's area: the list drawn into its palette window.
+int32_t mask_list_area_draw(quickdraw_rect_object* area);
 void register_channels_list_areas();

@@ -44,7 +44,8 @@ class PrivateClipboard : public seltest::SelectionTest {
     SelectionTest::TearDown();
   }
   plat::test::Desktop desktop;
-  TbxInitRecord record_;
+  // The layer goes on using the record after the test, so it outlives the fixture.
+  static inline TbxInitRecord record_;
 };
 
 TEST_F(PrivateClipboard, TheLayerGoesOutAsAPictureAndComesBackOpaque) {

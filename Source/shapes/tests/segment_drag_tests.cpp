@@ -10,7 +10,6 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
-#include "effects/cubic_equation.h"
 #include "scripts/script_player.h"
 #include "shape_window_fixture.h"
 #include "shapes/curve_hits.h"
@@ -45,22 +44,6 @@ double nearest(const LongPoint q[4], double x, double y) {
     best = std::min(best, std::hypot(bx - x, by - y));
   }
   return best;
-}
-
-TEST(CubicEquation, GivesTheRealRootsOrTheComplexPair) {
-  double r[5];
-  ASSERT_EQ(solve_cubic(1, -6, 11, -6, r), 3);  // (s-1)(s-2)(s-3)
-  double sum = r[0] + r[1] + r[2], product = r[0] * r[1] * r[2];
-  EXPECT_NEAR(sum, 6, 1e-9);
-  EXPECT_NEAR(product, 6, 1e-9);
-  ASSERT_EQ(solve_cubic(1, 0, 1, 0, r), 1);  // s(s² + 1)
-  EXPECT_NEAR(r[0], 0, 1e-12);
-  EXPECT_NEAR(r[3], 0, 1e-12);
-  EXPECT_NEAR(std::fabs(r[4]), 1, 1e-12);
-  ASSERT_EQ(solve_cubic(1, -4, 5, -2, r), 2);  // (s-1)²(s-2)
-  EXPECT_NEAR(std::min(r[0], r[1]), 1, 1e-6);
-  EXPECT_NEAR(std::max(r[0], r[1]), 2, 1e-6);
-  EXPECT_EQ(solve_cubic(0, 1, 1, 1, r), -1);
 }
 
 // The point at t of the reshaped curve lies where the old one was plus the drag.

@@ -5,6 +5,7 @@
 #include "color/dropper.h"
 #include "dabworks.h"
 #include "document/layers/new_shapes.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "effects/crop_drag.h"
 #include "effects/crop_settings.h"
 #include "paint/stroke_points.h"
@@ -128,7 +129,7 @@ void path_point_tool_cursor(CTool& tool, DocMousePoint& point) {
     set_cursor_by_id(tool_id == kAddPointTool ? kAddPointCursor : kRemovePointCursor, 0);
     return;
   }
-  shape_tool_cursor(point);
+  update_shape_tool_cursor(point);
 }
 
 void path_point_tool_mouse_down(CTool& tool, DocMousePoint& point) {
@@ -146,7 +147,7 @@ void shape_tool_adjust_cursor(CTool&, DocMousePoint& point) {
   if (alt_alone(point))
     set_cursor_by_id(kPickupCursor, 0);
   else
-    shape_tool_cursor(point);
+    update_shape_tool_cursor(point);
 }
 
 void shape_tool_mouse_down(CTool& tool, DocMousePoint& point) {
@@ -165,7 +166,7 @@ void CShapesPenTool::AdjustCursor(DocMousePoint& point) {
   if (alt_alone(point))
     set_cursor_by_id(kPickupCursor, 0);
   else
-    pen_hover_cursor(point);
+    update_shape_tool_cursor(point);
 }
 
 void CShapesPenTool::MouseDown(DocMousePoint& point) {
@@ -178,7 +179,7 @@ void CShapesQuickCurveTool::AdjustCursor(DocMousePoint& point) {
   if (alt_alone(point))
     set_cursor_by_id(kPickupCursor, 0);
   else
-    shape_tool_cursor(point);
+    update_shape_tool_cursor(point);
 }
 
 void CShapesQuickCurveTool::MouseDown(DocMousePoint& point) {

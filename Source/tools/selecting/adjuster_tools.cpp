@@ -5,6 +5,7 @@
 #include "selection/friskets/frisket_editor.h"
 #include "selection/selection_to_path.h"
 #include "shapes/direct_selection.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "shapes/shape_editing.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/edit_area_registry.h"
@@ -64,7 +65,7 @@ void CDirectSelectionTool::AdjustCursor(DocMousePoint& point) {
   if (masked_modifiers(copy) == kAlt)
     set_cursor_by_id(kPickupCursor, 0);
   else
-    shape_tool_cursor(copy);
+    update_shape_tool_cursor(copy);
 }
 
 void CDirectSelectionTool::MouseDown(DocMousePoint& point) {

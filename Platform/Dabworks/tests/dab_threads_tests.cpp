@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dab_threads.h"
+
+namespace {
+
+using dabworks::DabPace;
+
+// Feeds the pace a run of shared dabs of one cost against dabs alone of another, as
+// share_dab_pieces does (asking before each dab, telling after it), and writes down which went
+// alone: "S" shared, "A" alone.
+std::string paced(DabPace& pace, int32_t dabs, double shared_cost, double alone_cost) {
+  std::string out;
+  for (int32_t i = 0; i < dabs; ++i) {
+    if (pace.go_alone()) {
+      pace.alone(alone_cost);
+      out += 'A';
+    } else {
+      pace.shared(shared_cost);
+      out += 'S';
+    }
+  }
+  return out;
+}
+
+std::string repeated(char c, size_t n) { return std::string(n, c); }
+
+TEST(DabPace, SharesWhileSharingPaysAndSamplesTheDabsAloneOnce) {
+  DabPace pace;
+  // One shared dab, one alone for the comparison, then shared for as long as it pays; costs that
+  // are the same (a clock standing still) keep sharing too.
+  EXPECT_EQ(paced(pace, 40, 1.0, 3.0), "SA" + repeated('S', 38));
+  DabPace still;
+  EXPECT_EQ(paced(still, 40, 0.0, 0.0), "SA" + repeated('S', 38));
+}
+
+TEST(DabPace, GoesAloneForStretchesThatDoubleWhileSharingLoses) {
+  DabPace pace;
+  const std::string seen = paced(pace, 2 + 1 + 32 + 1 + 64 + 1 + 128, 5.0, 1.0);
+  EXPECT_EQ(seen, "SA" + std::string("S") + repeated('A', 32) + "S" + repeated('A', 64) + "S" + repeated('A', 128));
+}
+
+TEST(DabPace, TheLongestStretchIsTheLast) {
+  DabPace pace;
+  paced(pace, 2, 5.0, 1.0);
+  // Tries after stretches of 32, 64, ..., 2048, and then 2048 again.
+  int32_t stretch = DabPace::kFirstStretch;
+  std::vector<int32_t> stretches;
+  for (int32_t tries = 0; tries < 9; ++tries) {
+    const std::string s = paced(pace, 1 + stretch, 5.0, 1.0);
+    ASSERT_EQ(s, "S" + repeated('A', static_cast<size_t>(stretch))) << "try " << tries;
+    stretches.push_back(stretch);
+    stretch = std::min(stretch * 2, DabPace::kLongestStretch);
+  }
+  EXPECT_EQ(stretches.back(), DabPace::kLongestStretch);
+  EXPECT_EQ(stretches[stretches.size() - 2], DabPace::kLongestStretch);
+}
+
+TEST(DabPace, ASharedDabThatPaysBringsTheStretchBackToTheFirst) {
+  DabPace pace;
+  paced(pace, 2 + 1 + 32 + 1 + 64, 5.0, 1.0);   // stretches of 32 and 64 behind it
+  // The helpers come back: each cheap shared dab pulls the running mean of shared dabs down, but
+  // while it stays above the dabs alone each try still loses and doubles the stretch.
+  std::vector<int32_t> stretches;
+  for (int32_t tries = 0; tries < 10; ++tries) {
+    ASSERT_EQ(paced(pace, 1, 0.0, 1.0), "S");
+    int32_t alone = 0;
+    while (pace.go_alone()) {
+      pace.alone(1.0);
+      ++alone;
+    }
+    stretches.push_back(alone);
+    if (alone == 0) break;
+  }
+  EXPECT_EQ(stretches, (std::vector<int32_t>{128, 256, 512, 1024, 2048, 0}));
+  // The one that paid: the next loss goes alone for the first stretch again.
+  EXPECT_EQ(paced(pace, 1 + 32 + 1, 5.0, 1.0), "S" + repeated('A', 32) + "S");
+}
+
+}  // namespace
