@@ -186,7 +186,7 @@ TEST_F(Align, TheScriptLineIsClampedPrintedAndPlayed) {
 }
 
 TEST_F(Align, TheDialogRemembersItsChoiceAndCancelMovesNothing) {
-  effectstest::DialogAnswer answer(desktop_, 13);
+  testkit::DialogAnswer answer(desktop_, 13);
   answer.clicks({5, 9, 2});  // right, bottom, Cancel
   testkit::run_command_row("MenuObjects|Align");
   EXPECT_TRUE(answer.seen());

@@ -110,7 +110,7 @@ TEST_F(ApplyScreen, TheScriptLineIsClampedPrintedAndPlayed) {
 
 TEST_F(ApplyScreen, TheRowShowsTheDialogCancelKeepsAndOkApplies) {
   apply_screen_params().using_source = kScreenLuminance;
-  effectstest::DialogAnswer answer(desktop_, 10);
+  testkit::DialogAnswer answer(desktop_, 10);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Apply_Screen");
   EXPECT_TRUE(answer.seen());

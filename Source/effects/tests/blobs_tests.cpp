@@ -141,7 +141,7 @@ TEST_F(Blobs, TheScriptLineTakesMethodAndSeedOnlyInTurn) {
 
 TEST_F(Blobs, TheRowShowsTheDialogCancelKeepsAndOkDrops) {
   const std::vector<uint32_t> before = picture_now();
-  effectstest::DialogAnswer answer(desktop_, 19);
+  testkit::DialogAnswer answer(desktop_, 19);
   answer.clicks({2});
   testkit::run_command_row("MenuEsoterica|Blobs");
   EXPECT_TRUE(answer.seen());

@@ -140,7 +140,7 @@ TEST_F(DyeConcentration, TheScriptLineIsParsedClampedPrintedAndPlayed) {
 
 TEST_F(DyeConcentration, TheRowShowsTheDialogCancelKeepsAndOkApplies) {
   dye_maximum = 0.0;
-  effectstest::DialogAnswer answer(desktop_, 7);
+  testkit::DialogAnswer answer(desktop_, 7);
   answer.clicks({2});
   testkit::run_command_row("MenuSurfaceControl|Dye_Concentration");
   EXPECT_TRUE(answer.seen());

@@ -148,7 +148,7 @@ TEST_F(PopArt, TheScriptLineIsClampedPrintedAndPlayed) {
 
 TEST_F(PopArt, TheRowShowsTheDialogCancelKeepsAndOkApplies) {
   pop_art_params().second_colour = kYellow;
-  effectstest::DialogAnswer answer(desktop_, 10);
+  testkit::DialogAnswer answer(desktop_, 10);
   answer.clicks({9, 2});  // inverted, then Cancel
   testkit::run_command_row("MenuEsoterica|Pop_Art_Fill");
   EXPECT_TRUE(answer.seen());
