@@ -1,7 +1,8 @@
 // The colour effects' dialogs on the X11 backend, on an X server of the test's own: a menu
 // command opens its dialog over a document, the live preview shows the effect before anything
 // is applied, and OK (Return) applies it. Dye Concentration bleaches a grey band at factor 0;
-// Apply Screen and Pop Art Fill show their colours in the preview. The dialogs and the documents after OK are written as PNG files for people to look at
+// Apply Screen and Pop Art Fill show their colours in the preview; Align shows the picture of its
+// choice and Blobs its fields. The dialogs and the documents after OK are written as PNG files for people to look at
 // (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "document/tree/canvas.h"
+#include "color/current_colours.h"
+#include "document/tree/layer.h"
+#include "effects/align/align_layers.h"
 #include "effects/apply_screen/apply_screen.h"
+#include "effects/blobs/blobs.h"
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/pop_art/pop_art.h"
 #include "PicDB/picture_database.h"
@@ -98,6 +103,54 @@ TEST_F(EffectDialogsX11, ThePopArtDialogPreviewsAHalftoneOfItsTwoColours) {
   EXPECT_GT(pixels_near(seen.dialog, seen.preview, 255, 0, 0), 300);
   EXPECT_GT(pixels_near(seen.dialog, seen.preview, 255, 255, 0), 300);
   pop_art_params() = PopArtParams{};
+}
+
+// Two selected layers of opaque ink, one left and one right: Align's picture shows its choice, and
+// OK with the remembered choice (left edges) lines them up.
+TEST_F(EffectDialogsX11, TheAlignDialogShowsThePictureOfItsChoiceAndOkLinesTheLayersUp) {
+  std::vector<layer*> made;
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [&made](canvas* doc) {
+        for (int16_t left : {int16_t{20}, int16_t{150}}) {
+          layer* l = create_layer(40, 60, 0x000000FF);
+          if (!l) return;
+          l->origin_h = left;
+          l->origin_v = static_cast<int16_t>(left / 2);
+          l->bounds = ShortRect{l->origin_v, left, static_cast<int16_t>(l->origin_v + 40), static_cast<int16_t>(left + 60)};
+          doc->append_child(l);
+          l->selected = 1;
+          doc->set_current_layer(l);
+          made.push_back(l);
+        }
+        align_choice() = AlignChoice{};
+      },
+      "MenuObjects|Align", 13, 400, 200);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "align_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "align_after_x11.png", seen.after));
+  // The picture of the choice: its red box outline.
+  EXPECT_GT(pixels_near(seen.dialog, whole(seen.dialog), 0xc0, 0x39, 0x2b), 20);
+  // Both inks now start at the left one's edge: nothing is left on the right.
+  EXPECT_GT(pixels_near(seen.after, whole(seen.after), 0, 0, 255), 4000);
+  EXPECT_EQ(pixels_near(seen.after, RECT{150, 0, seen.after.width, seen.after.height}, 0, 0, 255), 0);
+}
+
+TEST_F(EffectDialogsX11, TheBlobsDialogShowsItsFieldsAndOkDropsTheBlobs) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas*) {
+        blobs_params() = BlobsParams{};
+        set_painting_colour(0x000000FF);
+      },
+      "MenuEsoterica|Blobs", 19, 330, 250);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "blobs_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "blobs_after_x11.png", seen.after));
+  EXPECT_GT(pixels_near(seen.after, whole(seen.after), 0, 0, 255), 2000);
+  blobs_params() = BlobsParams{};
 }
 
 }  // namespace
