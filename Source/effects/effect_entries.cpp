@@ -21,14 +21,6 @@ void run_apply_surface_texture(int16_t playback) {
 
 
 
-void run_make_mosaic(int16_t, int16_t) {
-  report_feature_unavailable("Make Mosaic");
-}
-
-void run_make_tesselation() {
-  report_feature_unavailable("Make Tesselation");
-}
-
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
 }

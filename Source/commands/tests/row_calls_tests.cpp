@@ -1436,8 +1436,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
-      {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},

@@ -17,7 +17,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
