@@ -69,6 +69,11 @@
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
 #include "effects/posterize/posterize.h"
+#include "effects/dye_concentration/dye_concentration.h"
+#include "effects/align/align_layers.h"
+#include "effects/apply_screen/apply_screen.h"
+#include "effects/pop_art/pop_art.h"
+#include "effects/blobs/blobs.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -366,6 +371,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
     {kPosterizeOpcode, posterize_script_handler},
+    {kDyeConcentrationOpcode, dye_concentration_script_handler},
+    {kAlignOpcode, align_script_handler},
+    {kApplyScreenOpcode, apply_screen_script_handler},
+    {kPopArtOpcode, pop_art_script_handler},
+    {kBlobsOpcode, blobs_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

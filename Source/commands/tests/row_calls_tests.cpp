@@ -1127,13 +1127,8 @@ struct EffectRow {
 // neither.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   const EffectRow kRows[] = {
-      {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
-      {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuObjects|Align", "Align", false},
   };
   for (const EffectRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1222,15 +1217,15 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
   features_reached(*row_named("MenuSurfaceControl|Sketch"), true);
-  features_reached(*row_named("MenuEsoterica|Blobs"), true);
+  features_reached(*row_named("MenuEsoterica|Place_Elements"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
-  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Place Elements"});
+  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Place_Elements");
   EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Sketch");
   // The second-last runs without the perform flag too, and the effect applies its own test.
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
   EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Sketch");
-  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
+  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Place_Elements");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
