@@ -219,8 +219,18 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
       const auto dh = static_cast<int16_t>(across - (card->bounds.right - card->bounds.left));
       if (dh != 0) card->PaletteResized(dh, 0);
     });
+    // Sizing redraws only what it uncovers, but the cards may all have moved.
+    request_palette_redraw(palette, palette->window->port.portRect);
   }
   return true;
+}
+
+void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect) {
+  if (!palette || !palette->window) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&palette->window->port);
+  tbx_request_redraw_rect(&rect);
+  tbx_set_current_port(saved);
 }
 
 void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t) {

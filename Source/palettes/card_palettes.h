@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShortPoint.h"
+#include "ShortRect.h"
 
 struct PaletteRecord;
 struct TbxControlRecord;
@@ -32,6 +33,8 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
 // screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
 // edge). A window whose cards are all hidden is hidden; false when it holds no card at all.
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
+// Marks the rectangle of the palette's window for the next update (nothing without a window).
+void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect);
 // Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
 // order the palette holds them.
 void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t flags);

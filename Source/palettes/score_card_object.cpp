@@ -107,14 +107,6 @@ bool track_box(score_card_object* card, const ShortRect& box, ShortPoint start) 
   return tbx_point_in_rect(point, &box);
 }
 
-// Marks the rectangle of the palette's window for the next update (nothing without a window).
-void request_redraw(PaletteRecord* palette, const ShortRect& rect) {
-  if (!palette || !palette->window) return;
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&palette->window->port);
-  tbx_request_redraw_rect(&rect);
-  tbx_set_current_port(saved);
-}
 
 void mark_window_below(score_card_object* card) {
   PaletteRecord* p = card->palette;
@@ -122,7 +114,7 @@ void mark_window_below(score_card_object* card) {
   ShortRect r = p->window->port.portRect;
   if (card->bounds.bottom >= r.bottom) return;
   if (card->bounds.top > 0) r.top = card->bounds.top;
-  request_redraw(p, r);
+  request_palette_redraw(p, r);
 }
 
 void refit(score_card_object* card, score_card_object* reveal) {
@@ -329,7 +321,7 @@ void score_card_object::Refresh(bool now) {
     redraw_palette_rect(palette, &bounds, 0);
     return;
   }
-  request_redraw(palette, bounds);
+  request_palette_redraw(palette, bounds);
 }
 
 void score_card_object::SetEnabled(bool enabled, bool now) {
@@ -423,7 +415,7 @@ void score_card_object::SetShown(bool shown, bool refit_) {
   PaletteRecord* p = palette;
   if (!refit_ || !p) return;
   refit(this, nullptr);
-  if (p->window) request_redraw(p, p->window->port.portRect);
+  if (p->window) request_palette_redraw(p, p->window->port.portRect);
 }
 
 void score_card_object::ArrangeItems() {
