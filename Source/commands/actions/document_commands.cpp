@@ -357,7 +357,7 @@ void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {
   if (performing(invocation)) toggle_layer_indicators();
 }
 
-void layers_revert_to_original_command(CommandInvocation*) { revert_layer_to_original(); }
+void layers_revert_to_original_command(CommandInvocation*) { revert_to_original(); }
 void layers_convert_to_default_layer_command(CommandInvocation*) { convert_to_default_layer(); }
 void layers_convert_text_to_shapes_command(CommandInvocation*) { convert_text_layer_to_shapes(); }
 void layers_create_layer_mask_command(CommandInvocation*) { create_layer_mask(); }

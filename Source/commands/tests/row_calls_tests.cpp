@@ -1443,7 +1443,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
-      {"MenuLayers|Revert_to_Original", "Revert to Original", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
