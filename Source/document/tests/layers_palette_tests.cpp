@@ -186,18 +186,18 @@ TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesI
   const ShortRect layer_square = list.ThumbRect(b, p), mask_square = list.MaskThumbRect(b, p);
   EXPECT_EQ(mask_square.left, layer_square.left + list.RowHeight());
   auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), 0u);  // the layer's pixels are the target
   EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), kRowSeparatorColour);
   EXPECT_EQ(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);  // off: crossed out
   mask->in_use = 1;
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_NE(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);
   undotest::start_recording_session();
   list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
   EXPECT_EQ(channel_mask_record(c->current_channel), mask);
   EXPECT_EQ(mask->shown, 0);
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), 0u);
   EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), kRowSeparatorColour);
   // Pressing the mask again changes nothing; the layer's square takes the target back.
@@ -312,7 +312,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {
   open_window();
   c->set_current_layer(b);
-  CFloThumbList::Instance().Draw(kList, &window_->port);
+  CFloThumbList::Instance().Draw(&window_->port, kList);
   const uint32_t highlight = highlight_color_packed() & 0x00FFFFFF;
   EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 2 * 38 + 20), highlight);  // b's row, right of its name
   EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 3 * 38 + 20), 0x00FFFFFFu);
