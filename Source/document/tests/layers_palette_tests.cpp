@@ -309,6 +309,37 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   list.SetHeight(0);
 }
 
+// Thumbnails come from the document's cache: once drawn a row is not stale until the cache forgets
+// its item, and a refresh draws only such rows (their thumbnails, nothing else).
+TEST_F(LayersPalette, ARefreshDrawsOnlyTheThumbnailsTheCacheForgot) {
+  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  open_window();
+  CFloThumbList& list = CFloThumbList::Instance();
+  EXPECT_TRUE(list.RowNeedsRefresh(2));
+  list.Draw(&window_->port, kList);
+  for (int32_t row : {1, 2, 3, 4}) EXPECT_FALSE(list.RowNeedsRefresh(row)) << row;
+  EXPECT_FALSE(list.RowNeedsRefresh(0)) << "a group has no thumbnail";
+  c->thumbnails->ForgetLayer(b);
+  EXPECT_TRUE(list.RowNeedsRefresh(2));
+  EXPECT_FALSE(list.RowNeedsRefresh(3));
+  paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
+  list.DrawUncachedOnly(&window_->port, kList);
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
+  const LayerRowParts stale = list.RowParts(kList, 2, b->tree_level), kept = list.RowParts(kList, 3, a->tree_level);
+  EXPECT_EQ(pixel(stale.thumb.left + 4, stale.thumb.top + 4), 0x00FFFFFFu);  // b's clear pixels over white
+  EXPECT_EQ(pixel(stale.thumb.left - 1, stale.thumb.top + 4), 0u);               // its frame
+  EXPECT_EQ(pixel(kept.thumb.left - 1, kept.thumb.top + 4), 0x00FFFFFFu);       // a's row was not drawn
+  EXPECT_EQ(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);         // nor b's eye box
+  EXPECT_FALSE(list.RowNeedsRefresh(2));
+  // The watercolour animation draws a row only on a visible line.
+  paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
+  const ShortRect two_lines{kList.top, kList.left, static_cast<int16_t>(kList.top + 2 * list.RowHeight()), kList.right};
+  list.RedrawRowWithIcon(&window_->port, two_lines, 150, 2);
+  EXPECT_EQ(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
+  list.RedrawRowWithIcon(&window_->port, kList, 150, 2);
+  EXPECT_NE(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
+}
+
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {
   open_window();
   c->set_current_layer(b);
