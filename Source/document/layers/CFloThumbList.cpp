@@ -1,6 +1,7 @@
 #include "document/layers/CFloThumbList.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
@@ -56,6 +58,14 @@
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_sel.h"
+#include "selection/layer_moves.h"
+#include "selection/layer_neighbours.h"
+#include "selection/floating/layer_adjuster.h"
+#include "text/text_palette.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+#include "document/layers/selected_layers.h"
 #include "tbx_control.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -453,10 +463,12 @@ int16_t layer_list_hover_cursor(const ShortRect& list, ShortPoint point, uint16_
   return mode == kNoLayerMaskOp ? int16_t{-1} : static_cast<int16_t>(kLoadReplaceCursor + mode);
 }
 
-bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts,
+                                        ToolSuspendGuard& guard) {
   // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
   // both: added, subtracted or intersected) into the selection.
   if (!(modifiers & kTbxCmdKey) || point.h < parts.eye.right || !current_canvas) return false;
+  if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return false;
   return select_layer_content(current_canvas, item, layer_mask_op_of(modifiers));
 }
 
@@ -521,12 +533,78 @@ bool CFloThumbList::TryTakeEditingTarget(cruiser* item, const LayerRowParts& par
   return true;
 }
 
+namespace {
+
+// What is selected, as the press found it and as it left it: the count, the topmost item and the
+// union of the items' outlines in the front view (when there is one).
+struct SelectionSnapshot {
+  int16_t count = 0;
+  cruiser* first = nullptr;
+  ShortRect outline{};
+  bool has_outline = false;
+};
+
+SelectionSnapshot collect_selection(canvas* c) {
+  SelectionSnapshot s;
+  s.has_outline = hit_test_selected_layer_outlines(&s.outline, &s.count, &s.first);
+  if (!s.has_outline) {
+    // Without a front view there are no outlines, but the selection is the same.
+    s.first = first_selected_layer(c);
+    s.count = count_selected_layers(c);
+  }
+  return s;
+}
+
+bool holds_members(const cruiser* item) {
+  if (item->kind == kind_group) return true;
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  return item->kind == kind_image_layer && g && g->children.next != &g->children;
+}
+
+bool image_like(const cruiser* item) {
+  return item->kind == kind_image_layer || item->kind == kind_watercolour_layer || item->kind == kind_liquid_ink_layer;
+}
+
+bool shows_layer_mask(const cruiser* item) { return item && item->layer_mask && item->layer_mask->shown; }
+
+// The union of two outlines, either of which may be missing.
+void invalidate_in_view(const ShortRect* now, const SelectionSnapshot& before) {
+  BrslEditArea* view = current_edit_area();
+  if (!view) return;
+  ShortRect area{};
+  bool any = false;
+  auto join = [&](const ShortRect& r) {
+    if (any) tbx_union_rect(&area, &r, &area);
+    else area = r;
+    any = true;
+  };
+  if (now) join(*now);
+  if (before.has_outline) join(before.outline);
+  if (any) view->InvalidateArea(area);
+}
+
+void invalidate_whole_view() {
+  if (BrslEditArea* view = current_edit_area()) view->Invalidate();
+}
+
+// The controls of the current layer's attributes, dim while nothing is selected.
+constexpr int16_t kLayerAttributeControls[] = {279, 274, 185, 186, 195};
+
+}  // namespace
+
 bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port,
                           uint32_t when) {
   canvas* c = current_canvas;
   if (!c) return false;
+  if (point.h < list.left || point.h >= list.right - 1 || point.v < list.top || point.v >= list.bottom - 1) return false;
+  std::optional<PortClipScope> drawing;
+  if (port) drawing.emplace(port, list);
   const bool shift = (modifiers & kTbxShiftKey) != 0;
   const int32_t row = RowAt(list, point);
+  // The current tool is asked once, before the first change, whether it lets go of its layer.
+  ++tool_suspension_count();
+  ToolSuspendGuard guard;
+  auto tool_lets_go = [&guard] { return guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand); };
   if (row < 0) {
     // Below the rows: a plain press deselects the layers, recorded as a deselection.
     if (!shift && count_selected_layers(c) > 0) {
@@ -541,51 +619,113 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (!item) return false;
   const LayerRowParts p = RowParts(list, row, item->tree_level);
   if (TryContextMenu(point, modifiers, item, p)) return true;
-  if (TryLoadTransparency(point, modifiers, item, p)) return true;
-  if (TrackEyeColumn(item, p, point, list, port)) {
-    refresh_layers_palette();
-    return true;
+  if (TryLoadTransparency(point, modifiers, item, p, guard)) return true;
+  const bool in_eye = TrackEyeColumn(item, p, point, list, port);
+  if (in_eye) set_document_changed(c->document_changed, true);
+  const bool lock_toggled = !in_eye && TryToggleLock(item, p, point);
+  bool group_toggled = false;
+  if (holds_members(item) && item != c && !in_eye && !lock_toggled) group_toggled = TryToggleGroupOpen(item, p, point);
+  const bool toggled = lock_toggled || group_toggled;
+  bool mask_target_shown = false;
+  if (!toggled && item->selected) {
+    // The mask's view over the document goes off when painting moves into it.
+    const bool shown_before = shows_layer_mask(item);
+    if (TryTakeEditingTarget(item, p, point) && shown_before && channel_mask_record(c->current_channel) == item->layer_mask)
+      mask_target_shown = true;
   }
-  if (TryToggleLock(item, p, point)) return true;
-  if (TryToggleGroupOpen(item, p, point)) {
-    record_layer_display_state(item);
-    refresh_layers_palette();
-    return true;
-  }
-  TryTakeEditingTarget(item, p, point);
-  if (item == c) {
-    deselect_all_layers(c);
-    c->set_current_layer(nullptr);
-    refresh_layers_palette();
-    selection_changed();
-    return true;
-  }
+  const SelectionSnapshot before = collect_selection(c);
   const bool transforming = current_tool_id() == Vantyr::Brisal::Tools::kTransformTool;
   if (shift && !transforming) {
-    item->selected = item->selected ? 0 : 1;
-    make_first_selected_layer_current();
+    if (item != c) {
+      item->selected = item->selected ? 0 : 1;
+      DrawRow(row, list, port);
+      update_layer_area(c, item);
+      // A selected shape's points all take part in point editing; a deselected one's none.
+      if (item->selected) select_layer_points(item);
+      else deselect_layer_points(item);
+    }
   } else {
-    // The current tool may refuse to let the layer it works on change.
-    ++tool_suspension_count();
-    ToolSuspendGuard guard;
-    if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return true;
-    if (!item->selected) deselect_all_layers(c);
-    c->set_current_layer(item);
-    if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
-      if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
+    if (!in_eye && !lock_toggled) {
+      const bool only = item == c ? (c->selected && before.count == 0) : (item->selected && before.count == 1);
+      if (!only && tool_lets_go()) {
+        {
+          const uint8_t frozen = layer_controls_frozen;
+          layer_controls_frozen = 1;
+          deselect_layers(c, false);
+          layer_controls_frozen = frozen;
+        }
+        if (item == c) {
+          c->set_current_layer(nullptr);
+        } else {
+          item->selected = 1;
+          if (item->kind == kind_shape || item->kind == kind_group) select_layer_points(item);
+          if (before.count == 0 && c->selected) c->selected = 0;
+        }
+        if (port) Draw(port, list);
+      }
+    }
+    // A press that comes without its time (from the program, not the mouse) is never a double
+    // click.
+    const bool twice = when != 0 && IsDoubleClick(point, static_cast<int16_t>(row), when);
+    if (!in_eye && !toggled) {
+      if (twice) {
+        open_item_dialog(item);
+      } else if (item != c && !(item->kind == kind_group && item->open) && !transforming) {
+        // An open group stays where it is, and nothing moves under the Transform tool; anything
+        // else follows the pointer row by row.
+        DragRows(list, port, item, row);
+      }
+    }
   }
-  record_selected_layer_paths();
+  const SelectionSnapshot after = collect_selection(c);
+  const bool mask_view_involved = shows_layer_mask(before.first) || mask_target_shown;
+  if (after.first && !in_eye) {
+    cruiser* first = after.first;
+    if (image_like(first)) {
+      c->selection_state.layer_masking[0] = first->attributes.masking[0];
+      c->selection_state.layer_masking[1] = first->attributes.masking[1];
+    }
+    if (first != c && tool_lets_go()) {
+      c->set_current_layer(first);
+      record_selected_layer_paths();
+      if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
+        if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
+      if (first->kind == kind_text && first->selected) {
+        set_text_settings_target(0);
+        if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool) set_show_layer_indicators(true);
+      }
+    }
+    if (first != c) {
+      update_layer_area(c, first);
+      if (mask_view_involved) invalidate_whole_view();
+      else invalidate_in_view(after.has_outline ? &after.outline : nullptr, before);
+    }
+  } else {
+    if (in_eye) {
+      cruiser* holder = layer_list_parent_of(item);
+      cruiser* shown = holder && holder != c && holder->kind == kind_image_layer ? holder : item;
+      if (shown != c) {
+        update_layer_area(c, shown);
+        if (BrslEditArea* view = current_edit_area()) {
+          const ShortRect outline = layer_outline_view_rect(view, shown);
+          invalidate_in_view(&outline, before);
+        }
+      }
+    }
+    if (!after.first && !in_eye) {
+      if (mask_view_involved) invalidate_whole_view();
+      for (int16_t control : kLayerAttributeControls) enable_bound_controls(false, control, false);
+      if (item == c) c->set_current_layer(nullptr);
+      record_selected_layer_paths();
+    }
+  }
+  if (toggled) {
+    record_layer_display_state(item);
+    if (group_toggled) clamp_layer_list_scroll();
+    else if (!holds_members(item) && item != c) update_layer_area(c, item);
+  }
   refresh_layers_palette();
   selection_changed();
-  // A press that comes without its time (from the program, not the mouse) is never a double click.
-  if (when != 0 && IsDoubleClick(point, static_cast<int16_t>(row), when)) {
-    open_item_dialog(item);
-    return true;
-  }
-  // An open group stays where it is, and nothing moves under the Transform tool; anything else
-  // follows the pointer row by row.
-  if ((item->kind == kind_group && item->open) || transforming) return true;
-  DragRows(list, port, item, row);
   return true;
 }
 

@@ -16,6 +16,7 @@ class cruiser;
 class palette_obj;
 class quickdraw_rect_object;
 class scroll_bar_object;
+class ToolSuspendGuard;
 struct TbxCGrafPort;
 struct TbxControlRecord;
 struct TbxEventRecord;
@@ -122,7 +123,9 @@ class CFloThumbList : public CThumbListBrisal {
   bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
   // A Command-click right of the eye column loads the item's transparency (the merged one of
   // the selected layers when there are two or more) into the selection: true when it did.
-  bool TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
+  // The current tool is asked through the press's guard before the load.
+  bool TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts,
+                           ToolSuspendGuard& guard);
   // A press in the eye column: after the release every row from the pressed one to the
   // release's that showed as the pressed one did takes the other state. False for a press
   // elsewhere.

@@ -245,8 +245,10 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   EXPECT_TRUE(a->flags & kItemLocked);
   list.Click(kList, at_row(0, 30), 0, nullptr);  // the group's square
   EXPECT_EQ(g->open, 0);
+  EXPECT_EQ(g->selected, 1) << "the press selects the group too";
   list.Click(kList, at_row(1, 100), 0, nullptr);  // b, now on the second row
   EXPECT_EQ(c->current_layer, b);
+  EXPECT_EQ(g->selected, 0);
   list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
   EXPECT_EQ(a->selected, 1);
   EXPECT_EQ(b->selected, 1);
@@ -262,6 +264,29 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   EXPECT_EQ(recorded_opcodes().size(), records);
 }
 
+// A press that selects a layer hands its masking to the canvas; a press in an eye column or on a
+// lock box leaves the selection and the current layer as they were.
+TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesSelectNothing) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  a->selected = 1;
+  c->set_current_layer(a);
+  b->attributes.masking[0] = 1;
+  b->attributes.masking[1] = 1;
+  list.Click(kList, at_row(2, 5), 0, nullptr);  // b's eye
+  EXPECT_EQ(c->current_layer, a);
+  EXPECT_EQ(b->selected, 0);
+  const LayerRowParts p = list.RowParts(kList, 2, 1);
+  list.Click(kList, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}, 0, nullptr);
+  EXPECT_TRUE(b->flags & kItemLocked);
+  EXPECT_EQ(c->current_layer, a);
+  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  list.Click(kList, at_row(2, 100), 0, nullptr);  // b's name
+  EXPECT_EQ(c->current_layer, b);
+  EXPECT_EQ(a->selected, 0);
+  EXPECT_EQ(c->selection_state.layer_masking[0], 1);
+  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+}
+
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   open_window();
   const ShortPoint press = at_row(3, 100);  // a, the bottom layer
@@ -272,7 +297,7 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   undotest::start_recording_session();
   ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bGa");
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
 }
@@ -293,7 +318,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bG");
   EXPECT_EQ(a->link.prev, &m->link);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
   // Up and back down again.
