@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_glass_distortion(int16_t) {
-  report_feature_unavailable("Glass Distortion");
-}
-
 void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
 }
@@ -41,22 +37,10 @@ void run_apply_surface_texture(int16_t playback) {
 
 
 
-void run_make_mosaic(int16_t, int16_t) {
-  report_feature_unavailable("Make Mosaic");
-}
-
-void run_make_tesselation() {
-  report_feature_unavailable("Make Tesselation");
-}
-
 void align_layers() {
   report_feature_unavailable("Align");
 }
 
 void run_surface_lighting_dialog(canvas*, int16_t) {
   report_feature_unavailable("Surface Lighting");
-}
-
-void run_resize_dialog() {
-  report_feature_unavailable("Resize");
 }

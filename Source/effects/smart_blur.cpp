@@ -1,15 +1,15 @@
 #include "effects/smart_blur.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "app/dialogs/effect_preview.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "document/tree/canvas_creation.h"
 #include "document/tree/picture.h"
 #include "effects/cascade_filters.h"
 #include "effects/statistics/colour_statistics_transfer.h"
@@ -20,79 +20,222 @@ namespace {
 
 constexpr int16_t kProgressList = 400;
 constexpr int16_t kSmoothingTitle = 234;
+constexpr int32_t kBusyCursor = 4;
+constexpr int32_t kArrowCursor = -1;
+constexpr float kByteUnit = 0.003921569f;
 
-int channel_distance(uint32_t a, uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-  return most;
+float as_float(uint32_t v) { return std::bit_cast<float>(v); }
+uint32_t as_bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Rows of the rectangle's width; false without memory (the pass then does nothing).
+bool rows_of(int32_t width, std::initializer_list<std::vector<uint32_t>*> rows) {
+  try {
+    for (std::vector<uint32_t>* r : rows) r->assign(static_cast<size_t>(width), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
-// The blurred rows of the rectangle into the plane; the rows above and below the rectangle that
-// the radius reaches are read from the picture (clamped to it), so a band keeps its borders.
-void blur_into(IPictureDatabase* source, IPictureDatabase* out, const ShortRect& rect, int16_t width_limit,
-               int16_t height_limit, int radius, int tolerance) {
-  const int16_t left = static_cast<int16_t>(std::max(0, rect.left - radius));
-  const int16_t right = static_cast<int16_t>(std::min<int>(width_limit, rect.right + radius));
-  const int16_t span = static_cast<int16_t>(right - left);
-  const int window = 2 * radius + 1;
-  std::vector<std::vector<uint32_t>> rows(window, std::vector<uint32_t>(span));
-  const auto load = [&](int y, std::vector<uint32_t>& row) {
-    source->pb_get(static_cast<int16_t>(std::clamp(y, 0, height_limit - 1)), left, span, row.data());
-  };
-  std::vector<uint32_t> result(rect.right - rect.left);
+void report(SmartBlurProgress progress, const ShortRect& rect, int16_t row) {
+  if (progress) progress(static_cast<float>(row - rect.top) / static_cast<float>(rect.bottom - rect.top));
+}
+
+picture_database float_plane(picture* target) {
+  picture_database plane;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  if (db) plane.adopt(db, target);
+  return plane;
+}
+
+// One pass over the rows of two planes: fn(first row, second row) changes them in place and
+// both are written back.
+template <typename Fn>
+void rows_of_two(const picture_database& a, const picture_database& b, const ShortRect& rect, SmartBlurProgress progress,
+                 Fn fn) {
+  const auto width = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> ra, rb;
+  if (!a.database() || !b.database() || !rows_of(width, {&ra, &rb})) return;
   for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    for (int k = 0; k < window; ++k) load(y - radius + k, rows[k]);
-    for (int16_t x = rect.left; x < rect.right; ++x) {
-      const int cx = x - left;
-      const uint32_t centre = rows[radius][cx];
-      uint32_t sums[3] = {0, 0, 0};
-      uint32_t count = 0;
-      for (int k = 0; k < window; ++k) {
-        for (int dx = std::max(0, cx - radius); dx <= std::min<int>(span - 1, cx + radius); ++dx) {
-          const uint32_t v = rows[k][dx];
-          if (channel_distance(v, centre) > tolerance) continue;
-          sums[0] += v >> 16 & 0xFF;
-          sums[1] += v >> 8 & 0xFF;
-          sums[2] += v & 0xFF;
-          ++count;
-        }
-      }
-      result[x - rect.left] = (centre & 0xFF000000u) | ((sums[0] + count / 2) / count) << 16 |
-                              ((sums[1] + count / 2) / count) << 8 | ((sums[2] + count / 2) / count);
-    }
-    out->pb_put(y, rect.left, static_cast<int16_t>(result.size()), result.data());
+    a.database()->pb_get(y, rect.left, width, ra.data());
+    b.database()->pb_get(y, rect.left, width, rb.data());
+    fn(ra.data(), rb.data(), width);
+    a.database()->pb_put(y, rect.left, width, ra.data());
+    b.database()->pb_put(y, rect.left, width, rb.data());
+    report(progress, rect, y);
   }
 }
 
 }  // namespace
 
-void smart_blur_pass(picture* target, const ShortRect& rect, bool use_mask, bool preview, bool progress, float amount) {
-  if (!target || amount <= 0.0f || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  IPictureDatabase* source = target->plane_database(plane_colour);
-  if (!source) return;
+void luminance_from_rgb(const picture_database& pixels, const picture_database& luma, const ShortRect& rect,
+                        SmartBlurProgress progress) {
+  const auto width = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> in, out;
+  if (!pixels.database() || !luma.database() || !rows_of(width, {&in, &out})) return;
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    pixels.database()->pb_get(y, rect.left, width, in.data());
+    for (int16_t i = 0; i < width; ++i) {
+      const uint32_t p = in[i];
+      const float r = static_cast<float>(p >> 16 & 0xFF) * kByteUnit, g = static_cast<float>(p >> 8 & 0xFF) * kByteUnit,
+                  b = static_cast<float>(p & 0xFF) * kByteUnit;
+      out[i] = as_bits(65.481f * r + 128.553f * g + 24.966f * b);
+    }
+    luma.database()->pb_put(y, rect.left, width, out.data());
+    report(progress, rect, y);
+  }
+}
+
+void horizontal_derivative(const picture_database& source, const picture_database& destination, const ShortRect& rect,
+                           SmartBlurProgress progress) {
+  const auto width = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> in, out;
+  if (!source.database() || !destination.database() || !rows_of(width, {&in, &out})) return;
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    source.database()->pb_get(y, rect.left, width, in.data());
+    for (int16_t j = 0; j < width; ++j) {
+      float d = 0.0f;
+      if (width == 1) d = 0.0f;
+      else if (j == 0) d = as_float(in[1]) - as_float(in[0]);
+      else if (j == width - 1) d = as_float(in[j]) - as_float(in[j - 1]);
+      else d = 0.5f * (as_float(in[j + 1]) - as_float(in[j - 1]));
+      out[j] = as_bits(d);
+    }
+    destination.database()->pb_put(y, rect.left, width, out.data());
+    report(progress, rect, y);
+  }
+}
+
+void vertical_derivative(const picture_database& source, const picture_database& destination, const ShortRect& rect,
+                         SmartBlurProgress progress) {
+  const auto width = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> a, b, out;
+  if (!source.database() || !destination.database() || !rows_of(width, {&a, &b, &out})) return;
+  for (int16_t r = rect.top; r < rect.bottom; ++r) {
+    int16_t ra = static_cast<int16_t>(r - 1), rb = static_cast<int16_t>(r + 1);
+    float f = 0.5f;
+    if (r == rect.top) {
+      ra = r;
+      rb = rect.bottom - rect.top == 1 ? r : static_cast<int16_t>(r + 1);
+      f = 1.0f;
+    } else if (r == rect.bottom - 1) {
+      rb = r;
+      f = 1.0f;
+    }
+    source.database()->pb_get(ra, rect.left, width, a.data());
+    source.database()->pb_get(rb, rect.left, width, b.data());
+    for (int16_t i = 0; i < width; ++i) out[i] = as_bits((as_float(b[i]) - as_float(a[i])) * f);
+    destination.database()->pb_put(r, rect.left, width, out.data());
+    report(progress, rect, r);
+  }
+}
+
+void rgb_from_luminance(const picture_database& pixels, const picture_database& luma, const ShortRect& rect,
+                        SmartBlurProgress progress) {
+  const auto width = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> in, y_row;
+  if (!pixels.database() || !luma.database() || !rows_of(width, {&in, &y_row})) return;
+  const auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    pixels.database()->pb_get(y, rect.left, width, in.data());
+    luma.database()->pb_get(y, rect.left, width, y_row.data());
+    for (int16_t i = 0; i < width; ++i) {
+      const uint32_t p = in[i];
+      const float r = static_cast<float>(p >> 16 & 0xFF) * kByteUnit, g = static_cast<float>(p >> 8 & 0xFF) * kByteUnit,
+                  b = static_cast<float>(p & 0xFF) * kByteUnit;
+      const float cb = -37.797f * r - 74.203f * g + 112.0f * b;
+      const float cr = 112.0f * r - 93.786f * g - 18.214f * b;
+      const float l = as_float(y_row[i]);
+      const uint32_t red = channel((l * 0.00456621f + cr * 0.00625893f) * 255.0f);
+      const uint32_t green = channel((l * 0.00456621f - cb * 0.00153632f - cr * 0.00318811f) * 255.0f);
+      const uint32_t blue = channel((cb * 0.00791071f + l * 0.00456621f) * 255.0f);
+      y_row[i] = (p & 0xFF000000u) | red << 16 | green << 8 | blue;
+    }
+    luma.database()->pb_put(y, rect.left, width, y_row.data());
+    report(progress, rect, y);
+  }
+}
+
+void smart_blur(picture* target, const ShortRect* rect_in, bool merge, bool preview, bool progress, float amount) {
+  if (!target || !rect_in) return;
+  const ShortRect rect = *rect_in;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const float total = 32.0f * amount;
+  const int32_t n = std::max(4, static_cast<int32_t>(std::ceil(total)));
+  const float step = total / static_cast<float>(n);
   uint32_t* preview_rows = nullptr;
+  SmartBlurProgress callback = nullptr;
+  const bool shown = !preview && progress;
   if (preview) {
     preview_rows = fill_preview_source_pixmap();
     if (!preview_rows) return;
-  }
-  picture_database plane;
-  IPictureDatabase* db =
-      IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
-  if (!db || !plane.adopt(db, nullptr)) return;
-  const float a = std::min(amount, 1.0f);
-  const int radius = 1 + static_cast<int>(std::lround(a * 4.0f));
-  const int tolerance = 8 + static_cast<int>(std::lround(a * 56.0f));
-  blur_into(source, db, rect, target->width, target->height, radius, tolerance);
-  const bool shown = !preview && progress;
-  if (shown) {
+  } else if (shown) {
+    set_cursor_by_id(kBusyCursor, 0);
     unsigned char title[256] = {};
     get_indexed_pstring(title, kProgressList, kSmoothingTitle);
     begin_progress(title);
-    scaled_progress_offset() = 0.0f;
-    scaled_progress_scale() = 1.0f;
+    callback = report_scaled_progress;
   }
-  uint32_t* after = write_result_rows(plane, target, rect, use_mask, preview_rows, shown ? report_scaled_progress : nullptr);
-  if (preview) finish_preview_output(after, static_cast<int16_t>(after == preview_rows ? 0 : rect.bottom - rect.top));
-  if (shown) end_progress();
+  const picture_database a = float_plane(target), b = float_plane(target), d = float_plane(target),
+                         g = float_plane(target);
+  float& offset = scaled_progress_offset();
+  float& scale = scaled_progress_scale();
+  offset = 0.0f;
+  scale = 1.0f / static_cast<float>(6 * n + 3);
+  std::vector<uint32_t> check_a, check_b, check_c;
+  if (!a.database() || !b.database() || !d.database() || !g.database() ||
+      !rows_of(rect.right - rect.left, {&check_a, &check_b, &check_c})) {
+    if (shown) {
+      end_progress();
+      set_cursor_by_id(kArrowCursor, 0);
+    }
+    return;
+  }
+  const picture_database colour = target->planes[plane_colour];
+  luminance_from_rgb(colour, a, rect, callback);
+  offset += scale;
+  for (int32_t k = 0; k < n; ++k) {
+    horizontal_derivative(a, b, rect, callback);
+    offset += scale;
+    vertical_derivative(a, d, rect, callback);
+    offset += scale;
+    // The gradient made a unit vector (a flat spot keeps its zero).
+    rows_of_two(b, d, rect, callback, [](uint32_t* gx_row, uint32_t* gy_row, int16_t width) {
+      for (int16_t i = 0; i < width; ++i) {
+        const float gx = as_float(gx_row[i]), gy = as_float(gy_row[i]);
+        const float s = gx * gx + gy * gy;
+        const float k = s > 0.0f ? 1.0f / (std::sqrt(s) + 0.000001f) : 1.0f;
+        gx_row[i] = as_bits(gx * k);
+        gy_row[i] = as_bits(gy * k);
+      }
+    });
+    offset += scale;
+    horizontal_derivative(b, b, rect, callback);
+    offset += scale;
+    vertical_derivative(d, g, rect, callback);
+    offset += scale;
+    // The luma moves by the divergence of the unit gradient.
+    const auto width = static_cast<int16_t>(rect.right - rect.left);
+    std::vector<uint32_t> ra, rb, rg;
+    if (rows_of(width, {&ra, &rb, &rg}))
+      for (int16_t y = rect.top; y < rect.bottom; ++y) {
+        a.database()->pb_get(y, rect.left, width, ra.data());
+        b.database()->pb_get(y, rect.left, width, rb.data());
+        g.database()->pb_get(y, rect.left, width, rg.data());
+        for (int16_t i = 0; i < width; ++i)
+          ra[i] = as_bits(as_float(ra[i]) + (as_float(rb[i]) + as_float(rg[i])) * step);
+        a.database()->pb_put(y, rect.left, width, ra.data());
+        report(callback, rect, y);
+      }
+    offset += scale;
+  }
+  rgb_from_luminance(colour, a, rect, callback);
+  offset += scale;
+  uint32_t* after = write_result_rows(a, target, rect, merge, preview_rows, callback);
+  offset += scale;
+  if (preview) finish_preview_output(after, static_cast<int16_t>(rect.bottom - rect.top));
+  if (shown) {
+    end_progress();
+    set_cursor_by_id(kArrowCursor, 0);
+  }
 }

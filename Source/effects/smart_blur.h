@@ -1,13 +1,28 @@
-// An edge-keeping blur: each pixel becomes the mean of the neighbours within a small radius whose
-// colour lies close to its own, so flat areas smooth out while edges stay sharp. The amount
-// (0..1) widens both the radius and the colour tolerance.
+// The edge-keeping smoothing of the photo panel: only the luma (BT.601) of the rectangle is
+// smoothed, by total-variation flow (the luma moves along the divergence of its normalised
+// gradient), so noise and small texture flatten while edges keep their place; each pixel keeps
+// its chroma and its top byte.
 #pragma once
 
 #include "ShortRect.h"
+#include "document/tree/picture_database.h"
 
 class picture;
 
-// The rectangle of the picture's colour plane smart-blurred and written back through the
-// selection mask with use_mask (into the effect preview with preview); progress shows the
-// effects' progress while the rows are written. Nothing for an amount of 0 or less.
-void smart_blur_pass(picture* target, const ShortRect& rect, bool use_mask, bool preview, bool progress, float amount);
+using SmartBlurProgress = void (*)(float fraction);
+
+// The rectangle of the picture's colour plane smoothed and written back (merged by the
+// selection mask with merge, into the effect preview with preview); progress shows a bar. The
+// amount sets the flow's length: 32 times the amount in at least four steps.
+void smart_blur(picture* target, const ShortRect* rect, bool merge, bool preview, bool progress, float amount);
+
+// The row passes of the flow over the rectangle, each reporting the share of its rows done.
+void luminance_from_rgb(const picture_database& pixels, const picture_database& luma, const ShortRect& rect,
+                        SmartBlurProgress progress);
+void horizontal_derivative(const picture_database& source, const picture_database& destination, const ShortRect& rect,
+                           SmartBlurProgress progress);
+void vertical_derivative(const picture_database& source, const picture_database& destination, const ShortRect& rect,
+                         SmartBlurProgress progress);
+// The luma plane is overwritten with the pixels it gives with each source pixel's chroma.
+void rgb_from_luminance(const picture_database& pixels, const picture_database& luma, const ShortRect& rect,
+                        SmartBlurProgress progress);

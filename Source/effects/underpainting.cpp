@@ -197,7 +197,7 @@ void underpainting_run_passes(UnderpaintingState& s) {
   s.applied_brightness = s.brightness;
   s.applied_contrast = s.contrast;
   if (s.smart_blur != 0)
-    smart_blur_pass(s.target, s.pass_rect, s.use_mask != 0, false, true, static_cast<float>(s.smart_blur));
+    smart_blur(s.target, &s.pass_rect, s.use_mask != 0, false, true, static_cast<float>(s.smart_blur));
   s.applied_smart_blur = s.smart_blur;
   if (edge_pass_runs(s)) {
     s.random.init(static_cast<int32_t>(nearest(s.edge_amount * 65535.0)));

@@ -2,6 +2,8 @@
 #include "palettes/property_bar_items.h"
 
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
@@ -98,15 +100,13 @@ void palette_setup() {
       bars.push_back(record);
       if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
     }
-    // The palette list's palettes share one resource; it opens showing the Colors palette, at
-    // the right below the bars.
-    if (PaletteRecord* palettes = read_palette_resource(kPaletteListResource)) {
-      palette_list_palette() = palettes;
-      const ShortRect screen = tbx_screen_port()->portRect;
-      if (open_palette_window(palettes, ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 150),
-                                                   static_cast<int16_t>(screen.right - palettes->width - 8)})) {
-        // Each page is the palette of its number, so that the Window menu shows and hides it.
-        for (PalettePageRecord* page : palettes->pages) set_numbered_palette(page->id, palettes);
+    // The page store: its pages become the built-in palettes' score cards, grouped into card
+    // windows; the store itself is never shown.
+    if (PaletteRecord* store = read_palette_resource(kPaletteListResource)) {
+      palette_list_palette() = store;
+      if (open_palette_window(store, ShortPoint{0, 0})) {
+        set_palette_window_shown(store, false, true, true);
+        group_built_in_palettes();
       }
     }
   }
@@ -123,8 +123,7 @@ void release_palette_bars() {
   std::vector<PaletteRecord*>& bars = bars_list();
   for (PaletteRecord* record : bars) dispose_palette(record);
   bars.clear();
-  if (PaletteRecord* palettes = palette_list_palette())
-    for (PalettePageRecord* page : palettes->pages) set_numbered_palette(page->id, nullptr);
+  release_built_in_cards();
   dispose_palette(palette_list_palette());
   palette_list_palette() = nullptr;
 }

@@ -15,8 +15,8 @@ constexpr size_t kPropertyBar = 3;
 constexpr size_t kBarCount = 4;
 
 std::vector<PaletteRecord*>& bars_list();
-// The palette of the palette list's palettes ('J3PA' 4, one page each, the page number the
-// palette's number), opened by the set-up; null before.
+// The page store ('J3PA' 4, a page for each built-in palette shown as a score card, the page
+// number the palette's number), opened hidden by the set-up; null before.
 constexpr int16_t kPaletteListResource = 4;
 constexpr int16_t kColorsPage = 1;
 PaletteRecord*& palette_list_palette();

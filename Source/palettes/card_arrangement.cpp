@@ -2,13 +2,18 @@
 #include <vector>
 
 #include "palettes/CardDescriptor.h"
+#include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
+#include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -16,54 +21,141 @@ namespace {
 
 constexpr ShortRect kNewGroupWindowRect{0, 0, 200, 200};
 
-}  // namespace
+// The cards of one group as the card window builder takes them: made from the page store's
+// pages. Custom palettes (from their first index on) have windows of their own, restored by the
+// custom palettes.
+std::vector<CardDescriptor> group_descriptors(const std::vector<CardStateEntry>& rows) {
+  std::vector<CardDescriptor> cards;
+  for (const CardStateEntry& state : rows) {
+    if (state.palette_index == 0 || cards.size() == static_cast<size_t>(kLayoutCardsPerEntry)) break;
+    if (state.palette_index < 1 || state.palette_index >= kFirstCustomPaletteCard) continue;
+    CardDescriptor card;
+    card.source_window_id = kPageStoreWindowId;
+    card.palette_index = static_cast<int16_t>(state.palette_index);
+    card.menu_id = state.menu_id;
+    card.open = state.open;
+    card.shown = state.shown;
+    card.content_height = state.content_height;
+    cards.push_back(card);
+  }
+  return cards;
+}
 
-void apply_layout_card_groups() {
-  const PaletteLayoutRecord* record = current_palette_layout_record();
-  if (!record) return;
-  for (const PaletteLayoutEntry& entry : record->entries) {
-    if (!entry.card_window) continue;
-    std::vector<CardDescriptor> cards;
-    for (const CardStateEntry& state : entry.cards) {
-      if (state.palette_index == 0 || cards.size() == static_cast<size_t>(kLayoutCardsPerEntry)) break;
-      CardDescriptor card;
-      card.source_window_id = kPageStoreWindowId;
-      card.palette_index = static_cast<int16_t>(state.palette_index);
-      card.menu_id = state.menu_id;
-      card.open = state.open;
-      card.shown = state.shown;
-      card.content_height = state.content_height;
-      cards.push_back(card);
+// A window whose cards all failed to come (no page, no memory) would stay an empty frame.
+PaletteRecord* build_group_window(int16_t id, const std::vector<CardStateEntry>& rows) {
+  const std::vector<CardDescriptor> cards = group_descriptors(rows);
+  if (cards.empty()) return nullptr;
+  PaletteRecord* window = build_card_palette_window(id, static_cast<int16_t>(cards.size()), cards.data());
+  if (window && palette_cards(window).empty()) {
+    dispose_palette_window(window);
+    return nullptr;
+  }
+  return window;
+}
+
+bool any_card_shown(PaletteRecord* window) {
+  const std::vector<score_card_object*> cards = palette_cards(window);
+  return std::any_of(cards.begin(), cards.end(), [](const score_card_object* card) { return !card->Hidden(); });
+}
+
+// Windows the record gives no place open in a column along the screen's right edge, below the
+// bars there, the first where the Colors palette always opened; a column that reaches the
+// screen's bottom goes on to the left of it.
+class CardWindowColumn {
+ public:
+  CardWindowColumn() {
+    screen_ = main_monitor_rect(get_screen_geometry());
+    top_ = static_cast<int16_t>(std::max<int>(screen_.top, tbx_screen_port()->portRect.top) + tbx_menu_bar_height() + kColumnTop);
+    next_ = top_;
+    right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+  }
+  void place(PaletteRecord* window) {
+    ShortRect frame{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    const auto width = static_cast<int16_t>(frame.right - frame.left);
+    const auto height = static_cast<int16_t>(frame.bottom - frame.top);
+    if (next_ > top_ && next_ + height > screen_.bottom) {
+      right_ = static_cast<int16_t>(right_ - widest_ - kGap);
+      next_ = top_;
+      widest_ = 0;
     }
-    if (!cards.empty()) build_card_palette_window(entry.id, static_cast<int16_t>(cards.size()), cards.data());
+    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), next_);
+    next_ = static_cast<int16_t>(next_ + height + kGap);
+    widest_ = std::max(widest_, width);
+  }
+
+ private:
+  static constexpr int16_t kColumnTop = 150;
+  static constexpr int16_t kFromScreenEdge = 8;
+  static constexpr int16_t kGap = 4;
+  ShortRect screen_{};
+  int16_t top_ = 0;
+  int16_t next_ = 0;
+  int16_t right_ = 0;
+  int16_t widest_ = 0;
+};
+
+bool placed(const PaletteLayoutEntry& entry) { return entry.content.bottom > entry.content.top; }
+
+// Shown as its entry says, provided one of its cards shows; a window of hidden cards stays
+// hidden until one of them is asked for.
+void show_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) {
+  if (!window) return;
+  if (entry.visible && any_card_shown(window)) set_palette_window_shown(window, true, true, false);
+  // Drawn whole where it stands now: what was drawn while it was built and moved is not kept.
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&window->window->port);
+  tbx_request_redraw_rect(&window->window->port.portRect);
+  tbx_set_current_port(saved);
+  refresh_window_palette_menu_items(window);
+}
+
+// The record's card windows; with a column, those the record gives no place are placed in it, and
+// each is shown as its entry says.
+void build_record_windows(const PaletteLayoutRecord& record, CardWindowColumn* column) {
+  for (const PaletteLayoutEntry& entry : record.entries) {
+    if (!entry.card_window) continue;
+    PaletteRecord* window = build_group_window(entry.id, entry.cards);
+    if (!window || !column) continue;
+    if (!placed(entry)) column->place(window);
+    show_as_entry_says(window, entry);
   }
 }
 
-void default_card_arrangement() {
-  const CardStateEntry* group = kDefaultCardArrangement;
-  const CardStateEntry* const end = kDefaultCardArrangement + kDefaultCardArrangementRows;
-  for (int16_t id = kFirstCardWindowId; group < end; ++id) {
-    std::vector<PaletteRecord*>& table = palette_window_table();
-    PaletteRecord* window = static_cast<size_t>(id) < table.size() ? table[static_cast<size_t>(id)] : nullptr;
-    // A group none of whose cards exists would only get a window to dispose of again.
-    bool any_card = false;
-    for (const CardStateEntry* row = group; row < end && row->palette_index != 0; ++row)
-      if (row->palette_index <= INT16_MAX && score_card_at(static_cast<int16_t>(row->palette_index))) any_card = true;
-    if (!window && any_card) window = new_scrolling_palette_window(kNewGroupWindowRect);
-    if (window && window->window) {
-      window->width = kCardWindowWidthBeyondBar;
-      tbx_size_window(window->window, window->width, window->height, true);
-      regroup_palette_cards(window, group);
-    }
-    while (group < end && group->palette_index != 0) ++group;
-    ++group;  // past the group's end row
+// The window a group's cards gather in: the one that holds the first of them and that no group
+// before has taken, else a new empty card window; null when none of the group's cards exists.
+// The cards move in in the group's order, opened and shown as it lists them.
+PaletteRecord* gather_group(const std::vector<CardStateEntry>& rows, std::vector<PaletteRecord*>& claimed) {
+  PaletteRecord* window = nullptr;
+  bool any_card = false;
+  for (const CardStateEntry& row : rows) {
+    if (row.palette_index <= 0 || row.palette_index > INT16_MAX) continue;
+    score_card_object* card = score_card_at(static_cast<int16_t>(row.palette_index));
+    if (!card) continue;
+    any_card = true;
+    if (!window && card->palette && std::find(claimed.begin(), claimed.end(), card->palette) == claimed.end())
+      window = card->palette;
   }
+  if (!any_card) return nullptr;
+  if (!window) window = new_scrolling_palette_window(kNewGroupWindowRect);
+  if (!window || !window->window) return nullptr;
+  claimed.push_back(window);
+  window->width = kCardWindowWidthBeyondBar;
+  tbx_size_window(window->window, window->width, window->height, true);
+  std::vector<CardStateEntry> listed = rows;
+  listed.push_back(CardStateEntry{});
+  regroup_palette_cards(window, listed.data());
+  return window;
+}
+
+// Every card window fitted around its cards and its cards stacked again; one left without a card
+// goes (one of hidden cards keeps them).
+void refit_card_windows() {
   // A copy: disposing of a window clears its slot.
   const std::vector<PaletteRecord*> table = palette_window_table();
   for (size_t slot = kFirstCardWindowId; slot < table.size(); ++slot) {
     PaletteRecord* window = table[slot];
     if (!window) continue;
-    // A window of hidden cards keeps them; only one left without a card goes.
     if (palette_cards(window).empty()) {
       dispose_palette_window(window);
       continue;
@@ -73,6 +165,94 @@ void default_card_arrangement() {
     update_palette_scroll_bar(window, true);
     redraw_palette_rect(window, nullptr, 0);
   }
+}
+
+}  // namespace
+
+void apply_layout_card_groups() {
+  const PaletteLayoutRecord* record = current_palette_layout_record();
+  if (!record) return;
+  build_record_windows(*record, nullptr);
+  // Stored layouts describe the standard colour form; the mode in force puts its form back.
+  if (record->colour_mode & kColourModeMask) swap_colour_cards(true);
+}
+
+void group_built_in_palettes() {
+  const bool had_record = current_palette_layout_record() != nullptr;
+  if (!had_record) {
+    const PaletteLayoutRecord fallback = build_default_palette_layout();
+    set_current_palette_layout_record(&fallback);
+  }
+  // A copy: the windows are looked up in it while it is applied.
+  const PaletteLayoutRecord record = *current_palette_layout_record();
+  CardWindowColumn column;
+  build_record_windows(record, &column);
+  // A palette the record does not hold (a record of an earlier build) takes its default group's
+  // window, with the group's other palettes that are missing too, so that every palette of the
+  // store is a card.
+  const PaletteLayoutRecord defaults = build_default_palette_layout();
+  for (const PaletteLayoutEntry& group : defaults.entries) {
+    if (!group.card_window) continue;
+    PaletteLayoutEntry missing = group;
+    missing.cards.clear();
+    for (const CardStateEntry& row : group.cards)
+      if (row.palette_index > 0 && row.palette_index <= INT16_MAX && !score_card_at(static_cast<int16_t>(row.palette_index)))
+        missing.cards.push_back(row);
+    if (missing.cards.empty()) continue;
+    PaletteRecord* window = build_group_window(kFirstCardWindowId, missing.cards);
+    if (!window) continue;
+    column.place(window);
+    show_as_entry_says(window, missing);
+  }
+  if (record.colour_mode & kColourModeMask) swap_colour_cards(true);
+  if (!had_record) forget_palette_layout_record();
+}
+
+void release_built_in_cards() {
+  PaletteRecord* store = nullptr;
+  std::vector<score_card_object*>& table = score_card_list();
+  for (int16_t index = 1; index < kFirstCustomPaletteCard && static_cast<size_t>(index) < table.size(); ++index) {
+    score_card_object* card = table[static_cast<size_t>(index)];
+    if (!card) continue;
+    PaletteRecord* window = card->palette;
+    PalettePageRecord* page = nullptr;
+    // The card's objects go back to the page they were made from, which frees them with the store.
+    if (find_palette_page(card->source_window_id, index, &store, &page) && window)
+      move_card_objects_to_page(window, card, store, page);
+    if (window) {
+      queue_unlink(card);
+      --window->object_count;
+    }
+    delete card;
+    table[static_cast<size_t>(index)] = nullptr;
+    if (window && palette_cards(window).empty()) dispose_palette_window(window);
+  }
+}
+
+PaletteRecord* colour_palette_window() {
+  score_card_object* card = score_card_at(kColorsPaletteNumber);
+  return card ? card->palette : nullptr;
+}
+
+std::vector<PaletteRecord*> regroup_layout_cards(const PaletteLayoutRecord& record) {
+  std::vector<PaletteRecord*> windows(record.entries.size(), nullptr);
+  std::vector<PaletteRecord*> claimed;
+  for (size_t n = 0; n < record.entries.size(); ++n)
+    if (record.entries[n].card_window) windows[n] = gather_group(record.entries[n].cards, claimed);
+  refit_card_windows();
+  // A window disposed of by the refit is no window of its entry.
+  const std::vector<PaletteRecord*>& table = palette_window_table();
+  for (PaletteRecord*& window : windows)
+    if (window && std::find(table.begin(), table.end(), window) == table.end()) window = nullptr;
+  return windows;
+}
+
+void default_card_arrangement() {
+  const PaletteLayoutRecord defaults = build_default_palette_layout();
+  std::vector<PaletteRecord*> claimed;
+  for (const PaletteLayoutEntry& group : defaults.entries)
+    if (group.card_window) gather_group(group.cards, claimed);
+  refit_card_windows();
   const PaletteLayoutRecord* record = current_palette_layout_record();
   if (!record) return;
   for (const PaletteLayoutEntry& entry : record->entries) {

@@ -133,16 +133,29 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   if (!palette) return false;
   int16_t width = 0, height = 0;
-  bool any = false;
+  bool any = false, cards = false;
   each_card(palette, [&](score_card_object* card) {
+    cards = true;
     if (card->Hidden()) return;
     any = true;
     if (arrange && (card->flags & kCustomCardFlag)) card->ArrangeItems();
     width = std::max<int16_t>(width, static_cast<int16_t>(card->bounds.right - card->bounds.left));
     height = static_cast<int16_t>(height + card_height(card));
   });
-  if (!any) return false;
+  if (!cards) return false;
+  // A window of hidden cards keeps them out of sight until one of them is asked for.
+  if (!any) {
+    set_palette_window_shown(palette, false, true, false);
+    return true;
+  }
   height = std::max(height, kLeastContentHeight);
+  // The window is the cards' height plus what its frame keeps from its content (the strip below
+  // the cards).
+  if (palette->window) {
+    const ShortRect port = palette->window->port.portRect;
+    const ShortRect content = palette_content_rect(palette);
+    height = static_cast<int16_t>(height + (port.bottom - port.top) - (content.bottom - content.top));
+  }
   if (resize && palette->window) {
     const int16_t room = room_below(palette);
     fit_scroll_bar(palette, height > room);
@@ -160,14 +173,34 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   return true;
 }
 
-void layout_palette_cards(PaletteRecord* palette, score_card_object*, int16_t) {
+void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t) {
   if (!palette) return;
-  int16_t top = static_cast<int16_t>(-palette->scroll_offset);
-  each_card(palette, [&](score_card_object* card) {
-    if (card->Hidden()) return;
-    card->MoveBy(static_cast<int16_t>(-card->bounds.left), static_cast<int16_t>(top - card->bounds.top));
-    top = static_cast<int16_t>(top + card_height(card));
-  });
+  int16_t total = 0;
+  auto stack = [&] {
+    int16_t top = static_cast<int16_t>(-palette->scroll_offset);
+    total = 0;
+    each_card(palette, [&](score_card_object* card) {
+      if (card->Hidden()) return;
+      card->MoveBy(static_cast<int16_t>(-card->bounds.left), static_cast<int16_t>(top - card->bounds.top));
+      top = static_cast<int16_t>(top + card_height(card));
+      total = static_cast<int16_t>(total + card_height(card));
+    });
+  };
+  stack();
+  // The card asked for comes into view: scrolled up to its bottom, or down to its title when it
+  // is taller than the window, within the scroll range.
+  if (!reveal || reveal->Hidden() || reveal->palette != palette || !palette->window) return;
+  const ShortRect content = palette_content_rect(palette);
+  const auto bottom = static_cast<int16_t>(reveal->bounds.top + card_height(reveal));
+  int offset = palette->scroll_offset;
+  if (bottom > content.bottom) offset += bottom - content.bottom;
+  if (reveal->bounds.top - (offset - palette->scroll_offset) < content.top) offset = palette->scroll_offset + reveal->bounds.top - content.top;
+  offset = std::clamp(offset, 0, std::max(0, total - (content.bottom - content.top)));
+  if (offset == palette->scroll_offset) return;
+  palette->scroll_offset = static_cast<int16_t>(offset);
+  stack();
+  // Every card moved: the whole window is drawn again.
+  redraw_palette_rect(palette, nullptr, 0);
 }
 
 void update_palette_scroll_bar(PaletteRecord* palette, bool) {

@@ -18,7 +18,7 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
 // Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
 // widest card's width; the height of every title and every open card's content, as far as the
 // screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
-// edge); false when no card is left to show.
+// edge). A window whose cards are all hidden is hidden; false when it holds no card at all.
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
 // Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
 // order the palette holds them.

@@ -82,12 +82,12 @@ void refit_window(PaletteRecord* window, score_card_object* reveal) {
 
 }  // namespace
 
-void build_card_palette_window(int16_t window_id, int16_t count, const CardDescriptor* cards) {
-  if (!cards) return;
+PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const CardDescriptor* cards) {
+  if (!cards) return nullptr;
   auto* palette = new (std::nothrow) PaletteRecord();
   if (!palette) {
     alert_message_text(kNoPaletteRecordMemoryText);
-    return;
+    return nullptr;
   }
   const auto bar_width = static_cast<int16_t>(GetSystemMetrics(SM_CXVSCROLL));
   const auto bar_height = static_cast<int16_t>(GetSystemMetrics(SM_CYHSCROLL));
@@ -108,11 +108,11 @@ void build_card_palette_window(int16_t window_id, int16_t count, const CardDescr
     palette->height = static_cast<int16_t>(rect.bottom - rect.top + 1);
     palette->width = static_cast<int16_t>(rect.right - rect.left);
   }
-  // The built window takes the table's next slot; the arrangement's id only found its entry.
-  palette->id = static_cast<int16_t>(std::max<size_t>(palette_window_table().size(), kFirstCardWindowId));
+  // The built window takes a free slot of the table; the arrangement's id only found its entry.
+  palette->id = free_card_window_id();
   if (!open_palette_window(palette, ShortPoint{rect.top, rect.left})) {
     delete palette;
-    return;
+    return nullptr;
   }
   tbx_hide_window(palette->window);
   palette->content_rect = palette_content_rect(palette);
@@ -127,7 +127,7 @@ void build_card_palette_window(int16_t window_id, int16_t count, const CardDescr
   if (!add_palette_scroll_bar(palette, ShortRect{port.top, static_cast<int16_t>(port.right - bar_width),
                                                  static_cast<int16_t>(port.bottom - bar_height), port.right})) {
     dispose_palette_window(palette);
-    return;
+    return nullptr;
   }
   tbx_size_window(palette->window, palette->width, palette->height, true);
   palette->content_rect = palette_content_rect(palette);
@@ -138,6 +138,7 @@ void build_card_palette_window(int16_t window_id, int16_t count, const CardDescr
   fit_palette_window(palette, true, defaulted);
   if (defaulted) layout_palette_cards(palette, nullptr, 0);
   update_palette_scroll_bar(palette, true);
+  return palette;
 }
 
 void add_card_to_palette(PaletteRecord* window, int16_t source_id, int16_t index, int16_t value,

@@ -18,8 +18,9 @@ constexpr int16_t kCardWidth = 200;
 constexpr int16_t kCardWindowWidthBeyondBar = 202;
 
 // Builds the card window of the arrangement's entry for the window id, holding the described
-// cards in order (nothing for null descriptors); the window stays hidden.
-void build_card_palette_window(int16_t window_id, int16_t count, const CardDescriptor* cards);
+// cards in order (nothing for null descriptors); the window stays hidden. Null when no window was
+// made.
+PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const CardDescriptor* cards);
 // The card of the palette index joins the window at its bottom: moved there when it exists, else
 // made from its page (nothing when there is no page); y, the running top of the next card,
 // grows by the card's title and, open, by its content.
@@ -48,3 +49,13 @@ void show_palette_card(score_card_object* card, bool show, bool open_too);
 bool set_palette_shown(int16_t index, bool show, bool open_too);
 // Shows the card when it or its window is hidden, else hides it; false when no card has the index.
 bool toggle_palette_card(int16_t index);
+// Start-up: the page store's palettes become score cards in the card windows of the current
+// layout record (the default arrangement without one); a palette the record does not hold joins
+// its default group. Windows the record gives no place stack along the screen's right edge; each
+// shows when its entry does and one of its cards shows.
+void group_built_in_palettes();
+// The built-in cards give their objects back to their pages of the store and go, with the card
+// windows they leave empty.
+void release_built_in_cards();
+// The card window showing the Colors palette; null while it is no card.
+PaletteRecord* colour_palette_window();

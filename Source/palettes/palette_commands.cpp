@@ -13,6 +13,7 @@
 #include "palettes/card_windows.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
+#include "palettes/score_card_object.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "tbx_window.h"
@@ -22,26 +23,40 @@ PaletteCommandsState& palette_commands_state() {
   return state;
 }
 
+namespace {
+
+// What follows a palette's showing whichever form it has.
+void palette_shown_now(int16_t number, bool show) {
+  if (number >= 0 && number <= kLastBuiltInPalette) palette_commands_state().shown[static_cast<size_t>(number)] = show ? 1 : 0;
+  if (number == kColorsPaletteNumber)
+    PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
+  // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
+  if (show && number == kPapersPaletteNumber) update_paper_palette_controls();
+}
+
+}  // namespace
+
 void toggle_palette(int16_t number) {
   // A palette shown as a score card shows and hides as its card.
-  if (toggle_palette_card(number)) return;
+  if (toggle_palette_card(number)) {
+    const score_card_object* card = score_card_at(number);
+    const bool shown = !card->Hidden() && card->palette && card->palette->window && card->palette->window->visible;
+    if (shown && palettes_hidden()) end_palettes_hidden();
+    palette_shown_now(number, shown);
+    return;
+  }
   // A number no palette was placed at is an empty entry of the list: nothing to toggle.
   if (number < 1 || number > kLastBuiltInPalette || !palette_entry_exists(number)) return;
   PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
-  auto& shown = palette_commands_state().shown;
   // A palette that is a page of a shared window shows as that window showing its page.
   const bool is_page = std::any_of(palette->pages.begin(), palette->pages.end(),
                                    [number](const PalettePageRecord* page) { return page->id == number; });
   const bool show = !palette_is_visible(palette) || (is_page && palette->current_page != number);
-  shown[static_cast<size_t>(number)] = show ? 1 : 0;
-  if (number == kColorsPaletteNumber)
-    PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
+  palette_shown_now(number, show);
   if (!palette->window) return;
   WindowHandlerRecord* record = get_window_handlers(palette->window);
   if (show) {
     if (is_page && palette->current_page != number) show_palette_page(palette, number, true);
-    // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
-    if (number == kPapersPaletteNumber) update_paper_palette_controls();
     if (palettes_hidden()) end_palettes_hidden();
     tbx_show_window(palette->window);
     tbx_select_window(palette->window);
@@ -63,6 +78,8 @@ PaletteRecord* palette_at_index(int16_t index) {
   // A palette registered under the number comes first: the Colors palette is number 1, which
   // is also the Toolbox bar's entry.
   if (palette_entry_exists(index)) return palette_commands_state().numbered[static_cast<size_t>(index)];
+  // A palette shown as a score card is in its card's window.
+  if (const score_card_object* card = score_card_at(index)) return card->palette;
   if (index > 0 && static_cast<size_t>(index) < kBarCount) return bar(static_cast<size_t>(index));
   return nullptr;
 }

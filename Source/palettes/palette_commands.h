@@ -41,8 +41,9 @@ void toggle_palette(int16_t number);
 int16_t palette_list_end();
 // Whether the list holds a palette under the number.
 bool palette_entry_exists(int16_t number);
-// The palette under the number: the numbered palette (1 the Colors palette, 30 the Layers
-// palette), else a bar for the bars' entries (3 the property bar); null when there is none.
+// The palette under the number: the numbered palette (30 the Layers palette), else the card
+// window of the palette's score card (1 the Colors palette), else a bar for the bars' entries (3
+// the property bar when the Papers palette has no card); null when there is none.
 PaletteRecord* palette_at_index(int16_t index);
 // The palette takes the number (null gives it up); numbers outside the built-in ones are ignored.
 void set_numbered_palette(int16_t number, PaletteRecord* palette);

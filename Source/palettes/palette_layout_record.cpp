@@ -13,6 +13,7 @@
 #include "commands/custom/custom_palettes.h"
 #include "files/movies/frame_stack_window.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
 #include "palettes/card_palettes.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
@@ -310,6 +311,7 @@ void describe_palette_layout(PaletteLayoutRecord* record) {
   record->frame_stack = ShortRect{stack.v, stack.h, static_cast<int16_t>(stack.v + kFrameStackSide),
                                   static_cast<int16_t>(stack.h + kFrameStackSide)};
   record->palettes_hidden = palettes_hidden();
+  record->colour_mode = colour_palette_mode();
   for (PaletteRecord* palette : palette_list())
     if (palette && palette->window) record->entries.push_back(describe_palette(palette));
 }
@@ -317,8 +319,12 @@ void describe_palette_layout(PaletteLayoutRecord* record) {
 void store_palette_layout(int16_t id, const unsigned char* name, uint32_t type) {
   HWND main = host_globals().mainWindow;
   if (main && IsIconic(main)) return;
+  // The record describes the standard colour form; the form in force comes back afterwards.
+  const bool small_form = colour_palette_mode() != 0;
+  if (small_form) swap_colour_cards(false);
   PaletteLayoutRecord record;
   describe_palette_layout(&record);
+  if (small_form) swap_colour_cards(false);
   const std::vector<uint8_t> bytes = palette_layout_bytes(record);
   store_named_preference_resource(type, id, name, bytes.data(), static_cast<int32_t>(bytes.size()));
 }

@@ -10,6 +10,8 @@
 #include "ShortRect.h"
 #include "tbx_basics.h"
 
+struct PaletteRecord;
+
 constexpr uint32_t kPaletteLayoutType = fourcc("PLOC");
 constexpr int16_t kPaletteLayoutId = 2;
 constexpr int16_t kPaletteLayoutVersion = 7;
@@ -112,6 +114,10 @@ void restore_custom_palette_windows();
 // Builds a card window for every card-window entry of the current record that lists cards, its
 // cards made from the page store's pages (nothing without a current record).
 void apply_layout_card_groups();
+// The cards of the record's card-window entries gathered into one window per entry (the window of
+// the entry's first card that no entry before took, else a new one), the windows fitted; one window
+// per entry, null for other entries and for entries none of whose cards exists.
+std::vector<PaletteRecord*> regroup_layout_cards(const PaletteLayoutRecord& record);
 // Puts the built-in cards back into their default card windows, disposes of the card windows
 // left empty and shows those the current record shows cards of.
 void default_card_arrangement();

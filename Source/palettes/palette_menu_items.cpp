@@ -8,7 +8,9 @@
 #include "commands/custom/custom_palettes.h"
 #include "commands/menu_conditions.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
 #include "palettes/palette_commands.h"
+#include "palettes/score_card_object.h"
 
 namespace {
 
@@ -43,9 +45,11 @@ int16_t palette_of_menu_condition(int16_t condition) {
 
 int16_t palette_menu_item_state(int16_t condition, std::wstring& text) {
   const int16_t palette = palette_of_menu_condition(condition);
-  const PaletteRecord* record = palette < 0 ? nullptr : palette_record(palette);
+  // A palette that is a score card shows while its card does in a window that shows.
+  const score_card_object* card = palette < 0 ? nullptr : score_card_at(palette);
+  const PaletteRecord* record = card ? card->palette : palette < 0 ? nullptr : palette_record(palette);
   if (!record) return 0;
-  const bool shown = palette_shown(palette, record);
+  const bool shown = card ? !card->Hidden() && palette_is_visible(record) : palette_shown(palette, record);
   const int position = condition - kFirstPaletteMenuCondition;
   text = StringTable::Instance()->Lookup(L"402", std::to_wstring(2 * position + (shown ? 2 : 1)));
   return shown ? 1 : 0;
@@ -68,6 +72,8 @@ void refresh_all_palette_menu_items() {
 
 void refresh_window_palette_menu_items(PaletteRecord* record) {
   if (!record) return;
+  for (const score_card_object* card : palette_cards(record))
+    if (card->card_index > 0 && card->card_index < kFirstCustomPaletteCard) refresh_palette_menu_item(card->card_index);
   const auto& numbered = palette_commands_state().numbered;
   for (size_t n = 1; n < numbered.size(); ++n)
     if (numbered[n] == record) refresh_palette_menu_item(static_cast<int16_t>(n));

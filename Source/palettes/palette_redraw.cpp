@@ -105,6 +105,10 @@ void redraw_contents(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort
     paint_rect_packed(port, &area, background);
   }
   release_palette_offscreen();
+  // A procedure of the offscreen pass may leave another port current: the window pass draws in
+  // the window.
+  tbx_set_current_port(port);
+  clip_to(area);
   each_object(palette->objects, [&](palette_obj* o) {
     ShortRect clip;
     const ShortRect& limit = o->kind == kScrollBarKind ? rect : area;

@@ -158,7 +158,10 @@ PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t res
     const int16_t page_groups = stored.Short();
     stored.Skip(32 - 20);
     const int16_t page_objects = stored.Short();
-    stored.Skip(104 - 34);
+    stored.Skip(38 - 34);
+    // The title names the page's palette where it is shown as a score card.
+    stored.Name(page->title, sizeof page->title);
+    stored.Skip(104 - 38 - sizeof page->title);
     page->width = stored.Short();
     stored.Skip(2);
     page->height = stored.Short();

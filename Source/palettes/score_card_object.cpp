@@ -198,8 +198,18 @@ bool score_card_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t
   }
   if (!closed) {
     each_member_backwards(members, [&](palette_obj* member) {
-      if (member->page == 0 && member->Draw(offscreen, clip, pass)) drew = true;
+      if (member->page != 0) return;
+      // In the window each member is held to its own rectangle, as a palette's own objects are:
+      // a member that paints its whole clip would otherwise paint over the title and its
+      // neighbours.
+      ShortRect own{};
+      if (pass == kPaletteDrawWindowPass && clip) {
+        if (!tbx_intersect_rect(&member->draw_rect, clip, &own)) return;
+        tbx_clip_rect(&own);
+      }
+      if (member->Draw(offscreen, pass == kPaletteDrawWindowPass && clip ? &own : clip, pass)) drew = true;
     });
+    if (pass == kPaletteDrawWindowPass && clip) tbx_clip_rect(clip);
     if (pass == kPaletteDrawWindowPass && meets(draw_rect, clip))
       line(draw_rect.left, static_cast<int16_t>(draw_rect.bottom - 1), static_cast<int16_t>(draw_rect.right - 1),
            static_cast<int16_t>(draw_rect.bottom - 1), dark);

@@ -285,8 +285,12 @@ uint8_t apply_palette_layout() {
   const PaletteLayoutRecord* current = current_palette_layout_record();
   if (!current) return 0;
   PaletteLayoutRecord record = *current;
-  for (PaletteLayoutEntry& entry : record.entries) {
-    PaletteRecord* palette = find_palette_by_id(entry.id);
+  // Card windows are made while the program runs: an entry's window is the one its cards gather
+  // in, whatever id it had when the layout was saved.
+  const std::vector<PaletteRecord*> card_windows = regroup_layout_cards(record);
+  for (size_t n = 0; n < record.entries.size(); ++n) {
+    PaletteLayoutEntry& entry = record.entries[n];
+    PaletteRecord* palette = entry.card_window ? card_windows[n] : find_palette_by_id(entry.id);
     if (!palette || !palette->window) continue;
     follow_monitor_edges(&entry);
     const ShortRect& r = entry.content;

@@ -126,6 +126,8 @@
 #include "effects/annotations/annotate_command.h"
 #include "color/adjust/color_overlay.h"
 #include "effects/distress/distress.h"
+#include "effects/glass/glass_distortion.h"
+#include "effects/mosaic/mosaic_scripts.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -311,6 +313,17 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFadeOpcode, fade_script_handler},
     {kEqualizeOpcode, equalize_command},
     {kDistressOpcode, distress_script_handler},
+    {kGlassDistortionOpcode, glass_distortion_script_handler},
+    {kLayTilesOpcode, lay_tiles_handler},
+    {kEraseTilesOpcode, erase_tiles_handler},
+    {kColorTilesOpcode, color_tiles_handler},
+    {kInitMosaicOpcode, init_mosaic_handler},
+    {kGroutColorChangeOpcode, grout_color_change_handler},
+    {kResetMosaicOpcode, reset_mosaic_handler},
+    {kRerenderMosaicOpcode, rerender_mosaic_handler},
+    {kRenderTilesIntoMaskOpcode, render_tiles_into_mask_handler},
+    {kRespectEdgeOpcode, respect_edge_handler},
+    {kAllocFdOpcode, alloc_fd_handler},
     {kWoodcutOpcode, woodcut_script_handler},
     {kImageWarpOpcode, image_warp_handler},
     {kPathBlurOpcode, path_blur_script_handler},

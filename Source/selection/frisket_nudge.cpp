@@ -27,10 +27,8 @@ bool canvas_has_marked_frisket(canvas* c) { return c && marked_in(c->friskets); 
 
 void nudge_friskets(canvas* c, FixedPoint offset, bool) {
   if (!c) return;
-  ShortRect cleared = c->mask_bounds;
-  fill_mask_rect(c, &cleared);
   move_list(c->friskets, offset);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  clear_and_rasterize_friskets(c, c->mask_bounds, c->friskets, &c->mask_bounds);
   c->selection_state.marquee = c->mask_bounds;
   c->selection_state.mask_selection = 0;
   report_selection_bounds(true);

@@ -8,7 +8,11 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/picture_database.h"
+#include "effects/soften/mask_feather.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
+#include "selection/commands/select_all.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_outline.h"
@@ -28,6 +32,7 @@ constexpr double kFixedOne = 65536.0;
 struct ScanEdge {
   double x0, y0, x1, y1;  // pixels, y0 < y1
   int32_t winding;        // +1 running down the picture, -1 up
+  double slope;           // (x1 - x0) / (y1 - y0)
 };
 
 // The polygon edges of an outline and of its holes (its members), at any depth.
@@ -40,8 +45,9 @@ void collect_edges(const Frisket& f, std::vector<ScanEdge>& out) {
     const bool down = b.v > a.v;
     const FrisketPoint& top = down ? a : b;
     const FrisketPoint& bottom = down ? b : a;
-    out.push_back(ScanEdge{top.h / kFixedOne, top.v / kFixedOne, bottom.h / kFixedOne,
-                           bottom.v / kFixedOne, down ? 1 : -1});
+    ScanEdge e{top.h / kFixedOne, top.v / kFixedOne, bottom.h / kFixedOne, bottom.v / kFixedOne, down ? 1 : -1, 0};
+    e.slope = (e.x1 - e.x0) / (e.y1 - e.y0);
+    out.push_back(e);
   }
   if (list_head_empty(f.members)) return;
   for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
@@ -71,6 +77,22 @@ inline int32_t sample_ceil(double v, int32_t band_start) {
   return t < v ? t + 1 : t;
 }
 
+// The first sub-sample column at or right of where the edge crosses the sub-row at sy (as
+// sample_ceil gives it). The crossing is found with the edge's slope, one multiplication; only
+// where that lands so near a sub-sample centre that its rounding could matter is it worked out
+// again the exact way, with a division: points are 16.16 values, so the two ways differ by far
+// less than the margin, and the column is the same as the exact way's everywhere.
+inline int32_t crossing_sample(const ScanEdge& e, double sy, int32_t band_start) {
+  constexpr double kMargin = 1e-6;  // in sub-samples
+  const double t = (e.x0 + (sy - e.y0) * e.slope) * kSubSamples - 0.5;
+  if (t > band_start + 1.0 && t < 2147483000.0) {
+    const auto below = static_cast<int32_t>(t);  // t being positive, the whole part
+    const double part = t - below;
+    if (part > kMargin && part < 1.0 - kMargin) return below + 1;
+  }
+  return sample_ceil((e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0)) * kSubSamples - 0.5, band_start);
+}
+
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
 }
@@ -85,7 +107,10 @@ struct MaskRun {
   int32_t counts;         // where the blended run's counts start in the band's counts; -1 for a set run
 };
 
-void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted) {
+// from_cleared: the pixels are being cleared in the same pass, so a blended run starts from a
+// mask byte of 255 whatever the pixel holds.
+void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted,
+                      bool from_cleared) {
   if (run.counts < 0) {
     // Eight at a time: element by element the compiler leaves it as single stores, and clearing
     // or filling a large mask is mostly this loop.
@@ -103,7 +128,7 @@ void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t
   }
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t c = static_cast<uint32_t>(counts[i]) * 255u / kFullCoverage;
-    const uint32_t v = px[i], m = v >> 24;
+    const uint32_t v = px[i], m = from_cleared ? 255u : v >> 24;
     px[i] = (v & 0x00FFFFFFu) | ((inverted ? m + (255u - m) * c / 255u : m - c * m / 255u) << 24);
   }
 }
@@ -112,16 +137,31 @@ void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t
 // tile's rows in turn: a tile's rows lie one after the other in memory, so the writes stream
 // through it instead of leaping from tile to tile along every row (most of a large mask's time
 // was that, not the arithmetic). Only tiles a run reaches are loaded.
+//
+// A writer can also clear a rectangle of the mask (every byte 255) before its runs. The clearing
+// is made tile by tile with the runs, each tile cleared just before its runs are written while it
+// is still in the cache: the mask is the top byte of the colour plane, far larger than the cache,
+// and clearing it in a sweep of its own and then writing the runs brought the covered tiles in
+// from memory twice. Every byte ends as it would after a separate clearing.
 class MaskBandWriter {
  public:
-  MaskBandWriter(IPictureDatabase* db, bool inverted) : db_(db), inverted_(inverted) {}
-  ~MaskBandWriter() { flush(); }
+  MaskBandWriter(IPictureDatabase* db, bool inverted, const ShortRect& clear = ShortRect{})
+      : db_(db),
+        inverted_(inverted),
+        clear_top_(clear.top),
+        clear_left_(clear.left),
+        clear_bottom_(clear.bottom),
+        clear_right_(clear.right),
+        next_clear_row_(clear.top) {
+    if (clear_top_ >= clear_bottom_ || clear_left_ >= clear_right_) clear_bottom_ = clear_top_;
+  }
+  ~MaskBandWriter() { finish(); }
   MaskBandWriter(const MaskBandWriter&) = delete;
   MaskBandWriter& operator=(const MaskBandWriter&) = delete;
 
   // Rows must come in order, and a row's runs from left to right without overlapping.
   void set(int32_t row, int32_t from, int32_t to, uint32_t top) { add(MaskRun{row, from, to, top, -1}); }
-  // The run's counts are appended by the caller through counts_for() right after.
+  // The caller writes the run's counts, one a pixel, into the array returned.
   uint8_t* blend(int32_t row, int32_t from, int32_t to) {
     if (!add(MaskRun{row, from, to, 0, 0})) return nullptr;
     const size_t at = counts_.size();
@@ -130,81 +170,174 @@ class MaskBandWriter {
     return counts_.data() + at;
   }
 
+  // Writes the runs held back, clearing the rows above them first.
   void flush() {
     if (runs_.empty()) return;
+    const int32_t first = runs_.front().row / kRowsPerWrite * kRowsPerWrite, end = first + kRowsPerWrite;
+    clear_rows_before(first);
+    write_rows(first, end, true);
+    next_clear_row_ = std::max(next_clear_row_, end);
+    runs_.clear();
+    counts_.clear();
+  }
+  // The runs held back and whatever is left to clear.
+  void finish() {
+    flush();
+    clear_rows_before(clear_bottom_);
+  }
+
+ private:
+  // The rows held back before they are written: a tile row, so that each tile is loaded once.
+  static constexpr int32_t kRowsPerWrite = RIP::kTileSide;
+
+  bool add(const MaskRun& run) {
+    if (run.from >= run.to) return false;
+    if (!runs_.empty() && run.row / kRowsPerWrite != runs_.back().row / kRowsPerWrite) flush();
+    runs_.push_back(run);
+    return true;
+  }
+
+  // Rows of the cleared rectangle that no run reaches, down to the given one, a tile row at a
+  // time.
+  void clear_rows_before(int32_t row) {
+    if (clear_bottom_ <= clear_top_) return;
+    row = std::min(row, clear_bottom_);
+    while (next_clear_row_ < row) {
+      const int32_t end = std::min(row, (next_clear_row_ / RIP::kTileSide + 1) * RIP::kTileSide);
+      write_rows(next_clear_row_, end, false);
+      next_clear_row_ = end;
+    }
+  }
+
+  // Rows [first, end) of one tile row: each tile's part of the cleared rectangle, then
+  // (with_runs) the runs held back, which lie in them.
+  void write_rows(int32_t first, int32_t end, bool with_runs) {
     const int32_t side = RIP::kTileSide;
-    const int32_t tile_row = runs_.front().row / side;
-    // Each row's next run still to write, starting at its first.
-    std::vector<size_t> cursor;
-    cursor.reserve(static_cast<size_t>(side) + 1);
-    int32_t left = runs_.front().from, right = runs_.front().to;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-      if (i == 0 || runs_[i].row != runs_[i - 1].row) cursor.push_back(i);
+    const int32_t tile_row = first / side, y0 = first, rows = end - first;
+    const int32_t clear_from = std::max(clear_top_, y0), clear_to = std::min(clear_bottom_, end);
+    const bool clearing = clear_from < clear_to;
+    // Each row's next run still to write, starting at its first, and the end of its runs.
+    std::vector<size_t>& cursor = cursor_;
+    std::vector<size_t>& row_end = row_end_;
+    cursor.assign(static_cast<size_t>(rows), 0), row_end.assign(static_cast<size_t>(rows), 0);
+    int32_t left = INT32_MAX, right = INT32_MIN;
+    const size_t held = with_runs ? runs_.size() : 0;
+    for (size_t i = 0; i < held; ++i) {
+      const auto k = static_cast<size_t>(runs_[i].row - y0);
+      if (i == 0 || runs_[i].row != runs_[i - 1].row) cursor[k] = i;
+      row_end[k] = i + 1;
       left = std::min(left, runs_[i].from), right = std::max(right, runs_[i].to);
     }
-    std::vector<size_t> row_end(cursor.begin() + 1, cursor.end());
-    row_end.push_back(runs_.size());
+    if (clearing) left = std::min(left, clear_left_), right = std::max(right, clear_right_);
+    if (left >= right) return;
+    const MaskRun cleared{0, 0, 0, 0xFF000000u, -1};
     for (int32_t tc = left / side; tc <= (right - 1) / side; ++tc) {
       const int32_t x0 = tc * side, x1 = x0 + side;
-      ITile* tile = nullptr;
-      bool tried = false, locked_here = false;
-      for (size_t r = 0; r < cursor.size(); ++r) {
-        for (size_t& i = cursor[r]; i < row_end[r] && runs_[i].from < x1;) {
+      TileAccess tile(db_, tc, tile_row);
+      const int32_t cl = std::max(clear_left_, x0), cr = std::min(clear_right_, x1);
+      // Each pixel is written once: the cleared stretch of a row around its runs is set to 255,
+      // and a run's pixels in it are written as if over a cleared byte.
+      for (int32_t k = 0; k < rows; ++k) {
+        const int32_t y = y0 + k;
+        const bool row_cleared = cl < cr && y >= clear_from && y < clear_to;
+        size_t& i = cursor[static_cast<size_t>(k)];
+        const size_t end = row_end[static_cast<size_t>(k)];
+        if (!row_cleared && i == end) continue;
+        int32_t done = cl;  // the row is cleared up to here
+        for (; i < end && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
           const int32_t from = std::max(run.from, x0), to = std::min(run.to, x1);
-          if (!tried) {
-            tried = true;
-            tile = db_->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tile_row), true, false);
-            if (!tile || !tile->pixels()) {
-              tile = nullptr;
-            } else if (!tile->has_flags(RIP::kTileLocked)) {
-              // Held while written, so that loading another tile cannot take this one; a lock
-              // someone else holds is left to them.
-              tile->Lock();
-              locked_here = true;
-            }
-          }
           const uint8_t* counts = run.counts < 0 ? nullptr : counts_.data() + run.counts + (from - run.from);
-          if (tile) {
-            write_run_pixels(tile->pixels() + (run.row - tile_row * side) * side + (from - x0), to - from, run, counts,
-                             inverted_);
+          if (row_cleared) {
+            tile.write(y, done, std::min(from, cr), cleared, nullptr, inverted_, false);
+            // The run's stretches left of, in and right of the cleared columns.
+            const int32_t in_from = std::max(from, cl), in_to = std::min(to, cr), right_from = std::max(from, cr);
+            tile.write(y, from, std::min(to, cl), run, counts, inverted_, false);
+            tile.write(y, in_from, in_to, run, counts ? counts + (in_from - from) : nullptr, inverted_, true);
+            tile.write(y, right_from, to, run, counts ? counts + (right_from - from) : nullptr, inverted_, false);
+            done = std::max(done, to);
           } else {
-            // A tile that cannot be held in memory: the row calls load and write it their way.
-            std::vector<uint32_t> values(static_cast<size_t>(to - from));
-            db_->pb_get(static_cast<int16_t>(run.row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
-                        values.data());
-            write_run_pixels(values.data(), to - from, run, counts, inverted_);
-            db_->pb_put(static_cast<int16_t>(run.row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
-                        values.data());
+            tile.write(y, from, to, run, counts, inverted_, false);
           }
           if (run.to > x1) break;  // it goes on in the next tile
           ++i;
         }
+        if (row_cleared) tile.write(y, done, cr, cleared, nullptr, inverted_, false);
       }
-      if (locked_here) tile->Unlock();
     }
-    runs_.clear();
-    counts_.clear();
   }
 
- private:
-  bool add(const MaskRun& run) {
-    if (run.from >= run.to) return false;
-    if (!runs_.empty() && run.row / RIP::kTileSide != runs_.back().row / RIP::kTileSide) flush();
-    runs_.push_back(run);
-    return true;
-  }
+  // One tile while it is written, loaded at the first write; a tile that cannot be held in
+  // memory is written through the row calls.
+  class TileAccess {
+   public:
+    TileAccess(IPictureDatabase* db, int32_t column, int32_t row) : db_(db), column_(column), row_(row) {}
+    ~TileAccess() {
+      if (locked_here_) tile_->Unlock();
+    }
+    TileAccess(const TileAccess&) = delete;
+    TileAccess& operator=(const TileAccess&) = delete;
+    void write(int32_t y, int32_t from, int32_t to, const MaskRun& run, const uint8_t* counts, bool inverted,
+               bool from_cleared) {
+      if (from >= to) return;
+      if (!tried_) load();
+      const int32_t side = RIP::kTileSide;
+      if (tile_)
+        write_run_pixels(tile_->pixels() + (y - row_ * side) * side + (from - column_ * side), to - from, run, counts,
+                         inverted, from_cleared);
+      else
+        write_through_rows(y, from, to, run, counts, inverted, from_cleared);
+    }
+
+   private:
+    __attribute__((noinline)) void write_through_rows(int32_t y, int32_t from, int32_t to, const MaskRun& run,
+                                                      const uint8_t* counts, bool inverted, bool from_cleared) {
+      std::vector<uint32_t> values(static_cast<size_t>(to - from));
+      db_->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                  values.data());
+      write_run_pixels(values.data(), to - from, run, counts, inverted, from_cleared);
+      db_->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                  values.data());
+    }
+    __attribute__((noinline)) void load() {
+      tried_ = true;
+      tile_ = db_->load_tile(static_cast<int16_t>(column_), static_cast<int16_t>(row_), true, false);
+      if (!tile_ || !tile_->pixels()) {
+        tile_ = nullptr;
+      } else if (!tile_->has_flags(RIP::kTileLocked)) {
+        // Held while written, so that loading another tile cannot take this one; a lock someone
+        // else holds is left to them.
+        tile_->Lock();
+        locked_here_ = true;
+      }
+    }
+    IPictureDatabase* db_;
+    int32_t column_, row_;
+    ITile* tile_ = nullptr;
+    bool tried_ = false, locked_here_ = false;
+  };
+
   IPictureDatabase* db_;
   bool inverted_;
+  int32_t clear_top_, clear_left_, clear_bottom_, clear_right_;
+  int32_t next_clear_row_;
   std::vector<MaskRun> runs_;
   std::vector<uint8_t> counts_;
+  std::vector<size_t> cursor_, row_end_;
 };
 
-// Scan-converts one outline with its holes into the picture's mask; the rectangle of the
-// pixels written comes back (empty when none).
-ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
-  IPictureDatabase* db = p->plane_database(plane_colour);
+void clip_to_picture(const picture* p, ShortRect& rect) {
+  rect.top = std::max<int16_t>(rect.top, 0), rect.left = std::max<int16_t>(rect.left, 0);
+  rect.bottom = std::min(rect.bottom, p->height), rect.right = std::min(rect.right, p->width);
+}
+
+// Scan-converts one outline with its holes into the mask of db (a plane of the picture's size),
+// after clearing the given rectangle of it (clipped to the picture); inverted deselects. The
+// rectangle of the pixels written comes back (empty when none).
+ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& f, bool inverted,
+                               const ShortRect& clear) {
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
+  MaskBandWriter writer(db, inverted, clear);
   std::vector<ScanEdge> edges;
   collect_edges(f, edges);
   if (edges.empty()) return ShortRect{};
@@ -220,7 +353,6 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   if (band_bottom <= band_top || band_right <= band_left) return ShortRect{};
   const int32_t width = band_right - band_left;
   const bool winding = (f.flags & kFrisketWinding) != 0;
-  const bool inverted = (f.flags & kFrisketInverted) != 0;
   // Edges by their top, taken into the active list as the sub-rows reach them and dropped once
   // passed: each sub-row looks only at the edges that cross it.
   std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
@@ -229,7 +361,9 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   std::vector<uint16_t> coverage(static_cast<size_t>(width));
   // Whole pixels of a span go in as differences, summed once a row.
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
-  std::vector<std::pair<double, int32_t>> crossings;
+  // Where each active edge crosses the sub-row (its first sub-sample column right of it) and its
+  // winding.
+  std::vector<std::pair<int32_t, int32_t>> crossings;
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
   std::vector<int32_t> events, merged;
@@ -238,9 +372,11 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   size_t sub_row_events[kSubSamples + 1] = {};
   // What a run of fully covered pixels becomes, written without blending.
   const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
-  MaskBandWriter writer(db, inverted);
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
   const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
+  // Without anti-aliasing a pixel is selected when more than half its sub-samples are covered,
+  // else left as it was.
+  const bool smooth = antialias_enabled();
   for (int32_t y = band_top; y < band_bottom; ++y) {
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
@@ -253,12 +389,13 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
                    active.end());
       crossings.clear();
       for (const ScanEdge* e : active)
-        crossings.emplace_back(e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->winding);
+        crossings.emplace_back(crossing_sample(*e, sy, first_sample), e->winding);
       // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
       // them in order in about one pass. The active edges follow, so that the next sub-row starts
-      // sorted as well.
+      // sorted as well. Crossings in the same column may come in any order: the spans between
+      // them hold no sub-sample, and the count after them is the same.
       for (size_t i = 1; i < crossings.size(); ++i) {
-        const std::pair<double, int32_t> c = crossings[i];
+        const std::pair<int32_t, int32_t> c = crossings[i];
         const ScanEdge* e = active[i];
         size_t j = i;
         for (; j > 0 && c < crossings[j - 1]; --j) {
@@ -274,8 +411,8 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples whose centres lie in [a, b).
-        const int32_t from = std::max(sample_ceil(crossings[i].first * kSubSamples - 0.5, first_sample), first_sample);
-        const int32_t to = std::min(sample_ceil(crossings[i + 1].first * kSubSamples - 0.5, first_sample), end_sample);
+        const int32_t from = std::max(crossings[i].first, first_sample);
+        const int32_t to = std::min(crossings[i + 1].first, end_sample);
         if (from >= to) continue;
         any = true;
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
@@ -309,7 +446,8 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
       uint8_t* counts = writer.blend(y, band_left + stretch_from, band_left + stretch_to);
       for (int32_t x = stretch_from; x < stretch_to; ++x) {
         uint16_t& total = coverage[static_cast<size_t>(x)];
-        counts[x - stretch_from] = static_cast<uint8_t>(total);
+        const int32_t hard = total > kFullCoverage / 2 ? kFullCoverage : 0;
+        counts[x - stretch_from] = static_cast<uint8_t>(smooth ? total : hard);
         total = 0;
       }
       stretch_from = stretch_to = -1;
@@ -345,22 +483,72 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
     w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
     w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
   }
-  writer.flush();
+  writer.finish();
   if (w_top == INT32_MAX) return ShortRect{};
   return ShortRect{static_cast<int16_t>(w_top), static_cast<int16_t>(w_left), static_cast<int16_t>(w_bottom),
                    static_cast<int16_t>(w_right)};
 }
 
-void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any) {
+// Merges a feathered frisket's coverage, drawn into the scratch plane (255 minus the coverage in
+// its top byte), into the picture's mask over rect; the colours stay.
+void merge_feathered_frisket(IPictureDatabase* scratch, IPictureDatabase* colour, const ShortRect& rect,
+                             bool inverted) {
+  const int16_t n = static_cast<int16_t>(rect.right - rect.left);
+  if (n <= 0) return;
+  std::vector<uint32_t> drawn(static_cast<size_t>(n)), row(static_cast<size_t>(n));
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    scratch->pb_get(y, rect.left, n, drawn.data());
+    colour->pb_get(y, rect.left, n, row.data());
+    for (size_t i = 0; i < row.size(); ++i) {
+      const uint32_t c = drawn[i] >> 24, m = row[i] >> 24;
+      if (c == 255) continue;
+      const uint32_t merged = c == 0 ? (inverted ? 255u : 0u)
+                                     : (inverted ? m + (255u - m) * (255u - c) / 255u : m - (255u - c) * m / 255u);
+      row[i] = (row[i] & 0x00FFFFFFu) | (merged << 24);
+    }
+    colour->pb_put(y, rect.left, n, row.data());
+  }
+}
+
+// One frisket with its feather radius on a canvas: drawn alone into a scratch plane as a plain
+// selection, feathered there and merged into the mask. The rectangle it changed comes back,
+// widened by the feather and clipped to the canvas; empty when nothing was drawn.
+ShortRect rasterize_frisket_feathered(picture* p, const Frisket& f) {
+  picture_database scratch;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(p->width, p->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  if (!db || !scratch.adopt(db, nullptr)) return ShortRect{};
+  ShortRect r = scan_convert_frisket(p, db, f, false, ShortRect{});
+  if (tbx_rect_is_empty(&r)) return r;
+  feather_database_mask(db, p->height, p->width, &r, f.feather_radius);
+  clip_to_picture(p, r);
+  merge_feathered_frisket(db, p->plane_database(plane_colour), r, (f.flags & kFrisketInverted) != 0);
+  return r;
+}
+
+// The walk of a list's drawn friskets (groups through their members). clear is the rectangle
+// still to be cleared before the first outline is written; the first outline's writer clears it
+// (or it is cleared on its own before a feathered one) and leaves it empty. On a canvas each
+// frisket is feathered by its own radius; last_feather is the radius of the last frisket drawn,
+// with which a picture that is not a canvas is feathered once, over all of them.
+void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear,
+                    int32_t& last_feather) {
   if (list_head_empty(list)) return;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket& f = *Frisket::from_link(n);
     if (f.group) {
-      rasterize_list(p, f.members, result, any);
+      rasterize_list(p, f.members, result, any, clear, last_feather);
       continue;
     }
     if (!drawn(f)) continue;
-    const ShortRect r = scan_convert_frisket(p, f);
+    last_feather = f.feather_radius;
+    ShortRect r{};
+    if (p->is_canvas && f.feather_radius > 0) {
+      if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
+      r = rasterize_frisket_feathered(p, f);
+    } else {
+      r = scan_convert_frisket(p, p->plane_database(plane_colour), f, (f.flags & kFrisketInverted) != 0, clear);
+    }
+    clear = ShortRect{};
     if (tbx_rect_is_empty(&r)) continue;
     if (any)
       tbx_union_rect(&result, &r, &result);
@@ -406,21 +594,33 @@ void draw_outlines(canvas* c, const ListHead& list) {
 
 void fill_mask_rect(picture* p, ShortRect* rect) {
   if (!p || !rect) return;
-  rect->top = std::max<int16_t>(rect->top, 0), rect->left = std::max<int16_t>(rect->left, 0);
-  rect->bottom = std::min(rect->bottom, p->height), rect->right = std::min(rect->right, p->width);
+  clip_to_picture(p, *rect);
   IPictureDatabase* db = p->plane_database(plane_colour);
   if (!db || rect->left >= rect->right || rect->top >= rect->bottom) return;
   // Only the mask bytes are written: the colours stay.
-  MaskBandWriter writer(db, false);
-  for (int32_t y = rect->top; y < rect->bottom; ++y) writer.set(y, rect->left, rect->right, 0xFF000000u);
+  MaskBandWriter(db, false, *rect).finish();
 }
 
 ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, ShortRect* out) {
+  return clear_and_rasterize_friskets(p, ShortRect{}, friskets, out);
+}
+
+ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListHead& friskets, ShortRect* out) {
   ShortRect result{};
   bool any = false;
   canvas* current = p && p == current_canvas ? current_canvas : nullptr;
   if (current) clear_selection_path_list(current);
-  if (p) rasterize_list(p, friskets, result, any);
+  if (p) {
+    clip_to_picture(p, clear);
+    int32_t last_feather = 0;
+    rasterize_list(p, friskets, result, any, clear, last_feather);
+    // No outline was drawn to clear it.
+    if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
+    if (!p->is_canvas && any && last_feather > 0) {
+      feather_picture_mask(&result, last_feather, p, false, false);
+      clip_to_picture(p, result);
+    }
+  }
   if (current) {
     const ShortRect whole{0, 0, current->height, current->width};
     tbx_intersect_rect(&result, &whole, &current->mask_bounds);
@@ -436,9 +636,7 @@ ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, Sh
 
 void rasterize_selection(picture* p) {
   if (!p) return;
-  ShortRect whole{0, 0, p->height, p->width};
-  fill_mask_rect(p, &whole);
-  rasterize_friskets_into_mask(p, p->friskets, &p->mask_bounds);
+  clear_and_rasterize_friskets(p, ShortRect{0, 0, p->height, p->width}, p->friskets, &p->mask_bounds);
 }
 
 void erase_selection_mask(canvas* c) {

@@ -17,6 +17,9 @@ void fill_mask_rect(picture* p, ShortRect* rect);
 // in out (a canvas's mask bounds, as a rule), returned. On the current canvas the mask then
 // holds the rasterised friskets and the marquee outline is traced again.
 ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, ShortRect* out);
+// The same after setting the mask byte to 255 over clear (clipped to the picture), every byte
+// as if cleared first; the clearing and the writing go through the mask once.
+ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListHead& friskets, ShortRect* out);
 // The picture's selection made again from its friskets: the whole mask cleared, then its own
 // frisket list rasterised into it over its mask bounds.
 void rasterize_selection(picture* p);

@@ -12,7 +12,9 @@
 #include "document/tree/layer.h"
 #include "document/tree/selected_items.h"
 #include "document/tree/text_cruiser.h"
-#include "effects/mosaic_outlines.h"
+#include "effects/mosaic/mosaic_dialog.h"
+#include "effects/mosaic/mosaic_outlines.h"
+#include "effects/tesselation/make_tesselation.h"
 #include "RarozOda/BLEventHandler.h"
 #include "scripts/script_player.h"
 #include "selection/frisket_outlines.h"
@@ -169,7 +171,8 @@ void draw_view_overlays(BrslEditArea* area) {
     if (c->current_layer && tool == kLayerAdjusterTool) draw_layer_adjuster_marks(area, c);
   }
   if (show_annotations) draw_annotations(area, c);
-  if (mosaic_outlines_shown()) draw_mosaic_outlines(area);
+  if (mosaic_dialog_is_open()) draw_selected_tile_outlines(area);
+  if (tesselation_dialog_is_open()) draw_tesselation_overlay(area, c);
   if (current) {
     if (is_shape_tool(tool)) draw_shape_markers(area);
     if (frisket_outlines_wanted(c) && tool == kFrisketTool) {

@@ -12,6 +12,8 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "palettes/card_windows.h"
+#include "palettes/score_card_object.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "private_x_server.h"
@@ -54,8 +56,10 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
         edit_current_colour();
         new_empty_color_set();
         for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
-        CommandInvocation invocation = performed_invocation();
-        run_command_by_name("MenuWindow|ShowHide_Swatches", &invocation);
+        // Its card starts closed below the Colors palette's: it opens there as the only open card,
+        // so that its whole grid shows whatever room the server's screen leaves.
+        set_palette_shown(9, true, true);
+        if (score_card_object* card = score_card_at(9)) open_only_card(card->palette, card);
         return;
       }
       case 2: {
@@ -73,10 +77,17 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
       case 3:
       case 4:
         return;
-      case 5:
+      case 5: {
         taken = current_colours().current;
+        // Where the window stands now: opening the card may have grown it.
+        if (palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl); area && area->palette && area->palette->window) {
+          ShortRect content{};
+          tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
+          window = RECT{content.left, content.top, content.right, content.bottom};
+        }
         picture = x_screen(probe, window);
         break;
+      }
       default:
         break;
     }

@@ -11,6 +11,7 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "palettes/card_windows.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "program_run.h"
@@ -52,8 +53,8 @@ TEST_F(MixerRun, ThePadTakesPaintTheSwatchesGiveColoursAndTheDropperTakesThemBac
       [&] {
         edit_current_colour();
         set_active_color(0x2040C0, true);
-        CommandInvocation invocation = performed_invocation();
-        run_command_by_name("MenuWindow|ShowHide_Mixer", &invocation);
+        // Its card starts closed below the Colors palette's: it opens where it is.
+        set_palette_shown(2, true, true);
         return true;
       },
       [&] {

@@ -12,6 +12,7 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "palettes/card_windows.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "private_x_server.h"
@@ -53,8 +54,8 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
       case 1: {
         edit_current_colour();
         set_active_color(0x2040C0, true);
-        CommandInvocation invocation = performed_invocation();
-        run_command_by_name("MenuWindow|ShowHide_Mixer", &invocation);
+        // Its card starts closed below the Colors palette's: it opens where it is.
+        set_palette_shown(2, true, true);
         return;
       }
       case 2: {

@@ -19,6 +19,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -78,7 +79,7 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
     if (!main || step >= 100) return;
     PaletteRecord* toolbox = bar(kToolboxBar);
     PaletteRecord* selector = bar(kBrushSelectorBar);
-    PaletteRecord* colours = palette_list_palette();
+    PaletteRecord* colours = colour_palette_window();
     auto* variant_area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kCurrentVariantControl));
     switch (step++) {
       case 0:

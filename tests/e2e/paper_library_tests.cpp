@@ -14,6 +14,7 @@
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
 #include "paint/brush_host.h"
+#include "palettes/score_card_object.h"
 #include "palettes/applied_texture_previews.h"
 #include "command_rows.h"
 #include "commands/control_binding.h"
@@ -107,16 +108,16 @@ TEST_F(ProgramRun, MakingADocumentCurrentMakesItsPaperCurrent) {
 
 TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
   bool hidden_at_start = false, shown = false, hidden_again = false;
-  int16_t page = 0;
+  bool card_open = false;
   int32_t scale_on_slider = 0, contrast_on_slider = 0;
   bool every_control_bound = true;
   run_until_up([&](HWND) {
-    hidden_at_start = !palette_is_visible(palette_at_index(kPapersPaletteNumber)) ||
-                      palette_at_index(kPapersPaletteNumber)->current_page != kPapersPaletteNumber;
+    hidden_at_start = !palette_is_visible(palette_at_index(kPapersPaletteNumber));
     testkit::run_command_row("MenuWindow|ShowHide_Papers");
     PaletteRecord* palette = palette_at_index(kPapersPaletteNumber);
+    const score_card_object* card = score_card_at(kPapersPaletteNumber);
     shown = palette_is_visible(palette);
-    page = palette ? palette->current_page : 0;
+    card_open = card && card->palette == palette && !card->Hidden() && !card->closed;
     for (int16_t control : {kCurrentPaperControl, kPaperNameControl, kPaperPreviewControl, kPaperScaleControl,
                             kPaperContrastControl, kPaperBrightnessControl, kPaperInvertGrainControl,
                             kPaperDirectionalGrainControl})
@@ -130,7 +131,7 @@ TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
   });
   EXPECT_TRUE(hidden_at_start);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(page, kPapersPaletteNumber);
+  EXPECT_TRUE(card_open);
   EXPECT_TRUE(every_control_bound);
   EXPECT_EQ(scale_on_slider, 0x20000);
   EXPECT_EQ(contrast_on_slider, 0x18000);

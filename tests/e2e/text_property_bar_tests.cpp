@@ -16,6 +16,7 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_redo.h"
 #include "input_script.h"
+#include "palettes/score_card_object.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/slider_object.h"
@@ -124,8 +125,9 @@ TEST_F(TextPropertyBar, TheBarsControlsChangeTheTextAndTheTextPaletteGivesItASha
         redo_last_operation();
         toggle_palette(kTextPalette);
         PaletteRecord* palettes = palette_at_index(kTextPalette);
-        text_palette_shown = palettes && palettes->window && palettes->window->visible &&
-                             palettes->current_page == kTextPalette;
+        const score_card_object* card = score_card_at(kTextPalette);
+        text_palette_shown = palettes && palettes->window && palettes->window->visible && card &&
+                             card->palette == palettes && !card->Hidden() && !card->closed;
         for (int16_t control : {320, 308, 321, 312, 314, 317, 310, 315, 311, 313, 309})
           if (!bound_on(palettes, control)) missing.push_back(control);
         auto* shadow = dynamic_cast<popup_object*>(bound_on(palettes, 321));

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "clock.h"
+#include "commands/control_binding.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/palette_obj.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_window.h"
@@ -109,6 +112,9 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
   EXPECT_NE(pixels_in(before, text_button), pixels_in(after, text_button));
 }
 
+// The colour wheel's area is bound to "Current Color".
+constexpr int16_t kWheelControl = 136;
+
 // The Colors palette on the same kind of server: the wheel shows its ring of saturated colours
 // and the triangle, and a click on the ring turns the triangle to that hue.
 TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriangle) {
@@ -123,23 +129,26 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
-    PaletteRecord* colours = palette_list_palette();
+    PaletteRecord* colours = colour_palette_window();
     switch (step++) {
       case 0:
         return;
       case 1: {
-        if (!colours || !colours->window) break;
+        // The wheel's area on its card, below the card's title.
+        palette_obj* wheel = find_bound_quickdraw_rect(kWheelControl);
+        if (!colours || !colours->window || !wheel || wheel->palette != colours) break;
         ShortRect content{};
         tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
-        shown = RECT{content.left, content.top, content.right, content.bottom};
+        shown = RECT{content.left + wheel->bounds.left, content.top + wheel->bounds.top,
+                     content.left + wheel->bounds.right, content.top + wheel->bounds.bottom};
         // The middle of the wheel, inside the triangle.
-        triangle = ShortRect{95, 90, 115, 120};
+        triangle = ShortRect{90, 85, 110, 115};
         return;
       }
       case 2: {
         before = x_screen(probe, shown);
         // The ring straight above the wheel's centre.
-        e2e::x_click(probe, shown.left + 105, shown.top + 17, 0, 60);
+        e2e::x_click(probe, shown.left + 100, shown.top + 12, 0, 60);
         XFlush(probe);
         return;
       }

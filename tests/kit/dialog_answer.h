@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,17 @@ class DialogAnswer {
   DialogAnswer& operator=(const DialogAnswer&) = delete;
   // The items the next such dialog gets clicked, in order.
   void clicks(std::vector<int16_t> items) {
-    items_ = std::move(items);
+    std::vector<Step> steps;
+    for (int16_t item : items) steps.push_back(Step{item, {}});
+    answer(std::move(steps));
+  }
+  // An item clicked, then the text typed (into the field that has the focus then).
+  struct Step {
+    int16_t item;
+    std::wstring text;
+  };
+  void answer(std::vector<Step> steps) {
+    steps_ = std::move(steps);
     seen_ = false;
   }
   bool seen() const { return seen_; }
@@ -45,18 +56,19 @@ class DialogAnswer {
     if (!a || a->seen_ || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != a->item_count_) return;
     a->seen_ = true;
     auto& input = a->desktop_.input().at(plat::test::ms(0));
-    for (int16_t item : a->items_) {
+    for (const Step& step : a->steps_) {
       ShortRect r{};
-      tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+      tbx_get_dialog_item(d, step.item, nullptr, nullptr, &r);
       const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
       input.after(plat::test::ms(60)).move_to(at).click();
+      if (!step.text.empty()) input.after(plat::test::ms(60)).type(step.text);
     }
   }
 
   plat::test::Desktop& desktop_;
   int16_t item_count_;
   UINT_PTR timer_ = 0;
-  std::vector<int16_t> items_;
+  std::vector<Step> steps_;
   bool seen_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_selector.h"
 #include "effects/gradients/gradient_palette.h"
 #include "effects/vlr/vlr_pool.h"
 #include "effects/weaves/current_weave.h"
@@ -544,6 +545,7 @@ bool start_up() {
   open_startup_gradient_library(gradient_state().library_path);
   // The weaving library, its selector and the current weave it makes.
   init_weave_palette_objects();
+  init_fill_selector_object();
   open_startup_weaving_library();
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;

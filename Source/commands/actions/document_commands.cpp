@@ -41,6 +41,9 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/resize/resize_dialog.h"
+#include "effects/mosaic/mosaic_dialog.h"
+#include "effects/tesselation/make_tesselation.h"
 #include "effects/soften/feather_command.h"
 #include "effects/wet_layer_drying.h"
 #include "effects/mask_generation/mask_generation.h"
@@ -470,8 +473,8 @@ void canvas_surface_lighting_command(CommandInvocation*) {
   if (current_canvas && ensure_impasto_map(current_canvas)) run_surface_lighting_dialog(current_canvas, 1);
 }
 
-void canvas_make_mosaic_command(CommandInvocation*) { run_make_mosaic(-1, -1); }
-void canvas_make_tesselation_command(CommandInvocation*) { run_make_tesselation(); }
+void canvas_make_mosaic_command(CommandInvocation*) { mosaic_dialog(-1, -1); }
+void canvas_make_tesselation_command(CommandInvocation*) { make_tesselation_dialog(); }
 void canvas_cm_assign_profile_command(CommandInvocation*) { run_assign_profile_dialog(); }
 void canvas_cm_convert_profile_command(CommandInvocation*) { run_convert_to_profile_dialog(); }
 void canvas_cm_color_proofing_settings_command(CommandInvocation*) { run_color_proofing_dialog(); }

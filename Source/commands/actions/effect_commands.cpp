@@ -23,6 +23,7 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
+#include "effects/glass/glass_distortion.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"

@@ -13,6 +13,7 @@
 #include "color/colour_swatches.h"
 #include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
+#include "palettes/card_exchange.h"
 #include "palettes/score_card_object.h"
 #include "palettes/window_layouts.h"
 #include "commands/actions/command_actions.h"
@@ -241,8 +242,12 @@ void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
   cycle_color_info_square_mode(&event);
 }
 
-void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }
-void colors_pal_standard_colors_command(CommandInvocation*) { use_standard_colors_palette(); }
+void colors_pal_small_colors_command(CommandInvocation*) {
+  if (small_colours_command()) use_small_colors_palette();
+}
+void colors_pal_standard_colors_command(CommandInvocation*) {
+  if (standard_colours_command()) use_standard_colors_palette();
+}
 
 void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;

@@ -239,8 +239,10 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
   };
   ColorCommandsState& s = color_commands_state();
   const std::vector<SettingRow> kRows = {
-      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 1},
-      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 0},
+      // The colour forms switch only by exchanging the Colors palette's card with its small
+      // form's card; without the cards the form stays.
+      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 0},
+      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 1},
       {"MenuColorsPal|Display_as_HSV", [&] { s.colors_palette_display_mode = 0; },
        [&] { return s.colors_palette_display_mode; }, 1},
       {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
@@ -1128,7 +1130,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
       {"MenuSurfaceControl|Sketch", "Sketch", false},
-      {"MenuFocus|Glass_Distortion", "Glass Distortion", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
@@ -1220,18 +1221,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuFocus|Glass_Distortion"), true);
+  features_reached(*row_named("MenuSurfaceControl|Sketch"), true);
   features_reached(*row_named("MenuEsoterica|Blobs"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
   EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
-  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Glass_Distortion");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Sketch");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
-  EXPECT_EQ(last_effect_name(), "MenuFocus|Glass_Distortion");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Sketch");
   EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Glass Distortion"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }
@@ -1440,9 +1441,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuCanvas|Resize", "Resize", true},
-      {"MenuCanvas|Make_Mosaic", "Make Mosaic", false},
-      {"MenuCanvas|Make_Tesselation", "Make Tesselation", false},
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuLayers|Revert_to_Original", "Revert to Original", false},

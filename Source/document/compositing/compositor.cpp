@@ -753,7 +753,13 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
 
 namespace {
 
-constexpr int32_t kMostBandsInFlight = 4;
+// Bands in hand at once: enough that a share a loaded machine holds back leaves the other
+// threads bands to draw and the calling thread room to walk on, rather than all of them waiting
+// for it; but their buffers stay within half the last-level cache, since buffers beyond it send
+// every pixel drawn out to memory and back (a 4096-pixel-wide window measured slower with 64 MB
+// of bands in hand than with 16).
+constexpr int32_t kMostBandsInFlight = 32;
+constexpr size_t kBandBufferBytes = size_t{16} << 20;
 constexpr int32_t kLeastShareRows = 16;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
@@ -817,13 +823,18 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
     return one_at_a_time();
   // Bands of a tile's height at least, so that walking them meets each tile about once rather
   // than once for every band of the redraw buffer's height. The bands in hand are cut into row
-  // shares, two for every thread, that go out as threads come free.
+  // shares that go out as threads come free.
   const int32_t rows = std::max(band_rows, RIP::kTileSide);
   const int32_t count = (height + rows - 1) / rows;
-  const int32_t ahead = std::min(count, kMostBandsInFlight);
+  const size_t width = static_cast<size_t>(area.right - area.left);
+  const size_t words = static_cast<size_t>(rows) * width;
+  const int32_t affordable = static_cast<int32_t>(std::max<size_t>(2, kBandBufferBytes / (words * sizeof(uint32_t))));
+  const int32_t ahead = std::min({count, kMostBandsInFlight, affordable});
+  // Two shares for every thread among the bands in hand. (Shares cut to the second-level cache's
+  // size, 16 rows of a 4096-pixel row, measured no faster: every share walks its pieces' set-up
+  // and clips again.)
   const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
   const int32_t share_rows = (rows + pieces - 1) / pieces;
-  const size_t words = static_cast<size_t>(rows) * static_cast<size_t>(area.right - area.left);
   for (int32_t i = 0; i < ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
   struct Slot {

@@ -427,11 +427,17 @@ void combine_tile_rows(TileCombineJob job) {
     uint32_t* dst = row + (clip.first - job.window_rect.left);
     const int32_t k = clip.count;
     int32_t sx = clip.x, sy = clip.y;
-    // Zoomed out, the rows read are far enough apart that nothing fetches the next one ahead of
-    // its turn: the span it will read is asked for now.
-    if (rows_align && row_dy > 0x10000 && py + row_dy < s.bounds.ymax && y + 1 < last_row)
-      prefetch_span(s.source + static_cast<ptrdiff_t>((py + row_dy) >> 16) * s.stride + (sx >> 16),
-                    ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+    // The next source row this piece reads is asked for now: zoomed out the rows read are far
+    // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
+    // fetching starts over on nearly every row and waits for memory at its start.
+    // Zoomed in, that is done on the first window row of a source row (those below it may be
+    // copied down and never reach here).
+    if (rows_align && row_dy > 0 && y + 1 < last_row) {
+      const int32_t next = row_dy > 0x10000 ? py + row_dy : ((py >> 16) + 1) << 16;
+      if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
+        prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
+                      ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+    }
     // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
     // fetching nor its reordering keeps ahead of the reads: the lines a row further on will
     // read are asked for, one point for each line it enters (a new source row, or sixteen

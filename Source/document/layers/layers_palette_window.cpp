@@ -6,6 +6,7 @@
 #include "document/layers/layer_controls.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
@@ -33,10 +34,10 @@ ShortPoint palette_place(const PaletteRecord& palette) {
   return ShortPoint{top, static_cast<int16_t>(screen.right - palette.width - kFromScreenEdge)};
 }
 
-// The palette list's palette (the Colors palette) opens at the right too: where the Layers
-// palette would cover it, it moves to the Layers palette's left, so that both show whole.
+// The Colors palette's card window opens at the right too: where the Layers palette would cover
+// it, it moves to the Layers palette's left, so that both show whole.
 void make_room_for(const PaletteRecord& layers) {
-  PaletteRecord* colours = palette_list_palette();
+  PaletteRecord* colours = colour_palette_window();
   if (!colours || !colours->window || !colours->window->visible || !layers.window) return;
   ShortRect ours{}, theirs{};
   tbx_window_screen_rect(layers.window, kTbxStructureRect, &ours);

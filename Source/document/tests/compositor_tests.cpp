@@ -446,6 +446,44 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   delete m;
 }
 
+// A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
+// number of threads they still come back in order with the pixels of one thread, zoomed in
+// (every share starts inside a run of window rows reading one source row) and at 100 % with
+// rows past the canvas.
+TEST_F(CompositorModesTest, ManyBandsInHandGiveThePixelsOfOneInOrder) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  add_layer(3, 0, 0, 300, 500, 0xC0000000);
+  add_layer(0, 100, 50, 150, 400, 0x40336699);
+  for (const int32_t zoom : {0x60000, 0x10000}) {
+    c->view.zoom = zoom;
+    c->build_view();
+    const ShortRect area{0, 0, 2100, 130};
+    auto composite = [&] {
+      std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
+      std::vector<uint32_t> buffer(static_cast<size_t>(64) * area.right);
+      int16_t next_top = area.top;
+      int32_t bands = 0;
+      composite_bands(c, buffer.data(), area, 64, c->view.viewTransform, nullptr, c,
+                      [&](const ShortRect& band, uint32_t* pixels, bool) {
+                        EXPECT_EQ(band.top, next_top);
+                        next_top = band.bottom;
+                        ++bands;
+                        std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                    out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                      });
+      EXPECT_EQ(next_top, area.bottom);
+      EXPECT_GE(bands, 8);
+      return out;
+    };
+    compositor_settings().threads = 1;
+    const std::vector<uint32_t> one = composite();
+    for (int32_t threads : {2, 5, 15}) {
+      compositor_settings().threads = threads;
+      EXPECT_EQ(composite(), one) << threads << " threads, zoom " << zoom;
+    }
+  }
+}
+
 // What is done with a band may composite again (a nested redraw): that call goes one band at a
 // time in its own buffer and leaves the bands in hand as they were.
 TEST_F(CompositorModesTest, ACompositeInsideAShownBandLeavesTheBandsInHandAlone) {

@@ -12,7 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "palettes/ThumbnailCache.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "document/tree/canvas.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "tbx_memory.h"
 
@@ -38,8 +38,8 @@ struct RedrawArea {
 
 void render(UndoRecord* r, const RedrawArea& area) {
   if (!area.any || !r->target) return;
-  const int32_t rect[4] = {area.rect.left, area.rect.top, area.rect.right, area.rect.bottom};
-  render_mosaic_rect(r->target, rect, false);
+  canvas* c = r->owner ? r->owner : (r->target && r->target->is_canvas ? static_cast<canvas*>(r->target) : nullptr);
+  render_mosaic_rect(c, area.rect, false);
 }
 
 template <typename Entry, typename Fn>
@@ -62,6 +62,16 @@ bool note_mosaic_tile(UndoRecord* r, MosaicTile* tile) {
   e->after = tile->link.prev;
   if (r->mosaic_tiles.next == nullptr) list_head_init(r->mosaic_tiles);
   list_append(r->mosaic_tiles, e->link);
+  return true;
+}
+
+bool note_mosaic_tile_at_front(UndoRecord* r, MosaicTile* tile) {
+  if (!r || !tile) return false;
+  auto* e = new_entry<UndoMosaicTileEntry>();
+  if (!e) return false;
+  e->tile = tile;
+  if (r->mosaic_tiles.next == nullptr) list_head_init(r->mosaic_tiles);
+  list_prepend(r->mosaic_tiles, e->link);
   return true;
 }
 
@@ -114,7 +124,5 @@ void undo_tile_styles_color_step(UndoRecord* r) {
   const uint32_t old = c->paper_colour;
   c->paper_colour = static_cast<uint32_t>(r->long_value);
   r->long_value = static_cast<int32_t>(old);
-  picture* t = r->target ? r->target : c;
-  const int32_t whole[4] = {0, 0, t->width * 65536, t->height * 65536};
-  render_mosaic_rect(t, whole, true);
+  render_whole_mosaic(c, true);
 }

@@ -25,6 +25,8 @@ struct UndoMosaicColourEntry {
 // before they take it out (erased); the colour command notes a tile before recolouring it.
 // False when the entry cannot be had.
 bool note_mosaic_tile(UndoRecord* record, MosaicTile* tile);
+// A laid tile goes in at the front of the entries with no predecessor noted (undoing notes it).
+bool note_mosaic_tile_at_front(UndoRecord* record, MosaicTile* tile);
 bool note_mosaic_colour(UndoRecord* record, MosaicTile* tile);
 
 // Kinds 24, 25, 26 and 28.

@@ -17,7 +17,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -347,10 +347,12 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   return node;
 }
 
-UndoPictureNode* snapshot_resized_channel(UndoRecord* r, picture* owner, MaskChannel* m) {
+UndoPictureNode* snapshot_resized_channel(UndoRecord* r, cruiser* owner, MaskChannel* m) {
   if (!r || !owner || !m) return nullptr;
-  UndoPictureNode* node = resized_node(r, owner);
+  auto* p = dynamic_cast<picture*>(owner);
+  UndoPictureNode* node = p ? resized_node(r, p) : new_node(r);
   if (!node) return nullptr;
+  node->channel_owner = owner;
   node->is_canvas = 0;
   node->channel = m;
   node->colour = m->mask_plane;
@@ -368,17 +370,21 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
     for (ListNode* n = h.next; n != &h; n = n->next) {
       UndoPictureNode* node = node_of(n);
       picture* p = node->target;
-      if (!p) continue;
       if (node->channel) {
+        cruiser* owner = node->channel_owner ? node->channel_owner : p;
+        if (!owner) continue;
         trade(node->channel->mask_plane, node->colour, temporary);
-        if (p->layer_mask == node->channel) {
+        if (owner->layer_mask == node->channel) {
           std::swap(node->channel->bounds, node->mask_bounds);
           std::swap(node->channel->origin_h, node->origin_h);
           std::swap(node->channel->origin_v, node->origin_v);
-          p->mark_changed(1);
+          owner->mark_changed(1);
+          // A vector item's rendering is made again at the size its mask now has.
+          if (!p) owner->drop_linked_item();
         }
         continue;
       }
+      if (!p) continue;
       std::swap(p->height, node->height);
       std::swap(p->width, node->width);
       std::swap(p->bounds, node->bounds);

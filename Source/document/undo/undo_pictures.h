@@ -14,6 +14,7 @@
 #include "ShortRect.h"
 
 class canvas;
+class cruiser;
 class picture;
 class DirezazIda;
 struct MaskChannel;
@@ -57,6 +58,9 @@ struct UndoPictureNode {
   uint8_t grid_saved = 0;
   // A channel node of a resize: the channel's bounds as they were are in mask_bounds.
   uint8_t channel_resized = 0;
+  // A channel node: the item whose channel it is (a shape or a text layer has no pixels of its
+  // own, so target stays null for it).
+  cruiser* channel_owner = nullptr;
 };
 
 // Fills the newest record (just started by a flip) with a node for the canvas, holding its
@@ -82,7 +86,7 @@ void free_picture_snapshot(UndoPictureNode* node);
 // before it hands the picture the new ones.
 UndoPictureNode* snapshot_resized_picture(UndoRecord* record, picture* target);
 // One for a layer's mask (channel is the layer's layer mask) or a canvas channel.
-UndoPictureNode* snapshot_resized_channel(UndoRecord* record, picture* owner, MaskChannel* channel);
+UndoPictureNode* snapshot_resized_channel(UndoRecord* record, cruiser* owner, MaskChannel* channel);
 // One application of kinds 21, 41 and 42.
 void exchange_picture_nodes(UndoRecord* record);
 // One application of kind 22; the temporary holds a share while two members trade places.

@@ -11,8 +11,22 @@
 #include "TbxWindowRecord.h"
 #include "tools/delegates/event_delegate.h"
 
+namespace {
+
+constexpr int32_t kHandCursor = 205, kZoomInCursor = 208, kZoomOutCursor = 209;
+
+}  // namespace
+
+int32_t space_bar_cursor(int32_t plain) {
+  if (!space_bar_held()) return plain;
+  const uint16_t m = current_modifier_keys();
+  if (m & kTbxCmdKey) return (m & kTbxOptionKey) ? kZoomOutCursor : kZoomInCursor;
+  return kHandCursor;
+}
+
 int16_t next_document_dialog_item(TbxDialogPtr d, TbxWindowRecord* document_window, IEventDelegate& delegate,
-                                  int32_t document_cursor, bool cancel_when_refused, int16_t cancel_item) {
+                                  int32_t document_cursor, bool cancel_when_refused, int16_t cancel_item,
+                                  const DocumentDialogHooks& hooks) {
   TbxEventRecord event{};
   for (;;) {
     get_next_event(kTbxEveryEvent, &event);
@@ -23,6 +37,7 @@ int16_t next_document_dialog_item(TbxDialogPtr d, TbxWindowRecord* document_wind
       continue;
     }
     if (tbx_event_is_for_dialog(&event)) {
+      if (event.what == kTbxKeyDown && hooks.key && hooks.key(event)) continue;
       if (!dialog_key_filter(&event, d, &item)) {
         if (event.what == kTbxMouseDown) preview_track_click(&event);
         TbxDialogPtr which = nullptr;
@@ -41,7 +56,7 @@ int16_t next_document_dialog_item(TbxDialogPtr d, TbxWindowRecord* document_wind
       continue;
     }
     if (event.what == kTbxNullEvent && in_document) {
-      set_cursor_by_id(document_cursor, 0);
+      set_cursor_by_id(hooks.document_cursor ? hooks.document_cursor() : document_cursor, 0);
       continue;
     }
     const bool kept = dispatch_event(&event, d, 1, nullptr);

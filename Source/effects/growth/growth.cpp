@@ -15,7 +15,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/picture_database.h"
 #include "document/undo/undo_checkpoint.h"
-#include "effects/tapered_segments/growth_target.h"
+#include "effects/tapered_segments/tapered_stroke.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -61,11 +61,11 @@ void segment(bool measure, FixedPoint p0, FixedPoint p1, int32_t w0, int32_t w1,
   const bool solid = growth_settings().solid_stroke != 0;
   ShortRect r{};
   if (measure) {
-    if (growth_segment_bounds(p0, p1, w0, w1, &r, solid)) unite(out, any, r);
+    if (tapered_segment_bounds(p0, p1, w0, w1, &r, solid)) unite(out, any, r);
     return;
   }
-  if (growth_draw_segment(p0, p1, w0, w1, &r, solid, 0)) unite(out, any, r);
-  if (growth_flush_segment(&r, solid, 0)) unite(out, any, r);
+  if (tapered_stroke_to(p0, p1, w0, w1, &r, solid, false)) unite(out, any, r);
+  if (tapered_stroke_finish(&r, solid, false)) unite(out, any, r);
 }
 
 void report_growth_progress(int32_t value) {
@@ -277,7 +277,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   picture_database plane;
   if (!plane.adopt(IRIP::CreatePictureDatabase(target->width, target->height, kCoverageFill, tdt_pixel32, 0.0, 0.0),
                    nullptr) ||
-      !growth_begin_picture_target(c, target, &plane, true, false)) {
+      !tapered_stroke_begin_mask(c, target, &plane, true, false)) {
     error_alert(kNoMemoryMessage);
     return;
   }
@@ -319,7 +319,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   }
   growth_progress_on = 0;
   end_progress();
-  growth_end_target();
+  tapered_stroke_end();
   plane.release();
 }
 

@@ -15,7 +15,7 @@
 #include "effects/focus/focus_target.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "effects/growth/growth.h"
-#include "effects/tapered_segments/growth_target.h"
+#include "effects/tapered_segments/tapered_stroke.h"
 #include "tbx_control.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -146,11 +146,11 @@ void render_growth_preview() {
   const auto w = static_cast<int16_t>(bounds.right - bounds.left), h = static_cast<int16_t>(bounds.bottom - bounds.top);
   g.figure_radius = (w / 2) << 16;
   update_growth_lengths();
-  growth_begin_preview_target(static_cast<uint32_t*>((*p.display_map)->baseAddr), h, w);
+  tapered_stroke_begin_buffer(static_cast<uint32_t*>((*p.display_map)->baseAddr), h, w);
   growth_progress_on = 0;
   ShortRect drawn{};
   grow_figure(FixedPoint{(w / 2) << 16, (h / 2) << 16}, false, &drawn);
-  growth_end_target();
+  tapered_stroke_end();
   g.figure_radius = kept_radius;
   update_growth_lengths();
   g_random_state = kept_state;

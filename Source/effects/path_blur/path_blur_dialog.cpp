@@ -2,7 +2,6 @@
 // on the document draws the path: the pen's samples, thinned by time and distance, each point
 // between the first and the last smoothed with its neighbours unless it turns a corner.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "app/dialogs/dialog_items.h"
@@ -13,14 +12,11 @@
 #include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "app/values/fixed_math.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
-#include "document/tree/FixedPoint.h"
 #include "document/tree/picture.h"
 #include "effects/path_blur/path_blur.h"
-#include "paint/stroke_selection.h"
-#include "prefs/tablet_packet_reader.h"
+#include "effects/pen/pen_samples.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -39,7 +35,6 @@ constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kDrawCursor = 2;
-constexpr int32_t kCornerDistance = 0x50000;  // 5 pixels
 
 struct PathBlurDialogState {
   TbxDialogPtr dialog = nullptr;
@@ -53,9 +48,6 @@ PathBlurDialogState& dialog_state() {
   return state;
 }
 
-struct PathSample {
-  int32_t x = 0, y = 0;  // 16.16 document coordinates
-};
 
 // Each drag on the document while the dialog is open replaces the path.
 class VarBlurEventDelegate final : public IEventDelegate {
@@ -79,19 +71,7 @@ void close_dialog() {
   disable_main_menus(false);
 }
 
-// The middle sample of three, smoothed with its neighbours unless it lies 5 pixels or more off
-// their chord (a corner is kept).
-PathSample smoothed(const PathSample& o, const PathSample& m, const PathSample& n) {
-  const int32_t length = fixed_hypot(n.x - o.x, n.y - o.y);
-  if (length != 0) {
-    const int32_t c = tbx_fixed_div(n.x - o.x, length), s = tbx_fixed_div(n.y - o.y, length);
-    const int32_t e = std::abs(tbx_fixed_mul(c, m.y - o.y) - tbx_fixed_mul(s, m.x - o.x));
-    if (e >= kCornerDistance) return m;
-  }
-  return PathSample{(o.x + 2 * m.x + n.x) >> 2, (o.y + 2 * m.y + n.y) >> 2};
-}
-
-void append_point(BlurPath& path, const PathSample& p) {
+void append_point(BlurPath& path, const PenSample& p) {
   if (path.count < kMostBlurPathPoints) path.points[path.count++] = BlurPathPoint{p.x, p.y};
 }
 
@@ -100,81 +80,19 @@ void append_point(BlurPath& path, const PathSample& p) {
 void track_blur_path(BrslEditArea* view, TbxWindowRecord* window, int32_t window_h, int32_t window_v, uint32_t ticks) {
   BlurPath* path = blur_path();
   if (!path || !view || !window) return;
-  TabletPacketReader* reader = TabletPacketReader::Instance();
-  tbx_set_current_port(&window->port);
-  reader->RebuildPressureMap(false);
-  reader->BeginStroke(ShortPoint{static_cast<int16_t>(window_v), static_cast<int16_t>(window_h)},
-                      static_cast<int32_t>(ticks));
-  ShortPoint origin{0, 0};
-  tbx_screen_to_port_point(&origin);
-  const int32_t offset_h = static_cast<int32_t>(origin.h) << 16, offset_v = static_cast<int32_t>(origin.v) << 16;
-  const auto to_document = [view](int32_t x, int32_t y) {
-    FixedPoint at{};
-    view->WindowFixedToDocFixed(FixedPoint{x, y}, at);
-    return PathSample{at.x, at.y};
-  };
-  // The pen's packets when the tablet reader follows the stroke; the mouse's moves otherwise.
-  const bool packets = reader->tablet_reader_active();
-  int32_t x = 0, y = 0, pressure = 0, time = 0, tilt = 0, bearing = 0, wheel = 0;
-  const auto read_packet = [&]() {
-    if (!reader->ReadPacket(&x, &y, &pressure, &time, &tilt, &bearing, &wheel, nullptr)) return false;
-    x += offset_h;
-    y += offset_v;
-    return true;
-  };
-  // False once the pen or the button is up.
-  const auto next_sample = [&]() {
-    if (!packets) {
-      ShortPoint at{};
-      int16_t kind = 0;
-      wait_for_mouse_change(&window->port, &at, &kind);
-      if (kind != 5) return false;
-      x = static_cast<int32_t>(at.h) << 16;
-      y = static_cast<int32_t>(at.v) << 16;
-      time = static_cast<int32_t>(tbx_ticks_since_start());
-      return true;
-    }
-    while (reader->tablet_reader_active()) {
-      tbx_set_current_port(&window->port);
-      if (read_packet()) return true;
-      if (!reader->tablet_reader_active()) break;
-      // The packets come in through the window messages.
-      tbx::pump_messages_for_query();
-      if (!tbx_mouse_button_held() && !read_packet()) break;
-    }
-    return false;
-  };
-  if (!packets || !read_packet()) {
-    x = window_h << 16;
-    y = window_v << 16;
-    time = static_cast<int32_t>(ticks);
-  }
-  PathSample ring[4];
-  int ring_at = 0;
-  ring[0] = to_document(x, y);
-  int32_t taken = 1;
-  int32_t last_time = time;
-  int32_t last_h = (x + 0x8000) >> 16, last_v = (y + 0x8000) >> 16;
-  while (next_sample()) {
-    const int32_t h = (x + 0x8000) >> 16, v = (y + 0x8000) >> 16;
-    const int32_t d2 = (h - last_h) * (h - last_h) + (v - last_v) * (v - last_v);
-    const auto dt = static_cast<int16_t>(time - last_time);
-    if ((dt < 3 && d2 < 10) || (dt >= 3 && d2 < 2)) continue;
-    last_time = time;
-    last_h = h;
-    last_v = v;
-    ring_at = (ring_at + 1) % 4;
-    ring[ring_at] = to_document(x, y);
+  PenSample ring[4];
+  int32_t taken = 0;
+  follow_pen(view, window, window_h, window_v, ticks, [&](const PenSample& sample) {
+    ring[taken % 4] = sample;
     ++taken;
     if (taken == 2) {
-      path->points[0] = BlurPathPoint{ring[(ring_at + 3) % 4].x, ring[(ring_at + 3) % 4].y};
+      path->points[0] = BlurPathPoint{ring[0].x, ring[0].y};
       path->count = 1;
     } else if (taken >= 3) {
-      append_point(*path, smoothed(ring[(ring_at + 2) % 4], ring[(ring_at + 3) % 4], ring[ring_at]));
+      append_point(*path, smoothed_pen_point(ring[(taken - 3) % 4], ring[(taken - 2) % 4], ring[(taken - 1) % 4]));
     }
-  }
-  if (taken > 1) append_point(*path, ring[ring_at]);
-  restore_saved_brush();
+  });
+  if (taken > 1) append_point(*path, ring[(taken - 1) % 4]);
 }
 
 void draw_path_blur_item(TbxDialogPtr, int16_t item) {

@@ -23,12 +23,26 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
+#include "effects/liquid_ink_layer.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "effects/mosaic/mosaic_model.h"
+#include "effects/tile_outlines/tile_outline.h"
 #include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/session_script.h"
+#include "document/tree/MosaicTile.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_shapes.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
 #include "selection/masks/mask_transforms.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_records.h"
+#include "text/text_palette.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_mask.h"
@@ -46,6 +60,8 @@ constexpr int16_t kProgressTitle = 156;
 int16_t scaled_length(int16_t length, double scale) {
   return static_cast<int16_t>(std::trunc(scale * length + 0.5));
 }
+
+Fixed fixed_scale(double scale) { return static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)); }
 
 bool valid(const picture_database& m) { return m.database() && m.database()->IsValid(); }
 
@@ -73,23 +89,32 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
   return result;
 }
 
+// One mask of the item resampled to the new size through its own undo node.
+bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
+  if (!m || !m->mask_plane.database()) return true;
+  if (!snapshot_resized_channel(r, owner, m)) {
+    error_alert(kNoMemoryMessage);
+    return false;
+  }
+  set_cursor_by_id(kBusyCursorId, 0);
+  begin_resize_progress();
+  const bool done = scale_layer_mask(m, static_cast<float>(scale), static_cast<float>(scale));
+  end_progress();
+  return done;
+}
+
 // Every mask channel and the layer mask follow the item, each through its own undo node.
 bool resize_masks(UndoRecord* r, picture* p, double scale) {
-  auto one = [&](MaskChannel* m) {
-    if (!m || !m->mask_plane.database()) return true;
-    if (!snapshot_resized_channel(r, p, m)) {
-      error_alert(kNoMemoryMessage);
-      return false;
-    }
-    set_cursor_by_id(kBusyCursorId, 0);
-    begin_resize_progress();
-    const bool done = scale_layer_mask(m, static_cast<float>(scale), static_cast<float>(scale));
-    end_progress();
-    return done;
-  };
   for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next)
-    if (!one(reinterpret_cast<MaskChannel*>(n))) return false;
-  return one(p->layer_mask);
+    if (!resize_mask(r, p, reinterpret_cast<MaskChannel*>(n), scale)) return false;
+  return resize_mask(r, p, p->layer_mask, scale);
+}
+
+// A shape's or a text layer's layer mask; its rendering is made again at the new size.
+void resize_vector_layer_mask(cruiser* item, double scale) {
+  if (!item->layer_mask) return;
+  UndoRecord* r = current_canvas ? newest_undo_record(current_canvas) : nullptr;
+  if (resize_mask(r, item, item->layer_mask, scale)) item->drop_linked_item();
 }
 
 bool resize_children(ListHead& children, double scale) {
@@ -106,6 +131,37 @@ bool resize_children(ListHead& children, double scale) {
     if (!resize_picture(child, scale)) return false;
   }
   return true;
+}
+
+// Copies of the tiles with their outlines and of the styles, appended in order; a pool that runs
+// dry ends the copying, and what was copied stays.
+void copy_mosaic(const ListHead& tiles, const ListHead& styles, canvas* c) {
+  if (tiles.next)
+    for (ListNode* n = tiles.next; n != &tiles; n = n->next) {
+      const MosaicTile* from = mosaic_tile_from_link(n);
+      MosaicTile* t = new_mosaic_tile();
+      if (!t) return;
+      t->colour = from->colour;
+      t->style_id = from->style_id;
+      t->flags = from->flags;
+      t->outline = from->outline ? copy_outline(from->outline) : nullptr;
+      t->grout_outline = from->grout_outline ? copy_outline(from->grout_outline) : nullptr;
+      if ((from->outline && !t->outline) || (from->grout_outline && !t->grout_outline)) {
+        free_mosaic_tile(t);
+        return;
+      }
+      list_append(c->mosaic_tiles, t->link);
+    }
+  if (styles.next)
+    for (ListNode* n = styles.next; n != &styles; n = n->next) {
+      const TileStyle* from = tile_style_from_link(n);
+      TileStyle* s = new_tile_style();
+      if (!s) return;
+      const ListNode link = s->link;
+      *s = *from;
+      s->link = link;
+      list_append(c->tile_styles, s->link);
+    }
 }
 
 bool resize_pixels(picture* p, double scale) {
@@ -162,9 +218,12 @@ bool resize_pixels(picture* p, double scale) {
   if (p->is_canvas) {
     auto* doc = static_cast<canvas*>(p);
     if (doc->get_doc_window()) {
-      doc->view.docCentre.x = tbx_fixed_mul(doc->view.docCentre.x, static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)));
-      doc->view.docCentre.y = tbx_fixed_mul(doc->view.docCentre.y, static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)));
+      doc->view.docCentre.x = tbx_fixed_mul(doc->view.docCentre.x, fixed_scale(scale));
+      doc->view.docCentre.y = tbx_fixed_mul(doc->view.docCentre.y, fixed_scale(scale));
     }
+    // The undo node took the mosaic; the canvas goes on with scaled copies of it.
+    copy_mosaic(node->mosaic_tiles, node->tile_styles, doc);
+    scale_mosaic(doc, old_height, old_width, height, width);
     doc->bounds = ShortRect{0, 0, height, width};
   } else {
     p->origin_h = scaled_length(p->origin_h, scale);
@@ -173,9 +232,14 @@ bool resize_pixels(picture* p, double scale) {
     p->bounds.bottom = static_cast<int16_t>(p->bounds.top + height);
     p->bounds.right = static_cast<int16_t>(p->bounds.left + width);
   }
+  // The undo node holds a copy of the friskets as they were.
+  if (p->friskets.next && !list_head_empty(p->friskets))
+    scale_friskets(p->friskets, FixedPoint{0, 0}, fixed_scale(scale), fixed_scale(scale));
   if (!resize_masks(r, p, scale)) return false;
   if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
   if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);
+  // Liquid ink is drawn from its ink data, which was resampled with the other planes.
+  if (auto* ink = dynamic_cast<liquid_ink_layer*>(p)) render_liquid_ink_layer(ink, nullptr);
   return true;
 }
 
@@ -190,9 +254,19 @@ bool resize_picture(cruiser* item, double scale) {
       recompute_group_bounds(item);
       return true;
     }
-    case kind_shape:
+    case kind_shape: {
+      auto* s = dynamic_cast<shape*>(item);
+      if (!s) return true;
+      snapshot_shape_points(s);
+      scale_shape_points(s, fixed_scale(scale));
+      for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
+        resize_picture(cruiser::from_link(n), scale);
+      resize_vector_layer_mask(item, scale);
+      return true;
+    }
     case kind_text:
-      // Vector items are redrawn from their own outlines; nothing of their pixels is kept.
+      scale_text_layer(item, static_cast<float>(scale));
+      resize_vector_layer_mask(item, scale);
       return true;
     default: {
       auto* p = dynamic_cast<picture*>(item);
@@ -201,17 +275,37 @@ bool resize_picture(cruiser* item, double scale) {
   }
 }
 
+void scale_shape_points(shape* s, Fixed factor) {
+  ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
+  if (!points) return;
+  const int16_t began = shape_begin_change(*s);
+  for (int32_t i = 0; i < s->point_count; ++i) {
+    ShapeControlPoint& p = points[i];
+    for (int32_t* value : {&p.anchor[0], &p.anchor[1], &p.out_control[0], &p.out_control[1], &p.in_control_next[0],
+                           &p.in_control_next[1]})
+      *value = tbx_fixed_mul(*value, factor);
+  }
+  points[s->point_count] = points[0];
+  shape_end_change(*s, static_cast<uint8_t>(began));
+  update_object_bounds(s);
+}
+
 bool resize_current_canvas(double scale) {
   canvas* c = current_canvas;
   if (!c || !(scale > 0.0)) return false;
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* layer_item = cruiser::from_link(n);
     if (layer_item->kind == kind_dynamic_layer && !confirm_commit_layer(layer_item)) return false;
+    // A layer that still shows a placed image becomes plain pixels first, as a dynamic one does.
+    const auto* image = layer_item->kind == kind_image_layer ? dynamic_cast<const layer*>(layer_item) : nullptr;
+    if (image && image->framed && image->transform_state > 0 && !confirm_commit_layer(layer_item)) return false;
   }
   const float resolution = c->resolution;
   const bool changed = c->document_changed.changed != 0;
   const uint8_t recording = suspend_recording();
   deselect_layers(c, false);
+  if (c->channels.next && !list_head_empty(c->channels))
+    select_channel(c, reinterpret_cast<ChannelEntry*>(c->channels.next));
   select_none(c);
   if (!begin_undo_record(c, undo_resize, kResizeImageOpcode, false)) {
     error_alert(kNoMemoryMessage);

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "tbx_fixed.h"
+
 class cruiser;
+class shape;
 
 constexpr int16_t kResizeImageOpcode = 79;
 constexpr int32_t kResizeImageRecordLength = 20;
@@ -17,3 +20,6 @@ bool resize_picture(cruiser* item, double scale);
 // The current canvas with its whole layer stack, as one undo step; false when there is no
 // canvas, a layer's commit is refused, the undo step cannot begin or the resize fails.
 bool resize_current_canvas(double scale);
+// Every control point's anchor and handles times the 16.16 factor, the closing copy renewed and
+// the bounds recomputed.
+void scale_shape_points(shape* s, Fixed factor);

@@ -95,12 +95,16 @@ void feather_edit_mask(canvas* c, ShortRect* rect, int32_t radius) {
 
 void feather_picture_mask(ShortRect* rect, int32_t radius, picture* p, bool mask_plane, bool update_bounds) {
   if (!rect || !p) return;
-  IPictureDatabase* db = p->plane_database(mask_plane ? kSeparateMaskPlane : plane_colour);
-  if (!db) return;
-  PictureMaskLines lines(db, p->height, p->width);
-  feather(lines, rect, radius);
+  feather_database_mask(p->plane_database(mask_plane ? kSeparateMaskPlane : plane_colour), p->height, p->width, rect,
+                        radius);
   if (update_bounds)
     if (auto* l = dynamic_cast<layer*>(p)) update_layer_bounds(l, false);
+}
+
+void feather_database_mask(IPictureDatabase* db, int16_t height, int16_t width, ShortRect* rect, int32_t radius) {
+  if (!db || !rect) return;
+  PictureMaskLines lines(db, height, width);
+  feather(lines, rect, radius);
 }
 
 void read_plane_row_padded(picture* p, bool mask_plane, int16_t row, int16_t column, int16_t count, uint32_t* out) {

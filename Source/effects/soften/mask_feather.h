@@ -8,6 +8,7 @@
 #include "ShortRect.h"
 
 class canvas;
+class IPictureDatabase;
 class picture;
 
 // The box half-width and stage count for a 16.16 radius: one stage below 3 pixels, else two
@@ -21,6 +22,9 @@ void feather_edit_mask(canvas* c, ShortRect* rect, int32_t radius);
 // rect (the picture's coordinates) becomes the changed area; with update_bounds the picture's
 // bounds are recomputed from its tiles.
 void feather_picture_mask(ShortRect* rect, int32_t radius, picture* p, bool mask_plane, bool update_bounds);
+// The same over the top byte of a plane of the given size that belongs to no picture (a scratch
+// plane).
+void feather_database_mask(IPictureDatabase* db, int16_t height, int16_t width, ShortRect* rect, int32_t radius);
 // count values of a row of the chosen plane from column on, the row clamped into the picture
 // and the columns outside it repeating the nearest value.
 void read_plane_row_padded(picture* p, bool mask_plane, int16_t row, int16_t column, int16_t count, uint32_t* out);

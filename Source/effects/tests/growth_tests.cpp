@@ -14,7 +14,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/growth/growth.h"
-#include "effects/tapered_segments/growth_target.h"
+#include "effects/tapered_segments/tapered_stroke.h"
+#include "color/current_colours.h"
 #include "brush_variant_record.h"
 #include "selection/selection_commands.h"
 #include "TbxWindowRecord.h"
@@ -49,12 +50,82 @@ TEST(GrowthLengths, TheLevelsAddUpToTheRadius) {
   EXPECT_NEAR(g.base_length, (200 << 16) / 3 * 2, 2) << "1 + 0.5 of the radius";
 }
 
-TEST(GrowthEdges, TheRimFollowsTheDabProfile) {
-  EXPECT_EQ(growth_edge_coverage(brush::kProfileCusp, 2048), 64);      // t squared
-  EXPECT_EQ(growth_edge_coverage(brush::kProfileCubic, 2048), 128);    // 3t^2 - 2t^3
-  EXPECT_EQ(growth_edge_coverage(brush::kProfileRounded, 2048), 191);  // 1 - (1 - t)^2
-  EXPECT_EQ(growth_edge_coverage(brush::kProfileFlat, 1024), 64);      // linear
-  EXPECT_EQ(growth_edge_coverage(brush::kProfileCusp, 4096), 255);
+TEST(TaperedStroke, TheRimFollowsTheDabProfile) {
+  struct Case {
+    int32_t profile, index;
+    uint8_t value;
+  };
+  for (const Case k : {Case{brush::kProfileCusp, 2048, 64}, {brush::kProfileCubic, 2048, 128},
+                       {brush::kProfileRounded, 2048, 191}, {brush::kProfileCusp, 4096, 255}}) {
+    uint8_t v = 0;
+    ASSERT_TRUE(tapered_edge_entry(k.profile, k.index, &v)) << k.profile;
+    EXPECT_EQ(v, k.value) << k.profile;
+  }
+  uint8_t v = 0;
+  EXPECT_FALSE(tapered_edge_entry(brush::kProfileLinear, 1024, &v)) << "linear profiles need no table";
+}
+
+// Strokes into a white buffer of 40 x 40 in black.
+class TaperedStrokeBuffer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kept_ = current_colours().current;
+    current_colours().current = 0x000000;
+    tapered_stroke_begin_buffer(map.data(), 40, 40);
+  }
+  void TearDown() override {
+    tapered_stroke_end();
+    current_colours().current = kept_;
+  }
+  uint32_t at(int x, int y) const { return map[static_cast<size_t>(y) * 40 + x]; }
+  static FixedPoint pt(int x, int y) { return FixedPoint{x << 16, y << 16}; }
+  std::vector<uint32_t> map = std::vector<uint32_t>(40 * 40);
+  uint32_t kept_ = 0;
+};
+
+TEST_F(TaperedStrokeBuffer, ASolidSegmentIsACapsuleWithAOnePixelRim) {
+  ShortRect r{};
+  ASSERT_TRUE(tapered_stroke_to(pt(10, 20), pt(30, 20), 4 << 16, 4 << 16, &r, true, false));
+  ASSERT_TRUE(tapered_stroke_finish(&r, true, false));
+  EXPECT_EQ(at(20, 20), 0xFF000000u) << "inside: the current colour, opaque";
+  EXPECT_EQ(at(20, 23), 0xFF000000u);
+  EXPECT_EQ(at(7, 20), 0xFF000000u) << "the round start cap";
+  EXPECT_EQ(at(20, 30), 0x00FFFFFFu) << "outside stays white with no coverage";
+  const uint32_t rim = at(20, 24) >> 24;
+  EXPECT_GT(rim, 0u);
+  EXPECT_LT(rim, 255u) << "the outermost pixel ramps";
+  EXPECT_FALSE(tapered_stroke_finish(&r, true, false)) << "nothing pending any more";
+}
+
+TEST_F(TaperedStrokeBuffer, ASoftStrokeReaches254OnItsLineAnd255AtItsCapCentres) {
+  ShortRect r{};
+  ASSERT_TRUE(tapered_stroke_to(pt(10, 20), pt(30, 20), 5 << 16, 5 << 16, &r, false, false));
+  ASSERT_TRUE(tapered_stroke_finish(&r, false, false));
+  EXPECT_EQ(at(20, 20) >> 24, 254u);
+  EXPECT_EQ(at(30, 20) >> 24, 255u);
+  EXPECT_EQ(at(20, 17) >> 24, 101u) << "floor(255 * 0.4 - 0.5)";
+}
+
+TEST_F(TaperedStrokeBuffer, ARightAngleGetsAJoinOnItsOuterSideOnly) {
+  ShortRect r{};
+  ASSERT_TRUE(tapered_stroke_to(pt(5, 10), pt(20, 10), 3 << 16, 3 << 16, &r, false, false));
+  tapered_stroke_to(pt(20, 10), pt(20, 30), 3 << 16, 3 << 16, &r, false, false);
+  tapered_stroke_finish(&r, false, false);
+  // The turn goes right, then down: the outer side is up and to the right of the corner.
+  EXPECT_GT(at(22, 8) >> 24, 0u) << "the join fills the outer wedge";
+  // Inside the turn the bodies alone: two pixels off the first body's line of radius 3.
+  EXPECT_EQ(at(18, 12) >> 24, 84u) << "floor(255 / 3 - 0.5), nothing added";
+}
+
+TEST_F(TaperedStrokeBuffer, ThinRadiiAreDrawnAsHalfAPixelAndAPointIsNoSegment) {
+  ShortRect r{};
+  EXPECT_FALSE(tapered_stroke_to(pt(10, 10), pt(10, 10), 4 << 16, 4 << 16, &r, false, false));
+  EXPECT_FALSE(tapered_stroke_to(pt(10, 10), pt(10, 10), 4 << 16, 4 << 16, &r, false, false));
+  EXPECT_FALSE(tapered_stroke_finish(&r, false, false));
+  ASSERT_TRUE(tapered_segment_bounds(pt(10, 10), pt(20, 10), 0, 0, &r, false));
+  EXPECT_EQ(r.left, 9);
+  EXPECT_EQ(r.right, 21);
+  EXPECT_FALSE(tapered_segment_bounds(pt(100, 100), pt(120, 100), 2 << 16, 2 << 16, &r, false));
 }
 
 // A figure drawn into a white map of 101 x 101 around its centre.
@@ -68,10 +139,10 @@ class GrowthFigure : public ::testing::Test {
     g.angle_jitter = 0;
     g.figure_radius = 40 << 16;
   }
-  void TearDown() override { growth_end_target(); }
+  void TearDown() override { tapered_stroke_end(); }
   bool draw() {
     update_growth_lengths();
-    growth_begin_preview_target(map.data(), 101, 101);
+    tapered_stroke_begin_buffer(map.data(), 101, 101);
     return grow_figure(FixedPoint{50 << 16, 50 << 16}, false, &drawn);
   }
   uint32_t at(int x, int y) const { return map[static_cast<size_t>(y) * 101 + x] & kWhite; }
@@ -114,7 +185,7 @@ TEST_F(GrowthFigure, ForkingChildrenLeaveTheirParentByHalfTheSpread) {
 TEST_F(GrowthFigure, TheMeasuringPassBoundsTheDrawingFromTheSameGeneratorState) {
   growth_settings().angle_jitter = 0x10000;
   update_growth_lengths();
-  growth_begin_preview_target(map.data(), 101, 101);
+  tapered_stroke_begin_buffer(map.data(), 101, 101);
   ShortRect measured{};
   const int32_t state = g_random_state;
   ASSERT_TRUE(grow_figure(FixedPoint{50 << 16, 50 << 16}, true, &measured));

@@ -9,7 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/mosaic/mosaic_model.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "files/native/native_records.h"
 #include "mosaic_tiles.h"

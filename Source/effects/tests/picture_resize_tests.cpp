@@ -14,6 +14,13 @@
 #include "document/undo/undo_redo.h"
 #include "effects/resize/picture_resize.h"
 #include "effects/resize/resize_scripts.h"
+#include "document/tree/MosaicTile.h"
+#include "document/tree/shape.h"
+#include "effects/tile_outlines/tile_outline.h"
+#include "effects/mosaic_pool.h"
+#include "selection/frisket.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
@@ -58,6 +65,53 @@ TEST_F(PictureResize, TheCanvasAndItsLayersScaleAndUndoGivesThemBack) {
   redo_last_operation();
   EXPECT_EQ(c->height, 90);
   EXPECT_EQ(l->height, 30);
+}
+
+// The vector data scale with the pixels, and undo gives every one of them back as it was.
+TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
+  constexpr int32_t kOne = 65536;
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  auto* shape_mask = new MaskChannel();
+  ASSERT_TRUE(shape_mask->mask_plane.adopt(IRIP::CreatePictureDatabase(8, 20, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), c));
+  shape_mask->bounds = ShortRect{4, 10, 24, 40};
+  s->layer_mask = shape_mask;
+  auto* f = new Frisket;
+  f->points = {{10 * kOne, 20 * kOne}, {30 * kOne, 20 * kOne}, {30 * kOne, 40 * kOne}};
+  f->last_point = 2;
+  list_append(c->friskets, f->link);
+  MosaicTile* t = new_mosaic_tile();
+  ASSERT_NE(t, nullptr);
+  t->outline = new_tile_outline(3);
+  ASSERT_NE(t->outline, nullptr);
+  const LongPoint corners[] = {{8 * kOne, 8 * kOne}, {16 * kOne, 8 * kOne}, {16 * kOne, 12 * kOne}};
+  for (int i = 0; i < 3; ++i) t->outline->points[i] = corners[i];
+  t->outline->points[3] = corners[0];
+  list_append(c->mosaic_tiles, t->link);
+
+  ASSERT_TRUE(resize_current_canvas(2.0));
+  const ShapeControlPoint* p = shape_points(*s);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0].anchor[0], 20 * kOne);
+  EXPECT_EQ(p[0].anchor[1], 8 * kOne);
+  EXPECT_EQ(p[s->point_count].anchor[0], p[0].anchor[0]);  // the closing copy follows
+  EXPECT_EQ(shape_mask->bounds.right, 80) << "the shape's layer mask follows";
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  const Frisket* scaled = Frisket::from_link(c->friskets.next);
+  EXPECT_EQ(scaled->points[2].h, 60 * kOne);
+  EXPECT_EQ(scaled->points[2].v, 80 * kOne);
+  ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
+  const MosaicTile* tile = mosaic_tile_from_link(c->mosaic_tiles.next);
+  EXPECT_EQ(tile->outline->points[1].h, 32 * kOne);
+  EXPECT_EQ(tile->outline->points[2].v, 24 * kOne);
+
+  undo_last_operation(false);
+  EXPECT_EQ(shape_points(*s)[0].anchor[0], 10 * kOne);
+  EXPECT_EQ(shape_mask->bounds.right, 40);
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->points[2].h, 30 * kOne);
+  ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
+  EXPECT_EQ(mosaic_tile_from_link(c->mosaic_tiles.next)->outline->points[1].h, 16 * kOne);
+  EXPECT_EQ(c->mosaic_tiles.next->next, &c->mosaic_tiles);  // one tile, not two
 }
 
 TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {

@@ -33,7 +33,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
 #include "effects/mosaic/mosaic_model.h"
-#include "effects/mosaic_render.h"
+#include "effects/mosaic/mosaic_render.h"
 #include "effects/paths_to_shapes.h"
 #include "files/native/native_items.h"
 #include "files/native/native_records.h"

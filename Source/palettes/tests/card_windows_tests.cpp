@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/files/preferences.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "desktop.h"
@@ -12,6 +13,7 @@
 #include "TbxEventRecord.h"
 #include "palettes/CardDescriptor.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
@@ -40,24 +42,7 @@ class CardWindows : public ::testing::Test {
     store_.id = kPageStoreWindowId;
     store_.height = 272;
     std::memcpy(store_.name, "\x08Palettes", 9);
-    for (int16_t id : {3, 5, 30}) {
-      auto* page = new PalettePageRecord();
-      page->id = id;
-      page->title[0] = 5;
-      std::memcpy(page->title + 1, id == 3 ? "Paper" : id == 5 ? "Patts" : "Layer", 5);
-      for (int16_t n = 0; n < 2; ++n) {
-        const ShortRect r{static_cast<int16_t>(4 + 40 * n), 4, static_cast<int16_t>(34 + 40 * n + id), 100};
-        auto* object = new palette_obj(n, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, &store_, &r, nullptr);
-        object->page = id;
-        object->page_record = page;
-        TQueue* last = page->objects.prev;
-        object->prev = last;
-        object->next = &page->objects;
-        last->next = object;
-        page->objects.prev = object;
-      }
-      store_.pages.push_back(page);
-    }
+    for (int16_t id : {3, 5, 30}) add_page(id, id == 3 ? "Paper" : id == 5 ? "Patts" : "Layer");
     register_palette_window(&store_);
   }
   void TearDown() override {
@@ -83,6 +68,26 @@ class CardWindows : public ::testing::Test {
     d.open = open ? 1 : 0;
     d.shown = shown ? 1 : 0;
     return d;
+  }
+  // A page of two objects, the lower one's bottom giving the page's content height.
+  void add_page(int16_t id, const char* title) {
+    auto* page = new PalettePageRecord();
+    page->id = id;
+    page->title[0] = static_cast<unsigned char>(std::strlen(title));
+    std::memcpy(page->title + 1, title, page->title[0]);
+    for (int16_t n = 0; n < 2; ++n) {
+      const ShortRect r{static_cast<int16_t>(4 + 40 * n), 4, static_cast<int16_t>(34 + 40 * n + id), 100};
+      auto* object = new palette_obj(n, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, &store_, &r, nullptr);
+      object->page = id;
+      object->page_record = page;
+      queue_append(page->objects, object);
+    }
+    store_.pages.push_back(page);
+  }
+  static int object_count(const PalettePageRecord* page) {
+    int count = 0;
+    for (const TQueue* n = page->objects.next; n != &page->objects; n = n->next) ++count;
+    return count;
   }
   static PaletteRecord* last_window() { return palette_list().back(); }
   static std::vector<int16_t> indices(PaletteRecord* window) {
@@ -346,6 +351,143 @@ TEST_F(CardWindows, CardsDraggedWithThePointerMoveBetweenWindowsAndOntoFreeSpace
   ShortRect placed{};
   tbx_window_screen_rect(own->window, kTbxContentRect, &placed);
   EXPECT_NEAR(placed.top, a.top + 500, 20);
+}
+
+
+// Start-up: the record's groups get their windows, a palette the record leaves out joins its
+// default group's window, windows the record gives no place stand along the screen's right edge,
+// and only windows the record shows (with a shown card) show.
+TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry entry;
+  entry.id = 1003;
+  entry.card_window = 1;
+  entry.visible = 1;
+  entry.cards = {{5, 1, 1, -1, 0}, {3, 0, 1, -1, 0}};
+  record.entries.push_back(entry);
+  PaletteLayoutEntry hidden = entry;
+  hidden.visible = 0;
+  hidden.cards = {{60, 1, 1, -1, 0}};  // a custom palette: its own code restores it
+  record.entries.push_back(hidden);
+  set_current_palette_layout_record(&record);
+  group_built_in_palettes();
+  forget_palette_layout_record();
+  for (const PalettePageRecord* page : store_.pages) EXPECT_EQ(object_count(page), 0) << page->id;
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5) && score_card_at(30));
+  PaletteRecord* first = score_card_at(5)->palette;
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{5, 3}));
+  EXPECT_TRUE(first->window->visible);
+  // Layers was not in the record: it takes its default group's window, which shows.
+  PaletteRecord* layers = score_card_at(30)->palette;
+  ASSERT_NE(layers, first);
+  EXPECT_EQ(indices(layers), (std::vector<int16_t>{30}));
+  EXPECT_FALSE(score_card_at(30)->closed);
+  EXPECT_TRUE(layers->window->visible);
+  // No window for the custom palette's entry, and both placed windows in one right-hand column.
+  size_t windows = 0;
+  for (PaletteRecord* window : palette_list()) windows += window != &store_;
+  EXPECT_EQ(windows, 2u);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(first->window, kTbxStructureRect, &a);
+  tbx_window_screen_rect(layers->window, kTbxStructureRect, &b);
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  EXPECT_EQ(a.right, screen.right - 8);
+  EXPECT_EQ(b.right, screen.right - 8);
+  EXPECT_GT(b.top, a.bottom);
+
+  // Released, the cards give their objects back to their pages and their windows go.
+  release_built_in_cards();
+  for (const PalettePageRecord* page : store_.pages) EXPECT_EQ(object_count(page), 2) << page->id;
+  EXPECT_EQ(score_card_at(3), nullptr);
+  EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
+}
+
+// A saved user layout gathers each entry's cards in one window, whatever windows they were in.
+TEST_F(CardWindows, AUserLayoutRegroupsTheCardsAsItWasSaved) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false), card(30, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry bar;
+  bar.id = 1;
+  record.entries.push_back(bar);
+  PaletteLayoutEntry left;
+  left.card_window = 1;
+  left.cards = {{30, 1, 1, -1, 0}, {3, 0, 1, -1, 0}};
+  record.entries.push_back(left);
+  PaletteLayoutEntry right = left;
+  right.cards = {{5, 1, 0, -1, 0}, {99, 1, 1, -1, 0}};
+  record.entries.push_back(right);
+  const std::vector<PaletteRecord*> windows = regroup_layout_cards(record);
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[0], nullptr);
+  ASSERT_TRUE(windows[1] && windows[2]);
+  EXPECT_NE(windows[1], windows[2]);
+  EXPECT_EQ(indices(windows[1]), (std::vector<int16_t>{30, 3}));
+  EXPECT_EQ(indices(windows[2]), (std::vector<int16_t>{5}));
+  EXPECT_FALSE(score_card_at(30)->closed);
+  EXPECT_TRUE(score_card_at(3)->closed);
+  EXPECT_TRUE(score_card_at(5)->Hidden());
+}
+
+// Exchanging cards: b takes a's place, a goes hidden and closed to b's window, the table follows.
+TEST_F(CardWindows, ExchangedCardsTradePlacesAndIndices) {
+  const CardDescriptor left[] = {card(3, true), card(5, false)};
+  build_card_palette_window(6, 2, left);
+  PaletteRecord* w = last_window();
+  const CardDescriptor right[] = {card(30, false, false)};
+  build_card_palette_window(7, 1, right);
+  PaletteRecord* v = last_window();
+  score_card_object* paper = score_card_at(3);
+  score_card_object* layers = score_card_at(30);
+  EXPECT_FALSE(swap_palette_cards(3, 31, true));  // no card 31: nothing changes
+  EXPECT_EQ(score_card_at(3), paper);
+  ASSERT_TRUE(swap_palette_cards(3, 30, true));
+  EXPECT_EQ(score_card_at(3), layers);
+  EXPECT_EQ(score_card_at(30), paper);
+  EXPECT_EQ(layers->palette, w);
+  EXPECT_EQ(paper->palette, v);
+  EXPECT_EQ(indices(w), (std::vector<int16_t>{3, 5}));  // in the place the paper had
+  EXPECT_FALSE(layers->Hidden());
+  EXPECT_FALSE(layers->closed);
+  EXPECT_TRUE(paper->Hidden());
+  EXPECT_TRUE(paper->closed);
+  for (TQueue* n = layers->members.next; n != &layers->members; n = n->next)
+    EXPECT_EQ(static_cast<palette_obj*>(n)->palette, w);
+  // Within one window: b stands where a stood and keeps its state, a goes to the window's top.
+  ASSERT_TRUE(swap_palette_cards(3, 5, false));
+  EXPECT_EQ(indices(w), (std::vector<int16_t>{5, 3}));
+  EXPECT_TRUE(score_card_at(3)->closed);  // the former card 5 kept its closed state
+}
+
+// The small colour form exchanges cards 1 and 7 once; the standard form exchanges them back.
+TEST_F(CardWindows, TheColourFormsSwitchOnceEach) {
+  add_page(1, "Colors");
+  add_page(7, "Small Colors");
+  const uint8_t kept = preference_record().level;
+  preference_record().level &= static_cast<uint8_t>(~kColourModeMask);
+  EXPECT_FALSE(small_colours_command());  // no cards yet
+  const CardDescriptor colours[] = {card(1, true)};
+  build_card_palette_window(6, 1, colours);
+  PaletteRecord* shown = last_window();
+  const CardDescriptor small[] = {card(7, false, false)};
+  build_card_palette_window(14, 1, small);
+  score_card_object* standard = score_card_at(1);
+  EXPECT_FALSE(standard_colours_command());  // the standard form is in force
+  EXPECT_TRUE(small_colours_command());
+  EXPECT_EQ(colour_palette_mode(), kSmallColoursMode);
+  EXPECT_FALSE(small_colours_command());
+  EXPECT_EQ(score_card_at(1)->palette, shown);
+  EXPECT_FALSE(score_card_at(1)->closed);
+  EXPECT_EQ(score_card_at(7), standard);
+  EXPECT_TRUE(standard->Hidden());
+  EXPECT_TRUE(standard_colours_command());
+  EXPECT_EQ(score_card_at(1), standard);
+  EXPECT_EQ(colour_palette_mode(), 0);
+  preference_record().level = kept;
+  EXPECT_TRUE(card_index_keeps_resizable(37));
+  EXPECT_FALSE(card_index_keeps_resizable(3));
+  EXPECT_TRUE(card_index_keeps_resizable(47));
+  EXPECT_FALSE(card_index_keeps_resizable(-1));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/score_card_object.h"
+#include "palettes/palette_menu_items.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_menu_arrow.h"
@@ -145,20 +148,26 @@ TEST(ColorsPalette, TheWindowMenusCommandShowsAndHidesTheColorsPalette) {
   testkit::ProgramAlerts program;
   ASSERT_TRUE(program.open());
   palette_setup();
-  PaletteRecord* colours = palette_list_palette();
+  // The Colors palette is a score card of the store's page 1, in its own card window.
+  PaletteRecord* colours = colour_palette_window();
   ASSERT_NE(colours, nullptr);
-  ASSERT_EQ(palette_commands_state().numbered[kColorsPaletteNumber], colours);
+  ASSERT_NE(colours, palette_list_palette());
+  EXPECT_FALSE(palette_list_palette()->window->visible);  // the store is never seen
   auto& visibility = PaletteVisibilitySources::Instance();
   ASSERT_TRUE(colours->window->visible);
+  std::wstring text;
+  EXPECT_EQ(palette_menu_item_state(kFirstPaletteMenuCondition, text), 1);
   toggle_palette(kColorsPaletteNumber);
-  EXPECT_FALSE(colours->window->visible);
+  EXPECT_FALSE(colours->window->visible && !score_card_at(kColorsPaletteNumber)->Hidden());
   EXPECT_FALSE(visibility.IsVisible(Vantyr::Brisal::Framework::kColorPalette));
+  EXPECT_EQ(palette_menu_item_state(kFirstPaletteMenuCondition, text), 0);
   toggle_palette(kColorsPaletteNumber);
   EXPECT_TRUE(colours->window->visible);
+  EXPECT_FALSE(score_card_at(kColorsPaletteNumber)->Hidden());
   EXPECT_TRUE(visibility.IsVisible(Vantyr::Brisal::Framework::kColorPalette));
-  EXPECT_EQ(colours->current_page, kColorsPaletteNumber);
+  EXPECT_EQ(palette_menu_item_state(kFirstPaletteMenuCondition, text), 1);
   release_palette_bars();
-  EXPECT_FALSE(palette_entry_exists(kColorsPaletteNumber));
+  EXPECT_EQ(score_card_at(kColorsPaletteNumber), nullptr);
   clear_control_bindings();
 }
 

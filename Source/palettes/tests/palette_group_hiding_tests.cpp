@@ -7,6 +7,7 @@
 #include "commands/item_texts.h"
 #include "desktop.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_menu_items.h"
@@ -24,7 +25,7 @@ class PaletteGroupHiding : public testing::Test {
     palette_setup();
     toolbox_ = bar(kToolboxBar);
     selector_ = bar(kBrushSelectorBar);
-    colours_ = palette_list_palette();
+    colours_ = colour_palette_window();
     ASSERT_TRUE(toolbox_ && toolbox_->window && selector_ && selector_->window && colours_ && colours_->window);
   }
   void TearDown() override {

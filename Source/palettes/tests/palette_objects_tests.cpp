@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -249,7 +250,7 @@ TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
 
 // The tools' pages, each headed by a fixed label (the brush section follows it on the brush-like
 // tools' pages), the colour selectors on theirs; the sliders the brush section's number fields
-// are made from lie on the Brush Controls page.
+// are made from lie on the pages of the brush controls palettes.
 TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSliders) {
   clear_control_bindings();
   testkit::ProgramAlerts program;  // the main resource file in the chain; no alert may show
@@ -275,14 +276,27 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
   EXPECT_EQ(selectors, 8);
   dispose_palette(bar);
 
+  // Each slider lies on the page of its brush controls palette, the page titled as its card.
   PaletteRecord* palettes = read_palette_resource(4);
   ASSERT_NE(palettes, nullptr);
-  for (int16_t control : {80, 75, 49, 79, 14, 152, 47, 48, 85, 83, 89, 344, 345}) {
-    palette_obj* slider = find_bound_slider(control);
-    ASSERT_NE(slider, nullptr) << control;
-    EXPECT_EQ(slider->page, 10);
+  struct Slider {
+    int16_t control;
+    int16_t page;
+  };
+  const Slider kSliders[] = {{80, 12}, {75, 24}, {49, 24}, {79, 19}, {14, 19}, {152, 20}, {47, 27},
+                             {48, 23}, {85, 23}, {83, 27}, {89, 27}, {344, 21}, {345, 21}};
+  for (const Slider& s : kSliders) {
+    palette_obj* slider = find_bound_slider(s.control);
+    ASSERT_NE(slider, nullptr) << s.control;
+    EXPECT_EQ(slider->page, s.page) << s.control;
     EXPECT_TRUE(slider->flags & kPaletteObjActive);
   }
+  std::vector<std::string> titles;
+  for (PalettePageRecord* page : palettes->pages)
+    titles.push_back(std::to_string(page->id) + " " + std::string(reinterpret_cast<const char*>(page->title + 1), page->title[0]));
+  EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
+                                              "24 General", "19 Well", "20 Random", "23 Airbrush", "27 Liquid Ink",
+                                              "21 Water"}));
   dispose_palette(palettes);
   EXPECT_EQ(find_bound_slider(kBrushSizeControl), nullptr);
 }

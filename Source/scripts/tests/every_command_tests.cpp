@@ -1163,6 +1163,8 @@ end_text_parameter_change
 )L",
     R"L(distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3
 )L",
+    R"L(glass_distortion scale    1.50000 using 3 normalize    0.00000 nsamples 3 inv 1 direc  1.5708 quality 2 soften     2.50 map 2 behind 0
+)L",
     R"L(express_texture using 2 thresh1 1.25 thresh2 0.5 contrast 2
 )L",
     R"L(impasto_lighting amount 120 picture 3000 shine 1024 refl 0 exposure  1.250 nlights 2
@@ -1184,6 +1186,31 @@ end_impasto_lighting
   fill_color red 20 green 30 blue 40
   fill_color red 250 green 240 blue 230
 end_woodcut
+)L",
+    R"L(lay_tiles tiles 1 length 100
+  mosaic_tile color red 10 green 20 blue 30 width 10.00 length  8.00 pressure  0.50 grout  2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 3 n_out_pts 3
+    mosaic_tile_boundary_point x  1.00 y  2.00
+    mosaic_tile_boundary_point x 11.00 y  2.00
+    mosaic_tile_boundary_point x  6.00 y  9.50
+    mosaic_tile_boundary_point x  0.00 y  1.00
+    mosaic_tile_boundary_point x 12.00 y  1.00
+    mosaic_tile_boundary_point x  6.00 y 11.50
+end_lay_tiles
+)L",
+    R"L(erase_tiles tiles 2
+  tile_location x  4.50 y 12.25
+  tile_location x 40.00 y  8.00
+end_erase_tiles
+)L",
+    R"L(color_tiles tiles 1
+  tile_location x  4.50 y 12.25 color red 200 green 100 blue 50
+end_color_tiles
+)L",
+    R"L(init_mosaic grout_color red 250 green 240 blue 230
+)L",
+    R"L(grout_color_change red 10 green 20 blue 30
+)L",
+    R"L(respect_edge is 1
 )L",
     R"L(image_warp fields 1
   vector_field type 1 x 0.5 y 0.5 dx 0.1 dy -0.1 radius 0.25

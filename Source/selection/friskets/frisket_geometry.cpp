@@ -169,6 +169,10 @@ void fit_friskets(ListHead& list, FixedPoint origin, int32_t factor_x, int32_t f
   });
 }
 
+void scale_friskets(ListHead& list, FixedPoint origin, int32_t factor_x, int32_t factor_y) {
+  fit_friskets(list, origin, factor_x, factor_y, origin);
+}
+
 void flip_friskets(ListHead& list, int32_t axis, bool horizontally) {
   FrisketEditState& s = frisket_edit_state();
   s.flip_axis = axis;

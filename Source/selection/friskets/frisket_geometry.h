@@ -37,6 +37,8 @@ void offset_active_friskets(ListHead& list, FixedPoint delta);
 void active_member_bounds(const ListHead& list, LongRect& out);
 // Maps origin onto destination scaling by the factors (16.16), recomputing bounds.
 void fit_friskets(ListHead& list, FixedPoint origin, int32_t factor_x, int32_t factor_y, FixedPoint destination);
+// Scales about origin by the factors (16.16), members and holes with them, recomputing bounds.
+void scale_friskets(ListHead& list, FixedPoint origin, int32_t factor_x, int32_t factor_y);
 // Mirrors about x = axis (horizontally) or y = axis; the friskets stop being automatic outlines.
 void flip_friskets(ListHead& list, int32_t axis, bool horizontally);
 // Applies frisket_edit_state().transform_map; the caller recomputes the bounds.

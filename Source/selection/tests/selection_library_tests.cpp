@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "palettes/small_pixmap.h"
+#include "program_alerts.h"
 #include "frisket_squares.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
@@ -189,3 +192,45 @@ TEST_F(SelectionLibraryFile, OpeningKeepsAThumbnailForEveryPathAndNoneWithoutOne
 }
 
 }  // namespace
+
+// A library file that is cut short, overwritten with noise or empty is refused with the alert
+// that names it, and no library is left open; a good copy of the same file still opens.
+TEST_F(SelectionLibraryFile, ADamagedLibraryIsRefusedWithItsAlert) {
+  TbxHandle image = rect_image(0, 0, 20, 10);
+  unsigned char name[256] = {};
+  std::memcpy(name, "\x06" "Banner", 7);
+  ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Good.lib"), volume_, folder_id_, name, image));
+  tbx_free_handle(image);
+  tbx_close_all_resource_files();
+  std::ifstream in(folder_ + "/Good.lib", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 64u);
+  std::string noise(good.size(), '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string bad_map = good;  // the header's map offset pointing far past the end
+  for (size_t i = 4; i < 8; ++i) bad_map[i] = '\x7F';
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut in half", good.substr(0, good.size() / 2)},
+      {"cut before its map", good.substr(0, good.size() - 20)},
+      {"noise", noise},
+      {"a map beyond the end", bad_map},
+      {"empty", ""},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    {
+      std::ofstream out(folder_ + "/Bad.lib", std::ios::binary | std::ios::trunc);
+      out << t.bytes;
+    }
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    EXPECT_FALSE(open_selection_library(tbxtest::PStr("Bad.lib"), volume_, folder_id_));
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryOpenAlert});
+    EXPECT_EQ(selection_library_res_file(), -1);
+  }
+  EXPECT_TRUE(open_selection_library(tbxtest::PStr("Good.lib"), volume_, folder_id_));
+}

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 #include <cstdint>
 
+#include "document/tree/layer.h"
+#include "selection/commands/select_all.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -60,6 +64,25 @@ TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
   EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   EXPECT_GT(selection_outline_length(c), 0);
+}
+
+// With anti-aliasing off a pixel is selected only when more than half of its sub-samples are
+// covered; the edge pixels stay in the covered rectangle.
+TEST_F(SelectionMask, WithoutAntiAliasingAPixelNeedsMoreThanHalfItsSubSamples) {
+  set_antialias_enabled(false);
+  list_append(c->friskets, square(50.5, 20, 2)->link);   // pixel 50: 8 of 16
+  list_append(c->friskets, square(60.25, 20, 2)->link);  // pixel 60: 12 of 16
+  list_append(c->friskets, square(70.75, 20, 2)->link);  // pixel 70: 4 of 16
+  ShortRect covered{};
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  set_antialias_enabled(true);
+  EXPECT_EQ(mask_at(c, 50, 20), 255);
+  EXPECT_EQ(mask_at(c, 51, 20), 0);
+  EXPECT_EQ(mask_at(c, 60, 20), 0);
+  EXPECT_EQ(mask_at(c, 70, 20), 255);
+  EXPECT_EQ(mask_at(c, 72, 20), 0);   // 12 of 16 again on the far side
+  EXPECT_EQ(covered.left, 50);
+  EXPECT_EQ(covered.right, 73);
 }
 
 // Every mask byte over a wavy outline with a hole, an even-odd self-crossing, a winding star
@@ -190,6 +213,129 @@ TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
   EXPECT_EQ(covered.right, right);
   free_frisket_list(friskets);
   release_cruiser(big);
+}
+
+// Clearing a rectangle in the pass that writes the friskets leaves every byte of the picture as
+// clearing it first and then writing them does: a rectangle across tile rows and columns that
+// cuts through the outlines, the whole picture, one away from the outlines, none at all, and
+// lists whose first outline writes nothing or that draw nothing.
+TEST_F(SelectionMask, ClearingInTheWritingPassGivesTheBytesOfClearingFirst) {
+  constexpr int16_t kW = 620, kH = 530;
+  auto make_canvas = [] {
+    canvas* p = create_canvas(kH, kW, "twin", 0xFF405060, false);
+    for (int16_t y = 0; p && y < kH; ++y)
+      for (int16_t x = 0; x < kW; x += 10)
+        set_mask(p, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 10)},
+                 static_cast<uint8_t>(x * 3 + y * 5));
+    return p;
+  };
+  ListHead star_and_cut{}, flat_first{}, undrawn{};
+  for (ListHead* l : {&star_and_cut, &flat_first, &undrawn}) list_head_init(*l);
+  list_append(star_and_cut, polygon({{310.3, 12.7}, {455.1, 505.9}, {33.6, 190.2}, {590.4, 185.7}, {140.8, 520.3},
+                                     {310.3, 12.7}})->link);
+  list_append(star_and_cut, square(200.4, 230.6, 80.3, kFrisketActive | kFrisketInverted)->link);
+  list_append(flat_first, polygon({{10, 300}, {500, 300}, {10, 300}})->link);  // no edge to scan
+  list_append(flat_first, square(250.5, 100.25, 300.5)->link);
+  list_append(undrawn, square(20, 20, 400, 0)->link);
+  struct Case {
+    const char* what;
+    const ListHead* friskets;
+    ShortRect clear;
+  };
+  const Case cases[] = {
+      {"a rectangle through the outlines", &star_and_cut, ShortRect{100, 50, 400, 300}},
+      {"the whole picture", &star_and_cut, ShortRect{0, 0, kH, kW}},
+      {"beyond the picture", &star_and_cut, ShortRect{-20, -30, 900, 900}},
+      {"away from the outlines", &star_and_cut, ShortRect{500, 0, 530, 100}},
+      {"none", &star_and_cut, ShortRect{}},
+      {"the first outline flat", &flat_first, ShortRect{245, 230, 500, 610}},
+      {"nothing drawn", &undrawn, ShortRect{30, 250, 300, 500}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    canvas* fused = make_canvas();
+    canvas* apart = make_canvas();
+    ASSERT_NE(fused, nullptr);
+    ASSERT_NE(apart, nullptr);
+    ShortRect fused_covered{}, apart_covered{}, cleared = t.clear;
+    clear_and_rasterize_friskets(fused, t.clear, *t.friskets, &fused_covered);
+    fill_mask_rect(apart, &cleared);
+    rasterize_friskets_into_mask(apart, *t.friskets, &apart_covered);
+    int32_t different = 0;
+    for (int16_t y = 0; y < kH; ++y)
+      for (int16_t x = 0; x < kW; ++x) different += pixel(fused, x, y) != pixel(apart, x, y);
+    EXPECT_EQ(different, 0);
+    EXPECT_TRUE(tbx_equal_rect(&fused_covered, &apart_covered));
+    release_cruiser(fused);
+    release_cruiser(apart);
+  }
+  for (ListHead* l : {&star_and_cut, &flat_first, &undrawn}) free_frisket_list(*l);
+}
+
+// A feathered frisket on a canvas: its edge falls off softly and evenly, its mask bounds take in
+// the feather, and the same frisket inverted over a fully selected mask gives the complement.
+// On a picture that is not a canvas the last frisket's radius feathers all of them once.
+TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius) {
+  auto feathered = [](uint32_t flags) {
+    Frisket* f = square(40, 40, 30, flags);
+    f->feather_radius = 4 << 16;
+    return f;
+  };
+  Frisket* f = feathered(kFrisketActive);
+  list_append(c->friskets, f->link);
+  ShortRect covered{};
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  EXPECT_EQ(mask_at(c, 55, 55), 0);
+  EXPECT_EQ(mask_at(c, 28, 55), 255);
+  EXPECT_EQ(pixel(c, 41, 55) & 0x00FFFFFFu, 0x102030u);
+  std::vector<uint8_t> across;  // along row 55 over the left edge
+  for (int16_t x = 30; x <= 50; ++x) across.push_back(mask_at(c, x, 55));
+  EXPECT_TRUE(std::is_sorted(across.rbegin(), across.rend()));
+  EXPECT_GE(std::set<uint8_t>(across.begin(), across.end()).size(), 6u);  // soft, not a step
+  for (int16_t d = 0; d < 12; ++d)  // the right edge mirrors the left one
+    EXPECT_NEAR(mask_at(c, static_cast<int16_t>(34 + d), 55), mask_at(c, static_cast<int16_t>(75 - d), 55), 1) << d;
+  EXPECT_LE(covered.left, 36);
+  EXPECT_GE(covered.right, 74);
+  EXPECT_TRUE(tbx_equal_rect(&covered, &c->mask_bounds));
+  std::vector<uint8_t> selected;
+  for (int16_t y = 0; y < kHeight; ++y)
+    for (int16_t x = 0; x < kWidth; ++x) selected.push_back(mask_at(c, x, y));
+
+  free_frisket_list(c->friskets);
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 0);
+  list_append(c->friskets, feathered(kFrisketActive | kFrisketInverted)->link);
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  int32_t not_complement = 0;
+  for (int16_t y = 0; y < kHeight; ++y)
+    for (int16_t x = 0; x < kWidth; ++x)
+      not_complement += mask_at(c, x, y) != 255 - selected[static_cast<size_t>(y) * kWidth + x];
+  EXPECT_EQ(not_complement, 0);
+
+  auto layer_mask = [&](int32_t first_radius, int32_t second_radius) {
+    layer* l = create_layer(kHeight, kWidth, 0xFF000000);
+    ListHead friskets{};
+    list_head_init(friskets);
+    Frisket* a = square(20, 20, 30);
+    a->feather_radius = first_radius;
+    Frisket* b = square(100, 60, 40);
+    b->feather_radius = second_radius;
+    list_append(friskets, a->link);
+    list_append(friskets, b->link);
+    ShortRect out{};
+    rasterize_friskets_into_mask(l, friskets, &out);
+    std::vector<uint8_t> bytes;
+    for (int16_t y = 0; y < kHeight; ++y)
+      for (int16_t x = 0; x < kWidth; ++x) bytes.push_back(mask_at(l, x, y));
+    free_frisket_list(friskets);
+    release_cruiser(l);
+    return std::pair{bytes, out};
+  };
+  const auto [plain, plain_bounds] = layer_mask(0, 0);
+  EXPECT_EQ(layer_mask(3 << 16, 0).first, plain);  // only the last radius counts
+  const auto [soft, soft_bounds] = layer_mask(0, 3 << 16);
+  EXPECT_NE(soft, plain);
+  EXPECT_NE(soft[static_cast<size_t>(35) * kWidth + 19], 255);  // the first frisket is feathered too
+  EXPECT_LT(soft_bounds.left, plain_bounds.left);
 }
 
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {

@@ -1,0 +1,286 @@
+// Laying mosaic tiles along strokes (lengths, gaps, widths, cuts against laid tiles, the edge
+// tiles, pointed start), the undo steps and records they leave, and the mosaic's script commands
+// printed, parsed and played back on a document open in its window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command_rows.h"
+#include "dialog_answer.h"
+#include "document_window_test.h"
+#include "effects/mosaic/mosaic_dialog.h"
+#include "color/current_colours.h"
+#include "document/tree/MosaicTile.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_redo.h"
+#include "effects/mosaic/mosaic_laying.h"
+#include "effects/mosaic/mosaic_model.h"
+#include "effects/mosaic/mosaic_render.h"
+#include "effects/mosaic/mosaic_scripts.h"
+#include "effects/tile_outlines/tile_outline.h"
+#include "effects/tile_outlines/tile_rasteriser.h"
+#include "scripts/script_player.h"
+#include "selection/frisket.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+constexpr uint32_t kGrout = 0x00204060;
+
+class Mosaic : public effectstest::DocumentWindowTest {
+ protected:
+  Mosaic() : DocumentWindowTest(120, 160, kGrout) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    attach_recording_session(&recording_);  // registering starts the session list anew
+    current_canvas = c;
+    kept_ = tile_parameters();
+    kept_options_ = mosaic_options();
+    // No randomness: the stroke's events fall where the lengths say.
+    TileParameters& p = tile_parameters();
+    p.width_random = p.length_random = p.random_cut = p.grout_random = 0;
+    p.pressure = kOne;
+    ASSERT_TRUE(ensure_mosaic_coverage_plane(c));
+    ASSERT_TRUE(alloc_tile_render_buffers(c));
+  }
+  void TearDown() override {
+    forget_edge_tiles();
+    free_tile_render_buffers();
+    tile_parameters() = kept_;
+    mosaic_options() = kept_options_;
+    clear_script_tables();
+    DocumentWindowTest::TearDown();
+  }
+  std::vector<MosaicTile*> tiles() {
+    std::vector<MosaicTile*> out;
+    for (ListNode* n = c->mosaic_tiles.next; n && n != &c->mosaic_tiles; n = n->next) out.push_back(mosaic_tile_from_link(n));
+    return out;
+  }
+  void stroke(std::initializer_list<LongPoint> points, int32_t pressure = kOne) {
+    auto p = points.begin();
+    begin_tile_stroke(*p, true);
+    for (++p; p != points.end(); ++p) add_tile_stroke_point(c, *p, pressure);
+    end_tile_stroke(c);
+  }
+  static LongPoint px(double x, double y) { return LongPoint{static_cast<int32_t>(x * kOne), static_cast<int32_t>(y * kOne)}; }
+  std::string printed_recording() {
+    ScriptSession read = recording_;
+    read.read_position = 0;
+    std::string text;
+    EXPECT_TRUE(print_session(&read, &text)) << text;
+    return text;
+  }
+  TileParameters kept_;
+  MosaicOptions kept_options_;
+};
+
+TEST_F(Mosaic, AStraightStrokeLaysTilesOfTheLengthBetweenGapsOfTheGrout) {
+  stroke({px(10, 50), px(110, 50)});
+  const std::vector<MosaicTile*> laid = tiles();
+  ASSERT_GE(laid.size(), 9u);
+  // The first tile runs from 2 + 1/256 to 10 past the start, the next from 12 + 1/256 to 20.
+  const double starts[] = {12 + 1 / 256.0, 22 + 1 / 256.0};
+  const double ends[] = {20, 30};
+  for (int k = 0; k < 2; ++k) {
+    const LongRect& b = laid[static_cast<size_t>(k)]->outline->bounds;
+    EXPECT_NEAR(b.left / 65536.0, starts[k], 2e-3) << k;
+    EXPECT_NEAR(b.right / 65536.0, ends[k], 2e-3) << k;
+    EXPECT_NEAR(b.top / 65536.0, 45, 1e-3) << "10 wide, square to the stroke";
+    EXPECT_NEAR(b.bottom / 65536.0, 55, 1e-3);
+    EXPECT_EQ(laid[static_cast<size_t>(k)]->outline->count, 4);
+  }
+  EXPECT_EQ(at(c, 15, 50) & 0x00FFFFFFu, painting_colour() & 0x00FFFFFFu);
+  EXPECT_EQ(at(c, 11, 50) & 0x00FFFFFFu, c->paper_colour & 0x00FFFFFFu) << "the gap shows the grout";
+  // One undo step with every tile, newest first, and one record.
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, undo_mosaic_lay_tiles);
+  EXPECT_EQ(reinterpret_cast<UndoMosaicTileEntry*>(r->mosaic_tiles.next)->tile, laid.back());
+  EXPECT_NE(printed_recording().find("lay_tiles tiles " + std::to_string(laid.size())), std::string::npos);
+  undo_last_operation(false);
+  EXPECT_TRUE(tiles().empty());
+  redo_last_operation();
+  EXPECT_EQ(tiles().size(), laid.size());
+}
+
+TEST_F(Mosaic, PenPressureNarrowsTilesByThePressureSetting) {
+  struct Case {
+    int32_t setting, pen;
+    double width;
+  };
+  for (const Case& k : {Case{kOne / 2, 0, 5}, Case{kOne, 0, 10}, Case{kOne / 2, kOne, 10}}) {
+    reset_mosaic(true);
+    tile_parameters().pressure = k.setting;
+    stroke({px(10, 50), px(40, 50)}, k.pen);
+    ASSERT_FALSE(tiles().empty());
+    const LongRect& b = tiles().front()->outline->bounds;
+    EXPECT_NEAR((b.bottom - b.top) / 65536.0, k.width, 1e-3) << k.setting << " " << k.pen;
+  }
+}
+
+TEST_F(Mosaic, ACrossingTileKeepsTheGroutGapAndASliverVanishes) {
+  ASSERT_TRUE(lay_tile(c, px(40, 40), px(0, 1), 20 * kOne, px(60, 40), px(0, 1), 20 * kOne, false));
+  // Across the first tile's right end: cut back to its grout outline, 2 pixels off.
+  ASSERT_TRUE(lay_tile(c, px(55, 40), px(0, 1), 10 * kOne, px(75, 40), px(0, 1), 10 * kOne, false));
+  EXPECT_NEAR(tiles()[1]->outline->bounds.left / 65536.0, 62, 0.05);
+  // Inside the first tile's grout outline nothing of 4 square pixels is left.
+  EXPECT_FALSE(lay_tile(c, px(45, 40), px(0, 1), 4 * kOne, px(50, 40), px(0, 1), 4 * kOne, false));
+  EXPECT_EQ(tiles().size(), 2u);
+  EXPECT_FALSE(lay_tile(c, px(80, 40), px(0, 1), 10 * kOne, px(80, 40), px(0, 1), 10 * kOne, false))
+      << "a tile without length is degenerate";
+}
+
+TEST_F(Mosaic, PointedStartMakesTheFirstTileATriangleAndAClickLaysNothing) {
+  mosaic_options().pointed_start = true;
+  stroke({px(10, 50), px(60, 50)});
+  ASSERT_GE(tiles().size(), 2u);
+  EXPECT_EQ(tiles()[0]->outline->count, 3);
+  EXPECT_EQ(tiles()[1]->outline->count, 4);
+  reset_mosaic(true);
+  stroke({px(30, 30)});
+  EXPECT_TRUE(tiles().empty());
+}
+
+TEST_F(Mosaic, EdgeTilesKeepTilesOffTheBorderAndAreNotErasedOrRecorded) {
+  add_edge_tiles();
+  EXPECT_EQ(tiles().size(), 4u);
+  stroke({px(0, 1), px(160, 1)});  // along the top border
+  for (MosaicTile* t : tiles()) {
+    if (is_edge_tile(t)) continue;
+    EXPECT_GE(t->outline->bounds.top, 2 * kOne - 0x100) << "no closer to the border than the grout";
+  }
+  const size_t laid = tiles().size();
+  EXPECT_EQ(find_laid_tile_at_point(c, px(80, -2)), nullptr) << "edge tiles cannot be erased";
+  remove_edge_tiles();
+  EXPECT_EQ(tiles().size(), laid - 4);
+  add_edge_tiles();  // tiles exist now: only a beep
+  EXPECT_EQ(tiles().size(), laid - 4);
+}
+
+TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
+  c->selection_state.marquee = ShortRect{20, 20, 70, 70};
+  c->selection_state.marquee_shown = 1;
+  fill_selection_with_tiles(c);
+  const std::vector<MosaicTile*> laid = tiles();
+  EXPECT_GE(laid.size(), 16u);
+  for (MosaicTile* t : laid) {
+    const LongRect& b = t->outline->bounds;
+    const bool near_border = b.top < 27 * kOne || b.bottom > 63 * kOne || b.left < 27 * kOne || b.right > 63 * kOne;
+    EXPECT_TRUE(near_border) << "no tile in the middle";
+  }
+}
+
+TEST_F(Mosaic, AVectorSelectionIsStrokedAlongItsOutlineOrInRingsSteppingInward) {
+  auto* f = new Frisket;
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {80, 80}, {20, 80}}) f->points.push_back(FrisketPoint{x * kOne, y * kOne});
+  f->last_point = 3;
+  f->flags = kFrisketActive;
+  f->bounds = LongRect{20 * kOne, 20 * kOne, 80 * kOne, 80 * kOne};
+  if (!c->friskets.next) list_head_init(c->friskets);
+  list_append(c->friskets, f->link);
+  fill_selection_with_tiles(c);
+  const size_t once = tiles().size();
+  EXPECT_GE(once, 16u);
+  EXPECT_EQ(f->flags, kFrisketActive) << "the selected state is restored after the walk";
+  reset_mosaic(true);
+  fill_selection_concentric(c);
+  // 60 pixels across: round(50 / 10) / 2 = 2, so three rings, each one width and grout further in.
+  bool ring_near[3] = {};
+  for (MosaicTile* t : tiles()) {
+    const double top = t->outline->bounds.top / 65536.0;
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(top - (20 + 12 * k)) < 2.5) ring_near[k] = true;
+  }
+  EXPECT_TRUE(ring_near[0] && ring_near[1] && ring_near[2]);
+  EXPECT_GT(tiles().size(), once);
+  list_unlink(f->link);
+  free_frisket(f);
+}
+
+TEST_F(Mosaic, TheScriptCommandsPrintParseAndPlayBack) {
+  const std::string lay =
+      "lay_tiles tiles 1 length 116\n"
+      "  mosaic_tile color red 200 green 100 blue 50 width 10.00 length  8.00 pressure  0.50 grout  2.00 random_cut  "
+      "0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 4 n_out_pts 4\n"
+      "    mosaic_tile_boundary_point x 10.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 30.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 30.00 y 20.00\n"
+      "    mosaic_tile_boundary_point x 10.00 y 20.00\n"
+      "    mosaic_tile_boundary_point x  8.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 32.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 32.00 y 22.00\n"
+      "    mosaic_tile_boundary_point x  8.00 y 22.00\n"
+      "end_lay_tiles\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(lay + "color_tiles tiles 2\n  tile_location x 20.00 y 15.00 color red 1 green 2 blue 3\n"
+                                        "  tile_location x 90.00 y 90.00 color red 9 green 9 blue 9\nend_color_tiles\n"
+                                        "respect_edge is 7\n",
+                                  &compiled));
+  std::string text;
+  ASSERT_TRUE(print_session(&compiled, &text));
+  EXPECT_EQ(text.substr(0, lay.size()), lay);
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  std::vector<MosaicTile*> laid = tiles();
+  ASSERT_EQ(laid.size(), 1u) << "with a tile laid the edge strips only beep";
+  EXPECT_EQ(laid[0]->colour, 0x010203u) << "recoloured at its centre";
+  EXPECT_EQ(at(c, 20, 15) & 0x00FFFFFFu, 0x010203u);
+  EXPECT_TRUE(mosaic_options().respect_edge);
+  const std::string recorded = printed_recording();
+  EXPECT_NE(recorded.find("lay_tiles tiles 1 length 116\n"), std::string::npos) << "laid tiles are recorded again";
+  EXPECT_NE(recorded.find("respect_edge is 1\n"), std::string::npos);
+  // A location inside no tile changes nothing and begins no undo step.
+  UndoRecord* before = newest_undo_record(c);
+  ScriptSession miss;
+  ASSERT_TRUE(compile_script_text("color_tiles tiles 1\n  tile_location x 90.00 y 90.00 color red 9 green 9 blue 9\n"
+                                  "end_color_tiles\n",
+                                  &miss));
+  miss.read_position = 0;
+  ASSERT_TRUE(play_session(&miss, &state));
+  EXPECT_EQ(newest_undo_record(c), before);
+}
+
+TEST_F(Mosaic, ReplayedResetSetsWholePixelsWhileClearingKeepsTheSelectionByte) {
+  const uint32_t selected = 0x7F000000u | kGrout;
+  const std::vector<uint32_t> row(10, selected);
+  for (int16_t y = 0; y < 10; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 10, row.data());
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  reset_mosaic(true);
+  EXPECT_EQ(at(c, 5, 5), selected);
+  EXPECT_TRUE(tiles().empty());
+  undo_last_operation(false);
+  EXPECT_EQ(tiles().size(), 1u) << "the cleared tiles come back";
+  reset_mosaic(false);
+  EXPECT_EQ(at(c, 5, 5), c->paper_colour);
+}
+
+TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndoStep) {
+  c->paper_colour = 0xFF102030;
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x102030u);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->kind, undo_mosaic_init);
+  EXPECT_NE(printed_recording().find("init_mosaic grout_color red 16 green 32 blue 48\n"), std::string::npos);
+  // With tiles the dialog paints nothing and leaves no undo step.
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  UndoRecord* before = newest_undo_record(c);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_NE(printed_recording().find("alloc_fd\n"), std::string::npos);
+}
+
+}  // namespace

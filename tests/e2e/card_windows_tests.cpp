@@ -1,0 +1,119 @@
+// The built-in palettes as score cards in card windows: a card dragged with the mouse into
+// another window is there again, in its place and open, after a restart.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/frame/main_window_handlers.h"
+#include "app/frame/run_loop.h"
+#include "command_rows.h"
+#include "input_script.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/card_windows.h"
+#include "palettes/palette_commands.h"
+#include "palettes/score_card_object.h"
+#include "program_run.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::Button;
+using plat::test::ms;
+
+constexpr int16_t kColoursCard = 1;
+constexpr int16_t kPapersCard = 3;
+constexpr int16_t kColourSetsCard = 9;
+
+POINT on_screen(PaletteRecord* palette, int16_t h, int16_t v) {
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  return POINT{content.left + h, content.top + v};
+}
+
+std::vector<int16_t> cards_of(PaletteRecord* window) {
+  std::vector<int16_t> out;
+  for (score_card_object* card : palette_cards(window)) out.push_back(card->card_index);
+  return out;
+}
+
+class CardWindowsRun : public ProgramRun {
+ protected:
+  void run_again() {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+  }
+};
+
+TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
+  int step = 0;
+  bool papers_alone = false;
+  std::vector<int16_t> after_drop;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;  // the start-up finishes
+      case 1: {
+        // Window > Show Papers shows its card, open, in a window of its own.
+        testkit::run_command_row("MenuWindow|ShowHide_Papers");
+        score_card_object* papers = score_card_at(kPapersCard);
+        score_card_object* sets = score_card_at(kColourSetsCard);
+        PaletteRecord* colours = colour_palette_window();
+        if (!papers || !sets || !colours || !papers->palette || papers->palette == colours) break;
+        papers_alone = papers->palette->window->visible && cards_of(papers->palette).size() == 1;
+        // Its title dragged onto the lower half of the colour window's last card, Color Sets.
+        const POINT from = on_screen(papers->palette, 60, static_cast<int16_t>(papers->bounds.top + 8));
+        const POINT to = on_screen(colours, 60, static_cast<int16_t>(sets->bounds.top + 13));
+        desktop->input().at(ms(10)).move_to(from).press(Button::Left).drag_by(POINT{to.x - from.x, to.y - from.y}, 6, ms(10))
+            .release(Button::Left);
+        return;
+      }
+      case 2:
+      case 3:
+        return;
+      case 4:
+        if (PaletteRecord* colours = colour_palette_window()) after_drop = cards_of(colours);
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(papers_alone);
+  EXPECT_EQ(after_drop, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard}));
+
+  // The next run takes the grouping the last one left.
+  bool up = false, shown = false, open = false;
+  std::vector<int16_t> back;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (PaletteRecord* colours = colour_palette_window()) {
+      back = cards_of(colours);
+      shown = colours->window->visible != 0;
+    }
+    if (score_card_object* papers = score_card_at(kPapersCard)) open = !papers->closed && !papers->Hidden();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(back, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard}));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(open);
+}
+
+}  // namespace
