@@ -105,7 +105,10 @@
 #include "shapes/full_selection_path.h"
 #include "shapes/scissors_cut.h"
 #include "shapes/item_selection_path.h"
+#include "transform/canvas_rotation.h"
 #include "transform/duplicate_transform.h"
+#include "transform/reference_layers.h"
+#include "transform/reference_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -247,6 +250,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kScissorsClickOpcode, scissors_click_script_handler},
     {kItemSelectionPathOpcode, item_selection_path_command},
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
+    {kFreeTransformOpcode, free_transform_handler},
+    {kCanvasRotateOpcode, canvas_rotate_handler},
+    {kSetTransformOpcode, set_transform_handler},
+    {kCommitTransformOpcode, commit_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

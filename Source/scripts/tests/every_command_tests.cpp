@@ -124,6 +124,14 @@ color red 42 green 42 blue 42
 )L",
     R"L(canvas_size add_top 10 add_left 0 add_bottom -20 add_right 0
 )L",
+    R"L(commit_transform
+)L",
+    R"L(free_transform
+)L",
+    R"L(canvas_rotate  30.00
+)L",
+    R"L(canvas_rotate -90.00
+)L",
     R"L(capture_brush
 )L",
     R"L(change_file "Still Life 2.rif"
@@ -888,6 +896,10 @@ undo
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
 )L",
     R"L(scissors_click x 50.00000 y 10.00000
+)L",
+    R"L(set_transform retain_mask 1 interpolation 1 source_x  0.00000 source_y  0.00000 forwards_xx  0.50000 forwards_xy  0.00000
+settransform2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000
+settransform3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y -4.50000
 )L",
     R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
 )L",
