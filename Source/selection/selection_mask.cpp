@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -23,6 +24,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 namespace {
@@ -32,12 +34,12 @@ constexpr int32_t kSubSamples = 4;  // per pixel, in each direction
 // Positions are 16.16 values in quarter pixels: sub-row r covers y from r to r + 1 of them, and
 // the sub-sample of a sub-row at column s is taken at its left end.
 struct ScanEdge {
-  uint32_t x;          // where it crosses the current sub-row
-  double step;         // x's change from one sub-row to the next
-  uint32_t end_y;      // it crosses the sub-rows above this
-  int32_t first_row;   // the first sub-row it crosses
-  int32_t order;       // when it was built: outline first, then the holes
-  int32_t winding;     // +1 running down the picture, -1 up
+  uint32_t x;         // where it crosses the current sub-row
+  double step;        // x's change from one sub-row to the next
+  uint32_t end_y;     // it crosses the sub-rows above this
+  int32_t first_row;  // the first sub-row it crosses
+  int32_t order;      // when it was built: outline first, then the holes
+  int32_t winding;    // +1 running down the picture, -1 up
 };
 
 // The extent of the edges, 16.16 quarter pixels.
@@ -419,8 +421,9 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       const int32_t r = y * kSubSamples + k;
       const uint64_t row_y = static_cast<uint64_t>(r) << 16;
       while (next_edge < edges.size() && edges[next_edge].first_row <= r) active.push_back(&edges[next_edge++]);
-      active.erase(std::remove_if(active.begin(), active.end(), [row_y](const ScanEdge* e) { return e->end_y <= row_y; }),
-                   active.end());
+      active.erase(
+          std::remove_if(active.begin(), active.end(), [row_y](const ScanEdge* e) { return e->end_y <= row_y; }),
+          active.end());
       crossings.clear();
       for (const ScanEdge* e : active)
         crossings.emplace_back(static_cast<int32_t>((static_cast<uint64_t>(e->x) + 0xFFFF) >> 16), e->winding);
@@ -699,6 +702,7 @@ ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, Sh
 }
 
 ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListHead& friskets, ShortRect* out) {
+  set_cursor_by_id(Vantyr::Brisal::Tools::kBusyCursor, 0);
   ShortRect result{};
   bool any = false;
   canvas* current = p && p == current_canvas ? current_canvas : nullptr;
