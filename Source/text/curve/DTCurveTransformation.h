@@ -47,6 +47,13 @@ class DTCurveTransformation : public DTEditHandle {
   // The text-space point mapped onto the curve; reference is the glyph's reference point.
   void MapPoint(FloatPoint p, FloatPoint* out, FloatPoint reference) const;
 
+  // The document area that Draw paints at the view scale z (screen pixels per document pixel);
+  // empty while the text is straight.
+  void GetDisplayBounds(FloatRect* out, float z) const;
+  // Paints the curve and its handles into the buffer, which holds the area's pixels row by row;
+  // to_buffer maps document points to the area's coordinate space. Returns 1.
+  int32_t Draw(const IntRect& area, uint32_t* buffer, const FloatAffine& to_buffer) const;
+
   // The curve record: segment count, angle, centering, then every segment of the unrotated path
   // relative to its origin; big-endian 32-bit words unless native_floats is set (floats only).
   // 0, with the curve unchanged, when the record would run past end or holds a negative count.

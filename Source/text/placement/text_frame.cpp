@@ -158,6 +158,11 @@ FloatRect CTextPlacement::TotalBounds() const {
   r.Union(CaretBox());
   r.Union(OriginMarkerBox());
   if (owner && owner->view) r.Union(FrameBounds());
+  if (curve) {
+    FloatRect shown;
+    curve->GetDisplayBounds(&shown, static_cast<float>(ViewZoom()));
+    r.Union(shown);
+  }
   return r;
 }
 

@@ -291,3 +291,57 @@ TEST(TextCurve, SelectingAnAnchorShowsOnlyTheControlsItHas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveDisplay, BoundsAndDrawingShowOnlyTheHandlesTheSelectionHas) {
+  DTCurveTransformation c;
+  FloatRect r;
+  c.GetDisplayBounds(&r, 1);
+  EXPECT_TRUE(r.IsEmpty());  // straight text shows no curve
+  c.SetCurveMode(1);
+  c.GetDisplayBounds(&r, 1);
+  EXPECT_FLOAT_EQ(r.left, -2);
+  EXPECT_FLOAT_EQ(r.right, 202);
+  EXPECT_FLOAT_EQ(r.bottom, 2);
+  EXPECT_NEAR(r.top, -53.5, 0.1);  // one unit beyond the flattened arch
+
+  c.MoveTo({10, 70});
+  const IntRect area{0, 0, 240, 100};
+  const auto drawn = [&](int32_t selected) {
+    c.SelectAnchor(selected);
+    std::vector<uint32_t> pixels(240 * 100, 0x00FFFFFF);
+    EXPECT_EQ(c.Draw(area, pixels.data(), FloatAffine{}), 1);
+    return pixels;
+  };
+  // Any blending toward the blue marks a pixel.
+  const auto is_blue = [](uint32_t p) { return (p & 0x00FFFFFF) != 0x00FFFFFF && (p & 0xFF) == 0xFF; };
+  const auto px = [](const std::vector<uint32_t>& v, int x, int y) { return v[static_cast<size_t>(y * 240 + x)]; };
+  // (80, 0) is anchor 0's outgoing control, (140, 0) anchor 1's incoming one.
+  {
+    const std::vector<uint32_t> v = drawn(-1);
+    EXPECT_TRUE(is_blue(px(v, 10, 70)));   // the origin's square
+    EXPECT_TRUE(is_blue(px(v, 210, 70)));  // the end anchor's square
+    EXPECT_TRUE(is_blue(px(v, 110, 17)) || is_blue(px(v, 110, 18)));  // the line over the top
+    EXPECT_FALSE(is_blue(px(v, 110, 40)));
+    EXPECT_FALSE(is_blue(px(v, 80, 0)));
+    EXPECT_FALSE(is_blue(px(v, 140, 0)));
+  }
+  {
+    // Anchor 0 selected: its outgoing control and the line to it, nothing at the end's.
+    const std::vector<uint32_t> v = drawn(0);
+    EXPECT_TRUE(is_blue(px(v, 80, 0)));
+    EXPECT_FALSE(is_blue(px(v, 140, 0)));
+    EXPECT_TRUE(is_blue(px(v, 45, 35)));
+    EXPECT_FALSE(is_blue(px(v, 175, 35)));
+  }
+  {
+    const std::vector<uint32_t> v = drawn(1);
+    EXPECT_TRUE(is_blue(px(v, 140, 0)));
+    EXPECT_FALSE(is_blue(px(v, 80, 0)));
+    EXPECT_TRUE(is_blue(px(v, 175, 35)));
+    EXPECT_FALSE(is_blue(px(v, 45, 35)));
+  }
+}
+
+}  // namespace
