@@ -336,3 +336,27 @@ TEST_F(TextEditRecords, ACurveEditRecordsTheCurveAndUndoTradesItWithItsOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditRecords, TheRemovePointPressDeletesTheAnchorUnderItAsOneUndoStep) {
+  r->set_curve_mode(3);
+  const FloatPoint origin = r->curve.GetOrigin();
+  const FloatPoint end = r->curve.path.segments[0].end;
+  TextPointerEvent miss{FloatPoint{origin.x + 100, origin.y + 100}};
+  r->begin_curve_handle_edit(miss);
+  EXPECT_TRUE(recorded_opcodes().empty());  // nothing hit, nothing noted
+  EXPECT_EQ(r->curve.path.segments.size(), 1u);
+
+  TextPointerEvent on_end{FloatPoint{end.x + 3, end.y - 2}};
+  r->begin_curve_handle_edit(on_end);
+  EXPECT_TRUE(r->curve.path.segments.empty());
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextCurveChangeOpcode});
+  undo_last_operation(false);
+  ASSERT_EQ(r->curve.path.segments.size(), 1u);
+  EXPECT_FLOAT_EQ(r->curve.path.segments[0].end.x, end.x);
+  redo_last_operation();
+  EXPECT_TRUE(r->curve.path.segments.empty());
+}
+
+}  // namespace
