@@ -1,5 +1,7 @@
 #include "transform/reference_layers.h"
 
+#include "scripts/bare_script_command.h"
+
 #include <cmath>
 #include <vector>
 
@@ -92,24 +94,6 @@ void rebuild_transform_outline(layer* l, const picture& source) {
 }
 
 void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
-
-bool header_only_transform_command(int16_t mode, ScriptSession* session, void* argument, int16_t opcode,
-                                   const char* line, void (*play)()) {
-  switch (mode) {
-    case kScriptParse:
-      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
-      session_put_opcode(session, opcode);
-      return true;
-    case kScriptPrint:
-      script_print_line(line);
-      return true;
-    case kScriptPlay:
-      play();
-      return true;
-    default:
-      return true;
-  }
-}
 
 }  // namespace
 
@@ -296,12 +280,12 @@ void commit_layer_transform(layer* l) {
 }
 
 bool free_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return header_only_transform_command(mode, session, argument, kFreeTransformOpcode, "free_transform\n",
+  return bare_script_command(mode, session, argument, kFreeTransformOpcode, "free_transform\n",
                                        start_free_transform);
 }
 
 bool commit_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return header_only_transform_command(mode, session, argument, kCommitTransformOpcode, "commit_transform\n", [] {
+  return bare_script_command(mode, session, argument, kCommitTransformOpcode, "commit_transform\n", [] {
     if (canvas* c = current_canvas) commit_layer_transform(dynamic_cast<layer*>(c->current_layer));
   });
 }

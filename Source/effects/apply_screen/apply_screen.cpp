@@ -178,15 +178,6 @@ bool read_params(ScriptSession* session, ApplyScreenParams* p) {
          session_get_bytes(session, &p->using_source, 2, kScriptWords) == kSessionDelivered;
 }
 
-bool parse_colour(ScriptTextCursor* cursor, const char* red, const char* green, const char* blue, uint32_t* out) {
-  int16_t r = 0, g = 0, b = 0;
-  if (!script_parse_short_arg(cursor, red, &r, 0, 255) || !script_parse_short_arg(cursor, green, &g, 0, 255) ||
-      !script_parse_short_arg(cursor, blue, &b, 0, 255))
-    return false;
-  *out = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-  return true;
-}
-
 int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); }
 
 }  // namespace
@@ -286,9 +277,9 @@ bool apply_screen_script_handler(int16_t mode, ScriptSession* session, ScriptRec
       if (!script_parse_short_arg(cursor, "using", &p.using_source, 1, 7) ||
           !script_parse_double_arg(cursor, "threshold1", &p.threshold1, 1.0, 0.0) ||
           !script_parse_double_arg(cursor, "threshold2", &p.threshold2, 1.0, 0.0) ||
-          !parse_colour(cursor, "red1", "green1", "blue1", &p.first_colour) ||
-          !parse_colour(cursor, "red2", "green2", "blue2", &p.second_colour) ||
-          !parse_colour(cursor, "red3", "green3", "blue3", &p.third_colour) || !script_expect_end_of_line(cursor))
+          !script_parse_rgb_args(cursor, &p.first_colour, "red1", "green1", "blue1") ||
+          !script_parse_rgb_args(cursor, &p.second_colour, "red2", "green2", "blue2") ||
+          !script_parse_rgb_args(cursor, &p.third_colour, "red3", "green3", "blue3") || !script_expect_end_of_line(cursor))
         return false;
       return put_params(
           [session](const void* bytes, int32_t n, int16_t kind) { return session_put_bytes(session, bytes, n, kind); },

@@ -313,15 +313,6 @@ bool read_fields(ScriptSession* session, PopArtFields* f) {
          session_get_bytes(session, &f->contrast, sizeof f->contrast, kScriptExtended) == kSessionDelivered;
 }
 
-bool parse_colour(ScriptTextCursor* cursor, const char* red, const char* green, const char* blue, uint32_t* out) {
-  int16_t r = 0, g = 0, b = 0;
-  if (!script_parse_short_arg(cursor, red, &r, 0, 255) || !script_parse_short_arg(cursor, green, &g, 0, 255) ||
-      !script_parse_short_arg(cursor, blue, &b, 0, 255))
-    return false;
-  *out = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-  return true;
-}
-
 int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); }
 
 }  // namespace
@@ -365,8 +356,8 @@ bool pop_art_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       if (!script_parse_short_arg(cursor, "using", &f.using_source, 1, 7) ||
           !script_parse_fixed_arg(cursor, "scale", &f.scale, 0.25, 2.0) ||
-          !parse_colour(cursor, "red1", "green1", "blue1", &f.first_colour) ||
-          !parse_colour(cursor, "red2", "green2", "blue2", &f.second_colour) ||
+          !script_parse_rgb_args(cursor, &f.first_colour, "red1", "green1", "blue1") ||
+          !script_parse_rgb_args(cursor, &f.second_colour, "red2", "green2", "blue2") ||
           !script_parse_short_arg(cursor, "inverted", &f.inverted, 0, 1) ||
           !script_parse_double_arg(cursor, "contrast", &f.contrast, 0.0, 4.0) || !script_expect_end_of_line(cursor))
         return false;
