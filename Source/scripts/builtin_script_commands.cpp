@@ -129,6 +129,7 @@
 #include "text/text_conversion.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
+#include "text/text_curve_script.h"
 #include "view/grid_paper.h"
 #include "view/grid_paper_script.h"
 #include "effects/annotations/annotate_command.h"
@@ -274,6 +275,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kTextCutOpcode, text_cut_command},
     {kTextPasteOpcode, text_paste_command},
     {kTextClearOpcode, text_clear_command},
+    {kTextCurveChangeOpcode, text_curve_change_command},
     {kTextToShapesOpcode, text_to_shapes_command},
     {kTextToLayersOpcode, text_to_layers_command},
     {kDeleteTextCharacterOpcode, delete_text_character_command},

@@ -25,6 +25,7 @@
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "TbxWindowRecord.h"
+#include "text/text_curve_editing.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
@@ -276,6 +277,8 @@ int16_t direct_selection_mouse_down(DocMousePoint& event) {
   canvas* c = event.doc;
   BrslEditArea* area = event.view;
   if (!c || !area) return 0;
+  // A text layer on a curve hands the press to its curve's handles.
+  if (hand_press_to_text_curve(event, TextCurvePress::kDragHandle)) return 0;
   // A text layer with its text takes the press itself, whatever the tool.
   if (c->current_layer && c->current_layer->kind == kind_text) {
     auto* text = dynamic_cast<text_cruiser*>(c->current_layer);

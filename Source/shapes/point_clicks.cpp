@@ -10,6 +10,7 @@
 #include "shapes/point_deletion.h"
 #include "shapes/point_hits.h"
 #include "shapes/point_records.h"
+#include "text/text_curve_editing.h"
 #include "shapes/shape_editing.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
@@ -60,9 +61,15 @@ void point_tool_press(Vantyr::Brisal::Tools::DocMousePoint& press, void (*operat
 
 }  // namespace
 
-void remove_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) { point_tool_press(press, delete_point_at); }
+void remove_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) {
+  if (hand_press_to_text_curve(press, TextCurvePress::kRemoveAnchor)) return;
+  point_tool_press(press, delete_point_at);
+}
 
-void add_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) { point_tool_press(press, insert_point_at); }
+void add_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) {
+  if (hand_press_to_text_curve(press, TextCurvePress::kAddAnchor)) return;
+  point_tool_press(press, insert_point_at);
+}
 
 void insert_point_at(BrslEditArea* area, const LongPoint& point) {
   canvas* c = area ? area->GetCanvas() : nullptr;

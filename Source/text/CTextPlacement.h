@@ -27,6 +27,8 @@ struct TextPointerEvent {
   BrslEditArea* area = nullptr;
   TbxCGrafPort* port = nullptr;
   uint32_t modifiers = 0;
+  // The press in window pixels.
+  ShortPoint window_point;
 };
 
 // One record of a glyph's outline in layout units: a move, line, quadratic, cubic or close,

@@ -114,6 +114,13 @@ struct TextRecord {
   int32_t idle();
   // The press placed the caret or selected (after the button went up); 0 when not on the text.
   int32_t track_mouse(FloatPoint point, const TextPointerEvent& event);
+  // The shape tools on a text layer's curve. The press removes the anchor under it; adds an
+  // anchor where it lies on the curve (or extends the curve) and drags it; or drags the handle
+  // under it, or with Command or Control the whole curve. Each is one undo step and records the
+  // curve into the session script; a press that hits nothing changes nothing.
+  void begin_curve_handle_edit(const TextPointerEvent& event);
+  void drag_curve_handle(const TextPointerEvent& event);
+  void track_curve_edit(const TextPointerEvent& event);
   // point in 16.16 document pixels.
   bool hit_test(int32_t h, int32_t v) const;
   // How far the text and its shadow cover the pixel that map takes to (0, 0), each weighed by

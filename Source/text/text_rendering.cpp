@@ -121,6 +121,15 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
   const CurvePoint c[4] = {to_buffer({f.left, f.top}, p.origin), to_buffer({f.right, f.top}, p.origin),
                           to_buffer({f.right, f.bottom}, p.origin), to_buffer({f.left, f.bottom}, p.origin)};
   for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4], kFrameColour);
+  // The baseline curve and its handles, when the text follows one.
+  if (r->curve_mode != 0 && rows > 0) {
+    const CurvePoint o = mapped(a, 0, 0), ex = mapped(a, 1, 0), ey = mapped(a, 0, 1);
+    const FloatAffine to_buffer{static_cast<float>(ex.x - o.x), static_cast<float>(ex.y - o.y),
+                                static_cast<float>(ey.x - o.x), static_cast<float>(ey.y - o.y),
+                                static_cast<float>(o.x), static_cast<float>(o.y)};
+    const IntRect whole{0, 0, width, rows};
+    r->curve.Draw(whole, buffer, to_buffer);
+  }
   // The cross at the origin keeps its size on screen at every zoom.
   const double matrix_scale = std::sqrt(std::fabs(static_cast<double>(p.glyph_matrix.a) * p.glyph_matrix.d -
                                                   static_cast<double>(p.glyph_matrix.b) * p.glyph_matrix.c));

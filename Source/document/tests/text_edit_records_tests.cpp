@@ -23,6 +23,7 @@
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_commands.h"
+#include "text/text_curve_script.h"
 #include "text/text_palette.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
@@ -267,6 +268,95 @@ TEST_F(TextEditRecords, ResetWithoutATextLayerSetsThePaletteAndRecordsNothing) {
   EXPECT_EQ(s.opacity, 0x10000);
   EXPECT_EQ(s.tracking, 0);
   EXPECT_TRUE(recorded_opcodes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditRecords, ACurveLineCompilesPrintsAndLaysTheTextOnTheCurve) {
+  const std::string line =
+      "text_curve_change origin x 40.00 y 90.00 n_beziers 1 angle  0.00 centering  0.50\n"
+      " control_point_1 x 30.00 y -40.00 control_point_2 x 90.00 y -40.00 end_point x 120.00 y  0.00 bezier_type 1\n";
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(compile_print_play(line, &bytes), line);
+  ASSERT_EQ(bytes.size(), 60u);
+  EXPECT_EQ(bytes[7], 60);   // the record's length
+  EXPECT_EQ(bytes[19], 40);  // the curve record's size
+  const DTCurveTransformation& curve = r->curve;
+  ASSERT_EQ(curve.path.segments.size(), 1u);
+  EXPECT_FLOAT_EQ(curve.GetOrigin().x, 40);
+  EXPECT_FLOAT_EQ(curve.path.segments[0].end.x, 160);
+  EXPECT_FLOAT_EQ(curve.path.segments[0].control2.y, 50);
+  EXPECT_EQ(curve.path.segments[0].anchor_type, 1);
+  EXPECT_FLOAT_EQ(curve.centering, 0.5f);
+
+  // No segments: a 32-byte record, a curve of its origin only.
+  const std::string bare = "text_curve_change origin x  5.00 y  6.00 n_beziers 0 angle  0.00 centering  0.00\n";
+  EXPECT_EQ(compile_print_play(bare, &bytes), bare);
+  EXPECT_EQ(bytes.size(), 32u);
+  EXPECT_TRUE(r->curve.path.segments.empty());
+
+  ScriptSession s;
+  EXPECT_FALSE(compile_script_text("text_curve_change origin x 1 y 2 n_beziers -1 angle 0 centering 0\n", &s));
+  EXPECT_FALSE(compile_script_text("text_curve_change origin x 1 y 2 n_beziers 1 angle 0 centering 0\n"
+                                   " end_point x 1 y 2\n",
+                                   &s));
+}
+
+TEST_F(TextEditRecords, ACurveEditRecordsTheCurveAndUndoTradesItWithItsOrigin) {
+  r->set_origin(FloatPoint{50, 70});
+  record_text_curve_change(text);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextCurveChangeOpcode});
+  std::string printed;
+  ScriptSession read = undotest::ulog().recording;
+  read.read_position = 0;
+  ASSERT_TRUE(print_session(&read, &printed));
+  EXPECT_EQ(printed.rfind("text_curve_change origin x 50.00 y 70.00 n_beziers 1", 0), 0u) << printed;
+  EXPECT_NE(printed.find("\n control_point_1 x 70.00 y -70.00"), std::string::npos) << printed;
+
+  float origin[2] = {};
+  void* block = save_text_curve_undo(text, origin);
+  ASSERT_NE(block, nullptr);
+  EXPECT_FLOAT_EQ(origin[0], 50);
+  r->curve.InsertAnchorAt(ShortPoint{200, 400});
+  r->set_origin(FloatPoint{10, 20});
+  ASSERT_EQ(r->curve.path.segments.size(), 2u);
+  swap_text_curve_undo(text, &block, origin);  // undo
+  EXPECT_EQ(r->curve.path.segments.size(), 1u);
+  FloatPoint now;
+  r->get_origin(&now);
+  EXPECT_FLOAT_EQ(now.x, 50);
+  EXPECT_FLOAT_EQ(origin[0], 10);
+  swap_text_curve_undo(text, &block, origin);  // redo
+  EXPECT_EQ(r->curve.path.segments.size(), 2u);
+  r->get_origin(&now);
+  EXPECT_FLOAT_EQ(now.y, 20);
+  tbx_free_block(block);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditRecords, TheRemovePointPressDeletesTheAnchorUnderItAsOneUndoStep) {
+  r->set_curve_mode(3);
+  const FloatPoint origin = r->curve.GetOrigin();
+  const FloatPoint end = r->curve.path.segments[0].end;
+  TextPointerEvent miss{FloatPoint{origin.x + 100, origin.y + 100}};
+  r->begin_curve_handle_edit(miss);
+  EXPECT_TRUE(recorded_opcodes().empty());  // nothing hit, nothing noted
+  EXPECT_EQ(r->curve.path.segments.size(), 1u);
+
+  TextPointerEvent on_end{FloatPoint{end.x + 3, end.y - 2}};
+  r->begin_curve_handle_edit(on_end);
+  EXPECT_TRUE(r->curve.path.segments.empty());
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextCurveChangeOpcode});
+  undo_last_operation(false);
+  ASSERT_EQ(r->curve.path.segments.size(), 1u);
+  EXPECT_FLOAT_EQ(r->curve.path.segments[0].end.x, end.x);
+  redo_last_operation();
+  EXPECT_TRUE(r->curve.path.segments.empty());
 }
 
 }  // namespace

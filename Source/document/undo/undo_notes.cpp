@@ -28,6 +28,7 @@
 #include "text/text_layer_records.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/text_curve_script.h"
 #include "text/text_snapshots.h"
 #include "Tiles/tile_constants.h"
 #include "transform/reference_layers.h"
@@ -234,6 +235,11 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       if (s->text_block) exchange_text_contents(s->item, &s->text_block, s->text_origin);
       layout_text_layer(static_cast<text_cruiser*>(s->item));
       return;
+    case sub_text_curve:
+      if (!s->item || s->item->kind != kind_text) return;
+      swap_text_curve_undo(s->item, &s->text_block, s->text_origin);
+      layout_text_layer(static_cast<text_cruiser*>(s->item));
+      return;
     default:
       return;
   }
@@ -333,6 +339,11 @@ void note_text_undo(cruiser* text_layer) {
 void note_text_contents(cruiser* text_layer) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_contents, text_layer))
     s->text_block = capture_text_contents(text_layer, s->text_origin);
+}
+
+void note_text_curve_undo(cruiser* text_layer) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_text_curve, text_layer))
+    s->text_block = save_text_curve_undo(text_layer, s->text_origin);
 }
 
 void note_transform_state(layer* l) {
@@ -443,7 +454,7 @@ void undo_walk_sub_records(UndoRecord* r, bool keep_kind) {
   if (h.next) {
     for (ListNode* n = h.prev; n != &h;) {
       UndoSubRecord* s = sub_of(n);
-      if (s->kind >= 0 && s->kind <= sub_text_contents) apply_note(r, s, false);
+      if (s->kind >= 0 && s->kind <= sub_last_applied) apply_note(r, s, false);
       n = n->prev;
     }
   }
@@ -462,7 +473,7 @@ void redo_walk_sub_records(UndoRecord* r) {
   if (h.next) {
     for (ListNode* n = h.next; n != &h;) {
       UndoSubRecord* s = sub_of(n);
-      if (s->kind >= 0 && s->kind <= sub_text_contents) apply_note(r, s, true);
+      if (s->kind >= 0 && s->kind <= sub_last_applied) apply_note(r, s, true);
       n = n->next;
     }
   }

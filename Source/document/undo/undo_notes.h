@@ -30,6 +30,8 @@ enum undo_sub_kind : int16_t {
   sub_text_deleted = 10,
   sub_text_attributes = 11,
   sub_text_contents = 12,
+  sub_text_curve = 13,
+  sub_last_applied = sub_text_curve,
 };
 
 struct UndoSubRecord {
@@ -112,6 +114,8 @@ void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const
 // The text code fills the block: the layer's attributes (kind 11) or contents (kind 12).
 void note_text_undo(cruiser* text_layer);
 void note_text_contents(cruiser* text_layer);
+// The layer's baseline curve with its origin.
+void note_text_curve_undo(cruiser* text_layer);
 // The note takes over both handles.
 void note_plugin_layer_data(const PluginLayerDataRequest& request);
 

@@ -1007,6 +1007,11 @@ stroke_end
 text_char start 0 end 0 ch 72
 text_char start 1 end 1 ch 105
 )L",
+    R"L(text_curve_change origin x 10 y 20 n_beziers 0 angle 0 centering 0.5
+)L",
+    R"L(text_curve_change origin x 10.25 y -20 n_beziers 1 angle 0.5 centering 0
+ control_point_1 x 70 y -70 control_point_2 x 130 y -70 end_point x 200 y 0 bezier_type 1
+)L",
     R"L(text_delete start 0 end 1
 )L",
     R"L(text_paste start 0 end 0 text ""

@@ -123,14 +123,16 @@ void CObjectPlacement::MapRectBounds(const FloatRect& r, FloatRect* out, FloatPo
   }
 }
 
+double CObjectPlacement::ViewZoom() const {
+  if (!owner || !owner->view) return 1.0;
+  const FixedAffine& m = owner->view->toWindow;
+  const double det = (static_cast<double>(m.xx) * m.yy - static_cast<double>(m.xy) * m.yx) / 65536.0 / 65536.0;
+  return std::sqrt(std::fabs(det));
+}
+
 void CObjectPlacement::ScreenPixelSize(float* x, float* y) const {
   GetPixelSize(x, y);
-  double zoom = 1.0;
-  if (owner && owner->view) {
-    const FixedAffine& m = owner->view->toWindow;
-    const double det = (static_cast<double>(m.xx) * m.yy - static_cast<double>(m.xy) * m.yx) / 65536.0 / 65536.0;
-    zoom = std::sqrt(std::fabs(det));
-  }
+  const double zoom = ViewZoom();
   if (zoom > 0) {
     *x = static_cast<float>(*x / zoom);
     *y = static_cast<float>(*y / zoom);

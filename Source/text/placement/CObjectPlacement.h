@@ -84,6 +84,8 @@ class CObjectPlacement {
   void MapRectBounds(const FloatRect& r, FloatRect* out, FloatPoint reference) const;
   // The text-space size of one screen pixel at the owner's view zoom.
   void ScreenPixelSize(float* x, float* y) const;
+  // Screen pixels per document pixel of the owner's view; 1 without a view.
+  double ViewZoom() const;
   // The origin cross the text tool draws: six screen pixels across, one thick.
   void OriginMarkerBounds(FloatRect* out) const;
   // r grown by the blur of the text or the shadow; the shadow's is moved by its offset too.

@@ -157,7 +157,15 @@ FloatRect CTextPlacement::TotalBounds() const {
   if (shadow_shown) r.Union(GetShadowBounds());
   r.Union(CaretBox());
   r.Union(OriginMarkerBox());
-  if (owner && owner->view) r.Union(FrameBounds());
+  if (owner && owner->view) {
+    r.Union(FrameBounds());
+    // The curve and its handles show while the text is edited in a view.
+    if (curve) {
+      FloatRect shown;
+      curve->GetDisplayBounds(&shown, static_cast<float>(ViewZoom()));
+      r.Union(shown);
+    }
+  }
   return r;
 }
 
