@@ -25,10 +25,6 @@ void run_place_elements(int16_t) {
   report_feature_unavailable("Place Elements");
 }
 
-void run_sketch(int16_t) {
-  report_feature_unavailable("Sketch");
-}
-
 void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }

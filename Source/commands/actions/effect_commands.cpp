@@ -24,6 +24,7 @@
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/glass/glass_distortion.h"
+#include "effects/sketch/sketch.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -186,7 +187,7 @@ void focus_camera_motion_blur_command(CommandInvocation*) {
 }
 
 void surface_control_sketch_command(CommandInvocation*) {
-  run_sketch(kFromMenu);
+  sketch_command(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Sketch");
 }
 

@@ -1129,7 +1129,6 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
   const EffectRow kRows[] = {
       {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
       {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuSurfaceControl|Sketch", "Sketch", false},
       {"MenuEsoterica|Blobs", "Blobs", false},
       {"MenuEsoterica|Place_Elements", "Place Elements", false},
       {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
@@ -1221,18 +1220,18 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuSurfaceControl|Sketch"), true);
+  features_reached(*row_named("MenuSurfaceControl|Dye_Concentration"), true);
   features_reached(*row_named("MenuEsoterica|Blobs"), true);
   EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
   EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
-  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Sketch");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Dye_Concentration");
   // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
-  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Sketch");
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Dye Concentration"});
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Dye_Concentration");
   EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
   features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Sketch"});
+  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Dye Concentration"});
   EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
   forget_last_effects();
 }

@@ -1187,6 +1187,8 @@ end_impasto_lighting
   fill_color red 250 green 240 blue 230
 end_woodcut
 )L",
+    R"L(sketch sensitivity 1.5 smoothing 1.2 grain 0.5 threshold_high 0.4 threshold_low 0.1
+)L",
     R"L(lay_tiles tiles 1 length 100
   mosaic_tile color red 10 green 20 blue 30 width 10.00 length  8.00 pressure  0.50 grout  2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 3 n_out_pts 3
     mosaic_tile_boundary_point x  1.00 y  2.00
