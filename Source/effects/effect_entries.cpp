@@ -21,10 +21,6 @@ void run_apply_screen(int16_t) {
   report_feature_unavailable("Apply Screen");
 }
 
-void run_place_elements(int16_t) {
-  report_feature_unavailable("Place Elements");
-}
-
 void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }

@@ -24,6 +24,7 @@
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/glass/glass_distortion.h"
+#include "effects/place_elements/place_elements.h"
 #include "effects/sketch/sketch.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
@@ -96,7 +97,7 @@ void esoterica_pop_art_fill_command(CommandInvocation*) {
 }
 
 void esoterica_place_elements_command(CommandInvocation*) {
-  run_place_elements(kFromMenu);
+  place_elements_command(kFromMenu);
   remember_last_effect("MenuEsoterica|Place_Elements");
 }
 

@@ -1187,6 +1187,9 @@ end_impasto_lighting
   fill_color red 250 green 240 blue 230
 end_woodcut
 )L",
+    R"L(place_elements niterations 10 npoints 8 nlevels 1 radius_fraction 1 win_oversizing 2.5 ambient_amt 0.7 dot_power 3 display_iterations 0 delay_time 2 cull_interiors 1 size 20
+  hex_data  000A000B3F80000000000000000000003F800000
+)L",
     R"L(sketch sensitivity 1.5 smoothing 1.2 grain 0.5 threshold_high 0.4 threshold_low 0.1
 )L",
     R"L(lay_tiles tiles 1 length 100
