@@ -181,13 +181,5 @@ bool run_sketch_dialog(picture* target, const ShortRect& rect) {
 void rebuild_sketch_preset_menu(TbxWindowRecord* dialog) {
   SketchDialogState& st = dialog_state();
   if (!dialog || dialog != st.frame.dialog()) return;
-  if (TbxMenuHandle menu = tbx_find_menu(kSketchPresetMenu))
-    for (int16_t i = tbx_count_menu_items(menu); i >= 1; --i) tbx_delete_menu_item(menu, i);
-  fill_sketch_preset_menu(false);
-  if (LegacyPopup* popup = st.frame.popup()) {
-    // The first preset saved makes the pop-up of an empty file choosable.
-    TbxMenuHandle menu = tbx_find_menu(kSketchPresetMenu);
-    if (menu && tbx_count_menu_items(menu) > 0) popup_enable(popup);
-    popup_draw(popup);
-  }
+  refill_preset_popup(st.frame, kSketchPresetMenu, fill_sketch_preset_menu);
 }

@@ -4,6 +4,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "printed_record.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,19 +58,7 @@ TEST(SketchRows, FloatsBecomeGreyPixelsWithAClearTopByte) {
 }
 
 std::string printed(const std::string& text, ScriptRecordHeader* header = nullptr) {
-  ScriptSession parsed;
-  parsed.flags = kSessionOpen;
-  if (!compile_script_text(text, &parsed)) return "(refused)";
-  ScriptSession read = parsed;
-  read.read_position = 0;
-  ScriptRecordHeader h;
-  if (session_get_bytes(&read, &h, sizeof h, kScriptHeader) != kSessionDelivered) return "(empty)";
-  if (header) *header = h;
-  std::string out;
-  set_script_print_target(&out);
-  const bool ok = sketch_script_handler(kScriptPrint, &read, &h, nullptr);
-  set_script_print_target(nullptr);
-  return ok ? out : "(unreadable)";
+  return effectstest::printed_record(sketch_script_handler, text, header);
 }
 
 TEST(SketchScript, TheTextIsClampedIntoItsRecordAndEveryKeywordIsNeeded) {
