@@ -8,11 +8,6 @@
 class canvas;
 
 
-void run_pop_art_fill(int16_t playback);
-void run_blobs(int16_t playback);
-void run_dye_concentration(int16_t playback);
-void run_apply_screen(int16_t playback);
 void run_custom_tile(int16_t playback);
 void run_apply_surface_texture(int16_t playback);
-void align_layers();
 void run_surface_lighting_dialog(canvas* owner, int16_t flag);

@@ -1,5 +1,7 @@
 #include "effects/wet_layer_drying.h"
 
+#include "scripts/bare_script_command.h"
+
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "brushes/wet_fringe.h"
@@ -74,37 +76,25 @@ picture* playback_target(canvas* c) {
   return c;
 }
 
-// The two commands are header-only records; they differ in their word and what playback does.
-bool wet_layer_script(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* line,
-                      void (*play)(canvas* c, picture* target)) {
-  switch (mode) {
-    case kScriptParse:
-      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
-      session_put_opcode(session, opcode);
-      return true;
-    case kScriptPrint:
-      script_print_line(line);
-      return true;
-    case kScriptPlay:
-      if (canvas* c = current_canvas) {
-        picture* target = playback_target(c);
-        if (target->wet_layer) play(c, target);
-      }
-      return true;
-    default:
-      return true;
-  }
+// Playback works on the current document's target, when it has a wet layer.
+template <typename Play>
+auto on_wet_layer(Play play) {
+  return [play] {
+    if (canvas* c = current_canvas) {
+      picture* target = playback_target(c);
+      if (target->wet_layer) play(c, target);
+    }
+  };
 }
 
 }  // namespace
 
 bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return wet_layer_script(mode, session, argument, kDryWetLayerOpcode, "dry\n",
-                          [](canvas*, picture* target) { target->wet_layer->DryAll(target, wet_fringe_value); });
+  return bare_script_command(mode, session, argument, kDryWetLayerOpcode, "dry\n", on_wet_layer([](canvas*, picture* target) { target->wet_layer->DryAll(target, wet_fringe_value); }));
 }
 
 bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return wet_layer_script(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", [](canvas* c, picture* target) {
+  return bare_script_command(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", on_wet_layer([](canvas* c, picture* target) {
     target->wet_layer->PostDiffuse(target, c, preserve_transparency_on());
-  });
+  }));
 }

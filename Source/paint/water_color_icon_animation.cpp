@@ -4,7 +4,9 @@
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layers_palette.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "TbxWindowRecord.h"
 #include "paint/water_color_layer.h"
 #include "tbx_event.h"
 
@@ -33,14 +35,15 @@ void animate_water_color_layer_row(water_color_layer* l) {
   IconAnimation& a = animation();
   const int16_t icon = water_color_step_icon(l->dry != 0, tbx_ticks_since_start());
   if (icon == a.last_icon && a.layer == l) return;
+  // A list on a palette that is not shown draws nothing: the row keeps the icon it shows.
+  TbxCGrafPort* port = area->Port();
+  const PaletteRecord* palette = area->palette;
+  if (!port || (palette && (area->page != palette->current_page || !palette->window || !palette->window->visible))) return;
   const int32_t row = layer_list_row_of(l);
   if (row < 0) return;
-  const IconAnimation before = a;
   a.layer = l;
   a.last_icon = icon;
-  const ShortRect line = CFloThumbList::Instance().RowParts(area->content_rect, row, l->tree_level).line;
-  // A list on a palette that is not shown draws nothing: the row keeps the icon it shows.
-  if (!area->InvalidateRect(true, line)) a = before;
+  CFloThumbList::Instance().RedrawRowWithIcon(port, area->content_rect, icon, row);
 }
 
 int16_t water_color_layer_icon(const cruiser* item) {

@@ -15,8 +15,7 @@ constexpr int16_t kWetWaterColorIconFrames = 14;
 // The icon a step shows: the dry icon, or the frame for the tick count.
 int16_t water_color_step_icon(bool dry, uint32_t ticks);
 // After a step: when the Layers list is present and shown and the layer's icon changed, its row
-// is redrawn with the new icon.
+// is drawn at once with the new icon.
 void animate_water_color_layer_row(water_color_layer* l);
-// The kind icon of a watercolour layer's row: the last frame drawn for the animated layer, else
-// the dry icon.
+// The frame last drawn for the animated layer, the dry icon for any other.
 int16_t water_color_layer_icon(const cruiser* item);

@@ -54,8 +54,14 @@ int16_t store_palette_picture_resource(TbxHandle picture, int16_t number, const 
     tbx_set_resource_loading(0);
     TbxHandle stored = tbx_find_resource_in_current_file(kPalettePictureType, number);
     tbx_set_resource_loading(was_loading);
+    // A picture read from this very file under this number is stored already; freeing it would
+    // take the caller's picture away.
+    if (stored == picture) return number;
     if (stored) detach_and_free_resource(stored);
   }
+  // A picture that belongs to another file is stored as a copy; the caller's stays where it is.
+  const bool copied = (tbx_get_handle_state(picture) & kHandleIsResource) != 0;
+  if (copied && tbx_duplicate_handle(&picture) != 0) return number;
   tbx_add_resource_to_file(picture, kPalettePictureType, number, name);
   if (tbx_last_resource_result() != 0) {
     // A name the file cannot take should not lose the picture.
@@ -72,5 +78,6 @@ int16_t store_palette_picture_resource(TbxHandle picture, int16_t number, const 
   tbx_set_resource_attrs(picture, static_cast<int16_t>(tbx_get_resource_attrs(picture) | kTbxResPurgeable));
   tbx_save_resource(picture);
   tbx_take_over_resource(picture);
+  if (copied) tbx_free_handle(picture);
   return number;
 }

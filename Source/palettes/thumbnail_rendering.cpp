@@ -17,6 +17,12 @@ namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
+uint32_t over_white(uint32_t pixel) {
+  const uint32_t clear = pixel >> 24;
+  auto mix = [clear](uint32_t channel) { return (channel * (255 - clear) + 255 * clear + 127) / 255; };
+  return mix(pixel >> 16 & 0xFF) << 16 | mix(pixel >> 8 & 0xFF) << 8 | mix(pixel & 0xFF);
+}
+
 // A thumbnail held as a pixel map of its own.
 class PixMapThumbnail final : public CThumbnail {
  public:
@@ -91,9 +97,11 @@ TbxPixMap** ThumbnailCache::GetThumbnail(cruiser* item, int16_t size) {
       std::fill(out, out + width, kWhite);
       if (row < at.top || row >= at.bottom) return;
       const int32_t left = std::max<int32_t>(0, at.left), right = std::min<int32_t>(width, at.right);
-      if (right > left)
-        colours->pb_get(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
-                        static_cast<int16_t>(right - left), out + left);
+      if (right <= left) return;
+      colours->pb_get(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
+                      static_cast<int16_t>(right - left), out + left);
+      // A layer's top byte is its transparency: clear paint shows the white behind it.
+      for (int32_t x = left; x < right; ++x) out[x] = over_white(out[x]);
     });
   }
   PixMapThumbnail* thumbnail = held_thumbnail(map, size);

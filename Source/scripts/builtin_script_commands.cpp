@@ -69,6 +69,11 @@
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
 #include "effects/posterize/posterize.h"
+#include "effects/dye_concentration/dye_concentration.h"
+#include "effects/align/align_layers.h"
+#include "effects/apply_screen/apply_screen.h"
+#include "effects/pop_art/pop_art.h"
+#include "effects/blobs/blobs.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "effects/zoom_blur.h"
@@ -100,7 +105,10 @@
 #include "shapes/full_selection_path.h"
 #include "shapes/scissors_cut.h"
 #include "shapes/item_selection_path.h"
+#include "transform/canvas_rotation.h"
 #include "transform/duplicate_transform.h"
+#include "transform/reference_layers.h"
+#include "transform/reference_transform.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -244,6 +252,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kScissorsClickOpcode, scissors_click_script_handler},
     {kItemSelectionPathOpcode, item_selection_path_command},
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
+    {kFreeTransformOpcode, free_transform_handler},
+    {kCanvasRotateOpcode, canvas_rotate_handler},
+    {kSetTransformOpcode, set_transform_handler},
+    {kCommitTransformOpcode, commit_transform_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},
@@ -370,6 +382,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kDiffuseWetLayerOpcode, diffuse_script_handler},
     {kVideoLegalOpcode, video_legal_script_handler},
     {kPosterizeOpcode, posterize_script_handler},
+    {kDyeConcentrationOpcode, dye_concentration_script_handler},
+    {kAlignOpcode, align_script_handler},
+    {kApplyScreenOpcode, apply_screen_script_handler},
+    {kPopArtOpcode, pop_art_script_handler},
+    {kBlobsOpcode, blobs_script_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

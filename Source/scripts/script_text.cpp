@@ -125,6 +125,16 @@ bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, doub
   return true;
 }
 
+bool script_parse_rgb_args(ScriptTextCursor* cursor, uint32_t* out, const char* red, const char* green,
+                           const char* blue) {
+  int16_t r = 0, g = 0, b = 0;
+  if (!script_parse_short_arg(cursor, red, &r, 0, 255) || !script_parse_short_arg(cursor, green, &g, 0, 255) ||
+      !script_parse_short_arg(cursor, blue, &b, 0, 255))
+    return false;
+  *out = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+  return true;
+}
+
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum) {
   double v = 0.0;

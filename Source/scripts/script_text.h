@@ -71,6 +71,9 @@ bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, doub
 // A real number stored as 16.16, floor(v * 65536 + 0.5).
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum);
+// Three keyword and value pairs, each clamped into 0..255, as one 0x00RRGGBB colour.
+bool script_parse_rgb_args(ScriptTextCursor* cursor, uint32_t* out, const char* red = "red",
+                           const char* green = "green", const char* blue = "blue");
 
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);

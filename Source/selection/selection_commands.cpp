@@ -7,6 +7,7 @@
 
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/select_all_stack_layers.h"
 #include "document/tree/canvas.h"
@@ -54,6 +55,8 @@ void deselect_layers(canvas* document, bool record) {
     if (view) view->InvalidateArea(layer_outline_view_rect(view, item));
     item->selected = 0;
   }
+  // A selected group stands for its members above; its own mark goes too.
+  deselect_all_layers(document);
   document->current_layer = nullptr;
   document->selected = 1;
   if (record) record_opcode(kDeselectOpcode);

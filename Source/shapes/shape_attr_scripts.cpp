@@ -203,11 +203,9 @@ bool expect_keyword(ScriptTextCursor* cursor, const char* word) {
 }
 
 bool parse_colour(ScriptTextCursor* cursor, int32_t* out) {
-  int16_t rgb[3] = {};
-  static const char* const kChannels[3] = {"red", "green", "blue"};
-  for (int i = 0; i < 3; ++i)
-    if (!script_parse_short_arg(cursor, kChannels[i], &rgb[i], 0, 255)) return false;
-  *out = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+  uint32_t colour = 0;
+  if (!script_parse_rgb_args(cursor, &colour)) return false;
+  *out = static_cast<int32_t>(colour);
   return true;
 }
 

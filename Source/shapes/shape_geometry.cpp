@@ -256,6 +256,8 @@ void shape_control_extent(shape* s, LongRect& out) {
   out = control_polygon_box(*s);
 }
 
+LongRect shape_point_bounds(shape& s) { return control_polygon_box(s); }
+
 bool shape_window_bounds(const canvas& c, cruiser* item, ShortRect& out) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return true;

@@ -27,6 +27,8 @@ void update_object_bounds(cruiser* item);
 // points or handles move; the shape is marked changed and its thumbnails forgotten. Nothing is
 // written for a null shape.
 void shape_control_extent(shape* s, LongRect& out);
+// The box of the shape's anchors and handles and its subpaths' (16.16), with nothing marked.
+LongRect shape_point_bounds(shape& s);
 // The window rectangle the shape, its stroke and its handles cover in the canvas's window, grown
 // by 4 pixels; false when it gave one, true (nothing) when the shape covers nothing.
 bool shape_window_bounds(const canvas& c, cruiser* item, ShortRect& out);

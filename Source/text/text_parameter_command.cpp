@@ -162,15 +162,6 @@ bool parse_long(ScriptTextCursor* c, const char* keyword, int32_t* out) {
   return script_parse_long_arg(c, keyword, out, INT32_MIN, INT32_MAX);
 }
 
-bool parse_colour(ScriptTextCursor* c, uint32_t* out) {
-  int16_t red = 0, green = 0, blue = 0;
-  if (!script_parse_short_arg(c, "red", &red, 0, 255) || !script_parse_short_arg(c, "green", &green, 0, 255) ||
-      !script_parse_short_arg(c, "blue", &blue, 0, 255))
-    return false;
-  *out = static_cast<uint32_t>(red) * 65536 + static_cast<uint32_t>(green) * 256 + static_cast<uint32_t>(blue);
-  return true;
-}
-
 // The seven lines; each line's fields go into the session as soon as the line has been read.
 bool compile(ScriptTextCursor* c, ScriptSession* session) {
   TextAttributes a;
@@ -194,7 +185,7 @@ bool compile(ScriptTextCursor* c, ScriptSession* session) {
     return false;
   put_fields(session, a, 1, 8);
   if (!script_read_continuation_line(c, "curve_mode") || !parse_long(c, nullptr, &a.curve_mode) ||
-      !parse_float(c, "centering", &a.centering) || !script_match_keyword(c, "color") || !parse_colour(c, &a.colour) ||
+      !parse_float(c, "centering", &a.centering) || !script_match_keyword(c, "color") || !script_parse_rgb_args(c, &a.colour) ||
       !parse_float(c, "opacity", &a.opacity, 0, 1) ||
       !script_parse_short_arg(c, "composite_method", &a.composite_method, INT16_MIN, INT16_MAX) ||
       !script_expect_end_of_line(c))
@@ -202,7 +193,7 @@ bool compile(ScriptTextCursor* c, ScriptSession* session) {
   put_fields(session, a, 8, 13);
   if (!script_read_continuation_line(c, "blur") || !parse_float(c, nullptr, &a.blur) ||
       !parse_long(c, "blur_method", &a.blur_method) || !parse_float(c, "motion_dir", &a.motion_direction) ||
-      !script_match_keyword(c, "shadow_color") || !parse_colour(c, &a.shadow_colour) ||
+      !script_match_keyword(c, "shadow_color") || !script_parse_rgb_args(c, &a.shadow_colour) ||
       !parse_float(c, "shadow_opacity", &a.shadow_opacity, 0, 1) || !script_expect_end_of_line(c))
     return false;
   put_fields(session, a, 13, 18);

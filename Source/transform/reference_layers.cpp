@@ -1,5 +1,7 @@
 #include "transform/reference_layers.h"
 
+#include "scripts/bare_script_command.h"
+
 #include <cmath>
 #include <vector>
 
@@ -12,13 +14,21 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_layer_stack.h"
+#include "document/undo/undo_notes.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
+#include "effects/impasto_surface.h"
+#include "effects/wet_layer_drying.h"
+#include "selection/selection_commands.h"
 #include "tbx_event.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 #include "transform/layer_planes.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/transform_mapping.h"
@@ -129,6 +139,70 @@ int32_t resample_transformed_layer(layer* l) {
   return 1;
 }
 
+void start_free_transform() {
+  canvas* c = current_canvas;
+  auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
+  if (!l || l->transform_state != transform_none) return;
+  if (l->kind == kind_group || l->kind == kind_shape || l->kind == kind_text) return;
+  // The source must hold its final pixels: wet paint would go on changing under the transform.
+  dry_digital_wet_layer(l, nullptr, true);
+
+  update_layer_bounds(l, true);
+  LayerTransformValues t;
+  set_identity_transform(t, l->bounds.left * kOne, l->bounds.top * kOne);
+  const ShortRect rect = transformed_rect_bounds(t, l->bounds);
+  layer* fresh = create_layer_for_rect(c, rect, kClearedPixel);
+  if (!fresh) {
+    tbx_beep(1);
+    return;
+  }
+
+  begin_layer_list_undo(kFreeTransformUndoLabel, c);
+  ++l->use_count;  // the source outlives its place in the stack
+  ListNode* before = l->link.prev;
+  remove_layer_with_undo(l, nullptr);
+  l->selected = 0;
+  if (l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
+  fresh->framed = 1;
+  fresh->bounds = rect;
+  fresh->origin_h = static_cast<int16_t>(rect.left - fresh->frame_h);
+  fresh->origin_v = static_cast<int16_t>(rect.top - fresh->frame_v);
+  fresh->transform_values = t;
+  fresh->transform_state = transform_in_progress;
+  fresh->transform_source = l;
+  if (l->plane_database(plane_depth)) ensure_depth_database(fresh);
+  ++l->use_count;
+  fresh->transform_values.bytes[0] = l->attributes.masking[0];  // the source's mask is kept
+  fresh->transform_values.shorts[1] = 1;
+  fresh->transform_values.shorts[0] = kNearestNeighbour;
+  fresh->attributes.masking[0] = 1;
+  resample_transformed_layer(fresh);
+  rebuild_transform_outline(fresh, *l);
+
+  if (before) list_prepend(*before, fresh->link);
+  else c->append_child(fresh);
+  note_layer_inserted_undo(fresh, nullptr, c);
+
+  fresh->name = l->name;
+  fresh->composite_method = l->composite_method;
+  fresh->attributes.opacity = l->attributes.opacity;
+  fresh->attributes.image = l->attributes.image;
+  fresh->attribute_word16 = l->attribute_word16;
+  fresh->attribute_bytes[0] = l->attribute_bytes[0];
+  fresh->attribute_word = l->attribute_word;
+
+  set_current(c, fresh);
+  select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
+  c->selection_state.layer_masking[0] = 1;
+  c->selection_state.layer_masking[1] = 0;
+  make_layer_current(c, fresh);
+  record_opcode(kFreeTransformOpcode);
+  end_undo_checkpoint();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
 void render_transformed_layer(cruiser* item) {
   auto* l = dynamic_cast<layer*>(item);
   if (!l) return;
@@ -198,10 +272,20 @@ void commit_layer_transform(layer* l) {
   if (l->link.next == nullptr) release_cruiser(l);  // no record could keep it
 
   set_current(c, fresh);
-  const ScriptRecordHeader header{kCommitTransformOpcode, 0, 8};
-  record_to_all_sessions(&header, 8, kScriptHeader);
+  record_opcode(kCommitTransformOpcode);
   end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
+}
+
+bool free_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return bare_script_command(mode, session, argument, kFreeTransformOpcode, "free_transform\n",
+                                       start_free_transform);
+}
+
+bool commit_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return bare_script_command(mode, session, argument, kCommitTransformOpcode, "commit_transform\n", [] {
+    if (canvas* c = current_canvas) commit_layer_transform(dynamic_cast<layer*>(c->current_layer));
+  });
 }

@@ -7,9 +7,18 @@
 
 class cruiser;
 class layer;
+struct ScriptRecordHeader;
+struct ScriptSession;
 
+constexpr int16_t kFreeTransformOpcode = 184;
 constexpr int16_t kCommitTransformOpcode = 185;
+constexpr int16_t kFreeTransformUndoLabel = 347;
 
+// Puts the current layer of the current document under a free transform: the layer leaves the
+// stack (kept as the source) and a reference layer showing it through the identity takes its
+// place, current and under the layer adjuster, as one undoable step. Nothing for a group, a
+// shape, a text or a layer already transformed.
+void start_free_transform();
 // Renders the layer again from its source into fresh planes over the transformed bounds;
 // nothing for a layer without a source; a beep, the layer unchanged, without memory.
 void render_transformed_layer(cruiser* item);
@@ -19,3 +28,7 @@ int32_t resample_transformed_layer(layer* l);
 // Turns the reference layer into a plain layer rendered with bilinear sampling, in place of the
 // old one in the stack, as one undoable step; nothing for a plain layer, a group or a shape.
 void commit_layer_transform(layer* l);
+// The header-only "free_transform" and "commit_transform" commands: playing one back starts a
+// free transform of the current layer, or commits it, which records itself again.
+bool free_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool commit_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -30,13 +30,7 @@ bool parse_real(ScriptTextCursor* cursor, const char* keyword, float* out, doubl
 }
 
 bool parse_colour(ScriptTextCursor* cursor, const char* keyword, uint32_t* out) {
-  int16_t rgb[3] = {};
-  if (!expect_keyword(cursor, keyword)) return false;
-  static const char* const kChannels[3] = {"red", "green", "blue"};
-  for (int i = 0; i < 3; ++i)
-    if (!script_parse_short_arg(cursor, kChannels[i], &rgb[i], 0, 255)) return false;
-  *out = static_cast<uint32_t>(rgb[0]) * 65536 + static_cast<uint32_t>(rgb[1]) * 256 + static_cast<uint32_t>(rgb[2]);
-  return true;
+  return expect_keyword(cursor, keyword) && script_parse_rgb_args(cursor, out);
 }
 
 bool parse(ScriptSession* session, ScriptTextCursor* cursor) {

@@ -120,10 +120,11 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
   auto body_of = [&](int row) {
     return RECT{kEyeColumnWidth + 1, row * row_height + 2, static_cast<LONG>(after.width), (row + 1) * row_height - 2};
   };
-  // Both layers and the canvas showed their eyes; the top one's is gone.
+  // Both layers and the canvas showed their open eyes; the top one's closed.
   EXPECT_GT(count_colour(before, eye_of(0), 0x000000), 10);
   EXPECT_GT(count_colour(before, eye_of(1), 0x000000), 10);
-  EXPECT_EQ(count_colour(after, eye_of(0), 0x000000), 0);
+  auto eye_picture_of = [&](int row) { return RECT{2, row * row_height + 2, kEyeColumnWidth - 2, (row + 1) * row_height - 2}; };
+  EXPECT_LT(count_colour(after, eye_picture_of(0), 0x000000), count_colour(before, eye_picture_of(0), 0x000000));
   EXPECT_GT(count_colour(after, eye_of(1), 0x000000), 10);
   // The highlight went from the top row (current before) to the bottom layer's row.
   const uint32_t highlight = highlight_color_packed();

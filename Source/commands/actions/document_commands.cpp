@@ -78,6 +78,7 @@
 #include "shapes/shapes_to_selection.h"
 #include "text/text_commands.h"
 #include "text/text_conversion.h"
+#include "transform/canvas_rotation.h"
 #include "transform/transform_commands.h"
 #include "view/grid_commands.h"
 #include "view/grid_options_dialog.h"
@@ -359,7 +360,7 @@ void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {
   if (performing(invocation)) toggle_layer_indicators();
 }
 
-void layers_revert_to_original_command(CommandInvocation*) { revert_layer_to_original(); }
+void layers_revert_to_original_command(CommandInvocation*) { revert_to_original(); }
 void layers_convert_to_default_layer_command(CommandInvocation*) { convert_to_default_layer(); }
 void layers_convert_text_to_shapes_command(CommandInvocation*) { convert_text_layer_to_shapes(); }
 void layers_create_layer_mask_command(CommandInvocation*) { create_layer_mask(); }
@@ -430,21 +431,21 @@ void canvas_flip_canvas_vertical_command(CommandInvocation* invocation) {
 }
 
 void canvas_90_ccw_command(CommandInvocation* invocation) {
-  if (performing(invocation) && current_canvas) rotate_canvas_by(90.0, 1);
+  if (performing(invocation) && current_canvas) rotate_canvas(90.0, true);
 }
 
 void canvas_90_cw_command(CommandInvocation* invocation) {
-  if (performing(invocation) && current_canvas) rotate_canvas_by(270.0, 1);
+  if (performing(invocation) && current_canvas) rotate_canvas(270.0, true);
 }
 
 void canvas_180_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas) return;
   flip_canvas_both_ways();
-  record_rotate_180();
+  record_canvas_rotate_180();
 }
 
 void canvas_arbitrary_command(CommandInvocation* invocation) {
-  if (performing(invocation) && current_canvas) rotate_canvas_arbitrary();
+  if (performing(invocation) && current_canvas) run_rotate_canvas_dialog();
 }
 
 // Tracing paper shows the clone source, so a source-image layer cannot take it.

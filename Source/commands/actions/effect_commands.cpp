@@ -16,6 +16,11 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/posterize/posterize.h"
+#include "effects/dye_concentration/dye_concentration.h"
+#include "effects/align/align_layers.h"
+#include "effects/apply_screen/apply_screen.h"
+#include "effects/pop_art/pop_art.h"
+#include "effects/blobs/blobs.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
@@ -72,7 +77,7 @@ void effects_last_effect_command(CommandInvocation* invocation) {
 void effects_2nd_last_effect_command(CommandInvocation* invocation) { run_second_last_effect(invocation); }
 
 void objects_align_command(CommandInvocation*) {
-  align_layers();
+  align_layers_command();
   remember_last_effect("MenuObjects|Align");
 }
 
@@ -92,7 +97,7 @@ void orientation_flip_vertical_command(CommandInvocation*) {
 }
 
 void esoterica_pop_art_fill_command(CommandInvocation*) {
-  run_pop_art_fill(kFromMenu);
+  pop_art_menu_action(kFromMenu);
   remember_last_effect("MenuEsoterica|Pop_Art_Fill");
 }
 
@@ -127,7 +132,7 @@ void esoterica_custom_tile_command(CommandInvocation*) {
 }
 
 void esoterica_blobs_command(CommandInvocation*) {
-  run_blobs(kFromMenu);
+  run_blobs(false);
   remember_last_effect("MenuEsoterica|Blobs");
 }
 
@@ -223,7 +228,7 @@ void surface_control_express_texture_command(CommandInvocation*) {
 }
 
 void surface_control_dye_concentration_command(CommandInvocation*) {
-  run_dye_concentration(kFromMenu);
+  dye_concentration_command(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Dye_Concentration");
 }
 
@@ -238,7 +243,7 @@ void surface_control_apply_surface_tex_command(CommandInvocation*) {
 }
 
 void surface_control_apply_screen_command(CommandInvocation*) {
-  run_apply_screen(kFromMenu);
+  apply_screen_menu_action(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Apply_Screen");
 }
 

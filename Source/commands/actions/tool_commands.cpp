@@ -35,6 +35,8 @@
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
+#include "transform/reference_layers.h"
+#include "transform/reference_transform.h"
 #include "transform/transform_commands.h"
 #include "transform/transform_tool_state.h"
 #include "tools/brush/line_anchor.h"
@@ -315,8 +317,8 @@ void orientation_reset_ref_command(CommandInvocation*) {
   if (current_tool_id() == Tools::kTransformTool) reset_transform_reference();
 }
 
-void other_create_reference_command(CommandInvocation*) { create_reference_layer(); }
-void other_set_ref_trans_command(CommandInvocation*) { run_reference_transform_dialog(); }
+void other_create_reference_command(CommandInvocation*) { start_free_transform(); }
+void other_set_ref_trans_command(CommandInvocation*) { run_transform_dialog(); }
 void other_transform_duplicate_command(CommandInvocation*) { duplicate_and_transform(); }
 
 // ---- Brush keys -----------------------------------------------------------------------------

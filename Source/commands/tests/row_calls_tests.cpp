@@ -708,29 +708,27 @@ TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
   EXPECT_EQ(count(), 2u);
 }
 
-// The quarter and arbitrary canvas turns reach the operation their row names, and only when
-// performing. Those operations are not in this build, so what a row reached shows as the feature
-// named in the not-available message.
-TEST_F(DocumentRowCalls, TheCanvasTurnRowsReachTheirOperationOnlyWhenPerforming) {
-  struct TurnRow {
-    const char* name;
-    std::vector<std::string> features;
-  };
-  const std::vector<std::string> kTurn{"Rotate Canvas"};
-  const std::vector<TurnRow> kRows = {
-      {"MenuCanvas|90_CCW", kTurn},
-      {"MenuCanvas|Rotate_90_Left", kTurn},
-      {"MenuCanvas|90_CW", kTurn},
-      {"MenuCanvas|Rotate_90_Right", kTurn},
-      {"MenuCanvas|Arbitrary", kTurn},
-      {"MenuCanvas|Rotate_Arbitrary", kTurn},
-  };
-  for (const TurnRow& r : kRows) {
-    SCOPED_TRACE(r.name);
-    const CommandTableRow* row = row_named(r.name);
+// The quarter turns turn the canvas, and only when performing: its height and width change
+// places. The arbitrary turns ask for their angle first (the dialog is tested with the rotation):
+// nothing reports itself missing.
+TEST_F(DocumentRowCalls, TheCanvasTurnRowsTurnTheCanvasOnlyWhenPerforming) {
+  for (const char* name : {"MenuCanvas|90_CCW", "MenuCanvas|Rotate_90_Left", "MenuCanvas|90_CW",
+                           "MenuCanvas|Rotate_90_Right"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(features_reached(*row, false).empty());
-    EXPECT_EQ(features_reached(*row, true), r.features);
+    const int16_t height = doc->height, width = doc->width;
+    run(*row, false);
+    EXPECT_EQ(doc->height, height);
+    run(*row, true);
+    EXPECT_EQ(doc->height, width);
+    EXPECT_EQ(doc->width, height);
+  }
+  for (const char* name : {"MenuCanvas|Arbitrary", "MenuCanvas|Rotate_Arbitrary"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(features_reached(*row, true).empty());
   }
 }
 
@@ -1114,37 +1112,8 @@ TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
 
 namespace {
 
-// An effect row: the effect its not-available message names and whether the row needs the perform
-// flag.
-struct EffectRow {
-  const char* name;
-  const char* feature;
-  bool flag;
-};
-
-// Each effect row runs its effect's entry on the current document and then records its own name
-// as the last effect, also when the effect did nothing; a flag row without the perform flag does
-// neither.
+// Each effect row records its own name as the last effect, also when the effect did nothing.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
-  const EffectRow kRows[] = {
-      {"MenuSurfaceControl|Apply_Screen", "Apply Screen", false},
-      {"MenuSurfaceControl|Dye_Concentration", "Dye Concentration", false},
-      {"MenuEsoterica|Blobs", "Blobs", false},
-      {"MenuEsoterica|Pop_Art_Fill", "Pop Art Fill", false},
-      {"MenuObjects|Align", "Align", false},
-  };
-  for (const EffectRow& r : kRows) {
-    SCOPED_TRACE(r.name);
-    const CommandTableRow* row = row_named(r.name);
-    ASSERT_NE(row, nullptr);
-    const std::vector<std::string> reached{r.feature};
-    forget_last_effects();
-    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : reached);
-    EXPECT_EQ(last_effect_name(), r.flag ? "" : r.name);
-    forget_last_effects();
-    EXPECT_EQ(features_reached(*row, true), reached);
-    EXPECT_EQ(last_effect_name(), r.name);
-  }
   // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.
   {
     forget_last_effects();
@@ -1219,19 +1188,19 @@ TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
   forget_last_effects();
   EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
   EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  features_reached(*row_named("MenuSurfaceControl|Dye_Concentration"), true);
-  features_reached(*row_named("MenuEsoterica|Blobs"), true);
-  EXPECT_EQ(features_reached(last, false), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{"Blobs"});
-  EXPECT_EQ(last_effect_name(), "MenuEsoterica|Blobs");
-  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Dye_Concentration");
-  // The second-last runs without the perform flag too, and the effect applies its own test.
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Dye Concentration"});
-  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Dye_Concentration");
-  EXPECT_EQ(second_last_effect_name(), "MenuEsoterica|Blobs");
-  features_reached(*row_named("MenuTonalControl|Adjust_Colors"), true);
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{"Dye Concentration"});
-  EXPECT_EQ(features_reached(second, false), std::vector<std::string>{});
+  // Woodcut and Image Warp without their layouts end quietly, so only the stored names show.
+  run(*row_named("MenuSurfaceControl|Woodcut"), true);
+  run(*row_named("MenuSurfaceControl|Image_Warp"), true);
+  run(last, false);
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Woodcut");
+  run(last, true);
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Woodcut");
+  // The second-last runs without the perform flag too, and swaps the two names.
+  run(second, false);
+  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
+  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Image_Warp");
   forget_last_effects();
 }
 
@@ -1441,10 +1410,7 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
   const ReachRow kRows[] = {
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
-      {"MenuLayers|Revert_to_Original", "Revert to Original", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
-      {"MenuOther|CreateReference", "Create Reference Layer", false},
-      {"MenuOther|SetRefTrans", "Reference Layer Transform", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},

@@ -1,6 +1,7 @@
 #include "document/layers/CFloThumbList.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
@@ -30,6 +32,7 @@
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
@@ -55,6 +58,14 @@
 #include "selection/channels/selection_channels.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_sel.h"
+#include "selection/layer_moves.h"
+#include "selection/layer_neighbours.h"
+#include "selection/floating/layer_adjuster.h"
+#include "text/text_palette.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+#include "document/layers/selected_layers.h"
 #include "tbx_control.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -84,38 +95,6 @@ bool is_selected(const cruiser* item) {
   return c ? c->selected != 0 : item->selected != 0;
 }
 
-void draw_label(const std::string& utf8, const ShortRect& box, bool highlighted) {
-  if (box.right <= box.left) return;
-  unsigned char text[256];
-  const std::string shown = utf8.substr(0, 255);
-  text[0] = static_cast<unsigned char>(shown.size());
-  std::copy(shown.begin(), shown.end(), text + 1);
-  draw_ui_label_colored(text, &box, 0, kLabelAlignLeft, highlighted ? kWhite : 0);
-}
-
-// The item's pixels scaled into the square by nearest neighbour, laid over white by their
-// transparency.
-void draw_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort* port) {
-  auto* p = dynamic_cast<picture*>(item);
-  IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
-  const int16_t size = static_cast<int16_t>(square.right - square.left);
-  if (!db || size <= 0 || p->width <= 0 || p->height <= 0) return;
-  const bool is_canvas = dynamic_cast<canvas*>(item) != nullptr;
-  std::vector<uint32_t> row(static_cast<size_t>(p->width));
-  for (int16_t y = 0; y < size; ++y) {
-    db->pb_get(static_cast<int16_t>(y * p->height / size), 0, p->width, row.data());
-    for (int16_t x = 0; x < size; ++x) {
-      const uint32_t v = row[static_cast<size_t>(x * p->width / size)];
-      const uint32_t clear = is_canvas ? 0 : v >> 24;
-      auto mix = [clear](uint32_t channel) { return (channel * (255 - clear) + 255 * clear) / 255; };
-      const PackedRgb shown = mix((v >> 16) & 0xFF) << 16 | mix((v >> 8) & 0xFF) << 8 | mix(v & 0xFF);
-      const ShortRect dot{static_cast<int16_t>(square.top + y), static_cast<int16_t>(square.left + x),
-                          static_cast<int16_t>(square.top + y + 1), static_cast<int16_t>(square.left + x + 1)};
-      paint_rect_packed(port, &dot, shown);
-    }
-  }
-}
-
 // A frame one pixel outside the square, in the colour.
 void frame_square(const ShortRect& square, PackedRgb colour) {
   set_fore_color_packed(colour);
@@ -135,9 +114,15 @@ void cross_out(const ShortRect& square) {
   set_fore_color_packed(0);
 }
 
-void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
-  TbxCGrafPort* target = port;
-  draw_pikt_centered(id, &box, &box, &target);
+void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) { CThumbListBrisal::DrawPicture(id, box, port); }
+
+// The item's thumbnail of the list's size from the document's cache (rendered on first use) in
+// its well.
+void draw_cached_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort* port) {
+  canvas* c = current_canvas;
+  if (!c || !c->thumbnails) return;
+  const int16_t size = static_cast<int16_t>(square.right - square.left);
+  CThumbListBrisal::DrawThumbnail(c->thumbnails->GetThumbnail(item, size), size, ShortPoint{square.top, square.left}, port);
 }
 
 cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
@@ -179,6 +164,15 @@ void toggle_shown(cruiser* item) {
 CFloThumbList& CFloThumbList::Instance() {
   static CFloThumbList list;
   return list;
+}
+
+bool CFloThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
+                          uint16_t modifiers) {
+  return point && Click(area, *point, modifiers, port, ticks);
+}
+
+bool CFloThumbList::GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) {
+  return point && GetHelpText(area, *point, text);
 }
 
 int16_t CFloThumbList::ThumbSize() const { return thumb_list_settings().LayerThumbnailSize(); }
@@ -278,6 +272,8 @@ bool CFloThumbList::RowNeedsRefresh(int32_t row) const {
   if (!item || !c || !c->thumbnails) return true;
   if (item->kind == kind_group) return false;
   const int16_t size = ThumbSize();
+  // The canvas row shows the document's composite, which the cache files apart from the items.
+  if (item == c) return c->thumbnails->FindComposite(size) == nullptr;
   if (c->thumbnails->IsMissing(item, size)) return true;
   return item->layer_mask && c->thumbnails->IsMissing(item->layer_mask, size);
 }
@@ -300,7 +296,7 @@ int16_t CFloThumbList::KindIconId(const cruiser* item) {
     }
     case kind_shape: return kShapePicture;
     case kind_dynamic_layer: return kPluginLayerPicture;
-    case kind_watercolour_layer: return water_color_layer_icon(item);  // animated while its paint moves
+    case kind_watercolour_layer: return kWatercolourPicture;
     case kind_liquid_ink_layer: return kLiquidInkPicture;
     case kind_text: return kTextPicture;
     default: return 0;
@@ -310,60 +306,67 @@ int16_t CFloThumbList::KindIconId(const cruiser* item) {
 bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port) {
   canvas* c = current_canvas;
   if (!c) return false;
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  if (port) tbx_set_current_port(port);
+  if (row >= 0 && row < TotalRows() && !RowIsListed(row)) return false;
+  PortScope scope(port);
   const int32_t line = row;
   cruiser* item = row < TotalRows() ? row_item(row) : nullptr;
   const LayerRowParts p = RowParts(list, line, item ? item->tree_level : 1);
   if (!item || row < FirstVisibleLine()) {
     paint_rect_packed(port, &p.line, kWhite);
-    if (saved) tbx_set_current_port(saved);
     return true;
   }
   const bool selected = is_selected(item);
-  const bool large = ThumbSize() > kSmallThumbnail;
-  if (refresh_only_) {
+  const bool large = ThumbSize() > kSmallThumbnail && c->thumbnails;
+  if (UncachedOnly()) {
     // Only the thumbnail squares change; a group row shows a picture, not a thumbnail.
     if (large && item != c && item->kind != kind_group) DrawThumbnails(item, p, port);
-    else if (large && item == c) draw_thumbnail(c, p.thumb, port);
-    if (saved) tbx_set_current_port(saved);
+    else if (large && item == c) draw_cached_thumbnail(c, p.thumb, port);
     return true;
   }
-  paint_rect_packed(port, &p.line, selected ? highlight_color_packed() : kWhite);
-  if (!(item->flags & kItemHidden)) picture_in(kEyePicture, p.eye, port);
+  FillCell(selected, p.line);
+  ShortRect eye = p.line;
+  DrawVisibilityBox(port, &eye, selected, !(item->flags & kItemHidden));
   if (line != FirstVisibleLine()) {
     set_fore_color_packed(kRowSeparatorColour);
-    tbx_move_pen_to(static_cast<int16_t>(p.line.right - 1), static_cast<int16_t>(p.line.top - (line == FirstVisibleLine() ? 1 : 0)));
+    tbx_move_pen_to(static_cast<int16_t>(p.line.right - 1), p.line.top);
     tbx_draw_line_to(p.line.left, p.line.top);
     set_fore_color_packed(0);
   }
   int16_t name_left = p.name_left;
   int16_t name_right = p.line.right;
   if (item == c) {
-    if (large) draw_thumbnail(c, p.thumb, port);
+    if (large) draw_cached_thumbnail(c, p.thumb, port);
     picture_in(kLockPicture, p.lock_mark, port);
     std::wstring label;
     get_indexed_wstring(label, kCanvasLabelList, kCanvasLabelItem);
-    draw_label(plat::to_utf8(label), ShortRect{p.line.top, static_cast<int16_t>(p.thumb.left + ThumbSize() + 6), p.line.bottom, p.lock_mark.left},
-               selected);
-  } else {
-    if (item->kind == kind_group) {
-      name_left = DrawGroupRow(item, p, selected, port);
-    } else {
-      const int16_t columns = large ? DrawThumbnails(item, p, port) : DrawSmallMaskColumn(item, p, port);
-      name_left = static_cast<int16_t>(name_left + (columns - 1) * RowHeight());
-      DrawKindIcon(item, p.kind_icon, port);
-      if (!large) name_left = static_cast<int16_t>(std::max<int32_t>(name_left, p.kind_icon.right + 2));
-    }
-    const bool locked = (item->flags & kItemLocked) != 0;
-    if (locked) picture_in(kLockPicture, p.lock_mark, port);
-    if (large && item->kind != kind_group) name_right = static_cast<int16_t>(p.line.right - 14);
-    else if (locked) name_right = p.lock_mark.left;
-    draw_label(item->name, ShortRect{p.line.top, name_left, p.line.bottom, name_right}, selected);
+    DrawLabel(plat::to_utf8(label), selected,
+              ShortRect{p.line.top, static_cast<int16_t>(p.thumb.left + ThumbSize() + 6), p.line.bottom, p.lock_mark.left});
+    return true;
   }
-  if (saved) tbx_set_current_port(saved);
+  if (item->kind == kind_group) {
+    name_left = DrawGroupRow(item, p, selected, port);
+  } else {
+    const int16_t columns = large ? DrawThumbnails(item, p, port) : DrawSmallMaskColumn(item, p, port);
+    name_left = static_cast<int16_t>(name_left + (columns - 1) * RowHeight());
+    DrawKindIcon(item, p.kind_icon, port);
+    if (!large) name_left = static_cast<int16_t>(std::max<int32_t>(name_left, p.kind_icon.right + 2));
+  }
+  const bool locked = (item->flags & kItemLocked) != 0;
+  if (locked) picture_in(kLockPicture, p.lock_mark, port);
+  if (large && item->kind != kind_group) name_right = static_cast<int16_t>(p.line.right - 14);
+  else if (locked) name_right = p.lock_mark.left;
+  DrawLabel(item->name, selected, ShortRect{p.line.top, name_left, p.line.bottom, name_right});
   return true;
+}
+
+void CFloThumbList::RedrawRowWithIcon(TbxCGrafPort* port, const ShortRect& list, int16_t icon, int32_t row) {
+  const int32_t first = FirstVisibleLine();
+  const int32_t visible = RowHeight() > 0 ? (list.bottom - list.top) / RowHeight() : 0;
+  if (row < first || row >= first + visible) return;
+  PortClipScope scope(port, list);
+  water_colour_icon_ = icon;
+  DrawRow(row, list, port);
+  water_colour_icon_ = -1;
 }
 
 ShortRect CFloThumbList::ThumbRect(const cruiser*, const LayerRowParts& parts) const { return parts.thumb; }
@@ -375,19 +378,25 @@ ShortRect CFloThumbList::MaskThumbRect(const cruiser*, const LayerRowParts& part
 }
 
 void CFloThumbList::DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const {
-  if (const int16_t id = KindIconId(item)) picture_in(id, box, port);
+  int16_t id = KindIconId(item);
+  if (item && item->kind == kind_watercolour_layer && water_colour_icon_ >= 0) id = water_colour_icon_;
+  if (id) picture_in(id, box, port);
 }
 
 int16_t CFloThumbList::DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const {
   const ShortRect& square = parts.thumb;
-  picture_in(group->open ? kOpenGroupPicture : kClosedGroupPicture, square, port);
-  frame_square(square, selected ? 0 : kRowSeparatorColour);
+  DrawFrameBox(square, selected, false, true);
+  const int16_t mid_v = static_cast<int16_t>((square.top + square.bottom) / 2), mid_h = static_cast<int16_t>((square.left + square.right) / 2);
+  picture_in(group->open ? kOpenGroupPicture : kClosedGroupPicture,
+             ShortRect{static_cast<int16_t>(mid_v - 7), static_cast<int16_t>(mid_h - 7), static_cast<int16_t>(mid_v + 7),
+                       static_cast<int16_t>(mid_h + 7)},
+             port);
   return static_cast<int16_t>(square.right + 2);
 }
 
 int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
   canvas* c = current_canvas;
-  draw_thumbnail(item, ThumbRect(item, parts), port);
+  draw_cached_thumbnail(item, ThumbRect(item, parts), port);
   MaskChannel* mask = item->layer_mask;
   if (!mask || !c) {
     frame_square(ThumbRect(item, parts), 0);
@@ -397,19 +406,8 @@ int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts,
   const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
   frame_square(ThumbRect(item, parts), mask_is_target ? kRowSeparatorColour : 0);
   const ShortRect square = MaskThumbRect(item, parts);
-  // The mask's thumbnail keeps the document's proportions: the rest of the square stays white.
-  paint_rect_packed(port, &square, kWhite);
-  TbxPixMap** map = c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr;
-  if (map && *map && port && port->portPixMap) {
-    const ShortRect from = (*map)->bounds;
-    const ShortRect to{square.top, square.left, static_cast<int16_t>(square.top + from.bottom - from.top),
-                       static_cast<int16_t>(square.left + from.right - from.left)};
-    const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    tbx_set_fore_color(&black);
-    tbx_set_back_color(&white);
-    tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*port->portPixMap), &from, &to,
-                    kTbxDitherCopy, nullptr);
-  }
+  DrawThumbnail(c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr, ThumbSize(),
+                ShortPoint{square.top, square.left}, port);
   if (!mask->in_use) cross_out(square);
   frame_square(square, mask_is_target ? 0 : kRowSeparatorColour);
   return 2;
@@ -433,27 +431,6 @@ int16_t CFloThumbList::DrawSmallMaskColumn(const cruiser* item, const LayerRowPa
                          static_cast<int16_t>(x + 2 * h - 1)};
   frame_square(column, mask_is_target ? 0 : kRowSeparatorColour);
   return 2;
-}
-
-void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
-  if (!current_canvas) return;
-  const int16_t h = RowHeight();
-  for (int32_t line = FirstVisibleLine(); list.top + (line - FirstVisibleLine()) * h < list.bottom; ++line) {
-    const int32_t row = LineToRow(line);
-    if (row < 0) {
-      if (refresh_only_) continue;
-      LayerRowParts p = RowParts(list, line, 1);
-      paint_rect_packed(port, &p.line, kWhite);
-      continue;
-    }
-    if (!refresh_only_ || RowNeedsRefresh(row)) DrawRow(row, list, port);
-  }
-}
-
-void CFloThumbList::DrawStaleThumbnails(const ShortRect& list, TbxCGrafPort* port) {
-  refresh_only_ = 1;
-  Draw(list, port);
-  refresh_only_ = 0;
 }
 
 bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
@@ -486,10 +463,12 @@ int16_t layer_list_hover_cursor(const ShortRect& list, ShortPoint point, uint16_
   return mode == kNoLayerMaskOp ? int16_t{-1} : static_cast<int16_t>(kLoadReplaceCursor + mode);
 }
 
-bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+bool CFloThumbList::TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts,
+                                        ToolSuspendGuard& guard) {
   // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
   // both: added, subtracted or intersected) into the selection.
   if (!(modifiers & kTbxCmdKey) || point.h < parts.eye.right || !current_canvas) return false;
+  if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return false;
   return select_layer_content(current_canvas, item, layer_mask_op_of(modifiers));
 }
 
@@ -536,15 +515,6 @@ bool CFloThumbList::TryToggleGroupOpen(cruiser* item, const LayerRowParts& parts
   return true;
 }
 
-bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
-  const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
-                     std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
-  last_when_ = when;
-  last_point_ = point;
-  last_row_ = row;
-  return twice;
-}
-
 bool CFloThumbList::TryTakeEditingTarget(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
   canvas* c = current_canvas;
   if (!c || !item->selected || !item->layer_mask) return false;
@@ -563,12 +533,78 @@ bool CFloThumbList::TryTakeEditingTarget(cruiser* item, const LayerRowParts& par
   return true;
 }
 
+namespace {
+
+// What is selected, as the press found it and as it left it: the count, the topmost item and the
+// union of the items' outlines in the front view (when there is one).
+struct SelectionSnapshot {
+  int16_t count = 0;
+  cruiser* first = nullptr;
+  ShortRect outline{};
+  bool has_outline = false;
+};
+
+SelectionSnapshot collect_selection(canvas* c) {
+  SelectionSnapshot s;
+  s.has_outline = hit_test_selected_layer_outlines(&s.outline, &s.count, &s.first);
+  if (!s.has_outline) {
+    // Without a front view there are no outlines, but the selection is the same.
+    s.first = first_selected_layer(c);
+    s.count = count_selected_layers(c);
+  }
+  return s;
+}
+
+bool holds_members(const cruiser* item) {
+  if (item->kind == kind_group) return true;
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  return item->kind == kind_image_layer && g && g->children.next != &g->children;
+}
+
+bool image_like(const cruiser* item) {
+  return item->kind == kind_image_layer || item->kind == kind_watercolour_layer || item->kind == kind_liquid_ink_layer;
+}
+
+bool shows_layer_mask(const cruiser* item) { return item && item->layer_mask && item->layer_mask->shown; }
+
+// The union of two outlines, either of which may be missing.
+void invalidate_in_view(const ShortRect* now, const SelectionSnapshot& before) {
+  BrslEditArea* view = current_edit_area();
+  if (!view) return;
+  ShortRect area{};
+  bool any = false;
+  auto join = [&](const ShortRect& r) {
+    if (any) tbx_union_rect(&area, &r, &area);
+    else area = r;
+    any = true;
+  };
+  if (now) join(*now);
+  if (before.has_outline) join(before.outline);
+  if (any) view->InvalidateArea(area);
+}
+
+void invalidate_whole_view() {
+  if (BrslEditArea* view = current_edit_area()) view->Invalidate();
+}
+
+// The controls of the current layer's attributes, dim while nothing is selected.
+constexpr int16_t kLayerAttributeControls[] = {279, 274, 185, 186, 195};
+
+}  // namespace
+
 bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port,
                           uint32_t when) {
   canvas* c = current_canvas;
   if (!c) return false;
+  if (point.h < list.left || point.h >= list.right - 1 || point.v < list.top || point.v >= list.bottom - 1) return false;
+  std::optional<PortClipScope> drawing;
+  if (port) drawing.emplace(port, list);
   const bool shift = (modifiers & kTbxShiftKey) != 0;
   const int32_t row = RowAt(list, point);
+  // The current tool is asked once, before the first change, whether it lets go of its layer.
+  ++tool_suspension_count();
+  ToolSuspendGuard guard;
+  auto tool_lets_go = [&guard] { return guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand); };
   if (row < 0) {
     // Below the rows: a plain press deselects the layers, recorded as a deselection.
     if (!shift && count_selected_layers(c) > 0) {
@@ -583,51 +619,113 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (!item) return false;
   const LayerRowParts p = RowParts(list, row, item->tree_level);
   if (TryContextMenu(point, modifiers, item, p)) return true;
-  if (TryLoadTransparency(point, modifiers, item, p)) return true;
-  if (TrackEyeColumn(item, p, point, list, port)) {
-    refresh_layers_palette();
-    return true;
+  if (TryLoadTransparency(point, modifiers, item, p, guard)) return true;
+  const bool in_eye = TrackEyeColumn(item, p, point, list, port);
+  if (in_eye) set_document_changed(c->document_changed, true);
+  const bool lock_toggled = !in_eye && TryToggleLock(item, p, point);
+  bool group_toggled = false;
+  if (holds_members(item) && item != c && !in_eye && !lock_toggled) group_toggled = TryToggleGroupOpen(item, p, point);
+  const bool toggled = lock_toggled || group_toggled;
+  bool mask_target_shown = false;
+  if (!toggled && item->selected) {
+    // The mask's view over the document goes off when painting moves into it.
+    const bool shown_before = shows_layer_mask(item);
+    if (TryTakeEditingTarget(item, p, point) && shown_before && channel_mask_record(c->current_channel) == item->layer_mask)
+      mask_target_shown = true;
   }
-  if (TryToggleLock(item, p, point)) return true;
-  if (TryToggleGroupOpen(item, p, point)) {
-    record_layer_display_state(item);
-    refresh_layers_palette();
-    return true;
-  }
-  TryTakeEditingTarget(item, p, point);
-  if (item == c) {
-    deselect_all_layers(c);
-    c->set_current_layer(nullptr);
-    refresh_layers_palette();
-    selection_changed();
-    return true;
-  }
+  const SelectionSnapshot before = collect_selection(c);
   const bool transforming = current_tool_id() == Vantyr::Brisal::Tools::kTransformTool;
   if (shift && !transforming) {
-    item->selected = item->selected ? 0 : 1;
-    make_first_selected_layer_current();
+    if (item != c) {
+      item->selected = item->selected ? 0 : 1;
+      DrawRow(row, list, port);
+      update_layer_area(c, item);
+      // A selected shape's points all take part in point editing; a deselected one's none.
+      if (item->selected) select_layer_points(item);
+      else deselect_layer_points(item);
+    }
   } else {
-    // The current tool may refuse to let the layer it works on change.
-    ++tool_suspension_count();
-    ToolSuspendGuard guard;
-    if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return true;
-    if (!item->selected) deselect_all_layers(c);
-    c->set_current_layer(item);
-    if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
-      if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
+    if (!in_eye && !lock_toggled) {
+      const bool only = item == c ? (c->selected && before.count == 0) : (item->selected && before.count == 1);
+      if (!only && tool_lets_go()) {
+        {
+          const uint8_t frozen = layer_controls_frozen;
+          layer_controls_frozen = 1;
+          deselect_layers(c, false);
+          layer_controls_frozen = frozen;
+        }
+        if (item == c) {
+          c->set_current_layer(nullptr);
+        } else {
+          item->selected = 1;
+          if (item->kind == kind_shape || item->kind == kind_group) select_layer_points(item);
+          if (before.count == 0 && c->selected) c->selected = 0;
+        }
+        if (port) Draw(port, list);
+      }
+    }
+    // A press that comes without its time (from the program, not the mouse) is never a double
+    // click.
+    const bool twice = when != 0 && IsDoubleClick(point, static_cast<int16_t>(row), when);
+    if (!in_eye && !toggled) {
+      if (twice) {
+        open_item_dialog(item);
+      } else if (item != c && !(item->kind == kind_group && item->open) && !transforming) {
+        // An open group stays where it is, and nothing moves under the Transform tool; anything
+        // else follows the pointer row by row.
+        DragRows(list, port, item, row);
+      }
+    }
   }
-  record_selected_layer_paths();
+  const SelectionSnapshot after = collect_selection(c);
+  const bool mask_view_involved = shows_layer_mask(before.first) || mask_target_shown;
+  if (after.first && !in_eye) {
+    cruiser* first = after.first;
+    if (image_like(first)) {
+      c->selection_state.layer_masking[0] = first->attributes.masking[0];
+      c->selection_state.layer_masking[1] = first->attributes.masking[1];
+    }
+    if (first != c && tool_lets_go()) {
+      c->set_current_layer(first);
+      record_selected_layer_paths();
+      if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
+        if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
+      if (first->kind == kind_text && first->selected) {
+        set_text_settings_target(0);
+        if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool) set_show_layer_indicators(true);
+      }
+    }
+    if (first != c) {
+      update_layer_area(c, first);
+      if (mask_view_involved) invalidate_whole_view();
+      else invalidate_in_view(after.has_outline ? &after.outline : nullptr, before);
+    }
+  } else {
+    if (in_eye) {
+      cruiser* holder = layer_list_parent_of(item);
+      cruiser* shown = holder && holder != c && holder->kind == kind_image_layer ? holder : item;
+      if (shown != c) {
+        update_layer_area(c, shown);
+        if (BrslEditArea* view = current_edit_area()) {
+          const ShortRect outline = layer_outline_view_rect(view, shown);
+          invalidate_in_view(&outline, before);
+        }
+      }
+    }
+    if (!after.first && !in_eye) {
+      if (mask_view_involved) invalidate_whole_view();
+      for (int16_t control : kLayerAttributeControls) enable_bound_controls(false, control, false);
+      if (item == c) c->set_current_layer(nullptr);
+      record_selected_layer_paths();
+    }
+  }
+  if (toggled) {
+    record_layer_display_state(item);
+    if (group_toggled) clamp_layer_list_scroll();
+    else if (!holds_members(item) && item != c) update_layer_area(c, item);
+  }
   refresh_layers_palette();
   selection_changed();
-  // A press that comes without its time (from the program, not the mouse) is never a double click.
-  if (when != 0 && IsDoubleClick(point, row, when)) {
-    open_item_dialog(item);
-    return true;
-  }
-  // An open group stays where it is, and nothing moves under the Transform tool; anything else
-  // follows the pointer row by row.
-  if ((item->kind == kind_group && item->open) || transforming) return true;
-  DragRows(list, port, item, row);
   return true;
 }
 
@@ -646,10 +744,10 @@ void CFloThumbList::DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser*
     // Past the list's ends the list scrolls a line.
     if (at.v >= list.bottom - 1 && FirstVisibleLine() + visible < TotalRows()) {
       SetFirstVisibleLine(FirstVisibleLine() + 1);
-      Draw(list, port);
+      Draw(port, list);
     } else if (at.v < list.top && FirstVisibleLine() > 0) {
       SetFirstVisibleLine(FirstVisibleLine() - 1);
-      Draw(list, port);
+      Draw(port, list);
     }
     const int32_t line = std::clamp<int32_t>(FirstVisibleLine() + (at.v - list.top) / RowHeight(), FirstVisibleLine(),
                                              FirstVisibleLine() + visible - 1);
@@ -666,7 +764,7 @@ void CFloThumbList::DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser*
         neighbour = to;
         const int32_t now = layer_list_row_of(item);
         current = now >= 0 ? now : target;
-        Draw(list, port);
+        Draw(port, list);
       }
     }
     if (result == kMouseReleased) break;
@@ -743,7 +841,7 @@ void refresh_layer_list_thumbnails() {
     TbxRgnHandle clip = tbx_new_region();
     tbx_get_clip_region(clip);
     tbx_clip_rect(&area->content_rect);
-    CFloThumbList::Instance().DrawStaleThumbnails(area->content_rect, port);
+    CFloThumbList::Instance().DrawUncachedOnly(port, area->content_rect);
     tbx_set_clip_region(clip);
     tbx_free_region(clip);
     tbx_set_current_port(saved);
@@ -760,8 +858,7 @@ int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord*
 
 int32_t layer_list_area_draw(quickdraw_rect_object* area) {
   if (!area) return 0;
-  CFloThumbList::Instance().SetHeight(static_cast<int16_t>(area->content_rect.bottom - area->content_rect.top));
-  CFloThumbList::Instance().Draw(area->content_rect, area->Port());
+  CFloThumbList::Instance().Draw(area->Port(), area->content_rect);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "palettes/CThumbListBrisal.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 
@@ -15,6 +16,7 @@ class cruiser;
 class palette_obj;
 class quickdraw_rect_object;
 class scroll_bar_object;
+class ToolSuspendGuard;
 struct TbxCGrafPort;
 struct TbxControlRecord;
 struct TbxEventRecord;
@@ -54,9 +56,23 @@ struct LayerRowParts {
   int16_t name_left = 0;
 };
 
-class CFloThumbList {
+class CFloThumbList : public CThumbListBrisal {
  public:
   static CFloThumbList& Instance();
+
+  // The list as a control of its palette area: drawing comes from the base, a press and a help
+  // tag are the list's own.
+  bool Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
+             uint16_t modifiers) override;
+  bool GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) override;
+  int16_t CellHeight() const override { return RowHeight(); }
+  int32_t FirstIndex() const override { return FirstVisibleLine(); }
+  int32_t EndIndex() const override { return TotalRows(); }
+  int32_t ItemCount() const override { return TotalRows(); }
+  bool NeedsDraw(int32_t row) const override { return RowNeedsRefresh(row); }
+  bool TakesRow(int32_t row) const override { return RowIsListed(row); }
+  bool DrawItem(int32_t row, const ShortRect& cells, TbxCGrafPort* port) override { return DrawRow(row, cells, port); }
+  void SetViewHeight(int16_t pixels) override { SetHeight(pixels); }
 
   int16_t ThumbSize() const;
   int16_t RowHeight() const { return static_cast<int16_t>(ThumbSize() + kRowExtra); }
@@ -89,28 +105,27 @@ class CFloThumbList {
   ShortRect ThumbRect(const cruiser* item, const LayerRowParts& parts) const;
   ShortRect MaskThumbRect(const cruiser* item, const LayerRowParts& parts) const;
   void DrawKindIcon(const cruiser* item, const ShortRect& box, TbxCGrafPort* port) const;
-  // A group's square: its open or closed picture, framed dark while selected; the name's left.
+  // A group's square: its open or closed picture in a light frame; the name's left.
   int16_t DrawGroupRow(const cruiser* group, const LayerRowParts& parts, bool selected, TbxCGrafPort* port) const;
 
+  // In an uncached-only pass (DrawUncachedOnly) only the row's thumbnail squares are drawn:
+  // backgrounds, eyes, icons and names stay as they are on screen.
   bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
-  void Draw(const ShortRect& list, TbxCGrafPort* port);
-  // Draws again only the visible rows whose thumbnails are stale, and of them only the
-  // thumbnails: backgrounds, eyes, icons and names stay as they are on screen.
-  void DrawStaleThumbnails(const ShortRect& list, TbxCGrafPort* port);
-  bool RefreshOnly() const { return refresh_only_ != 0; }
+  // The row of a wet watercolour layer drawn again with the animation's frame as its kind icon,
+  // when it is on a visible line.
+  void RedrawRowWithIcon(TbxCGrafPort* port, const ShortRect& list, int16_t icon, int32_t row);
   // point is local to the list's port; when (in ticks) tells a double click, which opens the
   // item's dialog.
   bool Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port, uint32_t when = 0);
-  // True when the click comes within the double-click time of the last one, within 2 pixels of
-  // it and on the same row; the click is remembered either way.
-  bool IsDoubleClick(ShortPoint point, int32_t row, uint32_t when);
   // A Control-click (no other modifier) pops up the list's context menu for the row, or the layer
   // mask's when it lands on the mask thumbnail of a selected layer with a mask; true when the
   // modifiers ask for it.
   bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
   // A Command-click right of the eye column loads the item's transparency (the merged one of
   // the selected layers when there are two or more) into the selection: true when it did.
-  bool TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
+  // The current tool is asked through the press's guard before the load.
+  bool TryLoadTransparency(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts,
+                           ToolSuspendGuard& guard);
   // A press in the eye column: after the release every row from the pressed one to the
   // release's that showed as the pressed one did takes the other state. False for a press
   // elsewhere.
@@ -137,12 +152,8 @@ class CFloThumbList {
   int16_t DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
 
   int16_t height_ = 0;
-  // Set only while DrawStaleThumbnails draws.
-  uint8_t refresh_only_ = 0;
-  // The last click, for telling a double click.
-  uint32_t last_when_ = 0;
-  ShortPoint last_point_{};
-  int32_t last_row_ = -1;
+  // While a row is drawn for the watercolour animation, the frame its layer shows; -1 otherwise.
+  int16_t water_colour_icon_ = -1;
 };
 
 // Scrolls the list so that the canvas's current layer (the canvas row for none, or for one inside

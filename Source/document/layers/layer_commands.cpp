@@ -273,10 +273,6 @@ void run_document_info_dialog() { get_info_dialog(); }
 
 void ungroup_layers() { ungroup_layers_command(); }
 
-void revert_layer_to_original() {
-  report_feature_unavailable("Revert to Original");
-}
-
 void show_memory_info() { show_tile_memory_report(); }
 
 void record_drop_command() { record_opcode(kDropCommandOpcode); }

@@ -92,7 +92,6 @@ void move_layer_to_top();
 void move_layer_up_one();
 void run_document_info_dialog();
 void ungroup_layers();
-void revert_layer_to_original();
 // Reports the tile memory in use (subsystem 3's report).
 void show_memory_info();
 // Records the drop into the recording sessions.

@@ -630,7 +630,8 @@ TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnl
   Gdiplus::GdiplusShutdown(gdiplus);
 }
 
-// A layer's thumbnail samples its own pixels where it lies on the document, white around it; the
+// A layer's thumbnail samples its own pixels laid over white where it lies on the document, white
+// around it; the
 // document's samples its composite; a group has none.
 TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) {
   c->thumbnails = new_thumbnail_cache(c);
@@ -649,10 +650,14 @@ TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) 
     return static_cast<const uint32_t*>(map.baseAddr)[y * ((map.rowBytes & 0x3FFF) / 4) + x];
   };
   EXPECT_EQ(at(m, 0, 0), 0x00FFFFFFu);
-  // Thumbnail (40, 20) takes document pixel (63, 32), which is the layer's (53, 22).
-  uint32_t expected = 0;
-  l->plane_database(plane_colour)->pb_get(22, 53, 1, &expected);
-  EXPECT_EQ(at(m, 40, 20), expected & 0x00FFFFFF);
+  EXPECT_EQ(at(m, 41, 20), 0x00FFFFFFu) << "clear paint shows white";
+  // Thumbnail (40, 20) takes document pixel (63, 32), which is the layer's (53, 22): half clear
+  // red over white.
+  const uint32_t half_clear_red = 0x80FF0000;
+  l->plane_database(plane_colour)->pb_put(22, 53, 1, &half_clear_red);
+  cache.ForgetLayer(l);
+  const TbxPixMap& again = **cache.GetThumbnail(l, 256);
+  EXPECT_EQ(at(again, 40, 20), 0x00FF8080u);
   TbxPixMap** whole = cache.GetThumbnail(c, 256);
   ASSERT_NE(whole, nullptr);
   uint32_t composite = 0;

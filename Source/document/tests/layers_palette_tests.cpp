@@ -186,18 +186,18 @@ TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesI
   const ShortRect layer_square = list.ThumbRect(b, p), mask_square = list.MaskThumbRect(b, p);
   EXPECT_EQ(mask_square.left, layer_square.left + list.RowHeight());
   auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), 0u);  // the layer's pixels are the target
   EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), kRowSeparatorColour);
   EXPECT_EQ(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);  // off: crossed out
   mask->in_use = 1;
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_NE(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);
   undotest::start_recording_session();
   list.Click(kList, ShortPoint{static_cast<int16_t>(mask_square.top + 4), static_cast<int16_t>(mask_square.left + 4)}, 0, nullptr);
   EXPECT_EQ(channel_mask_record(c->current_channel), mask);
   EXPECT_EQ(mask->shown, 0);
-  list.Draw(kList, &window_->port);
+  list.Draw(&window_->port, kList);
   EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), 0u);
   EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), kRowSeparatorColour);
   // Pressing the mask again changes nothing; the layer's square takes the target back.
@@ -245,8 +245,10 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   EXPECT_TRUE(a->flags & kItemLocked);
   list.Click(kList, at_row(0, 30), 0, nullptr);  // the group's square
   EXPECT_EQ(g->open, 0);
+  EXPECT_EQ(g->selected, 1) << "the press selects the group too";
   list.Click(kList, at_row(1, 100), 0, nullptr);  // b, now on the second row
   EXPECT_EQ(c->current_layer, b);
+  EXPECT_EQ(g->selected, 0);
   list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
   EXPECT_EQ(a->selected, 1);
   EXPECT_EQ(b->selected, 1);
@@ -262,6 +264,29 @@ TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   EXPECT_EQ(recorded_opcodes().size(), records);
 }
 
+// A press that selects a layer hands its masking to the canvas; a press in an eye column or on a
+// lock box leaves the selection and the current layer as they were.
+TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesSelectNothing) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  a->selected = 1;
+  c->set_current_layer(a);
+  b->attributes.masking[0] = 1;
+  b->attributes.masking[1] = 1;
+  list.Click(kList, at_row(2, 5), 0, nullptr);  // b's eye
+  EXPECT_EQ(c->current_layer, a);
+  EXPECT_EQ(b->selected, 0);
+  const LayerRowParts p = list.RowParts(kList, 2, 1);
+  list.Click(kList, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}, 0, nullptr);
+  EXPECT_TRUE(b->flags & kItemLocked);
+  EXPECT_EQ(c->current_layer, a);
+  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  list.Click(kList, at_row(2, 100), 0, nullptr);  // b's name
+  EXPECT_EQ(c->current_layer, b);
+  EXPECT_EQ(a->selected, 0);
+  EXPECT_EQ(c->selection_state.layer_masking[0], 1);
+  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+}
+
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   open_window();
   const ShortPoint press = at_row(3, 100);  // a, the bottom layer
@@ -272,7 +297,7 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   undotest::start_recording_session();
   ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bGa");
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
 }
@@ -293,7 +318,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bG");
   EXPECT_EQ(a->link.prev, &m->link);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
   // Up and back down again.
@@ -309,10 +334,41 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   list.SetHeight(0);
 }
 
+// Thumbnails come from the document's cache: once drawn a row is not stale until the cache forgets
+// its item, and a refresh draws only such rows (their thumbnails, nothing else).
+TEST_F(LayersPalette, ARefreshDrawsOnlyTheThumbnailsTheCacheForgot) {
+  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  open_window();
+  CFloThumbList& list = CFloThumbList::Instance();
+  EXPECT_TRUE(list.RowNeedsRefresh(2));
+  list.Draw(&window_->port, kList);
+  for (int32_t row : {1, 2, 3, 4}) EXPECT_FALSE(list.RowNeedsRefresh(row)) << row;
+  EXPECT_FALSE(list.RowNeedsRefresh(0)) << "a group has no thumbnail";
+  c->thumbnails->ForgetLayer(b);
+  EXPECT_TRUE(list.RowNeedsRefresh(2));
+  EXPECT_FALSE(list.RowNeedsRefresh(3));
+  paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
+  list.DrawUncachedOnly(&window_->port, kList);
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window_, h, v); };
+  const LayerRowParts stale = list.RowParts(kList, 2, b->tree_level), kept = list.RowParts(kList, 3, a->tree_level);
+  EXPECT_EQ(pixel(stale.thumb.left + 4, stale.thumb.top + 4), 0x00FFFFFFu);  // b's clear pixels over white
+  EXPECT_EQ(pixel(stale.thumb.left - 1, stale.thumb.top + 4), 0u);               // its frame
+  EXPECT_EQ(pixel(kept.thumb.left - 1, kept.thumb.top + 4), 0x00FFFFFFu);       // a's row was not drawn
+  EXPECT_EQ(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);         // nor b's eye box
+  EXPECT_FALSE(list.RowNeedsRefresh(2));
+  // The watercolour animation draws a row only on a visible line.
+  paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
+  const ShortRect two_lines{kList.top, kList.left, static_cast<int16_t>(kList.top + 2 * list.RowHeight()), kList.right};
+  list.RedrawRowWithIcon(&window_->port, two_lines, 150, 2);
+  EXPECT_EQ(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
+  list.RedrawRowWithIcon(&window_->port, kList, 150, 2);
+  EXPECT_NE(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
+}
+
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {
   open_window();
   c->set_current_layer(b);
-  CFloThumbList::Instance().Draw(kList, &window_->port);
+  CFloThumbList::Instance().Draw(&window_->port, kList);
   const uint32_t highlight = highlight_color_packed() & 0x00FFFFFF;
   EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 2 * 38 + 20), highlight);  // b's row, right of its name
   EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 3 * 38 + 20), 0x00FFFFFFu);

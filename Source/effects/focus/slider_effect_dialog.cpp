@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "app/dialogs/colour_swatch_item.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/effect_preview.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "app/text/key_script.h"
 #include "brushes/commands/small_routines.h"
+#include "color/colour_picker.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "selection/channels/channel_menu_items.h"
@@ -204,6 +207,22 @@ TbxMenuHandle load_channel_source_menu(int16_t menu_id) {
   append_channel_menu_items(menu);
   tbx_install_menu(menu, -1);
   return menu;
+}
+
+bool pick_effect_colour(TbxDialogPtr dialog, int16_t item, int16_t prompt_list, int16_t prompt_item, uint32_t* colour) {
+  unsigned char prompt[256] = {};
+  get_indexed_pstring(prompt, prompt_list, prompt_item);
+  int16_t script = 0;
+  force_roman_key_script(&script);
+  uint32_t chosen = 0;
+  const bool picked = ask_user_for_color(*colour & 0x00FFFFFFu, &chosen, prompt);
+  restore_key_script(script);
+  if (!picked) return false;
+  *colour = chosen & 0x00FFFFFFu;
+  tbx_set_current_port(&dialog->port);
+  draw_colour_swatch(dialog, item, *colour);
+  invalidate_effect_preview();
+  return true;
 }
 
 void release_channel_source_menu(int16_t menu_id, TbxMenuHandle& menu) { release_dialog_popup_menu(menu_id, menu, false); }

@@ -106,6 +106,11 @@ TbxMenuHandle load_channel_source_menu(int16_t menu_id);
 // Released when the dialog never took it over.
 void release_channel_source_menu(int16_t menu_id, TbxMenuHandle& menu);
 
+// A click on a colour swatch of an effect dialog: the colour picker with the prompt (an item of
+// the string list) over the Roman keyboard; a chosen colour is stored, the swatch redrawn and
+// the preview invalidated. False when the user kept the colour.
+bool pick_effect_colour(TbxDialogPtr dialog, int16_t item, int16_t prompt_list, int16_t prompt_item, uint32_t* colour);
+
 // Angles in 16.16 radians shown as whole degrees.
 void slider_text_degrees(int32_t value, unsigned char* out, uint8_t with_unit);
 

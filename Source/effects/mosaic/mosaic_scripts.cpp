@@ -54,15 +54,6 @@ bool require(ScriptTextCursor* cursor, const char* word) {
   return false;
 }
 
-bool parse_colour(ScriptTextCursor* cursor, uint32_t* colour) {
-  int32_t r = 0, g = 0, b = 0;
-  if (!script_parse_long_arg(cursor, "red", &r, 0, 255) || !script_parse_long_arg(cursor, "green", &g, 0, 255) ||
-      !script_parse_long_arg(cursor, "blue", &b, 0, 255))
-    return false;
-  *colour = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-  return true;
-}
-
 // Fixed values without limits.
 bool parse_fixed(ScriptTextCursor* cursor, const char* keyword, int32_t* out) {
   return script_parse_fixed_arg(cursor, keyword, out, 1.0, 0.0);
@@ -106,7 +97,7 @@ bool parse_lay_tiles(ScriptSession* s, ScriptTextCursor* cursor) {
   put_long(s, tiles);
   for (int32_t i = 0; i < tiles; ++i) {
     StoredTile t;
-    if (!script_read_continuation_line(cursor, "mosaic_tile") || !require(cursor, "color") || !parse_colour(cursor, &t.colour))
+    if (!script_read_continuation_line(cursor, "mosaic_tile") || !require(cursor, "color") || !script_parse_rgb_args(cursor, &t.colour))
       return false;
     for (int k = 0; k < kTileStyleValues; ++k)
       if (!parse_fixed(cursor, kStyleKeywords[k], &t.values[k])) return false;
@@ -279,7 +270,7 @@ bool parse_locations(ScriptSession* s, ScriptTextCursor* cursor, bool with_colou
     if (!script_read_continuation_line(cursor, "tile_location") || !parse_fixed(cursor, "x", &x) ||
         !parse_fixed(cursor, "y", &y))
       return false;
-    if (with_colour && (!require(cursor, "color") || !parse_colour(cursor, &colour))) return false;
+    if (with_colour && (!require(cursor, "color") || !script_parse_rgb_args(cursor, &colour))) return false;
     if (!script_expect_end_of_line(cursor)) return false;
     put_long(s, x);
     put_long(s, y);
@@ -555,7 +546,7 @@ bool init_mosaic_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, 
   return dispatch(
       mode, s, h, argument,
       [&](ScriptTextCursor* cursor) {
-        if (!require(cursor, "grout_color") || !parse_colour(cursor, &colour) || !script_expect_end_of_line(cursor))
+        if (!require(cursor, "grout_color") || !script_parse_rgb_args(cursor, &colour) || !script_expect_end_of_line(cursor))
           return false;
         put_colour_record(s, kInitMosaicOpcode, colour);
         return true;
@@ -588,7 +579,7 @@ bool grout_color_change_handler(int16_t mode, ScriptSession* s, ScriptRecordHead
   return dispatch(
       mode, s, h, argument,
       [&](ScriptTextCursor* cursor) {
-        if (!parse_colour(cursor, &colour) || !script_expect_end_of_line(cursor)) return false;
+        if (!script_parse_rgb_args(cursor, &colour) || !script_expect_end_of_line(cursor)) return false;
         put_colour_record(s, kGroutColorChangeOpcode, colour);
         return true;
       },

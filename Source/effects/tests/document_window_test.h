@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "app/files/resource_flipper.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
@@ -33,6 +34,10 @@ class DocumentWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("effects_document", 0, 50));
     static TbxInitRecord record;
+    // A test that reads flipped resource types has them come in native order, as the program's
+    // hand-over does.
+    record.resourceFlipper = flip_resources_ ? flipper_callback : nullptr;
+    record.flipperTypeList = flip_resources_ ? kFlipperTypeList : nullptr;
     tbxtest::install_hand_over(&record);
     resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
     ASSERT_NE(resources_, kNoResourceFile);
@@ -52,6 +57,8 @@ class DocumentWindowTest : public ::testing::Test {
     main_menus_disabled() = false;
     tiles_.stop();
   }
+
+  bool flip_resources_ = false;
 
   static uint32_t at(picture* p, int16_t h, int16_t v) { return p->plane_database(plane_colour)->GetPixel(v, h); }
   static void paint(picture* p, ShortRect r, uint32_t value) {

@@ -13,6 +13,10 @@
 #include "document/layers/layers_palette.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "app/graphics/interface_drawing.h"
+#include "port_pixels.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 #include "water_color_fixture.h"
 
 namespace {
@@ -118,55 +122,67 @@ TEST_F(Diffusion, ADryLayerDoesNothing) {
   EXPECT_EQ(changed.right, 0);
 }
 
-// The Layers list's area as the step finds it: bound to the list control, noting the rows it is
-// asked to redraw, on a palette that is shown or not.
+// The Layers list's area as the step finds it: bound to the list control, drawing into a window
+// of its own while it shows, into nothing while it does not.
 class ListArea : public quickdraw_rect_object {
  public:
-  ListArea() : quickdraw_rect_object(kControlLayerList, kControlLayerList, frame(), frame()) {
+  explicit ListArea(TbxWindowRecord* shown_in) : quickdraw_rect_object(kControlLayerList, kControlLayerList, frame(), frame()) {
+    port = shown_in ? &shown_in->port : nullptr;
     bind_control_by_id(true, kControlLayerList, this);
   }
   ~ListArea() override { bind_control_by_id(false, kControlLayerList, this); }
-  bool InvalidateRect(bool, const ShortRect& r) override {
-    if (shown) redrawn.push_back(r);
-    return shown;
-  }
   static ShortRect frame() { return ShortRect{0, 0, 300, 200}; }
-  bool shown = true;
-  std::vector<ShortRect> redrawn;
 };
 
 TEST_F(Diffusion, TheLayersRowShowsTheWetPaintMovingUntilItIsDry) {
+  plat::test::Desktop desktop;
+  ShortRect bounds = ListArea::frame();
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc,
+                                           kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
   plat::Clock::instance().set_virtual(true, 1000);
   current_brush_variant.evaporation_threshold = 0.5f;
   wet(60, 70, 3.0f, pack_pigment(200, 100, 50));
   ShortRect changed;
   {
-    ListArea hidden;
-    hidden.shown = false;
+    ListArea hidden(nullptr);
     ASSERT_TRUE(l->diffuse_step(changed));
-    EXPECT_EQ(CFloThumbList::KindIconId(l), kDryWaterColorIcon) << "a list not shown is not animated";
+    EXPECT_EQ(water_color_layer_icon(l), kDryWaterColorIcon) << "a list not shown is not animated";
   }
-  ListArea area;
+  ListArea area(window);
+  // The row's eye box shows when the row is drawn; white until then.
+  const LayerRowParts row = CFloThumbList::Instance().RowParts(ListArea::frame(), 0, 1);
+  const ShortPoint eye{static_cast<int16_t>(row.line.bottom - 2), static_cast<int16_t>(row.line.left)};
+  auto wipe = [&] {
+    tbx_set_current_port(&window->port);
+    paint_rect_packed(&window->port, &row.line, 0x00FFFFFF);
+  };
+  auto drawn = [&] { return testkit::port_pixel(desktop, window, eye.h, eye.v) != 0x00FFFFFFu; };
+  wipe();
+  ASSERT_FALSE(drawn());
   ASSERT_TRUE(l->diffuse_step(changed));
   ASSERT_EQ(l->dry, 0);
   const int16_t frame = water_color_step_icon(false, tbx_ticks_since_start());
   EXPECT_GE(frame, kFirstWetWaterColorIcon);
   EXPECT_LT(frame, kFirstWetWaterColorIcon + kWetWaterColorIconFrames);
-  EXPECT_EQ(CFloThumbList::KindIconId(l), frame);
-  ASSERT_EQ(area.redrawn.size(), 1u);
-  EXPECT_GT(area.redrawn[0].bottom, area.redrawn[0].top);
+  EXPECT_EQ(water_color_layer_icon(l), frame);
+  EXPECT_TRUE(drawn());
+  // Drawn rows go back to the list's own icon.
+  EXPECT_EQ(CFloThumbList::KindIconId(l), kDryWaterColorIcon);
   // The same frame is not drawn twice; a later tick shows the next one.
+  wipe();
   ASSERT_TRUE(l->diffuse_step(changed));
-  EXPECT_EQ(area.redrawn.size(), 1u);
+  EXPECT_FALSE(drawn());
   plat::Clock::instance().advance(1000 / 60 + 1);
   ASSERT_TRUE(l->diffuse_step(changed));
-  EXPECT_EQ(CFloThumbList::KindIconId(l), water_color_step_icon(false, tbx_ticks_since_start()));
-  EXPECT_EQ(area.redrawn.size(), 2u);
+  EXPECT_EQ(water_color_layer_icon(l), water_color_step_icon(false, tbx_ticks_since_start()));
+  EXPECT_TRUE(drawn());
   // Dry again, the row shows the plain icon.
   for (int i = 0; i < 200 && !l->dry; ++i) l->diffuse_step(changed);
   ASSERT_EQ(l->dry, 1);
-  EXPECT_EQ(CFloThumbList::KindIconId(l), kDryWaterColorIcon);
+  EXPECT_EQ(water_color_layer_icon(l), kDryWaterColorIcon);
   plat::Clock::instance().set_virtual(false);
+  tbx_dispose_window(window);
 }
 
 TEST_F(Diffusion, TheOnlyWetPixelBelowTheThresholdDriesAndKeepsTheRectangle) {

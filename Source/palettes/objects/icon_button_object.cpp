@@ -244,7 +244,7 @@ bool rect_rb_icon_object::Click(TbxEventRecord* event) {
 }
 
 void rect_rb_icon_object::WriteIconTail(PaletteRecordWriter& writer) {
-  writer.Short(picture_id);
+  writer.Short(store_palette_picture_resource(picture, picture_id, control_name));
   writer.Byte(0);
   writer.Byte(selected);
   writer.Byte(icon_flags);
@@ -312,6 +312,6 @@ bool rect_rb_icon_X_object::Draw(TbxHandle offscreen, const ShortRect* clip, int
 void rect_rb_icon_X_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
   WriteIconTail(writer);
-  writer.Short(second_picture_id);
+  writer.Short(store_palette_picture_resource(second_picture, second_picture_id, control_name));
   cursor += RecordSize();
 }

@@ -123,10 +123,10 @@ void masked_24_bit_object::Bind(bool bind) { bind_control_by_name(bind, bind_nam
 
 void masked_24_bit_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
-  writer.Short(picture_id);
-  writer.Short(second_picture_id);
+  writer.Short(store_palette_picture_resource(picture, picture_id, control_name));
+  writer.Short(store_palette_picture_resource(second_picture, second_picture_id, control_name));
   writer.Rect(overlay_rect);
-  writer.Short(overlay_picture_id);
+  writer.Short(store_palette_picture_resource(overlay_picture, overlay_picture_id, control_name));
   writer.Short(tail_value);
   writer.Byte(has_draw_action);
   writer.Byte(disabled);

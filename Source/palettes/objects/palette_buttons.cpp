@@ -455,7 +455,8 @@ bool button_2_state_object::Click(TbxEventRecord* event) {
 
 void button_2_state_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
-  for (int16_t id : picture_ids) writer.Short(id);
+  // The pictures go into the file being written; the record names the numbers they got there.
+  for (size_t i = 0; i < 6; ++i) writer.Short(store_palette_picture_resource(pictures[i], picture_ids[i], control_name));
   writer.Byte(value);
   writer.Byte(state[0]);
   writer.Byte(state[1]);
@@ -521,7 +522,7 @@ bool mini_btn_object::Click(TbxEventRecord* event) {
 
 void mini_btn_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
-  writer.Short(picture_id);
+  writer.Short(store_palette_picture_resource(picture, picture_id, control_name));
   writer.Byte(disabled);
   writer.Byte(pressed);
   writer.Short(binding_switch);

@@ -82,7 +82,7 @@ bool rect_picture_object::Click(TbxEventRecord* event) {
 
 void rect_picture_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
-  writer.Short(picture_id);
+  writer.Short(store_palette_picture_resource(picture, picture_id, control_name));
   writer.Name(note, kPaletteLongName);
   writer.Name(command_name, kPaletteLongName);
   cursor += RecordSize();

@@ -94,7 +94,7 @@ bool rect_picture_menu_object::Click(TbxEventRecord* event) {
 
 void rect_picture_menu_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
   PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
-  writer.Short(picture_id);
+  writer.Short(store_palette_picture_resource(picture, picture_id, control_name));
   writer.Short(popup.menu_id);
   writer.Name(command_name, kPaletteLongName);
   writer.Name(bind_name, kPaletteLongName);

@@ -16,6 +16,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/menu_bar_object.h"
 #include "palettes/objects/narrow_slider_object.h"
+#include "palettes/objects/picture_button_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/shaped_shadow_object.h"
 #include "palettes/palette_commands.h"
@@ -451,6 +452,42 @@ TEST(PalettePictureStore, PicturesAreStoredUnderTheirOwnOrTheNextNumberAndReplac
   EXPECT_EQ(tbx_get_handle_size(first), static_cast<int32_t>(sizeof value));
   tbx_free_handle(first);
   tbx_free_handle(second);
+  // A picture read from the file under its number is stored already: it stays the file's.
+  EXPECT_EQ(store_palette_picture_resource(stored, 900, name), 900);
+  EXPECT_EQ(tbx_find_resource_in_current_file(kPalettePictureType, 900), stored);
+  // Into another file it goes as a copy; the first file keeps its own.
+  PreferencesFile other("picture_store_other");
+  ASSERT_GT(other.ref(), 0);
+  tbx_select_resource_file(other.ref());
+  EXPECT_EQ(store_palette_picture_resource(stored, 900, name), 900);
+  TbxHandle copy = tbx_find_resource_in_current_file(kPalettePictureType, 900);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, stored);
+  std::memcpy(&value, *copy, sizeof value);
+  EXPECT_EQ(value, 0x22222222u);
+  tbx_select_resource_file(saved);
+}
+
+// A picture object's record names the number its picture got in the file being written.
+TEST(PalettePictureStore, APictureObjectsRecordStoresItsPictureInTheFileBeingWritten) {
+  PreferencesFile file("picture_record");
+  ASSERT_GT(file.ref(), 0);
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(file.ref());
+  const uint32_t pixels = 0x33333333;
+  TbxHandle picture = tbx_alloc_handle(sizeof pixels);
+  std::memcpy(*picture, &pixels, sizeof pixels);
+  {
+    rect_picture_object object(7, nullptr, ShortRect{0, 0, 10, 10}, picture);
+    const std::vector<uint8_t> tail = tail_of(object);
+    const auto number = static_cast<int16_t>(tail[0] << 8 | tail[1]);
+    EXPECT_GE(number, 0);
+    TbxHandle stored = tbx_find_resource_in_current_file(kPalettePictureType, number);
+    ASSERT_NE(stored, nullptr);
+    uint32_t value = 0;
+    std::memcpy(&value, *stored, sizeof value);
+    EXPECT_EQ(value, pixels);
+  }
   tbx_select_resource_file(saved);
 }
 

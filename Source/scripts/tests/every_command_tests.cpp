@@ -37,6 +37,12 @@ color_set_square_store index 0
 
     R"L(adjust_colors using 1 h    0.00000 s   -1.38597 v    0.00000
 )L",
+    R"L(align h_just 1 v_just 2
+)L",
+    R"L(apply_screen using 2 threshold1  1.10000 threshold2  0.80000 red1 255 green1 255 blue1 255 red2 0 green2 128 blue2 0 red3 0 green3 0 blue3 0
+)L",
+    R"L(adjust_dye_concentration maximum  2.00000 minimum  0.00000 using 3
+)L",
     R"L(adjust_selected_colors using 1 h 0.500 s 0.000 v 0.000 hf 2.000 he 0.000 sf 0.000 se 0.000 vf 0.000 ve 0.000 red 0 green 0 blue 0
 )L",
     R"L(adjust_selected_colors using 1 h -0.250 s 0.000 v 0.000 hf 0.200 he 0.100 sf 1.000 se 0.500 vf 1.000 ve 0.500 red 255 green 0 blue 0
@@ -117,6 +123,14 @@ color red 42 green 42 blue 42
     R"L(canvas_size add_top 0 add_left 10 add_bottom 0 add_right 0
 )L",
     R"L(canvas_size add_top 10 add_left 0 add_bottom -20 add_right 0
+)L",
+    R"L(commit_transform
+)L",
+    R"L(free_transform
+)L",
+    R"L(canvas_rotate  30.00
+)L",
+    R"L(canvas_rotate -90.00
 )L",
     R"L(capture_brush
 )L",
@@ -783,6 +797,10 @@ pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000
 )L",
     R"L(portfolio_place "Harbour" x 40000 y -5
 )L",
+    R"L(pop_art using 2 scale  1.5 red1 255 green1 0 blue1 0 red2 255 green2 255 blue2 0 inverted 1 contrast  2.50000
+)L",
+    R"L(blobs n 3 min_size    5.00000 max_size    9.00000 subsample 2 method 2 seed 77
+)L",
     R"L(posterize levels 4
 )L",
     R"L(preserve_transparency 1
@@ -878,6 +896,10 @@ undo
 mask_attributes "Kept" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 enabled 1
 )L",
     R"L(scissors_click x 50.00000 y 10.00000
+)L",
+    R"L(set_transform retain_mask 1 interpolation 1 source_x  0.00000 source_y  0.00000 forwards_xx  0.50000 forwards_xy  0.00000
+settransform2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000
+settransform3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y -4.50000
 )L",
     R"L(set_duplicate_transform h_offset -2.50 v_offset 100.00 h_scale    0.500 v_scale    2.000 slant 10.00 angle -45.00
 )L",

@@ -105,12 +105,12 @@ TEST(ScriptRegistry, TheBuiltInRegistrationFillsTheTablesAsTheCommandTableSays) 
   EXPECT_EQ(script_opcode_handler(kScriptVersionNumberOpcode), &script_version_number_command);
   EXPECT_EQ(script_opcode_flags(35), 0x42);
   EXPECT_EQ(script_opcode_playback_flags(19), 0x9);
-  EXPECT_EQ(script_command_handler("blobs"), &unavailable_script_command);
+  EXPECT_EQ(script_command_handler("place_elements"), &unavailable_script_command);
   ScriptSession compiled;
-  EXPECT_FALSE(compile_script_text("blobs\n", &compiled));
+  EXPECT_FALSE(compile_script_text("place_elements\n", &compiled));
   EXPECT_EQ(script_error_code, kScriptErrorCommandUnavailable);
   ScriptSession recorded;
-  session_put_opcode(&recorded, 60);
+  session_put_opcode(&recorded, 261);
   PlaybackState state;
   EXPECT_FALSE(play_session(&recorded, &state));
   std::string text;

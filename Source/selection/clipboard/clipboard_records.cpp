@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "scripts/bare_script_command.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -13,35 +14,16 @@ constexpr int16_t kPasteTopLabel = 82;
 constexpr uint16_t kEditFlags = kOpcodeNeedsDocument | kOpcodeNeedsSelection;
 constexpr uint16_t kPasteFlags = kOpcodeNeedsDocument | kOpcodeNeedsClipboard;
 
-// A command without arguments: its keyword alone on the line, a bare record.
-bool bare_command(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* line,
-                  void (*play)()) {
-  switch (mode) {
-    case kScriptParse:
-      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
-      session_put_opcode(session, opcode);
-      return true;
-    case kScriptPrint:
-      script_print_line(line);
-      return true;
-    case kScriptPlay:
-      play();
-      return true;
-    default:
-      return true;
-  }
-}
-
 bool cut_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return bare_command(mode, session, argument, kCutOpcode, "cut\n", [] { cut_selection(); });
+  return bare_script_command(mode, session, argument, kCutOpcode, "cut\n", [] { cut_selection(); });
 }
 
 bool copy_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return bare_command(mode, session, argument, kCopyOpcode, "copy\n", [] { copy_selection(); });
+  return bare_script_command(mode, session, argument, kCopyOpcode, "copy\n", [] { copy_selection(); });
 }
 
 bool paste_into_new_picture_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return bare_command(mode, session, argument, kPasteIntoNewPictureOpcode, "paste_into_new_picture\n",
+  return bare_script_command(mode, session, argument, kPasteIntoNewPictureOpcode, "paste_into_new_picture\n",
                       [] { paste_into_new_picture(); });
 }
 

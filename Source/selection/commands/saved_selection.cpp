@@ -1,5 +1,7 @@
 #include "selection/commands/saved_selection.h"
 
+#include "scripts/bare_script_command.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -163,30 +165,16 @@ void reselect(canvas* c) {
 
 namespace {
 
-bool canvas_command(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* line,
-                    void (*play)(canvas*)) {
-  switch (mode) {
-    case kScriptParse:
-      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
-      session_put_opcode(session, opcode);
-      return true;
-    case kScriptPrint:
-      script_print_line(line);
-      return true;
-    case kScriptPlay:
-      if (current_canvas) play(current_canvas);
-      return true;
-    default:
-      return true;
-  }
-}
-
 bool remove_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return canvas_command(mode, session, argument, kRemoveSelectionOpcode, "remove_selection\n", remove_selection);
+  return bare_script_command(mode, session, argument, kRemoveSelectionOpcode, "remove_selection\n", [] {
+    if (current_canvas) remove_selection(current_canvas);
+  });
 }
 
 bool reselect_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return canvas_command(mode, session, argument, kReselectOpcode, "reselect\n", reselect);
+  return bare_script_command(mode, session, argument, kReselectOpcode, "reselect\n", [] {
+    if (current_canvas) reselect(current_canvas);
+  });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
 #include "transform/reference_layers.h"
+#include "transform/reference_transform.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/scale_layer.h"
 #include "transform/transform_mapping.h"
@@ -116,6 +117,95 @@ TEST_F(ReferenceLayers, CommittingLeavesAPlainLayerInItsPlaceAndUndoBringsTheRef
   EXPECT_EQ(cruiser::from_link(c->children.next), l);
   EXPECT_EQ(l->transform_state, transform_in_progress);
   commit_layer_transform(plain);  // a plain layer: nothing
+}
+
+TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceAndUndoTakesItAway) {
+  const ShortRect rect{40, 30, 50, 50};
+  layer* below = create_layer_for_rect(c, ShortRect{0, 0, 5, 5}, 0xFF000000);
+  layer* l = create_layer_for_rect(c, rect, 0xFF000000);
+  ASSERT_TRUE(below && l);
+  l->framed = 1;
+  l->bounds = rect;
+  l->origin_h = static_cast<int16_t>(rect.left - l->frame_h);
+  l->origin_v = static_cast<int16_t>(rect.top - l->frame_v);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const uint32_t v = pattern(x, y);
+      l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(40 + y - l->origin_v),
+                                            static_cast<int16_t>(30 + x - l->origin_h), 1, &v);
+    }
+  l->name = "Sketch";
+  l->attributes.opacity = 0x8000;
+  l->composite_method = 3;
+  c->append_child(below);
+  c->append_child(l);
+  c->current_layer = l;
+
+  start_free_transform();
+  auto* ref = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(ref, l);
+  // The reference stands where the layer stood, over the layer's own pixels.
+  EXPECT_EQ(ref->link.prev, &below->link);
+  EXPECT_EQ(ref->transform_state, transform_in_progress);
+  EXPECT_EQ(ref->transform_source, l);
+  EXPECT_EQ(ref->link.next, &c->children);  // the layer itself is out of the stack
+  EXPECT_EQ(ref->bounds.left, 30);
+  EXPECT_EQ(ref->bounds.top, 40);
+  EXPECT_EQ(ref->bounds.right, 50);
+  EXPECT_EQ(ref->bounds.bottom, 50);
+  for (int y : {0, 9})
+    for (int x : {0, 7, 19}) EXPECT_EQ(at(ref, 30 + x, 40 + y), pattern(x, y)) << x << "," << y;
+  EXPECT_EQ(ref->name, "Sketch");
+  EXPECT_EQ(ref->attributes.opacity, 0x8000);
+  EXPECT_EQ(ref->composite_method, 3);
+  EXPECT_EQ(ref->attributes.masking[0], 1);
+  EXPECT_FALSE(list_head_empty(ref->friskets));  // its outline
+
+  // A layer already under a transform is left as it is.
+  start_free_transform();
+  EXPECT_EQ(c->current_layer, ref);
+  EXPECT_EQ(ref->link.prev, &below->link);
+
+  undo_last_operation(false);
+  EXPECT_EQ(l->link.prev, &below->link);
+  EXPECT_EQ(below->link.next, &l->link);
+  EXPECT_EQ(l->transform_state, transform_none);
+  EXPECT_EQ(at(l, 37, 45), pattern(7, 5));
+}
+
+TEST_F(ReferenceLayers, ATypedTransformKeepsTheSourcesCentreInPlaceAndUndoGivesTheOldOneBack) {
+  layer* l = reference_of_source();
+  render_transformed_layer(l);
+  c->current_layer = l;
+  const LayerTransformValues before = l->transform_values;
+  // Half size about the centre (40, 45) of the 20 x 10 source at (30, 40).
+  apply_reference_transform(l, TransformDecomposition{0x8000, 0x8000, 0, 0}, true, kBilinear);
+  EXPECT_EQ(transform_value(l->transform_values, kForwardXX), 0x8000);
+  EXPECT_EQ(transform_value(l->transform_values, kBackwardYY), 0x20000);
+  int32_t x = 40 << 16, y = 45 << 16;
+  map_forward(l->transform_values, x, y);
+  EXPECT_EQ(x, 40 << 16);
+  EXPECT_EQ(y, 45 << 16);
+  EXPECT_EQ(l->bounds.left, 35);
+  EXPECT_EQ(l->bounds.right, 45);
+  EXPECT_EQ(l->transform_values.bytes[0], 1);
+  EXPECT_EQ(l->transform_values.shorts[0], kBilinear);
+  TransformDecomposition shown;
+  decompose_transform(l->transform_values, shown);
+  EXPECT_EQ(shown.h_scale, 0x8000);
+  EXPECT_EQ(shown.v_scale, 0x8000);
+
+  undo_last_operation(false);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(transform_value(l->transform_values, i), transform_value(before, i)) << i;
+  EXPECT_EQ(l->transform_values.bytes[0], 0);
+  EXPECT_EQ(l->bounds.left, 30);
+  EXPECT_EQ(l->bounds.right, 50);
+  // A plain layer has nothing to transform.
+  layer* plain = create_layer_for_rect(c, ShortRect{0, 0, 5, 5}, 0xFF000000);
+  apply_reference_transform(plain, TransformDecomposition{0x8000, 0x8000, 0, 0}, true, kBilinear);
+  EXPECT_EQ(transform_value(plain->transform_values, kForwardXX), 0);
+  release_cruiser(plain);
 }
 
 TEST_F(ReferenceLayers, APyramidShowsTheCoarsestLevelThatIsNotMagnified) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "tile_engine_run.h"
+#include "transform/canvas_rotation.h"
+#include "transform/picture_rotation.h"
+
+namespace {
+
+constexpr uint32_t kFill = 0xFF000000;
+
+TEST(ShearLines, WholeOffsetsCopyAndFractionalOnesBlendWithTheEdgesFadingOnlyInTheirTopByte) {
+  const std::vector<uint32_t> source{0x00102030, 0x00405060, 0x00708090};
+  std::vector<uint32_t> out(6, 0x12345678);
+  shear_pixel_line(source.data(), 3, 6, 2.0, out.data(), kFill, false);
+  EXPECT_EQ(out, (std::vector<uint32_t>{kFill, kFill, 0x00102030, 0x00405060, 0x00708090, kFill}));
+  // Moved left past the start: the first value is skipped.
+  shear_pixel_line(source.data(), 3, 6, -1.0, out.data(), kFill, false);
+  EXPECT_EQ(out, (std::vector<uint32_t>{0x00405060, 0x00708090, kFill, kFill, kFill, kFill}));
+
+  shear_pixel_line(source.data(), 3, 6, 1.5, out.data(), kFill, false);
+  EXPECT_EQ(out[0], kFill);
+  // The edges keep their own colour; their top byte lies between theirs and the fill's.
+  EXPECT_EQ(out[1] & 0x00FFFFFF, 0x00102030u);
+  EXPECT_GT(out[1] >> 24, 0u);
+  EXPECT_LT(out[1] >> 24, 0xFFu);
+  EXPECT_EQ(out[4] & 0x00FFFFFF, 0x00708090u);
+  // Inside, the halfway value of the neighbours.
+  EXPECT_NEAR(static_cast<int>((out[2] >> 16) & 0xFF), 0x28, 1);
+  EXPECT_NEAR(static_cast<int>((out[3] >> 16) & 0xFF), 0x58, 1);
+  EXPECT_EQ(out[5], kFill);
+
+  // Wet paint: a zero between two values blends as the all-ones value.
+  const std::vector<uint32_t> wet{0x00000000, 0x00000000, 0x00000000};
+  shear_pixel_line(wet.data(), 3, 4, 0.5, out.data(), 0xFFFFFFFF, true);
+  EXPECT_EQ(out[1], 0xFFFFFFFFu);
+}
+
+TEST(ShearLines, DepthValuesInterpolateAsNumbersAndKeepTheirEdges) {
+  const std::vector<uint32_t> source{100, 300, 200};
+  std::vector<uint32_t> out(5, 7);
+  shear_value_line(source.data(), 3, 5, 0.25, out.data(), 9);
+  EXPECT_EQ(out, (std::vector<uint32_t>{100, 250, 225, 200, 9}));
+  // Nothing is written beyond the line's end.
+  std::vector<uint32_t> short_line(3, 7);
+  shear_value_line(source.data(), 3, 2, 1.5, short_line.data(), 9);
+  EXPECT_EQ(short_line[2], 7u);
+}
+
+class PictureRotation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("rotation", 128ull << 20));
+    c = create_canvas(100, 120, "doc", 0x00FFFFFF, false);
+    current_canvas = c;
+    install_undo_pool();
+    set_undo_levels(8);
+  }
+  void TearDown() override {
+    current_canvas = nullptr;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  // A 20 x 10 layer at (40, 30): the left half red, the right half blue.
+  layer* halves() {
+    const ShortRect rect{30, 40, 40, 60};
+    layer* l = create_layer_for_rect(c, rect, kFill);
+    l->framed = 1;
+    l->bounds = rect;
+    l->origin_h = static_cast<int16_t>(rect.left - l->frame_h);
+    l->origin_v = static_cast<int16_t>(rect.top - l->frame_v);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x) put(l, 40 + x, 30 + y, x < 10 ? 0x00FF0000 : 0x000000FF);
+    return l;
+  }
+  static void put(picture* p, int h, int v, uint32_t value) {
+    p->plane_database(plane_colour)->pb_put(static_cast<int16_t>(v - p->origin_v), static_cast<int16_t>(h - p->origin_h), 1,
+                                            &value);
+  }
+  static uint32_t at(picture* p, int h, int v) {
+    uint32_t value = 0;
+    p->plane_database(plane_colour)->pb_get(static_cast<int16_t>(v - p->origin_v), static_cast<int16_t>(h - p->origin_h), 1,
+                                            &value);
+    return value;
+  }
+  riptest::TileEngineRun tiles_;
+  canvas* c = nullptr;
+};
+
+TEST_F(PictureRotation, NoTurnAndAHalfTurnMoveEveryPixelExactly) {
+  layer* l = halves();
+  put(l, 40, 30, 0x00123456);
+  layer* same = rotate_picture(l, 0.0);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->bounds.left, 40);
+  EXPECT_EQ(same->bounds.top, 30);
+  EXPECT_EQ(same->bounds.right, 60);
+  EXPECT_EQ(same->bounds.bottom, 40);
+  EXPECT_EQ(at(same, 40, 30), 0x00123456u);
+  EXPECT_EQ(at(same, 59, 39), 0x000000FFu);
+  layer* half = rotate_picture(l, std::numbers::pi);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->bounds.right - half->bounds.left, 20);
+  EXPECT_EQ(at(half, 59, 39), 0x00123456u);  // the corner went to the opposite corner
+  EXPECT_EQ(at(half, 40, 30), 0x000000FFu);
+  release_cruiser(same);
+  release_cruiser(half);
+  release_cruiser(l);
+}
+
+TEST_F(PictureRotation, AQuarterTurnStandsTheLayerUpAboutItsCentreCounterClockwise) {
+  layer* l = halves();
+  layer* turned = rotate_picture(l, std::numbers::pi / 2);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->bounds.right - turned->bounds.left, 10);
+  EXPECT_EQ(turned->bounds.bottom - turned->bounds.top, 20);
+  // The centre (50, 35) stays; the right half (blue) turns up, the left half (red) down.
+  EXPECT_EQ(at(turned, 50, 29) & 0x00FFFFFF, 0x000000FFu);
+  EXPECT_EQ(at(turned, 50, 41) & 0x00FFFFFF, 0x00FF0000u);
+  release_cruiser(turned);
+  release_cruiser(l);
+}
+
+TEST_F(PictureRotation, AnEmptyItemGivesAFreshLayerOverTheCanvas) {
+  layer* empty = create_layer(1, 1, kFill);
+  empty->bounds = ShortRect{5, 5, 5, 5};
+  layer* result = rotate_picture(empty, 1.0);
+  ASSERT_NE(result, nullptr);
+  EXPECT_GE(result->height, c->height);
+  EXPECT_GE(result->width, c->width);
+  release_cruiser(result);
+  release_cruiser(empty);
+}
+
+TEST_F(PictureRotation, AQuarterTurnOfTheCanvasSwapsItsSizeTurnsItsPixelsAndLayersAndUndoesInOneStep) {
+  for (int y = 3; y < 8; ++y)
+    for (int x = 108; x < 113; ++x) put(c, x, y, 0x000000FF);
+  layer* l = halves();
+  c->append_child(l);
+  rotate_canvas(90.0, false);
+  EXPECT_EQ(c->height, 120);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(c->bounds.bottom, 120);
+  // The top-right corner of the canvas went to its top-left, counter-clockwise.
+  EXPECT_EQ(at(c, 5, 10) & 0x00FFFFFF, 0x000000FFu);
+  EXPECT_NE(at(c, 95, 10) & 0x00FFFFFF, 0x000000FFu);
+  // The layer was replaced by its turned copy, stood up about the new canvas centre.
+  ASSERT_FALSE(list_head_empty(c->children));
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ASSERT_NE(turned, l);
+  EXPECT_EQ(turned->bounds.right - turned->bounds.left, 10);
+  EXPECT_EQ(turned->bounds.bottom - turned->bounds.top, 20);
+  // Its centre (50, 35) is 10 left of and 15 above the old centre (60, 50): now 15 left, 10 below.
+  EXPECT_EQ((turned->bounds.left + turned->bounds.right) / 2, 35);
+  EXPECT_EQ((turned->bounds.top + turned->bounds.bottom) / 2, 70);
+
+  undo_last_operation(false);
+  EXPECT_EQ(c->height, 100);
+  EXPECT_EQ(c->width, 120);
+  EXPECT_EQ(at(c, 110, 5) & 0x00FFFFFF, 0x000000FFu);
+  ASSERT_EQ(cruiser::from_link(c->children.next), l);
+  EXPECT_EQ(l->bounds.left, 40);
+  EXPECT_EQ(l->bounds.top, 30);
+}
+
+TEST(CanvasRotationAngles, TheDialogAndPlaybackBringAnglesIntoAHalfTurnEachWay) {
+  EXPECT_DOUBLE_EQ(normalised_degrees(200.0), -160.0);
+  EXPECT_DOUBLE_EQ(normalised_degrees(-270.0), 90.0);
+  EXPECT_DOUBLE_EQ(normalised_degrees(180.0), 180.0);
+  EXPECT_DOUBLE_EQ(normalised_degrees(360.0), 0.0);
+  PointRotator quarter;
+  quarter.SetAngle(std::numbers::pi / 2);
+  quarter.SetCentre(10.0, 10.0);
+  double x = 20.0, y = 10.0;  // right of the centre goes up the screen
+  quarter.RotateInPlace(x, y);
+  EXPECT_NEAR(x, 10.0, 1e-9);
+  EXPECT_NEAR(y, 0.0, 1e-9);
+}
+
+}  // namespace
