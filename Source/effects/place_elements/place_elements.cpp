@@ -354,11 +354,12 @@ void place_elements_command(int16_t playback) {
     }
   }
   end_progress();
+  // A stop asked for only after the last dab keeps the dabs, undoable but not recorded.
+  end_undo_checkpoint();
   if (user_abort_requested) {
     clear_user_abort();
     return;
   }
-  end_undo_checkpoint();
   record_place_elements();
   set_document_changed(c->document_changed, true);
   update_menu_state();
