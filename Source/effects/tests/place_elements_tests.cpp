@@ -148,6 +148,13 @@ void counting_dab(DabPosition at, Rect* out, int32_t size, int32_t, int32_t shad
   *out = Rect{0, 0, 0, 0};
 }
 
+// The user stops the run while the second dab is painted.
+void stopping_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t shade, int32_t reserved, int32_t r2,
+                  int32_t r3, int32_t r4, bool absolute, StructuredCloneParams& clone) {
+  counting_dab(at, out, size, angle, shade, reserved, r2, r3, r4, absolute, clone);
+  if (dabs().size() == 2) user_abort_requested = 1;
+}
+
 class PlaceElements : public effectstest::DocumentWindowTest {
  protected:
   PlaceElements() : DocumentWindowTest(80, 120, 0x00FFFFFF) {}
@@ -227,6 +234,29 @@ TEST_F(PlaceElements, AGeneratedSphereIsPaintedInsideTheArea) {
     EXPECT_GE(d.at.v, 0);
     EXPECT_LT(d.at.v, 80 << 16);
   }
+}
+
+TEST_F(PlaceElements, AStopWhileDabsArePaintedUndoesTheRunAndRecordsNothing) {
+  testkit::ScopedOverride dab(paint_faults().dab_of_paint, stopping_dab);
+  PlaceElementsSettings& s = place_elements_settings();
+  s.npoints = 20;
+  s.nlevels = 1;
+  s.display_iterations = 0;
+  PlacedElementList& list = placed_element_list();
+  list.block = tbx_alloc_handle(20 * 5);
+  list.capacity = 5;
+  list.count = 0;
+  setup_place_camera({3.0, 4.0, 2.0}, {0, 0, 0}, {0, 0, 1.0}, s.win_oversizing, ShortRect{0, 0, 80, 120});
+  SphereLevel top;
+  top.nlevels = 1;
+  top.npoints = s.npoints;
+  generate_sphere_elements(nullptr, 0, &top, nullptr, emit_placed_element);
+  place_elements_command(1);
+  EXPECT_EQ(dabs().size(), 2u);
+  EXPECT_EQ(user_abort_requested, 0) << "the stop is taken";
+  EXPECT_EQ(newest_undo_record(c), nullptr) << "the run's undo step is undone and discarded";
+  EXPECT_TRUE(recorded_words(kPlaceElementsOpcode).empty());
+  EXPECT_EQ(list.block, nullptr);
 }
 
 }  // namespace
