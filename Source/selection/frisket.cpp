@@ -64,6 +64,7 @@ Frisket* duplicate_frisket(const Frisket& source) {
   copy->control_point_count = source.control_point_count;
   copy->group_level = source.group_level;
   copy->opacity = source.opacity;
+  copy->shape_kind = source.shape_kind;
   std::copy(std::begin(source.name), std::end(source.name), std::begin(copy->name));
   try {
     copy->points = source.points;

@@ -27,6 +27,10 @@ constexpr uint32_t kFrisketRewritingControls = 0x4000;
 constexpr uint32_t kFrisketBezierClosed = 0x8000;  // the bezier outline is closed
 // Full opacity of a frisket.
 constexpr uint16_t kFrisketOpaque = 0xFFFF;
+
+constexpr int16_t kFrisketShapeRectangle = 101;
+constexpr int16_t kFrisketShapeOval = 102;
+constexpr int16_t kFrisketShapeOther = 103;
 // The longest frisket name (a length byte and its characters).
 constexpr int kFrisketNameLimit = 63;
 
@@ -67,6 +71,10 @@ struct Frisket {
   int16_t group_level = 0;  // 1 in the picture's list, 2 for a member, ...
   uint16_t opacity = kFrisketOpaque;
   unsigned char name[kFrisketNameLimit + 1] = {};  // length byte first
+  // The shape it was made from (kFrisketShape...), 0 when none: a rectangle or an oval has one
+  // convex span a sub-row, so the rasteriser fills its interior a pixel row at a time. Neither
+  // stored nor recorded.
+  int16_t shape_kind = 0;
 
   static Frisket* from_link(ListNode* node) { return reinterpret_cast<Frisket*>(node); }
   static const Frisket* from_link(const ListNode* node) { return reinterpret_cast<const Frisket*>(node); }

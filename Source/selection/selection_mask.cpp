@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -18,40 +19,73 @@
 #include "selection/selection_outline.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
+#include "Tiles/tile_manager.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 namespace {
 
 constexpr int32_t kSubSamples = 4;  // per pixel, in each direction
-constexpr double kFixedOne = 65536.0;
 
+// Positions are 16.16 values in quarter pixels: sub-row r covers y from r to r + 1 of them, and
+// the sub-sample of a sub-row at column s is taken at its left end.
 struct ScanEdge {
-  double x0, y0, x1, y1;  // pixels, y0 < y1
-  int32_t winding;        // +1 running down the picture, -1 up
-  double slope;           // (x1 - x0) / (y1 - y0)
+  uint32_t x;         // where it crosses the current sub-row
+  double step;        // x's change from one sub-row to the next
+  uint32_t end_y;     // it crosses the sub-rows above this
+  int32_t first_row;  // the first sub-row it crosses
+  int32_t order;      // when it was built: outline first, then the holes
+  int32_t winding;    // +1 running down the picture, -1 up
 };
 
-// The polygon edges of an outline and of its holes (its members), at any depth.
-void collect_edges(const Frisket& f, std::vector<ScanEdge>& out) {
+// The extent of the edges, 16.16 quarter pixels.
+struct EdgeExtent {
+  uint32_t left = UINT32_MAX, right = 0;
+};
+
+// Points beyond 16383 pixels (or left of 0) are drawn as if on that limit: sub-rows and
+// sub-columns are then 16-bit values.
+inline uint32_t quarter_pixels(int32_t v) {
+  constexpr int32_t kLimit = 0x3FFF0000;
+  return static_cast<uint32_t>(std::clamp(v, 0, kLimit)) * 4u;
+}
+
+// A position back from the double it was stepped in: truncated, held inside the 32 bits.
+inline uint32_t truncated_position(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 4294967295.0) return UINT32_MAX;
+  return static_cast<uint32_t>(v);
+}
+
+// The edges of an outline and of its holes (its members), at any depth, that reach the picture's
+// sub-rows. Point i joins point i + 1: a closed outline repeats its first point at its end.
+void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& out, EdgeExtent& extent) {
   const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
   for (int32_t i = 0; i < last; ++i) {
     const FrisketPoint& a = f.points[static_cast<size_t>(i)];
     const FrisketPoint& b = f.points[static_cast<size_t>(i) + 1];
-    if (a.v == b.v) continue;
-    const bool down = b.v > a.v;
-    const FrisketPoint& top = down ? a : b;
-    const FrisketPoint& bottom = down ? b : a;
-    ScanEdge e{top.h / kFixedOne, top.v / kFixedOne, bottom.h / kFixedOne, bottom.v / kFixedOne, down ? 1 : -1, 0};
-    e.slope = (e.x1 - e.x0) / (e.y1 - e.y0);
-    out.push_back(e);
+    const uint32_t ax = quarter_pixels(a.h), ay = quarter_pixels(a.v);
+    const uint32_t bx = quarter_pixels(b.h), by = quarter_pixels(b.v);
+    if (ay == by) continue;
+    const bool down = by > ay;
+    const uint32_t xt = down ? ax : bx, yt = down ? ay : by, xb = down ? bx : ax, yb = down ? by : ay;
+    const auto first_row = static_cast<int32_t>((static_cast<uint64_t>(yt) + 0xFFFF) >> 16);
+    if (first_row >= sub_rows) continue;
+    const double step =
+        static_cast<double>(static_cast<int64_t>(xb) - xt) * 65536.0 / static_cast<double>(yb - yt);
+    const double start =
+        xt + static_cast<double>(static_cast<int64_t>(first_row) * 65536 - yt) * step / 65536.0;
+    out.push_back(ScanEdge{truncated_position(start), step, yb, first_row, static_cast<int32_t>(out.size()),
+                           down ? 1 : -1});
+    extent.left = std::min({extent.left, xt, xb}), extent.right = std::max({extent.right, xt, xb});
   }
   if (list_head_empty(f.members)) return;
   for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
-    collect_edges(*Frisket::from_link(n), out);
+    collect_edges(*Frisket::from_link(n), sub_rows, out, extent);
 }
 
 // The events of the sub-rows, each run in order, put in order as one: the two pairs of runs are
@@ -64,33 +98,6 @@ void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, 
   std::merge(e + at[0], e + at[1], e + at[1], e + at[2], m + at[0]);
   std::merge(e + at[2], e + at[3], e + at[3], e + at[4], m + at[2]);
   std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
-}
-
-// std::ceil of a sub-sample position, without the library call it is on the baseline target
-// (a sixth of the scan conversion went there). Positions left of the band, where a crossing may
-// lie far off the picture, are all the same to the caller: they come back as the band's start,
-// which keeps the conversion to an integer in range.
-inline int32_t sample_ceil(double v, int32_t band_start) {
-  if (!(v > band_start)) return band_start;
-  if (v >= 2147483647.0) return INT32_MAX;
-  const int32_t t = static_cast<int32_t>(v);  // truncated: the ceiling or one below it, v being positive
-  return t < v ? t + 1 : t;
-}
-
-// The first sub-sample column at or right of where the edge crosses the sub-row at sy (as
-// sample_ceil gives it). The crossing is found with the edge's slope, one multiplication; only
-// where that lands so near a sub-sample centre that its rounding could matter is it worked out
-// again the exact way, with a division: points are 16.16 values, so the two ways differ by far
-// less than the margin, and the column is the same as the exact way's everywhere.
-inline int32_t crossing_sample(const ScanEdge& e, double sy, int32_t band_start) {
-  constexpr double kMargin = 1e-6;  // in sub-samples
-  const double t = (e.x0 + (sy - e.y0) * e.slope) * kSubSamples - 0.5;
-  if (t > band_start + 1.0 && t < 2147483000.0) {
-    const auto below = static_cast<int32_t>(t);  // t being positive, the whole part
-    const double part = t - below;
-    if (part > kMargin && part < 1.0 - kMargin) return below + 1;
-  }
-  return sample_ceil((e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0)) * kSubSamples - 0.5, band_start);
 }
 
 bool drawn(const Frisket& f) {
@@ -126,10 +133,16 @@ void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t
     for (; i < n; ++i) px[i] = (px[i] & 0x00FFFFFFu) | top;
     return;
   }
+  // A count of sub-samples of 1 to 15 covers count x 16 of 255; the blend rounds to nearest.
+  const uint32_t full = inverted ? 0xFF000000u : 0u;
   for (int32_t i = 0; i < n; ++i) {
-    const uint32_t c = static_cast<uint32_t>(counts[i]) * 255u / kFullCoverage;
-    const uint32_t v = px[i], m = from_cleared ? 255u : v >> 24;
-    px[i] = (v & 0x00FFFFFFu) | ((inverted ? m + (255u - m) * c / 255u : m - c * m / 255u) << 24);
+    const uint32_t count = counts[i], v = px[i];
+    if (count >= kFullCoverage) {
+      px[i] = (v & 0x00FFFFFFu) | full;
+      continue;
+    }
+    const uint32_t w = 255u - count * 16u, m = from_cleared ? 255u : v >> 24;
+    px[i] = (v & 0x00FFFFFFu) | ((inverted ? 255u - (w * (255u - m) + 127u) / 255u : (w * m + 127u) / 255u) << 24);
   }
 }
 
@@ -338,31 +351,41 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
                                const ShortRect& clear) {
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
   MaskBandWriter writer(db, inverted, clear);
+  const int32_t sub_rows = p->height * kSubSamples;
   std::vector<ScanEdge> edges;
-  collect_edges(f, edges);
+  EdgeExtent extent;
+  collect_edges(f, sub_rows, edges, extent);
   if (edges.empty()) return ShortRect{};
-  double top = edges[0].y0, bottom = edges[0].y1, left = edges[0].x0, right = edges[0].x0;
-  for (const ScanEdge& e : edges) {
-    top = std::min(top, e.y0), bottom = std::max(bottom, e.y1);
-    left = std::min({left, e.x0, e.x1}), right = std::max({right, e.x0, e.x1});
-  }
-  const int32_t band_top = std::max<int32_t>(0, static_cast<int32_t>(std::floor(top)));
-  const int32_t band_bottom = std::min<int32_t>(p->height, static_cast<int32_t>(std::ceil(bottom)));
-  const int32_t band_left = std::max<int32_t>(0, static_cast<int32_t>(std::floor(left)));
-  const int32_t band_right = std::min<int32_t>(p->width, static_cast<int32_t>(std::ceil(right)));
+  // The tile engine pages tiles out first if the edge tables would not fit beside them.
+  constexpr uint64_t kScanRoom = 128320;
+  if (!IRIP::GetTileManager().memory_prep(edges.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
+    return ShortRect{};
+  // Edges by their first sub-row, in the order built within one: they join the active list as
+  // the sub-rows reach them and leave it once passed.
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const ScanEdge& a, const ScanEdge& b) { return a.first_row < b.first_row; });
+  uint32_t last_end = 0;
+  for (const ScanEdge& e : edges) last_end = std::max(last_end, e.end_y);
+  const int32_t band_top = edges.front().first_row / kSubSamples;
+  const int32_t band_bottom =
+      std::min<int32_t>(p->height, static_cast<int32_t>(((last_end - 1) >> 16) / kSubSamples) + 1);
+  const int32_t band_left = std::min<int32_t>(p->width, static_cast<int32_t>((extent.left >> 16) / kSubSamples));
+  const int32_t band_right = std::min<int32_t>(
+      p->width, static_cast<int32_t>(((static_cast<uint64_t>(extent.right) + 0xFFFF) >> 16) / kSubSamples) + 1);
   if (band_bottom <= band_top || band_right <= band_left) return ShortRect{};
   const int32_t width = band_right - band_left;
   const bool winding = (f.flags & kFrisketWinding) != 0;
-  // Edges by their top, taken into the active list as the sub-rows reach them and dropped once
-  // passed: each sub-row looks only at the edges that cross it.
-  std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
+  // A rectangle's or an oval's sub-rows each hold one span: the inside of a pixel row is filled
+  // once from the sub-rows that reached it, only its ends counted sample by sample.
+  const bool shape = f.shape_kind == kFrisketShapeRectangle || f.shape_kind == kFrisketShapeOval;
+  int32_t interior_from = 0, interior_to = 0, rows_with_span = 0;
   size_t next_edge = 0;
-  std::vector<const ScanEdge*> active;
+  std::vector<ScanEdge*> active;
   std::vector<uint16_t> coverage(static_cast<size_t>(width));
   // Whole pixels of a span go in as differences, summed once a row.
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
-  // Where each active edge crosses the sub-row (its first sub-sample column right of it) and its
-  // winding.
+  // Where each active edge crosses the sub-row (the first sub-sample column at or right of it)
+  // and its winding.
   std::vector<std::pair<int32_t, int32_t>> crossings;
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
@@ -381,22 +404,36 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
     events.clear();
+    auto count_samples = [&](int32_t from, int32_t to) {
+      for (int32_t s = from; s < to; ++s) ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
+      if (from >= to) return;
+      touched_lo = std::min(touched_lo, from / kSubSamples - band_left);
+      touched_hi = std::max(touched_hi, (to - 1) / kSubSamples - band_left);
+    };
+    auto fill_interior = [&](int32_t count) {
+      const int32_t c0 = interior_from / kSubSamples - band_left, c1 = interior_to / kSubSamples - band_left;
+      if (c0 >= c1) return;
+      std::fill(coverage.begin() + c0, coverage.begin() + c1, static_cast<uint16_t>(count));
+      touched_lo = std::min(touched_lo, c0), touched_hi = std::max(touched_hi, c1 - 1);
+    };
     for (int32_t k = 0; k < kSubSamples; ++k) {
       sub_row_events[k] = events.size();
-      const double sy = y + (k + 0.5) / kSubSamples;
-      while (next_edge < edges.size() && edges[next_edge].y0 <= sy) active.push_back(&edges[next_edge++]);
-      active.erase(std::remove_if(active.begin(), active.end(), [sy](const ScanEdge* e) { return e->y1 <= sy; }),
-                   active.end());
+      const int32_t r = y * kSubSamples + k;
+      const uint64_t row_y = static_cast<uint64_t>(r) << 16;
+      while (next_edge < edges.size() && edges[next_edge].first_row <= r) active.push_back(&edges[next_edge++]);
+      active.erase(
+          std::remove_if(active.begin(), active.end(), [row_y](const ScanEdge* e) { return e->end_y <= row_y; }),
+          active.end());
       crossings.clear();
       for (const ScanEdge* e : active)
-        crossings.emplace_back(crossing_sample(*e, sy, first_sample), e->winding);
+        crossings.emplace_back(static_cast<int32_t>((static_cast<uint64_t>(e->x) + 0xFFFF) >> 16), e->winding);
       // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
       // them in order in about one pass. The active edges follow, so that the next sub-row starts
       // sorted as well. Crossings in the same column may come in any order: the spans between
       // them hold no sub-sample, and the count after them is the same.
       for (size_t i = 1; i < crossings.size(); ++i) {
         const std::pair<int32_t, int32_t> c = crossings[i];
-        const ScanEdge* e = active[i];
+        ScanEdge* e = active[i];
         size_t j = i;
         for (; j > 0 && c < crossings[j - 1]; --j) {
           crossings[j] = crossings[j - 1];
@@ -405,16 +442,42 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         crossings[j] = c;
         active[j] = e;
       }
+      // An odd number of crossings (an outline left open) loses the crossing of the edge that
+      // has been active longest, the last built of those that joined in one sub-row.
+      if (crossings.size() % 2 == 1) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < active.size(); ++i)
+          if (active[i]->first_row < active[oldest]->first_row ||
+              (active[i]->first_row == active[oldest]->first_row && active[i]->order > active[oldest]->order))
+            oldest = i;
+        crossings.erase(crossings.begin() + static_cast<std::ptrdiff_t>(oldest));
+      }
+      bool row_has_span = false;
       int32_t count = 0;
       for (size_t i = 0; i + 1 < crossings.size(); ++i) {
         count += winding ? crossings[i].second : 1;
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
-        // Sub-samples whose centres lie in [a, b).
+        // Sub-samples [from, to).
         const int32_t from = std::max(crossings[i].first, first_sample);
         const int32_t to = std::min(crossings[i + 1].first, end_sample);
         if (from >= to) continue;
         any = true;
+        if (shape) {
+          // The inside cells: a first cell with 2 of its 4 sub-samples covered counts in, and
+          // each sub-row can only narrow what the ones above it left.
+          int32_t g = (from + 1) / kSubSamples * kSubSamples, h = to / kSubSamples * kSubSamples;
+          if (rows_with_span == 0) {
+            interior_from = g, interior_to = h;
+          } else {
+            if (g > interior_from) interior_from = g; else g = interior_from;
+            if (h < interior_to) interior_to = h; else h = interior_to;
+          }
+          count_samples(from, std::min(g, to));
+          count_samples(std::max(h, from), to);
+          row_has_span = true;
+          continue;
+        }
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
         touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
         events.push_back(p0);
@@ -431,6 +494,22 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         events.push_back(p0 + 1);
         events.push_back(p1);
       }
+      if (row_has_span) {
+        if (k < kSubSamples - 1) {
+          ++rows_with_span;
+        } else {
+          fill_interior((rows_with_span + 1) * kSubSamples);
+          rows_with_span = 0;
+        }
+      }
+      // Each edge steps on from the position it had, its rounding carried along.
+      for (ScanEdge* e : active) e->x = truncated_position(static_cast<double>(e->x) + e->step);
+    }
+    // A pixel row whose last sub-rows the shape no longer reaches still holds the inside of the
+    // ones that did.
+    if (shape && rows_with_span > 0) {
+      fill_interior(rows_with_span * kSubSamples);
+      rows_with_span = 0;
     }
     sub_row_events[kSubSamples] = events.size();
     if (!any) continue;
@@ -469,6 +548,23 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         add_to_stretch(from, to, total);
       }
     };
+    if (shape) {
+      for (int32_t x = touched_lo; x <= touched_hi;) {
+        const int32_t total = coverage[static_cast<size_t>(x)];
+        int32_t end = x + 1;
+        while (end <= touched_hi && coverage[static_cast<size_t>(end)] == total) ++end;
+        treat_run(x, end, total);
+        x = end;
+      }
+      flush_stretch();
+      if (touched_lo <= touched_hi)
+        std::fill(coverage.begin() + touched_lo, coverage.begin() + touched_hi + 1, uint16_t{0});
+      if (touched_lo <= touched_hi) {
+        w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
+        w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
+      }
+      continue;
+    }
     int32_t run = 0, next = touched_lo;
     for (const int32_t x : events) {
       treat_run(next, x, run);
@@ -606,6 +702,7 @@ ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, Sh
 }
 
 ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListHead& friskets, ShortRect* out) {
+  set_cursor_by_id(Vantyr::Brisal::Tools::kBusyCursor, 0);
   ShortRect result{};
   bool any = false;
   canvas* current = p && p == current_canvas ? current_canvas : nullptr;

@@ -28,11 +28,8 @@ struct DuplicateRecord {
 
 void put(ScriptSession* session, const DuplicateRecord& r) {
   const ScriptRecordHeader h{kSetDuplicateTransformOpcode, 0, kRecordLength};
-  auto write = [session](const void* data, int32_t count, int16_t conversion) {
-    if (session)
-      session_put_bytes(session, data, count, conversion);
-    else
-      record_to_all_sessions(data, count, conversion);
+  const auto write = [session](const void* data, int32_t count, int16_t conversion) {
+    put_or_record(session, data, count, conversion);
   };
   write(&h, sizeof h, kScriptHeader);
   write(&r.h_offset, 8, kScriptExtended);

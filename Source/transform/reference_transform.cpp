@@ -81,11 +81,8 @@ struct SetTransformRecord {
 
 void put(ScriptSession* session, const SetTransformRecord& r) {
   const ScriptRecordHeader h{kSetTransformOpcode, 0, kRecordLength};
-  auto write = [session](const void* data, int32_t count, int16_t conversion) {
-    if (session)
-      session_put_bytes(session, data, count, conversion);
-    else
-      record_to_all_sessions(data, count, conversion);
+  const auto write = [session](const void* data, int32_t count, int16_t conversion) {
+    put_or_record(session, data, count, conversion);
   };
   write(&h, sizeof h, kScriptHeader);
   write(&r.retain_mask, 2, kScriptWords);

@@ -52,7 +52,7 @@ TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
   rasterize_friskets_into_mask(c, c->friskets, &covered);
   EXPECT_EQ(mask_at(c, 15, 25), 0);      // inside
   EXPECT_EQ(mask_at(c, 9, 25), 255);     // outside
-  EXPECT_EQ(mask_at(c, 50, 21), 128);    // half the pixel: half selected
+  EXPECT_EQ(mask_at(c, 50, 21), 127);    // half the pixel: half selected
   EXPECT_EQ(mask_at(c, 102, 102), 255);  // the inactive one
   EXPECT_EQ(pixel(c, 15, 25) & 0x00FFFFFF, 0x102030u);  // the colours stay
   EXPECT_TRUE(tbx_equal_rect(&covered, &c->mask_bounds));
@@ -113,7 +113,7 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   uint64_t hash = 1469598103934665603ull;
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x) hash = (hash ^ mask_at(c, x, y)) * 1099511628211ull;
-  EXPECT_EQ(hash, 10252362446750566016ull);
+  EXPECT_EQ(hash, 14437772675443936118ull);
   // And the outline traced from it, segment by segment in its order.
   uint64_t outline = 1469598103934665603ull;
   const ListHead& ants = c->selection_state.ants_outline;
@@ -122,12 +122,114 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
     for (int32_t v : {segment->start[0], segment->start[1], segment->end[0], segment->end[1]})
       outline = (outline ^ static_cast<uint32_t>(v)) * 1099511628211ull;
   }
-  EXPECT_EQ(outline, 7094105185444407747ull);
+  EXPECT_EQ(outline, 196906919713004403ull);
   EXPECT_GT(selection_outline_length(c), 0);
   EXPECT_EQ(covered.left, 6);
   EXPECT_EQ(covered.top, 8);
   EXPECT_EQ(covered.right, 190);
   EXPECT_EQ(covered.bottom, 125);
+}
+
+// Bytes worked out by hand for a few pixels. A sub-row's sub-samples are taken at the left end
+// of each quarter pixel from the first one at or right of the crossing, and the sub-rows from the
+// first one at or below the top: an edge at 50.1 reaches 3 sub-columns of pixel 50, one at 52.1
+// the first of pixel 52, a top at 20.1 3 sub-rows of row 20 and a bottom at 22.1 the first of row
+// 22. A count n of 1 to 15 covers c = 16n of 255, and with w = 255 - c the byte m becomes
+// (w m + 127) / 255, or 255 - (w (255 - m) + 127) / 255 when the frisket deselects.
+TEST_F(SelectionMask, PartlyCoveredPixelsTakeTheBytesOfTheirSubSamples) {
+  struct Case {
+    const char* what;
+    Frisket* frisket;
+    uint8_t before;
+    int16_t x, y;
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"3 by 3 of 16", square(50.1, 20.1, 2), 255, 50, 20, 111},
+      {"4 by 3", square(50.1, 20.1, 2), 255, 51, 20, 63},
+      {"1 by 3 at the right", square(50.1, 20.1, 2), 255, 52, 20, 207},
+      {"3 by 4", square(50.1, 20.1, 2), 255, 50, 21, 63},
+      {"whole", square(50.1, 20.1, 2), 255, 51, 21, 0},
+      {"3 by 1 at the bottom", square(50.1, 20.1, 2), 255, 50, 22, 207},
+      {"1 by 1", square(50.1, 20.1, 2), 255, 52, 22, 239},
+      {"4 of 16 over an unselected byte", square(10.75, 30, 2), 255, 10, 30, 191},
+      {"4 of 16 over a half-selected byte", square(10.75, 30, 2), 100, 10, 30, 75},
+      {"deselecting 3 by 3 over a selected byte", square(50.1, 20.1, 2, kFrisketActive | kFrisketInverted), 0, 50,
+       20, 144},
+      {"deselecting a whole pixel", square(50.1, 20.1, 2, kFrisketActive | kFrisketInverted), 0, 51, 21, 255},
+      {"deselecting 4 of 16 over a half-selected byte", square(10.75, 30, 2, kFrisketActive | kFrisketInverted),
+       100, 10, 30, 139},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    set_mask(c, ShortRect{0, 0, kHeight, kWidth}, t.before);
+    ListHead friskets{};
+    list_head_init(friskets);
+    list_append(friskets, t.frisket->link);
+    ShortRect covered{};
+    rasterize_friskets_into_mask(c, friskets, &covered);
+    EXPECT_EQ(mask_at(c, t.x, t.y), t.expected);
+    free_frisket_list(friskets);
+  }
+}
+
+// Points are drawn as if on the limits of the coordinates: left of 0 at 0, beyond 16383 pixels
+// at 16383.
+TEST_F(SelectionMask, PointsBeyondTheCoordinateLimitsAreDrawnOnThem) {
+  auto mask_of = [&](double far_left, double far_right) {
+    set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+    ListHead friskets{};
+    list_head_init(friskets);
+    list_append(friskets, polygon({{far_left, 10}, {60.3, 30.7}, {far_left, 50.2}, {far_left, 10}})->link);
+    list_append(friskets, polygon({{100, 60.5}, {far_right, 61}, {100, 90.4}, {100, 60.5}})->link);
+    ShortRect covered{};
+    rasterize_friskets_into_mask(c, friskets, &covered);
+    free_frisket_list(friskets);
+    std::vector<uint8_t> bytes;
+    for (int16_t y = 0; y < kHeight; ++y)
+      for (int16_t x = 0; x < kWidth; ++x) bytes.push_back(mask_at(c, x, y));
+    return bytes;
+  };
+  const std::vector<uint8_t> on_limits = mask_of(0, 16383);
+  EXPECT_EQ(mask_of(-5, 20000), on_limits);
+  EXPECT_NE(mask_of(0, 9000), on_limits);  // the far point does shape the slanted edges
+  EXPECT_EQ(on_limits[static_cast<size_t>(30) * kWidth + 0], 0);
+}
+
+// A rectangle or an oval fills the inside of each pixel row once from the sub-rows that reached
+// it: a first cell with 2 of its 4 sub-samples covered counts as inside, and only the cell past
+// the last inside one is counted sample by sample. Rectangle [10.5, 20.5) x [20.5, 30.25): its
+// spans run over sub-samples 42 to 81, the inside cells are pixels 10 to 19, and pixel 20 takes
+// 2 sub-samples a sub-row. Row 20 has 2 sub-rows, row 30 one.
+TEST_F(SelectionMask, ARectangleFillsItsInsideOncePerPixelRow) {
+  auto row_of = [&](int16_t shape_kind, int16_t y) {
+    set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+    ListHead friskets{};
+    list_head_init(friskets);
+    Frisket* f = polygon({{10.5, 20.5}, {20.5, 20.5}, {20.5, 30.25}, {10.5, 30.25}, {10.5, 20.5}});
+    f->shape_kind = shape_kind;
+    list_append(friskets, f->link);
+    ShortRect covered{};
+    rasterize_friskets_into_mask(c, friskets, &covered);
+    free_frisket_list(friskets);
+    std::vector<int> bytes;
+    for (int16_t x = 9; x <= 21; ++x) bytes.push_back(mask_at(c, x, y));
+    return bytes;
+  };
+  using Row = std::vector<int>;
+  //                 9    10   11   12   13   14   15   16   17   18   19   20   21
+  const Row top{255, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 191, 255};
+  const Row inside{255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 255};
+  const Row bottom{255, 191, 191, 191, 191, 191, 191, 191, 191, 191, 191, 223, 255};
+  for (int16_t kind : {kFrisketShapeRectangle, kFrisketShapeOval}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(row_of(kind, 20), top);
+    EXPECT_EQ(row_of(kind, 25), inside);
+    EXPECT_EQ(row_of(kind, 30), bottom);
+  }
+  // Without a shape kind the first cell holds what its sub-samples cover.
+  EXPECT_EQ(row_of(0, 25), (Row{255, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 255}));
+  EXPECT_EQ(row_of(kFrisketShapeOther, 20)[1], 191);
 }
 
 // The mask bytes of a picture several tiles wide and high, against sub-samples counted one by
@@ -163,37 +265,46 @@ TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
   ShortRect covered{};
   rasterize_friskets_into_mask(big, friskets, &covered);
 
-  // Each frisket in turn: the sub-samples of every pixel counted where each sub-row's crossings
-  // (the points as stored, 16.16) pair up even-odd, then the pixel's byte blended by them.
+  // Each frisket in turn, sub-row by sub-row: every edge's crossing (16.16 quarter pixels) set at
+  // its first sub-row and stepped on with its rounding, the first sub-sample at or right of each
+  // crossing paired up even-odd, then each pixel's byte blended by its count.
   std::vector<uint8_t> expected = before;
   int32_t top = kH, left = kW, bottom = 0, right = 0;  // of the pixels holding a sub-sample
   for (const auto* points : {&star, &cut}) {
     const bool inverted = points == &cut;
+    struct Edge {
+      int64_t first, end;
+      double x, step;
+    };
+    std::vector<Edge> edges;
+    for (size_t i = 0; i + 1 < points->size(); ++i) {
+      const auto q = [](double v) { return static_cast<int64_t>(static_cast<int32_t>(v * 65536)) * 4; };
+      int64_t xt = q((*points)[i].first), yt = q((*points)[i].second);
+      int64_t xb = q((*points)[i + 1].first), yb = q((*points)[i + 1].second);
+      if (yt == yb) continue;
+      if (yt > yb) std::swap(xt, xb), std::swap(yt, yb);
+      const int64_t first = (yt + 0xFFFF) >> 16;
+      const double step = static_cast<double>(xb - xt) * 65536.0 / static_cast<double>(yb - yt);
+      const double x = static_cast<double>(xt) + static_cast<double>(first * 65536 - yt) * step / 65536.0;
+      edges.push_back(Edge{first, yb, std::trunc(x), step});
+    }
     std::vector<int32_t> counts(expected.size());
-    for (int32_t sub = 0; sub < kH * 4; ++sub) {
-      const double sy = sub / 4 + (sub % 4 + 0.5) / 4;
-      std::vector<double> xs;
-      for (size_t i = 0; i + 1 < points->size(); ++i) {
-        const double x0 = static_cast<int32_t>((*points)[i].first * 65536) / 65536.0;
-        const double y0 = static_cast<int32_t>((*points)[i].second * 65536) / 65536.0;
-        const double x1 = static_cast<int32_t>((*points)[i + 1].first * 65536) / 65536.0;
-        const double y1 = static_cast<int32_t>((*points)[i + 1].second * 65536) / 65536.0;
-        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
-        if (y0 == y1 || sy < top || sy >= bottom) continue;
-        const double tx = y0 < y1 ? x0 : x1, ty = top, bx = y0 < y1 ? x1 : x0;
-        xs.push_back(tx + (sy - ty) * (bx - tx) / (bottom - ty));
+    for (int64_t sub = 0; sub < kH * 4; ++sub) {
+      std::vector<int64_t> xs;
+      for (Edge& e : edges) {
+        if (sub < e.first || (sub << 16) >= e.end) continue;
+        xs.push_back((static_cast<int64_t>(e.x) + 0xFFFF) >> 16);
+        e.x = std::trunc(e.x + e.step);
       }
       std::sort(xs.begin(), xs.end());
       for (size_t i = 0; i + 1 < xs.size(); i += 2)
-        for (int32_t sample = 0; sample < kW * 4; ++sample) {
-          const double centre = (sample + 0.5) / 4;
-          if (centre >= xs[i] && centre < xs[i + 1]) ++counts[static_cast<size_t>(sub / 4) * kW + sample / 4];
-        }
+        for (int64_t sample = std::max<int64_t>(xs[i], 0); sample < std::min<int64_t>(xs[i + 1], kW * 4); ++sample)
+          ++counts[static_cast<size_t>(sub / 4) * kW + static_cast<size_t>(sample / 4)];
     }
     for (size_t i = 0; i < expected.size(); ++i) {
       if (counts[i] == 0) continue;
-      const uint32_t c = static_cast<uint32_t>(counts[i]) * 255u / 16, m = expected[i];
-      expected[i] = static_cast<uint8_t>(inverted ? m + (255u - m) * c / 255u : m - c * m / 255u);
+      const uint32_t m = expected[i], w = counts[i] >= 16 ? 0u : 255u - static_cast<uint32_t>(counts[i]) * 16u;
+      expected[i] = static_cast<uint8_t>(inverted ? 255u - (w * (255u - m) + 127u) / 255u : (w * m + 127u) / 255u);
       const int32_t y = static_cast<int32_t>(i) / kW, x = static_cast<int32_t>(i) % kW;
       top = std::min(top, y), bottom = std::max(bottom, y + 1), left = std::min(left, x), right = std::max(right, x + 1);
     }
