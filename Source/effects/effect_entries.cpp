@@ -5,14 +5,6 @@
 #include "document/tree/canvas.h"
 #include "effects/surface_texture.h"
 
-void run_place_elements(int16_t) {
-  report_feature_unavailable("Place Elements");
-}
-
-void run_sketch(int16_t) {
-  report_feature_unavailable("Sketch");
-}
-
 void run_apply_surface_texture(int16_t playback) {
   run_surface_texture(playback != 0);
 }

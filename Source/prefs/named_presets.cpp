@@ -201,3 +201,38 @@ int16_t get_preset_menu_value(int16_t control_id) {
   popup_object* popup = find_bound_popup(control_id);
   return popup ? popup->GetShortValue() : int16_t{-1};
 }
+
+void fill_dialog_preset_menu(int16_t menu_id, uint32_t type, bool create) {
+  TbxMenuHandle menu = create ? tbx_create_menu(menu_id, reinterpret_cast<const unsigned char*>("\x07" "Presets"))
+                              : tbx_find_menu(menu_id);
+  if (!menu) return;
+  CReverseLookup& lookup = preset_reverse_lookup(type);
+  lookup.Clear();
+  if (const int16_t file = preset_resource_file(); file != -1) {
+    CurrentResourceFile current(file);
+    const int16_t count = tbx_count_current_file_resources(type);
+    ResourceLoadingOff loading_off;
+    for (int16_t i = 1; i <= count; ++i) {
+      TbxHandle preset = tbx_find_resource_by_index_in_current_file(type, i);
+      if (!preset) break;
+      unsigned char name[256] = {};
+      tbx_read_resource_info(preset, nullptr, nullptr, name);
+      // A plain text first, then the name: the menu layer never reads its characters as item marks.
+      tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x02" "XX"));
+      unsigned char shown[256] = {};
+      CStringSubstitution::Instance()->SubstituteAndRemember(name, shown, lookup);
+      tbx_set_menu_item_text(menu, tbx_count_menu_items(menu), shown);
+      tbx_release_resource_memory(preset);
+    }
+  }
+  if (create) tbx_install_menu(menu, -1);
+}
+
+bool ask_and_save_dialog_preset(uint32_t type, int32_t size, PresetFillProc fill) {
+  unsigned char name[256] = {};
+  get_indexed_pstring(name, kProposedPresetNameList, kProposedPresetNameItem);
+  if (!ask_preset_name(kPresetNameDialog, name)) return false;
+  // Typing the shown name of a preset addresses the preset itself.
+  preset_reverse_lookup(type).TranslateInPlace(name);
+  return save_named_preset(type, name, preset_resource_file(), size, fill, nullptr, kReplacePresetAlert);
+}

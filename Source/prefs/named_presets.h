@@ -56,3 +56,11 @@ int16_t get_preset_menu_value(int16_t control_id);
 void set_preset_menu_mode(int16_t control_id, int32_t mode);
 // The type's shown text -> stored name lookup, as the last fill of that type left it.
 CReverseLookup& preset_reverse_lookup(uint32_t type);
+// The pop-up menu of an effect dialog: one item per preset of the type in the preset file, shown
+// under its substituted name (the type's reverse lookup refilled). With create the menu is made
+// first and installed as a pop-up menu afterwards; otherwise the existing menu is appended to.
+void fill_dialog_preset_menu(int16_t menu_id, uint32_t type, bool create);
+// Asks for a name (proposing the standard one), turns a shown name into its stored form and
+// stores the record filled by the procedure in the preset file, asking before it replaces one.
+// True when a preset was written.
+bool ask_and_save_dialog_preset(uint32_t type, int32_t size, PresetFillProc fill);

@@ -137,6 +137,8 @@
 #include "effects/distress/distress.h"
 #include "effects/glass/glass_distortion.h"
 #include "effects/mosaic/mosaic_scripts.h"
+#include "effects/place_elements/place_elements.h"
+#include "effects/sketch/sketch.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -339,6 +341,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kRespectEdgeOpcode, respect_edge_handler},
     {kAllocFdOpcode, alloc_fd_handler},
     {kWoodcutOpcode, woodcut_script_handler},
+    {kSketchOpcode, sketch_script_handler},
+    {kPlaceElementsOpcode, place_elements_script_handler},
     {kImageWarpOpcode, image_warp_handler},
     {kPathBlurOpcode, path_blur_script_handler},
     {kAutoStrokeistOpcode, auto_strokeist_script_handler},

@@ -29,6 +29,8 @@
 #include "color/adjust/match_palette.h"
 #include "effects/distress/distress.h"
 #include "effects/glass/glass_distortion.h"
+#include "effects/place_elements/place_elements.h"
+#include "effects/sketch/sketch.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
@@ -100,7 +102,7 @@ void esoterica_pop_art_fill_command(CommandInvocation*) {
 }
 
 void esoterica_place_elements_command(CommandInvocation*) {
-  run_place_elements(kFromMenu);
+  place_elements_command(kFromMenu);
   remember_last_effect("MenuEsoterica|Place_Elements");
 }
 
@@ -191,7 +193,7 @@ void focus_camera_motion_blur_command(CommandInvocation*) {
 }
 
 void surface_control_sketch_command(CommandInvocation*) {
-  run_sketch(kFromMenu);
+  sketch_command(kFromMenu);
   remember_last_effect("MenuSurfaceControl|Sketch");
 }
 

@@ -256,3 +256,14 @@ void SliderEffectDialog::install_item_proc(int16_t item) {
   tbx_get_dialog_item(dialog_, item, &kind, &handle, &r);
   tbx_set_dialog_item(dialog_, item, kind, reinterpret_cast<void*>(&draw_open_dialog_item), &r);
 }
+
+void refill_preset_popup(SliderEffectDialog& frame, int16_t menu_id, void (*fill)(bool create)) {
+  if (TbxMenuHandle menu = tbx_find_menu(menu_id))
+    for (int16_t i = tbx_count_menu_items(menu); i >= 1; --i) tbx_delete_menu_item(menu, i);
+  fill(false);
+  if (LegacyPopup* popup = frame.popup()) {
+    TbxMenuHandle menu = tbx_find_menu(menu_id);
+    if (menu && tbx_count_menu_items(menu) > 0) popup_enable(popup);
+    popup_draw(popup);
+  }
+}

@@ -113,3 +113,8 @@ bool pick_effect_colour(TbxDialogPtr dialog, int16_t item, int16_t prompt_list, 
 
 // Angles in 16.16 radians shown as whole degrees.
 void slider_text_degrees(int32_t value, unsigned char* out, uint8_t with_unit);
+
+// After a preset was saved: the pop-up's menu emptied and filled again by the procedure (which
+// appends to the existing menu), and the pop-up redrawn with its item number kept. The first
+// preset saved makes the pop-up of an empty file choosable.
+void refill_preset_popup(SliderEffectDialog& frame, int16_t menu_id, void (*fill)(bool create));

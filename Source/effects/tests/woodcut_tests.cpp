@@ -5,6 +5,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "printed_record.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,19 +76,7 @@ TEST(WoodcutColours, TheRememberedMatchesGiveTheSameColoursAsTheFullSearch) {
 }
 
 std::string printed(const std::string& text, ScriptRecordHeader* header = nullptr) {
-  ScriptSession parsed;
-  parsed.flags = kSessionOpen;
-  if (!compile_script_text(text, &parsed)) return "(refused)";
-  ScriptSession read = parsed;
-  read.read_position = 0;
-  ScriptRecordHeader h;
-  if (session_get_bytes(&read, &h, sizeof h, kScriptHeader) != kSessionDelivered) return "(empty)";
-  if (header) *header = h;
-  std::string out;
-  set_script_print_target(&out);
-  const bool ok = woodcut_script_handler(kScriptPrint, &read, &h, nullptr);
-  set_script_print_target(nullptr);
-  return ok ? out : "(unreadable)";
+  return effectstest::printed_record(woodcut_script_handler, text, header);
 }
 
 TEST(WoodcutScript, TheTextIsClampedIntoItsRecordAndPrintsBackWithFiveDecimals) {

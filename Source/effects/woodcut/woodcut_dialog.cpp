@@ -502,14 +502,5 @@ bool run_woodcut_dialog(picture* target, const ShortRect& rect, bool merge) {
 void refresh_woodcut_preset_popup(TbxWindowRecord* dialog) {
   WoodcutDialogState& st = dialog_state();
   if (!dialog || dialog != st.frame.dialog()) return;
-  if (TbxMenuHandle menu = tbx_find_menu(kWoodcutPresetMenu))
-    for (int16_t i = tbx_count_menu_items(menu); i >= 1; --i) tbx_delete_menu_item(menu, i);
-  build_woodcut_preset_menu(false);
-  // The pop-up keeps its item number, whatever preset now stands there.
-  if (LegacyPopup* popup = st.frame.popup()) {
-    // The first preset saved makes the pop-up of an empty file choosable.
-    TbxMenuHandle menu = tbx_find_menu(kWoodcutPresetMenu);
-    if (menu && tbx_count_menu_items(menu) > 0) popup_enable(popup);
-    popup_draw(popup);
-  }
+  refill_preset_popup(st.frame, kWoodcutPresetMenu, build_woodcut_preset_menu);
 }

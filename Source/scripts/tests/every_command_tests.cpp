@@ -1214,6 +1214,11 @@ end_impasto_lighting
   fill_color red 250 green 240 blue 230
 end_woodcut
 )L",
+    R"L(place_elements niterations 10 npoints 8 nlevels 1 radius_fraction 1 win_oversizing 2.5 ambient_amt 0.7 dot_power 3 display_iterations 0 delay_time 2 cull_interiors 1 size 20
+  hex_data  000A000B3F80000000000000000000003F800000
+)L",
+    R"L(sketch sensitivity 1.5 smoothing 1.2 grain 0.5 threshold_high 0.4 threshold_low 0.1
+)L",
     R"L(lay_tiles tiles 1 length 100
   mosaic_tile color red 10 green 20 blue 30 width 10.00 length  8.00 pressure  0.50 grout  2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 3 n_out_pts 3
     mosaic_tile_boundary_point x  1.00 y  2.00
