@@ -105,12 +105,20 @@ TEST(ScriptRegistry, TheBuiltInRegistrationFillsTheTablesAsTheCommandTableSays) 
   EXPECT_EQ(script_opcode_handler(kScriptVersionNumberOpcode), &script_version_number_command);
   EXPECT_EQ(script_opcode_flags(35), 0x42);
   EXPECT_EQ(script_opcode_playback_flags(19), 0x9);
-  EXPECT_EQ(script_command_handler("place_elements"), &unavailable_script_command);
+  // Any keyword row whose command is not built yet serves as the example.
+  const BuiltinScriptKeyword* unbuilt = nullptr;
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords)
+    if (k.opcode >= 0 && script_command_handler(k.keyword) == &unavailable_script_command &&
+        script_opcode_handler(k.opcode) == &unavailable_script_command) {
+      unbuilt = &k;
+      break;
+    }
+  ASSERT_NE(unbuilt, nullptr);
   ScriptSession compiled;
-  EXPECT_FALSE(compile_script_text("place_elements\n", &compiled));
+  EXPECT_FALSE(compile_script_text(std::string(unbuilt->keyword) + "\n", &compiled));
   EXPECT_EQ(script_error_code, kScriptErrorCommandUnavailable);
   ScriptSession recorded;
-  session_put_opcode(&recorded, 261);
+  session_put_opcode(&recorded, unbuilt->opcode);
   PlaybackState state;
   EXPECT_FALSE(play_session(&recorded, &state));
   std::string text;
