@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/dialogs/alerts.h"
-#include "app/dialogs/feature_availability.h"
 #include "color/colour_controls.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
@@ -215,14 +214,6 @@ void change_mixer_background() {
 void clear_mixer_pad() {
   mixer_changed() = true;
   clear_mixer_pad(true);
-}
-
-void customize_swatch_size() {
-  report_feature_unavailable("Customize Swatch Size");
-}
-
-void find_swatch() {
-  report_feature_unavailable("Find Swatch");
 }
 
 void new_color_set_from_image() { make_color_set_from_picture(kWholeImagePalette); }

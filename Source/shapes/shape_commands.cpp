@@ -1,13 +1,14 @@
 #include "shapes/shape_commands.h"
 
 #include "Framework/StringTable.h"
-#include "app/dialogs/feature_availability.h"
+#include "app/files/preferences.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "shapes/shape_tool_controls.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -39,7 +40,13 @@ void toggle_shape_marquee() {
 void shape_marquee_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
 
 void reset_shape_tool() {
-  report_feature_unavailable("Reset Shape Tool");
+  // The factory attributes, as a first run without stored settings has them: the prototype of
+  // new shapes and the curve paint take them, they are stored, and the switches of the current
+  // tool show them.
+  ShapePreferenceRecord record;
+  set_default_shape_preferences(record);
+  store_shape_preferences(record);
+  refresh_default_switch_controls();
 }
 
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }

@@ -63,22 +63,17 @@ void use_color_set(TbxHandle block, int16_t count) {
   s.count = block ? count : 0;
 }
 
-bool nearest_color_set_name(uint32_t color, std::string* name) {
-  name->clear();
+int32_t nearest_color_set_index(uint32_t color, bool* exact) {
   TbxHandle block = current_color_set();
   const int16_t count = color_set_color_count();
-  if (!block || !*block || count <= 0) return false;
+  if (exact) *exact = false;
+  if (!block || !*block || count <= 0) return -1;
   const auto* bytes = reinterpret_cast<const uint8_t*>(*block);
-  const int32_t size = tbx_get_handle_size(block);
-  auto word = [&](int16_t entry, int32_t index) {
-    uint32_t w = 0;
-    std::memcpy(&w, bytes + entry * kColorSetEntryBytes + index * 4, 4);
-    return w;
-  };
   int16_t best = 0;
   int64_t best_distance = -1;
   for (int16_t i = 0; i < count; ++i) {
-    const uint32_t c = word(i, kColorSetColorWord);
+    uint32_t c = 0;
+    std::memcpy(&c, bytes + i * kColorSetEntryBytes + kColorSetColorWord * 4, 4);
     int64_t d = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
       const int64_t delta = static_cast<int64_t>((c >> shift) & 0xFF) - static_cast<int64_t>((color >> shift) & 0xFF);
@@ -86,8 +81,21 @@ bool nearest_color_set_name(uint32_t color, std::string* name) {
     }
     if (best_distance < 0 || d < best_distance) best = i, best_distance = d;
   }
-  const uint32_t offset = word(best, kColorSetNameWord);
+  if (exact) *exact = best_distance == 0;
+  return best;
+}
+
+bool nearest_color_set_name(uint32_t color, std::string* name) {
+  name->clear();
+  bool exact = false;
+  const int32_t best = nearest_color_set_index(color, &exact);
+  if (best < 0) return false;
+  TbxHandle block = current_color_set();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*block);
+  const int32_t size = tbx_get_handle_size(block);
+  uint32_t offset = 0;
+  std::memcpy(&offset, bytes + best * kColorSetEntryBytes + kColorSetNameWord * 4, 4);
   if (offset < static_cast<uint32_t>(size))
     name->assign(reinterpret_cast<const char*>(bytes + offset), strnlen(reinterpret_cast<const char*>(bytes + offset), size - offset));
-  return best_distance == 0;
+  return exact;
 }

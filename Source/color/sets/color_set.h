@@ -49,3 +49,6 @@ void use_color_set(TbxHandle block, int16_t count);
 // the squared differences of red, green and blue, the first of equal ones. True when it is the
 // colour itself; false with an empty name when the set is empty.
 bool nearest_color_set_name(uint32_t color, std::string* name);
+// The index of that colour, -1 when the set is empty; exact (when given) tells whether it is the
+// colour itself.
+int32_t nearest_color_set_index(uint32_t color, bool* exact = nullptr);

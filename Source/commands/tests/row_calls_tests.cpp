@@ -1083,15 +1083,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
   }
 }
 
-// The palette menus' rows whose operations this build does not have yet: each reaches the
-// operation its row names, and the rows marked with the flag only when performing.
-TEST_F(RowCalls, EachPaletteMenuRowReachesTheOperationItsRowNames) {
-  const ReachRow kRows[] = {
-      {"MenuColorSetPal|Find_Swatch", "Find Swatch", false},
-  };
-  expect_each_reaches(kRows);
-}
-
 }  // namespace
 
 namespace {
@@ -1414,7 +1405,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
-      {"MenuColorSize|Customize", "Customize Swatch Size", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuWorkspace|New_Workspace", "New Workspace", false},

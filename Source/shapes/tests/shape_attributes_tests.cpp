@@ -4,6 +4,8 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
 #include "shapes/ShapeControlPoint.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_fields.h"
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_commands.h"
 
@@ -60,6 +62,33 @@ TEST(ShapeMarquee, TogglingTwiceRestoresTheFlagAndTheMenuText) {
   EXPECT_NE(shown_text, hidden_text);
   EXPECT_EQ(ShapeCommandsState{}.shape_marquee_shown, 1);  // shown at every start
   if (!start) toggle_shape_marquee();
+}
+
+// Whatever the user changed, the reset brings back the first run's attributes for new shapes and
+// for the curves the pen draws.
+TEST(ShapeToolReset, BringsBackTheFirstRunAttributes) {
+  shape& prototype = default_shape_template();
+  prototype.flags = kShapeFill;
+  prototype.fill_colour = 0x123456;
+  prototype.stroke_colour = 0x654321;
+  prototype.stroke_width = 40 << 16;
+  shape_miter_limit(prototype) = 2 << 16;
+  shape_flatness(prototype) = 9;
+  shape_cap_join(prototype) = 0x22;
+  set_shape_fill_opacity(prototype, 0x1000);
+  set_curve_paint_flags(0x15);
+
+  reset_shape_tool();
+
+  EXPECT_EQ(prototype.flags, 0x2u);
+  EXPECT_EQ(prototype.fill_colour, 0u);
+  EXPECT_EQ(prototype.stroke_colour, 0u);
+  EXPECT_EQ(prototype.stroke_width, 3u << 16);
+  EXPECT_EQ(shape_miter_limit(prototype), 7u << 16);
+  EXPECT_EQ(shape_flatness(prototype), 1);
+  EXPECT_EQ(shape_cap_join(prototype), 0);
+  EXPECT_EQ(shape_fill_opacity(prototype), 0xFFFF);
+  EXPECT_EQ(curve_paint_flags(), 0xAu);
 }
 
 }  // namespace
