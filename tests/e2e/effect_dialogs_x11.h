@@ -45,9 +45,9 @@ struct EffectOnScreen {
 class EffectDialogsX11 : public ProgramRun {
  protected:
   // A 240 x 160 document of the paper colour, prepared, then the command run; the dialog of
-  // item_count items (width x height) is pictured and answered with Return.
+  // item_count items (width x height) is pictured and answered with the key (Return: OK).
   EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
-                            int16_t item_count, int width, int height) {
+                            int16_t item_count, int width, int height, KeySym answer = XK_Return) {
     EffectOnScreen seen;
     plat::test::PrivateXServer server;
     Display* probe = nullptr;
@@ -75,8 +75,7 @@ class EffectDialogsX11 : public ProgramRun {
         tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
         seen.preview = RECT{r.left, r.top, r.right, r.bottom};
         seen.dialog = x_screen(probe, RECT{h, v, h + width, v + height});
-        // Return is the dialog's OK.
-        const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
+        const KeyCode enter = XKeysymToKeycode(probe, answer);
         XTestFakeKeyEvent(probe, enter, True, 0);
         XTestFakeKeyEvent(probe, enter, False, 20);
         XFlush(probe);
