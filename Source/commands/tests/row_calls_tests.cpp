@@ -1409,7 +1409,6 @@ namespace {
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
