@@ -300,12 +300,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         fill_list(d);
       }
       if (item == kInfoItem && editable) script_info_dialog(d.scripts[static_cast<size_t>(row)].id);
-      if (item == kLibraryItem && open_script_library_command()) {
-        changed = true;
-        set_text(dialog, kLibraryNameItem, script_library_name());
-        fill_list(d);
-      }
-      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem) {
+      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem || item == kLibraryItem) {
         after = item;
         if (item == kExportItem) result = d.scripts[static_cast<size_t>(row)].id;
         break;
@@ -323,6 +318,8 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
     if (after == kExportItem) {
       for (const StoredScript& s : d.scripts)
         if (s.id == result) export_selected(s);
+    } else if (after == kLibraryItem) {
+      if (open_script_library_command()) changed = true;
     } else {
       changed = true;
       import_text();

@@ -139,6 +139,26 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
+TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "mine"));
+  const std::string other = folder_ + "/Empty.ssd";
+  std::ofstream(other) << "";
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(5);  // Library...
+  tbxtest_push_file_answer(1, other.c_str());
+  tbxtest_push_answer(2);  // the dialog again, on the new library: Cancel
+  EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].id, kScriptLibraryDialog);
+  EXPECT_EQ(shown[0].list_rows, "mine");
+  EXPECT_EQ(shown[1].kind, "open");
+  EXPECT_EQ(shown[2].id, kScriptLibraryDialog);
+  EXPECT_EQ(shown[2].list_rows, "");
+  EXPECT_EQ(script_library_name(), "Empty.ssd");
+}
+
 TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "q"));      // one character never matches
