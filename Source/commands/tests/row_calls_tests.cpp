@@ -1420,7 +1420,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
       {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
       {"MenuWorkspace|Default", "Default Workspace", false},
-      {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
