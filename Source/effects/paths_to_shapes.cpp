@@ -94,15 +94,13 @@ bool convert_paths_to_shapes(canvas* c) {
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kOuterDirection = 0;
 constexpr int16_t kHoleDirection = 1;
 
-// The shapes made by one conversion, oldest first, and whether memory ran short on the way.
+// The shapes made by one conversion, oldest first, and whether a marked path was a hole.
 struct ConversionState {
   std::vector<shape*> pending;
   bool hole_seen = false;
-  bool out_of_memory = false;
 };
 ConversionState conversion;
 
@@ -247,7 +245,6 @@ void convert_paths_to_shapes() {
     list_prepend(c->friskets, traced->link);
     if (c->get_doc_window()) draw_picture_friskets(c);
   }
-  conversion.out_of_memory = false;
   conversion.pending.clear();
   for_each_marked_frisket(convert_outer, false);
   for_each_marked_frisket(convert_marked_hole, false);
@@ -259,7 +256,6 @@ void convert_paths_to_shapes() {
   }
   conversion.pending.clear();
   end_undo_checkpoint();
-  if (conversion.out_of_memory) error_alert(kOutOfMemoryAlert);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();
   sync_draw_mode_with_selection(1);
