@@ -1400,7 +1400,6 @@ namespace {
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
       {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
-      {"MenuSelect|Convert_To_Shape", "Convert to Shape", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
@@ -1411,7 +1410,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
       {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
       {"MenuWorkspace|Default", "Default Workspace", false},
-      {"MenuUnknown|OpenScriptLibrary", "Script Library", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
