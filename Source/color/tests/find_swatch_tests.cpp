@@ -34,6 +34,14 @@ class FindSwatch : public ::testing::Test {
     add_named(0x0000FF, "Blue");
     edit_current_colour();
   }
+  void TearDown() override {
+    // The chosen swatch reached the Color Info sliders too.
+    ColorCommandsState& c = color_commands_state();
+    c.current_red = c.current_green = c.current_blue = 0;
+    edited_colour() = EditedColour{};
+    reset_current_colours();
+    new_empty_color_set();
+  }
   testkit::ProgramAlerts program;
   CurrentColorSet& set = current_color_set_state();
 };
