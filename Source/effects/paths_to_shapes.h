@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class canvas;
+struct ScriptRecordHeader;
+struct ScriptSession;
 
 // 0 discard the paths, 1 make them shapes, 2 cancel the open (the "Convert Paths To Shapes"
 // question, alert 791).
@@ -12,3 +14,11 @@ int16_t ask_convert_paths_to_shapes();
 // Every top-level path of the canvas becomes a stroked shape on top of its layers, its points
 // joined by straight segments; false when memory ran out (the shapes made stay).
 bool convert_paths_to_shapes(canvas* c);
+
+// Select > Convert to Shape and the "convert_to_shape" script command: the marked paths of the
+// current canvas (or, without any, the traced outline of its selection mask) become shapes on top
+// of its layers, each inner contour a hole of the shape around it; one undo step.
+void convert_paths_to_shapes();
+// The session-script command "convert_to_shape": a record without a body.
+constexpr int16_t kConvertToShapeOpcode = 229;
+bool convert_to_shape_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

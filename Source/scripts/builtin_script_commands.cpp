@@ -140,6 +140,7 @@
 #include "effects/place_elements/place_elements.h"
 #include "effects/sketch/sketch.h"
 #include "effects/woodcut/woodcut.h"
+#include "effects/paths_to_shapes.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/auto_strokeist.h"
@@ -341,6 +342,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kRespectEdgeOpcode, respect_edge_handler},
     {kAllocFdOpcode, alloc_fd_handler},
     {kWoodcutOpcode, woodcut_script_handler},
+    {kConvertToShapeOpcode, convert_to_shape_script_handler},
     {kSketchOpcode, sketch_script_handler},
     {kPlaceElementsOpcode, place_elements_script_handler},
     {kImageWarpOpcode, image_warp_handler},

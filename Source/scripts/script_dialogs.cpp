@@ -11,6 +11,7 @@
 #include "app/dialogs/file_choosing.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
+#include "content/library_open_dialog.h"
 #include "commands/menu_state.h"
 #include "scripts/recording.h"
 #include "scripts/script_controls.h"
@@ -60,7 +61,7 @@ constexpr int16_t kRecordingSinceStartName = 533;
 constexpr int16_t kOutOfRange = 13;
 constexpr uint32_t kTextType = fourcc("TEXT");
 constexpr int16_t kSelectAllEnd = 32767;
-constexpr int16_t kLibraryPrompt = 2;
+constexpr int16_t kScriptLibraryKind = 4;
 constexpr int16_t kLibraryOpenFailed = 174;
 constexpr int kInfoRecordLimit = 6;
 enum : int16_t { kInfoNameItem = 2, kInfoDateItem = 3, kInfoArtistItem = 4, kInfoSizeItem = 5, kInfoHiddenItem = 10 };
@@ -299,12 +300,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         fill_list(d);
       }
       if (item == kInfoItem && editable) script_info_dialog(d.scripts[static_cast<size_t>(row)].id);
-      if (item == kLibraryItem && open_script_library_command()) {
-        changed = true;
-        set_text(dialog, kLibraryNameItem, script_library_name());
-        fill_list(d);
-      }
-      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem) {
+      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem || item == kLibraryItem) {
         after = item;
         if (item == kExportItem) result = d.scripts[static_cast<size_t>(row)].id;
         break;
@@ -322,6 +318,8 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
     if (after == kExportItem) {
       for (const StoredScript& s : d.scripts)
         if (s.id == result) export_selected(s);
+    } else if (after == kLibraryItem) {
+      if (open_script_library_command()) changed = true;
     } else {
       changed = true;
       import_text();
@@ -335,14 +333,15 @@ bool open_script_library_command() {
     reset_playback_controls();
   }
   FileLocation location;
-  unsigned char prompt[256] = {};
-  get_indexed_pstring(prompt, kScriptNameDefaultList, kLibraryPrompt);
-  uint32_t type = 0;
+  int16_t volume = 0;
+  uint32_t folder = 0;
   bool opened = false;
-  // Any file may be chosen: its name tells the form it is opened in.
-  if (choose_open_file_location(&location, &type, prompt, 0, nullptr, nullptr)) {
-    const std::string path = path_of(location);
-    opened = load_script_library(path);
+  // The library kind's own dialog offers both forms and starts where the last library was found;
+  // the chosen file's name tells the form it is opened in.
+  if (choose_library_file(kScriptLibraryKind, &volume, &folder, location.name)) {
+    location.volume = volume;
+    location.parentId = folder;
+    opened = load_script_library(path_of(location));
     if (!opened) error_alert(kLibraryOpenFailed);
   }
   refresh_script_selector();

@@ -32,6 +32,7 @@ LibraryState& library() {
 constexpr uint32_t kLibraryFileType = fourcc("RECL");
 constexpr uint32_t kLibraryFileCreator = fourcc("VOV1");
 constexpr int8_t kReadWrite = 3;
+constexpr int8_t kReadOnly = 1;
 // A data file shorter than this holds no directory: it is made an empty library first.
 constexpr int64_t kSmallestLibraryFile = 1000;
 
@@ -139,8 +140,13 @@ bool load_script_library(const std::string& path, bool as_data_file) {
   const int16_t saved = tbx_selected_resource_file();
   if (!std::filesystem::exists(path, error))
     tbx_create_resource_file(location.volume, location.parentId, location.name, kLibraryFileCreator, kLibraryFileType, -1);
-  const int16_t ref = tbx_open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
+  int16_t ref = tbx_open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
   tbx_select_resource_file(saved);
+  // A library on a locked file or disk still plays its scripts.
+  if (ref == kTbxNoResourceFile) {
+    ref = tbx_open_resource_file(location.volume, location.parentId, location.name, kReadOnly);
+    tbx_select_resource_file(saved);
+  }
   if (ref == kTbxNoResourceFile) return false;
   close_script_library();
   LibraryState& l = library();

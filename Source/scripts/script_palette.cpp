@@ -6,7 +6,6 @@
 #include "scripts/rows/scripts_palette_commands.h"
 
 #include "Framework/StringTable.h"
-#include "app/dialogs/feature_availability.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
@@ -69,7 +68,5 @@ bool playback_click(const TbxEventRecord*) { return false; }
 
 void* current_script_item() { return script_library_item(); }
 
-void open_script_library() {
-  report_feature_unavailable("Script Library");
-}
+void open_script_library() { open_script_library_command(); }
 

@@ -1,6 +1,5 @@
 #include "selection/mask_commands.h"
 
-#include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -22,13 +21,12 @@ MaskCommandsState& mask_commands_state() {
 
 void apply_layer_mask() { apply_layer_mask_command(); }
 
-void clear_path() {
-  report_feature_unavailable("Clear Path");
-}
+// The selected paths go, as the path adjuster's Delete takes them.
+void clear_path() { delete_selection_path(); }
 
-void copy_to_layer_mask() {
-  report_feature_unavailable("Copy to Layer Mask");
-}
+// The selected mask becomes the current layer's transparency, the "copy_mask_to_floater" script
+// command's operation.
+void copy_to_layer_mask() { copy_mask_to_layer_transparency(); }
 
 void create_layer_mask() { new_layer_mask_command(); }
 

@@ -4,8 +4,8 @@
 
 #include "windows/edit_area_registry.h"
 #include "selection/selection_to_path.h"
+#include "effects/paths_to_shapes.h"
 
-#include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_commands.h"
@@ -85,8 +85,13 @@ void make_layer_current(canvas* document, cruiser* layer) {
   if (document && layer) document->set_current_layer(layer);
 }
 
-void convert_selection_to_shape(BrslEditArea*) {
-  report_feature_unavailable("Convert to Shape");
+void convert_selection_to_shape(BrslEditArea* area) { convert_selection_to_shapes_action(area); }
+
+int16_t convert_selection_to_shapes_action(BrslEditArea* area) {
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c || (list_head_empty(c->friskets) && !c->selection_state.mask_selection)) return 0;
+  convert_paths_to_shapes();
+  return 1;
 }
 
 void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }

@@ -39,5 +39,7 @@ void deselect_layers(canvas* document, bool record);
 void select_all_layers();
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
+// The paths of the canvas shown (or its mask selection) made shapes; 0 when it has neither.
+int16_t convert_selection_to_shapes_action(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);
 void set_mask_antialias(bool on);

@@ -1203,6 +1203,8 @@ end_impasto_lighting
 )L",
     R"L(clear_impasto
 )L",
+    R"L(convert_to_shape
+)L",
     R"L(apply_marbling spacing 0.25 offset 0.5 pull -2 waviness 0.5 wavelength 0.25 phase 0.1 quality 4 vertical
 )L",
     R"L(color_overlay opacity 0.5 using 1 model 1

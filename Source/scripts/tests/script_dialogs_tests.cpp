@@ -9,17 +9,20 @@
 #include <sstream>
 #include <string>
 
+#include "app/frame/winmain.h"
 #include "desktop.h"
 #include "program_alerts.h"
 #include "scripts/recording.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_naming.h"
+#include "scripts/script_palette.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
+#include "tbx_globals.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -30,6 +33,7 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     ASSERT_TRUE(alerts_.open());
     ASSERT_TRUE(register_builtin_script_commands());
+    tbx_set_file_types(file_type_table(), 0);  // as at start-up: the open dialogs know ".ssd" and ".ssk"
     folder_ = tbxtest::test_folder("dialogs-");
     ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
   }
@@ -38,6 +42,7 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
     close_script_library();
   }
 
+  static bool data_file() { return std::string(GetParam()) == ".ssd"; }
   // A finished recording of one undo, answered with the given items.
   static void record_and_finish(std::initializer_list<int16_t> answers) {
     ASSERT_TRUE(toggle_script_recording());
@@ -134,6 +139,26 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
+TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "mine"));
+  const std::string other = folder_ + "/Empty.ssd";
+  std::ofstream(other) << "";
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(5);  // Library...
+  tbxtest_push_file_answer(1, other.c_str());
+  tbxtest_push_answer(2);  // the dialog again, on the new library: Cancel
+  EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].id, kScriptLibraryDialog);
+  EXPECT_EQ(shown[0].list_rows, "mine");
+  EXPECT_EQ(shown[1].kind, "open");
+  EXPECT_EQ(shown[2].id, kScriptLibraryDialog);
+  EXPECT_EQ(shown[2].list_rows, "");
+  EXPECT_EQ(script_library_name(), "Empty.ssd");
+}
+
 TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "q"));      // one character never matches
@@ -180,7 +205,13 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   const std::string other = folder_ + "/Other.ssd";
   std::ofstream(other) << std::string(999, 'z');
   tbxtest_push_file_answer(1, other.c_str());
+  tbxtest_clear_shown_dialogs();
   ASSERT_TRUE(open_script_library_command());
+  // The script library kind's own dialog asked for it.
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().kind, "open");
+  EXPECT_NE(shown.front().text.find("Open a script library:"), std::string::npos);
   EXPECT_EQ(script_storage_kind(), kSessionInLibrary);
   EXPECT_EQ(script_library_name(), "Other.ssd");
   EXPECT_TRUE(stored_scripts().empty());
@@ -189,9 +220,24 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   tbxtest_push_file_answer(1, (folder_ + "/Scripts" + GetParam()).c_str());
   ASSERT_TRUE(open_script_library_command());
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
-  EXPECT_EQ(script_storage_kind(), *GetParam() ? kSessionInLibrary : kSessionInChunks);
+  EXPECT_EQ(script_storage_kind(), data_file() ? kSessionInLibrary : kSessionInChunks);
   tbxtest_push_file_answer(2, "");
   EXPECT_FALSE(open_script_library_command());
+}
+
+TEST_P(ScriptDialogs, OpeningAnotherLibraryFromTheMenuEndsPlaybackEvenWhenCancelled) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "wave\\Q"));
+  TbxEventQueueElement* element = nullptr;
+  ASSERT_EQ(tbx_new_event_record(kTbxKeyDown, 'q', &element), 0);
+  play_script_by_key();
+  ASSERT_TRUE(script_playing());
+  tbxtest_push_file_answer(2, "");
+  open_script_library();
+  EXPECT_FALSE(script_playing());
+  EXPECT_EQ(playback_stack(), nullptr);
+  EXPECT_EQ(script_library_name(), std::string("Scripts") + GetParam());
+  EXPECT_EQ(names(), std::vector<std::string>{"wave\\Q"});
 }
 
 TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
@@ -212,9 +258,9 @@ TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
   stop_playback(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values("", ".ssd"),
+INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values(".ssk", ".ssd"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(*info.param ? "DataFile" : "ResourceFile");
+                           return std::string(std::string(info.param) == ".ssd" ? "DataFile" : "ResourceFile");
                          });
 
 }  // namespace
