@@ -123,18 +123,9 @@ LegacySlider* slider_of(int16_t item) {
 }
 int32_t& value_of(int16_t item) { return run_state().values[slider_index(item)]; }
 
-ShortRect grown(const ShortRect& r, int16_t by) {
-  return ShortRect{static_cast<int16_t>(r.top - by), static_cast<int16_t>(r.left - by), static_cast<int16_t>(r.bottom + by),
-                   static_cast<int16_t>(r.right + by)};
-}
-
-void erase_frame(const ShortRect& r, int16_t by) {
-  const ShortRect g = grown(r, by);
-  const ShortRect strips[4] = {{g.top, g.left, r.top, g.right},
-                               {r.bottom, g.left, g.bottom, g.right},
-                               {r.top, g.left, r.bottom, r.left},
-                               {r.top, r.right, r.bottom, g.right}};
-  for (const ShortRect& s : strips) tbx_erase_rect(&s);
+ShortRect grown(ShortRect r, int16_t by) {
+  tbx_inset_rect(&r, static_cast<int16_t>(-by), static_cast<int16_t>(-by));
+  return r;
 }
 
 void set_check(int16_t item, bool on) {
@@ -162,7 +153,7 @@ void place_markers() {
 void draw_sphere() {
   LightingDialogRun& run = run_state();
   const ShortRect& r = run.rects[kSphereItem];
-  erase_frame(r, 7);
+  erase_sphere_frame(r, 7);
   if (run.sphere_dirty && run.sphere) {
     run.map->render_light_sphere(run.sphere, run.map->table, run.preview_scale);
     run.sphere_dirty = false;
@@ -196,7 +187,7 @@ void sphere_changed() {
   tbx_set_current_port(&run.dialog->port);
   const ShortRect around = grown(run.rects[kSphereItem], 6);
   tbx_request_redraw_rect(&around);
-  erase_frame(run.rects[kSphereItem], 6);
+  erase_sphere_frame(run.rects[kSphereItem], 6);
 }
 
 // G: the markers, the light's sliders and swatch follow the current light.
