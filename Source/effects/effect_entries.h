@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <string>
 
-class canvas;
-
 
 void run_custom_tile(int16_t playback);
 void run_apply_surface_texture(int16_t playback);
-void run_surface_lighting_dialog(canvas* owner, int16_t flag);

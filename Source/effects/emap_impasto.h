@@ -20,6 +20,10 @@ class emap_impasto : public CEmap {
   // The scale that brings the table's brightest entry to 4096, at least 256; 0 without a table.
   int16_t sphere_preview_scale(const emap_entry* lighting) const;
 
+  // The Surface Lighting dialog on this map: 1 after OK, 0 after Cancel, 'DOC?' without a
+  // document window in front, '!MEM' when the dialog or its sphere cannot be made.
+  int32_t run_lighting_dialog();
+
   int32_t exposure_slider_start = 0x16A0A;  // sqrt(2)
   // The lighting dialog's last origin; 15555 means none is remembered.
   int16_t dialog_h = 15555;

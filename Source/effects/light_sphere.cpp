@@ -43,16 +43,6 @@ ShortRect grown(const ShortRect& r, int16_t by) {
                    static_cast<int16_t>(r.right + by)};
 }
 
-// The four strips of width `by` just outside the rectangle, corners included.
-void erase_frame(const ShortRect& r, int16_t by) {
-  const ShortRect g = grown(r, by);
-  const ShortRect strips[4] = {{g.top, g.left, r.top, g.right},
-                               {r.bottom, g.left, g.bottom, g.right},
-                               {r.top, g.left, r.bottom, r.left},
-                               {r.top, r.right, r.bottom, g.right}};
-  for (const ShortRect& s : strips) tbx_erase_rect(&s);
-}
-
 void remove_light(int16_t index) {
   CEmap* map = surface_texture_map();
   for (int16_t i = index; i + 1 < map->light_count; ++i) map->lights[i] = map->lights[i + 1];
@@ -60,6 +50,15 @@ void remove_light(int16_t index) {
 }
 
 }  // namespace
+
+void erase_sphere_frame(const ShortRect& r, int16_t by) {
+  const ShortRect g = grown(r, by);
+  const ShortRect strips[4] = {{g.top, g.left, r.top, g.right},
+                               {r.bottom, g.left, g.bottom, g.right},
+                               {r.top, g.left, r.bottom, r.left},
+                               {r.top, r.right, r.bottom, g.right}};
+  for (const ShortRect& s : strips) tbx_erase_rect(&s);
+}
 
 LightSphereState& light_sphere_state() {
   static LightSphereState state;
@@ -121,7 +120,7 @@ void draw_light_sphere() {
   emap_impasto* map = sphere_map();
   SurfaceTextureSettings& settings = surface_texture_settings();
   if (!map || !st.dialog) return;
-  erase_frame(st.sphere_rect, 7);
+  erase_sphere_frame(st.sphere_rect, 7);
   if (settings.sphere_needs_rendering && st.sphere_pixmap) {
     map->render_light_sphere(st.sphere_pixmap, map->table, settings.sphere_display_scale);
     settings.sphere_needs_rendering = 0;
@@ -156,7 +155,7 @@ void redraw_sphere_area() {
   tbx_set_current_port(&st.dialog->port);
   const ShortRect around = grown(st.sphere_rect, 6);
   tbx_request_redraw_rect(&around);
-  erase_frame(st.sphere_rect, 6);
+  erase_sphere_frame(st.sphere_rect, 6);
   invalidate_effect_preview();
 }
 

@@ -38,6 +38,9 @@ LightIndicator light_indicator(const ShortRect& rect, float x, float y, float z,
 // disc is moved towards the centre to radius 0.99.
 void sphere_point_direction(const ShortRect& rect, int16_t h, int16_t v, float direction[3]);
 
+// Erases the strips of width `by` just outside the sphere's rectangle, corners included.
+void erase_sphere_frame(const ShortRect& r, int16_t by);
+
 void place_light_indicators();
 void draw_light_sphere();
 // Recomputes the map, the sphere and the markers, sets the light sliders from the selected light

@@ -41,6 +41,7 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"
+#include "effects/emap_impasto.h"
 #include "effects/resize/resize_dialog.h"
 #include "effects/mosaic/mosaic_dialog.h"
 #include "effects/tesselation/make_tesselation.h"
@@ -471,7 +472,8 @@ void canvas_set_paper_color_command(CommandInvocation*) {
 void canvas_clear_impasto_command(CommandInvocation*) { clear_impasto_depth(); }
 
 void canvas_surface_lighting_command(CommandInvocation*) {
-  if (current_canvas && ensure_impasto_map(current_canvas)) run_surface_lighting_dialog(current_canvas, 1);
+  if (current_canvas && ensure_impasto_map(current_canvas))
+    static_cast<emap_impasto*>(current_canvas->lighting_map)->run_lighting_dialog();
 }
 
 void canvas_make_mosaic_command(CommandInvocation*) { mosaic_dialog(-1, -1); }

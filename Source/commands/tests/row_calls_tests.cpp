@@ -1399,7 +1399,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuCanvas|Surface_Lighting", "Surface Lighting", false},
       {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},

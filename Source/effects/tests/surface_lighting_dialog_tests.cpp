@@ -1,0 +1,100 @@
+// The Surface Lighting dialog over a shown document, answered by clicks: Cancel puts the map and
+// the lighting switch back and records nothing; OK keeps a light added on the sphere and records
+// the lighting, then the switch when it changed; without a document window nothing runs.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include "CEmap.h"
+#include "dialog_answer.h"
+#include "effects/emap_impasto.h"
+#include "effects/impasto_surface.h"
+#include "effects/lighting/surface_lighting_dialog.h"
+#include "scripts/session_script.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr int16_t kLightingItems = 14;
+constexpr int16_t kOk = 1, kCancel = 2, kSphere = 7, kLightingShown = 14;
+
+class SurfaceLightingDialog : public effectstest::DocumentWindowTest {
+ protected:
+  SurfaceLightingDialog() : DocumentWindowTest(30, 40, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(ensure_impasto_map(c));
+    map = static_cast<emap_impasto*>(c->lighting_map);
+    // One light from the upper right; a click at the sphere's centre misses its marker.
+    map->light_count = 1;
+    map->lights[0] = emap_light{0, 5, 1.0f, 0.5f, 0.5f, 0.7071f, 1, 1, 1};
+    map->exposure = 0.8f;
+    map->compute_map();
+    c->impasto_on = 0;
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    DocumentWindowTest::TearDown();
+  }
+  // The opcodes of the records made, in order.
+  std::vector<int16_t> recorded() const {
+    std::vector<int16_t> out;
+    ScriptSession in;
+    in.bytes = recording_.bytes;
+    ScriptRecordHeader h;
+    while (session_get_bytes(&in, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      out.push_back(h.opcode);
+      in.read_position += static_cast<size_t>(h.length) - sizeof h;
+    }
+    return out;
+  }
+  emap_impasto* map = nullptr;
+  ScriptSession recording_;
+};
+
+TEST_F(SurfaceLightingDialog, CancelPutsBackTheLightsTheExposureAndTheSwitchAndRecordsNothing) {
+  testkit::DialogAnswer answer(desktop_, kLightingItems);
+  answer.clicks({kSphere, kLightingShown, kCancel});
+  EXPECT_EQ(map->run_lighting_dialog(), 0);
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(map->light_count, 1);
+  EXPECT_FLOAT_EQ(map->lights[0].direction_x, 0.5f);
+  EXPECT_FLOAT_EQ(map->exposure, 0.8f);
+  EXPECT_EQ(c->impasto_on, 0);
+  EXPECT_NE(map->table, nullptr) << "the saved copy left the map's table alone";
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(SurfaceLightingDialog, OkKeepsTheAddedLightAndRecordsTheLightingThenTheSwitch) {
+  testkit::DialogAnswer answer(desktop_, kLightingItems);
+  answer.clicks({kSphere, kLightingShown, kOk});
+  EXPECT_EQ(map->run_lighting_dialog(), 1);
+  ASSERT_EQ(map->light_count, 2);
+  const emap_light& added = map->lights[1];
+  EXPECT_FLOAT_EQ(added.brightness, 1.2f);
+  EXPECT_EQ(added.concentration, 4);
+  EXPECT_NEAR(added.direction_z, 1.0f, 0.05f) << "the centre of the sphere faces the viewer";
+  EXPECT_EQ(c->impasto_on, 1);
+  EXPECT_EQ(recorded(), (std::vector<int16_t>{kImpastoLightingOpcode, kImpastoToggleOpcode}));
+  EXPECT_NE(map->dialog_h, 15555) << "the dialog's place is remembered";
+}
+
+TEST_F(SurfaceLightingDialog, OkWithoutSwitchingRecordsOnlyTheLighting) {
+  testkit::DialogAnswer answer(desktop_, kLightingItems);
+  answer.clicks({kOk});
+  EXPECT_EQ(map->run_lighting_dialog(), 1);
+  EXPECT_EQ(map->light_count, 1);
+  EXPECT_EQ(recorded(), (std::vector<int16_t>{kImpastoLightingOpcode}));
+}
+
+TEST(SurfaceLightingWithoutDocument, ReportsNoDocumentAndChangesNothing) {
+  if (current_edit_area()) GTEST_SKIP() << "a document window is in front";
+  emap_impasto map;
+  map.light_count = 0;
+  EXPECT_EQ(map.run_lighting_dialog(), kNoDocumentResult);
+  EXPECT_EQ(map.light_count, 0);
+}
+
+}  // namespace
