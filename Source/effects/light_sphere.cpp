@@ -137,14 +137,18 @@ void draw_light_sphere() {
     tbx_set_back_color(&back);
   }
   if (map->light_count <= 0 || !settings.show_indicators) return;
-  for (int16_t i = 0; i < map->light_count && static_cast<size_t>(i) < st.indicators.size(); ++i) {
-    const LightIndicator& ind = st.indicators[static_cast<size_t>(i)];
-    set_fore_color_packed(ind.colour);
-    tbx_fill_oval(&ind.marker);
+  draw_light_markers(st.indicators, map->light_count, st.selected_light);
+}
+
+void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current) {
+  for (int16_t i = 0; i < count && static_cast<size_t>(i) < markers.size(); ++i) {
+    const LightIndicator& m = markers[static_cast<size_t>(i)];
+    set_fore_color_packed(m.colour);
+    tbx_fill_oval(&m.marker);
     set_fore_color_packed(0);
-    const int16_t pen = i == st.selected_light ? 2 : 1;
+    const int16_t pen = i == current ? 2 : 1;
     tbx_set_pen_size(pen, pen);
-    tbx_frame_oval(&ind.marker);
+    tbx_frame_oval(&m.marker);
   }
   tbx_set_pen_size(1, 1);
 }

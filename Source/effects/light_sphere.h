@@ -38,6 +38,9 @@ LightIndicator light_indicator(const ShortRect& rect, float x, float y, float z,
 // disc is moved towards the centre to radius 0.99.
 void sphere_point_direction(const ShortRect& rect, int16_t h, int16_t v, float direction[3]);
 
+// The first count markers, each filled in its light's colour and framed in black, the current
+// one with a pen of 2.
+void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current);
 // Erases the strips of width `by` just outside the sphere's rectangle, corners included.
 void erase_sphere_frame(const ShortRect& r, int16_t by);
 

@@ -169,16 +169,7 @@ void draw_sphere() {
     tbx_set_back_color(&back);
   }
   if (!run.show_markers) return;
-  for (int16_t i = 0; i < run.map->light_count && static_cast<size_t>(i) < run.markers.size(); ++i) {
-    const LightIndicator& m = run.markers[static_cast<size_t>(i)];
-    set_fore_color_packed(m.colour);
-    tbx_fill_oval(&m.marker);
-    set_fore_color_packed(0);
-    const int16_t pen = i == run.current ? 2 : 1;
-    tbx_set_pen_size(pen, pen);
-    tbx_frame_oval(&m.marker);
-  }
-  tbx_set_pen_size(1, 1);
+  draw_light_markers(run.markers, run.map->light_count, run.current);
 }
 
 // H: the sphere is drawn again by the next update.
