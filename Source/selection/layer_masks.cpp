@@ -205,33 +205,37 @@ void fold_layer_mask_into_transparency(cruiser* item) {
   }
 }
 
-void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect) {
-  auto* l = dynamic_cast<layer*>(item);
-  if (!l) return;
-  if (!l->layer_mask) {
-    if (!create_layer_mask(l, l->bounds, canvas_rect, 0)) return;
-    l->layer_mask->flags = 0;  // hidden wherever the layer had nothing
+bool layer_mask_from_pixels(cruiser* source_item, cruiser* target, bool make_opaque, const ShortRect& canvas_rect) {
+  auto* source = dynamic_cast<layer*>(source_item);
+  if (!source || !target) return false;
+  // A layer keeps its own mask; any other target gets a new one shaped like the source.
+  if (target != source || !target->layer_mask) {
+    if (target->layer_mask) free_layer_mask(target);
+    if (!create_layer_mask(target, source->bounds, canvas_rect, 0)) return false;
+    target->layer_mask->flags = 0;  // hidden wherever the source had nothing
   }
-  MaskChannel* m = l->layer_mask;
-  IPictureDatabase* db = l->plane_database(plane_colour);
+  MaskChannel* m = target->layer_mask;
+  IPictureDatabase* db = source->plane_database(plane_colour);
   IPictureDatabase* mask_db = m->mask_plane.database();
-  if (!db || !mask_db) return;
+  if (!db || !mask_db) return false;
   const ShortRect r = mask_bounds_in_canvas(*m);
   ShortRect area;
-  if (!tbx_intersect_rect(&l->bounds, &r, &area)) return;
+  if (!tbx_intersect_rect(&source->bounds, &r, &area)) return true;
   const int16_t w = width_of(area);
   std::vector<uint32_t> pixels(static_cast<size_t>(w));
   std::vector<uint8_t> values(static_cast<size_t>(w));
   for (int16_t v = area.top; v < area.bottom; ++v) {
-    const int16_t row = static_cast<int16_t>(v - l->origin_v), column = static_cast<int16_t>(area.left - l->origin_h);
+    const int16_t row = static_cast<int16_t>(v - source->origin_v);
+    const int16_t column = static_cast<int16_t>(area.left - source->origin_h);
     db->pb_get(row, column, w, pixels.data());
     for (int16_t i = 0; i < w; ++i) {
       uint32_t& p = pixels[static_cast<size_t>(i)];
       values[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (p >> 24));
-      p &= 0x00FFFFFF;
+      if (make_opaque && values[static_cast<size_t>(i)] != 0) p &= 0x00FFFFFF;
     }
-    db->pb_put(row, column, w, pixels.data());
+    if (make_opaque) db->pb_put(row, column, w, pixels.data());
     mask_db->pb_put_mask_packed(static_cast<int16_t>(v - r.top), static_cast<int16_t>(area.left - r.left), w,
                                 values.data());
   }
+  return true;
 }

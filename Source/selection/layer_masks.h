@@ -23,6 +23,9 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit);
 // Over the layer's bounds every pixel's transparency t (other than 255) becomes
 // 255 - round((255 - t) * m / 255), m the mask value there; nothing without a layer mask.
 void fold_layer_mask_into_transparency(cruiser* item);
-// The layer's transparency goes into its layer mask (made when it has none, within the canvas
-// rectangle): each pixel's opacity becomes the mask value and the pixel turns opaque.
-void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect);
+// The source layer's transparency goes into the target's layer mask: each pixel's opacity
+// becomes the mask value. A layer taking its own transparency keeps its layer mask; any other
+// target's mask is made anew over the source's bounds and the canvas rectangle, hidden outside
+// the source. With make_opaque every pixel that had some opacity turns fully opaque. False when
+// the source is not a layer or the mask cannot be had.
+bool layer_mask_from_pixels(cruiser* source, cruiser* target, bool make_opaque, const ShortRect& canvas_rect);
