@@ -115,6 +115,36 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
   return true;
 }
 
+bool grow_layer_mask_in_place(MaskChannel* m, ShortRect& wanted, const ShortRect& old) {
+  IPictureDatabase* db = m ? m->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid()) return false;
+  const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
+  const int32_t above = (std::max(0, old.top - wanted.top) + rows - 1) / rows;
+  const int32_t left = (std::max(0, old.left - wanted.left) + values - 1) / values;
+  const int32_t below = (std::max(0, wanted.bottom - old.bottom) + rows - 1) / rows;
+  const int32_t right = (std::max(0, wanted.right - old.right) + values - 1) / values;
+  wanted = ShortRect{static_cast<int16_t>(old.top - rows * above), static_cast<int16_t>(old.left - values * left),
+                     static_cast<int16_t>(old.bottom + rows * below), static_cast<int16_t>(old.right + values * right)};
+  return db->resize_database(static_cast<int16_t>(above), static_cast<int16_t>(left), static_cast<int16_t>(below),
+                             static_cast<int16_t>(right));
+}
+
+bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old) {
+  IPictureDatabase* db = m ? m->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid()) return false;
+  const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
+  ShortRect v;
+  tbx_union_rect(&wanted, &old, &v);
+  v.bottom = static_cast<int16_t>(v.top + (height_of(v) + rows - 1) / rows * rows);
+  v.right = static_cast<int16_t>(v.left + (width_of(v) + values - 1) / values * values);
+  if (!rebuild_mask_database(m, old, v)) {
+    wanted = old;
+    return false;
+  }
+  wanted = v;
+  return true;
+}
+
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   MaskChannel* m = l ? l->layer_mask : nullptr;
   if (!m || !m->mask_plane.in_use()) return false;
@@ -136,18 +166,14 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
     fitted = u;
     forget_mask_thumbnail(m);
   } else {
-    // The layer changed its size: the mask stays and grows by whole tiles to cover it.
+    // The layer changed its size: the mask stays and grows by whole tiles to cover it, in place
+    // unless it must grow to the left.
     ShortRect u;
     tbx_union_rect(&L, &M, &u);
-    fitted = M;
-    if (!tbx_equal_rect(&u, &M)) {
-      const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
-      ShortRect v = u;
-      v.bottom = static_cast<int16_t>(v.top + (height_of(u) + rows - 1) / rows * rows);
-      v.right = static_cast<int16_t>(v.left + (width_of(u) + values - 1) / values * values);
-      if (!rebuild_mask_database(m, M, v)) return false;
-      fitted = v;
-    }
+    if (!tbx_equal_rect(&u, &M) &&
+        !(u.left < M.left ? rebuild_layer_mask(m, u, M) : grow_layer_mask_in_place(m, u, M)))
+      return false;
+    fitted = u;
   }
   m->bounds = tbx_moved_rect(fitted, -L.left, -L.top);
   m->origin_h = L.left;

@@ -8,6 +8,7 @@
 
 class cruiser;
 class layer;
+struct MaskChannel;
 
 // Gives a layer without a layer mask one over the union of the two rectangles (its bounds and
 // the canvas's), every value the fill value; false when it has one already or memory fails.
@@ -16,6 +17,14 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
 // the layer and the limit (the canvas's bounds). True when the mask fits; false without a mask
 // or when growing failed (the mask is then unchanged).
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = false);
+// A layer mask's database grown so that it covers `wanted` (canvas coordinates; `old` is what it
+// covers now), by whole tiles added on each side that needs them (240 rows, 960 values); wanted
+// becomes what it then covers. False without a database or when the growth fails.
+bool grow_layer_mask_in_place(MaskChannel* m, ShortRect& wanted, const ShortRect& old);
+// The same through a new database covering both rectangles, its size whole tiles, the old values
+// copied across (for growth to the left, which cannot happen in place); on failure wanted
+// becomes old and the mask is unchanged.
+bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old);
 // Gives the target a copy of the source's layer mask (its own replaced) that also covers the
 // limit; true as well when both already share one mask, false when the source has none or
 // memory fails.

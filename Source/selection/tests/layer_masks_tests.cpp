@@ -92,6 +92,30 @@ TEST_F(LayerMasks, AMovedLayerTakesItsMaskAlongAndAGrownOneGrowsItByWholeTiles) 
   EXPECT_FALSE(fit_layer_mask_to_layer(add_layer(5, 5, 0, 0), c->bounds));  // no mask
 }
 
+TEST_F(LayerMasks, AMaskGrowsUpwardsInPlaceAndLeftwardsIntoANewDatabaseKeepingItsValues) {
+  layer* l = add_layer(20, 20, 10, 10);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  set_mask_value(l, 12, 12, 7);
+  IPictureDatabase* before = l->layer_mask->mask_plane.database();
+  l->bounds.top = -30;  // grown upwards past the canvas
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+  EXPECT_EQ(l->layer_mask->mask_plane.database(), before);  // the same database, one tile row more
+  EXPECT_EQ(mask_bounds_in_canvas(*l->layer_mask).top, -240);
+  EXPECT_EQ(mask_value(l, 12, 12), 7);
+  EXPECT_EQ(mask_value(l, 12, -20), 255);  // the new rows take the fill
+  l->bounds.left = -5;  // and to the left: the mask is made again, a whole tile wider
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+  const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+  EXPECT_EQ(r.left, -5);
+  EXPECT_EQ((r.right - r.left) % 960, 0);
+  EXPECT_EQ(mask_value(l, 12, 12), 7);
+
+  ShortRect wanted{0, 0, 10, 10};
+  MaskChannel none;
+  EXPECT_FALSE(grow_layer_mask_in_place(&none, wanted, wanted));  // no database
+  EXPECT_FALSE(rebuild_layer_mask(nullptr, wanted, wanted));
+}
+
 TEST_F(LayerMasks, TransparencyGoesIntoTheMaskAndTheMaskFoldsBackIntoIt) {
   layer* l = add_layer(10, 10, 0, 0, 0xFF000000);
   const uint32_t half = 0x80FF0000;
