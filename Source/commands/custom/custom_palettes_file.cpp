@@ -150,8 +150,10 @@ bool load_custom_palettes(const char* path) {
     // file held beyond them is kept in a copy beside it, and the user is told once.
     if (!whole && !with_window) {
       const std::string aside = set_aside_as_bad(file);
+      const std::string kept = aside.empty() ? file : aside;
+      // The copy is named without its folder: a whole path does not fit the alert's line.
       notice_alert(filled_message(kStartupMessageList, kPalettesFileSetAsideMessage,
-                                  aside.empty() ? file.c_str() : aside.c_str()));
+                                  kept.substr(kept.find_last_of('/') + 1).c_str()));
     }
   }
   rebuild_custom_palette_menu();
