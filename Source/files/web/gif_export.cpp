@@ -116,14 +116,17 @@ std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
 
 std::vector<uint32_t> build_picture_palette(canvas* doc, int32_t colour_count) {
   const GifExportOptions& o = gif_export_options();
-  ColorHistogram histogram;
-  color_histogram_begin(histogram, 5);
+  std::vector<uint32_t> colours;
+  if (!color_histogram_begin(5)) {
+    colours.resize(static_cast<size_t>(colour_count), 0);
+    return colours;
+  }
   std::vector<uint32_t> row(static_cast<size_t>(doc->width));
   auto add_rows = [&] {
     reset_layer_pick_cache();
     for (int16_t y = 0; y < doc->height; ++y) {
       get_composited_row(doc, y, 0, doc->width, row.data(), 0, 0, 0);
-      color_histogram_add(histogram, row.data(), doc->width);
+      color_histogram_add(row.data(), doc->width, 5);
     }
   };
   MovieRecord* m = movie_is_current() && doc == current_canvas ? current_movie : nullptr;
@@ -138,7 +141,8 @@ std::vector<uint32_t> build_picture_palette(canvas* doc, int32_t colour_count) {
   } else {
     add_rows();
   }
-  std::vector<uint32_t> colours = median_cut_palette(histogram, o.transparency ? colour_count - 1 : colour_count);
+  colours = median_cut_colours(o.transparency ? colour_count - 1 : colour_count, 5);
+  color_histogram_free();
   colours.resize(static_cast<size_t>(colour_count), 0);
   if (o.transparency) colours.back() = o.grey_transparent ? kGreyTransparent : 0x00FFFFFF;
   return colours;
