@@ -11,10 +11,10 @@
 #include "commands/control_names.h"
 #include "commands/custom_controls.h"
 #include "palettes/CPalettedBuddy.h"
+#include "masked_picture_record.h"
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
-#include "palettes/records/palette_stream.h"
 
 namespace {
 
@@ -24,19 +24,7 @@ void set_name(unsigned char* field, const char* text) {
 }
 
 std::unique_ptr<masked_24_bit_object> masked_picture() {
-  std::vector<uint8_t> record(76 + 274, 0);
-  PaletteRecordWriter w(record.data(), record.size(), true);
-  w.Short(1);
-  w.Short(kMaskedPictureKind);
-  w.Long(0x8000A00);
-  w.Short(0);
-  w.Short(0);
-  for (int i = 0; i < 4; ++i) w.Rect(ShortRect{0, 0, 20, 20});
-  w.Skip(32);
-  w.Short(-1);
-  w.Short(-1);
-  PaletteRecordReader reader(record.data(), record.size());
-  return std::make_unique<masked_24_bit_object>(reader);
+  return testkit::masked_picture_at(ShortRect{0, 0, 20, 20}, ShortRect{0, 0, 20, 20});
 }
 
 int g_calls = 0;
