@@ -37,7 +37,6 @@
 #include "document/layers/layer_trim.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/crop_settings.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"

@@ -18,7 +18,6 @@
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "paint/brush_substitution.h"

@@ -56,6 +56,7 @@
 #include "tools/brush/straight_line_strokes.h"
 #include "view/current_grid.h"
 #include "view/guide_snapping.h"
+#include "tools/point_snapping.h"
 #include "windows/view_toggles.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_wheel.h"
@@ -178,18 +179,6 @@ bool show_ghost(const DocMousePoint& point) {
   return ghost && ghost->MoveTo(point.window_h, point.window_v, false);
 }
 
-// The snapping of a polyline's points: the grid when it is shown and snaps, else the guides.
-FixedPoint snapped_doc_point(const DocMousePoint& point, ShortPoint* window) {
-  canvas* c = point.doc;
-  const GridFlags& grid = grid_flags();
-  if (c && grid.visible && grid.snap) {
-    FixedPoint doc{};
-    c->snap_window_point_to_grid(*window, &doc);
-    return doc;
-  }
-  if (c && guides_snap(c)) snap_point_to_guides(c, window);
-  return point.view ? point.view->WindowPointToDocFixed(*window) : FixedPoint{};
-}
 
 void draw_line(ShortPoint from, ShortPoint to) {
   tbx_move_pen_to(from.h, from.v);
