@@ -1,6 +1,7 @@
 #include "brushes/commands/palette_areas.h"
 
 #include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "brushes/brush_palette_menu.h"
 #include "brushes/looks/look_selector.h"
 #include "brushes/selectors/brush_category_selector.h"
@@ -10,8 +11,8 @@
 #include "commands/menu_table.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
+#include "palettes/BrushNameLabel.h"
 #include "palettes/quickdraw_rect_object.h"
-#include "palettes/VariantLabel.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 
@@ -85,7 +86,10 @@ int32_t current_variant_area_draw(quickdraw_rect_object* area) {
 }
 
 int32_t current_variant_label_draw(quickdraw_rect_object* area) {
-  get_variant_label().Draw(area->Port(), area->content_rect, false);
+  TbxCGrafPort* port = area->Port();
+  if (!port) return 1;
+  PortScope scope(port);
+  BrushNameLabel::Instance().Draw(port, area->content_rect, false);
   return 1;
 }
 
