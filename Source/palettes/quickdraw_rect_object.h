@@ -68,6 +68,3 @@ void register_area_procedures(int16_t control, AreaClickProc click, AreaDrawProc
 AreaClickProc area_click_procedure(int16_t control);
 AreaDrawProc area_draw_procedure(int16_t control);
 
-// Fills the rectangle with a triangle pointing in the direction (2: right), one line per column
-// (or row), each a pixel shorter at both ends than the one before.
-void draw_palette_triangle(const ShortRect& rect, int16_t direction);

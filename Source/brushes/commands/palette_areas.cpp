@@ -15,12 +15,12 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
 constexpr int16_t kPopupFont = 1;
 constexpr int16_t kPopupSize = 10;
-constexpr int16_t kPointRight = 2;
 
 void open_selector(CDropDownListControl* selector, quickdraw_rect_object* area, const TbxEventRecord* event) {
   tbx_set_current_port(area->Port());
@@ -59,7 +59,7 @@ int32_t brushes_palette_menu_click(quickdraw_rect_object* area, const TbxEventRe
 int32_t brushes_palette_menu_draw(quickdraw_rect_object* area) {
   if (!area) return 0;
   set_fore_color_packed(0);
-  draw_palette_triangle(area->frame_rect, kPointRight);
+  draw_arrow_triangle(area->frame_rect, kArrowRight);
   return 1;
 }
 

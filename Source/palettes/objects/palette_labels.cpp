@@ -20,6 +20,7 @@
 #include "tbx_rect.h"
 #include "tbx_text.h"
 #include "TbxWindowRecord.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
@@ -153,10 +154,14 @@ void text_object::SetText(const unsigned char* text, bool now) {
   control_name[0] = n;
   std::memcpy(control_name + 1, text + 1, n);
   if (palette && palette->window && n > 0) {
-    TbxCGrafPort* saved = tbx_current_port();
-    tbx_set_current_port(&palette->window->port);
-    tbx_truncate_text(control_name, static_cast<int16_t>(bounds.right - bounds.left));
-    tbx_set_current_port(saved);
+    unsigned char fitted[256];
+    std::memcpy(fitted, control_name, n + 1u);
+    if (fit_text_with_ellipsis(fitted, static_cast<int16_t>(bounds.right - bounds.left)) && fitted[0] > kLabelChars) {
+      // The label holds fewer characters than the shortened text: give up more of it, not the dots.
+      fitted[0] = kLabelChars;
+      std::memcpy(fitted + kLabelChars - 2, "...", 3);
+    }
+    std::memcpy(control_name, fitted, fitted[0] + 1u);
   }
   Refresh(now);
 }
