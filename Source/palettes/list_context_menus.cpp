@@ -115,7 +115,7 @@ void build_channels_menu(TbxMenuHandle menu) {
   if (kind != kChannelEntryLayerMask) enable(menu, kDeleteChannelItem, false);
 }
 
-void run_channels_item(int16_t item) {
+void run_channels_item(int16_t item, const TbxEventRecord&) {
   if (!current_canvas) return;
   switch (item) {
     case kDuplicateChannelItem: run("MenuMasksPal|Duplicate"); return;
@@ -136,7 +136,7 @@ void build_scripts_menu(TbxMenuHandle menu) {
   enable(menu, kSelectAllItem, holds(55));
 }
 
-void run_scripts_item(int16_t item) {
+void run_scripts_item(int16_t item, const TbxEventRecord&) {
   switch (item) {
     case kCutItem: run("MenuScriptsPal|Cut"); return;
     case kCopyItem: run("MenuScriptsPal|Copy"); return;
@@ -175,7 +175,7 @@ void run_layers_item(int16_t item, const TbxEventRecord& event) {
   }
 }
 
-void run_layer_mask_item(int16_t item) {
+void run_layer_mask_item(int16_t item, const TbxEventRecord&) {
   canvas* c = current_canvas;
   if (!c) return;
   switch (item) {
@@ -201,7 +201,7 @@ void build_tracker_menu(TbxMenuHandle menu) {
   tracker->UpdateLockMenuItem(menu, kLockItem);
 }
 
-void run_tracker_item(int16_t item) {
+void run_tracker_item(int16_t item, const TbxEventRecord&) {
   switch (item) {
     case kClearSelectedItem: run("MenuTrackerPal|Clear_Selected"); return;
     case kLockItem: run("MenuTrackerPal|Lock_Variant"); return;
@@ -211,10 +211,12 @@ void run_tracker_item(int16_t item) {
 }
 
 // A list palette's menu: loaded afresh at every build, installed among the pop-up menus, its
-// items set for the document as it stands.
+// items set for the document as it stands; the item chosen runs for the list's click.
 class CListPContextMenu : public Vantyr::Brisal::Palettes::CContextMenu {
  public:
-  explicit CListPContextMenu(int16_t id, void (*adjust)(TbxMenuHandle)) : id_(id), adjust_(adjust) {}
+  using Adjust = void (*)(TbxMenuHandle);
+  using Run = void (*)(int16_t item, const TbxEventRecord& event);
+  CListPContextMenu(int16_t id, Adjust adjust, Run run) : id_(id), adjust_(adjust), run_(run) {}
   TbxMenuHandle BuildMenu(const TbxEventRecord&) override {
     TbxMenuHandle menu = tbx_load_menu(id_);
     if (!menu) return nullptr;
@@ -223,47 +225,45 @@ class CListPContextMenu : public Vantyr::Brisal::Palettes::CContextMenu {
     return menu;
   }
   int16_t MenuId() override { return id_; }
+  void RunItem(const TbxEventRecord& event, int16_t item) override { run_(item, event); }
 
  private:
   int16_t id_;
-  void (*adjust_)(TbxMenuHandle);
+  Adjust adjust_;
+  Run run_;
 };
 
 class CLayerListPContextMenu : public CListPContextMenu {
  public:
-  CLayerListPContextMenu() : CListPContextMenu(kLayersListContextMenu, build_layers_menu) {}
+  CLayerListPContextMenu() : CListPContextMenu(kLayersListContextMenu, build_layers_menu, run_layers_item) {}
   TbxMenuHandle BuildMenu(const TbxEventRecord& event) override {
     menu = CListPContextMenu::BuildMenu(event);
     return menu;
   }
-  void RunItem(const TbxEventRecord& event, int16_t item) override { run_layers_item(item, event); }
 
   TbxMenuHandle menu = nullptr;
 };
 
 class CMaskListPContextMenu : public CListPContextMenu {
  public:
-  CMaskListPContextMenu() : CListPContextMenu(kChannelsListContextMenu, build_channels_menu) {}
-  void RunItem(const TbxEventRecord&, int16_t item) override { run_channels_item(item); }
+  CMaskListPContextMenu() : CListPContextMenu(kChannelsListContextMenu, build_channels_menu, run_channels_item) {}
 };
 
 class CScriptListPContextMenu : public CListPContextMenu {
  public:
-  CScriptListPContextMenu() : CListPContextMenu(kScriptsListContextMenu, build_scripts_menu) {}
-  void RunItem(const TbxEventRecord&, int16_t item) override { run_scripts_item(item); }
+  CScriptListPContextMenu() : CListPContextMenu(kScriptsListContextMenu, build_scripts_menu, run_scripts_item) {}
 };
 
 // Made for the layers list's mask column; the list it acts on is the holder's.
 class CLayerListPLayerMaskContextMenu : public CListPContextMenu {
  public:
-  CLayerListPLayerMaskContextMenu() : CListPContextMenu(kLayerMaskContextMenu, build_layer_mask_menu) {}
-  void RunItem(const TbxEventRecord&, int16_t item) override { run_layer_mask_item(item); }
+  CLayerListPLayerMaskContextMenu()
+      : CListPContextMenu(kLayerMaskContextMenu, build_layer_mask_menu, run_layer_mask_item) {}
 };
 
 class CTrackerListPContextMenu : public CListPContextMenu {
  public:
-  CTrackerListPContextMenu() : CListPContextMenu(kTrackerListContextMenu, build_tracker_menu) {}
-  void RunItem(const TbxEventRecord&, int16_t item) override { run_tracker_item(item); }
+  CTrackerListPContextMenu() : CListPContextMenu(kTrackerListContextMenu, build_tracker_menu, run_tracker_item) {}
 };
 
 std::unique_ptr<Vantyr::Brisal::Palettes::CContextMenu> create_list_menu(int16_t kind) {

@@ -49,29 +49,20 @@ void clear_picture_from(TbxHandle picture, int16_t top, int16_t left) {
 }
 
 void draw_arrow_triangle(const ShortRect& rect, int16_t direction) {
+  if (direction < kArrowLeft || direction > kArrowDown) return;
   // Lines parallel to the side facing the apex, from that side inwards, each a pixel shorter at
-  // both ends, until their ends cross.
-  switch (direction) {
-    case kArrowLeft:
-    case kArrowRight: {
-      const bool left = direction == kArrowLeft;
-      int16_t top = rect.top, bottom = static_cast<int16_t>(rect.bottom - 1);
-      for (int16_t h = left ? static_cast<int16_t>(rect.right - 1) : rect.left; top <= bottom && h >= rect.left && h < rect.right;
-           h = static_cast<int16_t>(left ? h - 1 : h + 1), ++top, --bottom)
-        line(h, top, h, bottom);
-      break;
-    }
-    case kArrowUp:
-    case kArrowDown: {
-      const bool up = direction == kArrowUp;
-      int16_t first = rect.left, last = static_cast<int16_t>(rect.right - 1);
-      for (int16_t v = up ? static_cast<int16_t>(rect.bottom - 1) : rect.top; first <= last && v >= rect.top && v < rect.bottom;
-           v = static_cast<int16_t>(up ? v - 1 : v + 1), ++first, --last)
-        line(first, v, last, v);
-      break;
-    }
-    default:
-      break;
+  // both ends, until their ends cross. Left and right arrows are made of columns, up and down of
+  // rows.
+  const bool columns = direction == kArrowLeft || direction == kArrowRight;
+  const bool backwards = direction == kArrowLeft || direction == kArrowUp;
+  const int16_t first = columns ? rect.left : rect.top, limit = columns ? rect.right : rect.bottom;
+  int16_t low = columns ? rect.top : rect.left;
+  int16_t high = static_cast<int16_t>((columns ? rect.bottom : rect.right) - 1);
+  const int16_t step = backwards ? -1 : 1;
+  for (int16_t at = backwards ? static_cast<int16_t>(limit - 1) : first; low <= high && at >= first && at < limit;
+       at = static_cast<int16_t>(at + step), ++low, --high) {
+    if (columns) line(at, low, at, high);
+    else line(low, at, high, at);
   }
 }
 
