@@ -1,0 +1,56 @@
+// What the flat raster readers and writers (BMP, PCX, TGA, PICT) share around their pixel
+// loops: the numbered messages of string list 1, the canvas a reader fills, the progress of a
+// row loop, exact reads from a stream that a damaged file may end early, and the checks a writer
+// makes before its first byte and after its last.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+
+class canvas;
+class IPictureDatabase;
+
+constexpr int16_t kRasterNoMemoryAlert = 11;
+constexpr int16_t kRasterWriteFailedAlert = 20;
+constexpr int16_t kRasterEmptyCanvasAlert = 43;
+constexpr int16_t kRasterNoCanvasAlert = 73;
+constexpr int16_t kRasterBusyCursor = 4;
+
+// The canvas a reader draws into: the current one made afresh (into_current, as a revert does)
+// or a new one named after the file; null after alert 73.
+canvas* raster_reader_canvas(int16_t height, int16_t width, const std::string& name, bool into_current);
+// Undoes raster_reader_canvas when the file turns out to be damaged after the canvas was made:
+// a new canvas is released; the current one keeps what was read so far.
+void discard_reader_canvas(canvas* c, bool into_current);
+
+// Exactly n bytes, or false (the stream then is failed); a damaged file never yields a guess.
+bool read_exact(std::istream& in, void* out, std::streamsize n);
+// The stream's length in bytes, the position left at 0 and the state cleared; -1 when it cannot
+// be told.
+int64_t stream_length(std::istream& in);
+
+// A progress display titled by item `title_item` of string list 1.
+void begin_row_progress(int16_t title_item);
+// Row i of height rows done: i * 65536 / height, at most 65535, with the user's abort asked.
+void report_row_progress(int32_t i, int32_t height);
+
+// The writers' checks before the file: the busy cursor, then a canvas of at least one pixel
+// each way (alert 43 otherwise).
+bool begin_raster_write(const canvas* c);
+// After the last row: the stream flushed and committed under the document's name; on failure
+// alert 20 and the document's volume flushed. The stream is released either way. With write
+// info, a successful save runs the document-info step.
+bool finish_raster_write(canvas* c, std::ostream* out, bool write_info);
+// The composite row y of the visible document, as every writer takes it.
+void composited_row(canvas* c, int16_t y, uint32_t* row);
+// The database of the canvas's first mask channel (the head of its list), or null when the
+// canvas has none or it has no database: what the writers take as the alpha of their pixels.
+IPictureDatabase* first_mask_channel_database(canvas* c);
+// The top byte of each of the width pixels of the row replaced by that row's value of the
+// packed mask database (not inverted).
+void merge_mask_into_top_bytes(IPictureDatabase* mask, int16_t row, int16_t width, uint32_t* pixels);
+// The canvas's selection kept as a new mask channel, as files that carry alpha bring it: the
+// selection switch on over the whole canvas. False when no channel could be made.
+bool keep_selection_as_channel(canvas* c);
