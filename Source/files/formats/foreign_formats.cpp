@@ -292,13 +292,14 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
 }
 
 int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool confirm,
-                               const std::string&) {
+                               const std::string& name) {
   switch (code) {
     case kDocFileGif: return gif_save_document(c, interactive, c ? c->file_name : std::string());
     // The flat raster writers tell what went wrong themselves.
     case kDocFileBmp: return write_bmp_file(c, confirm);
     case kDocFilePcx: return write_pcx_file(c, confirm);
-    case kDocFileTga: return write_tga_file(c, alpha != 0, confirm, c ? c->file_name : std::string());
+    // The document's own name, not the temporary one it is written under.
+    case kDocFileTga: return write_tga_file(c, alpha != 0, confirm, name);
     case kDocFilePict: return write_pict_file(c, confirm);
     default: break;
   }

@@ -15,7 +15,9 @@
 #include "document/tree/MaskChannel.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "files/doc_file_types.h"
 #include "files/formats/bmp/bmp_files.h"
+#include "files/formats/foreign_formats.h"
 #include "files/formats/pcx/pcx_files.h"
 #include "files/formats/pict/pict_reader.h"
 #include "files/formats/pict/pict_records.h"
@@ -191,6 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"Pict", ".pct", [](canvas* c) { return write_pict_file(c, false); }, kPictReader,
                                 probe_pict_file}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RasterFormats, TheFileTypeDispatchReachesEachWriterAndReader) {
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
+           {kDocFileBmp, ".bmp"}, {kDocFilePcx, ".pcx"}, {kDocFileTga, ".tga"}, {kDocFilePict, ".pct"}}) {
+    canvas* c = keep(make_canvas(6, 7, folder + "/dispatch" + extension, uint32_t(code)));
+    ASSERT_EQ(write_foreign_document(code, c, 0, false, false, "dispatch" + extension), 0) << extension;
+    std::ifstream in(folder + "/dispatch" + extension, std::ios::binary);
+    canvas* back = keep(read_foreign_document(code, in, folder + "/dispatch" + extension, false, 0, 0, false, true));
+    ASSERT_NE(back, nullptr) << extension;
+    EXPECT_EQ(rgb_of(back), rgb_of(c)) << extension;
+  }
+  EXPECT_TRUE(alerts->messages().empty());
+}
 
 TEST_F(RasterFormats, ThirtyTwoBitTgaAlphaBecomesAChannelAndIsWrittenBackAsItWas) {
   Bytes file = tga_header(2, 5, 5, 32);
