@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
@@ -88,17 +89,27 @@ void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& ou
     collect_edges(*Frisket::from_link(n), sub_rows, out, extent);
 }
 
-// The events of the sub-rows, each run in order, put in order as one: the two pairs of runs are
-// merged, then the two results.
-void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, const size_t (&at)[kSubSamples + 1]) {
-  static_assert(kSubSamples == 4, "the merge takes the sub-rows two by two");
-  merged.resize(events.size());
-  const auto e = events.begin();
-  const auto m = merged.begin();
-  std::merge(e + at[0], e + at[1], e + at[1], e + at[2], m + at[0]);
-  std::merge(e + at[2], e + at[3], e + at[3], e + at[4], m + at[2]);
-  std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
-}
+// Pixels of a row marked in a bit set, taken back in order, each once, the set left empty: a
+// row's span ends come from every sub-row, and picking them out of the bits word by word is
+// cheaper than merging the sub-rows' lists and dropping the repeats.
+class PixelMarks {
+ public:
+  explicit PixelMarks(int32_t width) : words_(static_cast<size_t>(width) / 64 + 1) {}
+  void mark(int32_t x) { words_[static_cast<size_t>(x) >> 6] |= uint64_t{1} << (x & 63); }
+  // Visits the marked pixels of [lo, hi] from left to right; none may lie outside.
+  template <typename Visit>
+  void take(int32_t lo, int32_t hi, Visit&& visit) {
+    if (lo > hi) return;
+    for (size_t w = static_cast<size_t>(lo) >> 6; w <= (static_cast<size_t>(hi) >> 6); ++w) {
+      uint64_t bits = words_[w];
+      words_[w] = 0;
+      for (; bits; bits &= bits - 1) visit(static_cast<int32_t>(w * 64) + __builtin_ctzll(bits));
+    }
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
 
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
@@ -119,18 +130,27 @@ struct MaskRun {
 void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted,
                       bool from_cleared) {
   if (run.counts < 0) {
-    // Eight at a time: element by element the compiler leaves it as single stores, and clearing
-    // or filling a large mask is mostly this loop.
-    using Lanes = uint32_t __attribute__((vector_size(32)));
-    const uint32_t top = run.top;
+    // A cache line (16 pixels) at a time, stored only when one of its mask bytes changes: most
+    // of a mask made again already holds its new bytes (inside and outside the outline alike),
+    // and a line left unstored is never written back to memory.
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), top = _mm_set1_epi32(static_cast<int>(run.top));
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      Lanes v;
-      std::memcpy(&v, px + i, sizeof v);
-      v = (v & 0x00FFFFFFu) | top;
-      std::memcpy(px + i, &v, sizeof v);
+    for (; i + 16 <= n; i += 16) {
+      __m128i* line = reinterpret_cast<__m128i*>(px + i);
+      const __m128i a = _mm_loadu_si128(line), b = _mm_loadu_si128(line + 1), c = _mm_loadu_si128(line + 2),
+                    d = _mm_loadu_si128(line + 3);
+      const __m128i na = _mm_or_si128(_mm_and_si128(a, keep), top), nb = _mm_or_si128(_mm_and_si128(b, keep), top),
+                    nc = _mm_or_si128(_mm_and_si128(c, keep), top), nd = _mm_or_si128(_mm_and_si128(d, keep), top);
+      const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, na), _mm_cmpeq_epi32(b, nb)),
+                                         _mm_and_si128(_mm_cmpeq_epi32(c, nc), _mm_cmpeq_epi32(d, nd)));
+      if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+      _mm_storeu_si128(line, na), _mm_storeu_si128(line + 1, nb), _mm_storeu_si128(line + 2, nc),
+          _mm_storeu_si128(line + 3, nd);
     }
-    for (; i < n; ++i) px[i] = (px[i] & 0x00FFFFFFu) | top;
+    for (; i < n; ++i) {
+      const uint32_t v = (px[i] & 0x00FFFFFFu) | run.top;
+      if (v != px[i]) px[i] = v;
+    }
     return;
   }
   // A count of sub-samples of 1 to 15 covers count x 16 of 255; the blend rounds to nearest.
@@ -389,10 +409,7 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   std::vector<std::pair<int32_t, int32_t>> crossings;
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
-  std::vector<int32_t> events, merged;
-  // Each sub-row's events come in order (its spans do): where each sub-row's start, so that the
-  // row's events are merged rather than sorted.
-  size_t sub_row_events[kSubSamples + 1] = {};
+  PixelMarks events(width);
   // What a run of fully covered pixels becomes, written without blending.
   const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
@@ -403,7 +420,6 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   for (int32_t y = band_top; y < band_bottom; ++y) {
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
-    events.clear();
     auto count_samples = [&](int32_t from, int32_t to) {
       for (int32_t s = from; s < to; ++s) ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
       if (from >= to) return;
@@ -417,7 +433,6 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       touched_lo = std::min(touched_lo, c0), touched_hi = std::max(touched_hi, c1 - 1);
     };
     for (int32_t k = 0; k < kSubSamples; ++k) {
-      sub_row_events[k] = events.size();
       const int32_t r = y * kSubSamples + k;
       const uint64_t row_y = static_cast<uint64_t>(r) << 16;
       while (next_edge < edges.size() && edges[next_edge].first_row <= r) active.push_back(&edges[next_edge++]);
@@ -480,7 +495,7 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         }
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
         touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
-        events.push_back(p0);
+        events.mark(p0);
         if (p0 == p1) {
           coverage[static_cast<size_t>(p0)] = static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + (to - from));
           continue;
@@ -491,8 +506,8 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
             static_cast<uint16_t>(coverage[static_cast<size_t>(p1)] + (to - 1) % kSubSamples + 1);
         whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
         whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
-        events.push_back(p0 + 1);
-        events.push_back(p1);
+        events.mark(p0 + 1);
+        events.mark(p1);
       }
       if (row_has_span) {
         if (k < kSubSamples - 1) {
@@ -511,14 +526,11 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       fill_interior(rows_with_span * kSubSamples);
       rows_with_span = 0;
     }
-    sub_row_events[kSubSamples] = events.size();
     if (!any) continue;
     // Between two span ends the coverage stays the same: uncovered runs are left alone, long
     // fully covered runs get their mask bytes without being read, and the rest (the pixels at
     // span ends and partly covered runs) is blended by its counts in stretches. The stretch keeps
     // each pixel's sub-samples in the coverage array until it is handed to the writer.
-    merge_sub_rows(events, merged, sub_row_events);
-    events.erase(std::unique(events.begin(), events.end()), events.end());
     int32_t stretch_from = -1, stretch_to = -1;
     auto flush_stretch = [&] {
       if (stretch_from < 0) return;
@@ -566,13 +578,13 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       continue;
     }
     int32_t run = 0, next = touched_lo;
-    for (const int32_t x : events) {
+    events.take(touched_lo, touched_hi, [&](int32_t x) {
       treat_run(next, x, run);
       run += whole_pixels[static_cast<size_t>(x)];
       whole_pixels[static_cast<size_t>(x)] = 0;
       add_to_stretch(x, x + 1, coverage[static_cast<size_t>(x)] + run);
       next = x + 1;
-    }
+    });
     treat_run(next, touched_hi + 1, run);
     flush_stretch();
     // The first and last span each hold a sub-sample of their end pixels.
