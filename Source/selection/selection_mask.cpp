@@ -37,6 +37,8 @@ constexpr int32_t kSubSamples = 4;  // per pixel, in each direction
 struct ScanEdge {
   uint32_t x;         // where it crosses the current sub-row
   double step;        // x's change from one sub-row to the next
+  int64_t whole_step; // what stepping adds to x, when exact (see stepped_position)
+  bool exact;
   uint32_t end_y;     // it crosses the sub-rows above this
   int32_t first_row;  // the first sub-row it crosses
   int32_t order;      // when it was built: outline first, then the holes
@@ -62,6 +64,23 @@ inline uint32_t truncated_position(double v) {
   return static_cast<uint32_t>(v);
 }
 
+// Stepping x on adds the whole part of the step to it (truncating x + step drops the fraction
+// whichever way the step goes), unless the double sum rounds onto the next whole value. That can
+// only happen with a fraction within a rounding step of 0 or 1, or with a step so large that the
+// sum loses its fraction: those edges take the sum in doubles.
+inline bool steps_exactly(double step, int64_t& whole) {
+  constexpr double kLargest = 8589934592.0, kMargin = 1.0 / 65536.0;  // 2^33: the sum's rounding step is at most 2^-18
+  if (!(std::fabs(step) < kLargest)) return false;
+  const double floor = std::floor(step), fraction = step - floor;
+  whole = static_cast<int64_t>(floor);
+  return fraction == 0.0 || (fraction >= kMargin && fraction <= 1.0 - kMargin);
+}
+
+inline uint32_t stepped_position(const ScanEdge& e) {
+  if (!e.exact) return truncated_position(static_cast<double>(e.x) + e.step);
+  return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(e.x) + e.whole_step, 0, UINT32_MAX));
+}
+
 // The edges of an outline and of its holes (its members), at any depth, that reach the picture's
 // sub-rows. Point i joins point i + 1: a closed outline repeats its first point at its end.
 void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& out, EdgeExtent& extent) {
@@ -80,8 +99,10 @@ void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& ou
         static_cast<double>(static_cast<int64_t>(xb) - xt) * 65536.0 / static_cast<double>(yb - yt);
     const double start =
         xt + static_cast<double>(static_cast<int64_t>(first_row) * 65536 - yt) * step / 65536.0;
-    out.push_back(ScanEdge{truncated_position(start), step, yb, first_row, static_cast<int32_t>(out.size()),
-                           down ? 1 : -1});
+    int64_t whole = 0;
+    const bool exact = steps_exactly(step, whole);
+    out.push_back(ScanEdge{truncated_position(start), step, whole, exact, yb, first_row,
+                           static_cast<int32_t>(out.size()), down ? 1 : -1});
     extent.left = std::min({extent.left, xt, xb}), extent.right = std::max({extent.right, xt, xb});
   }
   if (list_head_empty(f.members)) return;
@@ -405,8 +426,13 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   // Whole pixels of a span go in as differences, summed once a row.
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
   // Where each active edge crosses the sub-row (the first sub-sample column at or right of it)
-  // and its winding.
-  std::vector<std::pair<int32_t, int32_t>> crossings;
+  // and its winding, as one key that sorts by column, then winding.
+  std::vector<int32_t> crossings;
+  const auto crossing_key = [](uint32_t x, int32_t w) {
+    return static_cast<int32_t>((static_cast<uint64_t>(x) + 0xFFFF) >> 16) * 4 + w + 1;
+  };
+  const auto crossing_column = [](int32_t key) { return key >> 2; };
+  const auto crossing_winding = [](int32_t key) { return (key & 3) - 1; };
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
   PixelMarks events(width);
@@ -441,13 +467,13 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
           active.end());
       crossings.clear();
       for (const ScanEdge* e : active)
-        crossings.emplace_back(static_cast<int32_t>((static_cast<uint64_t>(e->x) + 0xFFFF) >> 16), e->winding);
+        crossings.push_back(crossing_key(e->x, e->winding));
       // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
       // them in order in about one pass. The active edges follow, so that the next sub-row starts
       // sorted as well. Crossings in the same column may come in any order: the spans between
       // them hold no sub-sample, and the count after them is the same.
       for (size_t i = 1; i < crossings.size(); ++i) {
-        const std::pair<int32_t, int32_t> c = crossings[i];
+        const int32_t c = crossings[i];
         ScanEdge* e = active[i];
         size_t j = i;
         for (; j > 0 && c < crossings[j - 1]; --j) {
@@ -470,12 +496,12 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       bool row_has_span = false;
       int32_t count = 0;
       for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-        count += winding ? crossings[i].second : 1;
+        count += winding ? crossing_winding(crossings[i]) : 1;
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples [from, to).
-        const int32_t from = std::max(crossings[i].first, first_sample);
-        const int32_t to = std::min(crossings[i + 1].first, end_sample);
+        const int32_t from = std::max(crossing_column(crossings[i]), first_sample);
+        const int32_t to = std::min(crossing_column(crossings[i + 1]), end_sample);
         if (from >= to) continue;
         any = true;
         if (shape) {
@@ -518,7 +544,7 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         }
       }
       // Each edge steps on from the position it had, its rounding carried along.
-      for (ScanEdge* e : active) e->x = truncated_position(static_cast<double>(e->x) + e->step);
+      for (ScanEdge* e : active) e->x = stepped_position(*e);
     }
     // A pixel row whose last sub-rows the shape no longer reaches still holds the inside of the
     // ones that did.
