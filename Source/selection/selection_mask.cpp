@@ -289,6 +289,20 @@ class MaskBandWriter {
       const int32_t x0 = tc * side, x1 = x0 + side;
       TileAccess tile(db_, tc, tile_row);
       const int32_t cl = std::max(clear_left_, x0), cr = std::min(clear_right_, x1);
+      // Rows of the tile that take one value all across (inside or outside a large outline,
+      // most of a big mask) are written together: the tile's rows lie one after the other, so
+      // they make one stretch of memory.
+      int32_t same_from = 0, same_rows = 0;
+      uint32_t same_top = 0;
+      auto write_same_rows = [&] {
+        if (same_rows > 0) tile.write_across(y0 + same_from, same_rows, same_top);
+        same_rows = 0;
+      };
+      auto add_same_row = [&](int32_t k, uint32_t top) {
+        if (same_rows > 0 && (top != same_top || k != same_from + same_rows)) write_same_rows();
+        if (same_rows == 0) same_from = k, same_top = top;
+        ++same_rows;
+      };
       // Each pixel is written once: the cleared stretch of a row around its runs is set to 255,
       // and a run's pixels in it are written as if over a cleared byte.
       for (int32_t k = 0; k < rows; ++k) {
@@ -297,6 +311,16 @@ class MaskBandWriter {
         size_t& i = cursor[static_cast<size_t>(k)];
         const size_t end = row_end[static_cast<size_t>(k)];
         if (!row_cleared && i == end) continue;
+        const bool run_here = i < end && runs_[i].from < x1;
+        if (run_here && runs_[i].counts < 0 && runs_[i].from <= x0 && runs_[i].to >= x1) {
+          add_same_row(k, runs_[i].top);
+          if (runs_[i].to == x1) ++i;
+          continue;
+        }
+        if (!run_here && row_cleared && cl == x0 && cr == x1) {
+          add_same_row(k, cleared.top);
+          continue;
+        }
         int32_t done = cl;  // the row is cleared up to here
         for (; i < end && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
@@ -318,6 +342,7 @@ class MaskBandWriter {
         }
         if (row_cleared) tile.write(y, done, cr, cleared, nullptr, inverted_, false);
       }
+      write_same_rows();
     }
   }
 
@@ -341,6 +366,18 @@ class MaskBandWriter {
                          inverted, from_cleared);
       else
         write_through_rows(y, from, to, run, counts, inverted, from_cleared);
+    }
+
+    // Rows [y, y + rows) of the tile, all across, set to one mask byte.
+    void write_across(int32_t y, int32_t rows, uint32_t top) {
+      if (!tried_) load();
+      const int32_t side = RIP::kTileSide, x = column_ * side;
+      const MaskRun run{0, 0, 0, top, -1};
+      if (tile_) {
+        write_run_pixels(tile_->pixels() + (y - row_ * side) * side, rows * side, run, nullptr, false, false);
+        return;
+      }
+      for (int32_t k = 0; k < rows; ++k) write_through_rows(y + k, x, x + side, run, nullptr, false, false);
     }
 
    private:
@@ -393,18 +430,26 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
   MaskBandWriter writer(db, inverted, clear);
   const int32_t sub_rows = p->height * kSubSamples;
-  std::vector<ScanEdge> edges;
+  // The edge tables of a large outline run to hundreds of kilobytes: kept from one call to the
+  // next, they are not mapped and faulted in afresh each time.
+  thread_local std::vector<ScanEdge> built, edges;
+  thread_local std::vector<int32_t> row_starts;
+  built.clear();
   EdgeExtent extent;
-  collect_edges(f, sub_rows, edges, extent);
-  if (edges.empty()) return ShortRect{};
+  collect_edges(f, sub_rows, built, extent);
+  if (built.empty()) return ShortRect{};
   // The tile engine pages tiles out first if the edge tables would not fit beside them.
   constexpr uint64_t kScanRoom = 128320;
-  if (!IRIP::GetTileManager().memory_prep(edges.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
+  if (!IRIP::GetTileManager().memory_prep(built.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
     return ShortRect{};
   // Edges by their first sub-row, in the order built within one: they join the active list as
   // the sub-rows reach them and leave it once passed.
-  std::stable_sort(edges.begin(), edges.end(),
-                   [](const ScanEdge& a, const ScanEdge& b) { return a.first_row < b.first_row; });
+  // (Counted into place: stable, and no buffer of its own.)
+  row_starts.assign(static_cast<size_t>(sub_rows) + 1, 0);
+  for (const ScanEdge& e : built) ++row_starts[static_cast<size_t>(e.first_row) + 1];
+  for (size_t r = 1; r < row_starts.size(); ++r) row_starts[r] += row_starts[r - 1];
+  edges.resize(built.size());
+  for (const ScanEdge& e : built) edges[static_cast<size_t>(row_starts[static_cast<size_t>(e.first_row)]++)] = e;
   uint32_t last_end = 0;
   for (const ScanEdge& e : edges) last_end = std::max(last_end, e.end_y);
   const int32_t band_top = edges.front().first_row / kSubSamples;
