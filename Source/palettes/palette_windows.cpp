@@ -258,6 +258,8 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
     tbx_move_window(palette->window, bounds.left, bounds.top, false);
   }
   tbx_show_window(palette->window);
+  // A window made at start-up comes in front of those made since, as a new one would.
+  bring_window_to_front(palette->window);
   palette->handlers->shown = 1;
   palette->shown = 1;
   for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
