@@ -19,6 +19,7 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_resizing.h"
 #include "palettes/palette_startup.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_object_factory.h"
@@ -312,6 +313,13 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   TbxEventRecord click = *event;
   tbx_set_current_port(&palette->window->port);
   if (click_palette_menu_arrow(palette, click.where)) return;
+  if (palette->flags & kPaletteSizeBox) {
+    const ShortRect box = palette_size_box_rect(palette);
+    if (tbx_point_in_rect(click.where, &box)) {
+      grow_palette_from_event(palette, &click);
+      return;
+    }
+  }
   auto offer = [&](palette_obj* o) {
     if (!(o->flags & kPaletteObjActive) || !o->HitTest(click.where)) return false;
     if (click.modifiers & kOptionModifier) return o->OptionClick(&click);

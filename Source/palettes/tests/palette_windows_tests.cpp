@@ -34,6 +34,22 @@ TEST(PaletteHelpTags, OneTagAtATimeAndDismissingDisposesIt) {
   tbx_dispose_window(second);
 }
 
+TEST(PaletteHelpTags, TheToggleTurnsThePreferenceOverAndKeepsTheOtherFlags) {
+  PreferenceRecord& record = preference_record();
+  const PreferenceRecord kept = record;
+  set_help_tags(1);
+  EXPECT_TRUE(help_tags_enabled());
+  const uint8_t flags = reinterpret_cast<const uint8_t*>(&record)[1];
+  toggle_help_tags();
+  EXPECT_FALSE(help_tags_enabled());
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&record)[1], flags);  // the colour palette's form stays
+  toggle_help_tags();
+  EXPECT_TRUE(help_tags_enabled());
+  set_help_tags(0);
+  EXPECT_FALSE(help_tags_enabled());
+  record = kept;
+}
+
 TEST(PaletteWindows, FloatingWindowsTakeTheActiveOrInactiveLook) {
   plat::test::Desktop desktop;
   init_background_record();
