@@ -1,4 +1,5 @@
 #include "palettes/palette_redraw.h"
+#include "palettes/PaletteBackground.h"
 #include "palettes/palette_menu_arrow.h"
 
 #include <algorithm>
@@ -207,7 +208,6 @@ ShortRect palette_content_rect(const PaletteRecord* palette) {
   return r;
 }
 
-PackedRgb palette_background_color() { return system_color_packed(COLOR_3DFACE); }
 
 TbxHandle acquire_palette_offscreen(int16_t rows, int16_t columns) {
   Offscreen& held = offscreen();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "Framework/ItemFactory.h"
+#include "palettes/PaletteBackground.h"
+#include "tbx_theme.h"
+
 #include "app/files/preferences.h"
 #include "app/frame/main_window_handlers.h"
 #include "desktop.h"
@@ -124,6 +130,38 @@ TEST(PaletteHelpTags, ATagHoldsOneLinePerReturnBelowThePoint) {
   disable_main_menus(true);
   EXPECT_EQ(show_help_tag(L"Brush", ShortPoint{300, 400}, nullptr), nullptr);
   disable_main_menus(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The palette background as an element of a layout file sets it, the layer getting it with red
+// and blue exchanged.
+TEST(PaletteBackgroundElement, TheColorAttributeSetsTheBackgroundAndTheLayersErasingColour) {
+  const uint32_t kept = palette_background_color();
+  const COLORREF kept_layer = TBX_SetBackgroundColor(RGB(1, 2, 3));
+  auto read = [](const char* text) {
+    PaletteBackground element(nullptr);
+    Vantyr::Brisal::Framework::AttributeMap attributes;
+    if (text) attributes["color"] = text;
+    element.ReadAttributes(attributes);
+  };
+  read("FF0000");
+  EXPECT_EQ(palette_background_color(), 0x00FF0000u);
+  EXPECT_EQ(TBX_SetBackgroundColor(RGB(1, 2, 3)), RGB(0xFF, 0, 0));
+  read("");  // nothing: the layer keeps what it had
+  read(nullptr);
+  EXPECT_EQ(TBX_SetBackgroundColor(RGB(1, 2, 3)), RGB(1, 2, 3));
+  read("zz");  // no number: the colour stays and the layer still gets it
+  EXPECT_EQ(palette_background_color(), 0x00FF0000u);
+  EXPECT_EQ(TBX_SetBackgroundColor(kept_layer), RGB(0xFF, 0, 0));
+  EXPECT_NE(Vantyr::Brisal::Framework::ItemFactory::Instance()->CreatorFor("palette-background"), nullptr);
+  std::ostringstream back;
+  back << std::hex << kept;
+  read(back.str().c_str());
+  EXPECT_EQ(palette_background_color(), kept);
+  TBX_SetBackgroundColor(kept_layer);
 }
 
 }  // namespace
