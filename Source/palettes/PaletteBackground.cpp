@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Framework/ItemFactory.h"
+#include "palettes/palette_redraw.h"
 #include "tbx_theme.h"
 
 namespace {
@@ -33,4 +34,4 @@ void PaletteBackground::ReadAttributes(Vantyr::Brisal::Framework::AttributeMap& 
   TBX_SetBackgroundColor(static_cast<COLORREF>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)));
 }
 
-uint32_t palette_background_color() { return background(); }
+PackedRgb palette_background_color() { return background(); }

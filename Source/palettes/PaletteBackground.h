@@ -18,6 +18,3 @@ class PaletteBackground : public Vantyr::Brisal::Framework::Object {
   // Takes the colour of "color" when it has one; the generic attributes are not this element's.
   void ReadAttributes(Vantyr::Brisal::Framework::AttributeMap& attributes) override;
 };
-
-// The palette background colour as the attribute gave it (0xAARRGGBB).
-uint32_t palette_background_color();

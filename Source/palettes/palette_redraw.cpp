@@ -1,5 +1,4 @@
 #include "palettes/palette_redraw.h"
-#include "palettes/PaletteBackground.h"
 #include "palettes/palette_menu_arrow.h"
 
 #include <algorithm>

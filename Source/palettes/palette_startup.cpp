@@ -76,11 +76,6 @@ void apply_fixed_role(PaletteRecord* palette, const PaletteLayoutEntry* entry) {
   }
 }
 
-void dispose_partial(PaletteRecord* palette) {
-  forget_prepared_palette(palette);
-  dispose_palette(palette);
-}
-
 }  // namespace
 
 palette_obj* read_palette_object(PaletteRecordReader& reader, PaletteRecord* palette) {
@@ -160,7 +155,7 @@ bool prepare_palette_windows(int16_t file) {
   tbx_select_resource_file(saved);
   arrange_property_bar();
   // Palettes and the other Toolbox windows dragged from now on snap to the edges around them.
-  tbx_set_moving_window_proc(moving_window_procedure);
+  install_palette_drag_hook();
   const PaletteLayoutRecord* layout = current_palette_layout_record();
   set_palettes_hidden_flag(layout ? layout->palettes_hidden : 0);
   return true;

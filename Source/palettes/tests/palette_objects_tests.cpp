@@ -20,7 +20,6 @@
 #include "input_script.h"
 #include "paint/brush_host.h"
 #include "palette_stream_builder.h"
-#include "palettes/PaletteBackground.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"

@@ -4,6 +4,7 @@
 
 #include "Framework/ItemFactory.h"
 #include "palettes/PaletteBackground.h"
+#include "palettes/palette_redraw.h"
 #include "tbx_theme.h"
 
 #include "app/files/preferences.h"
