@@ -1018,9 +1018,9 @@ TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
   const std::vector<InfoRow> kRows = {
       {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
       {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
-      {"MenuInfoRGB|Percentage", [] { return info_unit_mode(); }, 1},
-      {"MenuInfoRGB|Hexadecimal", [] { return info_unit_mode(); }, 2},
-      {"MenuInfoRGB|Actual_Values", [] { return info_unit_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_colour_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_colour_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_colour_mode(); }, 0},
   };
   for (const InfoRow& r : kRows) {
     SCOPED_TRACE(r.name);
