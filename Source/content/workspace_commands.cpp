@@ -41,7 +41,8 @@ void export_workspace_command(CommandInvocation*) {
 void switch_workspace_from_menu(CommandInvocation* invocation) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
   TbxMenuHandle menu = manager->WorkspaceMenu();
-  if (!menu || !invocation) return;
+  // Only the items after the fixed commands name workspaces.
+  if (!menu || !invocation || invocation->item <= manager->FixedItemCount()) return;
   unsigned char text[256] = {};
   tbx_get_menu_item_text(menu, invocation->item, text);
   convert_pstring_text(text, 0);

@@ -143,7 +143,8 @@ void CWorkspaceManager::DeleteWorkspace(const TQZStringUTF8& name) {
 }
 
 bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_version) {
-  if (name.Bytes() == current_name_.Bytes()) return false;
+  // An empty name would make the workspaces folder itself the workspace.
+  if (name.Empty() || name.Bytes() == current_name_.Bytes()) return false;
   SaveWorkspace();
   // A playback must not go on against another workspace's content.
   if (!playback_stack_empty()) finish_playback_state();

@@ -54,7 +54,7 @@ class CWorkspaceManager {
   void DeleteWorkspace(const TQZStringUTF8& name);
   // Leaves the current workspace for the named one: the old one is saved, everything the
   // workspace customises is read again from the new one's folder. False, and nothing done, when
-  // the name is the current one. With check_version a workspace of another version is told.
+  // the name is empty or the current one. With check_version a workspace of another version is told.
   bool SwitchWorkspace(const TQZStringUTF8& name, bool check_version);
   // Packs the named workspace's folder into an archive the user names (nothing is told).
   void ExportArchive(const TQZStringUTF8& name);

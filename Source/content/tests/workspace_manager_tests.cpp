@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files/file_references.h"
+#include "commands/CommandInvocation.h"
 #include "content/contents_manager.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/new_workspace_dialog.h"
@@ -183,12 +184,27 @@ TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckM
   EXPECT_EQ(checked_name(manager), "B");
   // To the current one: nothing happens, nothing is written.
   EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8(), false));
   EXPECT_FALSE(fs::exists(folder_ + "/B/Workspace.xml"));
+  // A fixed command's item names no workspace.
+  CommandInvocation fixed = performed_invocation(0, 1);
+  switch_workspace_from_menu(&fixed);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
   EXPECT_EQ(manager->GetCurrentName().Bytes(), "A");
   EXPECT_EQ(tbxtest::read_file(folder_ + "/Workspace.name"), "A\r");
   EXPECT_NE(tbxtest::read_file(folder_ + "/B/Workspace.xml").find("version=\"Vantyr Brisal 11\""), std::string::npos);
   EXPECT_EQ(checked_name(manager), "A");
+  // Choosing B's item switches back.
+  for (int16_t item = manager->FixedItemCount() + 1; item <= tbx_count_menu_items(manager->WorkspaceMenu()); ++item) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(manager->WorkspaceMenu(), item, text);
+    if (tbxtest::text_of(text) != "B") continue;
+    CommandInvocation chosen = performed_invocation(0, item);
+    switch_workspace_from_menu(&chosen);
+  }
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
   // A folder without its file gets the defaults and counts as the current version.
   EXPECT_EQ(manager->GetRootElement()->Version(), CWSMRootElement::GetCurrentVersion());
   EXPECT_FALSE(workspace_version_is_empty(manager->GetRootElement()));
