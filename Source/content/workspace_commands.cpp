@@ -41,8 +41,13 @@ void export_workspace_command(CommandInvocation*) {
 void switch_workspace_from_menu(CommandInvocation* invocation) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
   TbxMenuHandle menu = manager->WorkspaceMenu();
-  // Only the items after the fixed commands name workspaces.
-  if (!menu || !invocation || invocation->item <= manager->FixedItemCount()) return;
+  if (!menu || !invocation || invocation->item < 1) return;
+  // The fixed command of its own ("Default Workspace") goes back to the workspace a new user
+  // starts in; the items after the fixed commands name their workspaces.
+  if (invocation->item <= manager->FixedItemCount()) {
+    manager->SwitchWorkspace(CWorkspaceManager::GetDefaultName(), true);
+    return;
+  }
   unsigned char text[256] = {};
   tbx_get_menu_item_text(menu, invocation->item, text);
   convert_pstring_text(text, 0);

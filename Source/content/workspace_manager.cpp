@@ -163,7 +163,8 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   open_startup_gradient_library(nullptr);
   open_startup_weaving_library();
   open_start_selection_library();
-  load_workspace_content();
+  // The working colours belong to the preferences, which every workspace shares: they stay.
+  refresh_workspace_libraries();
   refresh_library_selectors(true);
   reload_brushes_workspace_element();
   RebuildWorkspaceMenu();

@@ -186,9 +186,9 @@ TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckM
   EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
   EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8(), false));
   EXPECT_FALSE(fs::exists(folder_ + "/B/Workspace.xml"));
-  // A fixed command's item names no workspace.
-  CommandInvocation fixed = performed_invocation(0, 1);
-  switch_workspace_from_menu(&fixed);
+  // No item names no workspace.
+  CommandInvocation none = performed_invocation(0, 0);
+  switch_workspace_from_menu(&none);
   EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
   EXPECT_EQ(manager->GetCurrentName().Bytes(), "A");
@@ -204,6 +204,10 @@ TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckM
     switch_workspace_from_menu(&chosen);
   }
   EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
+  // The fixed command goes to the default workspace, made when it is missing.
+  CommandInvocation fixed = performed_invocation(0, 1);
+  switch_workspace_from_menu(&fixed);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes());
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
   // A folder without its file gets the defaults and counts as the current version.
   EXPECT_EQ(manager->GetRootElement()->Version(), CWSMRootElement::GetCurrentVersion());
