@@ -112,7 +112,7 @@ void palette_setup() {
   }
   update_palettes_hidden_state();
   // Palettes and other Toolbox windows dragged from now on snap to the edges around them.
-  tbx_set_moving_window_proc(moving_window_procedure);
+  install_palette_drag_hook();
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
   // The brush's page gets its brush section now that the brush controls it is made from exist.
   rebuild_brush_property_bar();

@@ -33,7 +33,6 @@
 #include "content/papers/paper_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/mask_edits.h"
 #include "effects/effect_entries.h"
 #include "content/gradients/gradient_library.h"
