@@ -14,6 +14,7 @@
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/new_workspace_dialog.h"
 #include "content/workspace_commands.h"
+#include "content/workspace_import.h"
 #include "content/workspace_manager.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_file_sandbox.h"
@@ -92,6 +93,7 @@ constexpr const char* kRead =
     "<selection key=\"C\" visible=\"1\" name=\"Sea &lt;1&gt;\" substitution-table=\"-1\" substitution-index=\"4\"></selection>\n"
     "<selection key=\"D\" visible=\"1\" name=\"\" substitution-table=\"7\" substitution-index=\"4\"></selection>\n"
     "</selectionportfolio>\n"
+    "<imageportfolio key=\"Images\" visible=\"1\" name=\"\"><image key=\"Tree\" visible=\"0\" name=\"\"/></imageportfolio>\n"
     "</portfolios>\n"
     "</document>\n";
 
@@ -99,6 +101,9 @@ constexpr const char* kWritten =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
     "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
     "\t<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+    "\t\t<imageportfolio key=\"Images\" visible=\"1\" name=\"\">\n"
+    "\t\t\t<image key=\"Tree\" visible=\"0\" name=\"\">\n\t\t\t</image>\n"
+    "\t\t</imageportfolio>\n"
     "\t\t<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
     "\t\t\t<selection key=\"A&amp;B&apos;s\" visible=\"0\" name=\"\">\n\t\t\t</selection>\n"
     "\t\t\t<selection key=\"B\" visible=\"1\" name=\"\">\n\t\t\t</selection>\n"
@@ -233,9 +238,9 @@ TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
   const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Studio.bws";
   ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), archive.c_str(), nullptr), 0);
   const FileLocation location = location_of(archive);
-  // Before the menu exists the archive only waits.
+  // Opened as a file before the menu exists, the archive only waits.
   TQZStringUTF8 name;
-  EXPECT_FALSE(manager->ImportArchive(name, &location));
+  EXPECT_TRUE(import_workspace_file(location));
   EXPECT_TRUE(manager->HasPendingImport());
   EXPECT_FALSE(fs::exists(folder_ + "/Studio2"));
   attach_menu(manager);
