@@ -17,8 +17,11 @@
 #include "content/workspace_import.h"
 #include "content/workspace_manager.h"
 #include "document/layers/layer_combine.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_globals.h"
 #include "tbx_menu.h"
+#include "tbx_resource.h"
 #include "user_answers.h"
 
 namespace fs = std::filesystem;
@@ -266,6 +269,52 @@ TEST_F(Workspaces, AnArchiveThatCannotBeUnpackedMakesNoWorkspace) {
   EXPECT_FALSE(manager->ImportArchive(name, &location));
   EXPECT_FALSE(fs::exists(folder_ + "/Broken"));
   EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+}
+
+// The menu's commands as a person uses them: New Workspace copies the current one under the
+// typed name and switches to it, Export packs it, Import brings the archive back as a new
+// workspace and switches to that.
+TEST_F(Workspaces, TheMenuCommandsMakeExportAndImportWorkspaces) {
+  // The New Workspace dialog and the workspaces' texts.
+  const std::string resources = tbxtest::test_folder("workspace-resources-");
+  tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
+  int16_t volume = 0;
+  uint32_t id = 0;
+  ASSERT_TRUE(tbxtest::folder_location(resources, &volume, &id));
+  const int16_t file = tbx_open_resource_file(volume, id, tbxtest::PStr("workspaces.rsr"), 1);
+  ASSERT_GE(file, 0);
+  // Archives are known by their extension, as the program's type table says.
+  static const TbxFileTypeEntry kTypes[] = {{fourcc("BWS "), "BWS", "", "Workspace"}, {}};
+  const TbxFileTypeEntry* previous_types = tbx_file_types();
+  tbx_set_file_types(kTypes, 0);
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  tbxtest::write_file(folder_ + "/A/Brisal Papers", "papers of A");
+  attach_menu(manager);
+  // A name already taken leaves OK dimmed: the dialog stays until Cancel.
+  tbxtest_push_text_answer(3, "A");
+  tbxtest_push_answer(1);
+  tbxtest_push_answer(2);
+  new_workspace_command(nullptr);
+  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"A"});
+  tbxtest_push_text_answer(3, "Studio");
+  tbxtest_push_answer(1);
+  new_workspace_command(nullptr);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio/Brisal Papers"), "papers of A");
+  EXPECT_EQ(checked_name(manager), "Studio");
+  const std::string archive = tbxtest::test_folder("workspace-export-") + "/Studio.bws";
+  tbxtest_push_file_answer(1, archive.c_str());
+  export_workspace_command(nullptr);
+  ASSERT_TRUE(fs::exists(archive));
+  // The export wrote the workspace's file first, so the archive carries it.
+  tbxtest_push_file_answer(1, archive.c_str());
+  import_workspace_command(nullptr);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio1");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio1/Brisal Papers"), "papers of A");
+  EXPECT_TRUE(fs::exists(folder_ + "/Studio1/Workspace.xml"));
+  EXPECT_FALSE(mismatch_told());
+  tbx_close_resource_file(file);
+  tbx_set_file_types(previous_types, 0);
 }
 
 TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryMeansNoBase) {
