@@ -756,7 +756,7 @@ void erase_selection_mask(canvas* c) {
   s.friskets_rasterised = 1;
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, c->mask_bounds);
-  end_selection_mode_when_empty();
+  drop_draw_mode_for_front_view();
   sync_draw_mode_with_selection(1);
 }
 

@@ -40,6 +40,7 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layers_palette_window.h"
 #include "selection/channels/CMaskThumbList.h"
+#include "selection/selection_settings.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/fill_source_swatch.h"
@@ -504,6 +505,7 @@ bool start_up() {
   register_colour_wheel_procedures();
   register_wind_direction_procedures();
   register_channels_list_areas();
+  register_mask_colour_areas();
   register_script_list_areas();
   register_current_script_area();
   if (!register_tool_script_commands()) return false;
