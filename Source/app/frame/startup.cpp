@@ -621,6 +621,8 @@ bool start_up() {
   rebuild_layout_menu();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
+  // A workspace archive opened while the program started is taken in now that the menus exist.
+  CWorkspaceManager::Instance()->RunPendingImport();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
