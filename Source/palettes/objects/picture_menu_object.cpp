@@ -44,9 +44,7 @@ rect_picture_menu_object::rect_picture_menu_object(PaletteRecordReader& reader) 
   popup.box_rect = bounds;
   popup.value_ptr = &item_value;
   if (picture_id == -1) {
-    char name[256];
-    widget_name_to_cstr(bind_name, name);
-    if (PopupPreparation prepare = popup_preparation(name)) prepare(&popup);
+    if (PopupPreparation prepare = picture_menu_setup_proc(this)) prepare(&popup);
   }
   flags |= kPaletteObjTracksPointer;
   bind_control_by_name(true, bind_name, this);
