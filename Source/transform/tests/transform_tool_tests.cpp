@@ -18,6 +18,8 @@
 #include "transform/tool/transform_distort.h"
 #include "transform/tool/transform_script.h"
 #include "transform/tool/transform_tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "transform/transform_commands.h"
 #include "transform/transform_tool_state.h"
 
 namespace {
@@ -319,6 +321,30 @@ TEST_F(TransformToolOnLayer, TheTransformCommandCompilesAndNeedsTheTool) {
   play_transform_record(false, HandlePoint{}, xs, ys);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
   EXPECT_EQ(pixel(55, 45), 0x00FF0000u);
+}
+
+// The toolbox's transform tool: the numeric scale about the centre, and a played-back record
+// committed on it.
+TEST_F(TransformToolOnLayer, NumericScaleAndAReplayedRecordActOnTheCurrentTool) {
+  switch_to_tool(T::kTransformTool);
+  T::CTransformTool* tool = T::current_transform_tool();
+  ASSERT_NE(tool, nullptr);
+  tool->handles.SaveCorners();
+  apply_numeric_scale(document_window->GetEditArea(), 0.5, 0.5);
+  EXPECT_TRUE(tool->started);
+  EXPECT_DOUBLE_EQ(tool->handles.corners[0].x, 45);
+  EXPECT_DOUBLE_EQ(tool->handles.corners[2].y, 45);
+  tool->Commit();
+  EXPECT_EQ(pixel(50, 40), 0x00FF0000u);
+  EXPECT_EQ(pixel(41, 31) >> 24, 0xFFu);
+
+  const double xs[4] = {100, 120, 120, 100}, ys[4] = {100, 100, 120, 120};
+  tool = T::current_transform_tool();
+  ASSERT_NE(tool, nullptr);
+  play_transform_record(false, HandlePoint{}, xs, ys);
+  EXPECT_EQ(pixel(110, 110), 0x00FF0000u);
+  EXPECT_EQ(pixel(50, 40) >> 24, 0xFFu);
+  switch_to_tool(T::kBrushTool);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <numbers>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/key_script.h"
-#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "QZCharset.h"
 #include "selection/marquee.h"
@@ -87,22 +87,6 @@ void show_numeric_dialog(NumericDialogScope& scope) {
   force_roman_key_script(&scope.script);
 }
 
-// The item of the next event that hits the dialog; Cancel when the program asks the dialog to go.
-int16_t next_item(TbxDialogPtr d, TbxEventRecord* event) {
-  for (;;) {
-    get_next_event(kTbxEveryEvent, event);
-    int16_t item = 0;
-    if (event->what != kTbxNullEvent && event->what != kTbxOsEvent && event->what != kTbxUpdateEvent &&
-        tbx_event_is_for_dialog(event)) {
-      if (dialog_key_filter(event, d, &item)) return item;
-      TbxDialogPtr which = nullptr;
-      if (tbx_dialog_handle_event(event, &which, &item) && which == d) return item;
-      continue;
-    }
-    if (!dispatch_event(event, d, 0, nullptr)) return kCancel;
-  }
-}
-
 }  // namespace
 
 void apply_numeric_scale(BrslEditArea* area, double x_factor, double y_factor) {
@@ -146,7 +130,7 @@ void run_numeric_scale_dialog() {
   double x_factor = 1.0, y_factor = 1.0;
   TbxEventRecord event{};
   for (;;) {
-    const int16_t item = next_item(d, &event);
+    const int16_t item = next_dialog_item(d, &event, kCancel);
     switch (item) {
       case kOk: {
         double h = 0, v = 0;
@@ -211,7 +195,7 @@ void run_numeric_rotate_dialog() {
   };
   TbxEventRecord event{};
   for (;;) {
-    const int16_t item = next_item(d, &event);
+    const int16_t item = next_dialog_item(d, &event, kCancel);
     switch (item) {
       case kOk: {
         double value = 0;

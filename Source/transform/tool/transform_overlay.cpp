@@ -100,6 +100,10 @@ void CTransformTool::DrawOverlay(BrslEditArea* area) {
   GpGraphics* g = nullptr;
   if (GdipCreateFromHDC(dc, &g) == Ok && g) {
     GdipSetSmoothingMode(g, SmoothingModeHighQuality);
+    // Handles dragged beyond the view stay off the scroll bars and the window's frame, which the
+    // view's redraw never repaints.
+    const ShortRect& shown = area->ViewRect();
+    GdipSetClipRectI(g, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, CombineModeReplace);
     for (int i = 0; i < 4; ++i) draw_transform_edge(g, corners[i], corners[(i + 1) % 4]);
     for (const FloatPoint& c : corners) round_handle(g, c);
     draw_transform_centre(g, centre);

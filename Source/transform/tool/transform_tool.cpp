@@ -384,5 +384,8 @@ void play_transform_record(bool option, const HandlePoint& centre, const double 
   }
   tool->preview.translate_only = false;
   tool->StartTransformation();
+  // The commit renders over what lies under the preview's bounds: they must cover the corners.
+  tool->handles.UpdateBounds(tool->view);
+  tool->preview.Update();
   tool->Commit();
 }
