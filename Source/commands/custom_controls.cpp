@@ -1,11 +1,11 @@
 #include "commands/custom_controls.h"
 
 #include <new>
-#include <string>
 
 #include "color/mixer/CColorMixerBuddy.h"
 #include "color/mixer/mixer_swatches.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "commands/control_names.h"
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/image_list/CImageListBuddy.h"
@@ -14,6 +14,16 @@
 #include "selection/channels/CMaskThumbList.h"
 
 namespace {
+
+// The controls whose areas host a custom control of this file's own choosing; the colour
+// selectors choose theirs.
+constexpr int16_t kColorSetListControl = 112;
+constexpr int16_t kCurrentColorControl = 136;
+constexpr int16_t kMaskListControl = 222;
+constexpr int16_t kMixerPaletteUpdateControl = 225;
+constexpr int16_t kSelectionListControl = 375;
+constexpr int16_t kImageListControl = 377;
+constexpr int16_t kMixerSwatchesControl = 480;
 
 // The lists built on the list control read their stored mode and then load their items.
 CPalettedBuddy* set_up_list(CListBuddy* list) {
@@ -28,15 +38,19 @@ CPalettedBuddy* set_up_list(CListBuddy* list) {
 
 CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   if (!area) return nullptr;
-  const std::string name(reinterpret_cast<const char*>(area->bind_name + 1), area->bind_name[0]);
-  if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
-  if (name == "Selection List" || name == "Current Paper List")
-    return set_up_list(new (std::nothrow) CSelectionBuddy(area, true));
-  if (name == "Mixer Palette Update") return new (std::nothrow) CColorMixerBuddy(area);
-  if (name == "Color Set List") return new (std::nothrow) CColorSetBuddy(area);
-  if (name == "Mixer Swatches") return new (std::nothrow) CColorSwatchBuddy(area);
-  if (name == "Image List") return set_up_list(new (std::nothrow) CImageListBuddy(area, true));
-  if (name == "Mask List") return new (std::nothrow) CMaskThumbList(area);
+  char name[256];
+  widget_name_to_cstr(area->bind_name, name);
+  // By identifier: a control known by two names gets the same class under either.
+  switch (control_id_from_name(name)) {
+    case kColorSetListControl: return new (std::nothrow) CColorSetBuddy(area);
+    case kCurrentColorControl: return new (std::nothrow) CWinColorWheelBuddy(area);
+    case kMaskListControl: return new (std::nothrow) CMaskThumbList(area);
+    case kMixerPaletteUpdateControl: return new (std::nothrow) CColorMixerBuddy(area);
+    case kSelectionListControl: return set_up_list(new (std::nothrow) CSelectionBuddy(area, true));
+    case kImageListControl: return set_up_list(new (std::nothrow) CImageListBuddy(area, true));
+    case kMixerSwatchesControl: return new (std::nothrow) CColorSwatchBuddy(area);
+    default: break;
+  }
   // A colour selector answers its palette-area part.
   if (CBaseColorSelector* selector = make_color_selector(name)) return selector;
   return nullptr;

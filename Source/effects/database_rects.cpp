@@ -226,22 +226,17 @@ void median_cut_rect_colors(picture_database db, const ShortRect& r, int16_t n, 
     error_alert(kNoMemoryError);
     return;
   }
-  ColorHistogram histogram;
-  color_histogram_begin(histogram, 5);
+  if (!color_histogram_begin(5)) return;
   for (int16_t y = r.top; y < r.bottom; ++y) {
     d->pb_get(y, r.left, w, row.data());
-    color_histogram_add(histogram, row.data(), w);
+    color_histogram_add(row.data(), w, 5);
     report(progress, r, y);
   }
-  std::vector<uint32_t> palette;
-  try {
-    palette = median_cut_palette(histogram, n);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  // A histogram with fewer colours than asked for leaves the rest black.
-  for (int16_t i = 0; i < n; ++i)
-    out[i] = static_cast<size_t>(i) < palette.size() ? palette[static_cast<size_t>(i)] & 0x00FFFFFF : 0;
+  // Entries no box reached stay black.
+  const std::vector<uint32_t> palette = median_cut_colours(n, 5);
+  color_histogram_free();
+  if (palette.size() != static_cast<size_t>(n)) return;
+  std::copy(palette.begin(), palette.end(), out);
 }
 
 void normalize_float_rect(picture_database db, const ShortRect& r, float lo, float hi, FractionProgressProc progress) {

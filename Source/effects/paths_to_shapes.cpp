@@ -16,6 +16,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/tree/shape.h"
+#include "effects/paths/curve_fitting.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -41,6 +42,7 @@ constexpr int16_t kAnswerConvert = 1;
 constexpr int16_t kAnswerCancel = 2;
 constexpr uint32_t kPathStrokeColour = 0x000000;
 constexpr uint32_t kOnePixel = 0x10000;
+constexpr int16_t kOutOfMemoryAlertItem = 11;
 
 }  // namespace
 
@@ -50,46 +52,6 @@ int16_t ask_convert_paths_to_shapes() {
     case kAnswerCancel: return 2;
     default: return 0;
   }
-}
-
-bool convert_paths_to_shapes(canvas* c) {
-  if (!c) return false;
-  for (ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next) {
-    const Frisket* f = Frisket::from_link(n);
-    const int16_t count = static_cast<int16_t>(std::min<size_t>(f->points.size(), INT16_MAX - 1));
-    if (count < 2) continue;
-    shape* s = create_shape_object();
-    TbxHandle points = tbx_alloc_handle_clear(static_cast<int32_t>(sizeof(ShapeControlPoint)) * (count + 1));
-    if (!s || !points) {
-      if (points) tbx_free_handle(points);
-      release_cruiser(s);
-      return false;
-    }
-    auto* p = reinterpret_cast<ShapeControlPoint*>(*points);
-    int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
-    for (int16_t i = 0; i <= count; ++i) {
-      const FrisketPoint& q = f->points[static_cast<size_t>(i % count)];
-      const FrisketPoint& next = f->points[static_cast<size_t>((i + 1) % count)];
-      p[i].point_flags = kSegmentLeaves | kPointCorner;
-      p[i].anchor[0] = q.h, p[i].anchor[1] = q.v;
-      // Straight segments: each control point on its anchor.
-      p[i].out_control[0] = q.h, p[i].out_control[1] = q.v;
-      p[i].in_control_next[0] = next.h, p[i].in_control_next[1] = next.v;
-      top = std::min(top, q.v), left = std::min(left, q.h);
-      bottom = std::max(bottom, q.v), right = std::max(right, q.h);
-    }
-    s->points = points;
-    s->point_count = count;
-    s->flags = kShapeStroke;
-    s->stroke_colour = kPathStrokeColour;
-    s->stroke_width = kOnePixel;
-    set_shape_exact_bounds(*s, ShapeBounds{left, top, right, bottom});
-    s->bounds = ShortRect{static_cast<int16_t>(top >> 16), static_cast<int16_t>(left >> 16),
-                          static_cast<int16_t>((bottom >> 16) + 1), static_cast<int16_t>((right >> 16) + 1)};
-    s->tree_level = 1;
-    c->append_child(s);
-  }
-  return true;
 }
 
 namespace {
@@ -104,24 +66,24 @@ struct ConversionState {
 };
 ConversionState conversion;
 
-// The outline's polygon as closed straight segments, the last control point repeating the first.
-shape* shape_from_outline(canvas* c, const Frisket& f) {
-  size_t count = std::min<size_t>(f.points.size(), INT16_MAX - 1);
-  // A polygon that repeats its first point to close would give a segment of no length.
-  if (count > 2 && f.points[count - 1].h == f.points[0].h && f.points[count - 1].v == f.points[0].v) --count;
-  if (count < 2) return nullptr;
+// The outline's curve records as the shape's points, fitted first when the path has none; the
+// last control point repeats the first, closing the outline. Null for a path that gives no curves.
+shape* shape_from_outline(canvas* c, Frisket& f) {
+  if (f.control_point_count <= 0 || f.control_points.empty()) fit_path_curves(&f, c, false);
+  const size_t count = std::min<size_t>({static_cast<size_t>(std::max<int16_t>(f.control_point_count, 0)),
+                                         f.control_points.size(), INT16_MAX - 1});
+  if (count == 0) return nullptr;
   shape* s = create_shape_from_defaults(c, nullptr, kShapeCodeFree, static_cast<int16_t>(count), -1);
   if (!s) return nullptr;
   const uint8_t began = static_cast<uint8_t>(shape_begin_change(*s));
   auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
   for (size_t i = 0; i <= count; ++i) {
-    const FrisketPoint& q = f.points[i % count];
-    const FrisketPoint& next = f.points[(i + 1) % count];
+    const FrisketControlPoint& q = f.control_points[i % count];
     p[i] = ShapeControlPoint{};
-    p[i].point_flags = kSegmentLeaves | kPointCorner;
-    p[i].anchor[0] = q.h, p[i].anchor[1] = q.v;
-    p[i].out_control[0] = q.h, p[i].out_control[1] = q.v;
-    p[i].in_control_next[0] = next.h, p[i].in_control_next[1] = next.v;
+    p[i].point_flags = static_cast<uint32_t>(q.flags);
+    p[i].anchor[0] = q.x, p[i].anchor[1] = q.y;
+    p[i].out_control[0] = q.c1x, p[i].out_control[1] = q.c1y;
+    p[i].in_control_next[0] = q.c2x, p[i].in_control_next[1] = q.c2y;
   }
   shape_end_change(*s, began);
   return s;
@@ -216,6 +178,23 @@ Frisket* convert_marked_hole(Frisket* f) {
   return nullptr;
 }
 
+// A file's paths: each outline a shape of its own, its holes dropped; a group whose members are
+// kept apart is left as it is.
+void convert_file_paths(ListHead& paths, canvas* picture) {
+  for (ListNode* n = paths.next; n && n != &paths;) {
+    ListNode* const next = n->next;
+    Frisket* f = Frisket::from_link(n);
+    if (f->group) {
+      if (!f->is_open) convert_file_paths(f->members, picture);
+    } else if (shape* s = shape_from_outline(picture, *f)) {
+      conversion.pending.push_back(s);
+      update_object_bounds(s);
+      free_frisket(f);
+    }
+    n = next;
+  }
+}
+
 }  // namespace
 
 void convert_paths_to_shapes() {
@@ -245,6 +224,7 @@ void convert_paths_to_shapes() {
     list_prepend(c->friskets, traced->link);
     if (c->get_doc_window()) draw_picture_friskets(c);
   }
+  curve_fit_out_of_memory() = false;
   conversion.pending.clear();
   for_each_marked_frisket(convert_outer, false);
   for_each_marked_frisket(convert_marked_hole, false);
@@ -256,6 +236,7 @@ void convert_paths_to_shapes() {
   }
   conversion.pending.clear();
   end_undo_checkpoint();
+  if (curve_fit_out_of_memory()) error_alert(kOutOfMemoryAlertItem);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();
   sync_draw_mode_with_selection(1);
@@ -267,6 +248,19 @@ void convert_paths_to_shapes() {
     free_frisket(traced);
   }
   record_opcode(kConvertToShapeOpcode);
+}
+
+bool convert_path_list_to_shapes(ListHead& paths, canvas* picture) {
+  if (!picture) return true;
+  conversion.pending.clear();
+  curve_fit_out_of_memory() = false;
+  convert_file_paths(paths, picture);
+  for (shape* s : conversion.pending) {
+    s->flags &= ~(kShapeStroke | kShapeFill);
+    picture->append_child(s);
+  }
+  conversion.pending.clear();
+  return !curve_fit_out_of_memory();
 }
 
 bool convert_to_shape_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "document/tree/ListNode.h"
+
 class canvas;
 struct ScriptRecordHeader;
 struct ScriptSession;
@@ -11,9 +13,10 @@ struct ScriptSession;
 // 0 discard the paths, 1 make them shapes, 2 cancel the open (the "Convert Paths To Shapes"
 // question, alert 791).
 int16_t ask_convert_paths_to_shapes();
-// Every top-level path of the canvas becomes a stroked shape on top of its layers, its points
-// joined by straight segments; false when memory ran out (the shapes made stay).
-bool convert_paths_to_shapes(canvas* c);
+// The paths of a file being opened become shapes on top of the picture's layers, with neither
+// stroke nor fill; each converted path leaves the list and is freed (holes with it), a group whose
+// members are kept apart stays. False when memory ran out fitting a path (the shapes made stay).
+bool convert_path_list_to_shapes(ListHead& paths, canvas* picture);
 
 // Select > Convert to Shape and the "convert_to_shape" script command: the marked paths of the
 // current canvas (or, without any, the traced outline of its selection mask) become shapes on top

@@ -18,6 +18,11 @@ void publish_info_position(int32_t x, int32_t y) {
 
 void refresh_info_document_preview() { ++info_readout().preview_generation; }
 
+void set_info_geometry(ShortPoint top_left, ShortPoint bottom_right) {
+  info_readout().top_left = top_left;
+  info_readout().bottom_right = bottom_right;
+}
+
 namespace {
 
 void put_bound_objects_on_page(int16_t control_id, int16_t page) {

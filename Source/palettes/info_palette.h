@@ -4,18 +4,25 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
+
 struct InfoReadout {
   int32_t x = 0;
   int32_t y = 0;
   // Raised by every refresh of the document preview; the palette rebuilds its preview when the
   // count it drew differs.
   uint32_t preview_generation = 0;
+  // The rectangle a selection, layer or shape drag shows, as its two corners in document pixels.
+  ShortPoint top_left{};
+  ShortPoint bottom_right{};
 };
 
 InfoReadout& info_readout();
 // The pointer's document position as the "Info XY" control shows it.
 void publish_info_position(int32_t x, int32_t y);
 void refresh_info_document_preview();
+// The corners the "Info WH", "Info TL" and "Info BR" readouts show.
+void set_info_geometry(ShortPoint top_left, ShortPoint bottom_right);
 
 // The Info palette's card (when it is open): with the Dropper current its colour readouts show
 // and the corner icons hide, with any other tool the reverse; then every readout is drawn again.
@@ -25,6 +32,8 @@ void refresh_info_palette();
 // The card's number and its readouts' controls.
 constexpr int16_t kInfoPaletteCard = 36;
 constexpr int16_t kInfoPreviewControl = 355;
+constexpr int16_t kInfoWHControl = 358;
+constexpr int16_t kInfoTLControl = 359;
 constexpr int16_t kInfoBRControl = 360;
 constexpr int16_t kInfoHSVIconControl = 361;
 constexpr int16_t kInfoRGBIconControl = 362;

@@ -1,6 +1,7 @@
 #include "palettes/popup_object.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,13 +10,16 @@
 #include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
+#include "commands/control_names.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
+#include "palettes/objects/picture_menu_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "tbx_menu.h"
 #include "text/font_names.h"
 #include "tbx_port.h"
@@ -26,27 +30,29 @@
 
 namespace {
 
-std::vector<std::pair<std::string, PopupPreparation>>& preparations() {
-  static std::vector<std::pair<std::string, PopupPreparation>> table;
+// By control identifier, so that either of a control's two names finds the procedure.
+std::map<int16_t, PopupPreparation>& preparations() {
+  static std::map<int16_t, PopupPreparation> table;
   return table;
+}
+
+PopupPreparation preparation_of(const unsigned char* bind_name) {
+  char text[256];
+  widget_name_to_cstr(bind_name, text);
+  const auto found = preparations().find(control_id_from_name(text));
+  return found == preparations().end() ? nullptr : found->second;
 }
 
 }  // namespace
 
 void register_popup_preparation(const char* control_name, PopupPreparation procedure) {
-  for (auto& [name, held] : preparations()) {
-    if (name != control_name) continue;
-    held = procedure;
-    return;
-  }
-  preparations().emplace_back(control_name, procedure);
+  const int16_t control = control_id_from_name(control_name);
+  if (control != -1) preparations()[control] = procedure;
 }
 
-PopupPreparation popup_preparation(const char* control_name) {
-  for (const auto& [name, procedure] : preparations())
-    if (name == control_name) return procedure;
-  return nullptr;
-}
+PopupPreparation popup_setup_proc(const popup_object* popup) { return preparation_of(popup->bind_name); }
+
+PopupPreparation picture_menu_setup_proc(const rect_picture_menu_object* menu) { return preparation_of(menu->bind_name); }
 
 namespace {
 
@@ -73,7 +79,7 @@ popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
   const int16_t title_item = reader.Short();
   const ShortRect box = reader.Rect();
   const ShortRect title = reader.Rect();
-  const int16_t menu_id = reader.Short();
+  const int16_t menu_id = map_record_menu_id(reader.Short());
   kept_byte = reader.Byte();
   const uint8_t popup_flags = reader.Byte();
   procedure_id = reader.Short();
@@ -217,6 +223,5 @@ void popup_object::SetEnabled(bool on, bool now) {
 }
 
 void popup_object::SetUp() {
-  const std::string name(reinterpret_cast<const char*>(bind_name + 1), bind_name[0]);
-  if (PopupPreparation prepare = popup_preparation(name.c_str())) prepare(&popup);
+  if (PopupPreparation prepare = popup_setup_proc(this)) prepare(&popup);
 }

@@ -27,8 +27,8 @@ class popup_object : public palette_obj {
   void Moved(int16_t dh, int16_t dv) override;
   void FitToContent() override;
   void PaletteResized(int16_t dh, int16_t dv) override;
-  bool HasShortValue() override { return true; }
-  bool HasText() override { return true; }
+  bool QueryB() override { return true; }
+  bool QueryD() override { return true; }
   int16_t GetShortValue() override { return static_cast<int16_t>(item_value - 1); }
   void GetText(unsigned char* text) override;
   void Bind(bool bind) override;
@@ -54,11 +54,14 @@ class popup_object : public palette_obj {
 void set_popup_object_value(palette_obj& object, LegacyPopup& popup, int16_t& item_value, int16_t value, bool now);
 void set_popup_object_palette(palette_obj& object, LegacyPopup& popup, PaletteRecord* palette);
 
-// The set-up procedures of the pop-ups, by control name (the brush library registers those of
-// "Brush Method" and "Brush Submethod").
+// The set-up procedures of the pop-ups and picture menus, registered by control name (the brush
+// library registers those of "Brush Method" and "Brush Submethod") and found by the control of the
+// widget's bind name; null when none is registered.
+class rect_picture_menu_object;
 void register_popup_preparation(const char* control_name, PopupPreparation procedure);
+PopupPreparation popup_setup_proc(const popup_object* popup);
+PopupPreparation picture_menu_setup_proc(const rect_picture_menu_object* menu);
 
 // The menus the palette pop-ups loaded for themselves (those of one id are shared by every pop-up
 // that shows it): uninstalled and freed at the end of the run, after every palette is gone.
 void release_palette_popup_menus();
-PopupPreparation popup_preparation(const char* control_name);

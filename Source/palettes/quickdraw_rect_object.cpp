@@ -28,9 +28,20 @@
 
 namespace {
 
-std::map<int16_t, std::pair<AreaClickProc, AreaDrawProc>>& procedures() {
-  static std::map<int16_t, std::pair<AreaClickProc, AreaDrawProc>> table;
+struct AreaProcedures {
+  AreaClickProc click = nullptr;
+  AreaDrawProc draw = nullptr;
+  AreaMovedProc moved = nullptr;
+};
+
+std::map<int16_t, AreaProcedures>& procedures() {
+  static std::map<int16_t, AreaProcedures> table;
   return table;
+}
+
+const AreaProcedures* procedures_of(int16_t control) {
+  const auto found = procedures().find(control);
+  return found == procedures().end() ? nullptr : &found->second;
 }
 
 constexpr int16_t kPointRight = 2;
@@ -46,17 +57,26 @@ int16_t control_of(const unsigned char* name) {
 }  // namespace
 
 void register_area_procedures(int16_t control, AreaClickProc click, AreaDrawProc draw) {
-  procedures()[control] = {click, draw};
+  AreaProcedures& held = procedures()[control];
+  held.click = click;
+  held.draw = draw;
 }
 
-AreaClickProc area_click_procedure(int16_t control) {
-  const auto found = procedures().find(control);
-  return found == procedures().end() ? nullptr : found->second.first;
+void register_area_moved_procedure(int16_t control, AreaMovedProc moved) { procedures()[control].moved = moved; }
+
+AreaClickProc area_click_proc(const quickdraw_rect_object* area) {
+  const AreaProcedures* p = procedures_of(area->click_control);
+  return p ? p->click : nullptr;
 }
 
-AreaDrawProc area_draw_procedure(int16_t control) {
-  const auto found = procedures().find(control);
-  return found == procedures().end() ? nullptr : found->second.second;
+AreaMovedProc area_moved_proc(const quickdraw_rect_object* area) {
+  const AreaProcedures* p = procedures_of(area->draw_control);
+  return p ? p->moved : nullptr;
+}
+
+AreaDrawProc area_draw_proc(const quickdraw_rect_object* area) {
+  const AreaProcedures* p = procedures_of(area->draw_control);
+  return p ? p->draw : nullptr;
 }
 
 quickdraw_rect_object::quickdraw_rect_object(int16_t click, int16_t draw, const ShortRect& frame,
@@ -96,6 +116,7 @@ int16_t quickdraw_rect_object::KeyDown(TbxEventRecord* event) {
 void quickdraw_rect_object::PaletteResized(int16_t dh, int16_t dv) {
   palette_obj::PaletteResized(dh, dv);
   if (buddy) buddy->AreaResized(dh, dv);
+  else if (AreaMovedProc moved = area_moved_proc(this)) moved(dh, dv);
 }
 
 void quickdraw_rect_object::GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height,
@@ -150,14 +171,14 @@ bool quickdraw_rect_object::Click(TbxEventRecord* event) {
     return buddy->Click(Port(), bounds, &event->where, event->when, event->modifiers);
   }
   if (popup_id != -1) return false;
-  AreaClickProc click = area_click_procedure(click_control);
+  AreaClickProc click = area_click_proc(this);
   return click && click(this, event) != 0;
 }
 
 bool quickdraw_rect_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) {
   if (buddy) return DrawBuddy(offscreen, clip, pass);
   if (pass != kPaletteDrawWindowPass || (clip && !meets(draw_rect, clip))) return false;
-  AreaDrawProc draw = area_draw_procedure(draw_control);
+  AreaDrawProc draw = area_draw_proc(this);
   TbxCGrafPort* target = Port();
   if (!draw || !target) return false;
   tbx_set_current_port(target);
@@ -188,27 +209,11 @@ bool quickdraw_rect_object::DrawBuddy(TbxHandle offscreen, const ShortRect* clip
   tbx_get_clip_region(saved);
   tbx_clip_rect(clip);
   // An area whose owner registered a draw procedure leaves the drawing of its control to it.
-  if (AreaDrawProc draw = area_draw_procedure(draw_control))
+  if (AreaDrawProc draw = area_draw_proc(this))
     draw(this);
   else
     buddy->Draw(target, bounds);
   tbx_set_clip_region(saved);
   tbx_free_region(saved);
   return true;
-}
-
-void draw_palette_triangle(const ShortRect& r, int16_t direction) {
-  const int16_t width = static_cast<int16_t>(r.right - r.left), height = static_cast<int16_t>(r.bottom - r.top);
-  if (direction == kPointRight) {
-    for (int16_t i = 0; i < width && r.top + i < r.bottom - i; ++i) {
-      tbx_move_pen_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.top + i));
-      tbx_draw_line_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.bottom - 1 - i));
-    }
-    return;
-  }
-  // Pointing down: one row per pixel from the top.
-  for (int16_t i = 0; i < height && r.left + i < r.right - i; ++i) {
-    tbx_move_pen_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.top + i));
-    tbx_draw_line_to(static_cast<int16_t>(r.right - 1 - i), static_cast<int16_t>(r.top + i));
-  }
 }

@@ -14,6 +14,8 @@ class quickdraw_rect_object;
 
 using AreaClickProc = int32_t (*)(quickdraw_rect_object* area, const TbxEventRecord* event);
 using AreaDrawProc = int32_t (*)(quickdraw_rect_object* area);
+// After the area followed a resize of its palette, by the distances it moved.
+using AreaMovedProc = void (*)(int16_t dh, int16_t dv);
 
 constexpr int16_t kQuickdrawRectKind = 20;
 
@@ -65,9 +67,10 @@ class quickdraw_rect_object : public palette_obj {
 
 // The procedures of an identifier (nothing registered: null).
 void register_area_procedures(int16_t control, AreaClickProc click, AreaDrawProc draw);
-AreaClickProc area_click_procedure(int16_t control);
-AreaDrawProc area_draw_procedure(int16_t control);
+void register_area_moved_procedure(int16_t control, AreaMovedProc moved);
+// The procedures of an area without a custom control: the click by its first name, the moved and
+// draw procedures by its third (null: nothing registered).
+AreaClickProc area_click_proc(const quickdraw_rect_object* area);
+AreaMovedProc area_moved_proc(const quickdraw_rect_object* area);
+AreaDrawProc area_draw_proc(const quickdraw_rect_object* area);
 
-// Fills the rectangle with a triangle pointing in the direction (2: right), one line per column
-// (or row), each a pixel shorter at both ends than the one before.
-void draw_palette_triangle(const ShortRect& rect, int16_t direction);

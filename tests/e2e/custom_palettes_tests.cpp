@@ -3,6 +3,7 @@
 // palette is back in its window with both buttons, and a click on the brush button with the
 // mouse chooses that category with the brush tool.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -261,22 +263,37 @@ TEST_F(CustomPalettesRun, TheToolboxComesBackWhereItWasLeft) {
   EXPECT_EQ(back.top, moved.top);
 }
 
-// A custom palettes file that is not one gives no palettes, and the program starts as usual.
-TEST_F(CustomPalettesRun, ADamagedFileGivesNoPalettesAndTheProgramStarts) {
-  tbxtest::write_file(palettes_file(), std::string("\x01\x02garbage<card>\r", 15));
+// A damaged custom palettes file gives the palettes read before the damage and an alert, the
+// program starts as usual, and the file is kept beside the new one that the quit writes.
+TEST_F(CustomPalettesRun, ADamagedFileIsReportedKeptAsideAndTheProgramStarts) {
+  const std::string damaged("<card>47,64,Kept</card>\r\r\x01\x02garbage<card>\r");
+  std::filesystem::create_directories(std::filesystem::path(palettes_file()).parent_path());
+  tbxtest::write_file(palettes_file(), damaged);
+  ASSERT_EQ(tbxtest::read_file(palettes_file()), damaged);
+  std::remove((palettes_file() + ".bad").c_str());
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(1);
   bool up = false;
-  size_t palettes = 1;
+  std::vector<std::string> names;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || up) return;
     up = true;
-    palettes = 0;
-    for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) palettes += score_card_list()[n] != nullptr;
+    for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+      if (score_card_object* card = score_card_list()[n]) names.push_back(text_of(card->control_name));
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_fresh();
-  EXPECT_TRUE(up);
-  EXPECT_EQ(palettes, 0u);
+  ASSERT_TRUE(up);
+  // A palette the damaged file held before the damage has no saved window place: it cascades.
+  EXPECT_EQ(names, std::vector<std::string>{"Kept"});
+  size_t told = 0;
+  for (const TbxShownDialog& shown : tbxtest_shown_dialogs())
+    told += shown.text.find("CustomPalettes.pal.bad") != std::string::npos;
+  EXPECT_EQ(told, 1u);
+  EXPECT_EQ(tbxtest::read_file(palettes_file() + ".bad"), damaged);
+  EXPECT_EQ(tbxtest::read_file(palettes_file()).rfind("<card>", 0), 0u);  // the quit wrote a good file
+  std::remove((palettes_file() + ".bad").c_str());
 }
 
 }  // namespace

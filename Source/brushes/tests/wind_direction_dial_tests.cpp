@@ -11,6 +11,7 @@
 #include "brushes/controls/wind_direction.h"
 #include "paint/brush_host.h"
 #include "palettes/records/palette_stream.h"
+#include "masked_picture_record.h"
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/small_pixmap.h"
 
@@ -19,20 +20,7 @@ namespace {
 // A dial object of the control rectangle with a picture of its size: a round dial, the corners
 // outside it (mask byte 0xFF).
 std::unique_ptr<masked_24_bit_object> dial_at(const ShortRect& control) {
-  std::vector<uint8_t> record(76 + 274, 0);
-  PaletteRecordWriter w(record.data(), record.size(), true);
-  w.Short(1);
-  w.Short(kMaskedPictureKind);
-  w.Long(0x8000A00);
-  w.Short(0);
-  w.Short(0);
-  for (int i = 0; i < 3; ++i) w.Rect(i == 2 ? ShortRect{} : control);
-  w.Rect(ShortRect{});
-  w.Skip(32);
-  w.Short(-1);
-  w.Short(-1);
-  PaletteRecordReader reader(record.data(), record.size());
-  auto object = std::make_unique<masked_24_bit_object>(reader);
+  auto object = testkit::masked_picture_at(control);
   const auto rows = static_cast<int16_t>(control.bottom - control.top), columns = static_cast<int16_t>(control.right - control.left);
   object->picture = new_small_pixmap(rows, columns);
   uint32_t* p = small_pixmap_pixels(object->picture);

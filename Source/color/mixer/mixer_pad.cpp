@@ -449,12 +449,12 @@ void new_color_set_from_mixer_pad() {
   const MixerPadState& pad = mixer_pad_state();
   if (!mixer_pad_valid()) return;
   const uint32_t b = pad.background;
-  ColorHistogram histogram;
-  color_histogram_begin(histogram, 5);
+  if (!color_histogram_begin(5)) return;
   std::vector<uint32_t> row;
   try {
     row.resize(static_cast<size_t>(pad.width));
   } catch (const std::bad_alloc&) {
+    color_histogram_free();
     return;
   }
   for (int32_t y = 0; y < pad.height; ++y) {
@@ -471,9 +471,10 @@ void new_color_set_from_mixer_pad() {
         row[static_cast<size_t>(x)] = green | red_blue;
       }
     }
-    color_histogram_add(histogram, row.data(), pad.width);
+    color_histogram_add(row.data(), pad.width, 5);
   }
-  std::vector<uint32_t> palette = median_cut_palette(histogram, 256);
+  std::vector<uint32_t> palette = median_cut_colours(256, 5);
+  color_histogram_free();
   palette.resize(256, 0);
   color_set_from_palette(palette.data());
 }

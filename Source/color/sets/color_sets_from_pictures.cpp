@@ -47,25 +47,26 @@ bool compute_picture_palette(int16_t source, uint32_t* palette) {
     rect = fill_state().area;
     composited = target == c;
   }
-  ColorHistogram histogram;
-  color_histogram_begin(histogram, kHistogramBits);
+  if (!color_histogram_begin(kHistogramBits)) return true;  // no palette: it stays black
   const int32_t width = rect.right - rect.left;
   if (width > 0) {
     std::vector<uint32_t> row;
     try {
       row.resize(static_cast<size_t>(width));
     } catch (const std::bad_alloc&) {
+      color_histogram_free();
       return true;  // an empty histogram: the palette stays black
     }
     if (source == kWholeImagePalette) set_cursor_by_id(kWatchCursor, 0);
     for (int16_t y = rect.top; y < rect.bottom; ++y) {
       if (composited) get_composited_row(c, y, rect.left, static_cast<int16_t>(width), row.data(), 0, 0, 1);
       else target->plane_database(plane_colour)->pb_get(y, rect.left, static_cast<int16_t>(width), row.data());
-      color_histogram_add(histogram, row.data(), width);
+      color_histogram_add(row.data(), width, kHistogramBits);
     }
     if (source == kWholeImagePalette) set_cursor_by_id(kArrowCursor, 0);
   }
-  const std::vector<uint32_t> colours = median_cut_palette(histogram, kPaletteEntries);
+  const std::vector<uint32_t> colours = median_cut_colours(kPaletteEntries, kHistogramBits);
+  color_histogram_free();
   std::copy_n(colours.begin(), std::min<size_t>(colours.size(), kPaletteEntries), palette);
   return true;
 }

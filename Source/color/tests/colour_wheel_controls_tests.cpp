@@ -7,6 +7,7 @@
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
 #include "paint/brush_host.h"
+#include "masked_picture_record.h"
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/records/palette_stream.h"
 #include "palettes/small_pixmap.h"
@@ -16,20 +17,7 @@ namespace {
 // A masked picture object of the given control rectangle with a 10 x 10 marker and, when asked,
 // a picture of the rectangle's size.
 std::unique_ptr<masked_24_bit_object> object_at(const ShortRect& control, bool with_picture) {
-  std::vector<uint8_t> record(76 + 274, 0);
-  PaletteRecordWriter w(record.data(), record.size(), true);
-  w.Short(1);
-  w.Short(kMaskedPictureKind);
-  w.Long(0x8000A00);
-  w.Short(0);
-  w.Short(0);
-  for (int i = 0; i < 3; ++i) w.Rect(i == 2 ? ShortRect{} : control);
-  w.Rect(ShortRect{0, 0, 10, 10});
-  w.Skip(32);
-  w.Short(-1);
-  w.Short(-1);
-  PaletteRecordReader reader(record.data(), record.size());
-  auto object = std::make_unique<masked_24_bit_object>(reader);
+  auto object = testkit::masked_picture_at(control, ShortRect{0, 0, 10, 10});
   object->aux_rect = ShortRect{0, 0, 10, 10};
   if (with_picture)
     object->picture = new_small_pixmap(static_cast<int16_t>(control.bottom - control.top), static_cast<int16_t>(control.right - control.left));

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/synced_output_file.h"
+#include "app/frame/startup.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/CommandRegistry.h"
 #include "commands/custom/command_lines.h"
 #include "commands/custom/custom_palettes.h"
 #include "content/contents_manager.h"
+#include "content/preference_file.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/score_card_object.h"
 #include "tbx_rect.h"
@@ -74,18 +77,30 @@ void export_custom_palettes(const char* path, score_card_object** cards, int32_t
   });
 }
 
-void load_custom_palettes(const char* path) {
-  const bool with_window = path != nullptr;
-  const char* const from = with_window ? path : custom_palettes_file_path();
-  if (!from[0]) return;
-  std::ifstream in(from, std::ios::in | std::ios::binary);
+namespace {
+
+constexpr int16_t kPalettesFileSetAsideMessage = 16;
+
+// Reads palettes until the first line that is not a card line; answers whether the text ended
+// where a file the program wrote ends (after a palette's closing empty line, or after a whole
+// button when the last line break is missing), so that nothing the file held was left unread.
+bool read_custom_palettes(std::istream& in, bool with_window) {
+  bool whole = true;
   ShortRect place{100, 100, 300, 164};
   while (in && in.good()) {
     std::string line;
-    read_command_line(in, line, kCardLineLimit);
+    const bool read = read_command_line(in, line, kCardLineLimit);
     int number = 0, height = 0;
     char name[kCardLineLimit + 1] = {};
-    if (std::sscanf(line.c_str(), "<card>%d,%d,%511[^<]</card>\n", &number, &height, name) < 3) break;
+    if (!read && !(line.empty() && in.eof())) whole = false;  // a card line too long
+    int end = -1;
+    if (std::sscanf(line.c_str(), "<card>%d,%d,%511[^<]</card>\n%n", &number, &height, name, &end) < 3) {
+      if (read || !line.empty()) whole = false;
+      break;
+    }
+    // Text after the card's closing tag is not of a written file (line feeds in place of
+    // carriage returns run the whole file into one line).
+    if (end < 0 || static_cast<size_t>(end) != line.size()) whole = false;
     unsigned char title[kCardNameChars + 1] = {};
     const size_t length = std::min<size_t>(std::strlen(name), kCardNameChars);
     title[0] = static_cast<unsigned char>(length);
@@ -93,7 +108,18 @@ void load_custom_palettes(const char* path) {
     score_card_object* card = new_custom_palette(place, static_cast<int16_t>(number), title,
                                                  static_cast<int16_t>(height), with_window);
     tbx_offset_rect(&place, 30, 30);
-    while (CCommand* command = CommandRegistry::Instance().ReadCommand(in)) {
+    for (;;) {
+      const int next = in.peek();
+      if (next == '\r') {  // the palette's closing empty line
+        in.get();
+        break;
+      }
+      if (next == std::char_traits<char>::eof()) break;
+      CCommand* command = CommandRegistry::Instance().ReadCommand(in);
+      if (!command) {
+        whole = false;
+        break;
+      }
       if (auto* menu_command = dynamic_cast<CCmdMenuCmd*>(command)) {
         add_menu_command_button(card, menu_command);
         if (!card) delete command;
@@ -106,5 +132,30 @@ void load_custom_palettes(const char* path) {
       }
     }
   }
+  return whole;
+}
+
+}  // namespace
+
+bool load_custom_palettes(const char* path) {
+  const bool with_window = path != nullptr;
+  const char* const from = with_window ? path : custom_palettes_file_path();
+  bool whole = true;
+  if (from[0]) {
+    const std::string file(from);
+    std::ifstream in(file, std::ios::in | std::ios::binary);
+    whole = !in.is_open() || read_custom_palettes(in, with_window);
+    in.close();
+    // The next quit writes the file again from the palettes that were read: what the damaged
+    // file held beyond them is kept in a copy beside it, and the user is told once.
+    if (!whole && !with_window) {
+      const std::string aside = set_aside_as_bad(file);
+      const std::string kept = aside.empty() ? file : aside;
+      // The copy is named without its folder: a whole path does not fit the alert's line.
+      notice_alert(filled_message(kStartupMessageList, kPalettesFileSetAsideMessage,
+                                  kept.substr(kept.find_last_of('/') + 1).c_str()));
+    }
+  }
   rebuild_custom_palette_menu();
+  return whole;
 }

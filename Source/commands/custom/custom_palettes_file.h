@@ -17,5 +17,7 @@ void export_custom_palettes(const char* path, score_card_object** cards, int32_t
 void write_custom_palette_card(score_card_object* card, std::ostream& out, bool with_number);
 // Reads the palettes of the file (null: the program's own file, as cards without windows; a
 // path: imported, each in a window of its own, cascading). Reading stops at the first line that
-// is not a card line; what was read stays.
-void load_custom_palettes(const char* path);
+// is not a card line; what was read stays. Answers false when the text did not end as a written
+// file ends (a missing file answers true). The program's own file, damaged so, is set aside as
+// "CustomPalettes.pal.bad" with an alert saying so.
+bool load_custom_palettes(const char* path);

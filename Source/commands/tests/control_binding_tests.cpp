@@ -8,6 +8,11 @@
 #include "commands/control_binding.h"
 #include "commands/custom_palette_buttons.h"
 #include "commands/menu_command_names.h"
+#include "bound_control_spy.h"
+#include "palettes/info_palette.h"
+#include "selection/selection_readouts.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/palette_obj.h"
 #include "palettes/score_card_object.h"
@@ -184,6 +189,41 @@ TEST_F(CustomPaletteButtons, ClosedCardsHiddenCardsAndTheSuppressionAreLeftAlone
   custom_palette_pass_suppressed = 0;
   redraw_bound_controls(1, false);
   EXPECT_EQ(button_->disabled, 0);
+}
+
+// A selection, layer or shape drag shows its rectangle in the Info palette only while one of the
+// tools that make such drags is current; with any other tool nothing changes.
+TEST(InfoReadouts, FollowOnlyTheirOwnToolsAndRedrawTheFourGeometryReadouts) {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t before = current_tool_id();
+  testkit::BoundControlSpy xy(357), wh(358), tl(359), br(360);
+  struct Case {
+    int16_t tool;
+    bool selection;  // which of the two operations
+    bool shown;
+  };
+  const Case cases[] = {
+      {T::kRectSelectionTool, true, true},    {T::kOvalSelectionTool, true, true},
+      {T::kCropTool, true, true},             {T::kSelectionAdjusterTool, true, true},
+      {T::kLayerAdjusterTool, false, true},   {T::kRectShapeTool, false, true},
+      {T::kOvalShapeTool, false, true},       {T::kBrushTool, true, false},
+      {T::kLayerAdjusterTool, true, false},   {T::kRectSelectionTool, false, false},
+  };
+  int16_t n = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(tool_stack().select(c.tool), c.tool);
+    set_info_geometry(ShortPoint{0, 0}, ShortPoint{0, 0});
+    for (testkit::BoundControlSpy* spy : {&xy, &wh, &tl, &br}) spy->redraws.clear();
+    ++n;
+    const ShortPoint top_left{n, static_cast<int16_t>(n + 1)}, bottom_right{static_cast<int16_t>(n + 20), 40};
+    if (c.selection) show_selection_geometry_in_info(top_left, bottom_right, true);
+    else show_layer_geometry_in_info(top_left, bottom_right, true);
+    EXPECT_EQ(info_readout().top_left.v, c.shown ? n : 0) << c.tool;
+    EXPECT_EQ(info_readout().bottom_right.h, c.shown ? 40 : 0) << c.tool;
+    for (testkit::BoundControlSpy* spy : {&xy, &wh, &tl, &br})
+      EXPECT_EQ(spy->redraws, c.shown ? std::vector<bool>{true} : std::vector<bool>{}) << c.tool << " " << spy->id();
+  }
+  tool_stack().select(before > 0 ? before : T::kBrushTool);
 }
 
 TEST(MenuCommandNames, AreMatchedExactlyIncludingTheirPunctuation) {

@@ -480,26 +480,34 @@ TEST_F(CustomPalettes, ReadingStopsAtTheFirstLineThatIsNoCardLine) {
     const char* what;
     std::string file;
     size_t palettes;
+    bool whole;  // the text ends as a written file ends
   };
+  const std::string long_name(600, 'x');
   const Case cases[] = {
-      {"one palette, no buttons", "<card>47,64,Tools</card>\r", 1},
-      {"an empty name", "<card>47,64,</card>\r\r<card>48,64,More</card>\r\r", 0},
-      {"a damaged button ends the reading", "<card>47,64,A</card>\rVantyr::Brisal::Commands::CCmdMenuCmd\rNo Icon\r\r<card>48,64,B</card>\r\r", 1},
-      {"line feeds", "<card>47,64,A</card>\n\n<card>48,64,B</card>\n\n", 1},
-      {"not a palette file", "hello\r", 0},
+      {"an empty file", "", 0, true},
+      {"one palette, no buttons", "<card>47,64,Tools</card>\r", 1, true},
+      {"two palettes, closed", "<card>47,64,A</card>\r\r<card>48,64,B</card>\r\r", 2, true},
+      {"an empty name", "<card>47,64,</card>\r\r<card>48,64,More</card>\r\r", 0, false},
+      {"a damaged button ends the reading", "<card>47,64,A</card>\rVantyr::Brisal::Commands::CCmdMenuCmd\rNo Icon\r\r<card>48,64,B</card>\r\r", 1, false},
+      {"an unknown button class", "<card>47,64,A</card>\rNo Such Class\r\r", 1, false},
+      {"line feeds", "<card>47,64,A</card>\n\n<card>48,64,B</card>\n\n", 1, false},
+      {"a card line too long", "<card>47,64," + long_name + "</card>\r\r", 1, false},
+      {"not a palette file", "hello\r", 0, false},
   };
-  const std::string path = (std::filesystem::temp_directory_path() / "brisal_custom_palettes_read.pal").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("brisal_custom_palettes_read_" + std::to_string(::getpid()) + ".pal")).string();
   for (const Case& c : cases) {
     { std::ofstream(path, std::ios::binary) << c.file; }
-    load_custom_palettes(path.c_str());
+    EXPECT_EQ(load_custom_palettes(path.c_str()), c.whole) << c.what;
     size_t made = 0;
     for (score_card_object* card : score_card_list()) made += card != nullptr;
     EXPECT_EQ(made, c.palettes) << c.what;
     delete_all_custom_palettes();
     score_card_list().assign(kFirstCustomPaletteCard, nullptr);
   }
+  EXPECT_TRUE(std::filesystem::exists(path));  // an imported file is never set aside
   std::filesystem::remove(path);
-  load_custom_palettes("/nonexistent/folder/CustomPalettes.pal");  // no file: nothing, no message
+  EXPECT_TRUE(load_custom_palettes("/nonexistent/folder/CustomPalettes.pal"));  // no file: nothing, no message
   EXPECT_EQ(score_card_list().size(), 47u);
 }
 

@@ -1018,9 +1018,9 @@ TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
   const std::vector<InfoRow> kRows = {
       {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
       {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
-      {"MenuInfoRGB|Percentage", [] { return info_unit_mode(); }, 1},
-      {"MenuInfoRGB|Hexadecimal", [] { return info_unit_mode(); }, 2},
-      {"MenuInfoRGB|Actual_Values", [] { return info_unit_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_colour_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_colour_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_colour_mode(); }, 0},
   };
   for (const InfoRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1404,10 +1404,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
-      {"MenuWorkspace|New_Workspace", "New Workspace", false},
-      {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
-      {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
-      {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},

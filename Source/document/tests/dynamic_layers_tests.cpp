@@ -13,6 +13,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
+#include "plugins/plugin_selectors.h"
 #include "recording_plugin.h"
 #include "scoped_override.h"
 #include "scripts/session_script.h"
@@ -45,6 +46,7 @@ class DynamicLayerTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
+    live_before_ = live_dynamic_layer_count();
     heard() = Heard{};
     plugin_.answer = [](const char* selector, void* message) -> int32_t {
       const std::string name = selector;
@@ -65,9 +67,12 @@ class DynamicLayerTest : public DocumentTest {
     current_canvas = c;
   }
   void TearDown() override {
+    // Layers released with the canvas give their own count back; the rest are undone here, so
+    // that the next test starts from the count this one found.
     release_cruiser(c);
     current_canvas = nullptr;
-    count_live_dynamic_layer(-live);
+    current_plugin_target = nullptr;
+    count_live_dynamic_layer(live_before_ - live_dynamic_layer_count());
     DocumentTest::TearDown();
   }
   static PluginEntry* lens() { return testkit::RecordingPlugin::entry("Liquid Lens"); }
@@ -89,6 +94,7 @@ class DynamicLayerTest : public DocumentTest {
   testkit::RecordingPlugin plugin_{{{kPluginItemFloater, L"Liquid Lens", "Liquid Lens", 0, 0x77}}};
   canvas* c = nullptr;
   int32_t live = 0;
+  int32_t live_before_ = 0;
 };
 
 TEST_F(DynamicLayerTest, ChangesReachTheLayersAboveAndWidenForThoseHigherUp) {

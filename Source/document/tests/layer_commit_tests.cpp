@@ -15,6 +15,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_event.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -84,6 +85,7 @@ class LayerCommit : public UndoFixture {
   }
   void TearDown() override {
     KillTimer(nullptr, watch_timer_);
+    tbx_flush_events(kTbxEveryEvent, 0);  // the release of the click that closed the dialog
     if (commit_file_ != kNoResourceFile) tbx_close_resource_file(commit_file_);
     commit_dont_ask = 0;
     UndoFixture::TearDown();

@@ -1,6 +1,7 @@
 #include "effects/paths/path_outlines.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "app/values/long_rects.h"
 #include "selection/frisket.h"
+#include "windows/BrslEditArea.h"
 #include "shapes/curve_flattening.h"
 
 namespace {
@@ -82,6 +84,25 @@ void compute_path_curve_bounds(const Frisket& path, LongRect& out) {
     long_rect_add_point(LongPoint{a.c2x, a.c2y}, out);
     long_rect_add_point(LongPoint{b.x, b.y}, out);
   }
+}
+
+bool path_curve_window_rect(const BrslEditArea& area, const Frisket& path, ShortRect& out) {
+  if (path.control_point_count <= 0 || path.control_points.empty()) return true;
+  LongRect box;
+  compute_path_curve_bounds(path, box);
+  if (box.right < box.left || box.bottom < box.top) return true;
+  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
+  for (const FixedPoint corner : {FixedPoint{box.left, box.top}, FixedPoint{box.right, box.top},
+                                  FixedPoint{box.left, box.bottom}, FixedPoint{box.right, box.bottom}}) {
+    ShortPoint at{};
+    area.DocFixedToWindowPoint(corner, at);
+    top = std::min<int32_t>(top, at.v), left = std::min<int32_t>(left, at.h);
+    bottom = std::max<int32_t>(bottom, at.v), right = std::max<int32_t>(right, at.h);
+  }
+  constexpr int32_t kMargin = 4;
+  auto clamp16 = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  out = ShortRect{clamp16(top - kMargin), clamp16(left - kMargin), clamp16(bottom + kMargin), clamp16(right + kMargin)};
+  return false;
 }
 
 void simplify_frisket_outline(Frisket* path, bool coarse) {

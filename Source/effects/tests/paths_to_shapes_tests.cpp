@@ -109,7 +109,9 @@ TEST_F(ConvertToShape, ARingSelectionBecomesOneShapeWithOneHoleThatTakesNoShapeN
   EXPECT_EQ(made[0]->bounds.top, 20);
   EXPECT_EQ(made[0]->bounds.left, 20);
   EXPECT_TRUE(made[0]->selected);
-  // The outline is closed: its last control point repeats the first.
+  // The traced square's pixel steps are fitted to its four straight edges, and the outline is
+  // closed: its last control point repeats the first.
+  EXPECT_EQ(made[0]->point_count, 4);
   const auto* p = reinterpret_cast<const ShapeControlPoint*>(*made[0]->points);
   EXPECT_EQ(p[made[0]->point_count].anchor[0], p[0].anchor[0]);
   EXPECT_EQ(p[made[0]->point_count].anchor[1], p[0].anchor[1]);
@@ -149,6 +151,33 @@ TEST_F(ConvertToShape, TheScriptLineIsTheBareKeywordAndPlaybackConverts) {
   EXPECT_TRUE(convert_to_shape_script_handler(kScriptPlay, nullptr, nullptr, nullptr));
   EXPECT_EQ(shapes().size(), 1u);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kConvertToShapeOpcode});
+}
+
+}  // namespace
+
+namespace {
+
+// A file's paths: each outline becomes a shape with neither stroke nor fill and leaves the list;
+// a group whose members are kept apart stays a path.
+TEST_F(ConvertToShape, AFilesPathsBecomeBareShapesAndLeaveTheList) {
+  ListHead paths;
+  list_head_init(paths);
+  list_append(paths, seltest::rect_frisket(10, 10, 20, 30)->link);
+  auto* kept = new Frisket;
+  kept->group = 1;
+  kept->is_open = 1;
+  list_append(kept->members, seltest::rect_frisket(50, 50, 10, 10)->link);
+  list_append(paths, kept->link);
+  EXPECT_TRUE(convert_path_list_to_shapes(paths, c));
+  const std::vector<shape*> made = shapes();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->point_count, 4);
+  EXPECT_EQ(made[0]->flags & (kShapeStroke | kShapeFill), 0u);
+  EXPECT_EQ(made[0]->bounds.left, 10);
+  EXPECT_EQ(made[0]->bounds.bottom, 40);
+  ASSERT_EQ(frisket_count(paths), 1u);
+  EXPECT_EQ(Frisket::from_link(paths.next), kept);
+  free_frisket_list(paths);
 }
 
 }  // namespace

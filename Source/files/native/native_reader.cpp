@@ -822,7 +822,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   }
   if (!list_head_empty(c->friskets) && frisket_prompt) {
     if (!reuse_frisket_answer) remembered_frisket_answer = ask_convert_paths_to_shapes();
-    if (remembered_frisket_answer == 1 && !convert_paths_to_shapes(c)) error_alert(kNoMemory);
+    if (remembered_frisket_answer == 1 && !convert_path_list_to_shapes(c->friskets, c)) error_alert(kNoMemory);
     free_frisket_list(c->friskets);
     if (remembered_frisket_answer == 2) return false;
   } else if (!friskets && list_head_empty(c->friskets)) {

@@ -19,6 +19,7 @@
 #include "files/movies/movie_frames.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/web/gif_palettes.h"
 #include "files/web/gif_writer.h"
 #include "Framework/StringTable.h"
 #include "Tiles/tile_manager.h"
@@ -28,51 +29,54 @@ namespace {
 constexpr int32_t kMemoryRoom = 200000;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kWriteFailedMessage = 20;
-constexpr uint32_t kGreyTransparent = 0xC0C0C0;
 constexpr uint32_t kGifType = fourcc("GIFf");
 
 struct Palette {
   int32_t bits = 6;
-  std::vector<uint32_t> colours;
-  std::vector<uint8_t> lookup;  // 5 bits per channel
+  GifPalette colours;
+  Palette() = default;
+  Palette(const Palette&) = delete;
+  Palette& operator=(const Palette&) = delete;
+  ~Palette() { release_gif_palette(colours); }
 };
 
 std::vector<GifColour> gif_colours(const Palette& p) {
   std::vector<GifColour> out;
-  for (uint32_t c : p.colours)
+  for (int32_t i = 0; i < p.colours.count; ++i) {
+    const uint32_t c = gif_palette_colour(p.colours, i);
     out.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+  }
   return out;
 }
 
-Palette make_palette(canvas* doc) {
+// False, after the alert, when the palette's blocks could not be had.
+bool make_palette(canvas* doc, Palette& p, bool animation) {
   const GifExportOptions& o = gif_export_options();
-  Palette p;
-  p.bits = std::clamp<int32_t>(o.colour_bits, 1, 8);
-  p.colours = build_picture_palette(doc, 1 << p.bits);
-  p.lookup = build_inverse_color_table(p.colours, 5);
-  return p;
+  p.bits = color_set_palette_bits(static_cast<int16_t>(std::clamp<int32_t>(o.colour_bits, 1, 8)));
+  if (build_export_palette(doc, p.colours, 1 << p.bits, animation) == 0) return true;
+  error_alert(kNoMemoryMessage);
+  return false;
 }
 
 // One image's rows mapped and compressed; false after message 411 or 412.
 bool write_image(std::ostream& out, canvas* doc, const Palette& p, int32_t* rows_done, int32_t rows_total) {
   const GifExportOptions& o = gif_export_options();
   const int16_t w = doc->width, h = doc->height;
-  const int32_t colours = 1 << p.bits;
   GifLzwEncoder encoder;
   GifImageDataWriter data(out, encoder, p.bits, w);
   std::vector<uint32_t> row(static_cast<size_t>(w));
   std::vector<uint8_t> indices(static_cast<size_t>(w));
   reset_layer_pick_cache();
   const std::vector<int16_t> order = gif_row_order(h, o.interlace != 0);
+  if (o.dither && !begin_dither_pass(p.colours, w)) {
+    error_alert(kNoMemoryMessage);
+    return false;
+  }
   for (size_t i = 0; i < order.size(); ++i) {
     get_composited_row(doc, order[i], 0, w, row.data(), 0, 0, 0);
-    for (int16_t x = 0; x < w; ++x) {
-      const uint32_t px = row[static_cast<size_t>(x)];
-      indices[static_cast<size_t>(x)] = o.transparency && (px & 0xFF000000u) >= o.threshold
-                                            ? static_cast<uint8_t>(colours - 1)
-                                            : p.lookup[inverse_table_cell(px, 5)];
-    }
+    map_row_to_indices(p.colours, row.data(), indices.data(), w);
     if (!data.write_row(indices.data(), i + 1 == order.size())) {
+      end_dither_pass();
       error_alert(encoder.free_bytes() <= 0 ? kGifStoreExhaustedMessage : kGifCompressFailedMessage);
       return false;
     }
@@ -80,6 +84,7 @@ bool write_image(std::ostream& out, canvas* doc, const Palette& p, int32_t* rows
     set_progress(static_cast<uint16_t>(std::min<int64_t>(0xFFFF, 0x4000 + int64_t(*rows_done) * 0x10000 / rows_total * 3 / 4)),
                  false);
   }
+  end_dither_pass();
   return true;
 }
 
@@ -114,36 +119,6 @@ std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
   return order;
 }
 
-std::vector<uint32_t> build_picture_palette(canvas* doc, int32_t colour_count) {
-  const GifExportOptions& o = gif_export_options();
-  ColorHistogram histogram;
-  color_histogram_begin(histogram, 5);
-  std::vector<uint32_t> row(static_cast<size_t>(doc->width));
-  auto add_rows = [&] {
-    reset_layer_pick_cache();
-    for (int16_t y = 0; y < doc->height; ++y) {
-      get_composited_row(doc, y, 0, doc->width, row.data(), 0, 0, 0);
-      color_histogram_add(histogram, row.data(), doc->width);
-    }
-  };
-  MovieRecord* m = movie_is_current() && doc == current_canvas ? current_movie : nullptr;
-  if (m) {
-    // The same palette serves every frame: it is made of them all.
-    for (uint32_t f = 0; f < m->header.frame_count; ++f) {
-      m->current_frame = static_cast<int16_t>(f);
-      movie_read_frame(m, static_cast<int32_t>(f), doc);
-      add_rows();
-    }
-    m->current_frame = static_cast<int16_t>(m->header.frame_count);
-  } else {
-    add_rows();
-  }
-  std::vector<uint32_t> colours = median_cut_palette(histogram, o.transparency ? colour_count - 1 : colour_count);
-  colours.resize(static_cast<size_t>(colour_count), 0);
-  if (o.transparency) colours.back() = o.grey_transparent ? kGreyTransparent : 0x00FFFFFF;
-  return colours;
-}
-
 int16_t gif_save_document(canvas* doc, bool, const std::string&) {
   if (!doc || !room_for_export()) return 1;
   set_cursor_by_id(4, 1);
@@ -159,7 +134,13 @@ int16_t gif_save_document(canvas* doc, bool, const std::string&) {
     return 1;
   }
   begin_export_progress();
-  const Palette p = make_palette(doc);
+  Palette p;
+  if (!make_palette(doc, p, false)) {
+    release_document_output(out);
+    end_progress();
+    set_cursor_by_id(-1, 1);
+    return 1;
+  }
   gif_write_screen(*out, gif_colours(p), p.bits, doc->width, doc->height, o.transparency, o.interlace, false);
   if (o.transparency) gif_write_graphic_control(*out, 0, 0, 1 << p.bits, true);
   gif_write_image_descriptor(*out, doc->width, doc->height, o.interlace);
@@ -204,7 +185,13 @@ int16_t gif_export_movie(const std::string& given) {
     return 1;
   }
   begin_export_progress();
-  const Palette p = make_palette(doc);
+  Palette p;
+  if (!make_palette(doc, p, true)) {
+    out.reset();
+    end_progress();
+    set_cursor_by_id(-1, 1);
+    return 1;
+  }
   gif_write_screen(*out, gif_colours(p), p.bits, doc->width, doc->height, o.transparency, o.interlace, true);
   if (o.loop) gif_write_loop_extension(*out, o.loop_count);
   const auto frames = static_cast<int32_t>(m->header.frame_count);

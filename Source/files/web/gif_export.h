@@ -33,10 +33,6 @@ constexpr int16_t kGifEmptyDocumentMessage = 43;
 // The rows of an image in the order they are written: plain, or the four interlace passes.
 std::vector<int16_t> gif_row_order(int16_t height, bool interlace);
 
-// The palette of the document's pixels (of every frame for the current movie), with the last
-// entry for transparency when that is on: colours 0xRRGGBB, 2^bits of them.
-std::vector<uint32_t> build_picture_palette(canvas* document, int32_t colour_count);
-
 // 0 on success, 1 after a reported failure.
 int16_t gif_save_document(canvas* document, bool show_options, const std::string& map_name);
 // The current movie as an animated GIF at the path; 0, 1 after a reported failure, 3 cancelled.

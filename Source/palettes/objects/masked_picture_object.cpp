@@ -36,12 +36,36 @@ const PictureProcedures* procedures_of(const unsigned char* name) {
   return found == procedures().end() ? nullptr : &found->second;
 }
 
+// The mixer's picture takes Option-clicks (they pick a colour from the pad); no other does.
+constexpr int16_t kMixerPaletteClickControl = 224;
+
 TbxHandle load(int16_t id) { return id == -1 ? nullptr : find_palette_picture(id); }
 
 }  // namespace
 
 void register_picture_procedures(int16_t control, PictureClickProc click, PictureDrawProc draw, PictureUpdateProc update) {
   procedures()[control] = PictureProcedures{click, draw, update};
+}
+
+PictureDrawProc picture_draw_proc(const masked_24_bit_object* object) {
+  const PictureProcedures* p = procedures_of(object->action_name);
+  return p ? p->draw : nullptr;
+}
+
+PictureUpdateProc picture_update_proc(const masked_24_bit_object* object) {
+  const PictureProcedures* p = procedures_of(object->update_name);
+  return p ? p->update : nullptr;
+}
+
+PictureClickProc picture_click_proc(const masked_24_bit_object* object) {
+  const PictureProcedures* p = procedures_of(object->action_name);
+  return p ? p->click : nullptr;
+}
+
+bool picture_takes_option_click(const masked_24_bit_object* object) {
+  char text[256];
+  widget_name_to_cstr(object->action_name, text);
+  return control_id_from_name(text) == kMixerPaletteClickControl;
 }
 
 masked_24_bit_object::masked_24_bit_object(PaletteRecordReader& reader) : palette_obj(reader) {
@@ -78,8 +102,7 @@ bool masked_24_bit_object::Draw(TbxHandle offscreen, const ShortRect* clip, int1
   const int32_t strength = disabled ? kHalfStrength : kFullStrength;
   if (meets(bounds, clip)) {
     if (!PictureReady()) return false;
-    const PictureProcedures* p = procedures_of(action_name);
-    if (has_draw_action && p && p->draw) p->draw(this);
+    if (PictureDrawProc draw = has_draw_action ? picture_draw_proc(this) : nullptr) draw(this);
     blend_picture_into_offscreen(offscreen, *clip, picture, bounds, *clip, strength);
   }
   if ((flags & kMaskedPictureSecondShown) && second_picture && meets(aux_rect, clip) &&
@@ -94,15 +117,17 @@ bool masked_24_bit_object::Draw(TbxHandle offscreen, const ShortRect* clip, int1
 bool masked_24_bit_object::Click(TbxEventRecord* event) {
   if (disabled || !event) return false;
   end_palette_text_entry();
-  const PictureProcedures* p = procedures_of(action_name);
-  return p && p->click && p->click(this, event);
+  PictureClickProc click = picture_click_proc(this);
+  return click && click(this, event);
 }
 
+bool masked_24_bit_object::OptionClick(TbxEventRecord*) { return picture_takes_option_click(this); }
+
 void masked_24_bit_object::Refresh(bool now) {
-  const PictureProcedures* p = procedures_of(update_name);
+  PictureUpdateProc update = picture_update_proc(this);
   const ShortRect old_marker = aux_rect;
-  const bool updated = p && p->update;
-  if (updated) p->update(this);
+  const bool updated = update != nullptr;
+  if (updated) update(this);
   if (has_draw_action) InvalidateRect(now, bounds);
   if (updated) {
     InvalidateRect(now, old_marker);

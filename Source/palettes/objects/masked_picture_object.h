@@ -30,6 +30,7 @@ class masked_24_bit_object : public palette_obj {
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
   bool Click(TbxEventRecord* event) override;
+  bool OptionClick(TbxEventRecord* event) override;
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;
   int32_t RecordSize() override { return 274; }
   void Refresh(bool now) override;
@@ -54,3 +55,11 @@ class masked_24_bit_object : public palette_obj {
   unsigned char bind_name[64] = {};
   unsigned char update_name[64] = {};
 };
+
+// The procedures of a picture by its names (the draw and click by its action name, the update by
+// its update name), null when its owner registered none; and whether an Option-click on it is
+// taken.
+PictureDrawProc picture_draw_proc(const masked_24_bit_object* object);
+PictureUpdateProc picture_update_proc(const masked_24_bit_object* object);
+PictureClickProc picture_click_proc(const masked_24_bit_object* object);
+bool picture_takes_option_click(const masked_24_bit_object* object);
