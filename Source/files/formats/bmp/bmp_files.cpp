@@ -40,14 +40,7 @@ int32_t bmp_row_size(int32_t width, int32_t bits_per_pixel) {
 }
 
 void write_bmp_row(std::ostream& out, uint32_t* row) {
-  // The pixels are packed in place: three bytes never overtake the four they come from.
-  auto* bytes = reinterpret_cast<uint8_t*>(row);
-  for (int32_t x = 0; x < g_row_width; ++x) {
-    const uint32_t p = row[x];
-    bytes[3 * x] = static_cast<uint8_t>(p);
-    bytes[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-    bytes[3 * x + 2] = static_cast<uint8_t>(p >> 16);
-  }
+  uint8_t* bytes = pack_bgr_in_place(row, g_row_width);
   std::fill_n(bytes + 3 * g_row_width, g_row_pad, uint8_t{0});
   out.write(reinterpret_cast<const char*>(bytes), g_row_size);
 }

@@ -68,38 +68,9 @@ int32_t pixels_per_byte(RowForm f) {
   }
 }
 
-// Scanlines through a window that is topped up in one large read when less than half of it is
-// unread, and again whenever a scanline needs more than is left.
-class ScanWindow {
- public:
-  ScanWindow(std::istream& in, size_t size) : in_(in), bytes_(size) {}
-  void top_up() {
-    if ((end_ - at_) * 2 < bytes_.size()) fill();
-  }
-  bool next(uint8_t& b) {
-    if (at_ == end_) fill();
-    if (at_ == end_) return false;
-    b = bytes_[at_++];
-    return true;
-  }
-
- private:
-  void fill() {
-    std::memmove(bytes_.data(), bytes_.data() + at_, end_ - at_);
-    end_ -= at_;
-    at_ = 0;
-    if (in_.eof()) return;
-    in_.read(reinterpret_cast<char*>(bytes_.data() + end_), static_cast<std::streamsize>(bytes_.size() - end_));
-    end_ += static_cast<size_t>(in_.gcount());
-  }
-  std::istream& in_;
-  std::vector<uint8_t> bytes_;
-  size_t at_ = 0, end_ = 0;
-};
-
 // One scanline; a run past its end is consumed whole and the excess dropped. False when the
 // data ends first.
-bool decode_scanline(ScanWindow& window, uint8_t* out, size_t size) {
+bool decode_scanline(StreamWindow& window, uint8_t* out, size_t size) {
   size_t done = 0;
   while (done < size) {
     uint8_t b = 0;
@@ -279,7 +250,7 @@ canvas* read_pcx_file(std::istream& in, const std::string& name, bool into_curre
   build_palette(in, h, length, placing, palette);
   in.clear();
   in.seekg(kPcxHeaderBytes);
-  ScanWindow window(in, window_bytes);
+  StreamWindow window(in, window_bytes);
   IPictureDatabase* plane = c->plane_database(plane_colour);
   begin_row_progress(kPcxReadingProgressItem);
   bool damaged = false;

@@ -1,6 +1,7 @@
 #include "files/formats/raster/raster_file_frame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -86,6 +87,17 @@ void composited_row(canvas* c, int16_t y, uint32_t* row) {
   get_composited_row(c, y, 0, c->width, row, 0, 0, 0);
 }
 
+uint8_t* pack_bgr_in_place(uint32_t* row, int32_t width) {
+  auto* bytes = reinterpret_cast<uint8_t*>(row);
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t p = row[x];
+    bytes[3 * x] = static_cast<uint8_t>(p);
+    bytes[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+    bytes[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+  }
+  return bytes;
+}
+
 IPictureDatabase* first_mask_channel_database(canvas* c) {
   if (!c || list_head_empty(c->mask_channels)) return nullptr;
   return reinterpret_cast<MaskChannel*>(c->mask_channels.next)->mask_plane.database();
@@ -102,4 +114,30 @@ bool keep_selection_as_channel(canvas* c) {
   c->selection_present = 1;
   c->mask_bounds = ShortRect{0, 0, c->height, c->width};
   return save_selection_to_new_channel(c) != nullptr;
+}
+
+void StreamWindow::top_up() {
+  if ((end_ - at_) * 2 < bytes_.size()) fill();
+}
+
+bool StreamWindow::next(uint8_t& b) {
+  if (at_ == end_) fill();
+  if (at_ == end_) return false;
+  b = bytes_[at_++];
+  return true;
+}
+
+bool StreamWindow::take(uint8_t* out, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!next(out[i])) return false;
+  return true;
+}
+
+void StreamWindow::fill() {
+  std::memmove(bytes_.data(), bytes_.data() + at_, end_ - at_);
+  end_ -= at_;
+  at_ = 0;
+  if (in_.eof()) return;
+  in_.read(reinterpret_cast<char*>(bytes_.data() + end_), static_cast<std::streamsize>(bytes_.size() - end_));
+  end_ += static_cast<size_t>(in_.gcount());
 }

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class canvas;
 class IPictureDatabase;
@@ -45,6 +46,9 @@ bool begin_raster_write(const canvas* c);
 bool finish_raster_write(canvas* c, std::ostream* out, bool write_info);
 // The composite row y of the visible document, as every writer takes it.
 void composited_row(canvas* c, int16_t y, uint32_t* row);
+// The row's pixels packed in place into blue, green, red bytes (three bytes never overtake the
+// four they come from); the packed bytes begin at the row's start.
+uint8_t* pack_bgr_in_place(uint32_t* row, int32_t width);
 // The database of the canvas's first mask channel (the head of its list), or null when the
 // canvas has none or it has no database: what the writers take as the alpha of their pixels.
 IPictureDatabase* first_mask_channel_database(canvas* c);
@@ -54,3 +58,22 @@ void merge_mask_into_top_bytes(IPictureDatabase* mask, int16_t row, int16_t widt
 // The canvas's selection kept as a new mask channel, as files that carry alpha bring it: the
 // selection switch on over the whole canvas. False when no channel could be made.
 bool keep_selection_as_channel(canvas* c);
+
+// Compressed rows read through a window that is topped up in one large read when less than half
+// of it is unread, and again whenever a row needs more than is left, so that a row of many short
+// packets never runs past it.
+class StreamWindow {
+ public:
+  StreamWindow(std::istream& in, size_t size) : in_(in), bytes_(size) {}
+  // Before each row.
+  void top_up();
+  // The next byte, or false at the end of the data.
+  bool next(uint8_t& b);
+  bool take(uint8_t* out, size_t n);
+
+ private:
+  void fill();
+  std::istream& in_;
+  std::vector<uint8_t> bytes_;
+  size_t at_ = 0, end_ = 0;
+};

@@ -70,45 +70,8 @@ bool convertible(const TgaHeader& h, int32_t d) {
   return false;
 }
 
-// Run-length data through a window that is topped up in one large read when less than half of
-// it is unread, and again whenever a row needs more than is left.
-class RleWindow {
- public:
-  RleWindow(std::istream& in, size_t size) : in_(in), bytes_(size) {}
-  void top_up() {
-    if (unread() * 2 >= bytes_.size()) return;
-    fill();
-  }
-  // The next byte, or false at the end of the data.
-  bool next(uint8_t& b) {
-    if (at_ == end_) fill();
-    if (at_ == end_) return false;
-    b = bytes_[at_++];
-    return true;
-  }
-  bool take(uint8_t* out, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-      if (!next(out[i])) return false;
-    return true;
-  }
-
- private:
-  size_t unread() const { return end_ - at_; }
-  void fill() {
-    std::memmove(bytes_.data(), bytes_.data() + at_, unread());
-    end_ -= at_;
-    at_ = 0;
-    if (in_.eof()) return;
-    in_.read(reinterpret_cast<char*>(bytes_.data() + end_), static_cast<std::streamsize>(bytes_.size() - end_));
-    end_ += static_cast<size_t>(in_.gcount());
-  }
-  std::istream& in_;
-  std::vector<uint8_t> bytes_;
-  size_t at_ = 0, end_ = 0;
-};
-
 // One row of width pixels of d bytes; a packet that runs past the row's end loses the rest.
-bool decode_rle_row(RleWindow& window, uint8_t* out, int32_t width, int32_t d) {
+bool decode_rle_row(StreamWindow& window, uint8_t* out, int32_t width, int32_t d) {
   const int32_t total = width * d;
   int32_t done = 0;
   uint8_t pixel[4];
@@ -189,17 +152,10 @@ int16_t write_tga_file(canvas* c, bool with_alpha, bool write_info, const std::s
     const auto y = static_cast<int16_t>(height - 1 - i);
     composited_row(c, y, row.data());
     if (with_alpha) merge_first_channel_into_alpha(c, y, static_cast<int16_t>(width), row.data());
-    // Packed in place: blue, green, red (and the mask byte) of each pixel in turn.
-    auto* bytes = reinterpret_cast<uint8_t*>(row.data());
+    // 32-bit pixels are in the file's order as they stand: blue, green, red, mask byte.
     const int32_t d = with_alpha ? 4 : 3;
-    if (!with_alpha) {
-      for (int32_t x = 0; x < g_pack_width; ++x) {
-        const uint32_t p = row[x];
-        bytes[3 * x] = static_cast<uint8_t>(p);
-        bytes[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-        bytes[3 * x + 2] = static_cast<uint8_t>(p >> 16);
-      }
-    }
+    const uint8_t* bytes =
+        with_alpha ? reinterpret_cast<const uint8_t*>(row.data()) : pack_bgr_in_place(row.data(), g_pack_width);
     out->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(g_pack_width) * d);
     report_row_progress(i, height);
   }
@@ -250,7 +206,7 @@ canvas* read_tga_file(std::istream& in, const std::string& name, bool into_curre
   in.seekg(static_cast<std::streamoff>(data_at));
   canvas* c = raster_reader_canvas(h.height, h.width, name, into_current);
   if (!c) return nullptr;
-  RleWindow window(in, static_cast<size_t>(h.width) * 8 + 128);
+  StreamWindow window(in, static_cast<size_t>(h.width) * 8 + 128);
   const bool from_top = (h.descriptor & 0x20) != 0, mirrored = (h.descriptor & 0x10) != 0;
   IPictureDatabase* plane = c->plane_database(plane_colour);
   begin_row_progress(kTgaReadingProgressItem);
