@@ -18,6 +18,8 @@
 #include "files/doc_file_types.h"
 #include "files/formats/bmp/bmp_files.h"
 #include "files/formats/foreign_formats.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
 #include "files/formats/pcx/pcx_files.h"
 #include "files/formats/pict/pict_reader.h"
 #include "files/formats/pict/pict_records.h"
@@ -202,6 +204,25 @@ TEST_F(RasterFormats, TheFileTypeDispatchReachesEachWriterAndReader) {
     std::ifstream in(folder + "/dispatch" + extension, std::ios::binary);
     canvas* back = keep(read_foreign_document(code, in, folder + "/dispatch" + extension, false, 0, 0, false, true));
     ASSERT_NE(back, nullptr) << extension;
+    EXPECT_EQ(rgb_of(back), rgb_of(c)) << extension;
+  }
+  EXPECT_TRUE(alerts->messages().empty());
+}
+
+TEST_F(RasterFormats, TheSaveAndOpenFlowsWriteAndReadEachTypeUnderItsName) {
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
+           {kDocFileBmp, ".bmp"}, {kDocFilePcx, ".pcx"}, {kDocFileTga, ".tga"}, {kDocFilePict, ".pct"}}) {
+    const std::string path = folder + "/saved" + extension;
+    canvas* c = keep(make_canvas(9, 11, path, uint32_t(code) * 3));
+    c->file_info->SetType(code);
+    c->has_file = 1;
+    ASSERT_EQ(save_document(c, 0, false, false, false), 0) << extension;
+    EXPECT_EQ(c->file_name, "saved" + extension);
+    canvas* back = nullptr;
+    int16_t read_code = 0;
+    ASSERT_TRUE(open_path_by_type(path, OpenRequest{}, &back, &read_code)) << extension;
+    keep(back);
+    EXPECT_EQ(read_code, code);
     EXPECT_EQ(rgb_of(back), rgb_of(c)) << extension;
   }
   EXPECT_TRUE(alerts->messages().empty());
