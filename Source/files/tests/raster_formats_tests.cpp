@@ -295,8 +295,9 @@ TEST_F(RasterFormats, TgaReaderTakesRunsMapsGreysAndRowOrders) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(pixel(c, 3, 0), 0x00787878u);
 
-  // 16-bit true colour keeps mask 255 even when placing.
-  Bytes sixteen = tga_header(2, 5, 5, 16);
+  // 16-bit true colour keeps mask 255 even when placing; a map of 8-bit entries is passed over.
+  Bytes sixteen = tga_header(2, 5, 5, 16, 0, 3, 8);
+  sixteen.insert(sixteen.end(), {1, 2, 3});
   for (int i = 0; i < 25; ++i) le16(sixteen, 0x03E0);
   c = read_bytes(kTgaReader, sixteen, true);
   ASSERT_NE(c, nullptr);

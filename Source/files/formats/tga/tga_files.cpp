@@ -179,7 +179,9 @@ canvas* read_tga_file(std::istream& in, const std::string& name, bool into_curre
   }
   const bool compressed = h.image_type >= 9;
   const int32_t map_count = h.map_type != 0 ? h.map_length : 0;
-  const int32_t kept = std::min(map_count, kTgaKeptMapEntries);
+  // Only colour-mapped pixels use the map; in other files it is passed over, whatever its
+  // entry size.
+  const int32_t kept = colour_mapped(h.image_type) ? std::min(map_count, kTgaKeptMapEntries) : 0;
   const int32_t entry_bytes = (h.entry_bits + 7) / 8;
   const int64_t data_at = kTgaHeaderBytes + int64_t(h.id_length) + int64_t(map_count) * entry_bytes;
   // Plain rows can be measured against the file before anything is made of it.
