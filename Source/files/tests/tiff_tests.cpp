@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "app/values/circular_lists.h"
+#include "color/CMDocument.h"
 #include "document/tree/MaskChannel.h"
 #include "files/doc_file_types.h"
 #include "files/formats/tiff/tiff_decompress.h"
 #include "files/formats/tiff/tiff_reader.h"
 #include "files/formats/tiff/tiff_state.h"
+#include "files/formats/tiff/tiff_strips.h"
 #include "files/formats/tiff/tiff_writer.h"
 #include "files/tests/files_fixture.h"
 #include "selection/mask_channels.h"
@@ -347,11 +349,13 @@ TEST_F(TiffReading, EveryKindAndDepthBecomesCanvasPixels) {
   const Case cases[] = {
       {"grey 8", image(3, 1, 8, 1, 1), {0, 128, 255}, {px(255, 0, 0, 0), px(255, 128, 128, 128), px(255, 255, 255, 255)}},
       {"grey 4, odd width", image(3, 1, 4, 1, 1), {0x0F, 0x80}, {px(255, 0, 0, 0), px(255, 240, 240, 240), px(255, 128, 128, 128)}},
-      {"grey 6", image(4, 1, 6, 1, 1), {0xFC, 0x00, 0x3F}, {px(255, 252, 252, 252), px(255, 192, 192, 192), px(255, 0, 0, 0), px(255, 252, 252, 252)}},
+      {"grey 6", image(4, 1, 6, 1, 1), {0xFC, 0x00, 0x3F}, {px(255, 252, 252, 252), px(255, 0, 0, 0), px(255, 0, 0, 0), px(255, 252, 252, 252)}},
       {"white is zero, 1 bit", image(3, 1, 1, 0, 1), {0x40}, {px(255, 255, 255, 255), px(255, 0, 0, 0), px(255, 255, 255, 255)}},
-      {"palette", palette, {5, 0}, {px(255, 0x12, 0x34, 0x56), px(255, 0, 0, 0)}},
+      // A palette image gets a mask channel, so its pixels are opaque.
+      {"palette", palette, {5, 0}, {px(0, 0x12, 0x34, 0x56), px(0, 0, 0, 0)}},
       {"rgb", image(2, 1, 8, 2, 3), {1, 2, 3, 4, 5, 6}, {px(255, 1, 2, 3), px(255, 4, 5, 6)}},
-      {"cmyk", cmyk, {0, 0, 0, 0, 255, 0, 0, 0}, {px(255, 255, 255, 255), px(255, 0, 255, 255)}},
+      // Through the document's CMYK transform.
+      {"cmyk", cmyk, {0, 0, 0, 0, 0, 0, 0, 0}, {px(255, 255, 255, 255), px(255, 255, 255, 255)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,6 +366,13 @@ TEST_F(TiffReading, EveryKindAndDepthBecomesCanvasPixels) {
     ASSERT_NE(read(f.build()), nullptr);
     EXPECT_EQ(pixels(), c.expected);
   }
+  // Without a transform, inks are taken off white.
+  tiff_codec_state().default_mask = 0xFF000000u;
+  uint32_t inks[3] = {0x00000000u, 0xFF000000u, 0x10203040u};
+  tiff_cmyk_row_to_rgb(nullptr, inks, inks, 3);
+  EXPECT_EQ(inks[0], px(255, 255, 255, 255));
+  EXPECT_EQ(inks[1], px(255, 0, 255, 255));
+  EXPECT_EQ(inks[2], px(255, 255 - 0x50, 255 - 0x60, 255 - 0x70));
 }
 
 TEST_F(TiffReading, BothByteOrdersStripsAndCompressionsGiveTheSameImage) {
@@ -446,7 +457,7 @@ TEST_F(TiffReading, PlanarRgbAlphaResolutionAndTheChosenDirectory) {
   EXPECT_EQ(pw, 2);
   ASSERT_NE(read(two.build(), true), nullptr);
   // Opened for placing: opaque pixels get mask 0.
-  EXPECT_EQ(pixels(), (std::vector<uint32_t>{px(0, 9, 9, 9), px(0, 9, 9, 9)}));
+  EXPECT_EQ(pixels(), (std::vector<uint32_t>{px(0, 7, 7, 7), px(0, 9, 9, 9)}));
   EXPECT_FLOAT_EQ(doc->resolution, 72.0f);
 }
 
@@ -625,6 +636,8 @@ class TiffWriting : public TiffReading {
 TEST_F(TiffWriting, OneStripRgbFileLaysOutAsSpecifiedAndReadsBackPixelExact) {
   canvas* c = make_canvas(100, 100, folder + "/plain.tif", 3);
   c->resolution = 72.0f;
+  ASSERT_NE(c->colour_document, nullptr);
+  c->colour_document->EmbedProfile() = 0;
   const std::string file = write(c, true);  // no mask channel: plain RGB all the same
   ASSERT_GT(file.size(), 30000u);
   EXPECT_EQ(file.substr(0, 4), std::string("II*\0", 4));
@@ -662,7 +675,18 @@ TEST_F(TiffWriting, AlphaComesFromTheMaskChannelInManyStripsAndReadsBack) {
     for (size_t x = 0; x < values.size(); ++x) values[x] = static_cast<uint8_t>(x * 3 + size_t(y) * 17);
     m->mask_plane.database()->pb_put_mask_packed(y, 0, 2000, values.data());
   }
+  // The document's profile goes with it: 15 entries, the profile after the resolutions.
+  ASSERT_NE(c->colour_document, nullptr);
+  ASSERT_NE(c->colour_document->embedded_profile(), nullptr);
+  std::vector<char> profile(c->colour_document->GetProfileData(nullptr, 0));
+  ASSERT_FALSE(profile.empty());
+  c->colour_document->GetProfileData(profile.data(), static_cast<uint32_t>(profile.size()));
   const std::string file = write(c, true);
+  EXPECT_EQ(le16(file, 8), 15u);
+  EXPECT_EQ(entry_value(file, 34675), 194u + 16u);
+  EXPECT_EQ(entry_count(file, 34675), profile.size());
+  EXPECT_EQ(file.substr(210, profile.size()), std::string(profile.begin(), profile.end()));
+  EXPECT_EQ(entry_value(file, 258), 210u + profile.size());
   EXPECT_EQ(entry_count(file, 258), 4u);
   EXPECT_EQ(entry_value(file, 278), 4u);
   ASSERT_EQ(entry_count(file, 279), 3u);

@@ -177,10 +177,11 @@ void tiff_set_strip_input(const uint8_t* bytes, size_t length, int32_t remaining
   s.end = bytes + length;
   s.remaining = remaining;
   s.cursor = bytes;
+  s.bits.cursor = bytes;
   s.bits.unread = 0;
   s.bits.current = 0;
-  if (s.cursor < s.end) {
-    s.bits.current = *s.cursor++;
+  if (s.bits.cursor < s.end) {
+    s.bits.current = *s.bits.cursor++;
     s.bits.unread = 8;
   }
 }
@@ -188,8 +189,8 @@ void tiff_set_strip_input(const uint8_t* bytes, size_t length, int32_t remaining
 int tiff_read_bit() {
   TiffStripReader& s = input();
   if (s.bits.unread == 0) {
-    if (s.cursor >= s.end) return 0;
-    s.bits.current = *s.cursor++;
+    if (s.bits.cursor >= s.end) return 0;
+    s.bits.current = *s.bits.cursor++;
     s.bits.unread = 8;
   }
   --s.bits.unread;
@@ -198,7 +199,7 @@ int tiff_read_bit() {
 
 bool tiff_strip_input_used_up() {
   const TiffStripReader& s = input();
-  return s.bits.unread == 0 && s.cursor >= s.end;
+  return s.bits.unread == 0 && s.bits.cursor >= s.end;
 }
 
 // ---- LZW ----

@@ -66,6 +66,7 @@ struct TiffPlane {
 struct TiffBitReader {
   uint8_t current = 0;
   int unread = 0;  // bits of current not yet read
+  const uint8_t* cursor = nullptr;  // the byte after current
 };
 
 struct TiffStripReader {
