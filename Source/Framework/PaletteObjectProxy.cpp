@@ -24,20 +24,20 @@ void PaletteObjectProxy::SetCommandName(const std::string& command_name) {
   tbx_cstr_to_pstr(command_name.substr(0, 255).c_str(), command_name_);
 }
 
-bool PaletteObjectProxy::HasLongValue() {
+bool PaletteObjectProxy::QueryA() {
   return dynamic_cast<DataSource<long>*>(value_source_) != nullptr;
 }
-bool PaletteObjectProxy::HasShortValue() {
+bool PaletteObjectProxy::QueryB() {
   return dynamic_cast<DataSource<short>*>(value_source_) != nullptr;
 }
-bool PaletteObjectProxy::HasBoolValue() {
+bool PaletteObjectProxy::QueryC() {
   return dynamic_cast<DataSource<bool>*>(value_source_) != nullptr;
 }
-bool PaletteObjectProxy::HasText() {
+bool PaletteObjectProxy::QueryD() {
   return dynamic_cast<DataSource<TQZStringUTF8>*>(value_source_) != nullptr;
 }
 
-int32_t PaletteObjectProxy::GetLongValue() {
+int32_t PaletteObjectProxy::GetFixedValue() {
   auto* s = dynamic_cast<DataSource<long>*>(value_source_);
   return s ? static_cast<int32_t>(s->GetValue()) : 0;
 }
@@ -117,9 +117,9 @@ void PaletteObjectProxy::DataChanged(IDataSource*) {
 void PaletteObjectProxy::OnClick(IEventSender*, int32_t) { Perform(); }
 
 void PaletteObjectProxy::OnDoubleClick(IEventSender*, int32_t) {
-  if (HasShortValue()) {
+  if (QueryB()) {
     run_tool_double_click(GetShortValue());
-  } else if (HasText()) {
+  } else if (QueryD()) {
     unsigned char name[256] = {};
     GetText(name);
     run_tool_double_click_by_name(name);

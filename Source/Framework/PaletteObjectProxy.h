@@ -29,12 +29,12 @@ class PaletteObjectProxy : public palette_obj, public IDataListener, public Even
   // listener still attached go).
   ~PaletteObjectProxy() override;
 
-  bool HasLongValue() override;
-  bool HasShortValue() override;
-  bool HasBoolValue() override;
-  bool HasText() override;
+  bool QueryA() override;
+  bool QueryB() override;
+  bool QueryC() override;
+  bool QueryD() override;
   // 0 or false when the source holds another type; GetText leaves the buffer alone then.
-  int32_t GetLongValue() override;
+  int32_t GetFixedValue() override;
   int16_t GetShortValue() override;
   bool GetBoolValue() override;
   void GetText(unsigned char* text) override;

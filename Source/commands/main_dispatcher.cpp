@@ -29,7 +29,8 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
-#include "effects/canvas_edit_commands.h"
+#include "effects/crop_drag.h"
+#include "effects/crop_settings.h"
 #include "paint/paint_commands.h"
 #include "paint/water_color_commands.h"
 #include "palettes/palette_commands.h"
@@ -126,10 +127,10 @@ uint32_t idle_cursor_step(TbxEventRecord* e) {
   }
   if (area) {
     if (current_tool_id() == Vantyr::Brisal::Tools::kCropTool) {
-      step_crop_frame(area);
-      if (crop_frame_shown(area)) t = kCropFrameSleep;
+      animate_crop_marquee(area);
+      if (crop_marquee_shown(area)) t = kCropFrameSleep;
     } else {
-      erase_crop_frame(area);
+      hide_crop_marquee(area);
     }
   }
   last_idle_mouse_point() = e->where;

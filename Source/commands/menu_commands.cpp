@@ -37,7 +37,6 @@
 #include "document/layers/layer_trim.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/crop_settings.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/effect_entries.h"
@@ -147,8 +146,8 @@ constexpr int16_t kTransformStateControl = 488;
 constexpr int32_t kOne = 0x10000;
 
 bool fixed_value(palette_obj* o, int32_t* value) {
-  if (!o || !o->HasLongValue()) return false;
-  *value = o->GetLongValue();
+  if (!o || !o->QueryA()) return false;
+  *value = o->GetFixedValue();
   return true;
 }
 // A number field the property bar made for a tool that paints with a substituted variant: the
@@ -159,17 +158,17 @@ bool substitutes(palette_obj* o) {
 }
 
 bool short_value(palette_obj* o, int16_t* value) {
-  if (!o || !o->HasShortValue()) return false;
+  if (!o || !o->QueryB()) return false;
   *value = o->GetShortValue();
   return true;
 }
 bool flag_value(palette_obj* o, bool* value) {
-  if (!o || !o->HasBoolValue()) return false;
+  if (!o || !o->QueryC()) return false;
   *value = o->GetBoolValue();
   return true;
 }
 bool text_value(palette_obj* o, unsigned char* text) {
-  if (!o || !o->HasText()) return false;
+  if (!o || !o->QueryD()) return false;
   o->GetText(text);
   return true;
 }
@@ -499,7 +498,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (short_value(o, &value)) auto_painting_settings().set_stroke(value);
       return true;
     case 771:
-      if (o && o->HasText() && short_value(o, &value)) {
+      if (o && o->QueryD() && short_value(o, &value)) {
         o->GetText(text);
         up_select_preset(value, text, true);
       }
@@ -511,7 +510,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
         toggle_golden_section();
       return true;
     case 792: case 807:
-      if (o && o->HasText() && short_value(o, &value)) {
+      if (o && o->QueryD() && short_value(o, &value)) {
         o->GetText(text);
         if (n == 792)
           select_golden_preset(value, text);
@@ -530,7 +529,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 827: tracing_paper_opacity(o); return true;
     case 828: case 829:
-      if (o && o->HasText() && short_value(o, &value)) {
+      if (o && o->QueryD() && short_value(o, &value)) {
         if (n == 828)
           select_auto_painting_style(value, 0);
         else
@@ -601,10 +600,10 @@ int16_t dynamic_plugins_menu_id() { return menu_item_ref_by_name("MenuLayers|Dyn
 std::string command_log_detail(int32_t number, palette_obj* object) {
   std::string detail = std::to_string(number);
   if (!object) return detail + " Null obj parameter";
-  if (object->HasLongValue()) detail += " F:" + std::to_string(object->GetLongValue());
-  if (object->HasBoolValue()) detail += object->GetBoolValue() ? " B:1" : " B:0";
-  if (object->HasShortValue()) detail += " S:" + std::to_string(object->GetShortValue());
-  if (object->HasText()) {
+  if (object->QueryA()) detail += " F:" + std::to_string(object->GetFixedValue());
+  if (object->QueryC()) detail += object->GetBoolValue() ? " B:1" : " B:0";
+  if (object->QueryB()) detail += " S:" + std::to_string(object->GetShortValue());
+  if (object->QueryD()) {
     unsigned char text[256] = {};
     object->GetText(text);
     detail += " " + std::string(reinterpret_cast<const char*>(text + 1), text[0]);

@@ -1,63 +1,264 @@
 #include "effects/crop_drag.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "app/dialogs/dialog_items.h"
-#include "document/tree/canvas.h"
-#include "effects/crop_settings.h"
-#include "tbx_draw.h"
-#include "tbx_port.h"
+#include "RgbColor16.h"
+#include "TbxCGrafPort.h"
+#include "TbxEventRecord.h"
+#include "TbxPattern.h"
 #include "TbxWindowRecord.h"
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
+#include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "effects/crop_command.h"
+#include "effects/crop_settings.h"
+#include "selection/rect_aspect.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tools/point_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_toggles.h"
 #include "windows/view_tool_events.h"
 
+using Vantyr::Brisal::Tools::DocMousePoint;
+
 namespace {
 
-constexpr int16_t kCropReach = 4;
+constexpr int16_t kCropMargin = 4;
+constexpr int32_t kCropCursor = 2;
+constexpr uint32_t kMarqueeStepTicks = 4;
+constexpr uint8_t kPhases = 8;
 
-ShortRect ordered(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  return ShortRect{static_cast<int16_t>(std::min(top, bottom)), static_cast<int16_t>(std::min(left, right)),
-                   static_cast<int16_t>(std::max(top, bottom)), static_cast<int16_t>(std::max(left, right))};
+// The rubber band on screen and the marquee's step, for every window.
+struct CropOutline {
+  bool shown = false;
+  ShortRect drawn{};  // document pixels, as drawn last
+  uint8_t phase = 0;
+  uint32_t last_step = 0;
+};
+CropOutline& outline() {
+  static CropOutline o;
+  return o;
 }
 
-// The rectangle after the part of it was dragged by (dh, dv), or a new one from the press.
-ShortRect dragged(const ShortRect& r, int16_t part, ShortPoint press, ShortPoint now) {
-  const int32_t dh = now.h - press.h, dv = now.v - press.v;
-  int32_t top = r.top, left = r.left, bottom = r.bottom, right = r.right;
-  switch (part) {
-    case kCropInside: top += dv, bottom += dv, left += dh, right += dh; break;
-    case kCropTopLeft: top += dv, left += dh; break;
-    case kCropTop: top += dv; break;
-    case kCropTopRight: top += dv, right += dh; break;
-    case kCropRight: right += dh; break;
-    case kCropBottomRight: bottom += dv, right += dh; break;
-    case kCropBottom: bottom += dv; break;
-    case kCropBottomLeft: bottom += dv, left += dh; break;
-    case kCropLeft: left += dh; break;
-    default: return ordered(press.v, press.h, now.v, now.h);
+// Pattern k: four pixels on and four off along each row, a pixel further on from row to row and
+// from pattern to pattern, so that stepping through them marches the dashes.
+TbxPattern marching_pattern(uint8_t k) {
+  TbxPattern p;
+  for (int32_t y = 0; y < 8; ++y) {
+    uint8_t row = 0;
+    for (int32_t x = 0; x < 8; ++x)
+      if (((x + y + k) & 7) < 4) row = static_cast<uint8_t>(row | (0x80 >> x));
+    p.rows[y] = row;
   }
-  return ordered(top, left, bottom, right);
+  return p;
+}
+
+// Image pixels under one screen pixel when the view is zoomed out, else 1.
+int16_t pixel_step(const BrslEditArea* area) {
+  const int32_t zoom = area->Zoom();
+  if (zoom >= 0x10000 || zoom <= 0) return 1;
+  return static_cast<int16_t>(std::max<int64_t>(1, (int64_t{0x10000} * 0x10000 / zoom + 0x8000) >> 16));
+}
+
+// The four edges of the rectangle in the window; the right and bottom ones on the last pixel
+// column and row inside it.
+void draw_edges(BrslEditArea* area, const ShortRect& r) {
+  const int32_t inverse = area->InverseZoom();
+  const int32_t top = int32_t{r.top} << 16, left = int32_t{r.left} << 16;
+  const int32_t bottom = (int32_t{r.bottom} << 16) - inverse, right = (int32_t{r.right} << 16) - inverse;
+  ShortPoint corners[4];
+  const FixedPoint doc[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  for (int32_t i = 0; i < 4; ++i) area->DocFixedToWindowPoint(doc[i], corners[i]);
+  tbx_move_pen_to(corners[3].h, corners[3].v);
+  for (const ShortPoint& c : corners) tbx_draw_line_to(c.h, c.v);
+}
+
+// Drawing into the area's window, clipped to its content; the pen and clip are put back after.
+template <typename Draw>
+void in_window(BrslEditArea* area, Draw draw) {
+  TbxWindowRecord* window = area ? area->GetToolboxWindow() : nullptr;
+  if (!window) return;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&window->port);
+  ShortRect content;
+  edit_area_content_rect(area, content);
+  tbx_clip_rect(&content);
+  draw();
+  tbx_reset_pen();
+  const ShortRect wide{-32767, -32767, 32767, 32767};
+  tbx_clip_rect(&wide);
+  tbx_set_current_port(saved);
+}
+
+bool empty(const ShortRect& r) { return r.top >= r.bottom || r.left >= r.right; }
+
+// The pointer snapped and in whole document pixels.
+ShortPoint doc_pixel(DocMousePoint& point, ShortPoint window) {
+  const FixedPoint d = snapped_doc_point(point, &window);
+  return ShortPoint{static_cast<int16_t>(d.y >> 16), static_cast<int16_t>(d.x >> 16)};
+}
+
+ShortPoint clamped(ShortPoint p, const canvas* c, int16_t step) {
+  return ShortPoint{static_cast<int16_t>(std::clamp<int32_t>(p.v, 0, c->height - step)),
+                    static_cast<int16_t>(std::clamp<int32_t>(p.h, 0, c->width - step))};
+}
+
+void show_rect_controls(const ShortRect& r) {
+  set_bound_controls_short(kCropRectWidthControl, static_cast<int16_t>(r.right - r.left), true);
+  set_bound_controls_short(kCropRectHeightControl, static_cast<int16_t>(r.bottom - r.top), true);
+  set_bound_controls_short(kCropRectLeftControl, r.left, true);
+  set_bound_controls_short(kCropRectTopControl, r.top, true);
+  set_bound_controls_short(kCropRectRightControl, r.right, true);
+  set_bound_controls_short(kCropRectBottomControl, r.bottom, true);
+  show_selection_geometry_in_info(ShortPoint{r.top, r.left}, ShortPoint{r.bottom, r.right}, true);
 }
 
 }  // namespace
 
-void crop_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
+void crop_tool_mouse_down(DocMousePoint& point) {
   canvas* c = point.doc;
-  BrslEditArea* view = point.view;
-  ShortRect* record = crop_rect_record(c);
-  if (!c || !view || !point.port || !record) return;
-  const ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  const int16_t part = hit_test_rect_handles(HandleHitQuery{view, window, *record, kCropReach});
-  const ShortRect before = *record;
-  const ShortPoint press = view->WindowPointToDoc(window);
-  follow_view_drag(point, [&](ShortPoint at, bool) {
-    *record = dragged(before, part, press, view->WindowPointToDoc(at));
-    c->invalidate_window();
+  BrslEditArea* area = point.view;
+  if (!c || !area || !point.port) return;
+  if (c->frame_stack) {
+    error_alert(kFrameStackCropMessage);
+    return;
+  }
+  select_none(c);
+  deselect_layers(c, false);
+  CropRect* crop = crop_rect_block(c);
+  if (!crop) return;
+  set_cursor_by_id(kCropCursor, 0);
+
+  const ShortPoint press_window = press_window_point(point);
+  const ShortPoint press = doc_pixel(point, press_window);
+  outline().shown = false;
+  area->DocRectToVisibleWindowRect(&crop->document, crop->view);
+  const int16_t hit = crop_rect_hit_test(area, press_window, crop->document, kCropMargin);
+  hide_crop_marquee(area);
+
+  const ShortRect r = crop->document;
+  ShortPoint anchor = press;
+  int32_t fixed_width = -1, fixed_height = -1;
+  switch (hit) {
+    case kCropTopLeft: anchor = ShortPoint{static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1)}; break;
+    case kCropTop:
+      anchor = ShortPoint{static_cast<int16_t>(r.bottom - 1), r.left};
+      fixed_width = r.right - r.left;
+      break;
+    case kCropTopRight: anchor = ShortPoint{static_cast<int16_t>(r.bottom - 1), r.left}; break;
+    case kCropRight:
+      anchor = ShortPoint{r.top, r.left};
+      fixed_height = r.bottom - r.top;
+      break;
+    case kCropBottomRight: anchor = ShortPoint{r.top, r.left}; break;
+    case kCropBottom:
+      anchor = ShortPoint{r.top, r.left};
+      fixed_width = r.right - r.left;
+      break;
+    case kCropBottomLeft: anchor = ShortPoint{r.top, static_cast<int16_t>(r.right - 1)}; break;
+    case kCropLeft:
+      anchor = ShortPoint{r.top, static_cast<int16_t>(r.right - 1)};
+      fixed_height = r.bottom - r.top;
+      break;
+    case kCropInside:
+      apply_crop_rect(c, area);
+      return;
+    default:
+      clear_crop_rect();
+      break;
+  }
+
+  const int16_t step = pixel_step(area);
+  const ShortRect canvas_bounds{0, 0, c->height, c->width};
+  ShortPoint previous_window = press_window;
+  follow_view_drag(point, [&](ShortPoint at, bool released) {
+    if (released) return;
+    const ShortPoint now = clamped(doc_pixel(point, at), c, step);
+    const ShortPoint before = clamped(doc_pixel(point, previous_window), c, step);
+    const ShortPoint from = clamped(anchor, c, step);
+    if (now.h == before.h && now.v == before.v) {
+      draw_crop_outline(area, false);
+      return;
+    }
+    ShortRect spanned;
+    const CropSettings& settings = crop_settings();
+    if (tbx::current_modifiers() & kTbxShiftKey) {
+      constrain_rect_to_aspect(from, now, canvas_bounds, step, 1.0, false, &spanned);
+    } else if (settings.keep_ratio) {
+      constrain_rect_to_aspect(from, now, canvas_bounds, step, settings.ratio, false, &spanned);
+    } else {
+      ShortPoint to = now;
+      if (fixed_width >= 0) to.h = static_cast<int16_t>(from.h + fixed_width - 1);
+      if (fixed_height >= 0) to.v = static_cast<int16_t>(from.v + fixed_height - 1);
+      spanned = rect_between(from, to);
+    }
+    // The rectangle takes in the pixel under the pointer.
+    spanned.bottom = static_cast<int16_t>(spanned.bottom + step);
+    spanned.right = static_cast<int16_t>(spanned.right + step);
+    crop->document = ShortRect{std::max<int16_t>(spanned.top, 0), std::max<int16_t>(spanned.left, 0),
+                               std::min(spanned.bottom, c->height), std::min(spanned.right, c->width)};
+    area->DocRectToVisibleWindowRect(&crop->document, crop->view);
+    draw_crop_outline(area, false);
+    previous_window = at;
+    show_rect_controls(crop->document);
   });
-  // The rectangle stays on the canvas.
-  record->top = std::max<int16_t>(record->top, 0);
-  record->left = std::max<int16_t>(record->left, 0);
-  record->bottom = std::min(record->bottom, c->height);
-  record->right = std::min(record->right, c->width);
+  draw_crop_outline(area, true);
+}
+
+void draw_crop_outline(BrslEditArea* area, bool final) {
+  CropRect* crop = area ? crop_rect_block(area->GetCanvas()) : nullptr;
+  if (!crop) return;
+  in_window(area, [&] {
+    tbx_set_pen_mode(kTbxPatXor);
+    CropOutline& o = outline();
+    if (o.shown) {
+      draw_edges(area, o.drawn);
+      o.shown = false;
+    }
+    if (!final) {
+      o.phase = static_cast<uint8_t>((o.phase + 1) & (kPhases - 1));
+      draw_edges(area, crop->document);
+      o.drawn = crop->document;
+      o.shown = true;
+    }
+  });
+}
+
+void animate_crop_marquee(BrslEditArea* area) {
+  CropRect* crop = area ? crop_rect_block(area->GetCanvas()) : nullptr;
+  if (!crop) return;
+  CropOutline& o = outline();
+  const uint32_t now = tbx_ticks_since_start();
+  if (o.last_step != 0 && now - o.last_step < kMarqueeStepTicks) return;
+  if (empty(crop->document)) return;
+  o.last_step = now;
+  o.phase = static_cast<uint8_t>((o.phase + 1) & (kPhases - 1));
+  static const RgbColor16 kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+  in_window(area, [&] {
+    RgbColor16 fore{}, back{};
+    tbx_get_fore_color(&fore);
+    tbx_get_back_color(&back);
+    const bool odd = o.phase & 1;
+    tbx_set_fore_color(odd ? &kBlack : &kWhite);
+    tbx_set_back_color(odd ? &kWhite : &kBlack);
+    const TbxPattern pattern = marching_pattern(o.phase);
+    tbx_set_pen_pattern(&pattern);
+    draw_edges(area, crop->document);
+    tbx_set_fore_color(&fore);
+    tbx_set_back_color(&back);
+  });
+  crop->drawn = 1;
+}
+
+bool crop_marquee_shown(BrslEditArea* area) {
+  CropRect* crop = area ? crop_rect_block(area->GetCanvas()) : nullptr;
+  return crop && crop->drawn && !empty(crop->document);
 }

@@ -7,6 +7,7 @@
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_startup.h"
 #include "palettes/palette_windows.h"
 #include "palettes/window_snapping.h"
 #include "tbx_port.h"
@@ -104,7 +105,7 @@ void palette_setup() {
     // windows; the store itself is never shown.
     if (PaletteRecord* store = read_palette_resource(kPaletteListResource)) {
       palette_list_palette() = store;
-      if (open_palette_window(store, ShortPoint{0, 0})) {
+      if (store->window || open_palette_window(store, ShortPoint{0, 0})) {
         set_palette_window_shown(store, false, true, true);
         group_built_in_palettes();
       }
@@ -112,7 +113,7 @@ void palette_setup() {
   }
   update_palettes_hidden_state();
   // Palettes and other Toolbox windows dragged from now on snap to the edges around them.
-  tbx_set_moving_window_proc(moving_window_procedure);
+  install_palette_drag_hook();
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
   // The brush's page gets its brush section now that the brush controls it is made from exist.
   rebuild_brush_property_bar();
@@ -126,4 +127,5 @@ void release_palette_bars() {
   release_built_in_cards();
   dispose_palette(palette_list_palette());
   palette_list_palette() = nullptr;
+  release_prepared_palettes();
 }

@@ -10,6 +10,7 @@
 #include "commands/item_texts.h"
 #include "commands/menu_conditions.h"
 #include "palettes/context_menus/CContextMenu.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_resource.h"
 #include "tools/DocMousePoint.h"
 #include "document/tree/canvas.h"
@@ -114,7 +115,7 @@ void build_channels_menu(TbxMenuHandle menu) {
   if (kind != kChannelEntryLayerMask) enable(menu, kDeleteChannelItem, false);
 }
 
-void run_channels_item(int16_t item) {
+void run_channels_item(int16_t item, const TbxEventRecord&) {
   if (!current_canvas) return;
   switch (item) {
     case kDuplicateChannelItem: run("MenuMasksPal|Duplicate"); return;
@@ -135,7 +136,7 @@ void build_scripts_menu(TbxMenuHandle menu) {
   enable(menu, kSelectAllItem, holds(55));
 }
 
-void run_scripts_item(int16_t item) {
+void run_scripts_item(int16_t item, const TbxEventRecord&) {
   switch (item) {
     case kCutItem: run("MenuScriptsPal|Cut"); return;
     case kCopyItem: run("MenuScriptsPal|Copy"); return;
@@ -174,7 +175,7 @@ void run_layers_item(int16_t item, const TbxEventRecord& event) {
   }
 }
 
-void run_layer_mask_item(int16_t item) {
+void run_layer_mask_item(int16_t item, const TbxEventRecord&) {
   canvas* c = current_canvas;
   if (!c) return;
   switch (item) {
@@ -188,13 +189,91 @@ void run_layer_mask_item(int16_t item) {
   }
 }
 
-int16_t menu_of(int16_t kind) {
+enum TrackerItem : int16_t { kClearSelectedItem = 1, kLockItem = 3, kSaveTrackedItem = 4 };
+
+// The tracker's rows want a selected entry; the lock item says whether it locks or unlocks.
+void build_tracker_menu(TbxMenuHandle menu) {
+  BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
+  if (!tracker) return;
+  const size_t selected = tracker->Selected();
+  if (selected == 0 || selected > tracker->Count())
+    for (int16_t item : {kClearSelectedItem, kLockItem, kSaveTrackedItem}) enable(menu, item, false);
+  tracker->UpdateLockMenuItem(menu, kLockItem);
+}
+
+void run_tracker_item(int16_t item, const TbxEventRecord&) {
+  switch (item) {
+    case kClearSelectedItem: run("MenuTrackerPal|Clear_Selected"); return;
+    case kLockItem: run("MenuTrackerPal|Lock_Variant"); return;
+    case kSaveTrackedItem: run("MenuTrackerPal|Save_Variant"); return;
+    default: return;
+  }
+}
+
+// A list palette's menu: loaded afresh at every build, installed among the pop-up menus, its
+// items set for the document as it stands; the item chosen runs for the list's click.
+class CListPContextMenu : public Vantyr::Brisal::Palettes::CContextMenu {
+ public:
+  using Adjust = void (*)(TbxMenuHandle);
+  using Run = void (*)(int16_t item, const TbxEventRecord& event);
+  CListPContextMenu(int16_t id, Adjust adjust, Run run) : id_(id), adjust_(adjust), run_(run) {}
+  TbxMenuHandle BuildMenu(const TbxEventRecord&) override {
+    TbxMenuHandle menu = tbx_load_menu(id_);
+    if (!menu) return nullptr;
+    tbx_install_menu(menu, kPopupMenus);
+    adjust_(menu);
+    return menu;
+  }
+  int16_t MenuId() override { return id_; }
+  void RunItem(const TbxEventRecord& event, int16_t item) override { run_(item, event); }
+
+ private:
+  int16_t id_;
+  Adjust adjust_;
+  Run run_;
+};
+
+class CLayerListPContextMenu : public CListPContextMenu {
+ public:
+  CLayerListPContextMenu() : CListPContextMenu(kLayersListContextMenu, build_layers_menu, run_layers_item) {}
+  TbxMenuHandle BuildMenu(const TbxEventRecord& event) override {
+    menu = CListPContextMenu::BuildMenu(event);
+    return menu;
+  }
+
+  TbxMenuHandle menu = nullptr;
+};
+
+class CMaskListPContextMenu : public CListPContextMenu {
+ public:
+  CMaskListPContextMenu() : CListPContextMenu(kChannelsListContextMenu, build_channels_menu, run_channels_item) {}
+};
+
+class CScriptListPContextMenu : public CListPContextMenu {
+ public:
+  CScriptListPContextMenu() : CListPContextMenu(kScriptsListContextMenu, build_scripts_menu, run_scripts_item) {}
+};
+
+// Made for the layers list's mask column; the list it acts on is the holder's.
+class CLayerListPLayerMaskContextMenu : public CListPContextMenu {
+ public:
+  CLayerListPLayerMaskContextMenu()
+      : CListPContextMenu(kLayerMaskContextMenu, build_layer_mask_menu, run_layer_mask_item) {}
+};
+
+class CTrackerListPContextMenu : public CListPContextMenu {
+ public:
+  CTrackerListPContextMenu() : CListPContextMenu(kTrackerListContextMenu, build_tracker_menu, run_tracker_item) {}
+};
+
+std::unique_ptr<Vantyr::Brisal::Palettes::CContextMenu> create_list_menu(int16_t kind) {
   switch (kind) {
-    case kLayersListContextKind: return kLayersListContextMenu;
-    case kChannelsListContextKind: return kChannelsListContextMenu;
-    case kScriptsListContextKind: return kScriptsListContextMenu;
-    case kLayerMaskContextKind: return kLayerMaskContextMenu;
-    default: return 0;
+    case kLayersListContextKind: return std::make_unique<CLayerListPContextMenu>();
+    case kChannelsListContextKind: return std::make_unique<CMaskListPContextMenu>();
+    case kScriptsListContextKind: return std::make_unique<CScriptListPContextMenu>();
+    case kLayerMaskContextKind: return std::make_unique<CLayerListPLayerMaskContextMenu>();
+    case kTrackerListContextKind: return std::make_unique<CTrackerListPContextMenu>();
+    default: return nullptr;
   }
 }
 
@@ -205,8 +284,7 @@ ListContextMenuHolder::ListContextMenuHolder() = default;
 ListContextMenuHolder::~ListContextMenuHolder() { Release(); }
 
 void ListContextMenuHolder::PopupToolMenu(const Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id) {
-  using Vantyr::Brisal::Palettes::create_tool_context_menu;
-  if (!context_menu) context_menu = create_tool_context_menu(tool_id);
+  if (!context_menu) context_menu = CreateToolMenu(tool_id);
   if (!context_menu) return;
   TbxMenuHandle built = context_menu->BuildMenu(point);
   if (!built) {
@@ -220,6 +298,11 @@ void ListContextMenuHolder::PopupToolMenu(const Vantyr::Brisal::Tools::DocMouseP
     last_item = item;
     context_menu->RunItem(point, item);
   }
+  RemoveBuiltMenu(built);
+}
+
+void ListContextMenuHolder::RemoveBuiltMenu(TbxMenuHandle built) {
+  if (built == menu) menu = nullptr;
   const int16_t id = context_menu->MenuId();
   if (id == -1) return;
   tbx_uninstall_menu(id);
@@ -232,49 +315,43 @@ void ListContextMenuHolder::PopupToolMenu(const Vantyr::Brisal::Tools::DocMouseP
 }
 
 TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
-  const int16_t id = menu_of(wanted);
-  if (!id) return nullptr;
-  if (menu && kind != wanted) Release();
-  if (!menu) {
-    menu = tbx_load_menu(id);
-    if (!menu) return nullptr;
-    tbx_install_menu(menu, kPopupMenus);
-    kind = wanted;
-    last_item = 0;
-  }
-  if (kind == kLayersListContextKind) build_layers_menu(menu);
-  else if (kind == kChannelsListContextKind) build_channels_menu(menu);
-  else if (kind == kScriptsListContextKind) build_scripts_menu(menu);
-  else build_layer_mask_menu(menu);
+  if (context_menu && kind != wanted) Release();
+  if (!context_menu) context_menu = create_list_menu(wanted);
+  if (!context_menu) return nullptr;
+  kind = wanted;
+  if (menu) RemoveBuiltMenu(menu);
+  menu = context_menu->BuildMenu(TbxEventRecord{});
   return menu;
 }
 
 void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, bool track) {
-  if (!menu_of(wanted)) return;
-  if (!BuildMenu(wanted)) {
+  if (context_menu && kind != wanted) Release();
+  if (!context_menu) context_menu = create_list_menu(wanted);
+  if (!context_menu) return;
+  kind = wanted;
+  if (menu) RemoveBuiltMenu(menu);
+  TbxMenuHandle built = context_menu->BuildMenu(event);
+  if (!built) {
     alert_message_number(kNoContextMenuAlert);
     return;
   }
   set_cursor_by_id(kContextMenuCursor, 1);
   ShortPoint at = event.where;
   tbx_port_to_screen_point(&at);
-  if (!track) return;
-  const int32_t chosen = tbx_track_popup_menu(menu, at.v, at.h, last_item);
-  const auto item = static_cast<int16_t>(chosen & 0xFFFF);
-  if (item == 0) return;
-  last_item = item;
-  if (kind == kLayersListContextKind) run_layers_item(item, event);
-  else if (kind == kChannelsListContextKind) run_channels_item(item);
-  else if (kind == kScriptsListContextKind) run_scripts_item(item);
-  else run_layer_mask_item(item);
+  if (track) {
+    const int32_t chosen = tbx_track_popup_menu(built, at.v, at.h, last_item);
+    const auto item = static_cast<int16_t>(chosen & 0xFFFF);
+    if (item != 0) {
+      last_item = item;
+      context_menu->RunItem(event, item);
+    }
+  }
+  RemoveBuiltMenu(built);
 }
 
 void ListContextMenuHolder::Release() {
-  context_menu.reset();
-  if (menu) {
-    tbx_uninstall_menu(menu_of(kind));
-    tbx_free_menu(menu);
-  }
+  if (context_menu && menu) RemoveBuiltMenu(menu);
   menu = nullptr;
+  context_menu.reset();
   kind = -1;
 }

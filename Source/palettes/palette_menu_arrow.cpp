@@ -14,12 +14,12 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
 constexpr int16_t kPopupFont = 1;
 constexpr int16_t kPopupSize = 10;
-constexpr int16_t kPointDown = 3;
 
 TbxMenuHandle menu_of(const PaletteRecord* palette) { return palette ? palette_menu(palette->id) : nullptr; }
 
@@ -40,7 +40,7 @@ void draw_palette_menu_arrow(PaletteRecord* palette, const ShortRect& area) {
   if (tbx_empty_rect(arrow) || !tbx_intersect_rect(&arrow, &area, &meet)) return;
   tbx_clip_rect(&meet);
   set_fore_color_packed(0);
-  draw_palette_triangle(arrow, kPointDown);
+  draw_arrow_triangle(arrow, kArrowDown);
 }
 
 bool click_palette_menu_arrow(PaletteRecord* palette, ShortPoint point) {
@@ -56,7 +56,7 @@ bool click_palette_menu_arrow(PaletteRecord* palette, ShortPoint point) {
   tbx_set_popup_menu_font(menu, kPopupFont, kPopupSize);
   const int32_t choice = popup_menu_tracker()(menu, anchor.v, anchor.h, 0);
   if ((choice & 0xFFFF) == 0) return true;
-  if (menu_choice_captured()) picked_menu_item() = choice;
+  if (menu_choice_captured()) set_picked_menu_item(static_cast<int16_t>(choice >> 16), static_cast<int16_t>(choice & 0xFFFF));
   else handle_menu_selection(choice, 0, nullptr);
   return true;
 }

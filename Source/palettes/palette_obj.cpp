@@ -105,11 +105,11 @@ void palette_obj::PaletteResized(int16_t dh, int16_t dv) {
   apply_anchoring(draw_rect, flags, dh, dv);
 }
 
-bool palette_obj::HasLongValue() { return false; }
-bool palette_obj::HasShortValue() { return false; }
-bool palette_obj::HasBoolValue() { return false; }
-bool palette_obj::HasText() { return false; }
-int32_t palette_obj::GetLongValue() { return kPaletteObjNoFixedValue; }
+bool palette_obj::QueryA() { return false; }
+bool palette_obj::QueryB() { return false; }
+bool palette_obj::QueryC() { return false; }
+bool palette_obj::QueryD() { return false; }
+int32_t palette_obj::GetFixedValue() { return kPaletteObjNoFixedValue; }
 int16_t palette_obj::GetShortValue() { return -1; }
 bool palette_obj::GetBoolValue() { return false; }
 

@@ -94,11 +94,13 @@ class palette_obj : public TQueue {
   virtual void FitToContent();
   // Moves the edges that follow the palette's right and bottom edges, by the anchoring bits.
   virtual void PaletteResized(int16_t dh, int16_t dv);
-  virtual bool HasLongValue();
-  virtual bool HasShortValue();
-  virtual bool HasBoolValue();
-  virtual bool HasText();
-  virtual int32_t GetLongValue();
+  // What kind of value the object holds, asked by the data-source proxy before it keeps or
+  // replaces its source: a 16.16 value, a 16-bit value, an on/off value, a text.
+  virtual bool QueryA();
+  virtual bool QueryB();
+  virtual bool QueryC();
+  virtual bool QueryD();
+  virtual int32_t GetFixedValue();
   virtual int16_t GetShortValue();
   virtual bool GetBoolValue();
   virtual void GetText(unsigned char* text);

@@ -19,6 +19,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "tbx_menu.h"
 #include "text/font_names.h"
 #include "tbx_port.h"
@@ -78,7 +79,7 @@ popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
   const int16_t title_item = reader.Short();
   const ShortRect box = reader.Rect();
   const ShortRect title = reader.Rect();
-  const int16_t menu_id = reader.Short();
+  const int16_t menu_id = map_record_menu_id(reader.Short());
   kept_byte = reader.Byte();
   const uint8_t popup_flags = reader.Byte();
   procedure_id = reader.Short();

@@ -204,7 +204,7 @@ void rebuild_brush_property_bar() {
   for (int16_t item : brush_bar_items(current_brush_variant.dab_type, get_method_category(),
                                       current_brush_variant.brush_source, grain)) {
     if (item == kBrushBarDividerItem) {
-      auto* divider = new palette_separator(kVerticalDividerKind, kPaletteObjDynamic, property_bar, page_id, kDividerRect);
+      auto* divider = new vertical_divider_object(kPaletteObjDynamic, property_bar, page_id, kDividerRect);
       placer.place(divider);
       placer.x = static_cast<int16_t>(placer.x + kItemGap);
       continue;

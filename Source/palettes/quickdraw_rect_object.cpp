@@ -217,19 +217,3 @@ bool quickdraw_rect_object::DrawBuddy(TbxHandle offscreen, const ShortRect* clip
   tbx_free_region(saved);
   return true;
 }
-
-void draw_palette_triangle(const ShortRect& r, int16_t direction) {
-  const int16_t width = static_cast<int16_t>(r.right - r.left), height = static_cast<int16_t>(r.bottom - r.top);
-  if (direction == kPointRight) {
-    for (int16_t i = 0; i < width && r.top + i < r.bottom - i; ++i) {
-      tbx_move_pen_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.top + i));
-      tbx_draw_line_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.bottom - 1 - i));
-    }
-    return;
-  }
-  // Pointing down: one row per pixel from the top.
-  for (int16_t i = 0; i < height && r.left + i < r.right - i; ++i) {
-    tbx_move_pen_to(static_cast<int16_t>(r.left + i), static_cast<int16_t>(r.top + i));
-    tbx_draw_line_to(static_cast<int16_t>(r.right - 1 - i), static_cast<int16_t>(r.top + i));
-  }
-}

@@ -74,6 +74,3 @@ AreaClickProc area_click_proc(const quickdraw_rect_object* area);
 AreaMovedProc area_moved_proc(const quickdraw_rect_object* area);
 AreaDrawProc area_draw_proc(const quickdraw_rect_object* area);
 
-// Fills the rectangle with a triangle pointing in the direction (2: right), one line per column
-// (or row), each a pixel shorter at both ends than the one before.
-void draw_palette_triangle(const ShortRect& rect, int16_t direction);

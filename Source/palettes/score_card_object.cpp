@@ -31,12 +31,11 @@
 #include "tbx_theme.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
 constexpr uint16_t kShiftModifier = 0x200;
-constexpr int16_t kPointRight = 2;
-constexpr int16_t kPointDown = 4;
 constexpr int16_t kTitleStyle = 1;
 constexpr int16_t kTitleLeft = 15;
 constexpr int16_t kMoveCursor = 205;
@@ -174,11 +173,11 @@ bool score_card_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t
     line(l, static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 1), static_cast<int16_t>(b - 1), dark);
     line(l, t, static_cast<int16_t>(r - 1), t, light);
     set_fore_color_packed(title_pressed ? kPressedGreen : dark);
-    if (closed) draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 3), static_cast<int16_t>(l + 5), static_cast<int16_t>(b - 4), static_cast<int16_t>(l + 15)}, kPointRight);
-    else draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 5), static_cast<int16_t>(l + 3), static_cast<int16_t>(b - 2), static_cast<int16_t>(l + 13)}, kPointDown);
+    if (closed) draw_arrow_triangle(ShortRect{static_cast<int16_t>(t + 3), static_cast<int16_t>(l + 5), static_cast<int16_t>(b - 4), static_cast<int16_t>(l + 15)}, kArrowRight);
+    else draw_arrow_triangle(ShortRect{static_cast<int16_t>(t + 5), static_cast<int16_t>(l + 3), static_cast<int16_t>(b - 2), static_cast<int16_t>(l + 13)}, kArrowDown);
     set_fore_color_packed(dark);
     if (options_menu_id != -1)
-      draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 4), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 5), static_cast<int16_t>(r - 2)}, kPointRight);
+      draw_arrow_triangle(ShortRect{static_cast<int16_t>(t + 4), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 5), static_cast<int16_t>(r - 2)}, kArrowRight);
     const ShortRect box{static_cast<int16_t>(t + 3), static_cast<int16_t>(r - 29), static_cast<int16_t>(b - 3), static_cast<int16_t>(r - 18)};
     tbx_frame_rect(&box);
     line(static_cast<int16_t>(box.left + 2), static_cast<int16_t>(box.top + 2), static_cast<int16_t>(box.right - 3), static_cast<int16_t>(box.bottom - 3), dark);
@@ -288,7 +287,7 @@ void score_card_object::PopUpOptionsMenu(const ShortRect& box, int16_t modifiers
   const int32_t chosen = popup_menu_tracker()(options_menu, at.v, at.h, 1);
   if ((chosen & 0xFFFF) == 0) return;
   handle_menu_selection(chosen, modifiers, this);
-  if (menu_choice_captured()) picked_menu_item() = chosen;
+  if (menu_choice_captured()) set_picked_menu_item(static_cast<int16_t>(chosen >> 16), static_cast<int16_t>(chosen & 0xFFFF));
 }
 
 void score_card_object::Moved(int16_t dh, int16_t dv) {

@@ -105,7 +105,7 @@ bool snap_window_rect(ShortRect* rect) {
   return true;
 }
 
-void moving_window_procedure(ShortRect* frame, ShortPoint pointer, bool start) {
+void palette_drag_hook(ShortRect* frame, ShortPoint pointer, bool start) {
   GrabOffset& grab = grab_offset();
   if (start) {
     grab = GrabOffset{};
@@ -122,3 +122,5 @@ void moving_window_procedure(ShortRect* frame, ShortPoint pointer, bool start) {
                      static_cast<int16_t>(pointer.v - grab.dv + height), static_cast<int16_t>(pointer.h - grab.dh + width)};
   if (snap_window_rect(&proposed)) *frame = proposed;
 }
+
+void install_palette_drag_hook() { tbx_set_moving_window_proc(palette_drag_hook); }

@@ -30,4 +30,6 @@ bool snap_window_rect(ShortRect* rect);
 // with start set forgets the grab offset; otherwise the first call of a move takes the pointer's
 // offset in the frame, and every call proposes the frame at that offset from the pointer,
 // snapped, in place of the one given.
-void moving_window_procedure(ShortRect* frame, ShortPoint pointer, bool start);
+void palette_drag_hook(ShortRect* frame, ShortPoint pointer, bool start);
+// Hands palette_drag_hook to the Toolbox layer for every window drag from now on.
+void install_palette_drag_hook();

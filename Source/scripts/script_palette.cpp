@@ -37,7 +37,7 @@ void set_script_single_step(palette_obj*, bool on) { script_single_step_button(o
 void set_script_stopped(palette_obj* control, bool on) {
   script_stop_button(on);
   // The stop control only acts: it shows released again at once.
-  if (control && control->HasBoolValue() && control->GetBoolValue()) control->SetBoolValue(false, true);
+  if (control && control->QueryC() && control->GetBoolValue()) control->SetBoolValue(false, true);
 }
 
 void finish_playback_state() {

@@ -138,7 +138,7 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
       if (auto* moving = reinterpret_cast<RECT*>(lparam)) {
         ShortRect frame{static_cast<int16_t>(moving->top), static_cast<int16_t>(moving->left),
                         static_cast<int16_t>(moving->bottom), static_cast<int16_t>(moving->right)};
-        moving_window_procedure(&frame, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, false);
+        palette_drag_hook(&frame, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, false);
         *moving = RECT{frame.left, frame.top, frame.right, frame.bottom};
       }
       tbx_windows_changed(1);
@@ -148,7 +148,7 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
       POINT cursor{};
       GetCursorPos(&cursor);
       // The next move takes its own grab offset.
-      moving_window_procedure(nullptr, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, true);
+      palette_drag_hook(nullptr, ShortPoint{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)}, true);
       return dflt();
     }
     case WM_SIZE:

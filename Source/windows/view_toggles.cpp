@@ -132,6 +132,10 @@ int16_t hit_test_rect_handles(const HandleHitQuery& q) {
   return y < top + t ? 3 : (y < bottom - t ? 4 : 5);
 }
 
+int16_t crop_rect_hit_test(BrslEditArea* area, ShortPoint window_point, const ShortRect& rect, int16_t margin) {
+  return hit_test_rect_handles(HandleHitQuery{area, window_point, rect, margin});
+}
+
 SavedPortGuard save_current_port() { return SavedPortGuard{tbx_current_port()}; }
 
 void restore_saved_port(const SavedPortGuard& guard) {

@@ -50,6 +50,8 @@ struct HandleHitQuery {
 // 0 outside, 9 inside, else the handle clockwise from the top-left corner: 1 top-left, 2 top,
 // 3 top-right, 4 right, 5 bottom-right, 6 bottom, 7 bottom-left, 8 left.
 int16_t hit_test_rect_handles(const HandleHitQuery& query);
+// The crop rectangle's handle under a window point, the margin in screen pixels (codes above).
+int16_t crop_rect_hit_test(BrslEditArea* area, ShortPoint window_point, const ShortRect& rect, int16_t margin);
 enum RectHandlePart : int16_t {
   kCropOutside = 0,
   kCropTopLeft = 1,

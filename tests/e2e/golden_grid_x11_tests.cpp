@@ -56,7 +56,7 @@ Counts count(const plat::test::RgbImage& picture) {
 class SwitchControl : public palette_obj {
  public:
   explicit SwitchControl(bool on) : on_(on) {}
-  bool HasBoolValue() override { return true; }
+  bool QueryC() override { return true; }
   bool GetBoolValue() override { return on_; }
 
  private:

@@ -45,8 +45,8 @@ void send(const char* command, palette_obj* control) {
 class SliderValue : public palette_obj {
  public:
   explicit SliderValue(int32_t value) : value_(value) {}
-  bool HasLongValue() override { return true; }
-  int32_t GetLongValue() override { return value_; }
+  bool QueryA() override { return true; }
+  int32_t GetFixedValue() override { return value_; }
 
  private:
   int32_t value_;

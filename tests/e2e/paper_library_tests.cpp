@@ -124,8 +124,8 @@ TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
       if (!next_bound_control(nullptr, control)) every_control_bound = false;
     set_paper_scale(0x20000);
     set_paper_contrast(0x18000);
-    if (palette_obj* slider = find_bound_slider(kPaperScaleControl)) scale_on_slider = slider->GetLongValue();
-    if (palette_obj* slider = find_bound_slider(kPaperContrastControl)) contrast_on_slider = slider->GetLongValue();
+    if (palette_obj* slider = find_bound_slider(kPaperScaleControl)) scale_on_slider = slider->GetFixedValue();
+    if (palette_obj* slider = find_bound_slider(kPaperContrastControl)) contrast_on_slider = slider->GetFixedValue();
     testkit::run_command_row("MenuWindow|ShowHide_Papers");
     hidden_again = !palette_is_visible(palette_at_index(kPapersPaletteNumber));
   });

@@ -89,15 +89,15 @@ TEST_F(Proxy, ValueQueriesAnswerForTheHeldTypeOnlyAndAnotherTypeReplacesTheSourc
   EXPECT_EQ(proxy.AttachListener(nullptr), nullptr);  // no kind and no value: nothing to attach to
   EXPECT_FALSE(proxy.Attached());
   proxy.SetLongValue(0x10000, false);
-  EXPECT_TRUE(proxy.HasLongValue());
-  EXPECT_EQ(proxy.GetLongValue(), 0x10000);
+  EXPECT_TRUE(proxy.QueryA());
+  EXPECT_EQ(proxy.GetFixedValue(), 0x10000);
   EXPECT_EQ(proxy.GetShortValue(), 0);
   Heard old_listener;
   proxy.GetSource()->AddListener(&old_listener, false);
   proxy.SetShortValue(5, false);
-  EXPECT_FALSE(proxy.HasLongValue());
-  EXPECT_TRUE(proxy.HasShortValue());
-  EXPECT_EQ(proxy.GetLongValue(), 0);
+  EXPECT_FALSE(proxy.QueryA());
+  EXPECT_TRUE(proxy.QueryB());
+  EXPECT_EQ(proxy.GetFixedValue(), 0);
   EXPECT_EQ(old_listener.GetSource(), nullptr);  // detached with the old source, not moved
   proxy.SetShortValue(6, false);
   EXPECT_EQ(old_listener.count, 0);
@@ -107,12 +107,12 @@ TEST_F(Proxy, ValueQueriesAnswerForTheHeldTypeOnlyAndAnotherTypeReplacesTheSourc
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "untouched");
   tbx_cstr_to_pstr("Zoom Tool", text);
   proxy.SetText(text, false);
-  EXPECT_TRUE(proxy.HasText());
+  EXPECT_TRUE(proxy.QueryD());
   unsigned char back[256] = {};
   proxy.GetText(back);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "Zoom Tool");
   proxy.SetBoolValue(true, false);
-  EXPECT_TRUE(proxy.HasBoolValue());
+  EXPECT_TRUE(proxy.QueryC());
   EXPECT_TRUE(proxy.GetBoolValue());
 }
 
@@ -138,7 +138,7 @@ TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
   PaletteObjectProxy proxy("Toggle Grid", kProxyBoolValue);
   Heard element;
   proxy.AttachListener(&element);
-  EXPECT_TRUE(proxy.HasBoolValue());
+  EXPECT_TRUE(proxy.QueryC());
   EXPECT_FALSE(proxy.GetBoolValue());
   EXPECT_EQ(element.count, 1);
   EXPECT_TRUE(g_performed.empty());
@@ -150,7 +150,7 @@ TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
   PaletteObjectProxy text_proxy("Set Text Font", kProxyTextValue);
   Heard text_element;
   text_proxy.AttachListener(&text_element);
-  EXPECT_TRUE(text_proxy.HasText());
+  EXPECT_TRUE(text_proxy.QueryD());
   proxy.GetSource()->RemoveListener(&element);
   text_proxy.GetSource()->RemoveListener(&text_element);
 }

@@ -1,6 +1,7 @@
 #include "brushes/commands/palette_areas.h"
 
 #include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "brushes/brush_palette_menu.h"
 #include "brushes/looks/look_selector.h"
 #include "brushes/selectors/brush_category_selector.h"
@@ -10,16 +11,16 @@
 #include "commands/menu_table.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
+#include "palettes/BrushNameLabel.h"
 #include "palettes/quickdraw_rect_object.h"
-#include "palettes/VariantLabel.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
 constexpr int16_t kPopupFont = 1;
 constexpr int16_t kPopupSize = 10;
-constexpr int16_t kPointRight = 2;
 
 void open_selector(CDropDownListControl* selector, quickdraw_rect_object* area, const TbxEventRecord* event) {
   tbx_set_current_port(area->Port());
@@ -58,7 +59,7 @@ int32_t brushes_palette_menu_click(quickdraw_rect_object* area, const TbxEventRe
 int32_t brushes_palette_menu_draw(quickdraw_rect_object* area) {
   if (!area) return 0;
   set_fore_color_packed(0);
-  draw_palette_triangle(area->frame_rect, kPointRight);
+  draw_arrow_triangle(area->frame_rect, kArrowRight);
   return 1;
 }
 
@@ -85,7 +86,10 @@ int32_t current_variant_area_draw(quickdraw_rect_object* area) {
 }
 
 int32_t current_variant_label_draw(quickdraw_rect_object* area) {
-  get_variant_label().Draw(area->Port(), area->content_rect, false);
+  TbxCGrafPort* port = area->Port();
+  if (!port) return 1;
+  PortScope scope(port);
+  BrushNameLabel::Instance().Draw(port, area->content_rect, false);
   return 1;
 }
 

@@ -37,7 +37,7 @@
 #include "effects/resample_rows.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
-#include "palettes/VariantLabel.h"
+#include "palettes/BrushNameLabel.h"
 #include "PicDB/picture_database.h"
 #include "RarozOda/brush_creator_views.h"
 #include "selection/operation_rect.h"
@@ -390,8 +390,8 @@ void capture_brush_category_command() {
       pstring_copy(current_category_name, kept_name);
       pstring_copy(current_category_label, kept_label);
     }
-    get_variant_label().SetCategoryLabel(current_category_label);
-    get_variant_label().SetVariantLabel(current_variant_label);
+    BrushNameLabel::Instance().SetFirstLine(current_category_label);
+    BrushNameLabel::Instance().SetSecondLine(current_variant_label);
     redraw_bound_controls(kCurrentVariantControl, false);
     redraw_bound_controls(kCurrentVariantLabelControl, false);
     redraw_bound_controls(kCurrentBrushControl, false);

@@ -14,7 +14,7 @@
 #include "document/tree/document_changes.h"
 #include "Framework/CStringSubstitution.h"
 #include "paint/brush_plugins.h"
-#include "palettes/VariantLabel.h"
+#include "palettes/BrushNameLabel.h"
 #include "RarozOda/brush_creator_views.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tools/brush/straight_line_strokes.h"
@@ -74,8 +74,8 @@ void choose_brush_from_list(int32_t index) {
       pstring_copy(current_category_name, kept_name);
       pstring_copy(current_category_label, kept_label);
     }
-    get_variant_label().SetCategoryLabel(current_category_label);
-    get_variant_label().SetVariantLabel(current_variant_label);
+    BrushNameLabel::Instance().SetFirstLine(current_category_label);
+    BrushNameLabel::Instance().SetSecondLine(current_variant_label);
     redraw_bound_controls(kCurrentVariantControl, false);
     redraw_bound_controls(kCurrentVariantLabelControl, false);
     redraw_bound_controls(kCurrentBrushControl, false);

@@ -19,7 +19,7 @@
 #include "paint/brush_plugins.h"
 #include "paint/clone_points.h"
 #include "palettes/property_bar_items.h"
-#include "palettes/VariantLabel.h"
+#include "palettes/BrushNameLabel.h"
 #include "RarozOda/brush_creator_views.h"
 #include "tbx_alert.h"
 #include "tools/brush/cloner_tool.h"
@@ -41,8 +41,8 @@ void redraw_brush_areas() {
 }
 
 void copy_labels_to_variant_label() {
-  get_variant_label().SetCategoryLabel(current_category_label);
-  get_variant_label().SetVariantLabel(current_variant_label);
+  BrushNameLabel::Instance().SetFirstLine(current_category_label);
+  BrushNameLabel::Instance().SetSecondLine(current_variant_label);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void adopt_remembered_category() {
   pstring_copy(current_category_name, categories->GetCellName(categories->selected_index));
   if (const unsigned char* label = categories->GetCellLabel(categories->selected_index))
     pstring_copy(current_category_label, label);
-  get_variant_label().SetCategoryLabel(current_category_label);
+  BrushNameLabel::Instance().SetFirstLine(current_category_label);
 }
 
 void refresh_variant_selector() {

@@ -21,7 +21,7 @@
 #include "document/tree/document_changes.h"
 #include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
-#include "palettes/VariantLabel.h"
+#include "palettes/BrushNameLabel.h"
 #include "QZFile.h"
 #include "QZFileIterator.h"
 #include "files/jpeg_files.h"
@@ -196,8 +196,8 @@ void CBrushCategorySelector::ApplySelection() {
     pstring_copy(current_category_name, kept_name);
     pstring_copy(current_category_label, kept_label);
   }
-  get_variant_label().SetCategoryLabel(current_category_label);
-  get_variant_label().SetVariantLabel(current_variant_label);
+  BrushNameLabel::Instance().SetFirstLine(current_category_label);
+  BrushNameLabel::Instance().SetSecondLine(current_variant_label);
   redraw_bound_controls(kCurrentVariantControl, false);
   redraw_bound_controls(kCurrentVariantLabelControl, false);
   redraw_bound_controls(kCurrentBrushControl, false);

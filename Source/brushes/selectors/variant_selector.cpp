@@ -16,7 +16,7 @@
 #include "commands/custom_palette_buttons.h"
 #include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
-#include "palettes/VariantLabel.h"
+#include "palettes/BrushNameLabel.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -172,7 +172,7 @@ void apply_variant_selection(int16_t index) {
   custom_palette_pass_suppressed = 1;
   if (select_variant_by_number(static_cast<int16_t>(index + 1))) {
     get_variant_selector()->SetSelection(index);
-    get_variant_label().SetVariantLabel(current_variant_label);
+    BrushNameLabel::Instance().SetSecondLine(current_variant_label);
     redraw_bound_controls(kCurrentVariantLabelControl, false);
   }
   custom_palette_pass_suppressed = 0;

@@ -37,7 +37,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/effect_entries.h"

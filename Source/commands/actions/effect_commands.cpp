@@ -21,7 +21,6 @@
 #include "effects/apply_screen/apply_screen.h"
 #include "effects/pop_art/pop_art.h"
 #include "effects/blobs/blobs.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/drop_shadow/drop_shadow.h"
 #include "effects/effect_entries.h"

@@ -37,11 +37,11 @@ class Control : public palette_obj {
   std::optional<bool> flag;
   std::optional<std::string> text;
 
-  bool HasLongValue() override { return fixed.has_value(); }
-  bool HasShortValue() override { return small.has_value(); }
-  bool HasBoolValue() override { return flag.has_value(); }
-  bool HasText() override { return text.has_value(); }
-  int32_t GetLongValue() override { return fixed.value_or(kPaletteObjNoFixedValue); }
+  bool QueryA() override { return fixed.has_value(); }
+  bool QueryB() override { return small.has_value(); }
+  bool QueryC() override { return flag.has_value(); }
+  bool QueryD() override { return text.has_value(); }
+  int32_t GetFixedValue() override { return fixed.value_or(kPaletteObjNoFixedValue); }
   int16_t GetShortValue() override { return small.value_or(-1); }
   bool GetBoolValue() override { return flag.value_or(false); }
   void GetText(unsigned char* out) override {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "TbxEventRecord.h"
 #include "tbx_menu.h"
 #include "tools/DocMousePoint.h"
 
@@ -15,19 +16,20 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 class CContextMenu {
  public:
   virtual ~CContextMenu() = default;
-  // The menu, loaded and installed among the pop-up menus; null when it cannot be loaded.
-  virtual TbxMenuHandle BuildMenu(const DocMousePoint& point) = 0;
+  // The menu, loaded and installed among the pop-up menus; null when it cannot be loaded. A
+  // tool's menu is built for the right-click in the document, a list palette's for the click's
+  // event; each class answers the one it is shown for.
+  virtual TbxMenuHandle BuildMenu(const DocMousePoint&) { return nullptr; }
+  virtual TbxMenuHandle BuildMenu(const TbxEventRecord&) { return nullptr; }
   // The menu's resource id, -1 for none.
   virtual int16_t MenuId() = 0;
   virtual void Nop() {}
-  virtual void RunItem(const DocMousePoint& point, int16_t item) = 0;
+  virtual void RunItem(const DocMousePoint&, int16_t) {}
+  virtual void RunItem(const TbxEventRecord&, int16_t) {}
   // A menu that keeps its own copy of the menu frees it itself (at the next build and at its
   // end): the holder must not.
   virtual bool KeepsMenu() { return false; }
 };
-
-// The menu of a tool (its toolbox id); null for a tool without one.
-std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id);
 
 // The view's angle (radians, 0 to 2 pi) turned back or on to the next multiple of 90 degrees; an
 // angle on a multiple goes to the one before or after it.

@@ -18,12 +18,12 @@
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "effects/canvas_edit_commands.h"
 #include "effects/crop_command.h"
 #include "effects/fill_command.h"
 #include "paint/brush_substitution.h"
 #include "paint/dab_rebuild.h"
 #include "palettes/context_menus/CContextMenu.h"
+#include "palettes/list_context_menus.h"
 #include "scripts/session_script.h"
 #include "selection/floating/layer_adjuster.h"
 #include "selection/floating/selection_pixel_drag.h"
@@ -238,6 +238,7 @@ void run_view_item(const DocMousePoint& point, int16_t item) {
   }
 }
 
+// The dropper's and the grabber's menus are the same three view items under their own ids.
 class CViewContextMenu : public CContextMenu {
  public:
   explicit CViewContextMenu(int16_t id) : id_(id) {}
@@ -247,6 +248,16 @@ class CViewContextMenu : public CContextMenu {
 
  private:
   int16_t id_;
+};
+
+class CDropperContextMenu : public CViewContextMenu {
+ public:
+  CDropperContextMenu() : CViewContextMenu(kDropperContextMenu) {}
+};
+
+class CGrabberContextMenu : public CViewContextMenu {
+ public:
+  CGrabberContextMenu() : CViewContextMenu(kGrabberContextMenu) {}
 };
 
 // The crop tool's: crop to the rectangle, or drop it.
@@ -419,6 +430,24 @@ bool golden_grid_shown() { return golden_section_visible(); }
 bool layout_grid_shown() { return layout_grid_visible(); }
 bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
 
+class CGoldenGridContextMenu : public CGridContextMenu {
+ public:
+  CGoldenGridContextMenu()
+      : CGridContextMenu(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp") {}
+};
+
+class CProportionalGridContextMenu : public CGridContextMenu {
+ public:
+  CProportionalGridContextMenu()
+      : CGridContextMenu(kLayoutGridContextMenu, layout_grid_shown, "MenuCompositionLayouts|SHLayout_Grid") {}
+};
+
+class CPerspectiveGridContextMenu : public CGridContextMenu {
+ public:
+  CPerspectiveGridContextMenu()
+      : CGridContextMenu(kPerspectiveGridContextMenu, perspective_grid_shown, "MenuPerspGrid|Show_Grid") {}
+};
+
 }  // namespace
 
 double next_quarter_turn(double angle, bool forward) {
@@ -427,7 +456,10 @@ double next_quarter_turn(double angle, bool forward) {
   return (forward ? std::ceil(turns + 0.01) : std::floor(turns - 0.01)) * quarter;
 }
 
-std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
+}  // namespace Vantyr::Brisal::Palettes
+
+std::unique_ptr<Vantyr::Brisal::Palettes::CContextMenu> ListContextMenuHolder::CreateToolMenu(int16_t tool_id) {
+  using namespace Vantyr::Brisal::Palettes;
   switch (tool_id) {
     case 1:
     case 26:
@@ -446,13 +478,13 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
     case 9:
       return std::make_unique<CCropContextMenu>();
     case 29:
-      return std::make_unique<CViewContextMenu>(kDropperContextMenu);
+      return std::make_unique<CDropperContextMenu>();
     case 30:
       return std::make_unique<CBucketContextMenu>();
     case 31:
       return std::make_unique<CMagnifierContextMenu>();
     case 32:
-      return std::make_unique<CViewContextMenu>(kGrabberContextMenu);
+      return std::make_unique<CGrabberContextMenu>();
     case 33:
       return std::make_unique<CRotateContextMenu>();
     case 2:
@@ -469,14 +501,12 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
     case 34:
       return std::make_unique<CShapeContextMenu>();
     case 23:
-      return std::make_unique<CGridContextMenu>(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp");
+      return std::make_unique<CGoldenGridContextMenu>();
     case 24:
-      return std::make_unique<CGridContextMenu>(kLayoutGridContextMenu, layout_grid_shown, "MenuCompositionLayouts|SHLayout_Grid");
+      return std::make_unique<CProportionalGridContextMenu>();
     case 25:
-      return std::make_unique<CGridContextMenu>(kPerspectiveGridContextMenu, perspective_grid_shown, "MenuPerspGrid|Show_Grid");
+      return std::make_unique<CPerspectiveGridContextMenu>();
     default:
       return nullptr;
   }
 }
-
-}  // namespace Vantyr::Brisal::Palettes

@@ -241,7 +241,7 @@ void edit_text_object::GetText(unsigned char* text) {
   set_pstring(text, std::string(reinterpret_cast<const char*>(*text_record->hText), static_cast<size_t>(text_record->teLength)), 256);
 }
 
-int32_t edit_text_object::GetLongValue() {
+int32_t edit_text_object::GetFixedValue() {
   unsigned char text[256] = {};
   GetText(text);
   const char separator = static_cast<char>(decimal_separator());
@@ -257,7 +257,7 @@ int32_t edit_text_object::GetLongValue() {
   return std::clamp(edit_field_value_from_typed(value_format, typed), minimum, maximum);
 }
 
-int16_t edit_text_object::GetShortValue() { return static_cast<int16_t>((GetLongValue() + 0x8000) >> 16); }
+int16_t edit_text_object::GetShortValue() { return static_cast<int16_t>((GetFixedValue() + 0x8000) >> 16); }
 
 void edit_text_object::SetLongValue(int32_t value, bool now) {
   unsigned char text[256] = {};
@@ -282,7 +282,7 @@ void edit_text_object::CommitTyping() {
   // A typed number reaches the setting as a move of the field's slider would (and is recorded
   // so), then the command reads the field.
   if (slider && slider->value_ptr && drop_down) {
-    const int32_t typed = GetLongValue();
+    const int32_t typed = GetFixedValue();
     if (typed != *slider->value_ptr) drop_down->MoveTo(typed);
   }
   Commit();
@@ -346,7 +346,7 @@ int16_t edit_text_object::KeyDown(TbxEventRecord* event) {
   if (!event || !text_record) return 1;
   const uint32_t key = event->message & 0xFFFF;
   if (slider && (key == kUpArrow || key == kDownArrow)) {
-    const int32_t now_value = GetLongValue();
+    const int32_t now_value = GetFixedValue();
     const int32_t next = key == kUpArrow ? std::min(now_value + step, maximum) : std::max(now_value - step, minimum);
     unsigned char text[256] = {};
     FormatValue(next, text);

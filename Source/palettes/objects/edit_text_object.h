@@ -49,10 +49,10 @@ class edit_text_object : public palette_obj {
   bool HasExtraHitRect() override { return (flags & kPaletteObjVariant) != 0; }
   void FitToContent() override;
   void PaletteResized(int16_t dh, int16_t dv) override;
-  bool HasLongValue() override { return true; }
-  bool HasShortValue() override { return minimum != 0 || maximum != 0; }
-  bool HasText() override { return minimum == 0 && maximum == 0; }
-  int32_t GetLongValue() override;
+  bool QueryA() override { return true; }
+  bool QueryB() override { return minimum != 0 || maximum != 0; }
+  bool QueryD() override { return minimum == 0 && maximum == 0; }
+  int32_t GetFixedValue() override;
   int16_t GetShortValue() override;
   void GetText(unsigned char* text) override;
   void Bind(bool bind) override;

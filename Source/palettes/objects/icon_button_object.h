@@ -43,7 +43,7 @@ class rect_rb_icon_object : public palette_obj {
   int32_t RecordSize() override { return 140; }
   void Moved(int16_t dh, int16_t dv) override;
   palette_obj* FindAt(ShortPoint point) override;
-  bool HasShortValue() override { return true; }
+  bool QueryB() override { return true; }
   int16_t GetShortValue() override { return value; }
   void Bind(bool bind) override;
   void SetEnabled(bool enabled, bool now) override;

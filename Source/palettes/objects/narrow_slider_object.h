@@ -37,7 +37,7 @@ class narrow_slider_object : public palette_obj {
   bool Click(TbxEventRecord* event) override;
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;
   int32_t RecordSize() override { return 208; }
-  bool HasShortValue() override { return true; }
+  bool QueryB() override { return true; }
   int16_t GetShortValue() override { return position; }
   void SetShortValue(int16_t value, bool now) override;
   void Bind(bool bind) override;

@@ -65,7 +65,7 @@ class check_box_object : public palette_obj {
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;
   int32_t RecordSize() override { return 202; }
   void FitToContent() override;
-  bool HasBoolValue() override { return true; }
+  bool QueryC() override { return true; }
   bool GetBoolValue() override { return value != 0; }
   void Bind(bool bind) override;
   void SetEnabled(bool enabled, bool now) override;
@@ -99,7 +99,7 @@ class radio_btn_object : public palette_obj {
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;
   int32_t RecordSize() override { return 138; }
   void FitToContent() override;
-  bool HasShortValue() override { return true; }
+  bool QueryB() override { return true; }
   int16_t GetShortValue() override { return value; }
   void Bind(bool bind) override;
   void SetEnabled(bool enabled, bool now) override;
@@ -126,7 +126,7 @@ class button_2_state_object : public palette_obj {
   bool Click(TbxEventRecord* event) override;
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;
   int32_t RecordSize() override { return 214; }
-  bool HasBoolValue() override { return true; }
+  bool QueryC() override { return true; }
   bool GetBoolValue() override { return value != 0; }
   void Bind(bool bind) override;
   void SetEnabled(bool enabled, bool now) override;

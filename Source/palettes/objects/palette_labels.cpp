@@ -20,6 +20,7 @@
 #include "tbx_rect.h"
 #include "tbx_text.h"
 #include "TbxWindowRecord.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
@@ -153,10 +154,14 @@ void text_object::SetText(const unsigned char* text, bool now) {
   control_name[0] = n;
   std::memcpy(control_name + 1, text + 1, n);
   if (palette && palette->window && n > 0) {
-    TbxCGrafPort* saved = tbx_current_port();
-    tbx_set_current_port(&palette->window->port);
-    tbx_truncate_text(control_name, static_cast<int16_t>(bounds.right - bounds.left));
-    tbx_set_current_port(saved);
+    unsigned char fitted[256];
+    std::memcpy(fitted, control_name, n + 1u);
+    if (fit_text_with_ellipsis(fitted, static_cast<int16_t>(bounds.right - bounds.left)) && fitted[0] > kLabelChars) {
+      // The label holds fewer characters than the shortened text: give up more of it, not the dots.
+      fitted[0] = kLabelChars;
+      std::memcpy(fitted + kLabelChars - 2, "...", 3);
+    }
+    std::memcpy(control_name, fitted, fitted[0] + 1u);
   }
   Refresh(now);
 }
@@ -167,34 +172,52 @@ palette_separator::palette_separator(int16_t kind_, uint32_t flags_, PaletteReco
   page = page_;
 }
 
-bool palette_separator::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+vertical_divider_object::vertical_divider_object(uint32_t flags_, PaletteRecord* palette_, int16_t page_,
+                                                 const ShortRect& rect)
+    : palette_separator(kVerticalDividerKind, flags_, palette_, page_, rect) {}
+
+namespace {
+
+// The rail's four lines, outermost first: an engraved groove over a dark edge.
+constexpr PackedRgb kRailColours[] = {0x808080, 0xFFFFFF, 0x808080, 0x000000};
+
+}  // namespace
+
+bool vertical_divider_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  const ShortRect& b = bounds;
+  line(b.left, b.top, b.left, b.bottom, system_color_packed(COLOR_3DDKSHADOW));
+  line(static_cast<int16_t>(b.left + 1), b.top, static_cast<int16_t>(b.left + 1), b.bottom, 0xFFFFFF);
+  return true;
+}
+
+void vertical_divider_object::FitToContent() {
+  bounds.right = static_cast<int16_t>(bounds.left + 2);
+  bounds.bottom = static_cast<int16_t>(bounds.top + 28);
+  draw_rect = bounds;
+}
+
+bool horiz_divider_object::Draw(TbxHandle, const ShortRect*, int16_t pass) {
   if (pass != kPaletteDrawWindowPass) return false;
   const ShortRect& b = bounds;
-  const PackedRgb dark = system_color_packed(COLOR_3DDKSHADOW);
-  switch (kind) {
-    case kVerticalDividerKind:
-      if (!meets(draw_rect, clip)) return false;
-      line(b.left, b.top, b.left, b.bottom, dark);
-      line(static_cast<int16_t>(b.left + 1), b.top, static_cast<int16_t>(b.left + 1), b.bottom, 0xFFFFFF);
-      break;
-    case kHorizontalDividerKind:
-      line(b.left, b.top, b.right, b.top, dark);
-      line(b.left, static_cast<int16_t>(b.top + 1), b.right, static_cast<int16_t>(b.top + 1), 0xFFFFFF);
-      break;
-    case kVerticalRailKind: {
-      if (!meets(draw_rect, clip)) return false;
-      const PackedRgb colours[] = {0x808080, 0xFFFFFF, 0x808080, 0x000000};
-      for (int i = 0; i < 4; ++i)
-        line(static_cast<int16_t>(b.left + i), b.top, static_cast<int16_t>(b.left + i), b.bottom, colours[i]);
-      break;
-    }
-    default: {
-      const PackedRgb colours[] = {0x808080, 0xFFFFFF, 0x808080, 0x000000};
-      for (int i = 0; i < 4; ++i)
-        line(static_cast<int16_t>(b.left + 3 - i), static_cast<int16_t>(b.top + i),
-             static_cast<int16_t>(b.right - 3 + i), static_cast<int16_t>(b.top + i), colours[i]);
-      break;
-    }
-  }
+  line(b.left, b.top, b.right, b.top, system_color_packed(COLOR_3DDKSHADOW));
+  line(b.left, static_cast<int16_t>(b.top + 1), b.right, static_cast<int16_t>(b.top + 1), 0xFFFFFF);
+  return true;
+}
+
+bool vertical_rail_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  const ShortRect& b = bounds;
+  for (int i = 0; i < 4; ++i)
+    line(static_cast<int16_t>(b.left + i), b.top, static_cast<int16_t>(b.left + i), b.bottom, kRailColours[i]);
+  return true;
+}
+
+bool horizontal_rail_object::Draw(TbxHandle, const ShortRect*, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass) return false;
+  const ShortRect& b = bounds;
+  for (int i = 0; i < 4; ++i)
+    line(static_cast<int16_t>(b.left + 3 - i), static_cast<int16_t>(b.top + i),
+         static_cast<int16_t>(b.right - 3 + i), static_cast<int16_t>(b.top + i), kRailColours[i]);
   return true;
 }

@@ -50,11 +50,39 @@ class text_object : public palette_obj {
   unsigned char format[kPaletteLongName] = {};
 };
 
-// The separators have neither fields nor a record tail.
+// The separators have neither fields nor a record tail; each kind draws its own engraved lines
+// in the window pass.
 class palette_separator : public palette_obj {
  public:
   explicit palette_separator(PaletteRecordReader& reader) : palette_obj(reader) {}
   // The program's own form of a divider or rail of the given kind.
   palette_separator(int16_t kind, uint32_t flags, PaletteRecord* palette, int16_t page, const ShortRect& rect);
+};
+
+class vertical_divider_object : public palette_separator {
+ public:
+  using palette_separator::palette_separator;
+  vertical_divider_object(uint32_t flags, PaletteRecord* palette, int16_t page, const ShortRect& rect);
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+  // Two pixels wide and 28 high from its top-left corner.
+  void FitToContent() override;
+};
+
+class horiz_divider_object : public palette_separator {
+ public:
+  using palette_separator::palette_separator;
+  // Always drawn: its lines are thin enough that a clip test saves nothing.
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+};
+
+class vertical_rail_object : public palette_separator {
+ public:
+  using palette_separator::palette_separator;
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+};
+
+class horizontal_rail_object : public palette_separator {
+ public:
+  using palette_separator::palette_separator;
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
 };

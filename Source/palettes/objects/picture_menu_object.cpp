@@ -17,6 +17,7 @@
 #include "palettes/palette_text_entry.h"
 #include "palettes/popup_object.h"
 #include "palettes/records/palette_stream.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -33,7 +34,7 @@ constexpr int16_t kMenuFontSize = 10;
 
 rect_picture_menu_object::rect_picture_menu_object(PaletteRecordReader& reader) : palette_obj(reader) {
   picture_id = reader.Short();
-  const int16_t menu_id = reader.Short();
+  const int16_t menu_id = map_record_menu_id(reader.Short());
   reader.Name(command_name, kPaletteLongName);
   reader.Name(bind_name, kPaletteLongName);
   popup.box_rect = bounds;

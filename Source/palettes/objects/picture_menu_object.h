@@ -26,8 +26,8 @@ class rect_picture_menu_object : public palette_obj {
   int32_t RecordSize() override { return 132; }
   void Moved(int16_t dh, int16_t dv) override;
   void PaletteResized(int16_t dh, int16_t dv) override;
-  bool HasShortValue() override { return true; }
-  bool HasText() override { return true; }
+  bool QueryB() override { return true; }
+  bool QueryD() override { return true; }
   int16_t GetShortValue() override { return static_cast<int16_t>(item_value - 1); }
   void GetText(unsigned char* text) override;
   void Bind(bool bind) override;

@@ -195,7 +195,7 @@ void slider_object::ShowValueInBox(bool decorated) {
   tbx_text_set_selection(0, text[0] - blanks, number_box);
 }
 
-int32_t slider_object::GetLongValue() {
+int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
     double typed = 1.0;
     if (parse_slider_number(box_text(number_box).c_str(), &typed))
@@ -207,8 +207,8 @@ int32_t slider_object::GetLongValue() {
 void slider_object::CommitTypedValue() {
   if (!slider || !slider->value_ptr) return;
   const int32_t before = *slider->value_ptr;
-  number_box->active = 1;  // GetLongValue reads the box only while it is being edited
-  GetLongValue();
+  number_box->active = 1;  // GetFixedValue reads the box only while it is being edited
+  GetFixedValue();
   number_box->active = 0;
   if (*slider->value_ptr != before && slider->action_proc) {
     g_tracked = this;
@@ -280,7 +280,7 @@ int16_t slider_object::KeyDown(TbxEventRecord* event) {
   if (!event || !slider || !slider->value_ptr) return 1;
   const uint32_t key = event->message & 0xFFFF;
   if (key == kUpArrow || key == kDownArrow) {
-    const int32_t current = GetLongValue();
+    const int32_t current = GetFixedValue();
     const int32_t next = key == kUpArrow ? std::min(slider->max_value, current + slider->step)
                                          : std::max(slider->min_value, current - slider->step);
     *slider->value_ptr = next;

@@ -39,8 +39,8 @@ class slider_object : public palette_obj {
   void Moved(int16_t dh, int16_t dv) override;
   bool HasExtraHitRect() override { return true; }
   void PaletteResized(int16_t dh, int16_t dv) override;
-  bool HasLongValue() override { return true; }
-  int32_t GetLongValue() override;
+  bool QueryA() override { return true; }
+  int32_t GetFixedValue() override;
   void Bind(bool bind) override;
   void Refresh(bool now) override;
   void SetEnabled(bool enabled, bool now) override;

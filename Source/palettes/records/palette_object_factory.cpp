@@ -38,10 +38,10 @@ constexpr KindRow kKinds[] = {
 
 palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, PaletteRecord* palette) {
   switch (kind) {
-    case kVerticalDividerKind:
-    case kHorizontalDividerKind:
-    case kVerticalRailKind:
-    case kHorizontalRailKind: return new (std::nothrow) palette_separator(reader);
+    case kVerticalDividerKind: return new (std::nothrow) vertical_divider_object(reader);
+    case kHorizontalDividerKind: return new (std::nothrow) horiz_divider_object(reader);
+    case kVerticalRailKind: return new (std::nothrow) vertical_rail_object(reader);
+    case kHorizontalRailKind: return new (std::nothrow) horizontal_rail_object(reader);
     case kTextLabelKind: return new (std::nothrow) text_object(reader);
     case kMaskedPictureKind: return new (std::nothrow) masked_24_bit_object(reader);
     case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);

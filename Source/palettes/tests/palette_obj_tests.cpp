@@ -31,9 +31,9 @@ TEST(PaletteObj, AFreshObjectHoldsNoValueAndBelongsToNoPalette) {
   EXPECT_EQ(object.next, &object);
   EXPECT_EQ(object.prev, &object);
   EXPECT_EQ(object.control_name[0], 31);
-  EXPECT_FALSE(object.HasLongValue() || object.HasShortValue() || object.HasBoolValue() ||
-               object.HasText());
-  EXPECT_EQ(object.GetLongValue(), static_cast<int32_t>(0xFFFF0000u));
+  EXPECT_FALSE(object.QueryA() || object.QueryB() || object.QueryC() ||
+               object.QueryD());
+  EXPECT_EQ(object.GetFixedValue(), static_cast<int32_t>(0xFFFF0000u));
   EXPECT_EQ(object.GetShortValue(), -1);
   unsigned char text[256] = {5, 'x'};
   object.GetText(text);

@@ -785,7 +785,7 @@ TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   // The slider's track right of the thumb shows the well's colour; where no object is the palette
   // shows its background.
   EXPECT_EQ(pixel(140, 18), 0xDDDDDDu);
-  EXPECT_EQ(pixel(5, 75), palette_background_color());
+  EXPECT_EQ(pixel(5, 75) & 0xFFFFFF, palette_background_color() & 0xFFFFFF);
   // A page the palette has no record of draws nothing and marks nothing.
   palette_->current_page = 3;
   EXPECT_FALSE(check_box_->InvalidateRect(false, check_box_->draw_rect));
@@ -942,9 +942,9 @@ TEST(EditFields, TheTextIsReadUpToItsNumberAndClampedToTheRange) {
   std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
   auto* field = dynamic_cast<edit_text_object*>(object.get());
   ASSERT_NE(field, nullptr);
-  EXPECT_TRUE(field->HasShortValue());
-  EXPECT_FALSE(field->HasText());
-  EXPECT_EQ(field->GetLongValue(), 7 << 16);
+  EXPECT_TRUE(field->QueryB());
+  EXPECT_FALSE(field->QueryD());
+  EXPECT_EQ(field->GetFixedValue(), 7 << 16);
   struct Case {
     const char* text;
     int32_t value;
@@ -955,7 +955,7 @@ TEST(EditFields, TheTextIsReadUpToItsNumberAndClampedToTheRange) {
     text[0] = static_cast<unsigned char>(std::strlen(c.text));
     std::memcpy(text + 1, c.text, text[0]);
     field->SetText(text, false);
-    EXPECT_EQ(field->GetLongValue(), c.value) << c.text;
+    EXPECT_EQ(field->GetFixedValue(), c.value) << c.text;
   }
   field->SetText(reinterpret_cast<const unsigned char*>("\x03" "2.5"), false);
   EXPECT_EQ(field->GetShortValue(), 3);
@@ -987,14 +987,14 @@ TEST(EditFields, ASliderRecordWithTheVariantBitMakesANumberFieldWithArrowSteps) 
   key.what = kTbxKeyDown;
   key.message = 0x7E1E;  // up arrow
   field->KeyDown(&key);
-  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  EXPECT_EQ(field->GetFixedValue(), 0x40000);
   field->KeyDown(&key);  // at the top it stays there, the whole text selected
-  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  EXPECT_EQ(field->GetFixedValue(), 0x40000);
   EXPECT_EQ(field->text_record->selStart, 0);
   EXPECT_EQ(field->text_record->selEnd, field->text_record->teLength);
   key.message = 0x7D1F;  // down arrow
   for (int i = 0; i < 5; ++i) field->KeyDown(&key);
-  EXPECT_EQ(field->GetLongValue(), 0x10000);
+  EXPECT_EQ(field->GetFixedValue(), 0x10000);
 }
 
 TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
@@ -1016,7 +1016,7 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   tbx::present_window(palette->window);
   // The field is white inside its frame, right of its text; the palette around it is not.
   EXPECT_EQ(desktop.screen_pixel(POINT{100 + 74, 100 + 20}) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color());
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color() & 0xFFFFFF);
 
   TbxEventRecord click{};
   click.what = kTbxMouseDown;

@@ -110,19 +110,19 @@ TEST(WindowSnappingStep, TheEarlierTargetWinsATieAndANearerLaterOneReplacesIt) {
 }
 
 TEST_F(WindowSnapping, AMoveKeepsThePointersGrabOffsetAndSnapsTheFrame) {
-  moving_window_procedure(nullptr, ShortPoint{}, true);
+  palette_drag_hook(nullptr, ShortPoint{}, true);
   ShortRect frame = at(300, 400);
-  moving_window_procedure(&frame, ShortPoint{310, 420}, false);  // grabbed 20 in, 10 down
+  palette_drag_hook(&frame, ShortPoint{310, 420}, false);  // grabbed 20 in, 10 down
   EXPECT_EQ(frame.left, 400);
-  moving_window_procedure(&frame, ShortPoint{410, 30}, false);  // would put the left at 10
+  palette_drag_hook(&frame, ShortPoint{410, 30}, false);  // would put the left at 10
   EXPECT_EQ(frame.left, 0);
   EXPECT_EQ(frame.top, 400);
   EXPECT_EQ(frame.right - frame.left, 150);
   // A new move takes its own offset.
-  moving_window_procedure(nullptr, ShortPoint{}, true);
+  palette_drag_hook(nullptr, ShortPoint{}, true);
   frame = at(300, 400);
-  moving_window_procedure(&frame, ShortPoint{300, 400}, false);
-  moving_window_procedure(&frame, ShortPoint{300, 500}, false);
+  palette_drag_hook(&frame, ShortPoint{300, 400}, false);
+  palette_drag_hook(&frame, ShortPoint{300, 500}, false);
   EXPECT_EQ(frame.left, 500);
 }
 

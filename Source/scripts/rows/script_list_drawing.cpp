@@ -22,6 +22,7 @@
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "palettes/objects/palette_drawing_routines.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void draw_disclosure(int16_t x, int16_t y, bool opened) {
                                : ShortRect{static_cast<int16_t>(y + 5), static_cast<int16_t>(x - 11),
                                            static_cast<int16_t>(y + 17), static_cast<int16_t>(x - 4)};
   set_fore_color_packed(opened ? kOpenedTriangle : kClosedTriangle);
-  draw_palette_triangle(box, opened ? 3 : 2);
+  draw_arrow_triangle(box, opened ? kArrowDown : kArrowRight);
   if (opened) {
     set_fore_color_packed(kLightEdge);
     line(box.left, box.top, static_cast<int16_t>(box.right - 1), box.top);

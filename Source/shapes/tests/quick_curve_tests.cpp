@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "palettes/context_menus/CContextMenu.h"
+#include "palettes/list_context_menus.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -136,7 +137,7 @@ TEST_F(QuickCurves, TheShapeMenusCloseItemClosesTheSelectedOpenShapes) {
   shape* path = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50)}), true);
   path->selected = 1;
   c->set_current_layer(path);
-  auto menu = Vantyr::Brisal::Palettes::create_tool_context_menu(Vantyr::Brisal::Tools::kPenTool);
+  auto menu = ListContextMenuHolder::CreateToolMenu(Vantyr::Brisal::Tools::kPenTool);
   ASSERT_NE(menu, nullptr);
   recording.bytes.clear();
   menu->RunItem(Vantyr::Brisal::Tools::DocMousePoint{}, 2);

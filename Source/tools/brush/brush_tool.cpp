@@ -38,6 +38,7 @@
 #include "paint/stroke_points.h"
 #include "paint/stroke_selection.h"
 #include "paint/water_color_layer.h"
+#include "palettes/spline_segments.h"
 #include "plugins/plugin_flags.h"
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/session_script.h"
@@ -56,6 +57,7 @@
 #include "tools/brush/straight_line_strokes.h"
 #include "view/current_grid.h"
 #include "view/guide_snapping.h"
+#include "tools/point_snapping.h"
 #include "windows/view_toggles.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_wheel.h"
@@ -178,18 +180,6 @@ bool show_ghost(const DocMousePoint& point) {
   return ghost && ghost->MoveTo(point.window_h, point.window_v, false);
 }
 
-// The snapping of a polyline's points: the grid when it is shown and snaps, else the guides.
-FixedPoint snapped_doc_point(const DocMousePoint& point, ShortPoint* window) {
-  canvas* c = point.doc;
-  const GridFlags& grid = grid_flags();
-  if (c && grid.visible && grid.snap) {
-    FixedPoint doc{};
-    c->snap_window_point_to_grid(*window, &doc);
-    return doc;
-  }
-  if (c && guides_snap(c)) snap_point_to_guides(c, window);
-  return point.view ? point.view->WindowPointToDocFixed(*window) : FixedPoint{};
-}
 
 void draw_line(ShortPoint from, ShortPoint to) {
   tbx_move_pen_to(from.h, from.v);
@@ -207,19 +197,14 @@ double snapped_constraint_angle(double a) {
 
 int32_t fixed_from_pixels(double pixels) { return static_cast<int32_t>(std::trunc(pixels * kFixed + 0.5)); }
 
-// Uniform Catmull-Rom through four values at t, in single precision.
-float catmull_rom(float p0, float p1, float p2, float p3, float t) {
-  const float a = -p0 / 2 + 3 * p1 / 2 - 3 * p2 / 2 + p3 / 2;
-  const float b = p0 - 5 * p1 / 2 + 2 * p2 - p3 / 2;
-  const float c = -p0 / 2 + p2 / 2;
-  return ((a * t + b) * t + c) * t + p1;
-}
-
 int32_t rounded_fixed(float value) { return static_cast<int32_t>(std::floor(value * 65536.0f + 0.5f)); }
 
+// A pen value between samples p1 and p2, kept within 0 to 1.
 int32_t unit_spline(int32_t p0, int32_t p1, int32_t p2, int32_t p3, float t) {
-  const float v = catmull_rom(p0 / 65536.0f, p1 / 65536.0f, p2 / 65536.0f, p3 / 65536.0f, t);
-  return rounded_fixed(std::clamp(v, 0.0f, 1.0f));
+  ScalarSplineSegment segment;
+  segment.q0 = p0 / 65536.0f, segment.q1 = p1 / 65536.0f, segment.q2 = p2 / 65536.0f, segment.q3 = p3 / 65536.0f;
+  segment.Prepare();
+  return rounded_fixed(std::clamp(segment.Evaluate(t), 0.0f, 1.0f));
 }
 
 // A fraction of a turn from p1 to p2 the short way round, brought back into one turn.
@@ -701,10 +686,15 @@ void CBrushTool::TakeSample(DocMousePoint& point, BrushSavePnt sample) {
     if (s.sample_count >= 4) {
       BrushSavePnt p[4];
       newest_four(p);
+      PathSplineSegment path;
+      float* controls[4] = {path.p0, path.p1, path.p2, path.p3};
+      for (int k = 0; k < 4; ++k) controls[k][0] = p[k].h / 65536.0f, controls[k][1] = p[k].v / 65536.0f;
+      path.Prepare();
       for (int32_t i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n + 1);
-        const float x = catmull_rom(p[0].h / 65536.0f, p[1].h / 65536.0f, p[2].h / 65536.0f, p[3].h / 65536.0f, t);
-        const float y = catmull_rom(p[0].v / 65536.0f, p[1].v / 65536.0f, p[2].v / 65536.0f, p[3].v / 65536.0f, t);
+        float xy[2];
+        path.Evaluate(t, xy);
+        const float x = xy[0], y = xy[1];
         BrushSavePnt q = p[1];
         q.pressure = unit_spline(p[0].pressure, p[1].pressure, p[2].pressure, p[3].pressure, t);
         q.tilt = unit_spline(p[0].tilt, p[1].tilt, p[2].tilt, p[3].tilt, t);

@@ -92,7 +92,7 @@ void CCropTool::MouseDown(DocMousePoint& point) {
     tracking_flag = 1;
     return;
   }
-  crop_mouse_down(point);
+  crop_tool_mouse_down(point);
 }
 
 // ---- Dropper -------------------------------------------------------------------------------

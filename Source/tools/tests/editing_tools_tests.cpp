@@ -287,3 +287,75 @@ TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The crop tool's drags, in window pixels (the canvas is shown 1:1): a new rectangle from the
+// press, an edge moved with the other span kept, a square with Shift, a click outside starting
+// afresh and one inside cropping.
+class CropDrags : public tooltest::ToolTest {
+ protected:
+  void TearDown() override {
+    crop_settings() = CropSettings{};
+    ToolTest::TearDown();
+  }
+  void drag(POINT from, POINT to, bool shift = false) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(plat::test::ms(0));
+    if (shift) input.key_down(VK_SHIFT);
+    input.move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(plat::test::Button::Left);
+    desktop.run_input();
+    input.at(plat::test::ms(0));
+    if (from.x != to.x || from.y != to.y) {
+      input.after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
+      input.after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
+    }
+    input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+    if (shift) input.key_up(VK_SHIFT);
+    T::CCropTool tool(T::kCropTool);
+    T::DocMousePoint press = at(from.x, from.y);
+    tool.MouseDown(press);
+    desktop.run_input();
+  }
+  ShortRect& crop() { return *crop_rect_record(doc); }
+};
+
+TEST_F(CropDrags, ADragSpansTheRectangleToThePixelUnderThePointer) {
+  testkit::BoundControlSpy width(kCropRectWidthControl), height(kCropRectHeightControl);
+  drag({10, 10}, {50, 30});
+  EXPECT_EQ(crop().left, 10);
+  EXPECT_EQ(crop().top, 10);
+  EXPECT_EQ(crop().right, 51);
+  EXPECT_EQ(crop().bottom, 31);
+  ASSERT_FALSE(width.values.empty());
+  EXPECT_EQ(width.values.back(), 41);
+  EXPECT_EQ(height.values.back(), 21);
+}
+
+TEST_F(CropDrags, AnEdgeMovesAloneAndShiftMakesASquareInsideTheCanvas) {
+  crop() = ShortRect{40, 60, 140, 240};
+  drag({239, 90}, {200, 120});  // the right edge, moved left and down
+  EXPECT_EQ(crop().top, 40);
+  EXPECT_EQ(crop().bottom, 140);
+  EXPECT_EQ(crop().left, 60);
+  EXPECT_EQ(crop().right, 201);
+  crop() = ShortRect{};
+  drag({10, 10}, {90, 40}, true);
+  EXPECT_EQ(crop().right - crop().left, crop().bottom - crop().top);
+  // Past the canvas the rectangle stops at its edge.
+  crop() = ShortRect{};
+  drag({10, 10}, {tooltest::kW + 30, 40});
+  EXPECT_EQ(crop().right, tooltest::kW);
+}
+
+TEST_F(CropDrags, AClickOutsideStartsAfreshAndOneInsideCrops) {
+  crop() = ShortRect{20, 30, 60, 90};
+  drag({150, 150}, {150, 150});
+  EXPECT_EQ(crop().right, 0);  // emptied
+  crop() = ShortRect{20, 30, 60, 90};
+  drag({50, 40}, {50, 40});
+  EXPECT_EQ(doc->width, 60);
+  EXPECT_EQ(doc->height, 40);
+}
+
+}  // namespace

@@ -22,9 +22,9 @@ class Control : public palette_obj {
  public:
   std::optional<int32_t> fixed;
   std::optional<bool> flag;
-  bool HasLongValue() override { return fixed.has_value(); }
-  bool HasBoolValue() override { return flag.has_value(); }
-  int32_t GetLongValue() override { return fixed.value_or(0); }
+  bool QueryA() override { return fixed.has_value(); }
+  bool QueryC() override { return flag.has_value(); }
+  int32_t GetFixedValue() override { return fixed.value_or(0); }
   bool GetBoolValue() override { return flag.value_or(false); }
 };
 
