@@ -71,19 +71,6 @@ constexpr uint16_t kMostSamples = 8;
 uint16_t u16(const uint8_t* p) { return tiff_codec_state().big_endian ? get_be16(p) : get_le16(p); }
 uint32_t u32(const uint8_t* p) { return tiff_codec_state().big_endian ? get_be32(p) : get_le32(p); }
 
-size_t read_at(std::istream& in, uint64_t offset, void* out, size_t n) {
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(offset));
-  if (!in) {
-    in.clear();
-    return 0;
-  }
-  in.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-  const size_t got = static_cast<size_t>(in.gcount());
-  in.clear();
-  return got;
-}
-
 uint32_t first_value(std::istream& in, const TiffField& f, uint32_t fallback) {
   const std::vector<uint32_t> v = tiff_field_values(in, f, 1);
   return v.empty() ? fallback : v[0];
@@ -94,7 +81,7 @@ uint32_t first_value(std::istream& in, const TiffField& f, uint32_t fallback) {
 bool read_header(std::istream& in, uint32_t* first_directory) {
   TiffCodecState& st = tiff_codec_state();
   uint8_t head[8];
-  if (read_at(in, 0, head, sizeof head) != sizeof head) return false;
+  if (tiff_read_at(in, 0, head, sizeof head) != sizeof head) return false;
   const uint16_t mark = get_le16(head);
   if (mark != kLittleEndianMark && mark != kBigEndianMark) return false;
   st.big_endian = mark == kBigEndianMark;
@@ -144,17 +131,17 @@ bool choose_directory(std::istream& in, uint32_t offset) {
   for (int n = 0; n < kMostDirectories && offset != 0 && visited.insert(offset).second; ++n) {
     st.info = TiffImageInfo{};
     uint8_t count_bytes[2];
-    if (read_at(in, offset, count_bytes, 2) != 2) return false;
+    if (tiff_read_at(in, offset, count_bytes, 2) != 2) return false;
     const uint16_t count = u16(count_bytes);
     std::vector<uint8_t> entries(size_t(count) * 12);
-    entries.resize(read_at(in, uint64_t(offset) + 2, entries.data(), entries.size()));
+    entries.resize(tiff_read_at(in, uint64_t(offset) + 2, entries.data(), entries.size()));
     // A directory cut short by the end of the file is not an image to trust.
     if (entries.size() != size_t(count) * 12) return false;
     read_directory_entries(in, entries, st.info);
     const TiffImageInfo& info = st.info;
     if (info.subfile_type == 1 && (info.new_subfile_type & 0x5) == 0) return true;
     uint8_t next[4];
-    if (read_at(in, uint64_t(offset) + 2 + size_t(count) * 12, next, 4) != 4) return false;
+    if (tiff_read_at(in, uint64_t(offset) + 2 + size_t(count) * 12, next, 4) != 4) return false;
     offset = u32(next);
   }
   return false;
@@ -200,7 +187,7 @@ void read_colour_map(std::istream& in) {
   if (!info.colour_map_offset || info.bits_per_sample > 8) return;
   const size_t n = size_t(1) << info.bits_per_sample;
   std::vector<uint8_t> map(n * 6, 0);
-  read_at(in, info.colour_map_offset, map.data(), map.size());
+  tiff_read_at(in, info.colour_map_offset, map.data(), map.size());
   for (size_t i = 0; i < n; ++i) {
     const uint32_t r = u16(&map[2 * i]) >> 8, g = u16(&map[2 * (n + i)]) >> 8, b = u16(&map[2 * (2 * n + i)]) >> 8;
     st.palette[i] = st.default_mask | r << 16 | g << 8 | b;
@@ -216,7 +203,7 @@ std::vector<uint8_t> read_profile(std::istream& in) {
       info.icc_count > st.file_length - info.icc_offset)
     return bytes;
   bytes.resize(size_t(info.icc_count) + 1);
-  if (read_at(in, info.icc_offset, bytes.data(), info.icc_count) != info.icc_count) bytes.clear();
+  if (tiff_read_at(in, info.icc_offset, bytes.data(), info.icc_count) != info.icc_count) bytes.clear();
   else bytes.resize(info.icc_count);
   return bytes;
 }
@@ -272,7 +259,7 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   uint32_t resolution = 0;
   if (info.x_resolution_offset) {
     uint8_t rational[8] = {};
-    if (read_at(in, info.x_resolution_offset, rational, 8) == 8) {
+    if (tiff_read_at(in, info.x_resolution_offset, rational, 8) == 8) {
       const uint32_t den = u32(rational + 4);
       resolution = den ? u32(rational) / den : 0;
     }

@@ -115,7 +115,6 @@ struct TiffWriteState {
   uint32_t data_position = 0;
   std::vector<uint32_t> strip_offsets;
   std::vector<uint32_t> strip_byte_counts;
-  bool wide_counts = false;  // counts written as LONG: a row too wide for 16-bit counts
   std::vector<uint8_t> row_bytes;
   std::vector<uint32_t> pixels;
 };

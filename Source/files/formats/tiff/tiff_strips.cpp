@@ -39,20 +39,6 @@ uint32_t value_at(const uint8_t* p, size_t size, bool big) {
 
 std::unique_ptr<uint8_t[]> raw_buffer(size_t n) { return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n ? n : 1]); }
 
-// Reads up to n bytes at the offset; how many came. The stream is usable again afterwards.
-size_t read_at(std::istream& in, uint64_t offset, uint8_t* out, size_t n) {
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(offset));
-  if (!in) {
-    in.clear();
-    return 0;
-  }
-  in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-  const size_t got = static_cast<size_t>(in.gcount());
-  in.clear();
-  return got;
-}
-
 // Loads the next strip of every plane; false when the strip failed to decode.
 bool load_strip(std::istream& in) {
   TiffCodecState& st = tiff_codec_state();
@@ -69,7 +55,7 @@ bool load_strip(std::istream& in) {
     ++plane.next_offset;
     plane.stream_position = offset;
     if (info.compression == kCompressionNone) continue;
-    plane.compressed_length = read_at(in, offset, plane.compressed.get(), s.largest_strip_count);
+    plane.compressed_length = tiff_read_at(in, offset, plane.compressed.get(), s.largest_strip_count);
     if (info.compression == kCompressionLzw) {
       plane.lzw_cursor = 0;
       if (!tiff_lzw_decode_strip(plane.compressed.get(), plane.compressed_length, plane.lzw_output.get(),
@@ -155,6 +141,19 @@ void convert_row(TiffCodecState& st, CmykImportConverter* transform, uint32_t* o
 
 }  // namespace
 
+size_t tiff_read_at(std::istream& in, uint64_t offset, void* out, size_t n) {
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(offset));
+  if (!in) {
+    in.clear();
+    return 0;
+  }
+  in.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
+  const size_t got = static_cast<size_t>(in.gcount());
+  in.clear();
+  return got;
+}
+
 std::vector<uint32_t> tiff_field_values(std::istream& in, const TiffField& field, uint32_t max_count) {
   const TiffCodecState& st = tiff_codec_state();
   std::vector<uint32_t> values;
@@ -169,7 +168,7 @@ std::vector<uint32_t> tiff_field_values(std::istream& in, const TiffField& field
   if (offset >= st.file_length) return values;
   count = std::min<uint64_t>(count, (st.file_length - offset) / size);
   std::vector<uint8_t> bytes(static_cast<size_t>(count * size));
-  const size_t got = read_at(in, offset, bytes.data(), bytes.size());
+  const size_t got = tiff_read_at(in, offset, bytes.data(), bytes.size());
   for (size_t i = 0; i + size <= got; i += size) values.push_back(value_at(bytes.data() + i, size, st.big_endian));
   return values;
 }
@@ -279,7 +278,7 @@ void tiff_decode_row(CmykImportConverter* transform, std::istream& in, uint32_t*
       case kCompressionNone:
         for (int p = 0; p < s.planes; ++p) {
           TiffPlane& plane = s.plane[p];
-          read_at(in, plane.stream_position, plane.row.data(), e);
+          tiff_read_at(in, plane.stream_position, plane.row.data(), e);
           plane.stream_position += e;
         }
         break;

@@ -4,6 +4,7 @@
 // (palette, grey, RGB, CMYK, with an alpha sample) into 0xMMRRGGBB pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <vector>
@@ -26,6 +27,9 @@ void tiff_cmyk_row_to_rgb(CmykImportConverter* transform, uint32_t* cmyk, uint32
 void tiff_free_read_buffers();
 void tiff_clear_read_buffers();
 
+// Reads up to n bytes at the offset of the file; how many came. A short or failed read leaves
+// the stream usable for the next one.
+size_t tiff_read_at(std::istream& in, uint64_t offset, void* out, size_t n);
 // The values of a field at its own type (BYTE, SHORT or LONG), from the entry itself when they
 // fit in its four bytes, else from the offset it holds; at most max_count of them, and only
 // those the file really holds.
