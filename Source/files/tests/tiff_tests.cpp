@@ -633,7 +633,7 @@ class TiffWriting : public TiffReading {
   }
 };
 
-TEST_F(TiffWriting, OneStripRgbFileLaysOutAsSpecifiedAndReadsBackPixelExact) {
+TEST_F(TiffWriting, OneStripRgbFileLaysOutItsDirectoryAndReadsBackPixelExact) {
   canvas* c = make_canvas(100, 100, folder + "/plain.tif", 3);
   c->resolution = 72.0f;
   ASSERT_NE(c->colour_document, nullptr);
