@@ -354,6 +354,9 @@ TEST_F(TiffReading, EveryKindAndDepthBecomesCanvasPixels) {
       // A palette image gets a mask channel, so its pixels are opaque.
       {"palette", palette, {5, 0}, {px(0, 0x12, 0x34, 0x56), px(0, 0, 0, 0)}},
       {"rgb", image(2, 1, 8, 2, 3), {1, 2, 3, 4, 5, 6}, {px(255, 1, 2, 3), px(255, 4, 5, 6)}},
+      // Fax runs white 1, black 2: black comes out black once WhiteIsZero is undone.
+      {"fax", image(4, 1, 1, 0, 1, 2), {0x1F, 0x1C}, {px(255, 255, 255, 255), px(255, 0, 0, 0), px(255, 0, 0, 0), px(255, 255, 255, 255)}},
+      {"thunderscan", image(4, 1, 4, 1, 1, 32809), {0xC7, 0x41}, {px(255, 112, 112, 112), px(255, 112, 112, 112), px(255, 112, 112, 112), px(255, 128, 128, 128)}},
       // Through the document's CMYK transform.
       {"cmyk", cmyk, {0, 0, 0, 0, 0, 0, 0, 0}, {px(255, 255, 255, 255), px(255, 255, 255, 255)}},
   };
