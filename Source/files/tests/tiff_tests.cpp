@@ -5,8 +5,6 @@
 // mutations of valid files, and the writer's layout and its round trip through the reader.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -581,8 +579,6 @@ TEST_F(TiffReading, MutatedFilesNeverBreakTheReader) {
     palette.strips = {{0xC7, 0x41, 0xC1, 0x02, 0xC3, 0x82, 0x01}};
     seeds.push_back(palette.build());
   }
-  rlimit saved{};
-  getrlimit(RLIMIT_AS, &saved);
   std::mt19937 random(20261220u);
   int opened = 0;
   for (int i = 0; i < 400; ++i) {
