@@ -20,6 +20,11 @@ struct RotationState {
   // Half the change of the canvas size while a canvas rotation places the layers; 0 otherwise.
   int16_t growth_h = 0, growth_v = 0;
   cruiser* commit_candidate = nullptr;
+  // The "rotate" command's shapes: the sum and count of the selected items' centres, and the
+  // turn as 2.30 fractions m00, m10, m01, m11 (cos, -sin, sin, cos).
+  double shape_sum_x = 0, shape_sum_y = 0;
+  int16_t shape_count = 0;
+  int32_t shape_matrix[4] = {0x40000000, 0, 0, 0x40000000};
 };
 RotationState& rotation_state();
 
