@@ -49,6 +49,18 @@ void run_rotate_canvas_dialog();
 // The half turn is made by the two flips; this records it as a canvas rotation by 180 degrees.
 void record_canvas_rotate_180();
 bool canvas_rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// The session commands whose record is one angle in degrees (a float in [-360, 360]): the keyword,
+// the opcode and its flags, and what playing the angle does.
+struct AngleCommandForm {
+  const char* keyword;
+  int16_t opcode;
+  uint16_t opcode_flags;
+  void (*play)(float degrees);
+};
+bool angle_command_handler(const AngleCommandForm& form, int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                           void* argument);
+// The angle record written to the session, or to every recording session when none is given.
+void put_angle_record(int16_t opcode, ScriptSession* session, float degrees);
 // Turns one image layer, group or the canvas by the rotation state; other kinds are left alone.
 void rotate_layer_item(cruiser* item);
 // Shapes, dynamic, watercolour, liquid-ink and text layers and reference layers become the

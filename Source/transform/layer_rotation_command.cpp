@@ -27,21 +27,6 @@
 
 namespace {
 
-constexpr int16_t kRecordLength = 12;
-constexpr int16_t kAngleLabel = 251;
-constexpr double kLeastDegrees = -360.0, kGreatestDegrees = 360.0;
-
-void put_record(ScriptSession* session, float angle) {
-  const ScriptRecordHeader h{kRotateOpcode, 0, kRecordLength};
-  if (session) {
-    session_put_bytes(session, &h, sizeof h, kScriptHeader);
-    session_put_bytes(session, &angle, 4, kScriptFloats);
-  } else {
-    record_to_all_sessions(&h, sizeof h, kScriptHeader);
-    record_to_all_sessions(&angle, 4, kScriptFloats);
-  }
-}
-
 int32_t fixed_of(double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); }
 
 void rotate_selection(float angle) {
@@ -83,7 +68,7 @@ void rotate_selection(float angle) {
   update_menu_state();
   rebuild_channels_list();
   refresh_layer_controls(true);
-  put_record(nullptr, angle);
+  put_angle_record(kRotateOpcode, nullptr, angle);
 }
 
 }  // namespace
@@ -118,39 +103,9 @@ void rotate_shapes_of_layer(cruiser* layer) {
 }
 
 bool rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
-  switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("rotate", rotate_handler) == 0 &&
-             register_script_opcode(kRotateOpcode, rotate_handler, kOpcodeNeedsDocument | kOpcodeNeedsSelection) == 0;
-    case kScriptParse: {
-      auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      double angle = 0;
-      if (!script_parse_double_arg(cursor, nullptr, &angle, kLeastDegrees, kGreatestDegrees) ||
-          !script_expect_end_of_line(cursor))
-        return false;
-      put_record(session, static_cast<float>(angle));
-      return true;
-    }
-    case kScriptPrint: {
-      float angle = 0;
-      if (!header || session_get_bytes(session, &angle, 4, kScriptFloats) != kSessionDelivered) return false;
-      char line[64];
-      std::snprintf(line, sizeof line, "rotate %6.2f\n", angle);
-      script_print_line(line);
-      return true;
-    }
-    case kScriptPlay: {
-      float angle = 0;
-      if (!header || session_get_bytes(session, &angle, 4, kScriptFloats) != kSessionDelivered) return false;
-      rotate_selection(angle);
-      return true;
-    }
-    case kScriptDescribe: {
-      describe_script_fixed_float_param(kAngleLabel, session_tell(session), 1.0f, 0.0f, 0.0017453292f, 5);
-      float angle = 0;
-      return session_get_bytes(session, &angle, 4, kScriptFloats) == kSessionDelivered;
-    }
-    default:
-      return true;
-  }
+  static const AngleCommandForm kForm{"rotate", kRotateOpcode, kOpcodeNeedsDocument | kOpcodeNeedsSelection, rotate_selection};
+  if (mode == kScriptRegister)
+    return register_script_command_name(kForm.keyword, rotate_handler) == 0 &&
+           register_script_opcode(kForm.opcode, rotate_handler, kForm.opcode_flags) == 0;
+  return angle_command_handler(kForm, mode, session, header, argument);
 }
