@@ -1,6 +1,6 @@
 // The readers and writers of the other file types, by DocFileType code, as the open and save
 // flows call them: PNG, JPEG and BMP are read and written as one flat image; the other types
-// (TIFF, PSD, PCX, TGA, GIF, PICT and the layered XKD) are not handled in this build, their
+// (TIFF, PCX, TGA, GIF, PICT and the layered XKD) are not handled in this build, their
 // readers opening nothing and their writers failing.
 #pragma once
 
