@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/cruiser_group.h"
@@ -23,8 +24,12 @@
 #include "files/formats/psd/psd_records.h"
 #include "files/formats/psd/psd_writer.h"
 #include "files/tests/files_fixture.h"
+#include "selection/frisket.h"
 #include "selection/layer_masks.h"
+#include "app/values/circular_lists.h"
+#include "document/tree/cruiser_kind.h"
 #include "selection/mask_channels.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_prim_pack.h"
 #include "user_answers.h"
 #include "win32_user.h"
@@ -164,12 +169,6 @@ class PsdFiles : public DocumentFilesTest {
     for (const plat::MessageBoxRecord& r : plat::message_box_answers().shown()) out.push_back(r.text);
     return out;
   }
-  // The canvas's colours: its top byte is the selection, which the format does not keep.
-  static std::vector<uint32_t> colours_of(canvas* c) {
-    std::vector<uint32_t> out = pixels_of(c);
-    for (uint32_t& v : out) v &= 0x00FFFFFF;
-    return out;
-  }
   static std::vector<cruiser*> children(cruiser_group* g) {
     std::vector<cruiser*> out;
     for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) out.push_back(cruiser::from_link(n));
@@ -217,7 +216,7 @@ class PsdFiles : public DocumentFilesTest {
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->height, was->height);
     EXPECT_EQ(now->width, was->width);
-    EXPECT_EQ(colours_of(now), colours_of(was));
+    EXPECT_EQ(pixels_of(now), pixels_of(was));
     const std::vector<cruiser*> top_was = children(was), top_now = children(now);
     ASSERT_EQ(top_now.size(), top_was.size());
     auto* a = dynamic_cast<layer*>(top_now[0]);
@@ -234,7 +233,7 @@ class PsdFiles : public DocumentFilesTest {
     auto* g = static_cast<cruiser_group*>(top_now[1]);
     EXPECT_EQ(g->name, "Folder");
     EXPECT_EQ(g->open, 1);
-    EXPECT_EQ(g->tree_level, 2);
+    EXPECT_EQ(g->tree_level, 1);
     const std::vector<cruiser*> in_was = children(static_cast<cruiser_group*>(top_was[1])), in_now = children(g);
     ASSERT_EQ(in_now.size(), 2u);
     EXPECT_EQ(in_now[0]->name, "Hidden");
@@ -248,6 +247,13 @@ class PsdFiles : public DocumentFilesTest {
     const ShortRect mb = mask_bounds_in_canvas(*in_was[1]->layer_mask);
     EXPECT_EQ(mask_bytes(in_now[1]->layer_mask, mb), mask_bytes(in_was[1]->layer_mask, mb));
     EXPECT_EQ(in_now[1]->layer_mask->in_use, in_was[1]->layer_mask->in_use);
+    // What a person sees: the flattened document is the same.
+    std::vector<uint32_t> row_was(static_cast<size_t>(was->width)), row_now(row_was.size());
+    for (int16_t y = 0; y < was->height; ++y) {
+      get_composited_row(was, y, 0, was->width, row_was.data(), 0, 1, 1);
+      get_composited_row(now, y, 0, now->width, row_now.data(), 0, 1, 1);
+      ASSERT_EQ(row_now, row_was) << "row " << y;
+    }
   }
 };
 
@@ -315,7 +321,7 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   }
   canvas* back = opened(saved(c, false, 1));
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(colours_of(back), colours_of(c));
+  EXPECT_EQ(pixels_of(back), pixels_of(c));
   EXPECT_NEAR(back->resolution, 118.11f, 0.01f);
   EXPECT_EQ(back->resolution_units[3], 2);
   ASSERT_FALSE(list_head_empty(back->mask_channels));
@@ -337,6 +343,63 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   release_cruiser(flat);
   release_cruiser(back);
   release_cruiser(c);
+}
+
+Frisket* square_path(int32_t from, int32_t to, const char* name) {
+  auto* f = new Frisket;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t x = (i == 1 || i == 2) ? to : from, y = i >= 2 ? to : from;
+    f->points.push_back(FrisketPoint{x << 16, y << 16});
+  }
+  f->last_point = 3;
+  f->flags = kFrisketBezierClosed;
+  f->name[0] = static_cast<unsigned char>(std::strlen(name));
+  std::memcpy(f->name + 1, name, f->name[0]);
+  return f;
+}
+
+int count_kind(cruiser_group* g, int16_t kind) {
+  int n = 0;
+  for (ListNode* node = g->children.next; node && node != &g->children; node = node->next)
+    n += cruiser::from_link(node)->kind == kind;
+  return n;
+}
+
+TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
+  FrisketControlPoint knot;
+  const int32_t quarter[2] = {1 << 22, 1 << 22};
+  psd_path_point_to_fixed(quarter, &knot, 0, 200, 400);
+  EXPECT_EQ(knot.x, 100 << 16);
+  EXPECT_EQ(knot.y, 50 << 16);
+
+  canvas* c = make_canvas(40, 40, folder + "/paths.psd", 5);
+  Frisket* outer = square_path(4, 36, "Frame");
+  list_insert_front(&outer->members, &square_path(12, 28, "Hole")->link);
+  list_insert_front(&c->friskets, &outer->link);
+  list_insert_front(c->friskets.prev, &square_path(1, 3, "Dot")->link);
+  const std::string file = saved(c, false);
+  release_cruiser(c);
+  // The question comes once for the two resources; No reads the file without shapes.
+  tbxtest_clear_answers();
+  alerts->answer({3});
+  canvas* plain = opened(file);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(count_kind(plain, kind_shape), 0);
+  EXPECT_EQ(remembered_paths_answer, 0);
+  release_cruiser(plain);
+  tbxtest_clear_answers();
+  alerts->answer({1});
+  canvas* shaped = opened(file);
+  ASSERT_NE(shaped, nullptr);
+  EXPECT_EQ(remembered_paths_answer, 1);
+  EXPECT_GE(count_kind(shaped, kind_shape), 2);
+  release_cruiser(shaped);
+  // Cancel ends the open without a message.
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
+  alerts->answer({2});
+  EXPECT_EQ(opened(file), nullptr);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(PsdFiles, TheProbeReportsRowsAndColumns) {
@@ -395,7 +458,7 @@ std::string flat_rgb(uint32_t rows, uint32_t columns, uint16_t channels = 3, uin
 TEST_F(PsdFiles, AFlatFileIsReadFromItsComposite) {
   canvas* c = opened(flat_rgb(4, 5));
   ASSERT_NE(c, nullptr);
-  for (uint32_t v : pixels_of(c)) EXPECT_EQ(v, 0xFF4080C0u);
+  for (uint32_t v : pixels_of(c)) EXPECT_EQ(v, 0x004080C0u);
   EXPECT_EQ(c->resolution, 72.0f);
   release_cruiser(c);
   std::istringstream in(flat_rgb(4, 5));

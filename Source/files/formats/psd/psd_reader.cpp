@@ -546,7 +546,8 @@ BuiltTarget build_record(PsdReadContext& r, const LayerRecordInfo& rec, int32_t 
     if (rec.section_type == 3) {
       cruiser_group* g = create_layer_group();
       if (!g) fail(Failure::layer);
-      g->tree_level = static_cast<int16_t>(r.groups.size() + 2);
+      // The program's depth counts the top level as 1, so a group's members lie one deeper.
+      g->tree_level = static_cast<int16_t>(r.groups.size() + 1);
       if (rec.flags & 0x02) g->flags |= 0x40;
       append_to_innermost(r, g);
       try {
@@ -576,10 +577,12 @@ BuiltTarget build_record(PsdReadContext& r, const LayerRecordInfo& rec, int32_t 
   const int16_t method = psd_method_for_blend_key(rec.blend_key);
   if (method >= 0) l->composite_method = method;
   if (rec.flags & 0x02) l->flags |= 0x40;
-  l->tree_level = static_cast<int16_t>(r.groups.empty() ? 1 : r.groups.back()->tree_level);
+  l->tree_level = static_cast<int16_t>(r.groups.empty() ? 1 : r.groups.back()->tree_level + 1);
   TQZStringUTF8 name;
   name.FromPPtr(rec.name);
   l->name = name;
+  // A layer shows through its transparency only when the file gave it one.
+  l->attributes.masking[0] = rec.has_transparency ? 1 : 0;
   append_to_innermost(r, l);
   if (rec.mask_length != 0) {
     const ShortRect mask_rect{as16(rec.mask_top), as16(rec.mask_left), as16(rec.mask_bottom), as16(rec.mask_right)};
@@ -646,8 +649,8 @@ void read_record_channels(PsdReadContext& r, const LayerRecordInfo& rec, const B
       uint32_t* row = r.pixel_row.data();
       const int16_t row_at = static_cast<int16_t>(row0 + y);
       if (this_first) {
-        // A layer without a transparency channel is opaque; only the canvas starts unselected.
-        const uint32_t start_value = (rec.has_transparency || cmyk || t.l) ? 0 : kEmptyLayerPixel;
+        // The canvas keeps its top byte clear as every canvas of the program does.
+        const uint32_t start_value = (rec.has_transparency || cmyk || !t.l) ? 0 : kEmptyLayerPixel;
         std::fill(row, row + span, start_value);
       } else {
         db->pb_get(row_at, col, span, row);
@@ -676,7 +679,7 @@ void read_record_channels(PsdReadContext& r, const LayerRecordInfo& rec, const B
           for (int32_t x = 0; x < w; ++x) {
             const uint32_t alpha = have_plane ? 255u - plane[size_t(y) * w + x] : 0u;
             r.rgb_row[static_cast<size_t>(x)] = (r.rgb_row[static_cast<size_t>(x)] & 0x00FFFFFF) |
-                                                (have_plane ? alpha << 24 : (t.l ? 0u : 0xFF000000u));
+                                                (have_plane ? alpha << 24 : 0u);
           }
           out = r.rgb_row.data();
         }
@@ -740,7 +743,9 @@ void read_composite(PsdReadContext& r) {
     for (int32_t ch = 0; ch < channels_read; ++ch)
       starts[static_cast<size_t>(ch)] = r.composite_position + int64_t(ch) * h * w;
   }
-  const uint32_t mask = r.placing ? 0 : 0xFF000000;
+  // The canvas's top byte stays clear, as the program's other readers leave it; a placed
+  // image's pixels are opaque either way.
+  const uint32_t mask = 0;
   std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(r.colour_channels));
   for (auto& row : rows) grow(row, static_cast<size_t>(w) + 16);
   std::vector<int64_t> positions(starts.begin(), starts.begin() + r.colour_channels);
@@ -755,7 +760,7 @@ void read_composite(PsdReadContext& r) {
       uint32_t* px = r.pixel_row.data();
       for (int32_t x = 0; x < w; ++x) {
         if (r.merged_transparency) {
-          px[x] = r.paper | 0xFF000000;
+          px[x] = r.paper;
         } else if (r.mode == kModeRgb) {
           px[x] = mask | uint32_t(rows[0][x]) << 16 | uint32_t(rows[1][x]) << 8 | rows[2][x];
         } else if (r.mode == kModeCmyk) {
@@ -767,7 +772,6 @@ void read_composite(PsdReadContext& r) {
       }
       if (r.mode == kModeCmyk && !r.merged_transparency) {
         r.cmyk.convert_row(px, px, w);
-        for (int32_t x = 0; x < w; ++x) px[x] |= 0xFF000000;
       }
       r.c->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), px);
       progress_at(r, r.in.tell());
@@ -814,7 +818,7 @@ void read_composite(PsdReadContext& r) {
 
 void fill_with_paper(PsdReadContext& r) {
   uint32_t* px = r.pixel_row.data();
-  std::fill(px, px + r.width, r.paper | 0xFF000000);
+  std::fill(px, px + r.width, r.paper);
   for (int16_t y = 0; y < r.height; ++y) {
     r.c->plane_database(plane_colour)->pb_put(y, 0, r.width, px);
     set_progress(static_cast<uint16_t>(std::min(int32_t(y) * 65536 / r.height, 65535)), false);

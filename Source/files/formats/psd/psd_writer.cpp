@@ -408,9 +408,10 @@ void channel_row_bytes(const SectionWriter& w, const PsdRecordSource& s, const C
   for (int32_t x = 0; x < ch.width; ++x) {
     const uint32_t v = pixels[static_cast<size_t>(x)];
     if (ch.id == -1) {
+      // A layer shown without its transparency is opaque throughout.
       const uint8_t top = static_cast<uint8_t>(v >> 24);
-      // Layers keep their transparency in the top byte, 0 fully opaque unless inverted.
-      bytes[static_cast<size_t>(x)] = (p->layer_flag && p->transparency_inverted) ? top : static_cast<uint8_t>(255 - top);
+      if (!p->attributes.masking[0]) bytes[static_cast<size_t>(x)] = 255;
+      else bytes[static_cast<size_t>(x)] = (p->layer_flag && p->transparency_inverted) ? top : static_cast<uint8_t>(255 - top);
     } else {
       bytes[static_cast<size_t>(x)] = static_cast<uint8_t>(v >> (16 - 8 * ch.id));
     }
