@@ -66,7 +66,7 @@ bool mask_row_kind(uint32_t kind) {
 
 // The layer's own switches follow its masks: shown and mask-only when its layer mask, or (for
 // an image layer) one of its channels, is on view.
-void update_layer_mask_flags(cruiser* l) {
+void update_picture_mask_flags(cruiser* l) {
   if (!l) return;
   bool shown = l->layer_mask && l->layer_mask->shown;
   if (!shown && l->kind == kind_image_layer) {
@@ -77,6 +77,8 @@ void update_layer_mask_flags(cruiser* l) {
   l->mask_state[0] = l->mask_state[1] = shown ? 1 : 0;
   l->mask_state[2] = 0;
 }
+
+void update_layer_mask_flags(cruiser* l) { update_picture_mask_flags(l); }
 
 ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
                                 MaskChannel* mask) {
@@ -166,17 +168,13 @@ struct UpkeepScope {
   UpkeepScope& operator=(const UpkeepScope&) = delete;
 };
 
-// The selected row as the upkeep finds it again after the rows are made anew.
-struct KeptChannel {
-  uint32_t kind = kChannelEntryCanvas;
-  const MaskChannel* mask = nullptr;
-  const cruiser* owner = nullptr;
-};
-
-KeptChannel keep_selected(const canvas* c) {
-  const ChannelEntry* selected = c->current_channel;
-  if (!selected) return {};
-  return KeptChannel{selected->kind, selected->mask, selected->owner};
+// A copy of the selected row, which the upkeep finds again after the rows are made anew (the
+// canvas row when none is selected).
+ChannelEntry keep_selected(const canvas* c) {
+  if (const ChannelEntry* selected = c->current_channel) return *selected;
+  ChannelEntry none{};
+  none.kind = kChannelEntryCanvas;
+  return none;
 }
 
 ListNode* layer_mask_channels(cruiser* l) {
@@ -208,20 +206,6 @@ void make_canvas_entries(canvas* c) {
   }
 }
 
-// The row matching the kept one (same kind, same mask, and for a layer's row the same layer),
-// else the first row.
-void reselect(canvas* c, const KeptChannel& kept) {
-  ChannelEntry* match = nullptr;
-  for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
-    ChannelEntry* e = entry_of(n);
-    if (e->kind != kept.kind) continue;
-    if (kept.kind == kChannelEntryCanvas ||
-        (e->mask == kept.mask && (kept.kind == kChannelEntryCanvasMask || e->owner == kept.owner)))
-      match = e;
-  }
-  if (!match && !list_head_empty(c->channels)) match = entry_of(c->channels.next);
-  select_channel(c, match);
-}
 
 // The rows of a kind stand one for one, in order, for the masks of the list (and the owner).
 bool rows_follow(const canvas* c, uint32_t kind, const ListNode* masks, const cruiser* owner) {
@@ -237,17 +221,52 @@ bool rows_follow(const canvas* c, uint32_t kind, const ListNode* masks, const cr
 
 }  // namespace
 
+void reselect_matching_channel(canvas* c, const ChannelEntry& kept) {
+  if (!c) return;
+  ChannelEntry* match = nullptr;
+  for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
+    ChannelEntry* e = entry_of(n);
+    if (e->kind != kept.kind) continue;
+    if (kept.kind == kChannelEntryCanvas ||
+        (e->mask == kept.mask && (kept.kind == kChannelEntryCanvasMask || e->owner == kept.owner)))
+      match = e;
+  }
+  if (!match && c->channels.next && !list_head_empty(c->channels)) match = entry_of(c->channels.next);
+  select_channel(c, match);
+}
+
+bool selected_entry_is_layer_mask(const cruiser* l, const canvas* c) {
+  return l && c && l->layer_mask && c->current_channel && c->current_channel->mask == l->layer_mask;
+}
+
+bool set_mask_only_view(bool on) {
+  static uint8_t kept = 0;
+  canvas* c = current_canvas;
+  if (!c) return false;
+  uint8_t* v = c->channel_view;
+  if (on) {
+    kept = v[1];
+    v[0] = 1;
+    v[1] = 1;
+    v[2] = 0;
+    return kept != 0;
+  }
+  v[1] = kept;
+  update_channel_view_flags();
+  return kept != 0;
+}
+
 void rebuild_channels_list() {
   canvas* c = current_canvas;
   if (!c) return;
   ready_list(c);
   UpkeepScope upkeep;
-  const KeptChannel kept = keep_selected(c);
+  const ChannelEntry kept = keep_selected(c);
   make_layer_entries(c);
   make_canvas_entries(c);
   update_layer_mask_flags(c->current_layer);
   update_channel_view_flags();
-  reselect(c, kept);
+  reselect_matching_channel(c, kept);
 }
 
 void sync_channels_list() {
@@ -257,14 +276,14 @@ void sync_channels_list() {
   UpkeepScope upkeep;
   if (ListNode* masks = layer_mask_channels(c->current_layer);
       masks && !rows_follow(c, kChannelEntryLayerMaskChannel, masks, c->current_layer)) {
-    const KeptChannel kept = keep_selected(c);
+    const ChannelEntry kept = keep_selected(c);
     make_layer_entries(c);
-    reselect(c, kept);
+    reselect_matching_channel(c, kept);
   }
   if (!rows_follow(c, kChannelEntryCanvasMask, &c->mask_channels, c)) {
-    const KeptChannel kept = keep_selected(c);
+    const ChannelEntry kept = keep_selected(c);
     make_canvas_entries(c);
-    reselect(c, kept);
+    reselect_matching_channel(c, kept);
   }
 }
 

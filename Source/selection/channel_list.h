@@ -42,8 +42,19 @@ void sync_channels_list();
 // the image unless shown alone); several lay them over the image.
 void update_channel_view_flags();
 // A layer's own mask switches: shown and shown alone while its layer mask, or (an image layer)
-// one of its channels, is on view.
+// one of its channels, is on view. The list's upkeep knows it by its second name.
+void update_picture_mask_flags(cruiser* l);
 void update_layer_mask_flags(cruiser* l);
+// After the rows are made anew: selects the row matching a copy of the row selected before (the
+// same kind; for kind 2 the same mask, for kinds 3 and 4 the same layer and mask; any canvas
+// row), else the first row.
+void reselect_matching_channel(canvas* c, const ChannelEntry& kept);
+// The layer has a layer mask and it is the mask of the canvas's selected row.
+bool selected_entry_is_layer_mask(const cruiser* l, const canvas* c);
+// On: the current canvas shows its mask alone, in grey, while a dialog looks at it (its own
+// shown-alone switch kept aside). Off: the kept switch comes back and the switches follow the
+// shown masks again. Returns the kept switch.
+bool set_mask_only_view(bool on);
 
 // The row's kind; 0 (the canvas) without a row.
 int32_t channel_entry_kind(const ChannelEntry* entry);

@@ -3,11 +3,13 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/document_globals.h"
 #include "paint/stroke_loop.h"
 #include "selection/frisket.h"
 #include "scripts/session_script.h"
 #include "selection/marquee.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ int16_t selection_draw_mode() {
   return c->draw_outside_selection ? 2 : 1;
 }
 
-bool set_draw_outside_selection() {
-  canvas* c = front_document();
+bool activate_selection_for_view(BrslEditArea* view) {
+  canvas* c = view && view->GetCanvas() ? view->GetCanvas() : front_document();
   if (!c) return false;
   show_marquee(c, true);
   c->selection_present = 1;
@@ -70,15 +72,16 @@ bool set_draw_outside_selection() {
 }
 
 void sync_draw_mode_with_selection(int16_t flag) {
-  if (flag) end_selection_mode_when_empty();
+  if (flag && !layer_deselection_flag()) drop_draw_mode_for_front_view();
 }
 
-void end_selection_mode_when_empty() {
-  canvas* c = front_document();
+void drop_draw_mode_if_no_selection(canvas* c) {
   if (!c || !list_head_empty(c->friskets) || c->selection_state.mask_selection) return;
-  apply_selection_draw_mode(0);
+  apply_draw_mode(c, 0);
   show_marquee(c, false);
 }
+
+void drop_draw_mode_for_front_view() { drop_draw_mode_if_no_selection(front_document()); }
 
 int32_t marked_frisket_feather(const canvas* c) {
   if (!c || list_head_empty(c->friskets)) return 0;
@@ -90,7 +93,8 @@ int32_t marked_frisket_feather(const canvas* c) {
 }
 
 void refresh_selection_controls() {
-  end_selection_mode_when_empty();
+  if (layer_deselection_flag()) return;
+  drop_draw_mode_for_front_view();
   set_bound_controls_long(kFeatherControl, marked_frisket_feather(current_canvas), false);
   show_mode_on_controls();
 }

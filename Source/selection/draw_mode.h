@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class BrslEditArea;
 class canvas;
 
 // The session command that records a mode change: opcode 28, then the 16-bit mode.
@@ -21,17 +22,20 @@ void apply_draw_mode(canvas* c, int16_t mode);
 void set_selection_draw_mode(int16_t mode);
 // 0, 1 or 2 for the current canvas (0 without one).
 int16_t selection_draw_mode();
-// Shows the marquee of the front document, puts its selection in force and paints relative to
-// it (mode 2, recorded); false when no document is in front.
-bool set_draw_outside_selection();
+// Shows the marquee of the view's document (the front document without a view), puts its
+// selection in force and paints relative to it (mode 2 on the front document, recorded); false
+// when there is no such document.
+bool activate_selection_for_view(BrslEditArea* view);
 // With the flag set: the draw mode and marquee of the front document go when nothing is
-// selected any more.
+// selected any more. Nothing while layers are being deselected (the selection is in flux).
 void sync_draw_mode_with_selection(int16_t flag);
-// For the front document: with no frisket and no mask selection left, draw mode 0 and the
-// marquee hidden.
-void end_selection_mode_when_empty();
+// For a document: with no frisket and no mask selection left, draw mode 0 and the marquee hidden.
+void drop_draw_mode_if_no_selection(canvas* c);
+// The same for the front document.
+void drop_draw_mode_for_front_view();
 // The selection's controls brought up to date with the front document: the draw mode dropped
 // when nothing is selected, the feather of the last marked frisket and the draw mode shown.
+// Nothing while layers are being deselected.
 void refresh_selection_controls();
 // The feather radius (16.16) of the last marked frisket of the list that is not a group, or 0.
 int32_t marked_frisket_feather(const canvas* c);

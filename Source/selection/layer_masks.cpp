@@ -115,6 +115,36 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
   return true;
 }
 
+bool grow_layer_mask_in_place(MaskChannel* m, ShortRect& wanted, const ShortRect& old) {
+  IPictureDatabase* db = m ? m->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid()) return false;
+  const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
+  const int32_t above = (std::max(0, old.top - wanted.top) + rows - 1) / rows;
+  const int32_t left = (std::max(0, old.left - wanted.left) + values - 1) / values;
+  const int32_t below = (std::max(0, wanted.bottom - old.bottom) + rows - 1) / rows;
+  const int32_t right = (std::max(0, wanted.right - old.right) + values - 1) / values;
+  wanted = ShortRect{static_cast<int16_t>(old.top - rows * above), static_cast<int16_t>(old.left - values * left),
+                     static_cast<int16_t>(old.bottom + rows * below), static_cast<int16_t>(old.right + values * right)};
+  return db->resize_database(static_cast<int16_t>(above), static_cast<int16_t>(left), static_cast<int16_t>(below),
+                             static_cast<int16_t>(right));
+}
+
+bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old) {
+  IPictureDatabase* db = m ? m->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid()) return false;
+  const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
+  ShortRect v;
+  tbx_union_rect(&wanted, &old, &v);
+  v.bottom = static_cast<int16_t>(v.top + (height_of(v) + rows - 1) / rows * rows);
+  v.right = static_cast<int16_t>(v.left + (width_of(v) + values - 1) / values * values);
+  if (!rebuild_mask_database(m, old, v)) {
+    wanted = old;
+    return false;
+  }
+  wanted = v;
+  return true;
+}
+
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   MaskChannel* m = l ? l->layer_mask : nullptr;
   if (!m || !m->mask_plane.in_use()) return false;
@@ -136,18 +166,14 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
     fitted = u;
     forget_mask_thumbnail(m);
   } else {
-    // The layer changed its size: the mask stays and grows by whole tiles to cover it.
+    // The layer changed its size: the mask stays and grows by whole tiles to cover it, in place
+    // unless it must grow to the left.
     ShortRect u;
     tbx_union_rect(&L, &M, &u);
-    fitted = M;
-    if (!tbx_equal_rect(&u, &M)) {
-      const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
-      ShortRect v = u;
-      v.bottom = static_cast<int16_t>(v.top + (height_of(u) + rows - 1) / rows * rows);
-      v.right = static_cast<int16_t>(v.left + (width_of(u) + values - 1) / values * values);
-      if (!rebuild_mask_database(m, M, v)) return false;
-      fitted = v;
-    }
+    if (!tbx_equal_rect(&u, &M) &&
+        !(u.left < M.left ? rebuild_layer_mask(m, u, M) : grow_layer_mask_in_place(m, u, M)))
+      return false;
+    fitted = u;
   }
   m->bounds = tbx_moved_rect(fitted, -L.left, -L.top);
   m->origin_h = L.left;
@@ -205,33 +231,37 @@ void fold_layer_mask_into_transparency(cruiser* item) {
   }
 }
 
-void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect) {
-  auto* l = dynamic_cast<layer*>(item);
-  if (!l) return;
-  if (!l->layer_mask) {
-    if (!create_layer_mask(l, l->bounds, canvas_rect, 0)) return;
-    l->layer_mask->flags = 0;  // hidden wherever the layer had nothing
+bool layer_mask_from_pixels(cruiser* source_item, cruiser* target, bool make_opaque, const ShortRect& canvas_rect) {
+  auto* source = dynamic_cast<layer*>(source_item);
+  if (!source || !target) return false;
+  // A layer keeps its own mask; any other target gets a new one shaped like the source.
+  if (target != source || !target->layer_mask) {
+    if (target->layer_mask) free_layer_mask(target);
+    if (!create_layer_mask(target, source->bounds, canvas_rect, 0)) return false;
+    target->layer_mask->flags = 0;  // hidden wherever the source had nothing
   }
-  MaskChannel* m = l->layer_mask;
-  IPictureDatabase* db = l->plane_database(plane_colour);
+  MaskChannel* m = target->layer_mask;
+  IPictureDatabase* db = source->plane_database(plane_colour);
   IPictureDatabase* mask_db = m->mask_plane.database();
-  if (!db || !mask_db) return;
+  if (!db || !mask_db) return false;
   const ShortRect r = mask_bounds_in_canvas(*m);
   ShortRect area;
-  if (!tbx_intersect_rect(&l->bounds, &r, &area)) return;
+  if (!tbx_intersect_rect(&source->bounds, &r, &area)) return true;
   const int16_t w = width_of(area);
   std::vector<uint32_t> pixels(static_cast<size_t>(w));
   std::vector<uint8_t> values(static_cast<size_t>(w));
   for (int16_t v = area.top; v < area.bottom; ++v) {
-    const int16_t row = static_cast<int16_t>(v - l->origin_v), column = static_cast<int16_t>(area.left - l->origin_h);
+    const int16_t row = static_cast<int16_t>(v - source->origin_v);
+    const int16_t column = static_cast<int16_t>(area.left - source->origin_h);
     db->pb_get(row, column, w, pixels.data());
     for (int16_t i = 0; i < w; ++i) {
       uint32_t& p = pixels[static_cast<size_t>(i)];
       values[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (p >> 24));
-      p &= 0x00FFFFFF;
+      if (make_opaque && values[static_cast<size_t>(i)] != 0) p &= 0x00FFFFFF;
     }
-    db->pb_put(row, column, w, pixels.data());
+    if (make_opaque) db->pb_put(row, column, w, pixels.data());
     mask_db->pb_put_mask_packed(static_cast<int16_t>(v - r.top), static_cast<int16_t>(area.left - r.left), w,
                                 values.data());
   }
+  return true;
 }

@@ -8,6 +8,7 @@
 
 class cruiser;
 class layer;
+struct MaskChannel;
 
 // Gives a layer without a layer mask one over the union of the two rectangles (its bounds and
 // the canvas's), every value the fill value; false when it has one already or memory fails.
@@ -16,6 +17,14 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
 // the layer and the limit (the canvas's bounds). True when the mask fits; false without a mask
 // or when growing failed (the mask is then unchanged).
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = false);
+// A layer mask's database grown so that it covers `wanted` (canvas coordinates; `old` is what it
+// covers now), by whole tiles added on each side that needs them (240 rows, 960 values); wanted
+// becomes what it then covers. False without a database or when the growth fails.
+bool grow_layer_mask_in_place(MaskChannel* m, ShortRect& wanted, const ShortRect& old);
+// The same through a new database covering both rectangles, its size whole tiles, the old values
+// copied across (for growth to the left, which cannot happen in place); on failure wanted
+// becomes old and the mask is unchanged.
+bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old);
 // Gives the target a copy of the source's layer mask (its own replaced) that also covers the
 // limit; true as well when both already share one mask, false when the source has none or
 // memory fails.
@@ -23,6 +32,9 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit);
 // Over the layer's bounds every pixel's transparency t (other than 255) becomes
 // 255 - round((255 - t) * m / 255), m the mask value there; nothing without a layer mask.
 void fold_layer_mask_into_transparency(cruiser* item);
-// The layer's transparency goes into its layer mask (made when it has none, within the canvas
-// rectangle): each pixel's opacity becomes the mask value and the pixel turns opaque.
-void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect);
+// The source layer's transparency goes into the target's layer mask: each pixel's opacity
+// becomes the mask value. A layer taking its own transparency keeps its layer mask; any other
+// target's mask is made anew over the source's bounds and the canvas rectangle, hidden outside
+// the source. With make_opaque every pixel that had some opacity turns fully opaque. False when
+// the source is not a layer or the mask cannot be had.
+bool layer_mask_from_pixels(cruiser* source, cruiser* target, bool make_opaque, const ShortRect& canvas_rect);

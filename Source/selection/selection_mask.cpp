@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
@@ -36,6 +37,8 @@ constexpr int32_t kSubSamples = 4;  // per pixel, in each direction
 struct ScanEdge {
   uint32_t x;         // where it crosses the current sub-row
   double step;        // x's change from one sub-row to the next
+  int64_t whole_step; // what stepping adds to x, when exact (see stepped_position)
+  bool exact;
   uint32_t end_y;     // it crosses the sub-rows above this
   int32_t first_row;  // the first sub-row it crosses
   int32_t order;      // when it was built: outline first, then the holes
@@ -61,6 +64,23 @@ inline uint32_t truncated_position(double v) {
   return static_cast<uint32_t>(v);
 }
 
+// Stepping x on adds the whole part of the step to it (truncating x + step drops the fraction
+// whichever way the step goes), unless the double sum rounds onto the next whole value. That can
+// only happen with a fraction within a rounding step of 0 or 1, or with a step so large that the
+// sum loses its fraction: those edges take the sum in doubles.
+inline bool steps_exactly(double step, int64_t& whole) {
+  constexpr double kLargest = 8589934592.0, kMargin = 1.0 / 65536.0;  // 2^33: the sum's rounding step is at most 2^-18
+  if (!(std::fabs(step) < kLargest)) return false;
+  const double floor = std::floor(step), fraction = step - floor;
+  whole = static_cast<int64_t>(floor);
+  return fraction == 0.0 || (fraction >= kMargin && fraction <= 1.0 - kMargin);
+}
+
+inline uint32_t stepped_position(const ScanEdge& e) {
+  if (!e.exact) return truncated_position(static_cast<double>(e.x) + e.step);
+  return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(e.x) + e.whole_step, 0, UINT32_MAX));
+}
+
 // The edges of an outline and of its holes (its members), at any depth, that reach the picture's
 // sub-rows. Point i joins point i + 1: a closed outline repeats its first point at its end.
 void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& out, EdgeExtent& extent) {
@@ -79,8 +99,10 @@ void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& ou
         static_cast<double>(static_cast<int64_t>(xb) - xt) * 65536.0 / static_cast<double>(yb - yt);
     const double start =
         xt + static_cast<double>(static_cast<int64_t>(first_row) * 65536 - yt) * step / 65536.0;
-    out.push_back(ScanEdge{truncated_position(start), step, yb, first_row, static_cast<int32_t>(out.size()),
-                           down ? 1 : -1});
+    int64_t whole = 0;
+    const bool exact = steps_exactly(step, whole);
+    out.push_back(ScanEdge{truncated_position(start), step, whole, exact, yb, first_row,
+                           static_cast<int32_t>(out.size()), down ? 1 : -1});
     extent.left = std::min({extent.left, xt, xb}), extent.right = std::max({extent.right, xt, xb});
   }
   if (list_head_empty(f.members)) return;
@@ -88,17 +110,27 @@ void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& ou
     collect_edges(*Frisket::from_link(n), sub_rows, out, extent);
 }
 
-// The events of the sub-rows, each run in order, put in order as one: the two pairs of runs are
-// merged, then the two results.
-void merge_sub_rows(std::vector<int32_t>& events, std::vector<int32_t>& merged, const size_t (&at)[kSubSamples + 1]) {
-  static_assert(kSubSamples == 4, "the merge takes the sub-rows two by two");
-  merged.resize(events.size());
-  const auto e = events.begin();
-  const auto m = merged.begin();
-  std::merge(e + at[0], e + at[1], e + at[1], e + at[2], m + at[0]);
-  std::merge(e + at[2], e + at[3], e + at[3], e + at[4], m + at[2]);
-  std::merge(m + at[0], m + at[2], m + at[2], m + at[4], e);
-}
+// Pixels of a row marked in a bit set, taken back in order, each once, the set left empty: a
+// row's span ends come from every sub-row, and picking them out of the bits word by word is
+// cheaper than merging the sub-rows' lists and dropping the repeats.
+class PixelMarks {
+ public:
+  explicit PixelMarks(int32_t width) : words_(static_cast<size_t>(width) / 64 + 1) {}
+  void mark(int32_t x) { words_[static_cast<size_t>(x) >> 6] |= uint64_t{1} << (x & 63); }
+  // Visits the marked pixels of [lo, hi] from left to right; none may lie outside.
+  template <typename Visit>
+  void take(int32_t lo, int32_t hi, Visit&& visit) {
+    if (lo > hi) return;
+    for (size_t w = static_cast<size_t>(lo) >> 6; w <= (static_cast<size_t>(hi) >> 6); ++w) {
+      uint64_t bits = words_[w];
+      words_[w] = 0;
+      for (; bits; bits &= bits - 1) visit(static_cast<int32_t>(w * 64) + __builtin_ctzll(bits));
+    }
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
 
 bool drawn(const Frisket& f) {
   return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
@@ -119,18 +151,27 @@ struct MaskRun {
 void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted,
                       bool from_cleared) {
   if (run.counts < 0) {
-    // Eight at a time: element by element the compiler leaves it as single stores, and clearing
-    // or filling a large mask is mostly this loop.
-    using Lanes = uint32_t __attribute__((vector_size(32)));
-    const uint32_t top = run.top;
+    // A cache line (16 pixels) at a time, stored only when one of its mask bytes changes: most
+    // of a mask made again already holds its new bytes (inside and outside the outline alike),
+    // and a line left unstored is never written back to memory.
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), top = _mm_set1_epi32(static_cast<int>(run.top));
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      Lanes v;
-      std::memcpy(&v, px + i, sizeof v);
-      v = (v & 0x00FFFFFFu) | top;
-      std::memcpy(px + i, &v, sizeof v);
+    for (; i + 16 <= n; i += 16) {
+      __m128i* line = reinterpret_cast<__m128i*>(px + i);
+      const __m128i a = _mm_loadu_si128(line), b = _mm_loadu_si128(line + 1), c = _mm_loadu_si128(line + 2),
+                    d = _mm_loadu_si128(line + 3);
+      const __m128i na = _mm_or_si128(_mm_and_si128(a, keep), top), nb = _mm_or_si128(_mm_and_si128(b, keep), top),
+                    nc = _mm_or_si128(_mm_and_si128(c, keep), top), nd = _mm_or_si128(_mm_and_si128(d, keep), top);
+      const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, na), _mm_cmpeq_epi32(b, nb)),
+                                         _mm_and_si128(_mm_cmpeq_epi32(c, nc), _mm_cmpeq_epi32(d, nd)));
+      if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+      _mm_storeu_si128(line, na), _mm_storeu_si128(line + 1, nb), _mm_storeu_si128(line + 2, nc),
+          _mm_storeu_si128(line + 3, nd);
     }
-    for (; i < n; ++i) px[i] = (px[i] & 0x00FFFFFFu) | top;
+    for (; i < n; ++i) {
+      const uint32_t v = (px[i] & 0x00FFFFFFu) | run.top;
+      if (v != px[i]) px[i] = v;
+    }
     return;
   }
   // A count of sub-samples of 1 to 15 covers count x 16 of 255; the blend rounds to nearest.
@@ -248,6 +289,20 @@ class MaskBandWriter {
       const int32_t x0 = tc * side, x1 = x0 + side;
       TileAccess tile(db_, tc, tile_row);
       const int32_t cl = std::max(clear_left_, x0), cr = std::min(clear_right_, x1);
+      // Rows of the tile that take one value all across (inside or outside a large outline,
+      // most of a big mask) are written together: the tile's rows lie one after the other, so
+      // they make one stretch of memory.
+      int32_t same_from = 0, same_rows = 0;
+      uint32_t same_top = 0;
+      auto write_same_rows = [&] {
+        if (same_rows > 0) tile.write_across(y0 + same_from, same_rows, same_top);
+        same_rows = 0;
+      };
+      auto add_same_row = [&](int32_t k, uint32_t top) {
+        if (same_rows > 0 && (top != same_top || k != same_from + same_rows)) write_same_rows();
+        if (same_rows == 0) same_from = k, same_top = top;
+        ++same_rows;
+      };
       // Each pixel is written once: the cleared stretch of a row around its runs is set to 255,
       // and a run's pixels in it are written as if over a cleared byte.
       for (int32_t k = 0; k < rows; ++k) {
@@ -256,6 +311,16 @@ class MaskBandWriter {
         size_t& i = cursor[static_cast<size_t>(k)];
         const size_t end = row_end[static_cast<size_t>(k)];
         if (!row_cleared && i == end) continue;
+        const bool run_here = i < end && runs_[i].from < x1;
+        if (run_here && runs_[i].counts < 0 && runs_[i].from <= x0 && runs_[i].to >= x1) {
+          add_same_row(k, runs_[i].top);
+          if (runs_[i].to == x1) ++i;
+          continue;
+        }
+        if (!run_here && row_cleared && cl == x0 && cr == x1) {
+          add_same_row(k, cleared.top);
+          continue;
+        }
         int32_t done = cl;  // the row is cleared up to here
         for (; i < end && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
@@ -277,6 +342,7 @@ class MaskBandWriter {
         }
         if (row_cleared) tile.write(y, done, cr, cleared, nullptr, inverted_, false);
       }
+      write_same_rows();
     }
   }
 
@@ -300,6 +366,18 @@ class MaskBandWriter {
                          inverted, from_cleared);
       else
         write_through_rows(y, from, to, run, counts, inverted, from_cleared);
+    }
+
+    // Rows [y, y + rows) of the tile, all across, set to one mask byte.
+    void write_across(int32_t y, int32_t rows, uint32_t top) {
+      if (!tried_) load();
+      const int32_t side = RIP::kTileSide, x = column_ * side;
+      const MaskRun run{0, 0, 0, top, -1};
+      if (tile_) {
+        write_run_pixels(tile_->pixels() + (y - row_ * side) * side, rows * side, run, nullptr, false, false);
+        return;
+      }
+      for (int32_t k = 0; k < rows; ++k) write_through_rows(y + k, x, x + side, run, nullptr, false, false);
     }
 
    private:
@@ -352,18 +430,26 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
   MaskBandWriter writer(db, inverted, clear);
   const int32_t sub_rows = p->height * kSubSamples;
-  std::vector<ScanEdge> edges;
+  // The edge tables of a large outline run to hundreds of kilobytes: kept from one call to the
+  // next, they are not mapped and faulted in afresh each time.
+  thread_local std::vector<ScanEdge> built, edges;
+  thread_local std::vector<int32_t> row_starts;
+  built.clear();
   EdgeExtent extent;
-  collect_edges(f, sub_rows, edges, extent);
-  if (edges.empty()) return ShortRect{};
+  collect_edges(f, sub_rows, built, extent);
+  if (built.empty()) return ShortRect{};
   // The tile engine pages tiles out first if the edge tables would not fit beside them.
   constexpr uint64_t kScanRoom = 128320;
-  if (!IRIP::GetTileManager().memory_prep(edges.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
+  if (!IRIP::GetTileManager().memory_prep(built.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
     return ShortRect{};
   // Edges by their first sub-row, in the order built within one: they join the active list as
   // the sub-rows reach them and leave it once passed.
-  std::stable_sort(edges.begin(), edges.end(),
-                   [](const ScanEdge& a, const ScanEdge& b) { return a.first_row < b.first_row; });
+  // (Counted into place: stable, and no buffer of its own.)
+  row_starts.assign(static_cast<size_t>(sub_rows) + 1, 0);
+  for (const ScanEdge& e : built) ++row_starts[static_cast<size_t>(e.first_row) + 1];
+  for (size_t r = 1; r < row_starts.size(); ++r) row_starts[r] += row_starts[r - 1];
+  edges.resize(built.size());
+  for (const ScanEdge& e : built) edges[static_cast<size_t>(row_starts[static_cast<size_t>(e.first_row)]++)] = e;
   uint32_t last_end = 0;
   for (const ScanEdge& e : edges) last_end = std::max(last_end, e.end_y);
   const int32_t band_top = edges.front().first_row / kSubSamples;
@@ -385,14 +471,16 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   // Whole pixels of a span go in as differences, summed once a row.
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
   // Where each active edge crosses the sub-row (the first sub-sample column at or right of it)
-  // and its winding.
-  std::vector<std::pair<int32_t, int32_t>> crossings;
+  // and its winding, as one key that sorts by column, then winding.
+  std::vector<int32_t> crossings;
+  const auto crossing_key = [](uint32_t x, int32_t w) {
+    return static_cast<int32_t>((static_cast<uint64_t>(x) + 0xFFFF) >> 16) * 4 + w + 1;
+  };
+  const auto crossing_column = [](int32_t key) { return key >> 2; };
+  const auto crossing_winding = [](int32_t key) { return (key & 3) - 1; };
   // The pixels of a row where a span starts or ends: between two of them the coverage is the
   // same all along.
-  std::vector<int32_t> events, merged;
-  // Each sub-row's events come in order (its spans do): where each sub-row's start, so that the
-  // row's events are merged rather than sorted.
-  size_t sub_row_events[kSubSamples + 1] = {};
+  PixelMarks events(width);
   // What a run of fully covered pixels becomes, written without blending.
   const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
@@ -403,7 +491,6 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   for (int32_t y = band_top; y < band_bottom; ++y) {
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
-    events.clear();
     auto count_samples = [&](int32_t from, int32_t to) {
       for (int32_t s = from; s < to; ++s) ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
       if (from >= to) return;
@@ -417,7 +504,6 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       touched_lo = std::min(touched_lo, c0), touched_hi = std::max(touched_hi, c1 - 1);
     };
     for (int32_t k = 0; k < kSubSamples; ++k) {
-      sub_row_events[k] = events.size();
       const int32_t r = y * kSubSamples + k;
       const uint64_t row_y = static_cast<uint64_t>(r) << 16;
       while (next_edge < edges.size() && edges[next_edge].first_row <= r) active.push_back(&edges[next_edge++]);
@@ -426,13 +512,13 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
           active.end());
       crossings.clear();
       for (const ScanEdge* e : active)
-        crossings.emplace_back(static_cast<int32_t>((static_cast<uint64_t>(e->x) + 0xFFFF) >> 16), e->winding);
+        crossings.push_back(crossing_key(e->x, e->winding));
       // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
       // them in order in about one pass. The active edges follow, so that the next sub-row starts
       // sorted as well. Crossings in the same column may come in any order: the spans between
       // them hold no sub-sample, and the count after them is the same.
       for (size_t i = 1; i < crossings.size(); ++i) {
-        const std::pair<int32_t, int32_t> c = crossings[i];
+        const int32_t c = crossings[i];
         ScanEdge* e = active[i];
         size_t j = i;
         for (; j > 0 && c < crossings[j - 1]; --j) {
@@ -455,12 +541,12 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       bool row_has_span = false;
       int32_t count = 0;
       for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-        count += winding ? crossings[i].second : 1;
+        count += winding ? crossing_winding(crossings[i]) : 1;
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples [from, to).
-        const int32_t from = std::max(crossings[i].first, first_sample);
-        const int32_t to = std::min(crossings[i + 1].first, end_sample);
+        const int32_t from = std::max(crossing_column(crossings[i]), first_sample);
+        const int32_t to = std::min(crossing_column(crossings[i + 1]), end_sample);
         if (from >= to) continue;
         any = true;
         if (shape) {
@@ -480,7 +566,7 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         }
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
         touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
-        events.push_back(p0);
+        events.mark(p0);
         if (p0 == p1) {
           coverage[static_cast<size_t>(p0)] = static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + (to - from));
           continue;
@@ -491,8 +577,8 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
             static_cast<uint16_t>(coverage[static_cast<size_t>(p1)] + (to - 1) % kSubSamples + 1);
         whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
         whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
-        events.push_back(p0 + 1);
-        events.push_back(p1);
+        events.mark(p0 + 1);
+        events.mark(p1);
       }
       if (row_has_span) {
         if (k < kSubSamples - 1) {
@@ -503,7 +589,7 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
         }
       }
       // Each edge steps on from the position it had, its rounding carried along.
-      for (ScanEdge* e : active) e->x = truncated_position(static_cast<double>(e->x) + e->step);
+      for (ScanEdge* e : active) e->x = stepped_position(*e);
     }
     // A pixel row whose last sub-rows the shape no longer reaches still holds the inside of the
     // ones that did.
@@ -511,14 +597,11 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       fill_interior(rows_with_span * kSubSamples);
       rows_with_span = 0;
     }
-    sub_row_events[kSubSamples] = events.size();
     if (!any) continue;
     // Between two span ends the coverage stays the same: uncovered runs are left alone, long
     // fully covered runs get their mask bytes without being read, and the rest (the pixels at
     // span ends and partly covered runs) is blended by its counts in stretches. The stretch keeps
     // each pixel's sub-samples in the coverage array until it is handed to the writer.
-    merge_sub_rows(events, merged, sub_row_events);
-    events.erase(std::unique(events.begin(), events.end()), events.end());
     int32_t stretch_from = -1, stretch_to = -1;
     auto flush_stretch = [&] {
       if (stretch_from < 0) return;
@@ -566,13 +649,13 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
       continue;
     }
     int32_t run = 0, next = touched_lo;
-    for (const int32_t x : events) {
+    events.take(touched_lo, touched_hi, [&](int32_t x) {
       treat_run(next, x, run);
       run += whole_pixels[static_cast<size_t>(x)];
       whole_pixels[static_cast<size_t>(x)] = 0;
       add_to_stretch(x, x + 1, coverage[static_cast<size_t>(x)] + run);
       next = x + 1;
-    }
+    });
     treat_run(next, touched_hi + 1, run);
     flush_stretch();
     // The first and last span each hold a sub-sample of their end pixels.
@@ -756,7 +839,7 @@ void erase_selection_mask(canvas* c) {
   s.friskets_rasterised = 1;
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, c->mask_bounds);
-  end_selection_mode_when_empty();
+  drop_draw_mode_for_front_view();
   sync_draw_mode_with_selection(1);
 }
 

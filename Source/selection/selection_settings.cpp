@@ -8,6 +8,9 @@
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/small_pixmap.h"
+#include "tbx_port.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
@@ -22,6 +25,7 @@ constexpr int16_t kMaskColourLabel = 133;
 constexpr int16_t kMessages = 1;
 constexpr int16_t kMaskColourPrompt = 187;
 constexpr int16_t kMaskColourSwatch = 221;
+constexpr int16_t kMaskColourPicker = 419;
 
 bool read_word(ScriptSession* session, int16_t* value) {
   return session_get_bytes(session, value, 2, kScriptWords) == kSessionDelivered;
@@ -42,7 +46,38 @@ bool any_channel_shown(const canvas* c) {
   return false;
 }
 
+int32_t mask_colour_swatch_draw(quickdraw_rect_object* area) {
+  if (!area) return 0;
+  const ShortRect& r = area->content_rect;
+  TbxHandle pixmap = new_small_pixmap(static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left));
+  if (!pixmap) return 0;
+  fill_mask_color_swatch(pixmap, r, kSwatchDrawRequest);
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(area->Port());
+  draw_small_pixmap(pixmap, r);
+  tbx_set_current_port(saved);
+  tbx_free_handle(pixmap);
+  return 1;
+}
+
+int32_t mask_colour_picker_click(quickdraw_rect_object*, const TbxEventRecord*) {
+  pick_mask_color();
+  return 1;
+}
+
 }  // namespace
+
+void fill_mask_color_swatch(TbxHandle pixmap, const ShortRect&, int16_t request) {
+  if (request != kSwatchDrawRequest || !pixmap) return;
+  uint32_t* pixels = small_pixmap_pixels(pixmap);
+  const int32_t count = int32_t{small_pixmap_rows(pixmap)} * small_pixmap_columns(pixmap);
+  for (int32_t i = 0; i < count; ++i) pixels[i] = selection_mask_colour();
+}
+
+void register_mask_colour_areas() {
+  register_area_procedures(kMaskColourSwatch, nullptr, mask_colour_swatch_draw);
+  register_area_procedures(kMaskColourPicker, mask_colour_picker_click, nullptr);
+}
 
 uint32_t& selection_mask_colour() {
   static uint32_t colour = kDefaultMaskColour;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "ShortRect.h"
 #include "scripts/script_registry.h"
+#include "tbx_memory.h"
 
 constexpr int16_t kMaskColourSetting = 64;
 constexpr int16_t kTransparentMaskSetting = 63;
@@ -17,6 +19,12 @@ uint32_t& selection_mask_colour();
 void pick_mask_color();
 // Keeps, shows and records the mask colour.
 void set_mask_colour(uint32_t colour);
+// The picture of the mask-colour swatch (control 221): asked to draw (request 2), every pixel of
+// the swatch's small pixmap takes the mask colour; other requests leave it alone.
+constexpr int16_t kSwatchDrawRequest = 2;
+void fill_mask_color_swatch(TbxHandle pixmap, const ShortRect& rect, int16_t request);
+// The swatch's drawing and the colour picker's click (control 419) for the palettes that show them.
+void register_mask_colour_areas();
 
 bool frisket_draw_mode_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool mask_color_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -545,7 +545,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   int16_t onion_mode = 0;
   if (!hidden && tracing_paper_on && c->frame_stack) onion_mode = onion_skin_frames(*c->frame_stack, frames);
   if (onion_mode < 2 || onion_mode > 5) onion_mode = 0;
-  MaskChannel* canvas_mask = hidden ? nullptr : shown_mask_of(c);
+  MaskChannel* canvas_mask = hidden ? nullptr : first_visible_mask(c);
   const bool channel_alone = c->channel_view[0] && c->channel_view[1];
   const bool mask_view = !hidden && channel_alone && !c->channel_view[2] && canvas_mask;
   const bool channel_overlay = !hidden && c->channel_view[0] && c->channel_view[2];
@@ -613,7 +613,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
 
   // Layers from the bottom of the stack up; layers being dragged show at their new place.
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
-  const bool layer_mask_on_view = has_shown_layer_mask(c);
+  const bool layer_mask_on_view = has_visible_layer_mask(c);
   MaskChannel* edited_mask = c->selection_state.active ? c->selection_state.active->channel : nullptr;
   LayerWalker walker;
   walker.Init(&p->children, true, true);
@@ -648,7 +648,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     if (!e) continue;
     // Extent: the whole canvas while the mask is shown everywhere; an image layer's wet paint
     // may reach beyond its bounds.
-    MaskChannel* shown = shown_mask_of(e);
+    MaskChannel* shown = first_visible_mask(e);
     ShortRect extent = e->bounds;
     if (e->show_mask_view && shown) {
       extent = c->bounds;
@@ -665,7 +665,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     e->show_mask_view = item == c->current_layer && as_mask ? 1 : 0;
     fit_mask(e, c);
     runner.setup(e);
-    shown = shown_mask_of(e);
+    shown = first_visible_mask(e);
     const bool draw_mask = e->show_mask_view && shown;
     IPictureDatabase* shown_db = draw_mask && shown != e->layer_mask ? shown->mask_plane.database() : nullptr;
     const bool mask_in_use = e->layer_mask && e->layer_mask->in_use;
@@ -685,7 +685,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                  job.scratch = scratch_rows.rows[0];
                  if (shown == e->layer_mask) {
                    runner.now();
-                   job.mask = mask_block_for_tile(shown, row * RIP::kTileSide + e->origin_v,
+                   job.mask = layer_mask_block(shown, row * RIP::kTileSide + e->origin_v,
                                                   col * RIP::kTileSide + e->origin_h);
                    combine_mask_rows(job);
                    return;
@@ -710,7 +710,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                runner.now();
                job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
                if (mask_in_use)
-                 job.mask = mask_block_for_tile(e->layer_mask, row * RIP::kTileSide + e->origin_v,
+                 job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
                                                 col * RIP::kTileSide + e->origin_h);
                combine_tile_rows(job);
              });

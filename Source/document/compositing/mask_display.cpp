@@ -27,7 +27,7 @@ MaskChannel* first_shown_channel(picture* p) {
 
 }  // namespace
 
-MaskChannel* shown_mask_of(picture* p) {
+MaskChannel* first_visible_mask(picture* p) {
   if (!p) return nullptr;
   if (mask_shown(p->layer_mask)) return p->layer_mask;
   if (p->is_canvas) {
@@ -38,7 +38,7 @@ MaskChannel* shown_mask_of(picture* p) {
   return nullptr;
 }
 
-bool has_shown_layer_mask(picture* p) {
+bool has_visible_layer_mask(picture* p) {
   if (!p) return false;
   if (mask_shown(p->layer_mask)) return true;
   if (!p->is_canvas) return false;
@@ -46,7 +46,7 @@ bool has_shown_layer_mask(picture* p) {
   return current && mask_shown(current->layer_mask);
 }
 
-const uint8_t* mask_block_for_tile(const MaskChannel* mask, int32_t v, int32_t h) {
+const uint8_t* layer_mask_block(const MaskChannel* mask, int32_t v, int32_t h) {
   static uint8_t block[kPackedRow * RIP::kTileSide];
   const uint8_t outside = mask && (mask->flags & 1) ? 255 : 0;
   IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;

@@ -9,10 +9,10 @@ struct MaskChannel;
 
 // The picture's own layer mask when it is shown; for a canvas, its current layer's shown layer
 // mask; otherwise, for an image picture, its first shown channel; else null.
-MaskChannel* shown_mask_of(picture* p);
+MaskChannel* first_visible_mask(picture* p);
 // The picture's layer mask is shown, or, for a canvas, its current layer's is.
-bool has_shown_layer_mask(picture* p);
+bool has_visible_layer_mask(picture* p);
 // The mask bytes of the 240 by 240 tile whose top-left canvas position is (v, h), 960 bytes a
 // row with the tile's column 0 at byte 0; where the mask does not reach, its outside value (0
 // hidden, 255 for an inverted mask). One buffer, valid until the next call.
-const uint8_t* mask_block_for_tile(const MaskChannel* mask, int32_t v, int32_t h);
+const uint8_t* layer_mask_block(const MaskChannel* mask, int32_t v, int32_t h);

@@ -161,7 +161,7 @@ TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, mask);
   // The transparency went into the mask: shown where the pixel was (the fold of the full mask
-  // left it opaque), hidden elsewhere; the layer is opaque now.
+  // left it opaque), hidden elsewhere, where the layer stays empty.
   const ShortRect r = mask_bounds_in_canvas(*made);
   uint8_t values[2] = {};
   made->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(2 - r.top), static_cast<int16_t>(3 - r.left), 2,
@@ -170,6 +170,8 @@ TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
   EXPECT_EQ(values[1], 0);
   uint32_t pixel = 0;
   l->plane_database(plane_colour)->pb_get(2, 4, 1, &pixel);
+  EXPECT_EQ(pixel >> 24, 255u);
+  l->plane_database(plane_colour)->pb_get(2, 3, 1, &pixel);
   EXPECT_EQ(pixel >> 24, 0u);
   undo_last_operation(false);  // the first mask is not needed any more
   EXPECT_EQ(held.share->use_count, 1);

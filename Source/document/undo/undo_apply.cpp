@@ -196,7 +196,7 @@ void exchange_applied_mask(UndoRecord* r) {
 void exchange_selection(UndoRecord* r) {
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
-  end_selection_mode_when_empty();
+  drop_draw_mode_for_front_view();
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

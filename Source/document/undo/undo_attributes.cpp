@@ -213,7 +213,7 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   cruiser* l = r->first_object;
   canvas* c = r->owner;
   if (!l || !c) return;
-  move_transparency_into_layer_mask(l, c->bounds);
+  layer_mask_from_pixels(l, l, true, c->bounds);
   update_canvas_area(c, l->bounds);
   update_channel_view_flags();
   channels_changed();

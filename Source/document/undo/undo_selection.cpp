@@ -68,7 +68,7 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   s.pixel_mask = 0;
   sync_draw_mode_with_selection(1);
   if (old_draw_mode) {
-    if (!set_draw_outside_selection()) {
+    if (!activate_selection_for_view(nullptr)) {
       s.draw_mode = 0;
       draw_mode(0);
     }

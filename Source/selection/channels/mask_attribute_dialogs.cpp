@@ -187,6 +187,23 @@ void edit_layer_mask_attributes_command() {
   }
 }
 
+bool edit_channel_attributes(ChannelEntry* e) {
+  canvas* c = current_canvas;
+  if (!c || !e || !e->mask || (e->kind != kChannelEntryCanvasMask && e->kind != kChannelEntryLayerMaskChannel))
+    return false;
+  MaskChannel* m = e->mask;
+  unsigned char name[256] = {};
+  std::memcpy(name, e->name, static_cast<size_t>(std::min<uint8_t>(e->name[0], kNameBytes - 1)) + 1);
+  if (!edit_mask_attributes(name, m)) return false;
+  const size_t n = std::min<size_t>(name[0], kNameBytes - 1);
+  m->name[0] = static_cast<unsigned char>(n);
+  std::memcpy(m->name + 1, name + 1, n);
+  rebuild_channels_list();
+  c->invalidate_window();
+  update_menu_state();
+  return true;
+}
+
 void edit_selected_channel_attributes() {
   canvas* c = current_canvas;
   ChannelEntry* e = c ? c->current_channel : nullptr;
@@ -195,16 +212,6 @@ void edit_selected_channel_attributes() {
     edit_layer_mask_attributes_command();
     return;
   }
-  if (e->kind != kChannelEntryCanvasMask && e->kind != kChannelEntryLayerMaskChannel) return;
-  MaskChannel* m = e->mask;
-  unsigned char name[256] = {};
-  std::memcpy(name, e->name, static_cast<size_t>(std::min<uint8_t>(e->name[0], kNameBytes - 1)) + 1);
-  if (!edit_mask_attributes(name, m)) return;
-  const size_t n = std::min<size_t>(name[0], kNameBytes - 1);
-  m->name[0] = static_cast<unsigned char>(n);
-  std::memcpy(m->name + 1, name + 1, n);
-  rebuild_channels_list();
-  c->invalidate_window();
-  update_menu_state();
+  if (!edit_channel_attributes(e)) return;
   if (ChannelEntry* again = c->current_channel) record_mask_attributes(again);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct ChannelEntry;
 struct MaskChannel;
 
 constexpr int16_t kMaskAttributesDialog = 523;
@@ -13,6 +14,10 @@ constexpr int16_t kLayerMaskAttributesDialog = 524;
 // cancelled or the dialog could not be had.
 bool edit_mask_attributes(unsigned char* name, MaskChannel* mask);
 bool edit_layer_mask_attributes(MaskChannel* mask);
+// Dialog 523 on a channel row of the current document (a canvas or layer mask channel; a layer
+// mask row is left alone); a confirmed dialog names the mask as the row and makes the list anew.
+// True when the dialog was confirmed.
+bool edit_channel_attributes(ChannelEntry* entry);
 // The commands: the current layer's layer mask, and the selected channel row's mask.
 void edit_layer_mask_attributes_command();
 void edit_selected_channel_attributes();

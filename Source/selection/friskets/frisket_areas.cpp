@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/tree/picture.h"
 #include "effects/paths/path_outlines.h"
 #include "selection/frisket.h"
 #include "tbx_rect.h"
@@ -34,4 +35,12 @@ int invalidate_frisket_area(const Frisket* f) {
   if (!frisket_window_rect(area, f, &window)) return 1;
   area->InvalidateArea(window);
   return 2;
+}
+
+void invalidate_inactive_friskets(picture* p) {
+  if (!p || list_head_empty(p->friskets)) return;
+  for (ListNode* n = p->friskets.next; n != &p->friskets; n = n->next) {
+    const Frisket* f = Frisket::from_link(n);
+    if (!(f->flags & kFrisketActive)) invalidate_frisket_area(f);
+  }
 }

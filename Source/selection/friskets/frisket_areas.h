@@ -7,6 +7,7 @@
 #include "ShortRect.h"
 
 class BrslEditArea;
+class picture;
 struct Frisket;
 
 // Room for the handles drawn round an outline, in window pixels.
@@ -19,3 +20,6 @@ bool frisket_window_rect(BrslEditArea* area, const Frisket* f, ShortRect* out);
 // Marks the frisket's window rectangle for repaint in the current edit area: 0 without one, 1
 // when the frisket has nothing to show, 2 when an area was marked.
 int invalidate_frisket_area(const Frisket* f);
+// The areas of the picture's friskets that are not part of the selection, front to back: a tool
+// change shows or hides their outlines, while the active ones are drawn by the marquee.
+void invalidate_inactive_friskets(picture* p);

@@ -2,7 +2,9 @@
 
 #include "app/dialogs/alerts.h"
 #include "commands/control_binding.h"
+#include "commands/edit_menu.h"
 #include "commands/menu_state.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -19,6 +21,7 @@
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
@@ -108,6 +111,16 @@ void clear_friskets_now() {
     delete_marked_friskets(c);
   }
   set_document_changed(c->document_changed, true);
+}
+
+void clear_friskets_command() {
+  if (canvas* c = current_canvas) {
+    clear_friskets_now();
+    if (!canvas_has_active_frisket(c)) set_selection_draw_mode(0);
+  }
+  if (!layer_deselection_flag()) drop_draw_mode_for_front_view();
+  update_menu_state();
+  update_edit_menu();
 }
 
 bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

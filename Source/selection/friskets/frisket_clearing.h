@@ -21,6 +21,10 @@ constexpr int16_t kFeatherMaskAlert = 355;
 void delete_marked_friskets(canvas* c);
 // A mask selection goes with its mask (recorded); otherwise the marked friskets are deleted.
 void clear_friskets_now();
+// The menu's Clear friskets: clear_friskets_now on the current document, draw mode 0 (recorded)
+// when no active frisket is left, then the draw mode follows the selection and the menus are
+// brought up to date.
+void clear_friskets_command();
 bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // The feather value (16.16) to every marked frisket that is not a group, the mask made again.
 void apply_feather_to_marked_friskets(int32_t feather);

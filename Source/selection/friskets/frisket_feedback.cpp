@@ -1,5 +1,8 @@
 #include "selection/friskets/frisket_feedback.h"
 
+#include <algorithm>
+
+#include "selection/frisket.h"
 #include "tbx_draw.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
@@ -74,6 +77,51 @@ void invert_document_rect_edges(BrslEditArea* view, const ShortRect& r) {
                                  view->DocPointToWindow(ShortPoint{r.bottom, r.left})};
   tbx_move_pen_to(corners[0].h, corners[0].v);
   for (int i = 1; i <= 4; ++i) tbx_draw_line_to(corners[i % 4].h, corners[i % 4].v);
+}
+
+void invert_rect_outline(BrslEditArea* view, const ShortRect& r, int32_t dx, int32_t dy) {
+  const int16_t h = static_cast<int16_t>((dx + 0x8000) >> 16), v = static_cast<int16_t>((dy + 0x8000) >> 16);
+  invert_document_rect_edges(view, ShortRect{static_cast<int16_t>(r.top + v), static_cast<int16_t>(r.left + h),
+                                             static_cast<int16_t>(r.bottom + v), static_cast<int16_t>(r.right + h)});
+}
+
+namespace {
+
+// Squared window distance below which a point adds nothing to the drawn outline.
+constexpr int32_t kOutlineStepSquared = 24;
+
+void draw_frisket_outline(BrslEditArea* view, const Frisket& f, int32_t dx, int32_t dy) {
+  const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+  if (!f.group && last > 0 && (f.flags & kFrisketActive)) {
+    tbx_set_pen_mode(kTbxPatXor);
+    ShortPoint drawn = view->DocFixedToWindowPoint(FixedPoint{f.points[0].h + dx, f.points[0].v + dy});
+    tbx_move_pen_to(drawn.h, drawn.v);
+    for (int32_t i = 1; i <= last; ++i) {
+      const FrisketPoint& p = f.points[static_cast<size_t>(i)];
+      const ShortPoint w = view->DocFixedToWindowPoint(FixedPoint{p.h + dx, p.v + dy});
+      const int32_t ddh = w.h - drawn.h, ddv = w.v - drawn.v;
+      if (ddh * ddh + ddv * ddv > kOutlineStepSquared || i == last) {
+        tbx_draw_line_to(w.h, w.v);
+        drawn = w;
+      }
+    }
+    tbx_reset_pen();
+  }
+  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+    draw_frisket_outline(view, *Frisket::from_link(n), dx, dy);
+}
+
+}  // namespace
+
+void invert_frisket_outline(BrslEditArea* view, const Frisket* f, int32_t dx, int32_t dy) {
+  FeedbackPort port(view);
+  if (port.ready() && f) draw_frisket_outline(view, *f, dx, dy);
+}
+
+void invert_active_frisket_outlines(BrslEditArea* view, const ListHead& list, int32_t dx, int32_t dy) {
+  FeedbackPort port(view);
+  if (!port.ready() || !list.next) return;
+  for (const ListNode* n = list.next; n != &list; n = n->next) draw_frisket_outline(view, *Frisket::from_link(n), dx, dy);
 }
 
 void invert_fixed_quad(BrslEditArea* view, const FixedPoint corners[4]) {

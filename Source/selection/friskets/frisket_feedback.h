@@ -5,9 +5,11 @@
 #include "ShortRect.h"
 #include "TbxPattern.h"
 #include "document/tree/FixedPoint.h"
+#include "document/tree/ListNode.h"
 #include "tbx_region.h"
 
 class BrslEditArea;
+struct Frisket;
 struct TbxWindowRecord;
 struct TbxCGrafPort;
 
@@ -38,6 +40,14 @@ void invert_target_frame(TbxWindowRecord* window, const ShortRect& rect);
 void invert_grey_region(BrslEditArea* view, TbxRgnHandle region);
 // The four edges of a document rectangle, solid.
 void invert_document_rect_edges(BrslEditArea* view, const ShortRect& document_rect);
+// The document rectangle moved by (dx, dy) (16.16, rounded to whole pixels), its edges solid.
+void invert_rect_outline(BrslEditArea* view, const ShortRect& document_rect, int32_t dx, int32_t dy);
+// The outline of an active frisket that has points, moved by (dx, dy) in 16.16, then those of
+// its members; points closer than 5 window pixels to the last one drawn to are passed over,
+// the last point never.
+void invert_frisket_outline(BrslEditArea* view, const Frisket* f, int32_t dx, int32_t dy);
+// The same for every frisket of a list, front to back.
+void invert_active_frisket_outlines(BrslEditArea* view, const ListHead& list, int32_t dx, int32_t dy);
 // The closed polygon through four 16.16 document points, in grey.
 void invert_fixed_quad(BrslEditArea* view, const FixedPoint corners[4]);
 

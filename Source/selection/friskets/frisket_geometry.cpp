@@ -217,6 +217,11 @@ Frisket* frisket_bounds_op(Frisket* f) {
   return nullptr;
 }
 
+Frisket* orient_frisket_op(Frisket* f) {
+  if (f) orient_frisket(f, 0);
+  return nullptr;
+}
+
 Frisket* unite_into_transform_box_op(Frisket* f) {
   if (f) long_rect_union(f->bounds, frisket_edit_state().transform_box);
   return nullptr;

@@ -52,6 +52,8 @@ Frisket* scale_frisket_whole_op(Frisket* f);
 Frisket* rotate_frisket_op(Frisket* f);
 Frisket* skew_frisket_op(Frisket* f);
 Frisket* frisket_bounds_op(Frisket* f);
+// Turns the frisket's outline to run clockwise on the screen (a skew can turn it over).
+Frisket* orient_frisket_op(Frisket* f);
 Frisket* unite_into_transform_box_op(Frisket* f);
 // For a marked closed group, recomputes its bounds; the walk goes on.
 int closed_group_bounds_op(Frisket* f);

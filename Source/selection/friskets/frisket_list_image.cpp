@@ -363,7 +363,7 @@ void load_document_friskets(canvas* c, TbxHandle image) {
   int32_t size = 0;
   if (!image_of(image, &bytes, &size) || get_word(bytes) != kFrisketImageMagic) return;
   read_frisket_list_image(c->friskets, image, false, nullptr);
-  if (c == current_canvas) end_selection_mode_when_empty();
+  if (c == current_canvas) drop_draw_mode_for_front_view();
 }
 
 uint32_t frisket_name_word(const unsigned char* bytes) {

@@ -92,6 +92,12 @@ Frisket* add_frisket_to_drag_outline(Frisket* f) {
   return nullptr;
 }
 
+void frame_selection_list_target() {
+  TbxWindowRecord* window = nullptr;
+  ShortRect list{};
+  if (selection_list_target_area(&window, &list)) invert_target_frame(window, list);
+}
+
 void frame_drag_outline() {
   const FrisketEditState& s = frisket_edit_state();
   invert_grey_region(s.drag_view, s.outline_region);
@@ -143,12 +149,12 @@ void move_friskets_drag(DocMousePoint& point) {
     s.last_window_point = at;
     if (over_target(at)) {
       if (s.drop_state == 1) frame_drag_outline();
-      if (s.drop_state != 2) invert_target_frame(target_window, target);
+      if (s.drop_state != 2) frame_selection_list_target();
       s.drop_state = 2;
       return;
     }
     if (s.drop_state == 2) {
-      invert_target_frame(target_window, target);
+      frame_selection_list_target();
       s.drop_state = 0;
       frame_drag_outline();
       s.drop_state = 1;
@@ -173,7 +179,7 @@ void move_friskets_drag(DocMousePoint& point) {
   });
   const bool dropped = s.drop_state == 2;
   if (s.drop_state == 1) frame_drag_outline();
-  if (dropped) invert_target_frame(target_window, target);
+  if (dropped) frame_selection_list_target();
   s.drop_state = 0;
   tbx_free_region(s.outline_region);
   s.outline_region = nullptr;

@@ -18,3 +18,6 @@ Frisket* add_frisket_to_drag_outline(Frisket* f);
 bool marked_friskets_active();
 // The outline region framed in grey (drawing it twice erases it).
 void frame_drag_outline();
+// Frames the Selection List's list by inversion (drawn twice it is gone), when the list is known:
+// the drop target of a frisket drag.
+void frame_selection_list_target();

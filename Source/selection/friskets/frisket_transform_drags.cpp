@@ -114,11 +114,6 @@ int32_t magnitude_with_sign(int32_t magnitude, int32_t sign) {
   return sign < 0 ? -m : m;
 }
 
-Frisket* orient_op(Frisket* f) {
-  if (f) orient_frisket(f, 0);
-  return nullptr;
-}
-
 // The union of the bounds of the marked friskets of the top level only.
 LongRect top_level_marked_bounds(canvas* c) {
   LongRect r;
@@ -270,7 +265,7 @@ void finish_frisket_transform(BrslEditArea* view) {
   if (!c || !s.commit_map) return;
   for_each_marked_frisket(s.commit_map, false);
   for_each_marked_frisket(frisket_bounds_op, true);
-  if (s.orient_after) for_each_marked_frisket(orient_op, false);
+  if (s.orient_after) for_each_marked_frisket(orient_frisket_op, false);
   if (s.changed) {
     view->InvalidateArea(s.damage_rect);
     invalidate_selected_friskets();

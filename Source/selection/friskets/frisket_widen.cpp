@@ -404,7 +404,7 @@ void modify_selection_outline(int16_t command) {
   c->selection_state.mask_selection = 0;
   update_canvas_area(c, c->mask_bounds);
   set_cursor_by_id(-1, 0);
-  end_selection_mode_when_empty();
+  drop_draw_mode_for_front_view();
 }
 
 void smooth_selection_command() {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ShortRect.h"
+
 struct MaskChannel;
 
 // count mask values of the canvas row from column on, each into byte byte_index (3: the top
@@ -10,3 +12,12 @@ struct MaskChannel;
 // values are 0.
 void mask_channel_get_mask(const MaskChannel* mask, int16_t row, int16_t column, int16_t count, uint32_t* out,
                            int16_t byte_index);
+// The same row written back: byte byte_index of each word becomes the mask value.
+void mask_channel_put_mask(MaskChannel* mask, int16_t row, int16_t column, int16_t count, const uint32_t* words,
+                           int16_t byte_index);
+// count mask values of the canvas row from column on, one byte each (0 without a mask plane).
+void mask_channel_get_mask_packed(const MaskChannel* mask, int16_t row, int16_t column, int16_t count,
+                                  uint8_t* out);
+// A layer mask's layer rectangle (the layer's bounds when the mask was made or last fitted) in
+// the coordinates of the mask's database.
+ShortRect layer_rect_in_mask(const MaskChannel& mask);

@@ -107,6 +107,66 @@ TEST_F(ChannelList, TheShownMasksSetTheDisplaySwitches) {
   EXPECT_EQ(c->channel_view[2], 1);
 }
 
+TEST_F(ChannelList, AMaskShownAloneForADialogGivesBackTheSwitchesItFound) {
+  MaskChannel* a = add_channel(c, "a");
+  add_channel(c, "b");
+  a->shown = 1;
+  update_channel_view_flags();  // one mask over the image
+  EXPECT_FALSE(set_mask_only_view(true));
+  EXPECT_EQ(c->channel_view[0], 1);
+  EXPECT_EQ(c->channel_view[1], 1);
+  EXPECT_EQ(c->channel_view[2], 0);
+  EXPECT_FALSE(set_mask_only_view(false));
+  EXPECT_EQ(c->channel_view[1], 0);
+  EXPECT_EQ(c->channel_view[2], 1);  // over the image again
+  c->channel_view[1] = 1;            // the user showed it alone
+  EXPECT_TRUE(set_mask_only_view(true));
+  EXPECT_TRUE(set_mask_only_view(false));
+  EXPECT_EQ(c->channel_view[1], 1);
+  EXPECT_EQ(c->channel_view[2], 0);
+}
+
+TEST_F(ChannelList, ARowIsFoundAgainByKindMaskAndLayerElseTheFirstRow) {
+  MaskChannel* a = add_channel(c, "a");
+  layer* l = add_layer(20, 20, 0, 0);
+  l->layer_mask = new MaskChannel;
+  MaskChannel* own = add_channel(l, "own");
+  c->current_layer = l;
+  rebuild_channels_list();
+  EXPECT_FALSE(selected_entry_is_layer_mask(l, c));
+  auto* mask_row = reinterpret_cast<ChannelEntry*>(c->channels.next->next);
+  ASSERT_EQ(mask_row->kind, kChannelEntryLayerMask);
+  select_channel(c, mask_row);
+  EXPECT_TRUE(selected_entry_is_layer_mask(l, c));
+  EXPECT_FALSE(selected_entry_is_layer_mask(nullptr, c));
+
+  struct Case {
+    uint32_t kind;
+    MaskChannel* mask;
+    cruiser* owner;
+    uint32_t found_kind;
+    MaskChannel* found_mask;
+  };
+  const Case cases[] = {
+      {kChannelEntryCanvasMask, a, c, kChannelEntryCanvasMask, a},
+      {kChannelEntryLayerMaskChannel, own, l, kChannelEntryLayerMaskChannel, own},
+      {kChannelEntryLayerMask, l->layer_mask, l, kChannelEntryLayerMask, l->layer_mask},
+      {kChannelEntryLayerMaskChannel, own, c, kChannelEntryCanvas, nullptr},  // another owner
+      {kChannelEntryCanvasMask, own, c, kChannelEntryCanvas, nullptr},        // another mask
+  };
+  for (const Case& k : cases) {
+    ChannelEntry kept{};
+    kept.kind = k.kind;
+    kept.mask = k.mask;
+    kept.owner = k.owner;
+    reselect_matching_channel(c, kept);
+    ASSERT_NE(c->current_channel, nullptr);
+    EXPECT_EQ(c->current_channel->kind, k.found_kind);
+    EXPECT_EQ(c->current_channel->mask, k.found_mask);
+    EXPECT_EQ(c->current_channel->selected, 1);
+  }
+}
+
 TEST_F(ChannelList, PaintGoesWhereTheCanvasIsUnlockedOrTheMaskIsOnView) {
   MaskChannel* m = add_channel(c, "m");
   rebuild_channels_list();

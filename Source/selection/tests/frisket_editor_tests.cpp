@@ -205,6 +205,31 @@ TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNoth
   EXPECT_FALSE(hit_test_frisket_handles(area, LongPoint{120 * kOne, 120 * kOne}, &handle));
 }
 
+// Drag feedback: an outline drawn again is gone, and only active friskets have one.
+TEST_F(FrisketEditor, OutlinesDrawnByInversionGoWhenDrawnAgain) {
+  Frisket* active = rect_frisket(20, 20, 40, 20, kFrisketActive);
+  add(active);
+  add(rect_frisket(100, 100, 20, 20, 0));
+  auto at = [&](int16_t h, int16_t v) {
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+    return testkit::port_pixel(desktop, area->GetToolboxWindow(), w.h, w.v);
+  };
+  at(0, 0);  // the window painted first
+  // Moved by 10 pixels right, the top edge runs through (45, 20); the idle square has none.
+  const uint32_t idle_edge = at(110, 100);
+  invert_active_frisket_outlines(area, c->friskets, 10 * kOne, 0);
+  const uint32_t shown = at(45, 20);
+  EXPECT_EQ(at(110, 100), idle_edge);
+  invert_frisket_outline(area, active, 10 * kOne, 0);
+  EXPECT_NE(at(45, 20), shown);  // drawn again, it goes
+  invert_frisket_outline(area, active, 10 * kOne, 0);
+  EXPECT_EQ(at(45, 20), shown);
+  // A rectangle's edges go with its offset, rounded to whole pixels.
+  const uint32_t rect_moved_top = at(160, 190);
+  invert_rect_outline(area, ShortRect{150, 150, 170, 180}, 0, 40 * kOne + kOne / 4);
+  EXPECT_NE(at(160, 190), rect_moved_top);
+}
+
 TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
   make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
   c->selection_present = 1;

@@ -2,6 +2,8 @@
 // back, their records, and their playback onto the canvas's selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "selection/mask_commands.h"
 
 #include <string>
@@ -17,6 +19,9 @@
 #include "selection/draw_mode.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_settings.h"
+#include "selection/whole_picture_frisket.h"
+#include "palettes/small_pixmap.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -232,6 +237,30 @@ TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
   EXPECT_EQ(recorded()[1], kClearFrisketsOpcode);
 }
 
+// The menu's Clear friskets ends painting inside the selection once no active frisket is left.
+TEST_F(FrisketClearing, TheMenuCommandDropsTheDrawModeWhenNoActiveFrisketIsLeft) {
+  Frisket* kept = seltest::square(100, 10, 30, kFrisketActive);
+  list_append(c->friskets, kept->link);
+  list_append(c->friskets, seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked)->link);
+  erase_selection_mask(c);
+  apply_selection_draw_mode(2);
+  clear_friskets_command();
+  EXPECT_EQ(frisket_count(c->friskets), 1);
+  EXPECT_EQ(selection_draw_mode(), 2);  // the kept frisket still selects
+
+  kept->flags |= kFrisketMarked;
+  recording.bytes.clear();
+  clear_friskets_command();
+  EXPECT_EQ(frisket_count(c->friskets), 0);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  // "frisket_draw_mode 0": header {28, 0, 10}, then the mode.
+  const std::vector<uint8_t> bytes = recorded();
+  const uint8_t mode_record[] = {0, kFrisketDrawModeOpcode, 0, 0, 0, 0, 0, 10, 0, 0};
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(mode_record), std::end(mode_record)), bytes.end());
+  undo_last_operation(false);
+  EXPECT_EQ(frisket_count(c->friskets), 1);
+}
+
 // The path adjuster's Delete takes the marked friskets as one undo step.
 TEST_F(FrisketClearing, DeletingTheSelectionPathTakesTheMarkedFrisketsWithUndo) {
   Frisket* kept = seltest::square(60, 10, 20, kFrisketActive);
@@ -296,6 +325,39 @@ TEST_F(SelectionSettings, TheDrawModeMaskColourAndTransparentMaskLinesCompilePri
     b.flags = kSessionOpen;
     EXPECT_FALSE(compile_script_text(bad, &b)) << bad;
   }
+}
+
+TEST_F(SelectionSettings, TheMaskColourSwatchShowsTheMaskColourOnlyWhenAskedToDraw) {
+  TbxHandle pixmap = new_small_pixmap(3, 4);
+  ASSERT_NE(pixmap, nullptr);
+  selection_mask_colour() = 0x00123456;
+  const ShortRect r{0, 0, 3, 4};
+  fill_mask_color_swatch(pixmap, r, 1);
+  EXPECT_EQ(small_pixmap_pixels(pixmap)[0], 0u);  // another request leaves it alone
+  fill_mask_color_swatch(pixmap, r, kSwatchDrawRequest);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(small_pixmap_pixels(pixmap)[i], 0x00123456u) << i;
+  tbx_free_handle(pixmap);
+  selection_mask_colour() = kDefaultMaskColour;
+}
+
+// A new floating picture gets one frisket round all of it, once.
+TEST_F(SelectionSettings, AWholePictureFrisketSelectsAllOfAFreshLayerOnce) {
+  layer* l = add_layer(20, 10, 0, 0, 0x00FFFFFF);
+  add_whole_picture_frisket(c, l);
+  ASSERT_EQ(frisket_count(l->friskets), 1);
+  const Frisket* f = Frisket::from_link(l->friskets.next);
+  EXPECT_EQ(f->flags, kFrisketActive | kFrisketMarked);
+  EXPECT_EQ(f->last_point, 4);
+  EXPECT_EQ(f->bounds.right, 20 << 16);
+  EXPECT_EQ(f->bounds.bottom, 10 << 16);
+  EXPECT_GT(f->name[0], 0);
+  EXPECT_EQ(l->frisket_state, 1);
+  EXPECT_TRUE((l->mask_bounds.bottom == 10 && l->mask_bounds.right == 20));
+  for (int16_t v = 0; v < 10; ++v)
+    for (int16_t h = 0; h < 20; ++h) ASSERT_EQ(mask_at(l, h, v), 0) << h << "," << v;
+  add_whole_picture_frisket(c, l);  // it has its frisket already
+  EXPECT_EQ(frisket_count(l->friskets), 1);
+  add_whole_picture_frisket(c, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "document/tree/MaskChannel.h"
 #include "PicDB/picture_database.h"
 #include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 #include "selection_fixture.h"
 #include "tbx_rect.h"
 
@@ -38,6 +39,38 @@ TEST_F(LayerMasks, ANewMaskCoversTheLayerAndTheCanvasWithItsFill) {
   EXPECT_EQ(l->layer_mask->in_use, 1);
 }
 
+TEST_F(LayerMasks, RowsAreReadAndWrittenWhereTheyLieInTheCanvas) {
+  layer* l = add_layer(50, 40, 280, 10);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  MaskChannel* m = l->layer_mask;
+  const uint32_t words[3] = {0x11000000, 0x22FFFFFF, 0x33000000};  // only the top byte counts
+  mask_channel_put_mask(m, 20, 300, 3, words, 3);
+  uint8_t packed[4] = {};
+  mask_channel_get_mask_packed(m, 20, 299, 4, packed);
+  EXPECT_EQ(packed[0], 255);
+  EXPECT_EQ(packed[1], 0x11);
+  EXPECT_EQ(packed[2], 0x22);
+  EXPECT_EQ(packed[3], 0x33);
+  EXPECT_EQ(mask_value(l, 302, 20), 0x33);
+  uint32_t back[2] = {};
+  mask_channel_get_mask(m, 20, 300, 2, back, 3);
+  EXPECT_EQ(back[0] >> 24, 0x11u);
+  EXPECT_EQ(back[1] >> 24, 0x22u);
+  mask_channel_get_mask_packed(nullptr, 0, 0, 2, packed);  // no mask reads as 0
+  EXPECT_EQ(packed[0] + packed[1], 0);
+  // The mask starts at the canvas's corner, so the layer lies at its own canvas place in it.
+  const ShortRect in_mask = layer_rect_in_mask(*m);
+  const ShortRect want{10, 280, 50, 330};
+  EXPECT_TRUE(tbx_equal_rect(&in_mask, &want));
+  // Moved with its layer, the mask's database moves along: the layer stays put in it.
+  tbx_offset_rect(&l->bounds, 30, 0);
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+  const ShortRect moved = layer_rect_in_mask(*m);
+  const ShortRect at = mask_bounds_in_canvas(*m);
+  const ShortRect layer_in_mask = tbx_moved_rect(l->bounds, static_cast<int16_t>(-at.left), static_cast<int16_t>(-at.top));
+  EXPECT_TRUE(tbx_equal_rect(&moved, &layer_in_mask));
+}
+
 TEST_F(LayerMasks, AMovedLayerTakesItsMaskAlongAndAGrownOneGrowsItByWholeTiles) {
   layer* l = add_layer(20, 20, 10, 10);
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
@@ -59,18 +92,59 @@ TEST_F(LayerMasks, AMovedLayerTakesItsMaskAlongAndAGrownOneGrowsItByWholeTiles) 
   EXPECT_FALSE(fit_layer_mask_to_layer(add_layer(5, 5, 0, 0), c->bounds));  // no mask
 }
 
+TEST_F(LayerMasks, AMaskGrowsUpwardsInPlaceAndLeftwardsIntoANewDatabaseKeepingItsValues) {
+  layer* l = add_layer(20, 20, 10, 10);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  set_mask_value(l, 12, 12, 7);
+  IPictureDatabase* before = l->layer_mask->mask_plane.database();
+  l->bounds.top = -30;  // grown upwards past the canvas
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+  EXPECT_EQ(l->layer_mask->mask_plane.database(), before);  // the same database, one tile row more
+  EXPECT_EQ(mask_bounds_in_canvas(*l->layer_mask).top, -240);
+  EXPECT_EQ(mask_value(l, 12, 12), 7);
+  EXPECT_EQ(mask_value(l, 12, -20), 255);  // the new rows take the fill
+  l->bounds.left = -5;  // and to the left: the mask is made again, a whole tile wider
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+  const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+  EXPECT_EQ(r.left, -5);
+  EXPECT_EQ((r.right - r.left) % 960, 0);
+  EXPECT_EQ(mask_value(l, 12, 12), 7);
+
+  ShortRect wanted{0, 0, 10, 10};
+  MaskChannel none;
+  EXPECT_FALSE(grow_layer_mask_in_place(&none, wanted, wanted));  // no database
+  EXPECT_FALSE(rebuild_layer_mask(nullptr, wanted, wanted));
+}
+
 TEST_F(LayerMasks, TransparencyGoesIntoTheMaskAndTheMaskFoldsBackIntoIt) {
   layer* l = add_layer(10, 10, 0, 0, 0xFF000000);
   const uint32_t half = 0x80FF0000;
   l->plane_database(plane_colour)->pb_put(2, 3, 1, &half);
-  move_transparency_into_layer_mask(l, c->bounds);
+  layer_mask_from_pixels(l, l, true, c->bounds);
   ASSERT_NE(l->layer_mask, nullptr);
   EXPECT_EQ(mask_value(l, 3, 2), 0x7F);
   EXPECT_EQ(mask_value(l, 4, 2), 0);
   EXPECT_EQ(pixel(l, 3, 2), 0x00FF0000u);  // opaque now
+  EXPECT_EQ(pixel(l, 4, 2) >> 24, 255u);   // what had nothing stays empty
   fold_layer_mask_into_transparency(l);
   EXPECT_EQ(pixel(l, 3, 2) >> 24, 0x80u);  // the round trip gives the pixel back
   EXPECT_EQ(pixel(l, 4, 2) >> 24, 255u);
+}
+
+TEST_F(LayerMasks, AnotherLayersTransparencyGivesANewMaskAndLeavesItsPixels) {
+  layer* source = add_layer(10, 10, 20, 20, 0xFF000000);
+  layer* target = add_layer(30, 30, 0, 0);
+  const uint32_t quarter = 0xC0112233;
+  source->plane_database(plane_colour)->pb_put(1, 1, 1, &quarter);
+  ASSERT_TRUE(create_layer_mask(target, target->bounds, c->bounds, 255));
+  set_mask_value(target, 21, 21, 200);
+  ASSERT_TRUE(layer_mask_from_pixels(source, target, false, c->bounds));
+  EXPECT_NE(target->layer_mask, nullptr);
+  EXPECT_EQ(mask_value(target, 21, 21), 0x3F);  // the source's pixel at its canvas place
+  EXPECT_EQ(mask_value(target, 5, 5), 0);       // hidden outside the source
+  EXPECT_EQ(pixel(source, 1, 1), quarter);      // the source's pixels are left alone
+  EXPECT_EQ(source->layer_mask, nullptr);
+  EXPECT_FALSE(layer_mask_from_pixels(nullptr, target, false, c->bounds));
 }
 
 TEST_F(LayerMasks, ACopyIsTheTargetsOwn) {

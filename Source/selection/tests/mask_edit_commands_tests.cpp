@@ -167,7 +167,7 @@ TEST_F(MaskEditCommands, LayerMasksRevealHideApplyAndUndo) {
   EXPECT_EQ(mask_at(l, 30, 5), 255);
 }
 
-TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheLayerOpaque) {
+TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheCoveredPixelsOpaque) {
   layer* l = add_layer(20, 10, 0, 0, 0xFF000000);
   c->current_layer = l;
   set_mask(l, ShortRect{0, 0, 10, 5}, 0);
@@ -178,7 +178,7 @@ TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheLayerOp
   EXPECT_EQ(value_at(l->layer_mask, 5, 0), 127);
   EXPECT_EQ(value_at(l->layer_mask, 15, 5), 0);
   EXPECT_EQ(mask_at(l, 5, 0), 0);
-  EXPECT_EQ(mask_at(l, 15, 5), 0);
+  EXPECT_EQ(mask_at(l, 15, 5), 255);  // nothing there: it stays empty when the mask is turned off
   EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kLayerMaskFromTransparencyOpcode, {})}));
 }
 

@@ -7,6 +7,7 @@
 #include "document/undo/undo_redo.h"
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
+#include "document/layers/layer_commands.h"
 #include "selection/draw_mode.h"
 #include "selection/floating_selections.h"
 #include "selection/frisket.h"
@@ -81,18 +82,23 @@ TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelect
 TEST_F(SelectionCommands, WithNothingLeftTheDrawModeAndMarqueeGo) {
   list_append(c->friskets, (new Frisket)->link);
   apply_selection_draw_mode(2);
-  end_selection_mode_when_empty();
+  drop_draw_mode_for_front_view();
   EXPECT_EQ(selection_draw_mode(), 2);  // a frisket is still there
   free_frisket_list(c->friskets);
   sync_draw_mode_with_selection(0);
   EXPECT_EQ(selection_draw_mode(), 2);  // only when asked
+  layer_deselection_flag() = 1;
+  sync_draw_mode_with_selection(1);
+  refresh_selection_controls();
+  EXPECT_EQ(selection_draw_mode(), 2);  // not while layers are being deselected
+  layer_deselection_flag() = 0;
   sync_draw_mode_with_selection(1);
   EXPECT_EQ(selection_draw_mode(), 0);
   EXPECT_EQ(c->selection_state.marquee_shown, 0);
-  EXPECT_TRUE(set_draw_outside_selection());
+  EXPECT_TRUE(activate_selection_for_view(nullptr));
   EXPECT_EQ(selection_draw_mode(), 2);
   current_canvas = nullptr;
-  EXPECT_FALSE(set_draw_outside_selection());
+  EXPECT_FALSE(activate_selection_for_view(nullptr));
 }
 
 TEST_F(SelectionCommands, SelectNoneKeepsTheSelectionForLaterAndRecordsItself) {

@@ -34,6 +34,42 @@ Frisket* square(double left, double top, double size, uint32_t flags = kFrisketA
   return polygon({{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}, {left, top}}, flags);
 }
 
+// The covered sub-samples of each pixel of a width x height picture under one closed outline,
+// worked out sub-row by sub-row as literally as can be: every edge's crossing (16.16 quarter
+// pixels) set at its first sub-row and stepped on in doubles with its rounding, the first
+// sub-sample at or right of each crossing paired up even-odd.
+std::vector<int32_t> literal_sub_sample_counts(const std::vector<FrisketPoint>& points, int32_t width, int32_t height) {
+  struct Edge {
+    int64_t first, end;
+    double x, step;
+  };
+  std::vector<Edge> edges;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    int64_t xt = static_cast<int64_t>(points[i].h) * 4, yt = static_cast<int64_t>(points[i].v) * 4;
+    int64_t xb = static_cast<int64_t>(points[i + 1].h) * 4, yb = static_cast<int64_t>(points[i + 1].v) * 4;
+    if (yt == yb) continue;
+    if (yt > yb) std::swap(xt, xb), std::swap(yt, yb);
+    const int64_t first = (yt + 0xFFFF) >> 16;
+    const double step = static_cast<double>(xb - xt) * 65536.0 / static_cast<double>(yb - yt);
+    const double x = static_cast<double>(xt) + static_cast<double>(first * 65536 - yt) * step / 65536.0;
+    edges.push_back(Edge{first, yb, std::trunc(x), step});
+  }
+  std::vector<int32_t> counts(static_cast<size_t>(width) * height);
+  for (int64_t sub = 0; sub < height * 4; ++sub) {
+    std::vector<int64_t> xs;
+    for (Edge& e : edges) {
+      if (sub < e.first || (sub << 16) >= e.end) continue;
+      xs.push_back((static_cast<int64_t>(e.x) + 0xFFFF) >> 16);
+      e.x = std::trunc(e.x + e.step);
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      for (int64_t sample = std::max<int64_t>(xs[i], 0); sample < std::min<int64_t>(xs[i + 1], width * 4); ++sample)
+        ++counts[static_cast<size_t>(sub / 4) * width + static_cast<size_t>(sample / 4)];
+  }
+  return counts;
+}
+
 class SelectionMask : public SelectionTest {
  protected:
   void SetUp() override {
@@ -265,42 +301,15 @@ TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
   ShortRect covered{};
   rasterize_friskets_into_mask(big, friskets, &covered);
 
-  // Each frisket in turn, sub-row by sub-row: every edge's crossing (16.16 quarter pixels) set at
-  // its first sub-row and stepped on with its rounding, the first sub-sample at or right of each
-  // crossing paired up even-odd, then each pixel's byte blended by its count.
+  // Each frisket in turn, each pixel's byte blended by its literally worked-out count.
   std::vector<uint8_t> expected = before;
   int32_t top = kH, left = kW, bottom = 0, right = 0;  // of the pixels holding a sub-sample
   for (const auto* points : {&star, &cut}) {
     const bool inverted = points == &cut;
-    struct Edge {
-      int64_t first, end;
-      double x, step;
-    };
-    std::vector<Edge> edges;
-    for (size_t i = 0; i + 1 < points->size(); ++i) {
-      const auto q = [](double v) { return static_cast<int64_t>(static_cast<int32_t>(v * 65536)) * 4; };
-      int64_t xt = q((*points)[i].first), yt = q((*points)[i].second);
-      int64_t xb = q((*points)[i + 1].first), yb = q((*points)[i + 1].second);
-      if (yt == yb) continue;
-      if (yt > yb) std::swap(xt, xb), std::swap(yt, yb);
-      const int64_t first = (yt + 0xFFFF) >> 16;
-      const double step = static_cast<double>(xb - xt) * 65536.0 / static_cast<double>(yb - yt);
-      const double x = static_cast<double>(xt) + static_cast<double>(first * 65536 - yt) * step / 65536.0;
-      edges.push_back(Edge{first, yb, std::trunc(x), step});
-    }
-    std::vector<int32_t> counts(expected.size());
-    for (int64_t sub = 0; sub < kH * 4; ++sub) {
-      std::vector<int64_t> xs;
-      for (Edge& e : edges) {
-        if (sub < e.first || (sub << 16) >= e.end) continue;
-        xs.push_back((static_cast<int64_t>(e.x) + 0xFFFF) >> 16);
-        e.x = std::trunc(e.x + e.step);
-      }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2)
-        for (int64_t sample = std::max<int64_t>(xs[i], 0); sample < std::min<int64_t>(xs[i + 1], kW * 4); ++sample)
-          ++counts[static_cast<size_t>(sub / 4) * kW + static_cast<size_t>(sample / 4)];
-    }
+    std::vector<FrisketPoint> fixed;
+    for (auto [h, v] : *points)
+      fixed.push_back(FrisketPoint{static_cast<int32_t>(h * 65536), static_cast<int32_t>(v * 65536)});
+    const std::vector<int32_t> counts = literal_sub_sample_counts(fixed, kW, kH);
     for (size_t i = 0; i < expected.size(); ++i) {
       if (counts[i] == 0) continue;
       const uint32_t m = expected[i], w = counts[i] >= 16 ? 0u : 255u - static_cast<uint32_t>(counts[i]) * 16u;
@@ -324,6 +333,42 @@ TEST_F(SelectionMask, FrisketsAcrossTilesBlendEveryPixelByItsOwnSubSamples) {
   EXPECT_EQ(covered.right, right);
   free_frisket_list(friskets);
   release_cruiser(big);
+}
+
+// Far to the right a crossing is as large as its 16.16 quarter pixels go, and adding a step just
+// short of a whole value rounds up onto it: an edge stepped that way must move on by the
+// rounded sum each sub-row, as one stepped in doubles does, not by the step's whole part.
+TEST_F(SelectionMask, AnEdgeFarRightStepsByItsRoundedSum) {
+  constexpr int16_t kW = 8320, kH = 280;
+  canvas* wide = create_canvas(kH, kW, "wide", 0xFF405060, false);
+  ASSERT_NE(wide, nullptr);
+  // Down 2^24 + 1 and across 256 (16.16 pixels): from one sub-row to the next the crossing moves
+  // 2^24 / (2^24 + 1) of a 16.16 unit, just short of one.
+  const int32_t left = static_cast<int32_t>(8236.25 * 65536), right = static_cast<int32_t>(8300.25 * 65536);
+  const int32_t top = static_cast<int32_t>(10.5 * 65536), bottom = top + (1 << 24) + 1;
+  const std::vector<FrisketPoint> sliver{{right, top}, {right + 256, bottom}, {left, bottom}, {right, top}};
+  auto* f = new Frisket;
+  f->flags = kFrisketActive;
+  f->points = sliver;
+  f->last_point = static_cast<int16_t>(sliver.size() - 1);
+  ListHead friskets{};
+  list_head_init(friskets);
+  list_append(friskets, f->link);
+  ShortRect covered{};
+  rasterize_friskets_into_mask(wide, friskets, &covered);
+  const std::vector<int32_t> counts = literal_sub_sample_counts(sliver, kW, kH);
+  int32_t wrong = 0, partly_covered_by_the_edge = 0;
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 8200; x < kW; ++x) {
+      const uint32_t n = static_cast<uint32_t>(counts[static_cast<size_t>(y) * kW + x]);
+      const uint32_t expected = n >= 16 ? 0u : (n == 0 ? 255u : ((255u - n * 16u) * 255u + 127u) / 255u);
+      wrong += (pixel(wide, x, y) >> 24) != expected;
+      partly_covered_by_the_edge += x == 8300 && n > 0 && n < 16;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(partly_covered_by_the_edge, 200);
+  free_frisket_list(friskets);
+  release_cruiser(wide);
 }
 
 // Clearing a rectangle in the pass that writes the friskets leaves every byte of the picture as

@@ -1,0 +1,39 @@
+#include "selection/whole_picture_frisket.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "selection/frisket.h"
+#include "selection/friskets/trace_frisket.h"
+#include "selection/selection_mask.h"
+
+void add_whole_picture_frisket(canvas*, picture* p) {
+  if (!p || (p->kind != kind_image_layer && p->kind != kind_watercolour_layer) || p->frisket_state ||
+      (p->friskets.next && !list_head_empty(p->friskets)))
+    return;
+  ShortRect whole{0, 0, p->height, p->width};
+  fill_mask_rect(p, &whole);
+  if (p->is_canvas) {
+    static_cast<canvas*>(p)->selection_state.friskets_rasterised = 0;
+    static_cast<canvas*>(p)->selection_state.mask_selection = 0;
+  }
+  auto* f = new (std::nothrow) Frisket;
+  if (!f) return;
+  if (!p->friskets.next) list_head_init(p->friskets);
+  list_append(p->friskets, f->link);
+  f->flags = kFrisketActive | kFrisketMarked;
+  const int32_t w = int32_t{p->width} << 16, h = int32_t{p->height} << 16;
+  f->points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+  f->last_point = 4;
+  compute_frisket_bounds(f);
+  unsigned char name[256] = {};
+  next_default_frisket_name(name);
+  const size_t length = std::min<size_t>(name[0], kFrisketNameLimit);
+  f->name[0] = static_cast<unsigned char>(length);
+  std::memcpy(f->name + 1, name + 1, length);
+  rasterize_friskets_into_mask(p, p->friskets, &p->mask_bounds);
+  p->frisket_state = 1;
+}
