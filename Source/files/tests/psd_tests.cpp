@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "colour_profiles.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
@@ -400,6 +403,22 @@ TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
   alerts->answer({2});
   EXPECT_EQ(opened(file), nullptr);
   EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PsdFiles, TheEmbeddedProfileTravelsWithTheFile) {
+  canvas* c = make_canvas(8, 8, folder + "/profiled.psd", 11);
+  ASSERT_NE(c->colour_document, nullptr);
+  c->colour_document->AssignProfileFile(cmtest::linear_path());
+  canvas* back = opened(saved(c, false));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  release_cruiser(back);
+  c->colour_document->EmbedProfile() = 0;
+  back = opened(saved(c, false));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kSrgbDescription);
+  release_cruiser(back);
+  release_cruiser(c);
 }
 
 TEST_F(PsdFiles, TheProbeReportsRowsAndColumns) {

@@ -14,7 +14,10 @@
 #include "app/text/string_lists.h"
 #include "app/values/circular_lists.h"
 #include "tbx_prim_pack.h"
+#include "color/CMDocument.h"
+#include "color/cm_settings.h"
 #include "color/cmyk_import_transform.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
@@ -892,10 +895,19 @@ canvas* read_document(PsdReadContext& r) {
                        : create_canvas(r.height, r.width, r.path, r.paper, true);
   if (!r.c) fail(Failure::no_canvas);
   r.made_canvas = !r.into_current;
+  const uint8_t* profile = r.icc_profile.empty() ? nullptr : r.icc_profile.data();
+  const uint32_t profile_length = static_cast<uint32_t>(r.icc_profile.size());
   if (r.made_canvas && r.mode == kModeCmyk &&
-      !r.cmyk.prepare(r.c->colour_document, r.icc_profile.empty() ? nullptr : r.icc_profile.data(),
-                      static_cast<int32_t>(r.icc_profile.size()), r.reference, r.interactive))
+      !r.cmyk.prepare(r.c->colour_document, profile, static_cast<int32_t>(profile_length), r.reference, r.interactive))
     fail(Failure::silent);
+  uint8_t convert_after = 0;
+  if (r.made_canvas && r.mode == kModeRgb && r.c->colour_document) {
+    const std::wstring name = TQZStringUTF8(r.path.substr(r.path.find_last_of('/') + 1));
+    if (!r.c->colour_document->ResolveOpenProfile(r.reference ? current_canvas : nullptr, profile, profile_length, name,
+                                                  &convert_after, r.reference, r.interactive))
+      fail(Failure::silent);
+  }
+  if (r.made_canvas) set_cursor_by_id(kBusyCursor, 0);
 
   if (!list_is_empty(&r.paths)) convert_path_list_to_shapes(r.paths, r.c);
   free_frisket_list(r.paths);
@@ -926,7 +938,12 @@ canvas* read_document(PsdReadContext& r) {
   GridSettings& g = current_grid();
   g.spacing_x = static_cast<float>(r.grid_h);
   g.spacing_y = static_cast<float>(r.grid_v);
+  for (ListNode* n = r.c->children.next; n && n != &r.c->children; n = n->next)
+    if (cruiser::from_link(n)->kind == kind_group) recompute_group_bounds(cruiser::from_link(n));
   prep_desired_memory();
+  // Without a current document there is nothing to convert to: the profile the file brought stays.
+  if (convert_after && current_canvas && current_canvas->colour_document)
+    r.c->convert_to_profile(current_canvas->colour_document->GetProfile(), selected_cm_engine(), cm_icm_intent(), 0);
   return r.c;
 }
 

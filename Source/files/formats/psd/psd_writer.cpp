@@ -14,6 +14,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/circular_lists.h"
+#include "color/CMDocument.h"
 #include "document/compositing/layer_composite.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
@@ -211,19 +212,24 @@ bool walk_item(WalkState& w, cruiser* item, bool top_level, const RecordVisit& v
   return ok;
 }
 
-// Every record of the document: the background, then each top-level item bottom up.
-bool walk_records(canvas* c, const RecordVisit& visit) {
-  WalkState w;
-  w.c = c;
+PsdRecordSource background_source(canvas* c) {
   PsdRecordSource background;
   background.kind = RecordKind::background;
   background.pixels = c;
   background.named = c;
-  background.id = w.next_id++;
+  background.id = 1;
   std::wstring name;
   get_indexed_wstring(name, 1, kBackgroundNameItem);
   background.name = TQZStringUTF8(name);
-  if (!visit(background)) return false;
+  return background;
+}
+
+// Every record of the document: the background, then each top-level item bottom up.
+bool walk_records(canvas* c, const RecordVisit& visit) {
+  WalkState w;
+  w.c = c;
+  if (!visit(background_source(c))) return false;
+  ++w.next_id;
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
     if (!walk_item(w, cruiser::from_link(n), true, visit)) return false;
   return true;
@@ -350,7 +356,7 @@ struct SectionWriter {
   PsdLengthFixups* fixups;  // compressed files only
 };
 
-void write_channel_info(SectionWriter& w, int16_t id, int32_t pixel_count, bool group) {
+void channel_info(SectionWriter& w, int16_t id, int32_t pixel_count, bool group) {
   put16(w.out, static_cast<uint16_t>(id));
   if (!w.fixups || group) {
     put32(w.out, static_cast<uint32_t>(group ? 2 : pixel_count + 2));
@@ -370,7 +376,7 @@ bool write_record(SectionWriter& w, const PsdRecordSource& s) {
     ++w.fixups->current_record;
     w.fixups->current_channel = -1;
   }
-  for (const ChannelPlan& ch : plan) write_channel_info(w, ch.id, ch.rows * ch.width, group);
+  for (const ChannelPlan& ch : plan) channel_info(w, ch.id, ch.rows * ch.width, group);
   put32(w.out, kPsdResourceSignature);
   if (s.kind == RecordKind::pixels) {
     const auto* l = dynamic_cast<const layer*>(s.pixels);
@@ -425,7 +431,7 @@ bool write_channel_data(SectionWriter& w, const PsdRecordSource& s) {
     w.fixups->current_channel = -1;
   }
   if (s.kind == RecordKind::divider || s.kind == RecordKind::folder) {
-    for (size_t i = 0; i < plan.size(); ++i) put16(w.out, 0);
+    write_psd_group_channel_data(w.out);
     return true;
   }
   int32_t widest = 1;
@@ -485,9 +491,14 @@ bool write_layer_section(std::ostream& out, canvas* c, PsdLengthFixups* fixups) 
   }
   put16(out, static_cast<uint16_t>(count));
   if (fixups) fixups->current_record = -1;
-  walk_records(c, [&](const PsdRecordSource& s) { return write_record(w, s); });
+  int32_t id = 1;
+  write_psd_background_record(out, c, id, fixups);
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
+    write_psd_layer_record(out, c, cruiser::from_link(n), id, fixups, true);
   if (fixups) fixups->current_record = -1;
-  if (!walk_records(c, [&](const PsdRecordSource& s) { return write_channel_data(w, s); })) return false;
+  if (!write_psd_background_channel_data(out, c, fixups)) return false;
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
+    if (!write_psd_item_channel_data(out, c, cruiser::from_link(n), fixups, true)) return false;
   pad_to_even(out);
   put32(out, 0);
   if (fixups) {
@@ -645,6 +656,15 @@ void write_image_resources(std::ostream& out, canvas* c, const std::vector<const
   int32_t length = 28;
   if (!alphas.empty()) length += 12 + static_cast<int32_t>(plan.names.size()) + 12 + 14 * static_cast<int32_t>(alphas.size());
   if (guides) length += 12 + ((16 + 5 * static_cast<int32_t>(guides) + 1) & ~1);
+  // The embedded profile, when the document keeps one and embeds it.
+  std::vector<uint8_t> profile;
+  CMDocument* cm = c->colour_document;
+  if (cm && cm->EmbedProfile() && cm->embedded_profile()) {
+    profile.resize(cm->GetProfileData(nullptr, 0));
+    if (profile.empty() || cm->GetProfileData(profile.data(), static_cast<uint32_t>(profile.size())) != profile.size())
+      profile.clear();
+  }
+  if (!profile.empty()) length += 12 + static_cast<int32_t>((profile.size() + 1) & ~size_t{1});
   PathResourceCounter counter;
   for (const ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next)
     length += path_resources_size(Frisket::from_link(n), counter);
@@ -691,6 +711,11 @@ void write_image_resources(std::ostream& out, canvas* c, const std::vector<const
         out.put(vertical ? 0 : 1);
       }
     }
+    pad_to_even(out);
+  }
+  if (!profile.empty()) {
+    write_resource_header(out, 1039, static_cast<uint32_t>(profile.size()));
+    out.write(reinterpret_cast<const char*>(profile.data()), static_cast<std::streamsize>(profile.size()));
     pad_to_even(out);
   }
   PathResourceCounter writing;
@@ -743,12 +768,7 @@ int32_t psd_group_records_size(canvas* c) {
 
 int32_t psd_layer_info_size(canvas* c) {
   int32_t n = 2;
-  PsdRecordSource background;
-  background.kind = RecordKind::background;
-  background.pixels = c;
-  std::wstring name;
-  get_indexed_wstring(name, 1, kBackgroundNameItem);
-  background.name = TQZStringUTF8(name);
+  const PsdRecordSource background = background_source(c);
   n += record_size(c, background) + raw_channel_size(c, background);
   n += psd_group_records_size(c);
   for (ListNode* node = c->children.next; node && node != &c->children; node = node->next)
@@ -770,6 +790,55 @@ int32_t psd_path_resource_size(const Frisket* f) {
   }
   const int32_t name_field = (std::min<int>(f->name[0], kFrisketNameLimit) + 2) & ~1;
   return 11 + name_field - 1 + psd_path_data_size(f);
+}
+
+void write_psd_background_record(std::ostream& out, canvas* c, int32_t& running_id, PsdLengthFixups* fixups) {
+  SectionWriter w{out, c, fixups};
+  write_record(w, background_source(c));
+  running_id = 2;
+}
+
+void write_psd_layer_record(std::ostream& out, canvas* c, cruiser* item, int32_t& running_id, PsdLengthFixups* fixups,
+                            bool top_level) {
+  SectionWriter w{out, c, fixups};
+  WalkState walk;
+  walk.c = c;
+  walk.next_id = running_id;
+  walk_item(walk, item, top_level, [&](const PsdRecordSource& s) { return write_record(w, s); });
+  running_id = walk.next_id;
+}
+
+void write_psd_group_record(std::ostream& out, canvas* c, cruiser_group* group, bool divider, int32_t id,
+                            PsdLengthFixups* fixups) {
+  SectionWriter w{out, c, fixups};
+  PsdRecordSource s;
+  s.kind = divider ? RecordKind::divider : RecordKind::folder;
+  s.group = group;
+  s.named = group;
+  s.id = id;
+  if (!divider) s.name = group->name;
+  write_record(w, s);
+}
+
+void write_psd_channel_info(std::ostream& out, PsdLengthFixups* fixups, int16_t channel_id, int32_t pixel_count) {
+  SectionWriter w{out, nullptr, fixups};
+  channel_info(w, channel_id, pixel_count, false);
+}
+
+bool write_psd_background_channel_data(std::ostream& out, canvas* c, PsdLengthFixups* fixups) {
+  SectionWriter w{out, c, fixups};
+  return write_channel_data(w, background_source(c));
+}
+
+bool write_psd_item_channel_data(std::ostream& out, canvas* c, cruiser* item, PsdLengthFixups* fixups, bool top_level) {
+  SectionWriter w{out, c, fixups};
+  WalkState walk;
+  walk.c = c;
+  return walk_item(walk, item, top_level, [&](const PsdRecordSource& s) { return write_channel_data(w, s); });
+}
+
+void write_psd_group_channel_data(std::ostream& out) {
+  for (int i = 0; i < 4; ++i) put16(out, 0);
 }
 
 void write_psd_tagged_block(std::ostream& out, uint32_t key, int32_t length, uint32_t first_word, const void* data) {

@@ -50,4 +50,17 @@ int32_t psd_group_records_size(canvas* c);
 // The bytes of a path resource's records, and of the whole resource with its header.
 int32_t psd_path_data_size(const Frisket* f);
 int32_t psd_path_resource_size(const Frisket* f);
+// The records of the layer section: the canvas as the background, an item's records (a
+// top-level group's two of its own around its members), one of a group's two, one channel
+// entry; running_id is the next layer id and advances past what was written.
+void write_psd_background_record(std::ostream& out, canvas* c, int32_t& running_id, PsdLengthFixups* fixups);
+void write_psd_layer_record(std::ostream& out, canvas* c, cruiser* item, int32_t& running_id, PsdLengthFixups* fixups,
+                            bool top_level);
+void write_psd_group_record(std::ostream& out, canvas* c, cruiser_group* group, bool divider, int32_t id,
+                            PsdLengthFixups* fixups);
+void write_psd_channel_info(std::ostream& out, PsdLengthFixups* fixups, int16_t channel_id, int32_t pixel_count);
+// The channel blocks of the records, in the same order; false when a row could not be packed.
+bool write_psd_background_channel_data(std::ostream& out, canvas* c, PsdLengthFixups* fixups);
+bool write_psd_item_channel_data(std::ostream& out, canvas* c, cruiser* item, PsdLengthFixups* fixups, bool top_level);
+void write_psd_group_channel_data(std::ostream& out);
 void write_psd_tagged_block(std::ostream& out, uint32_t key, int32_t length, uint32_t first_word, const void* data);
