@@ -477,7 +477,6 @@ bool write_layer_section(std::ostream& out, canvas* c, PsdLengthFixups* fixups) 
     put32(out, 0);
     return true;
   }
-  SectionWriter w{out, c, fixups};
   std::streamoff after_length = 0;
   if (fixups) {
     fixups->init(count, &out);
