@@ -21,10 +21,14 @@
 #include "files/formats/pcx/pcx_files.h"
 #include "files/formats/pict/pict_reader.h"
 #include "files/formats/pict/pict_writer.h"
+#include "files/formats/psd/psd_reader.h"
+#include "files/formats/psd/psd_writer.h"
 #include "files/formats/tga/tga_files.h"
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/formats/tiff/tiff_reader.h"
+#include "files/formats/tiff/tiff_writer.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_reader.h"
 #include "app/text/string_lists.h"
@@ -271,10 +275,13 @@ uint32_t foreign_file_type(int16_t code) {
   return 0;
 }
 
-canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current, uint8_t,
-                              uint8_t, bool for_place, bool report_errors) {
+canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
+                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors) {
   canvas* c = nullptr;
   switch (code) {
+    // The layered reader shows what went wrong itself.
+    case kDocFilePsd:
+      return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors);
     case kDocFilePng: c = read_png(in, path, into_current); break;
     case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
     // These readers tell what went wrong themselves.
@@ -283,6 +290,9 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePcx: return read_pcx_file(in, path, into_current, for_place);
     case kDocFileTga: return read_tga_file(in, path, into_current, for_place);
     case kDocFilePict: return read_pict_file(in, path, into_current, for_place);
+    // The TIFF reader tells what went wrong itself; a script being replayed asks nothing.
+    case kDocFileTiff:
+      return read_tiff_file(in, path, into_current, for_place, for_place, report_errors && read_option2 == 0);
     default: break;
   }
   // The reader reports its own failure: the file is not an image of the type it claims, or its
@@ -295,6 +305,8 @@ int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool inte
                                const std::string& name) {
   switch (code) {
     case kDocFileGif: return gif_save_document(c, interactive, c ? c->file_name : std::string());
+    case kDocFileTiff: return write_tiff_file(c, alpha != 0, interactive);
+    case kDocFilePsd: return c ? write_psd_document(c, alpha, 1, 0) : -1;
     // The flat raster writers tell what went wrong themselves.
     case kDocFileBmp: return write_bmp_file(c, confirm);
     case kDocFilePcx: return write_pcx_file(c, confirm);
