@@ -12,8 +12,9 @@ class canvas;
 
 constexpr int16_t kBmpBadFileAlert = 144;
 constexpr int16_t kBmpUnsupportedAlert = 147;
-constexpr int16_t kBmpReadingProgressItem = 113;
-constexpr int16_t kBmpWritingProgressItem = 136;
+// The progress titles sit past the messages already numbered 113 and 136.
+constexpr int16_t kBmpReadingProgressItem = 1113;
+constexpr int16_t kBmpWritingProgressItem = 1136;
 constexpr int32_t kBmpFileHeaderBytes = 14;
 constexpr int32_t kBmpInfoHeaderBytes = 40;
 

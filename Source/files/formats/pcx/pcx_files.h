@@ -11,7 +11,8 @@
 class canvas;
 
 constexpr int16_t kPcxBadFileAlert = 145;
-constexpr int16_t kPcxReadingProgressItem = 114;
+// Message 114 is another progress title.
+constexpr int16_t kPcxReadingProgressItem = 1114;
 constexpr int16_t kPcxWritingProgressItem = 137;
 constexpr int32_t kPcxHeaderBytes = 128;
 constexpr int32_t kPcxPaletteBlockBytes = 769;

@@ -10,7 +10,8 @@
 
 class canvas;
 
-constexpr int16_t kPictTooWideAlert = 219;
+// Message 219 says something else.
+constexpr int16_t kPictTooWideAlert = 1219;
 constexpr int16_t kPictWritingProgressItem = 30;
 constexpr int32_t kPictMaxWidth = 4095;
 constexpr int32_t kPictBandBytes = 0x40000;
