@@ -52,12 +52,12 @@ DialogTemplate build_template(const PrintDialog& d, const std::optional<DialogTe
     t.items.push_back(item(L"ComboBox", L"", cmb2, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 48, 26, 150, 80));
     t.items.push_back(item(L"Static", L"&Language:", 0xFFFF, SS_LEFT, 6, 48, 40, 9));
     t.items.push_back(item(L"ComboBox", L"", cmb1, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 48, 46, 150, 60));
-    t.items.push_back(item(L"Button", L"Orientation", 0xFFFF, BS_GROUPBOX, 204, 22, 70, 44));
+    t.items.push_back(item(L"Static", L"Orientation:", 0xFFFF, SS_LEFT, 206, 24, 68, 9));
     t.items.push_back(item(L"Button", L"P&ortrait", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 210, 34, 60, 10));
     t.items.push_back(item(L"Button", L"L&andscape", rad2, BS_AUTORADIOBUTTON, 210, 48, 60, 10));
   } else {
     t.items.push_back(item(L"Button", L"Print to &file", chx1, BS_AUTOCHECKBOX | WS_TABSTOP, 204, 7, 70, 10));
-    t.items.push_back(item(L"Button", L"Print range", 0xFFFF, BS_GROUPBOX, 6, 24, 170, 42));
+    t.items.push_back(item(L"Static", L"Print range:", 0xFFFF, SS_LEFT, 6, 25, 80, 9));
     t.items.push_back(item(L"Button", L"&All", rad1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 36, 40, 10));
     t.items.push_back(item(L"Button", L"Pa&ges", rad3, BS_AUTORADIOBUTTON, 12, 50, 40, 10));
     t.items.push_back(item(L"Static", L"&from:", stc2, SS_RIGHT, 54, 51, 24, 9));
