@@ -157,7 +157,7 @@ void apply_answer(PrintDialog& d) {
   // As a person does it: each control clicked in turn, then OK.
   for (int id : taken->presses)
     if (HWND control = GetDlgItem(d.dlg, id)) SendMessageW(control, BM_CLICK, 0, 0);
-  press(d.dlg, IDOK);
+  press(d.dlg, taken->then_cancel ? IDCANCEL : IDOK);
 }
 
 INT_PTR CALLBACK dialog_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -213,7 +213,12 @@ BOOL run(PRINTDLGW* pd) {
     return set_error(CDERR_NOHOOK), FALSE;
   std::optional<DialogTemplate> extra;
   const DWORD template_flag = d.setup ? PD_ENABLESETUPTEMPLATE : PD_ENABLEPRINTTEMPLATE;
-  if (pd->Flags & template_flag) {
+  const DWORD handle_flag = d.setup ? PD_ENABLESETUPTEMPLATEHANDLE : PD_ENABLEPRINTTEMPLATEHANDLE;
+  if (pd->Flags & handle_flag) {
+    const HGLOBAL block = d.setup ? pd->hSetupTemplate : pd->hPrintTemplate;
+    if (!block) return set_error(CDERR_NOHINSTANCE), FALSE;
+    extra = *reinterpret_cast<const DialogTemplate*>(block);
+  } else if (pd->Flags & template_flag) {
     LPCWSTR name = d.setup ? pd->lpSetupTemplateName : pd->lpPrintTemplateName;
     if (!name) return set_error(CDERR_NOTEMPLATE), FALSE;
     extra = find_dialog_template(reinterpret_cast<HMODULE>(pd->hInstance), name);

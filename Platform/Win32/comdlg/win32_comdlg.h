@@ -220,6 +220,9 @@ constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
 constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
 constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
 constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
+// With this flag hPrintTemplate (or hSetupTemplate) is a DialogTemplate* rather than a resource.
+constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
+constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
 constexpr WORD kPrintToFile = 0xFFFF;
 // The standard controls, by the ids hooks and templates know; the print dialogs also use chx1
 // (print to file), stc2 and stc3 (the range's "from" and "to", 1089 and 1090), edt1 (the first
@@ -332,6 +335,7 @@ struct CommonDialogAnswer {
   int filter_index = 0;     // File: the type chosen first (1-based), 0 to keep the dialog's
   COLORREF color = 0;
   std::vector<int> presses;  // Print: the controls clicked in turn before OK
+  bool then_cancel = false;  // Print: Cancel instead of OK after the clicks
 };
 struct CommonDialogRecord {
   std::wstring kind;  // "open", "save", "color", "folder"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "color/separation_tables.h"
+#include "desktop.h"
 #include "document/tree/shape.h"
 #include "files/printing/postscript_page.h"
 #include "files/printing/print_job.h"
@@ -21,6 +22,8 @@
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_print.h"
+#include "user_answers.h"
+#include "win32_comdlg.h"
 
 namespace {
 
@@ -290,6 +293,83 @@ TEST_F(ShapePostScript, ACompoundShapeIsOneBlockWithOneEvenOddFillAndAStroke) {
 TEST(PostScriptText, ADocumentNameCannotEndItsString) {
   EXPECT_EQ(postscript_string_text("a(b)\\c"), "a\\(b\\)\\\\c");
   EXPECT_EQ(postscript_string_text("x\ny"), "x\\012y");
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog with the program's controls, as a person answers it: the hook shows and
+// keeps the choices.
+class PrintDialogChoices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = print_settings();
+    print_settings() = PrintSettings{};
+    plat::common_dialog_answers().clear();
+    // The program's controls as its template lays them out.
+    auto control = [](uint32_t id, DWORD style) {
+      plat::DialogTemplate::Item i;
+      i.window_class = L"Button";
+      i.id = id;
+      i.style = WS_CHILD | WS_VISIBLE | style;
+      i.cx = 60;
+      i.cy = 10;
+      return i;
+    };
+    extra.cy = 40;
+    for (int m = 0; m < 4; ++m) extra.items.push_back(control(static_cast<uint32_t>(kFirstMethodButton + m), BS_AUTORADIOBUTTON));
+    for (int id : {kGreyRasterBox, kFitToPageBox, kUnusedTemplateBox}) extra.items.push_back(control(static_cast<uint32_t>(id), BS_AUTOCHECKBOX));
+  }
+  void TearDown() override {
+    print_settings() = saved;
+    plat::common_dialog_answers().clear();
+  }
+  // One run of the dialog around the program's hooks; true when OK was chosen.
+  bool run(std::vector<int> presses, bool cancel) {
+    pd = PRINTDLGW{};
+    pd.lStructSize = sizeof pd;
+    pd.nFromPage = pd.nToPage = 1;
+    install_print_dialog_hook(1, 0, 0, &pd);
+    EXPECT_EQ(pd.Flags & 0x5004u, 0x5004u);
+    EXPECT_EQ(pd.lpfnPrintHook, print_dialog_hook_proc);
+    // The template comes by handle here: the test has no localised resource module.
+    pd.Flags = (pd.Flags & ~PD_ENABLEPRINTTEMPLATE) | PD_ENABLEPRINTTEMPLATEHANDLE;
+    pd.hPrintTemplate = reinterpret_cast<HGLOBAL>(&extra);
+    plat::CommonDialogAnswer answer;
+    answer.kind = plat::CommonDialogAnswer::Kind::Print;
+    answer.presses = std::move(presses);
+    answer.then_cancel = cancel;
+    plat::common_dialog_answers().push(answer);
+    const bool ok = PrintDlgW(&pd) != 0;
+    install_print_dialog_hook(0, ok ? 1 : 0, 0, &pd);
+    return ok;
+  }
+  plat::test::Desktop desktop;
+  PrintSettings saved;
+  plat::DialogTemplate extra;
+  PRINTDLGW pd{};
+};
+
+TEST_F(PrintDialogChoices, SeparationsOfferFourPagesAndOKKeepsTheMethod) {
+  ASSERT_TRUE(run({kFirstMethodButton + 2, kPageRangeControls[0]}, false));
+  EXPECT_EQ(print_settings().method, kPrintSeparations);
+  EXPECT_EQ(pd.nMaxPage, 4);
+  EXPECT_TRUE(pd.Flags & PD_PAGENUMS);  // the range could be chosen
+  EXPECT_EQ(pd.Flags & 0x500Cu, 0u);
+  // Another method takes the range away again and prints all pages.
+  ASSERT_TRUE(run({kFirstMethodButton + 1}, false));
+  EXPECT_EQ(print_settings().method, kPrintColourPostScript);
+  EXPECT_EQ(pd.nMaxPage, 1);
+  EXPECT_FALSE(pd.Flags & PD_PAGENUMS);
+}
+
+TEST_F(PrintDialogChoices, CancelKeepsTheMethodAndTheBoxChanges) {
+  print_settings().method = kPrintRaster;
+  EXPECT_FALSE(run({kFirstMethodButton + 3, kGreyRasterBox, kFitToPageBox}, true));
+  EXPECT_EQ(print_settings().method, kPrintRaster);
+  EXPECT_EQ(print_settings().grey_raster, 1);
+  EXPECT_EQ(print_settings().fit_to_page, 0);
 }
 
 }  // namespace
