@@ -292,7 +292,7 @@ int16_t condition_value(int16_t n) {
     case 118: return c ? v(!top_level_watercolour_selected(c)) : kNoRule;
     case 119: return c ? v(!selection_or_path_active(c)) : kNoRule;
     case 120: return v(!s.open_group_selected);
-    case 121: case 122: case 123: return v(info_unit_mode() == n - 121);
+    case 121: case 122: case 123: return v(info_colour_mode() == n - 121);
     case 124: case 125: return v(info_preview_mode() == n - 124);
     case 170:
       if (!c) return kNoRule;

@@ -1,26 +1,59 @@
 #include "content/workspace_commands.h"
 
+#include <cstring>
+
 #include "app/dialogs/feature_availability.h"
-#include "cstring"
+#include "app/frame/shutdown.h"
+#include "brushes/library/brush_library_state.h"
+#include "commands/CommandInvocation.h"
+#include "content/workspace/new_workspace_dialog.h"
+#include "content/workspace_manager.h"
+#include "tbx_menu.h"
 
 void customize_workspace_command(CommandInvocation*) {
   report_feature_unavailable("Customize Workspace");
 }
 
 void new_workspace_command(CommandInvocation*) {
-  report_feature_unavailable("New Workspace");
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  NewWorkspaceNames names(manager->GetCurrentName());
+  if (names.RunDialog(true) != kNewWorkspaceOk) return;
+  manager->CreateWorkspace(names.Name(), names.BaseWorkspace());
+  manager->SwitchWorkspace(names.Name(), true);
 }
 
-void import_workspace_command(CommandInvocation*) {
-  report_feature_unavailable("Import Workspace");
+void import_workspace_command(CommandInvocation*) { import_workspace(nullptr, true); }
+
+int16_t import_workspace(const FileLocation* archive, bool check_version) {
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  TQZStringUTF8 name;
+  if (manager->ImportArchive(name, archive)) manager->SwitchWorkspace(name, check_version);
+  return 0;
 }
 
 void export_workspace_command(CommandInvocation*) {
-  report_feature_unavailable("Export Workspace");
+  save_settings();
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  manager->SaveWorkspaceFile();
+  manager->ExportArchive(TQZStringUTF8(manager->GetCurrentName()));
 }
 
-void default_workspace_command(CommandInvocation*) {
-  report_feature_unavailable("Default Workspace");
+void switch_workspace_from_menu(CommandInvocation* invocation) {
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  TbxMenuHandle menu = manager->WorkspaceMenu();
+  if (!menu || !invocation || invocation->item < 1) return;
+  // The fixed command of its own ("Default Workspace") goes back to the workspace a new user
+  // starts in; the items after the fixed commands name their workspaces.
+  if (invocation->item <= manager->FixedItemCount()) {
+    manager->SwitchWorkspace(CWorkspaceManager::GetDefaultName(), true);
+    return;
+  }
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(menu, invocation->item, text);
+  convert_pstring_text(text, 0);
+  TQZStringUTF8 name;
+  name.FromPPtr(text);
+  manager->SwitchWorkspace(name, true);
 }
 
 void refresh_workspace_libraries() {}

@@ -1,10 +1,10 @@
 #include "content/workspace_import.h"
 
-#include "app/dialogs/alerts.h"
+#include "content/workspace_commands.h"
+#include "content/workspace_manager.h"
 
-// Importing archives comes with the workspace manager's export and import; until then the user
-// is told the file cannot be opened.
-bool import_workspace_file(const FileLocation&) {
-  error_alert(19);
-  return false;
+// Before the menus exist the manager keeps the archive for the end of start-up.
+bool import_workspace_file(const FileLocation& location) {
+  import_workspace(&location, true);
+  return true;
 }

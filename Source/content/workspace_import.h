@@ -3,5 +3,6 @@
 
 #include "TbxFileLocation.h"
 
-// False (after alert 19) when the archive cannot be taken in.
+// Imports the archive as a new workspace and switches to it; before the menus exist it waits
+// for the end of start-up. True: the file was taken (a failed unpacking switches nowhere).
 bool import_workspace_file(const FileLocation& location);

@@ -4,7 +4,22 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dialogs/file_choosing.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/files/preferences.h"
+#include "app/frame/menu_bars.h"
+#include "app/frame/shutdown.h"
+#include "commands/CommandBarManager.h"
+#include "commands/ItemData.h"
+#include "content/gradients/gradient_library.h"
+#include "content/library_folders.h"
+#include "content/papers/paper_library.h"
+#include "content/weaves/weave_library.h"
+#include "content/workspace_brushes.h"
+#include "document/layers/layer_combine.h"
+#include "files/file_paths.h"
+#include "scripts/script_palette.h"
+#include "selection/library/library_choice.h"
 #include "app/text/string_lists.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
@@ -12,6 +27,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_commands.h"
 #include "content/workspace/CWSMRootElement.h"
+#include "content/workspace/new_workspace_dialog.h"
 #include "document/undo/undo_pool.h"
 #include "QZFile.h"
 #include "QZStringUTF8.h"
@@ -27,11 +43,29 @@ namespace {
 // The separator after the fixed commands.
 constexpr unsigned char kSeparatorItem[] = {2, '(', '-'};
 constexpr size_t kLongestNameLine = 1022;
+constexpr const char* kSwitchCommand = "MenuWorkspace|Default";
+constexpr const char* kVersionMismatchKey = "Error Messages|Workspace Version Mismatch";
+constexpr uint32_t kWorkspaceArchiveType = fourcc("BWS ");
+constexpr int16_t kWorkspaceTexts = 1005;
+constexpr int16_t kImportPrompt = 13, kExportPrompt = 14;
+// The base name and then the base name with 1 to 998 after it.
+constexpr int kImportCandidates = 999;
 
 TQZStringUTF8 default_workspace_name() {
   std::wstring name;
   if (!get_indexed_wstring(name, kWorkspaceNameList, 1) || name.empty()) return TQZStringUTF8(kDefaultWorkspaceName);
   return TQZStringUTF8(name);
+}
+
+// The folder the archive dialogs open in for the run.
+FolderRef& archive_dialog_folder() {
+  static FolderRef folder{};
+  return folder;
+}
+
+bool folder_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 CWorkspaceManager*& instance() {
@@ -48,6 +82,8 @@ CWorkspaceManager* CWorkspaceManager::Instance() {
 
 CWorkspaceManager::CWorkspaceManager() : current_name_(default_workspace_name()) {}
 
+TQZStringUTF8 CWorkspaceManager::GetDefaultName() { return default_workspace_name(); }
+
 CWorkspaceManager::~CWorkspaceManager() { delete root_; }
 
 CWSMRootElement* CWorkspaceManager::GetRootElement() {
@@ -62,6 +98,145 @@ std::string CWorkspaceManager::GetWorkspaceFilePath() const {
 }
 
 bool CWorkspaceManager::LoadWorkspaceFile() { return GetRootElement()->Load(GetWorkspaceFilePath()); }
+
+std::string CWorkspaceManager::GetNameFilePath() const {
+  if (workspaces_folder_.empty()) return {};
+  return workspaces_folder_ + TQZFile::fgSeparator + kWorkspaceNameFile;
+}
+
+void CWorkspaceManager::WriteCurrentNameFile() const {
+  const std::string path = GetNameFilePath();
+  if (path.empty()) return;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << current_name_.Bytes() << '\r';
+}
+
+bool CWorkspaceManager::SaveWorkspaceFile() { return GetRootElement()->Save(GetWorkspaceFilePath()); }
+
+void CWorkspaceManager::SaveWorkspace() {
+  save_settings();
+  SaveWorkspaceFile();
+}
+
+void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on) {
+  if (!workspaces_folder_.empty() && !name.Empty()) {
+    const std::string target = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
+    std::error_code error;
+    if (!based_on.Empty()) {
+      const std::string source = workspaces_folder_ + TQZFile::fgSeparator + based_on.Bytes();
+      if (folder_exists(source) && !folder_exists(target))
+        std::filesystem::copy(source, target, std::filesystem::copy_options::recursive, error);
+    } else if (!folder_exists(target)) {
+      std::filesystem::create_directory(target, error);
+    }
+  }
+  RebuildWorkspaceMenu();
+}
+
+void CWorkspaceManager::DeleteWorkspace(const TQZStringUTF8& name) {
+  // An empty name would name the workspaces folder itself.
+  if (!workspaces_folder_.empty() && !name.Empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(workspaces_folder_ + TQZFile::fgSeparator + name.Bytes(), error);
+  }
+  RebuildWorkspaceMenu();
+}
+
+bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_version) {
+  // An empty name would make the workspaces folder itself the workspace.
+  if (name.Empty() || name.Bytes() == current_name_.Bytes()) return false;
+  SaveWorkspace();
+  // A playback must not go on against another workspace's content.
+  if (!playback_stack_empty()) finish_playback_state();
+  CWSMRootElement* root = GetRootElement();
+  root->DeleteChildren();
+  current_name_ = name;
+  WriteCurrentNameFile();
+  // The new workspace's folder becomes the user's content folder; nothing is deleted.
+  ContentsManager::Instance()->PrepareUserFolders(2, true);
+  root->PopulateChildren();
+  LoadWorkspaceFile();
+  // Every library the workspace holds opens again from its folder (a workspace without its own
+  // copy gets the shipped one).
+  open_default_paper_library();
+  open_pattern_and_nozzle_libraries();
+  open_startup_gradient_library(nullptr);
+  open_startup_weaving_library();
+  open_start_selection_library();
+  // The working colours belong to the preferences, which every workspace shares: they stay.
+  refresh_workspace_libraries();
+  refresh_library_selectors(true);
+  reload_brushes_workspace_element();
+  RebuildWorkspaceMenu();
+  if (check_version && root->Version() != CWSMRootElement::GetCurrentVersion())
+    message_box_by_key(kVersionMismatchKey, 1);
+  return true;
+}
+
+void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
+  unsigned char prompt[256] = {}, default_name[256] = {};
+  get_indexed_pstring(prompt, kWorkspaceTexts, kExportPrompt);
+  name.ToPPtr(default_name);
+  FileLocation chosen{};
+  if (!choose_save_file_location(&chosen, prompt, default_name, kWorkspaceArchiveType, &archive_dialog_folder()))
+    return;
+  TQZStringUTF8 archive;
+  if (!path_from_file_location(archive, chosen) || workspaces_folder_.empty()) return;
+  const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
+  zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr);
+}
+
+bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocation* archive) {
+  if (!ready_) {
+    if (archive) {
+      pending_archive_ = *archive;
+      pending_ = 1;
+    }
+    return false;
+  }
+  FileLocation chosen{};
+  if (archive) {
+    chosen = *archive;
+  } else {
+    unsigned char prompt[256] = {};
+    get_indexed_pstring(prompt, kWorkspaceTexts, kImportPrompt);
+    uint32_t type = 0;
+    if (!choose_open_file_location(&chosen, &type, prompt, 1, &kWorkspaceArchiveType, &archive_dialog_folder()))
+      return false;
+  }
+  TQZStringUTF8 path;
+  if (!path_from_folder_and_name(path, chosen.volume, chosen.parentId, chosen.name) || workspaces_folder_.empty())
+    return false;
+  const std::string base = std::filesystem::path(path.Bytes()).stem().string();
+  if (base.empty()) return false;
+  std::string candidate;
+  for (int n = 0; n < kImportCandidates && candidate.empty(); ++n) {
+    const std::string name = n == 0 ? base : base + std::to_string(n);
+    if (!folder_exists(workspaces_folder_ + TQZFile::fgSeparator + name)) candidate = name;
+  }
+  // Every candidate taken: the archive is refused rather than unpacked over a workspace.
+  if (candidate.empty()) return false;
+  const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + candidate;
+  if (unzip_archive_to_folder(path.Bytes().c_str(), nullptr, folder.c_str()) != 0) {
+    // What a failed unpacking left is no workspace.
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return false;
+  }
+  out_name = TQZStringUTF8(candidate);
+  RebuildWorkspaceMenu();
+  return true;
+}
+
+void CWorkspaceManager::RunPendingImport() {
+  if (!ready_) return;
+  if (pending_) {
+    const FileLocation archive = pending_archive_;
+    pending_ = 0;
+    import_workspace(&archive, true);
+  }
+  pending_ = 0;
+}
 
 void CWorkspaceManager::SetWorkspacesFolder(const std::string& path) {
   workspaces_folder_ = path;
@@ -104,13 +279,22 @@ void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {
 void CWorkspaceManager::RebuildWorkspaceMenu() {
   if (!menu_) return;
   for (int16_t item = tbx_count_menu_items(menu_); item > fixed_items_; --item) tbx_delete_menu_item(menu_, item);
+  // The current item is gone with the others.
+  checked_item_ = 0;
   int16_t checked = 0;
   int16_t n = fixed_items_;
+  const ItemData* command = find_item_data_by_name(kSwitchCommand);
   for (const std::string& name : ListWorkspaces()) {
     unsigned char text[256];
     TQZStringUTF8(name).ToPPtr(text);
+    // The literal form shows characters that mean something in menu texts as they are.
     tbx_append_literal_menu_item(menu_, text);
     ++n;
+    // Every workspace item runs the one switching command.
+    if (command) {
+      const uint32_t tag = item_data_tag(command);
+      tbx_attach_menu_item_data(menu_, n, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag);
+    }
     if (name == current_name_.Bytes()) checked = static_cast<int16_t>(n - fixed_items_);
   }
   CheckWorkspaceItem(checked);
@@ -127,6 +311,18 @@ void delete_workspace_manager() {
   delete instance();
   instance() = nullptr;
 }
+
+void reload_brushes_workspace_element() {
+  CWSMRootElement* root = CWorkspaceManager::Instance()->GetRootElement();
+  CWSMElement* brushes = root->Find("brushes", "");
+  if (!brushes) brushes = root;
+  brushes->DeleteChildren();
+  brushes->PopulateChildren();
+  CWorkspaceManager::Instance()->LoadWorkspaceFile();
+  refresh_workspace_brushes();
+}
+
+bool workspace_version_is_empty(const CWSMRootElement* root) { return root && root->Version().empty(); }
 
 bool init_workspace() {
   if (preference_resource_file() == -1) return false;

@@ -10,6 +10,7 @@
 #include "palettes/CDropDownListControl.h"
 #include "QZStringUTF8.h"
 #include "tbx_menu.h"
+#include "TbxFileLocation.h"
 
 constexpr uint32_t kUndoLevelsResourceType = 0x554E5052;  // 'UNPR'
 constexpr int16_t kUndoLevelsResourceId = 0;
@@ -37,6 +38,34 @@ class CWorkspaceManager {
   const std::string& WorkspacesFolder() const { return workspaces_folder_; }
   // The names of the workspace folders, in the order the folder lists them.
   std::vector<std::string> ListWorkspaces() const;
+  // Item 1 of string list 1006 (the name a new user's workspace has).
+  static TQZStringUTF8 GetDefaultName();
+  std::string GetNameFilePath() const;
+  // The name file takes the current name and one carriage return; a failure is silent.
+  void WriteCurrentNameFile() const;
+  // The tree into the current workspace's Workspace.xml; false when it cannot be written.
+  bool SaveWorkspaceFile();
+  // The user's settings, then the workspace's file.
+  void SaveWorkspace();
+  // A folder for the new workspace: a copy of the based-on workspace with everything in it, or
+  // an empty folder when based-on is empty. An existing folder stays as it is.
+  void CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on);
+  // The workspace's folder with everything in it; the caller decides what may go.
+  void DeleteWorkspace(const TQZStringUTF8& name);
+  // Leaves the current workspace for the named one: the old one is saved, everything the
+  // workspace customises is read again from the new one's folder. False, and nothing done, when
+  // the name is empty or the current one. With check_version a workspace of another version is told.
+  bool SwitchWorkspace(const TQZStringUTF8& name, bool check_version);
+  // Packs the named workspace's folder into an archive the user names (nothing is told).
+  void ExportArchive(const TQZStringUTF8& name);
+  // Unpacks an archive into a new workspace folder under a free name (out). Before the menu is
+  // attached a given archive only waits until the end of start-up. False when no folder was
+  // made: the user cancelled, the archive could not be unpacked, or every candidate name is
+  // taken.
+  bool ImportArchive(TQZStringUTF8& out_name, const FileLocation* archive);
+  // At the end of start-up: the archive that arrived before the menus existed is imported.
+  void RunPendingImport();
+  bool HasPendingImport() const { return pending_ != 0; }
 
   // The Workspace submenu, handed over once by the menu build: a separator ends its fixed
   // commands, the workspaces follow, the current one checked.
@@ -90,7 +119,18 @@ class CWorkspaceManager {
   TQZStringUTF8 current_name_;
   std::vector<std::pair<std::string, SelectorArrangement>> arrangements_;  // by kind + '\n' + key
   CWSMRootElement* root_ = nullptr;
+  FileLocation pending_archive_{};
+  uint8_t pending_ = 0;
 };
+
+// After the open library of brushes changed: the brushes' subtree (or the whole tree when there
+// is none) is made again and the workspace file read over it.
+void reload_brushes_workspace_element();
+// Every library selector refills its cells from its open library in the workspace's order; with
+// catalogues an open selector pop-up is closed first. The portfolio lists follow.
+void refresh_library_selectors(bool with_catalogues);
+// True when the workspace file read last carried no version: a workspace of no known version.
+bool workspace_version_is_empty(const CWSMRootElement* root);
 
 // Before the tile engine starts: the library preference record. False when the contents
 // manager has no preference file to read it from.

@@ -7,6 +7,7 @@
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_startup.h"
 #include "palettes/palette_windows.h"
 #include "palettes/window_snapping.h"
 #include "tbx_port.h"
@@ -104,7 +105,7 @@ void palette_setup() {
     // windows; the store itself is never shown.
     if (PaletteRecord* store = read_palette_resource(kPaletteListResource)) {
       palette_list_palette() = store;
-      if (open_palette_window(store, ShortPoint{0, 0})) {
+      if (store->window || open_palette_window(store, ShortPoint{0, 0})) {
         set_palette_window_shown(store, false, true, true);
         group_built_in_palettes();
       }
@@ -126,4 +127,5 @@ void release_palette_bars() {
   release_built_in_cards();
   dispose_palette(palette_list_palette());
   palette_list_palette() = nullptr;
+  release_prepared_palettes();
 }

@@ -10,6 +10,7 @@
 #include "palettes/palette_scroll.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/objects/object_drawing.h"
@@ -175,11 +176,16 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   if (!palette) return false;
   // The window is as wide as the widest row of its shown cards, and never narrower than a card.
   int16_t width = kCardWidth, height = 0;
-  bool any = false, cards = false;
+  bool any = false, cards = false, open = false;
+  int shown = 0;
+  score_card_object* last_shown = nullptr;
   each_card(palette, [&](score_card_object* card) {
     cards = true;
     if (card->Hidden()) return;
     any = true;
+    ++shown;
+    last_shown = card;
+    if (!card->closed) open = true;
     if (arrange && (card->flags & kCustomCardFlag)) card->ArrangeItems();
     width = std::max(width, card->content_width);
     height = static_cast<int16_t>(height + card_height(card));
@@ -190,6 +196,9 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
     set_palette_window_shown(palette, false, true, false);
     return true;
   }
+  // An open card can be sized; a window of one open card only when its palette is one that grows.
+  if (open && !(shown == 1 && !card_index_keeps_resizable(last_shown->card_index))) palette->flags |= kPaletteSizeBox;
+  else palette->flags &= ~kPaletteSizeBox;
   height = std::max(height, kLeastContentHeight);
   // The window is the cards' height plus what its frame keeps from its content (the strip below
   // the cards).

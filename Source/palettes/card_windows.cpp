@@ -67,20 +67,6 @@ void take_into_window(score_card_object* card, PaletteRecord* window) {
   for (TQueue* n = card->members.next; n != &card->members; n = n->next) static_cast<palette_obj*>(n)->SetPalette(window);
 }
 
-// The edge of the monitor that holds most of the rectangle that the anchor flags pin it to.
-void apply_edge_anchors(ShortRect& rect, int16_t edges) {
-  const ShortRect screen = monitor_for_rect(get_screen_geometry(), rect);
-  int16_t dh = 0, dv = 0;
-  if (edges & kLayoutLeftEdge) dh = static_cast<int16_t>(screen.left - rect.left);
-  if (edges & kLayoutRightEdge) dh = static_cast<int16_t>(screen.right - rect.right);
-  if (edges & kLayoutTopEdge) dv = static_cast<int16_t>(screen.top - rect.top);
-  if (edges & kLayoutBottomEdge) dv = static_cast<int16_t>(screen.bottom - rect.bottom);
-  rect.left = static_cast<int16_t>(rect.left + dh);
-  rect.right = static_cast<int16_t>(rect.right + dh);
-  rect.top = static_cast<int16_t>(rect.top + dv);
-  rect.bottom = static_cast<int16_t>(rect.bottom + dv);
-}
-
 void set_member_hidden(palette_obj* member, bool hidden) {
   member->page = hidden ? 1 : 0;
   member->PageShown(!hidden);
@@ -119,7 +105,7 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
     rect = ShortRect{0, 0, palette->height, palette->width};
   } else {
     move_rect_onto_monitor(get_screen_geometry(), rect);
-    apply_edge_anchors(rect, entry.edge_flags);
+    snap_rect_to_monitor(entry.edge_flags, rect);
     palette->height = static_cast<int16_t>(rect.bottom - rect.top + 1);
     palette->width = static_cast<int16_t>(rect.right - rect.left);
   }

@@ -38,15 +38,18 @@ FunctionKeyTexts* function_key_texts() {
   return table;
 }
 
-void load_function_key_texts() {
+void clear_function_keys() {
+  for (int16_t key = 0; key < kFunctionKeyCount; ++key) function_key_texts()[key] = FunctionKeyTexts{};
+}
+
+void load_function_keys() {
   const int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(preference_resource_file());
   for (int16_t key = 0; key < kFunctionKeyCount; ++key) {
-    FunctionKeyTexts& texts = function_key_texts()[key];
-    texts = FunctionKeyTexts{};
     TbxHandle r = tbx_find_resource_in_current_file(kFunctionKeyType, static_cast<int16_t>(key + 1));
     if (!r) continue;
     tbx_load_resource_data(r);
+    FunctionKeyTexts& texts = function_key_texts()[key];
     if (*r && tbx_get_handle_size(r) >= static_cast<int32_t>(sizeof texts)) std::memcpy(&texts, *r, sizeof texts);
     // A length byte past its string's room would read beyond it.
     for (auto& text : texts.texts)
@@ -55,23 +58,35 @@ void load_function_key_texts() {
   tbx_select_resource_file(saved);
 }
 
-void prepare_shortcut_preferences(ShortcutPreferences& record) {
-  for (int16_t key = 0; key < kFunctionKeyCount; ++key) record.keys[key] = function_key_texts()[key];
-  record.flags = 1;
+void load_function_key_texts() {
+  clear_function_keys();
+  load_function_keys();
 }
 
-void apply_shortcut_preferences(const ShortcutPreferences& record) {
+void copy_function_keys_out(ShortcutPreferences* record) {
+  if (!record) return;
+  for (int16_t key = 0; key < kFunctionKeyCount; ++key) record->keys[key] = function_key_texts()[key];
+  record->flags = 1;
+}
+
+void store_function_keys(const ShortcutPreferences* record) {
+  if (!record) return;
   const int16_t saved = tbx_selected_resource_file();
   const int16_t file = preference_resource_file();
   tbx_select_resource_file(file);
   for (int16_t key = 0; key < kFunctionKeyCount; ++key) {
-    function_key_texts()[key] = record.keys[key];
-    if (TbxHandle r = key_resource(static_cast<int16_t>(key + 1)); r && *r) {
-      std::memcpy(*r, &record.keys[key], sizeof record.keys[key]);
-      tbx_mark_resource_changed(r);
-      tbx_save_resource(r);
-    }
+    function_key_texts()[key] = record->keys[key];
+    TbxHandle r = key_resource(static_cast<int16_t>(key + 1));
+    // Without room for the block the changes made so far are written, and the rest waits.
+    if (!r || !*r) break;
+    std::memcpy(*r, &record->keys[key], sizeof record->keys[key]);
+    tbx_mark_resource_changed(r);
+    tbx_save_resource(r);
   }
   tbx_flush_resource_file(file);
   tbx_select_resource_file(saved);
 }
+
+void prepare_shortcut_preferences(ShortcutPreferences& record) { copy_function_keys_out(&record); }
+
+void apply_shortcut_preferences(const ShortcutPreferences& record) { store_function_keys(&record); }

@@ -22,8 +22,18 @@ struct ShortcutPreferences {
 };
 
 FunctionKeyTexts* function_key_texts();
-// Reads 'PFKY' 1 to 12 of the content resource file into the table (keys without one stay empty).
+// Every key without texts.
+void clear_function_keys();
+// Reads 'PFKY' 1 to 12 of the content resource file into the table; a key without its resource
+// keeps what it had.
+void load_function_keys();
+// The workspace's load: the table emptied, then read.
 void load_function_key_texts();
+// Copies the table into the record and selects its first key (nothing for null).
+void copy_function_keys_out(ShortcutPreferences* record);
+// Copies the record into the table and writes the twelve resources (nothing for null); a resource
+// of another size is replaced by one of 256 bytes.
+void store_function_keys(const ShortcutPreferences* record);
 
 // Copies the table into the record and sets its flag word to 1.
 void prepare_shortcut_preferences(ShortcutPreferences& record);

@@ -9,7 +9,9 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "commands/control_binding.h"
 #include "palettes/bars_list.h"
+#include "palettes/info_palette.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
@@ -101,16 +103,26 @@ void set_palette_layout(int16_t layout) { palette_commands_state().current_palet
 
 void set_info_preview_mode(int16_t mode) {
   palette_commands_state().info_preview_mode = mode;
-  set_menu_condition(124, mode == 0);
-  set_menu_condition(125, mode == 1);
+  set_menu_condition(kInfoCanvasPreviewCondition, mode == 0);
+  set_menu_condition(kInfoLayoutPreviewCondition, mode == 1);
+  redraw_bound_controls(kInfoPreviewControl, true);
 }
 
-void set_info_rgb_format(int16_t format) {
-  palette_commands_state().info_unit_mode = format;
-  for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(121 + n), format == n);
+void set_info_colour_mode(int16_t mode) {
+  if (palette_commands_state().info_colour_mode == mode) return;
+  palette_commands_state().info_colour_mode = mode;
+  for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(kInfoActualValuesCondition + n), mode == n);
+  redraw_bound_controls(kInfoBRControl, true);
 }
 
-int16_t info_unit_mode() { return palette_commands_state().info_unit_mode; }
+void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right) {
+  palette_commands_state().info_top_left = top_left;
+  palette_commands_state().info_bottom_right = bottom_right;
+}
+
+void set_info_pointer(ShortPoint point) { publish_info_position(point.h, point.v); }
+
+int16_t info_colour_mode() { return palette_commands_state().info_colour_mode; }
 
 int16_t info_preview_mode() { return palette_commands_state().info_preview_mode; }
 
@@ -137,5 +149,9 @@ palette_obj*& active_palette_text_field() { return palette_commands_state().acti
 uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item; }
 
 int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
+
+void set_picked_menu_item(int16_t menu, int16_t item) {
+  picked_menu_item() = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16 | static_cast<uint16_t>(item));
+}
 
 TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

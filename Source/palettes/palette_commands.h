@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "palettes/PaletteRecord.h"
+#include "ShortPoint.h"
 #include "ShortRect.h"
 #include "tbx_textedit.h"
 
@@ -25,8 +26,11 @@ struct PaletteCommandsState {
   // The palettes made so far by number (30 the Layers palette); not owned.
   std::vector<PaletteRecord*> numbered = std::vector<PaletteRecord*>(kLastBuiltInPalette + 1, nullptr);
   int16_t current_palette_layout = 0;
-  int16_t info_unit_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
+  int16_t info_colour_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
   int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
+  // The edited rectangle's corners in document pixels, as the Info palette reports them.
+  ShortPoint info_top_left{};
+  ShortPoint info_bottom_right{};
   palette_obj* hot_object = nullptr;
   palette_obj* active_text_field = nullptr;
   uint8_t picking_menu_item = 0;
@@ -53,9 +57,22 @@ bool palette_is_visible(const PaletteRecord* palette);
 int16_t& current_palette_layout();
 // Arranges the palettes in a layout (from 0).
 void set_palette_layout(int16_t layout);
+// The Info palette's menu items' check marks: actual values, percentage, hexadecimal; canvas
+// and page-layout preview.
+constexpr int16_t kInfoActualValuesCondition = 121;
+constexpr int16_t kInfoCanvasPreviewCondition = 124;
+constexpr int16_t kInfoLayoutPreviewCondition = 125;
+// The preview mode stored (0 canvas, 1 page layout), its items checked and the preview redrawn.
 void set_info_preview_mode(int16_t mode);
-void set_info_rgb_format(int16_t format);
-int16_t info_unit_mode();
+// A new colour mode (0 actual values, 1 percentage, 2 hexadecimal) stored, its item checked
+// and the colour readout redrawn; the same mode again changes nothing.
+void set_info_colour_mode(int16_t mode);
+// The selection or layer being edited, by its corners in document pixels (its reporters redraw
+// the readouts themselves).
+void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right);
+// The pointer's last place over a document, in document pixels.
+void set_info_pointer(ShortPoint point);
+int16_t info_colour_mode();
 int16_t info_preview_mode();
 // 3 papers, 4 gradients, 5 patterns, 6 weaves, 9 colour sets.
 void launch_library_palette(int16_t palette, bool a, bool b);
@@ -66,6 +83,8 @@ palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
 uint8_t& picking_menu_item();
 int32_t& picked_menu_item();
+// The menu item picked while a command-picking dialog is open, for the dialog to read.
+void set_picked_menu_item(int16_t menu, int16_t item);
 // The text-edit record of an edit-text object (kind 27) or of a slider's number box (kind 8);
 // no palette object keeps one yet.
 TbxTextEditHandle palette_text_edit_record(palette_obj* object);

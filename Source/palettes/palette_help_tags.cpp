@@ -93,6 +93,10 @@ TbxWindowRecord* dismiss_palette_tooltip() {
 
 bool help_tags_enabled() { return show_tooltips_preference(); }
 
+void set_help_tags(uint8_t on) { set_tooltips_preference(on != 0); }
+
+void toggle_help_tags() { set_help_tags(help_tags_enabled() ? 0 : 1); }
+
 void palette_object_help_text(palette_obj* object, unsigned char* text, ShortPoint point) {
   text[0] = 0;
   if (!object) return;

@@ -30,6 +30,10 @@ TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point)
 // in the palette window's coordinates.
 void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event);
 bool help_tags_enabled();
+// The help-tags preference set (on non-zero) or turned over, and the preference record written
+// at once. The other preference flags stay as they were: the colour palette's form is kept there.
+void set_help_tags(uint8_t on);
+void toggle_help_tags();
 
 constexpr int16_t kHelpTagRestTicks = 10;
 constexpr int16_t kHelpTagMoveSlop = 4;

@@ -1,8 +1,12 @@
 #include "palettes/palette_list.h"
 
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/screen_geometry.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_tables.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 std::vector<PaletteRecord*>& palette_list() {
   static std::vector<PaletteRecord*> list;
@@ -25,4 +29,52 @@ void set_floating_windows_active(bool active) {
   if (!head) return;
   for (WindowHandlerRecord* r = head->next; r && r != head; r = r->next)
     if (window_has_flag(r, kWindowKindFloating) && r->window && r->window->visible) tbx_hilite_window(r->window, active);
+}
+
+bool palette_window_visible(const PaletteRecord* palette) {
+  return palette && palette->window && palette->window->visible;
+}
+
+WindowHandlerRecord* handler_record_of_palette(const PaletteRecord* palette) {
+  WindowHandlerRecord* head = background_record();
+  if (!palette || !palette->window || !head) return nullptr;
+  for (WindowHandlerRecord* r = head->next; r && r != head; r = r->next)
+    if (r->window == palette->window) return r;
+  return nullptr;
+}
+
+TbxWindowRecord* new_palette_window(const ShortRect& bounds, bool visible, bool bar) {
+  // The bar kind keeps the small title bar of the floating kind: this layer's bar frame has none,
+  // and a bar must still be dragged away from its dock.
+  (void)bar;
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>(""), visible,
+                                           kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  if (!window) return nullptr;
+  tbx_activate_window(window, true);
+  tbx_size_window(window, static_cast<int16_t>(bounds.right - bounds.left), static_cast<int16_t>(bounds.bottom - bounds.top), false);
+  tbx_move_window(window, bounds.left, bounds.top, false);
+  return window;
+}
+
+TbxWindowRecord* new_plain_window(const ShortRect* bounds) {
+  if (!bounds) return nullptr;
+  TbxWindowRecord* window = tbx_new_window(bounds, reinterpret_cast<const unsigned char*>(""), false, kTbxShadowBoxProc,
+                                           kTbxInFront, false, 0);
+  if (window) tbx_show_hide_window(window, true);
+  return window;
+}
+
+void bring_window_to_front(TbxWindowRecord* window) {
+  if (!window) return;
+  tbx_select_window(window);
+  if (WindowHandlerRecord* record = get_window_handlers(window)) move_record_to_second_place(record);
+}
+
+void snap_rect_to_monitor(int16_t edges, ShortRect& rect) {
+  if (edges == 0) return;
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), rect);
+  if (edges & kLayoutLeftEdge) tbx_offset_rect(&rect, static_cast<int16_t>(monitor.left - rect.left), 0);
+  if (edges & kLayoutRightEdge) tbx_offset_rect(&rect, static_cast<int16_t>(monitor.right - rect.right), 0);
+  if (edges & kLayoutTopEdge) tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.top - rect.top));
+  if (edges & kLayoutBottomEdge) tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.bottom - rect.bottom));
 }

@@ -56,7 +56,7 @@ bool click_palette_menu_arrow(PaletteRecord* palette, ShortPoint point) {
   tbx_set_popup_menu_font(menu, kPopupFont, kPopupSize);
   const int32_t choice = popup_menu_tracker()(menu, anchor.v, anchor.h, 0);
   if ((choice & 0xFFFF) == 0) return true;
-  if (menu_choice_captured()) picked_menu_item() = choice;
+  if (menu_choice_captured()) set_picked_menu_item(static_cast<int16_t>(choice >> 16), static_cast<int16_t>(choice & 0xFFFF));
   else handle_menu_selection(choice, 0, nullptr);
   return true;
 }

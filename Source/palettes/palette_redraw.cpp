@@ -207,7 +207,6 @@ ShortRect palette_content_rect(const PaletteRecord* palette) {
   return r;
 }
 
-PackedRgb palette_background_color() { return system_color_packed(COLOR_3DFACE); }
 
 TbxHandle acquire_palette_offscreen(int16_t rows, int16_t columns) {
   Offscreen& held = offscreen();

@@ -19,6 +19,8 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_resizing.h"
+#include "palettes/palette_startup.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/records/palette_stream.h"
@@ -79,7 +81,7 @@ bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int1
 
 bool read_objects(PaletteRecordReader& reader, PaletteRecord* palette, TQueue& list, int16_t count) {
   for (int16_t i = 0; i < count; ++i) {
-    palette_obj* object = create_palette_object(reader, palette);
+    palette_obj* object = read_palette_object(reader, palette);
     if (reader.failed()) return false;
     if (object) append(list, object);
   }
@@ -182,6 +184,8 @@ PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t res
 }
 
 PaletteRecord* read_palette_resource(int16_t id) {
+  // Each palette of the program's own file is read once, at start-up.
+  if (PaletteRecord* prepared = take_prepared_palette(id)) return prepared;
   TbxHandle resource = tbx_find_resource(kPaletteResourceType, id);
   if (!resource) return nullptr;
   if (!*resource) tbx_load_resource_data(resource);
@@ -194,17 +198,26 @@ PaletteRecord* read_palette_resource(int16_t id) {
   return palette;
 }
 
-bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
-  if (!palette || palette->window) return false;
+namespace {
+
+// Where a palette's window goes: where the last run left it, kept on a screen, else the caller's
+// place. An empty stored place (a card window of the default record, placed later) places nothing.
+ShortRect palette_window_bounds(const PaletteRecord* palette, ShortPoint top_left) {
   ShortRect bounds{top_left.v, top_left.h, static_cast<int16_t>(top_left.v + palette->height),
                    static_cast<int16_t>(top_left.h + palette->width)};
-  // A palette of the program's resources opens where the last run left it, kept on a screen.
   ShortRect stored{};
-  // An empty stored place (a card window of the default record, placed later) places nothing.
   if (palette->id < kFirstCardWindowId && layout_rect_for_palette(palette->id, &stored) && stored.bottom > stored.top) {
     tbx_offset_rect(&bounds, static_cast<int16_t>(stored.left - bounds.left), static_cast<int16_t>(stored.top - bounds.top));
     move_rect_onto_monitor(get_screen_geometry(), bounds);
   }
+  return bounds;
+}
+
+}  // namespace
+
+bool attach_palette_window(PaletteRecord* palette, ShortPoint top_left) {
+  if (!palette || palette->window) return false;
+  ShortRect bounds = palette_window_bounds(palette, top_left);
   auto* record = new WindowHandlerRecord();
   set_window_handlers_for_kind(record, kWindowKindPalette);
   record->update = palette_window_update;
@@ -213,12 +226,13 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->idleOverContent = palette_window_idle;
   record->close = palette_window_close;  // a palette closed is only hidden
   record->show = toggle_palette_window_record;
-  TbxWindowRecord* window =
-      tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  const bool bar_kind = palette->id == static_cast<int16_t>(kBrushSelectorBar) || palette->id == static_cast<int16_t>(kPropertyBar);
+  TbxWindowRecord* window = new_palette_window(bounds, false, bar_kind);
   if (!window) {
     delete record;
     return false;
   }
+  tbx_set_window_title(window, palette->name);
   if (record->attach) record->attach(record, window);
   palette->window = window;
   palette->handlers = record;
@@ -230,8 +244,24 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
       static_cast<palette_obj*>(n)->SetPalette(palette);
   palette_list().push_back(palette);
   register_palette_window(palette);
-  tbx_show_window(window);
-  record->shown = 1;
+  return true;
+}
+
+bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
+  if (!palette) return false;
+  if (!palette->window) {
+    if (!attach_palette_window(palette, top_left)) return false;
+  }
+  else {
+    // A palette read at start-up has its hidden window already; the caller's place serves where
+    // the last run left none.
+    const ShortRect bounds = palette_window_bounds(palette, top_left);
+    tbx_move_window(palette->window, bounds.left, bounds.top, false);
+  }
+  tbx_show_window(palette->window);
+  // A window made at start-up comes in front of those made since, as a new one would.
+  bring_window_to_front(palette->window);
+  palette->handlers->shown = 1;
   palette->shown = 1;
   for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
     static_cast<palette_obj*>(n)->PaletteShown(true);
@@ -240,6 +270,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
 
 void dispose_palette(PaletteRecord* palette) {
   if (!palette) return;
+  forget_prepared_palette(palette);
   std::vector<PaletteRecord*>& list = palette_list();
   list.erase(std::remove(list.begin(), list.end(), palette), list.end());
   unregister_palette_window(palette);
@@ -282,6 +313,13 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   TbxEventRecord click = *event;
   tbx_set_current_port(&palette->window->port);
   if (click_palette_menu_arrow(palette, click.where)) return;
+  if (palette->flags & kPaletteSizeBox) {
+    const ShortRect box = palette_size_box_rect(palette);
+    if (tbx_point_in_rect(click.where, &box)) {
+      grow_palette_from_event(palette, &click);
+      return;
+    }
+  }
   auto offer = [&](palette_obj* o) {
     if (!(o->flags & kPaletteObjActive) || !o->HitTest(click.where)) return false;
     if (click.modifiers & kOptionModifier) return o->OptionClick(&click);

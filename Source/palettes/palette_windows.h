@@ -23,11 +23,18 @@ constexpr size_t kPalettePageRecordBytes = 120;
 // The palette of a stream, without a window; null when a record cannot be read (its alert has
 // been shown and whatever was made is gone).
 PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t resource_file);
-// The palette of 'J3PA' id in the current resource file; null when there is none.
+// The palette of 'J3PA' id: the one the start-up read when no area took it yet (it has its
+// hidden window), else read from the current resource chain without a window; null when there
+// is none.
 PaletteRecord* read_palette_resource(int16_t id);
 
-// Gives the palette its floating window with its content's top-left at the global point, in
-// the palette list; false when no window could be made.
+// Gives the palette its hidden floating window where the last run left it (else with its
+// content's top-left at the global point), in the palette list and the window table; false when
+// it has a window already or none could be made.
+bool attach_palette_window(PaletteRecord* palette, ShortPoint top_left);
+// The palette's window shown: made as attach_palette_window makes it, or, for a palette read at
+// start-up, its hidden window moved to the point where the last run left no place; false when no
+// window could be made.
 bool open_palette_window(PaletteRecord* palette, ShortPoint top_left);
 // The palette out of the list, its window closed, its objects and pages destroyed.
 void dispose_palette(PaletteRecord* palette);

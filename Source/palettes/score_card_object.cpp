@@ -287,7 +287,7 @@ void score_card_object::PopUpOptionsMenu(const ShortRect& box, int16_t modifiers
   const int32_t chosen = popup_menu_tracker()(options_menu, at.v, at.h, 1);
   if ((chosen & 0xFFFF) == 0) return;
   handle_menu_selection(chosen, modifiers, this);
-  if (menu_choice_captured()) picked_menu_item() = chosen;
+  if (menu_choice_captured()) set_picked_menu_item(static_cast<int16_t>(chosen >> 16), static_cast<int16_t>(chosen & 0xFFFF));
 }
 
 void score_card_object::Moved(int16_t dh, int16_t dv) {

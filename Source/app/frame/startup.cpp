@@ -75,6 +75,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_startup.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
 #include "content/library_folders.h"
@@ -157,6 +158,8 @@ constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kStartingStatusText = 222;
 constexpr int16_t kPathSelectionBlocksMessage = 10;
 constexpr int16_t kShapeLayerBufferMessage = 11;
+// Of the error messages: a program file without palettes.
+constexpr int16_t kNoPalettesMessage = 288;
 constexpr uint16_t kLowColourDrawingFlag = 0x20;
 constexpr uint32_t kLayerFlagsFirst = 0x7FFC00;
 constexpr uint32_t kLayerFlagsSecond = 0x800000;
@@ -580,6 +583,10 @@ bool start_up() {
   // The palette windows open where the last run left them.
   load_palette_layout();
   init_movies();
+  if (!prepare_palette_windows(g.applicationResourceFile)) {
+    message_proc()(kErrorMessageList, kNoPalettesMessage);
+    return false;
+  }
   palette_setup();
   if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.
@@ -614,6 +621,8 @@ bool start_up() {
   rebuild_layout_menu();
   raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
+  // A workspace archive opened while the program started is taken in now that the menus exist.
+  CWorkspaceManager::Instance()->RunPendingImport();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();

@@ -401,9 +401,9 @@ void scripts_pal_deselect_command(CommandInvocation*) { scripts_palette_deselect
 
 void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
 void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }
-void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_format(0); }
-void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_format(1); }
-void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_format(2); }
+void info_rgb_actual_values_command(CommandInvocation*) { set_info_colour_mode(0); }
+void info_rgb_percentage_command(CommandInvocation*) { set_info_colour_mode(1); }
+void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_colour_mode(2); }
 
 void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library_command(); }
 void brush_palette_record_stroke_command(CommandInvocation*) { start_stroke_recording(); }

@@ -1018,9 +1018,9 @@ TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
   const std::vector<InfoRow> kRows = {
       {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
       {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
-      {"MenuInfoRGB|Percentage", [] { return info_unit_mode(); }, 1},
-      {"MenuInfoRGB|Hexadecimal", [] { return info_unit_mode(); }, 2},
-      {"MenuInfoRGB|Actual_Values", [] { return info_unit_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_colour_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_colour_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_colour_mode(); }, 0},
   };
   for (const InfoRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1398,15 +1398,10 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
-      {"MenuWorkspace|New_Workspace", "New Workspace", false},
-      {"MenuWorkspace|Import_Workspace", "Import Workspace", false},
-      {"MenuWorkspace|Export_Workspace", "Export Workspace", false},
-      {"MenuWorkspace|Default", "Default Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
@@ -1645,14 +1640,12 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
   struct DialogRow {
     const char* name;
     int16_t mode;
-    const char* feature;
   };
-  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3, "Rotate"},
-                             DialogRow{"MenuOrientation|ScaleDlg", 4, "Scale"}}) {
+  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3}, DialogRow{"MenuOrientation|ScaleDlg", 4}}) {
     SCOPED_TRACE(r.name);
     select_tool(T::kHandTool);
     transform_mode.values.clear();
-    EXPECT_EQ(features_reached(*row_named(r.name), true), std::vector<std::string>{r.feature});
+    EXPECT_TRUE(features_reached(*row_named(r.name), true).empty());
     EXPECT_EQ(current_tool_id(), T::kTransformTool);
     EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
   }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "content/xml_parsing.h"
+
 namespace {
 
 // A decimal attribute as the standard conversion reads it: 0 when absent or not a number.
@@ -14,6 +16,16 @@ int16_t substitution_number(const pugi::xml_node& node, const char* name) {
   const pugi::xml_attribute attribute = node.attribute(name);
   if (!attribute || !*attribute.value()) return -1;
   return static_cast<int16_t>(attribute_number(node, name));
+}
+
+// The attribute text with all five XML specials as references.
+std::string attribute_text(const std::string& text) {
+  std::string out;
+  for (char c : xml_escaped(text)) {
+    if (c == '\'') out += "&apos;";
+    else out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -105,6 +117,29 @@ bool CWSMElement::ReadXml(const pugi::xml_node& node) {
     }
     if (!match->ReadXml(n)) return false;
   }
+  return true;
+}
+
+bool CWSMElement::WriteXml(std::FILE* file, const std::string& indent) {
+  if (!file) return false;
+  // A brush library that exists only in the file and was never opened keeps nothing worth
+  // writing back.
+  if (GetTagName() == "brushlibrary" && !built_ && IsStub()) return true;
+  const std::string key = GetKey();
+  // Only a name the user gave is stored: one equal to the key is the key itself.
+  std::string name = UserName();
+  if (name == key) name.clear();
+  std::fprintf(file, "%s<%s key=\"%s\" visible=\"%d\" name=\"%s\"", indent.c_str(), GetTagName().c_str(),
+               attribute_text(key).c_str(), IsVisible() ? 1 : 0, attribute_text(name).c_str());
+  if (GetSubstitutionTable() != -1 && GetSubstitutionIndex() != -1)
+    std::fprintf(file, " substitution-table=\"%d\" substitution-index=\"%d\"", GetSubstitutionTable(),
+                 GetSubstitutionIndex());
+  WriteExtraAttributes(file);
+  std::fputs(">\n", file);
+  const std::string inner = indent + '\t';
+  for (CWSMElement* child : children_)
+    if (!child->WriteXml(file, inner)) return false;
+  std::fprintf(file, "%s</%s>\n", indent.c_str(), GetTagName().c_str());
   return true;
 }
 

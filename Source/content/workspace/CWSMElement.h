@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ class CWSMElement {
   // and nothing changed, for a node that does not match; false as soon as a child refuses.
   virtual bool ReadXml(const pugi::xml_node& node);
   virtual const std::string& GetTagName() const = 0;
+  // Writes this element and its subtree as they stand (nothing is built), each level one tab
+  // further in. False without a stream, or as soon as a child fails.
+  virtual bool WriteXml(std::FILE* file, const std::string& indent);
+  // What an element adds to its start tag after the common attributes.
+  virtual void WriteExtraAttributes(std::FILE*) {}
+  // Where the localised display name lies in the substitution resources; -1 for none.
+  virtual int16_t GetSubstitutionTable() const { return -1; }
+  virtual int16_t GetSubstitutionIndex() const { return -1; }
   // The children as they stand, nothing built.
   virtual uint32_t GetChildCountRaw() const { return static_cast<uint32_t>(children_.size()); }
   virtual CWSMElement* GetChildRaw(uint32_t n) const { return n < children_.size() ? children_[n] : nullptr; }
@@ -108,6 +117,8 @@ class CWSMElementStub : public CWSMElement {
   std::string UserName() const override { return name_; }
   const std::string& GetTagName() const override { return tag_; }
   bool IsStub() const override { return true; }
+  int16_t GetSubstitutionTable() const override { return substitution_table_; }
+  int16_t GetSubstitutionIndex() const override { return substitution_index_; }
   const std::string& ParentKey() const { return parent_key_; }
   int16_t SubstitutionTable() const { return substitution_table_; }
   int16_t SubstitutionIndex() const { return substitution_index_; }

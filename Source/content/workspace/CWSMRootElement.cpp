@@ -1,5 +1,6 @@
 #include "content/workspace/CWSMRootElement.h"
 
+#include <cstdio>
 #include <pugixml.hpp>
 
 #include "content/workspace/portfolio_elements.h"
@@ -36,4 +37,19 @@ bool CWSMRootElement::Load(const std::string& path) {
     return false;
   }
   return ReadXml(document);
+}
+
+bool CWSMRootElement::Save(const std::string& path) {
+  // Binary, so that the lines end with the line feed alone on every system.
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fputs("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", file);
+  const bool written = WriteXml(file, "");
+  version_ = GetCurrentVersion();
+  std::fclose(file);
+  return written;
+}
+
+void CWSMRootElement::WriteExtraAttributes(std::FILE* file) {
+  std::fprintf(file, " version=\"%s\"", GetCurrentVersion().c_str());
 }

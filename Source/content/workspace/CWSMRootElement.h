@@ -22,6 +22,10 @@ class CWSMRootElement : public CWSMElement {
   // missing or holds no element leaves the tree as it is and the version the current one; what a
   // damaged file gave before the damage is applied.
   bool Load(const std::string& path);
+  // Writes the declaration line and the tree; the version becomes the current one, whatever the
+  // tree's writing gave. False, and nothing changed, when the file cannot be opened.
+  bool Save(const std::string& path);
+  void WriteExtraAttributes(std::FILE* file) override;
   const std::string& Version() const { return version_; }
   static std::string GetCurrentVersion() { return "Vantyr Brisal 11"; }
 

@@ -1,11 +1,13 @@
 // The portfolios in the workspace's element tree: the group under the root and, under it, the
-// selection portfolio with one element per path of the open selection library. The palette's
+// image portfolio with one element per image of the open portfolio library and the selection
+// portfolio with one element per path of the open selection library. The palette's
 // list orders and hides its rows after those elements.
 #pragma once
 
 #include <string>
 
 #include "content/workspace/CWSMElement.h"
+#include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 
 class CWSMPortfolios : public CWSMElement {
@@ -15,6 +17,27 @@ class CWSMPortfolios : public CWSMElement {
   std::string GetDisplayName() const override { return GetKey(); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Portfolios"; }
+  const std::string& GetTagName() const override;
+};
+
+class CWSMImagePortfolio : public CWSMElement {
+ public:
+  // Its own list of the library, which ignores the workspace.
+  CWSMImagePortfolio() : list_(nullptr, false) {}
+  // One image element per listed image, in the library's order; a name listed twice gives one.
+  void PopulateChildren() override;
+  std::string GetDisplayName() const override { return GetKey(); }
+  bool IsVisible() const override { return true; }
+  std::string GetKey() const override { return "Images"; }
+  const std::string& GetTagName() const override;
+
+ private:
+  CImageListBuddy list_;
+};
+
+class CWSMImage : public CWSMListElement {
+ public:
+  CWSMImage(std::string key, bool visible) : CWSMListElement(std::move(key), visible) {}
   const std::string& GetTagName() const override;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/composite_method_choice.h"
+#include "palettes/popup_object.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
@@ -943,6 +945,9 @@ int32_t layer_list_scroll_bar_click(scroll_bar_object* bar, const TbxEventRecord
 
 void register_layers_palette_areas() {
   register_layer_value_sliders();
+  // The palette is read at start-up, and its pop-ups are prepared as they are read.
+  register_popup_preparation("Floater Composite Method", composite_method_popup_item);
+  register_popup_preparation("Floater Composite Depth", depth_method_popup_item);
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
   register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_bar_click);
 }

@@ -1,9 +1,15 @@
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "palettes/int_sqrt.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_rects.h"
+#include "palettes/palette_resizing.h"
 #include "app/files/preferences.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
@@ -560,3 +566,114 @@ TEST_F(CardWindows, TheColourFormsSwitchOnceEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses in the window's size box and drags by the distance.
+void drag_size_box(plat::test::Desktop& desktop, PaletteRecord* window, POINT by) {
+  const ShortRect box = palette_size_box_rect(window);
+  ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
+  tbx_set_current_port(&window->window->port);
+  tbx_port_to_screen_point(&corner);
+  desktop.input().after(plat::test::ms(5)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+      .drag_by(by, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  tbx_set_current_port(&window->window->port);
+  tbx_screen_to_port_point(&down.where);
+  WindowHandlerRecord* record = handler_record_of_palette(window);
+  ASSERT_NE(record, nullptr);
+  record->click(record, &down);
+}
+
+}  // namespace
+
+// Only a window with an open card can be sized, and a window of one open card only when its
+// palette is one of those that grow.
+TEST_F(CardWindows, AnOpenCardMakesItsWindowResizableWhereItsPaletteGrows) {
+  const struct {
+    std::vector<CardDescriptor> cards;
+    bool resizable;
+  } cases[] = {
+      {{card(30, true)}, true},
+      {{card(3, true)}, false},
+      {{card(30, false)}, false},
+      {{card(3, true), card(5, false)}, true},
+  };
+  int16_t id = 6;
+  for (const auto& c : cases) {
+    build_card_palette_window(id++, static_cast<int16_t>(c.cards.size()), c.cards.data());
+    EXPECT_EQ((last_window()->flags & kPaletteSizeBox) != 0, c.resizable) << c.cards.front().palette_index;
+    dispose_palette_window(last_window());
+  }
+}
+
+TEST_F(CardWindows, TheSizeBoxSizesTheOnlyCardAndStopsAtItsLeastHeight) {
+  const CardDescriptor one[] = {card(30, true)};
+  build_card_palette_window(6, 1, one);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 300, 200);
+  tbx_show_window(window->window);
+  score_card_object* layers = score_card_at(30);
+  ASSERT_NE(layers, nullptr);
+  const int16_t content = layers->content_height;
+  const int16_t height = window->height;
+  drag_size_box(desktop_, window, POINT{0, 20});
+  EXPECT_EQ(layers->content_height, content + 20);
+  EXPECT_EQ(window->height, height + 20);
+  // Far beyond: the card keeps its least content height.
+  drag_size_box(desktop_, window, POINT{0, -500});
+  EXPECT_EQ(layers->content_height, layers->min_content_height);
+  EXPECT_EQ(window->height, height - (content - layers->min_content_height));
+}
+
+// A rectangle's edges, top, left, bottom, right, for comparing.
+static std::array<int16_t, 4> edges(const ShortRect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+TEST(PaletteContentBounds, ObjectsBoundsPlusAMarginAndACardCountsTwoHundredWide) {
+  PaletteRecord palette;
+  const ShortRect a{10, 20, 40, 60}, b{50, 5, 70, 30};
+  auto* first = new palette_obj(1, 20, kPaletteObjActive, &palette, &a, nullptr);
+  auto* second = new palette_obj(2, 20, kPaletteObjActive, &palette, &b, nullptr);
+  queue_append(palette.objects, first);
+  queue_append(palette.objects, second);
+  ShortRect bounds{};
+  palette_content_bounds(&palette, &bounds);
+  // The union takes in the origin too.
+  EXPECT_EQ(edges(bounds), edges(ShortRect{0, 0, 82, 72}));
+  palette.flags = kPaletteRightStrip;  // a scrolling window's size is fixed
+  palette_content_bounds(&palette, &bounds);
+  EXPECT_EQ(bounds.right, GetSystemMetrics(SM_CXVSCROLL) + 202);
+  for (palette_obj* o : {first, second}) {
+    o->prev->next = o->next;
+    o->next->prev = o->prev;
+    delete o;
+  }
+}
+
+TEST(PaletteRects, TheEdgeRulesOfTheRectangleOperations) {
+  ShortRect b{10, 10, 50, 50};
+  union_rect_into(ShortRect{0, 0, 0, 0}, b);
+  EXPECT_EQ(edges(b), edges(ShortRect{0, 0, 50, 50}));
+  ShortRect cut{20, 20, 30, 30};
+  intersect_rect_into(ShortRect{25, 40, 60, 60}, cut);
+  EXPECT_EQ(edges(cut), edges(ShortRect{25, 40, 30, 30}));  // inverted: no overlap
+  EXPECT_FALSE(rects_intersect(ShortRect{0, 0, 10, 10}, ShortRect{10, 0, 20, 10}));  // touching
+  EXPECT_TRUE(rects_intersect(ShortRect{0, 0, 10, 10}, ShortRect{9, 9, 20, 20}));
+  ShortRect r{0, -5, 100, 120}, companion{200, 195, 300, 320};
+  clip_rect_pair(r, companion, ShortRect{0, 0, 80, 100});
+  EXPECT_EQ(edges(r), edges(ShortRect{0, 0, 80, 100}));
+  EXPECT_EQ(edges(companion), edges(ShortRect{200, 200, 280, 300}));
+  ShortRect inset{0, 0, 20, 30};
+  EXPECT_EQ(edges(inset_rect_by(inset, 2, 3)), edges(ShortRect{3, 2, 17, 28}));
+}
+
+TEST(IntegerSqrt, TheRootOrOneMoreAcrossTheRange) {
+  EXPECT_EQ(integer_sqrt(0), 0);
+  EXPECT_EQ(integer_sqrt(-9), 0);
+  for (int32_t x : {1, 2, 3, 4, 8, 15, 16, 99, 100, 65535, 65536, 1000000, 123456789, 1 << 28}) {
+    const auto root = static_cast<int32_t>(std::sqrt(static_cast<double>(x)));
+    const int32_t got = integer_sqrt(x);
+    EXPECT_TRUE(got == root || got == root + 1) << x << " gave " << got;
+  }
+}

@@ -785,7 +785,7 @@ TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   // The slider's track right of the thumb shows the well's colour; where no object is the palette
   // shows its background.
   EXPECT_EQ(pixel(140, 18), 0xDDDDDDu);
-  EXPECT_EQ(pixel(5, 75), palette_background_color());
+  EXPECT_EQ(pixel(5, 75) & 0xFFFFFF, palette_background_color() & 0xFFFFFF);
   // A page the palette has no record of draws nothing and marks nothing.
   palette_->current_page = 3;
   EXPECT_FALSE(check_box_->InvalidateRect(false, check_box_->draw_rect));
@@ -1016,7 +1016,7 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   tbx::present_window(palette->window);
   // The field is white inside its frame, right of its text; the palette around it is not.
   EXPECT_EQ(desktop.screen_pixel(POINT{100 + 74, 100 + 20}) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color());
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color() & 0xFFFFFF);
 
   TbxEventRecord click{};
   click.what = kTbxMouseDown;

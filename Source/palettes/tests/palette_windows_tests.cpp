@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "Framework/ItemFactory.h"
+#include "palettes/PaletteBackground.h"
+#include "palettes/palette_redraw.h"
+#include "tbx_theme.h"
+
 #include "app/files/preferences.h"
 #include "app/frame/main_window_handlers.h"
 #include "desktop.h"
@@ -32,6 +39,22 @@ TEST(PaletteHelpTags, OneTagAtATimeAndDismissingDisposesIt) {
   EXPECT_EQ(help_tag_window(), nullptr);
   EXPECT_EQ(tbx::first_window(), second);  // the tag's window went
   tbx_dispose_window(second);
+}
+
+TEST(PaletteHelpTags, TheToggleTurnsThePreferenceOverAndKeepsTheOtherFlags) {
+  PreferenceRecord& record = preference_record();
+  const PreferenceRecord kept = record;
+  set_help_tags(1);
+  EXPECT_TRUE(help_tags_enabled());
+  const uint8_t flags = reinterpret_cast<const uint8_t*>(&record)[1];
+  toggle_help_tags();
+  EXPECT_FALSE(help_tags_enabled());
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&record)[1], flags);  // the colour palette's form stays
+  toggle_help_tags();
+  EXPECT_TRUE(help_tags_enabled());
+  set_help_tags(0);
+  EXPECT_FALSE(help_tags_enabled());
+  record = kept;
 }
 
 TEST(PaletteWindows, FloatingWindowsTakeTheActiveOrInactiveLook) {
@@ -108,6 +131,38 @@ TEST(PaletteHelpTags, ATagHoldsOneLinePerReturnBelowThePoint) {
   disable_main_menus(true);
   EXPECT_EQ(show_help_tag(L"Brush", ShortPoint{300, 400}, nullptr), nullptr);
   disable_main_menus(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The palette background as an element of a layout file sets it, the layer getting it with red
+// and blue exchanged.
+TEST(PaletteBackgroundElement, TheColorAttributeSetsTheBackgroundAndTheLayersErasingColour) {
+  const uint32_t kept = palette_background_color();
+  const COLORREF kept_layer = TBX_SetBackgroundColor(RGB(1, 2, 3));
+  auto read = [](const char* text) {
+    PaletteBackground element(nullptr);
+    Vantyr::Brisal::Framework::AttributeMap attributes;
+    if (text) attributes["color"] = text;
+    element.ReadAttributes(attributes);
+  };
+  read("FF0000");
+  EXPECT_EQ(palette_background_color(), 0x00FF0000u);
+  EXPECT_EQ(TBX_SetBackgroundColor(RGB(1, 2, 3)), RGB(0xFF, 0, 0));
+  read("");  // nothing: the layer keeps what it had
+  read(nullptr);
+  EXPECT_EQ(TBX_SetBackgroundColor(RGB(1, 2, 3)), RGB(1, 2, 3));
+  read("zz");  // no number: the colour stays and the layer still gets it
+  EXPECT_EQ(palette_background_color(), 0x00FF0000u);
+  EXPECT_EQ(TBX_SetBackgroundColor(kept_layer), RGB(0xFF, 0, 0));
+  EXPECT_NE(Vantyr::Brisal::Framework::ItemFactory::Instance()->CreatorFor("palette-background"), nullptr);
+  std::ostringstream back;
+  back << std::hex << kept;
+  read(back.str().c_str());
+  EXPECT_EQ(palette_background_color(), kept);
+  TBX_SetBackgroundColor(kept_layer);
 }
 
 }  // namespace

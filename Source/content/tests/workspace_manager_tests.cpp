@@ -1,0 +1,331 @@
+// The workspace manager's own work: the file the tree writes, the name file, making, copying and
+// deleting workspaces, switching between them with the menu's check mark following, and
+// workspace archives out and back in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/files/file_references.h"
+#include "commands/CommandInvocation.h"
+#include "content/contents_manager.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace/new_workspace_dialog.h"
+#include "content/workspace_commands.h"
+#include "content/workspace_import.h"
+#include "content/workspace_manager.h"
+#include "document/layers/layer_combine.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_globals.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
+#include "user_answers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Workspaces : public ::testing::Test {
+ protected:
+  // The workspaces live where the contents manager keeps them, so that a switch, which sets up
+  // the user's folders again, finds the same folder; it starts with no workspace in it.
+  void SetUp() override {
+    // The sandbox names the user's configuration folder first.
+    tbxtest::sandbox();
+    delete_workspace_manager();
+    delete_contents_manager();
+    folder_ = ContentsManager::Instance()->GetFolderPath(kVersionContentFolder).Bytes();
+    ASSERT_FALSE(folder_.empty());
+    delete_workspace_manager();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error))
+      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
+    // A switch saves the user's settings, whose savers tell what they cannot write here (no
+    // brush library is open in these tests): those boxes are answered and looked at.
+    plat::message_box_answers().clear();
+    for (int i = 0; i < 32; ++i) plat::message_box_answers().push(1);
+  }
+  void TearDown() override {
+    plat::message_box_answers().clear();
+    delete_workspace_manager();
+  }
+  static bool mismatch_told() {
+    for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown())
+      if (box.text.find(L"Workspace Version Mismatch") != std::wstring::npos) return true;
+    return false;
+  }
+  CWorkspaceManager* manager_in(const std::vector<std::string>& folders, const std::string& current) {
+    for (const std::string& f : folders) fs::create_directories(folder_ + "/" + f);
+    if (!current.empty()) tbxtest::write_file(folder_ + "/Workspace.name", current + "\r");
+    CWorkspaceManager* manager = CWorkspaceManager::Instance();
+    manager->SetWorkspacesFolder(folder_);
+    return manager;
+  }
+  // The Workspace submenu with one fixed command, handed to the manager.
+  TbxMenuHandle attach_menu(CWorkspaceManager* manager) {
+    static const unsigned char kTitle[] = "\x09" "Workspace";
+    TbxMenuHandle menu = tbx_create_menu(302, kTitle);
+    tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x03New"));
+    manager->SetWorkspaceMenu(menu);
+    return menu;
+  }
+  std::string checked_name(CWorkspaceManager* manager) {
+    const int16_t item = static_cast<int16_t>(manager->FixedItemCount() + manager->CheckedItem());
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(manager->WorkspaceMenu(), item, text);
+    return tbx_get_menu_item_mark(manager->WorkspaceMenu(), item) == kTbxCheckMark ? tbxtest::text_of(text) : "";
+  }
+  FileLocation location_of(const std::string& path) {
+    FileLocation location{};
+    EXPECT_EQ(file_location_from_path(path.c_str(), &location), 0);
+    return location;
+  }
+  std::string folder_;
+};
+
+constexpr const char* kRead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 10\">\n"
+    "<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+    "<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
+    "<selection key=\"A&amp;B's\" visible=\"0\" name=\"\"></selection>\n"
+    "<selection key=\"B\" visible=\"1\" name=\"B\"></selection>\n"
+    "<selection key=\"C\" visible=\"1\" name=\"Sea &lt;1&gt;\" substitution-table=\"-1\" substitution-index=\"4\"></selection>\n"
+    "<selection key=\"D\" visible=\"1\" name=\"\" substitution-table=\"7\" substitution-index=\"4\"></selection>\n"
+    "</selectionportfolio>\n"
+    "<imageportfolio key=\"Images\" visible=\"1\" name=\"\"><image key=\"Tree\" visible=\"0\" name=\"\"/></imageportfolio>\n"
+    "</portfolios>\n"
+    "</document>\n";
+
+constexpr const char* kWritten =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
+    "\t<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+    "\t\t<imageportfolio key=\"Images\" visible=\"1\" name=\"\">\n"
+    "\t\t\t<image key=\"Tree\" visible=\"0\" name=\"\">\n\t\t\t</image>\n"
+    "\t\t</imageportfolio>\n"
+    "\t\t<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
+    "\t\t\t<selection key=\"A&amp;B&apos;s\" visible=\"0\" name=\"\">\n\t\t\t</selection>\n"
+    "\t\t\t<selection key=\"B\" visible=\"1\" name=\"\">\n\t\t\t</selection>\n"
+    "\t\t\t<selection key=\"C\" visible=\"1\" name=\"Sea &lt;1&gt;\">\n\t\t\t</selection>\n"
+    "\t\t\t<selection key=\"D\" visible=\"1\" name=\"\" substitution-table=\"7\" substitution-index=\"4\">\n"
+    "\t\t\t</selection>\n"
+    "\t\t</selectionportfolio>\n"
+    "\t</portfolios>\n"
+    "</document>\n";
+
+// What is read is written back in the writer's own form: tabs, one end line per element, the
+// five specials as references, a name equal to the key left empty, substitution numbers only
+// in pairs, the current version. Read again, the same text comes out.
+TEST_F(Workspaces, TheTreeWritesWhatItReadInItsOwnFormAndReadsItBackTheSame) {
+  CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  ASSERT_TRUE(manager->LoadWorkspaceFile());
+  EXPECT_EQ(manager->GetRootElement()->Version(), "Vantyr Brisal 10");
+  ASSERT_TRUE(manager->SaveWorkspaceFile());
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Default/Workspace.xml"), kWritten);
+  EXPECT_EQ(manager->GetRootElement()->Version(), "Vantyr Brisal 11");
+  delete_workspace_manager();
+  manager = manager_in({}, "");
+  ASSERT_TRUE(manager->LoadWorkspaceFile());
+  ASSERT_TRUE(manager->SaveWorkspaceFile());
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Default/Workspace.xml"), kWritten);
+}
+
+TEST_F(Workspaces, AFileThatCannotBeWrittenLeavesTheVersionAndTheOldFile) {
+  CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  ASSERT_TRUE(manager->LoadWorkspaceFile());
+  // A folder where the file should be: it cannot be opened for writing.
+  EXPECT_FALSE(manager->GetRootElement()->Save(folder_ + "/Default"));
+  EXPECT_FALSE(manager->GetRootElement()->Save(""));
+  EXPECT_EQ(manager->GetRootElement()->Version(), "Vantyr Brisal 10");
+}
+
+TEST_F(Workspaces, TheNameFileHoldsTheNameAndACarriageReturnAndALongNameIsCut) {
+  CWorkspaceManager* manager = manager_in({"Studio"}, "Studio");
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio");
+  EXPECT_EQ(manager->GetNameFilePath(), folder_ + "/Workspace.name");  // the separator after the folder's own
+  tbxtest::write_file(folder_ + "/Workspace.name", std::string(1500, 'x') + "\r");
+  manager->SetWorkspacesFolder(folder_);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), std::string(1022, 'x'));
+  fs::remove(folder_ + "/Workspace.name");
+  manager->SetWorkspacesFolder(folder_);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes());
+  manager->WriteCurrentNameFile();
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Workspace.name"), CWorkspaceManager::GetDefaultName().Bytes() + "\r");
+}
+
+TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesItAll) {
+  CWorkspaceManager* manager = manager_in({"A/Papers"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", "<document/>");
+  tbxtest::write_file(folder_ + "/A/Papers/p", "paper");
+  tbxtest::write_file(folder_ + "/notes.txt", "not a workspace");
+  TbxMenuHandle menu = attach_menu(manager);
+  manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Papers/p"), "paper");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), "<document/>");
+  manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8());
+  EXPECT_TRUE(fs::is_empty(folder_ + "/C"));
+  // An existing folder is left as it is, and the menu lists it once.
+  manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8());
+  EXPECT_TRUE(fs::exists(folder_ + "/B/Papers/p"));
+  std::vector<std::string> names = manager->ListWorkspaces();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(tbx_count_menu_items(menu), manager->FixedItemCount() + 3);
+  manager->DeleteWorkspace(TQZStringUTF8("B"));
+  EXPECT_FALSE(fs::exists(folder_ + "/B"));
+  EXPECT_EQ(tbx_count_menu_items(menu), manager->FixedItemCount() + 2);
+  // An empty name never reaches the workspaces folder itself.
+  manager->DeleteWorkspace(TQZStringUTF8());
+  EXPECT_TRUE(fs::exists(folder_ + "/A"));
+  EXPECT_EQ(checked_name(manager), "A");
+}
+
+TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckMark) {
+  CWorkspaceManager* manager = manager_in({"A", "B"}, "B");
+  attach_menu(manager);
+  EXPECT_EQ(checked_name(manager), "B");
+  // To the current one: nothing happens, nothing is written.
+  EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_FALSE(manager->SwitchWorkspace(TQZStringUTF8(), false));
+  EXPECT_FALSE(fs::exists(folder_ + "/B/Workspace.xml"));
+  // No item names no workspace.
+  CommandInvocation none = performed_invocation(0, 0);
+  switch_workspace_from_menu(&none);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "A");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Workspace.name"), "A\r");
+  EXPECT_NE(tbxtest::read_file(folder_ + "/B/Workspace.xml").find("version=\"Vantyr Brisal 11\""), std::string::npos);
+  EXPECT_EQ(checked_name(manager), "A");
+  // Choosing B's item switches back.
+  for (int16_t item = manager->FixedItemCount() + 1; item <= tbx_count_menu_items(manager->WorkspaceMenu()); ++item) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(manager->WorkspaceMenu(), item, text);
+    if (tbxtest::text_of(text) != "B") continue;
+    CommandInvocation chosen = performed_invocation(0, item);
+    switch_workspace_from_menu(&chosen);
+  }
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "B");
+  // The fixed command goes to the default workspace, made when it is missing.
+  CommandInvocation fixed = performed_invocation(0, 1);
+  switch_workspace_from_menu(&fixed);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes());
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
+  // A folder without its file gets the defaults and counts as the current version.
+  EXPECT_EQ(manager->GetRootElement()->Version(), CWSMRootElement::GetCurrentVersion());
+  EXPECT_FALSE(workspace_version_is_empty(manager->GetRootElement()));
+  // A file without a version attribute makes a workspace of no known version.
+  tbxtest::write_file(folder_ + "/B/Workspace.xml", "<document key=\"Root\" visible=\"1\" name=\"\"></document>");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_TRUE(workspace_version_is_empty(manager->GetRootElement()));
+  EXPECT_FALSE(mismatch_told());
+  // With the check the user hears of it; a workspace of this version says nothing. (Leaving B
+  // saved it in this version.)
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), true));
+  EXPECT_FALSE(mismatch_told());
+  tbxtest::write_file(folder_ + "/B/Workspace.xml", "<document key=\"Root\" visible=\"1\" name=\"\"></document>");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), true));
+  EXPECT_TRUE(mismatch_told());
+}
+
+TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
+  CWorkspaceManager* manager = manager_in({"Studio", "Studio1", "Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  tbxtest::write_file(folder_ + "/Default/extra.dat", "kept");
+  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Studio.bws";
+  ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), archive.c_str(), nullptr), 0);
+  const FileLocation location = location_of(archive);
+  // Opened as a file before the menu exists, the archive only waits.
+  TQZStringUTF8 name;
+  EXPECT_TRUE(import_workspace_file(location));
+  EXPECT_TRUE(manager->HasPendingImport());
+  EXPECT_FALSE(fs::exists(folder_ + "/Studio2"));
+  attach_menu(manager);
+  manager->RunPendingImport();
+  EXPECT_FALSE(manager->HasPendingImport());
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio2");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio2/extra.dat"), "kept");
+  EXPECT_EQ(checked_name(manager), "Studio2");
+  EXPECT_TRUE(mismatch_told());  // the archive's workspace is of version 10
+  // The same archive again: the next number.
+  ASSERT_TRUE(manager->ImportArchive(name, &location));
+  EXPECT_EQ(name.Bytes(), "Studio3");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio3/Workspace.xml"), kRead);
+}
+
+TEST_F(Workspaces, AnArchiveThatCannotBeUnpackedMakesNoWorkspace) {
+  CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  attach_menu(manager);
+  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Broken.bws";
+  tbxtest::write_file(archive, "not a zip archive");
+  TQZStringUTF8 name;
+  const FileLocation location = location_of(archive);
+  EXPECT_FALSE(manager->ImportArchive(name, &location));
+  EXPECT_FALSE(fs::exists(folder_ + "/Broken"));
+  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+}
+
+// The menu's commands as a person uses them: New Workspace copies the current one under the
+// typed name and switches to it, Export packs it, Import brings the archive back as a new
+// workspace and switches to that.
+TEST_F(Workspaces, TheMenuCommandsMakeExportAndImportWorkspaces) {
+  // The New Workspace dialog and the workspaces' texts.
+  const std::string resources = tbxtest::test_folder("workspace-resources-");
+  tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
+  int16_t volume = 0;
+  uint32_t id = 0;
+  ASSERT_TRUE(tbxtest::folder_location(resources, &volume, &id));
+  const int16_t file = tbx_open_resource_file(volume, id, tbxtest::PStr("workspaces.rsr"), 1);
+  ASSERT_GE(file, 0);
+  // Archives are known by their extension, as the program's type table says.
+  static const TbxFileTypeEntry kTypes[] = {{fourcc("BWS "), "BWS", "", "Workspace"}, {}};
+  const TbxFileTypeEntry* previous_types = tbx_file_types();
+  tbx_set_file_types(kTypes, 0);
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  tbxtest::write_file(folder_ + "/A/Brisal Papers", "papers of A");
+  attach_menu(manager);
+  // A name already taken leaves OK dimmed: the dialog stays until Cancel.
+  tbxtest_push_text_answer(3, "A");
+  tbxtest_push_answer(1);
+  tbxtest_push_answer(2);
+  new_workspace_command(nullptr);
+  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"A"});
+  tbxtest_push_text_answer(3, "Studio");
+  tbxtest_push_answer(1);
+  new_workspace_command(nullptr);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio/Brisal Papers"), "papers of A");
+  EXPECT_EQ(checked_name(manager), "Studio");
+  const std::string archive = tbxtest::test_folder("workspace-export-") + "/Studio.bws";
+  tbxtest_push_file_answer(1, archive.c_str());
+  export_workspace_command(nullptr);
+  ASSERT_TRUE(fs::exists(archive));
+  // The export wrote the workspace's file first, so the archive carries it.
+  tbxtest_push_file_answer(1, archive.c_str());
+  import_workspace_command(nullptr);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Studio1");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio1/Brisal Papers"), "papers of A");
+  EXPECT_TRUE(fs::exists(folder_ + "/Studio1/Workspace.xml"));
+  EXPECT_FALSE(mismatch_told());
+  tbx_close_resource_file(file);
+  tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryMeansNoBase) {
+  manager_in({"A", "B"}, "A");
+  NewWorkspaceNames names(TQZStringUTF8("A"));
+  EXPECT_EQ(names.BaseWorkspace().Bytes(), "A");
+  EXPECT_TRUE(names.AcceptsName(TQZStringUTF8("C")));
+  for (const char* refused : {"A", "B", "", "x/y"}) EXPECT_FALSE(names.AcceptsName(TQZStringUTF8(refused))) << refused;
+  EXPECT_FALSE(names.AcceptsName(default_workspace_entry()));
+  names.SetBase(default_workspace_entry());
+  EXPECT_EQ(names.BaseWorkspace().Bytes(), "");
+}
+
+}  // namespace
