@@ -13,9 +13,11 @@
 #include <sstream>
 
 #include "TbxStdProcs.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tbx_paint.h"
 #include "tbx_port.h"
+#include "user_answers.h"
 #include "win32_comdlg.h"
 #include "win32_strings.h"
 
@@ -170,6 +172,9 @@ bool run_dialog(PRINTDLGW& pd, bool setup, const std::vector<std::wstring>& name
   pd.hwndOwner = owner();
   pd.lpPrinterNames = list.c_str();
   if (setup) pd.Flags |= PD_PRINTSETUP;
+  // A run without a person has to have queued the dialog's answer.
+  if (tbx::unattended() && plat::common_dialog_answers().pending() == 0)
+    tbx::unexpected_modal(setup ? "print-setup dialog" : "print dialog", 0, "no answer was queued");
   TbxPrintHookProc h = hook(setup);
   if (h) h(1, 0, 0, &pd);
   const BOOL ok = PrintDlgW(&pd);
