@@ -46,3 +46,88 @@ TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) 
 }
 
 }  // namespace
+
+#include <fstream>
+#include <unistd.h>
+
+#include "color/sets/color_set_files.h"
+#include "color/sets/color_set_window.h"
+
+namespace {
+
+// The colour set's own window after a read, shown by its text command: the swatch squares lie
+// in the list's cells in the swatches' colours, a speckled one mixes several, and the names go
+// underneath.
+TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
+  const std::string path = "/tmp/color-set-window-x11-" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(path, std::ios::binary) << "ROWS 2\nCOLS 4\nWIDTH 24\nHEIGHT 24\nTEXTHEIGHT 12\n"
+                                           "R: 255, G:000, B:000 HV:0.00, SV:0.00, VV:0.00 Red\n"
+                                           "R: 000, G:160, B:000 HV:0.00, SV:0.00, VV:0.00 Green\n"
+                                           "R: 000, G:000, B:255 HV:0.00, SV:0.00, VV:0.00 Blue\n"
+                                           "R: 200, G:120, B:040 HV:0.30, SV:0.30, VV:0.30 Speckled\n"
+                                           "R: 250, G:250, B:000 HV:0.00, SV:0.00, VV:0.00 Yellow\n";
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty())
+    GTEST_SKIP() << why;
+  int step = 0;
+  plat::test::RgbImage shot;
+  ShortRect view{};
+  bool opened = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    ColorSetWindow& w = color_set_window_state();
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        opened = open_color_set_file(path);
+        if (opened && w.window && !w.window->visible) {
+          unsigned char text[] = "\x18Toggle Color Set Palette";
+          perform_menu_command_by_text(text, nullptr, 0, 0);
+        }
+        return;
+      case 2:
+      case 3:
+        return;  // drawn
+      case 4:
+        if (w.window && w.window->visible) {
+          view = w.view;
+          const int h = w.window->port.globalOriginH, v = w.window->port.globalOriginV;
+          const ShortRect& port = w.window->port.portRect;
+          shot = x_screen(probe, RECT{h, v, h + port.right - port.left, v + port.bottom - port.top});
+        }
+        return;
+      default:
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  std::remove(path.c_str());
+  ASSERT_TRUE(opened);
+  ASSERT_GT(shot.width, 0);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_set_window_x11.png", shot));
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * shot.width + x) * 3;
+    return static_cast<uint32_t>(shot.rgb[i]) << 16 | static_cast<uint32_t>(shot.rgb[i + 1]) << 8 | shot.rgb[i + 2];
+  };
+  // Cells of 25 pixels wide, 37 high (spacing, square, names).
+  const int top = view.top + 6, left = view.left + 6;
+  EXPECT_EQ(at(left, top), 0xFF0000u);
+  EXPECT_EQ(at(left + 25, top), 0x00A000u);
+  EXPECT_EQ(at(left + 50, top), 0x0000FFu);
+  EXPECT_EQ(at(left, top + 37), 0xFAFA00u);
+  int differing = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) differing += at(view.left + 75 + 2 + x, view.top + 2 + y) != at(view.left + 77, view.top + 2);
+  EXPECT_GT(differing, 100);  // the speckle
+  EXPECT_EQ(current_color_set_state().count, 5);
+}
+
+}  // namespace

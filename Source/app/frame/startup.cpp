@@ -27,6 +27,7 @@
 #include "color/current_colours.h"
 #include "color/adjust/tonal_tables.h"
 #include "color/sets/color_set.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -505,6 +506,7 @@ bool start_up() {
   register_bucket_slider_procedures();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
+  register_color_set_palette_procedures();
   register_colour_wheel_procedures();
   register_wind_direction_procedures();
   register_channels_list_areas();

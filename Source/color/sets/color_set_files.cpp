@@ -15,6 +15,7 @@
 #include "app/text/string_lists.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
+#include "color/sets/color_set_window.h"
 #include "color/sets/color_set_scripts.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
@@ -306,6 +307,7 @@ bool open_color_set_file(const std::string& given) {
   if (given.empty()) save_color_set_file(true);
   push_controls(0);
   set.first_visible_row = 0;
+  attach_color_set_window();
   refresh_color_set_views();
   return true;
 }
@@ -346,6 +348,7 @@ bool append_color_set_file(const std::string& given) {
   color_commands_state().color_set_locked = 0;
   push_controls(color_commands_state().sort_order);
   set.first_visible_row = 0;
+  attach_color_set_window();
   refresh_color_set_views();
   return true;
 }
