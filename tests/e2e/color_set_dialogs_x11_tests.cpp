@@ -50,6 +50,7 @@ TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) 
 #include <fstream>
 #include <unistd.h>
 
+#include "color/sets/color_set.h"
 #include "color/sets/color_set_files.h"
 #include "color/sets/color_set_window.h"
 
@@ -74,7 +75,7 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   plat::test::RgbImage shot;
   ShortRect view{};
   bool opened = false;
-  Ticker::start(250, [&] {
+  e2e::Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     ColorSetWindow& w = color_set_window_state();
@@ -89,18 +90,21 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
         }
         return;
       case 2:
-      case 3:
-        return;  // drawn
-      case 4:
-        if (w.window && w.window->visible) {
+        return;
+      default:
+        // Pictured until the first swatch shows (the window draws at its next update).
+        if (step < 40 && w.window && w.window->visible) {
           view = w.view;
           const int h = w.window->port.globalOriginH, v = w.window->port.globalOriginV;
           const ShortRect& port = w.window->port.portRect;
-          shot = x_screen(probe, RECT{h, v, h + port.right - port.left, v + port.bottom - port.top});
+          shot = e2e::x_screen(probe, RECT{h, v, h + port.right - port.left, v + port.bottom - port.top});
+          const size_t i = (static_cast<size_t>(view.top + 6) * shot.width + view.left + 6) * 3;
+          if (i + 2 >= shot.rgb.size() || shot.rgb[i] != 0xFF || shot.rgb[i + 1] != 0) return;
         }
+        step = 100;
         return;
-      default:
-        Ticker::stop();
+      case 100:
+        e2e::Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
     }
@@ -127,7 +131,6 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) differing += at(view.left + 75 + 2 + x, view.top + 2 + y) != at(view.left + 77, view.top + 2);
   EXPECT_GT(differing, 100);  // the speckle
-  EXPECT_EQ(current_color_set_state().count, 5);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tbx_region.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -367,6 +368,10 @@ void toggle_color_set_window() {
   const bool show = record->window->visible == 0;
   record->showOrHide(record, show);
   record->shown = record->shownByMenu = show ? 1 : 0;
+  // A window made before the frame showed lies behind it; floating windows come in front
+  // without taking the focus from the document.
+  if (show)
+    SetWindowPos(tbx_get_native_window(record->window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void refresh_color_set_window() {
@@ -407,4 +412,14 @@ void redraw_color_set_window_cell(int32_t index) {
   r.bottom = static_cast<int16_t>(r.top + l.cellSize.v);
   r.right = static_cast<int16_t>(r.left + l.cellSize.h);
   tbx_request_redraw_rect(&r);
+}
+
+void close_color_set_window() {
+  ColorSetWindow& w = color_set_window_state();
+  if (!w.window) return;
+  free_list(w);
+  free_speckle(w);
+  drop_handlers(w);
+  tbx_free_dialog(w.window);
+  w = ColorSetWindow{};
 }

@@ -67,5 +67,7 @@ void toggle_color_set_window();
 void refresh_color_set_window();
 // The swatch's cell becomes the only selected one and is scrolled into view.
 void select_color_set_window_cell(int32_t index);
+// At quit: the window and its list go.
+void close_color_set_window();
 // The swatch's cell drawn again (after a rename).
 void redraw_color_set_window_cell(int32_t index);
