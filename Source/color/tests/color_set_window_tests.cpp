@@ -209,3 +209,70 @@ TEST_F(ColorSetWindowRun, EveryChangeRebuildsTheListAndAnAddSelectsItsCell) {
 }
 
 }  // namespace
+
+#include "color/sets/CColorSetBuddy.h"
+
+namespace {
+
+// The palette area (points are v, h): the cell under a point, double-clicks by time, place and swatch, the names
+// under the pointer and the scroll bar's values.
+class ColorSetPaletteArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.open());
+    color_commands_state().color_set_locked = 0;
+    new_empty_color_set();
+    set_swatch_size(20, 20);
+    current_color_set_state().text_height = 0;
+    for (uint32_t c = 1; c <= 30; ++c) add_color_to_color_set(c * 0x010203u);
+    current_color_set_state().first_visible_row = 0;
+    color_set_click_memory() = ColorSetClickMemory{};
+  }
+  void TearDown() override { color_set_palette_room() = ColorSetPaletteRoom{}; }
+  testkit::ProgramAlerts program;
+  const ShortRect area{10, 10, 211, 211};  // 201 pixels wide: ten columns of 20
+};
+
+TEST_F(ColorSetPaletteArea, TheColumnsEndAtTheAreasWidth) {
+  const ColorSetLayout layout = color_set_layout(area);
+  EXPECT_EQ(layout.columns, 10);
+  EXPECT_EQ(layout.IndexAt(ShortPoint{11, 11}), 0);
+  EXPECT_EQ(layout.IndexAt(ShortPoint{11 + 20 * 2, 31}), 21);
+  color_set_palette_click(area, ShortPoint{11, static_cast<int16_t>(10 + 201)}, 0, 100);
+  EXPECT_EQ(current_color_set_state().selected, 30);  // the count: no swatch
+}
+
+TEST_F(ColorSetPaletteArea, ADoubleClickNeedsTheSameSwatchNearbyAndSoon) {
+  color_set_palette_click(area, ShortPoint{15, 15}, 0, 100);
+  color_set_palette_click(area, ShortPoint{15, 18}, 0, 101);  // 3 pixels away: a single click
+  tbxtest_push_answer(2);  // the name dialog, cancelled
+  color_set_palette_click(area, ShortPoint{16, 19}, 0, 102);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  // A command-click stores the current colour; on a locked set it stores nothing.
+  current_colours().current = 0xABCDEF;
+  color_set_palette_click(area, ShortPoint{15, 35}, kTbxCmdKey, 500);
+  ColorSetSwatch s;
+  ASSERT_TRUE(read_color_set_swatch(1, &s));
+  EXPECT_EQ(s.colour, 0xABCDEFu);
+  color_commands_state().color_set_locked = 1;
+  current_colours().current = 0x111111;
+  color_set_palette_click(area, ShortPoint{15, 55}, kTbxCmdKey, 900);
+  ASSERT_TRUE(read_color_set_swatch(2, &s));
+  EXPECT_EQ(s.colour, 3 * 0x010203u);
+  color_commands_state().color_set_locked = 0;
+}
+
+TEST_F(ColorSetPaletteArea, TheScrollBarCountsRowsAndMovesToAFoundSwatch) {
+  color_set_palette_room() = ColorSetPaletteRoom{200, 40};  // ten columns, two rows show
+  int32_t view = -1, content = 0, value = -1, visible = 0;
+  color_set_scroll_metrics(nullptr, &view, &content, &value, &visible);
+  EXPECT_EQ(content, 3);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(visible, 2);
+  scroll_color_set_palette_to(29);
+  EXPECT_EQ(current_color_set_state().first_visible_row, 1);
+  scroll_color_set_palette_to(0);
+  EXPECT_EQ(current_color_set_state().first_visible_row, 0);
+}
+
+}  // namespace
