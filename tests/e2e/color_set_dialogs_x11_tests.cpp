@@ -1,4 +1,4 @@
-// The colour-set palette's square-size dialog on the X11 backend, on an X server of the test's
+// The colour-set palette's square-size dialog and the colour set's own window on the X11 backend, on an X server of the test's
 // own: the menu command opens it over a document with both sliders and their fields showing the
 // current size, and OK (Return) keeps it; the find-swatch dialog opens and Escape cancels it. The
 // dialogs are written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's
@@ -52,13 +52,14 @@ TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) 
 
 #include "color/sets/color_set.h"
 #include "color/sets/color_set_files.h"
+#include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_window.h"
 
 namespace {
 
 // The colour set's own window after a read, shown by its text command: the swatch squares lie
 // in the list's cells in the swatches' colours, a speckled one mixes several, and the names go
-// underneath.
+// underneath; then the name dialog a double-click opens, cancelled.
 TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   const std::string path = "/tmp/color-set-window-x11-" + std::to_string(::getpid()) + ".txt";
   std::ofstream(path, std::ios::binary) << "ROWS 2\nCOLS 4\nWIDTH 24\nHEIGHT 24\nTEXTHEIGHT 12\n"
@@ -72,7 +73,8 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty())
     GTEST_SKIP() << why;
   int step = 0;
-  plat::test::RgbImage shot;
+  plat::test::RgbImage shot, name_shot;
+  std::string renamed;
   ShortRect view{};
   bool opened = false;
   e2e::Ticker::start(250, [&] {
@@ -104,6 +106,29 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
         step = 100;
         return;
       case 100:
+        rename_swatch(0);  // its dialog runs on, pictured by the ticks below
+        return;
+      case 101:
+      case 102:
+        if (TbxWindowRecord* front = tbx_front_window(); front && tbx_count_dialog_items(front) == 4) {
+          if (step == 103) {
+            const int h = front->port.globalOriginH, v = front->port.globalOriginV;
+            name_shot = e2e::x_screen(probe, RECT{h, v, h + 340, v + 110});
+            tbxtest_push_answer(2);  // Cancel
+            const KeyCode escape = XKeysymToKeycode(probe, XK_Escape);
+            XTestFakeKeyEvent(probe, escape, True, 0);
+            XTestFakeKeyEvent(probe, escape, False, 20);
+            XFlush(probe);
+          }
+        }
+        return;
+      case 103:
+      case 104:
+      case 105:
+        return;
+      case 106:
+        tbxtest_clear_answers();
+        renamed = color_set_swatch_name(0);
         e2e::Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
@@ -117,6 +142,10 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   ASSERT_TRUE(opened);
   ASSERT_GT(shot.width, 0);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_set_window_x11.png", shot));
+  ASSERT_GT(name_shot.width, 0);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "swatch_name_dialog_x11.png", name_shot));
+  EXPECT_GT(dark_pixels(name_shot), 100);
+  EXPECT_EQ(renamed, "Red");  // cancelled
   auto at = [&](int x, int y) {
     const size_t i = (static_cast<size_t>(y) * shot.width + x) * 3;
     return static_cast<uint32_t>(shot.rgb[i]) << 16 | static_cast<uint32_t>(shot.rgb[i + 1]) << 8 | shot.rgb[i + 2];
