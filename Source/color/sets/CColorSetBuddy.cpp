@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/interface_fonts.h"
 #include "app/graphics/packed_colours.h"
+#include "app/text/pstring_helpers.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "commands/control_binding.h"
@@ -77,16 +78,17 @@ void draw_swatch(TbxCGrafPort* port, int32_t index, const ShortRect& r, const Co
     }
     const ShortRect field{r.top, square.right, r.bottom, r.right};
     tbx_erase_rect(&field);
-    std::string name = color_set_swatch_name(index);
     unsigned char text[256];
-    text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
-    std::memcpy(text + 1, name.data(), text[0]);
+    pstr_from_bytes(color_set_swatch_name(index), text);
+    use_ui_font();
     tbx_truncate_text(text, static_cast<int16_t>(field.right - field.left - 5));
     fore(0x000000);
     TbxFontInfo info{};
     tbx_get_font_info(&info);
     tbx_move_pen_to(static_cast<int16_t>(field.left + 5), static_cast<int16_t>(r.bottom - (info.descent + 2)));
     tbx_draw_pstr(text);
+    tbx_set_text_font(0);
+    tbx_set_text_size(12);
     fore(0x000020);
     line(field.left, field.top, field.left, static_cast<int16_t>(field.bottom - 1));
     line(field.left, static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
@@ -237,9 +239,7 @@ bool CColorSetBuddy::SwatchNameAt(ShortPoint point, unsigned char* text) {
   const int32_t index = color_set_layout(owner->bounds).IndexAt(point);
   ColorSetSwatch swatch;
   if (index < 0 || index >= current_color_set_state().count || !read_color_set_swatch(index, &swatch)) return false;
-  const std::string name = color_set_swatch_name(index);
-  text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
-  std::memcpy(text + 1, name.data(), text[0]);
+  pstr_from_bytes(color_set_swatch_name(index), text);
   return true;
 }
 

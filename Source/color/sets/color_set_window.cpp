@@ -1,7 +1,6 @@
 #include "color/sets/color_set_window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "app/dialogs/dialog_items.h"
@@ -13,6 +12,7 @@
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
+#include "app/text/pstring_helpers.h"
 #include "app/values/random_numbers.h"
 #include "color/color_commands.h"
 #include "color/packed_hls.h"
@@ -90,9 +90,7 @@ void draw_speckle(const ColorSetWindow& w, const ShortRect& square) {
 
 void draw_name(int32_t index, const ShortRect& band) {
   unsigned char text[256];
-  const std::string name = color_set_swatch_name(index);
-  text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
-  std::memcpy(text + 1, name.data(), text[0]);
+  pstr_from_bytes(color_set_swatch_name(index), text);
   TbxRgnHandle saved = tbx_new_region();
   TbxRgnHandle clip = tbx_new_region();
   tbx_get_clip_region(saved);

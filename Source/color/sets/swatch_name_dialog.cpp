@@ -1,10 +1,9 @@
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
+#include "app/text/pstring_helpers.h"
 #include "color/sets/color_set_editing.h"
 #include "commands/menu_state.h"
 #include "tbx_dialog.h"
@@ -28,10 +27,8 @@ void rename_swatch(int32_t index) {
   }
   TbxDialogPtr d = new_dialog_centered(kSwatchNameDialog, nullptr, kTbxInFront);
   if (!d) return;
-  const std::string name = color_set_swatch_name(index);
   unsigned char text[256];
-  text[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 255));
-  std::memcpy(text + 1, name.data(), text[0]);
+  pstr_from_bytes(color_set_swatch_name(index), text);
   tbx_set_item_text(dialog_item_handle(d, kNameItem), text);
   tbx_select_item_text(d, kNameItem, 0, 32767);
   tbx_show_window(d);
@@ -44,7 +41,7 @@ void rename_swatch(int32_t index) {
     tbx_get_item_text(dialog_item_handle(d, kNameItem), typed);
     tbx_free_dialog(d);
     disable_main_menus(false);
-    set_swatch_name(index, std::string(reinterpret_cast<const char*>(typed + 1), typed[0]));
+    set_swatch_name(index, pstr_bytes(typed));
     return;
   }
   tbx_free_dialog(d);
