@@ -12,6 +12,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
+#include "app/files/file_references.h"
 #include "app/text/string_lists.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
@@ -371,7 +372,11 @@ bool write_color_set_to_path(const std::string& path) {
                  s.saturation_variability / 65536.0, s.value_variability / 65536.0, color_set_swatch_name(i).c_str());
   }
   std::setlocale(LC_NUMERIC, kept.c_str());
-  return std::fclose(f) == 0;
+  if (std::fclose(f) != 0) return false;
+  FileLocation location;
+  if (file_location_from_path(path.c_str(), &location) == kTbxNoErr)
+    set_file_type_and_creator(location, kColorSetFileType, kColorSetFileCreator);
+  return true;
 }
 
 bool save_color_set_file(bool in_place) {
