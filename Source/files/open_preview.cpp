@@ -5,6 +5,7 @@
 
 #include "app/text/string_lists.h"
 #include "files/file_paths.h"
+#include "files/formats/psd/psd_reader.h"
 #include "files/formats/tiff/tiff_reader.h"
 #include "files/native/native_preview.h"
 #include "tbx_basics.h"
@@ -85,6 +86,12 @@ void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t fold
   if (type == fourcc("RIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
     std::fstream in(static_cast<std::string>(path), std::ios::in | std::ios::binary);
     if (in) read_native_dimensions(in, &width, &height);
+  } else if (type == fourcc("8BPS") && path_from_folder_and_name(path, volume, folder_id, name)) {
+    std::ifstream in(static_cast<std::string>(path), std::ios::binary);
+    int16_t rows = 0, columns = 0;
+    if (in) psd_probe_size(in, 0, 0, 0, &rows, &columns);
+    width = columns;
+    height = rows;
   } else if (type == fourcc("TIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
     std::ifstream in(static_cast<std::string>(path), std::ios::binary);
     int16_t h = 0, w = 0;

@@ -17,6 +17,8 @@
 #include "document/tree/canvas_creation.h"
 #include "app/dialogs/alerts.h"
 #include "files/doc_file_types.h"
+#include "files/formats/psd/psd_reader.h"
+#include "files/formats/psd/psd_writer.h"
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
@@ -335,9 +337,12 @@ uint32_t foreign_file_type(int16_t code) {
 }
 
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
-                              uint8_t read_option2, uint8_t, bool for_place, bool report_errors) {
+                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors) {
   canvas* c = nullptr;
   switch (code) {
+    // The layered reader shows what went wrong itself.
+    case kDocFilePsd:
+      return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors);
     case kDocFilePng: c = read_png(in, path, into_current); break;
     case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
     case kDocFileBmp: c = read_bmp(in, path, into_current); break;
@@ -357,6 +362,7 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
 int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool, const std::string&) {
   if (code == kDocFileGif) return gif_save_document(c, interactive, c ? c->file_name : std::string());
   if (code == kDocFileTiff) return write_tiff_file(c, alpha != 0, interactive);
+  if (code == kDocFilePsd) return c ? write_psd_document(c, alpha, 1, 0) : -1;
   if (!c || (code != kDocFilePng && code != kDocFileJpeg && code != kDocFileBmp)) return -1;
   const int64_t estimate = int64_t(c->width) * c->height * 4 + 4096;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)),
