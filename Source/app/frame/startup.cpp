@@ -466,6 +466,10 @@ bool load_translation_table() {
   return loaded;
 }
 
+int16_t startup_reset_choice() {
+  return shift_held_proc()() ? show_alert_style2(kStartupModeAlert) : kNormalStartupMode;
+}
+
 bool start_up() {
   StartupGlobals& g = startup_globals();
   create_water_color_random_buffer(kWatercolourRandomCount);
@@ -473,8 +477,7 @@ bool start_up() {
   // The colour controls edit the current colour from now on, black on white until the
   // preferences give the colours.
   reset_colors();
-  startup_mode_value() = kNormalStartupMode;
-  if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
+  startup_mode_value() = startup_reset_choice();
   link_colours_to_preferences();
   if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
     message_proc()(kStartupMessageList, kContentsManagerMessage);
