@@ -355,7 +355,8 @@ int32_t jpeg_close_reader(JpegHandle* h) {
   return 0;
 }
 
-int32_t jpeg_library_quality(float quality) { return static_cast<int32_t>(quality * 100.0f); }
+// The fraction is widened before it is scaled, so 0.65f gives 64 and 0.7f gives 69.
+int32_t jpeg_library_quality(float quality) { return static_cast<int32_t>(static_cast<double>(quality) * 100.0); }
 
 JpegHandle* jpeg_open_writer(TQZFile* file, std::ostream* stream, int32_t width, int32_t height, int32_t components,
                              int32_t colour_space, bool progressive, float quality, float smoothing, uint16_t density,
@@ -379,7 +380,7 @@ JpegHandle* jpeg_open_writer(TQZFile* file, std::ostream* stream, int32_t width,
   e->profile_length = profile ? profile_length : 0;
   jpeg_set_defaults(&e->info);
   jpeg_set_quality(&e->info, jpeg_library_quality(quality), TRUE);
-  e->info.smoothing_factor = static_cast<int>(smoothing * 100.0f);
+  e->info.smoothing_factor = jpeg_library_quality(smoothing);
   e->info.dct_method = JDCT_FLOAT;
   e->info.density_unit = 1;
   e->info.X_density = density;
