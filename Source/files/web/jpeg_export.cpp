@@ -10,6 +10,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
 #include "app/dialogs/progress_stack.h"
+#include "app/files/synced_output_file.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "color/CMDocument.h"
@@ -157,19 +158,20 @@ void store_picture_options() {
   web_image_map_flags() = ImageMapFlags{};
 }
 
+// The picture is written beside the file and takes its place only when whole, so a failed
+// write leaves the earlier picture.
 template <typename RowSource>
 int16_t write_picture(const std::string& path, int16_t width, int16_t height, RowSource&& row_of) {
   store_picture_options();
-  try {
-    auto file = open_for_writing(path);
-    Encode e;
-    e.file = file.get();
-    e.width = width;
-    e.height = height;
-    return encode_rows(e, row_of);
-  } catch (const DiskError&) {
-    return 3;
-  }
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
+  if (!out) return 3;
+  Encode e;
+  e.stream = out.get();
+  e.width = width;
+  e.height = height;
+  const int16_t result = encode_rows(e, row_of);
+  if (result != 0) return result;
+  return out->commit() ? 0 : 3;
 }
 
 }  // namespace
