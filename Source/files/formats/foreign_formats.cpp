@@ -20,6 +20,8 @@
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/formats/tiff/tiff_reader.h"
+#include "files/formats/tiff/tiff_writer.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_reader.h"
 #include "app/text/string_lists.h"
@@ -241,6 +243,9 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFileBmp: c = read_bmp(in, path, into_current); break;
     // The GIF reader tells what went wrong itself.
     case kDocFileGif: return gif_read_document(in, path, into_current, true);
+    // The TIFF reader tells what went wrong itself; a script being replayed asks nothing.
+    case kDocFileTiff:
+      return read_tiff_file(in, path, into_current, for_place, for_place, report_errors && read_option2 == 0);
     default: break;
   }
   // The reader reports its own failure: the file is not an image of the type it claims, or its
@@ -252,6 +257,7 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
 int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool, const std::string&) {
   if (code == kDocFileGif) return gif_save_document(c, interactive, c ? c->file_name : std::string());
   if (code == kDocFileJpeg) return jpeg_save_document(c, interactive, c ? c->file_name : std::string());
+  if (code == kDocFileTiff) return write_tiff_file(c, alpha != 0, interactive);
   if (!c || (code != kDocFilePng && code != kDocFileBmp)) return -1;
   const int64_t estimate = int64_t(c->width) * c->height * 4 + 4096;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)),

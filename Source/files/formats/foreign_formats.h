@@ -1,7 +1,7 @@
 // The readers and writers of the other file types, by DocFileType code, as the open and save
-// flows call them: PNG, JPEG and BMP are read and written as one flat image; the other types
-// (TIFF, PSD, PCX, TGA, GIF, PICT and the layered XKD) are not handled in this build, their
-// readers opening nothing and their writers failing.
+// flows call them: PNG, JPEG and BMP are read and written as one flat image, TIFF and GIF by
+// their own modules; the other types (PSD, PCX, TGA, PICT and the layered XKD) are not handled
+// in this build, their readers opening nothing and their writers failing.
 #pragma once
 
 #include <cstdint>
