@@ -9,7 +9,6 @@
 #include <iterator>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "document/layers/composited_rows.h"
@@ -234,12 +233,14 @@ uint32_t foreign_file_type(int16_t code) {
 }
 
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
-                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors) {
+                              uint8_t read_option2, uint8_t, bool for_place, bool report_errors) {
   canvas* c = nullptr;
   switch (code) {
     case kDocFilePng: c = read_png(in, path, into_current); break;
     // The JPEG reader reads the file itself and shows its own messages.
-    case kDocFileJpeg: return jpeg_open_document(path, into_current, read_option2, for_place ? 1 : 0, read_option3);
+    // A script being replayed asks nothing about the file's profile.
+    case kDocFileJpeg:
+      return jpeg_open_document(path, into_current, 0, for_place ? 1 : 0, report_errors && read_option2 == 0 ? 1 : 0);
     case kDocFileBmp: c = read_bmp(in, path, into_current); break;
     // The GIF reader tells what went wrong itself.
     case kDocFileGif: return gif_read_document(in, path, into_current, true);
