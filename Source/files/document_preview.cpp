@@ -111,8 +111,9 @@ bool write_composite_jpeg(canvas* c, std::streambuf* buffer) {
   if (!c || !buffer) return false;
   canvas* copy = make_thumbnail_document(c, kCompositeSide);
   if (!copy) return false;
-  std::iostream stream(buffer);
-  const bool ok = export_jpeg_to_stream(stream, copy, kCompositeQuality, kCompositeQuality);
+  std::ostream stream(buffer);
+  const bool ok = jpeg_write_composite_stream(stream, copy->width, copy->height, copy, kCompositeQuality,
+                                              kCompositeQuality) == 0;
   release_cruiser(copy);
   return ok;
 }

@@ -597,12 +597,13 @@ void slider_text_percent(int32_t value, unsigned char* out, uint8_t with_unit) {
   pstring_from_int_padded(round_float_to_short(static_cast<float>(value / 65536.0 * 100.0)), out, with_unit != 0);
 }
 
-ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles) {
+ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles,
+                           const unsigned char* value_room) {
   constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
   ShortRect r = dialog_item_rect(dialog, item);
   widest_label_width = 0;
   for (int16_t title : titles) note_label_width(title_list, title, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
+  const unsigned char* readout = value_room ? value_room : reinterpret_cast<const unsigned char*>("\x05" "99.00");
   r.top = static_cast<int16_t>(r.top + 1);
   r.bottom = static_cast<int16_t>(r.bottom - 1);
   r.left = static_cast<int16_t>(r.left + widest_label_width);

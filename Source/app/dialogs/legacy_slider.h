@@ -65,8 +65,9 @@ extern uint8_t slider_increment_pressed;
 
 // A dialog slider's well inside its item: one pixel in at the top and bottom, the widest of the
 // titles (items of a string list, font 3 size 9) left of it and room for "99.00" (font 4 size 9)
-// right of it.
-ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles);
+// right of it (or for the value text given).
+ShortRect slider_well_rect(TbxDialogPtr dialog, int16_t item, int16_t title_list, std::initializer_list<int16_t> titles,
+                           const unsigned char* value_room = nullptr);
 
 // Null when there is no memory. Drawn at once when it has a variable.
 LegacySlider* slider_create(const ShortRect* rect, int32_t min, int32_t max, int32_t* value_ptr, TbxCGrafPort* port,

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "document/layers/composited_rows.h"
@@ -38,6 +37,7 @@
 #include "PicDB/picture_database.h"
 #include "tbx_basics.h"
 #include "files/web/jpeg_export.h"
+#include "files/web/jpeg_reading.h"
 
 namespace {
 
@@ -167,107 +167,6 @@ bool write_png(std::ostream& out, canvas* c, bool alpha) {
   return !out.fail();
 }
 
-// ---- JPEG ----
-
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-[[noreturn]] void jpeg_error_exit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-void jpeg_no_message(j_common_ptr) {}
-
-canvas* read_jpeg(std::istream& in, const std::string& path, bool into_current) {
-  std::vector<unsigned char>* bytes = new std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                                                     std::istreambuf_iterator<char>());
-  jpeg_decompress_struct cinfo;
-  JpegError error;
-  cinfo.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = jpeg_error_exit;
-  error.manager.output_message = jpeg_no_message;
-  canvas* volatile c = nullptr;
-  std::vector<uint8_t>* scan = new std::vector<uint8_t>;
-  std::vector<uint32_t>* row = new std::vector<uint32_t>;
-  if (setjmp(error.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    delete bytes;
-    delete scan;
-    delete row;
-    if (c && !into_current) release_cruiser(c);
-    return nullptr;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  const JDIMENSION w = cinfo.output_width, h = cinfo.output_height;
-  c = target_canvas(static_cast<int16_t>(h > 0x7FFF ? 0 : h), static_cast<int16_t>(w > 0x7FFF ? 0 : w), path,
-                    into_current);
-  if (!c) std::longjmp(error.jump, 1);
-  scan->resize(size_t(w) * 3);
-  row->resize(w);
-  for (JDIMENSION y = 0; y < h; ++y) {
-    JSAMPROW rows[1] = {scan->data()};
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    for (JDIMENSION x = 0; x < w; ++x)
-      (*row)[x] = (uint32_t((*scan)[3 * x]) << 16) | (uint32_t((*scan)[3 * x + 1]) << 8) | (*scan)[3 * x + 2];
-    put_row(c, static_cast<int16_t>(y), *row);
-  }
-  if (cinfo.density_unit == 1 && cinfo.X_density > 0) c->resolution = cinfo.X_density;
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  delete bytes;
-  delete scan;
-  delete row;
-  return c;
-}
-
-bool write_jpeg(std::ostream& out, canvas* c) {
-  jpeg_compress_struct cinfo;
-  JpegError error;
-  cinfo.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = jpeg_error_exit;
-  error.manager.output_message = jpeg_no_message;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  std::vector<uint32_t>* row = new std::vector<uint32_t>(static_cast<size_t>(c->width));
-  std::vector<uint8_t>* scan = new std::vector<uint8_t>(static_cast<size_t>(c->width) * 3);
-  if (setjmp(error.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    delete row;
-    delete scan;
-    return false;
-  }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(c->width);
-  cinfo.image_height = static_cast<JDIMENSION>(c->height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, static_cast<int>(std::lround(std::clamp(jpeg_export_quality(), 0.0f, 1.0f) * 100.0f)), TRUE);
-  cinfo.density_unit = 1;
-  cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(c->resolution + 0.5f);
-  jpeg_start_compress(&cinfo, TRUE);
-  for (int16_t y = 0; y < c->height; ++y) {
-    composite_row(c, y, *row);
-    for (size_t x = 0; x < row->size(); ++x) {
-      (*scan)[3 * x] = static_cast<uint8_t>((*row)[x] >> 16);
-      (*scan)[3 * x + 1] = static_cast<uint8_t>((*row)[x] >> 8);
-      (*scan)[3 * x + 2] = static_cast<uint8_t>((*row)[x]);
-    }
-    JSAMPROW rows[1] = {scan->data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
-  std::free(buffer);
-  delete row;
-  delete scan;
-  return !out.fail();
-}
 
 }  // namespace
 
@@ -285,7 +184,10 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePsd:
       return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors);
     case kDocFilePng: c = read_png(in, path, into_current); break;
-    case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
+    // The JPEG reader reads the file itself and shows its own messages; a script being replayed
+    // asks nothing about the file's profile.
+    case kDocFileJpeg:
+      return jpeg_open_document(path, into_current, 0, for_place ? 1 : 0, report_errors && read_option2 == 0 ? 1 : 0);
     // These readers tell what went wrong themselves.
     case kDocFileGif: return gif_read_document(in, path, into_current, true);
     case kDocFileBmp: return read_bmp_file(in, path, into_current, for_place);
@@ -307,6 +209,7 @@ int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool inte
                                const std::string& name) {
   switch (code) {
     case kDocFileGif: return gif_save_document(c, interactive, c ? c->file_name : std::string());
+    case kDocFileJpeg: return jpeg_save_document(c, interactive, c ? c->file_name : std::string());
     case kDocFileTiff: return write_tiff_file(c, alpha != 0, interactive);
     case kDocFilePsd: return c ? write_psd_document(c, alpha, 1, 0) : -1;
     // The flat raster writers tell what went wrong themselves.
@@ -317,14 +220,13 @@ int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool inte
     case kDocFilePict: return write_pict_file(c, confirm);
     default: break;
   }
-  if (!c || (code != kDocFilePng && code != kDocFileJpeg)) return -1;
+  if (!c || code != kDocFilePng) return -1;
   const int64_t estimate = int64_t(c->width) * c->height * 4 + 4096;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)),
                                                   foreign_file_type(code), kProgramCreator);
   if (!out) return 1;
   bool ok = false;
-  if (code == kDocFilePng) ok = write_png(*out, c, alpha != 0);
-  else ok = write_jpeg(*out, c);
+  ok = write_png(*out, c, alpha != 0);
   // A failed write leaves nothing: the partial file goes with the stream.
   ok = ok && commit_document_output(out);
   release_document_output(out);

@@ -19,7 +19,9 @@
 #include "files/movies/movie_frames.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/web/gif_options_dialog.h"
 #include "files/web/gif_palettes.h"
+#include "files/web/image_maps.h"
 #include "files/web/gif_writer.h"
 #include "Framework/StringTable.h"
 #include "Tiles/tile_manager.h"
@@ -119,8 +121,9 @@ std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
   return order;
 }
 
-int16_t gif_save_document(canvas* doc, bool, const std::string&) {
+int16_t gif_save_document(canvas* doc, bool show_options, const std::string& map_name) {
   if (!doc || !room_for_export()) return 1;
+  if (show_options && !gif_still_options_dialog(doc, gif_export_options())) return 3;
   set_cursor_by_id(4, 1);
   if (doc->width < 1 || doc->height < 1) {
     error_alert(kGifEmptyDocumentMessage);
@@ -155,7 +158,8 @@ int16_t gif_save_document(canvas* doc, bool, const std::string&) {
   release_document_output(out);
   end_progress();
   set_cursor_by_id(-1, 1);
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+  return write_flagged_image_maps(doc, map_name) == 0 ? 0 : 1;
 }
 
 int16_t gif_export_movie(const std::string& given) {
@@ -173,6 +177,7 @@ int16_t gif_export_movie(const std::string& given) {
                               *movies_location()))
       return 3;
     path = chosen.Bytes();
+    if (!gif_animation_options_dialog(doc, gif_export_options())) return 3;
   }
   set_cursor_by_id(4, 1);
   if (!movie_commit_frame(m)) return 0;

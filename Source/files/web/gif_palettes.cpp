@@ -50,12 +50,17 @@ void set_entry(TbxHandle h, int32_t i, uint32_t rgb) {
   c.blue = static_cast<uint16_t>((rgb & 0xFF) * 257);
 }
 
-// The transparent slot and the lookup, which includes that slot; -1 (all freed) without memory.
-int16_t finish_palette(GifPalette& out, TbxHandle colours, int32_t count) {
+GifTransparentSlot slot_of_options() {
   const GifExportOptions& o = gif_export_options();
-  if (o.transparency) set_entry(colours, count - 1, o.grey_transparent ? kGreyTransparent : current_colours().background);
+  return GifTransparentSlot{o.transparency != 0, o.grey_transparent != 0};
+}
+
+// The transparent slot and the lookup, which includes that slot; -1 (all freed) without memory.
+int16_t finish_palette(GifPalette& out, TbxHandle colours, int32_t count, GifTransparentSlot slot = slot_of_options(),
+                       int16_t resolution = kGifLookupBits) {
+  if (slot.reserved) set_entry(colours, count - 1, slot.grey ? kGreyTransparent : current_colours().background);
   TbxHandle lookup = tbx_alloc_handle(kFirstLookupBytes);
-  if (!lookup || !make_inverse_table(*table_of(colours), lookup, kGifLookupBits)) {
+  if (!lookup || !make_inverse_table(*table_of(colours), lookup, resolution)) {
     if (lookup) tbx_free_handle(lookup);
     tbx_free_handle(colours);
     return -1;
@@ -67,20 +72,21 @@ int16_t finish_palette(GifPalette& out, TbxHandle colours, int32_t count) {
 }
 
 // The median cut of the histogram in hand into the palette, one colour fewer with transparency.
-int16_t cut_into_palette(GifPalette& out, int32_t count) {
+int16_t cut_into_palette(GifPalette& out, int32_t count, GifTransparentSlot slot = slot_of_options(),
+                         int16_t resolution = kGifLookupBits) {
   TbxHandle colours = new_indexed_table(count);
   if (!colours) return -1;
-  const int32_t cut = gif_export_options().transparency ? count - 1 : count;
-  if (cut > 0) median_cut_palette(*table_of(colours), 0, cut, kGifLookupBits);
-  return finish_palette(out, colours, count);
+  const int32_t cut = slot.reserved ? count - 1 : count;
+  if (cut > 0) median_cut_palette(*table_of(colours), 0, cut, resolution);
+  return finish_palette(out, colours, count, slot, resolution);
 }
 
 // Adds the document's composited rows to the histogram, the bar going from `from` by a quarter.
-bool add_document_rows(canvas* doc, std::vector<uint32_t>& row) {
+bool add_document_rows(picture* doc, std::vector<uint32_t>& row, int16_t resolution = kGifLookupBits) {
   reset_layer_pick_cache();
   for (int16_t y = 0; y < doc->height; ++y) {
     get_composited_row(doc, y, 0, doc->width, row.data(), 0, 0, 0);
-    color_histogram_add(row.data(), doc->width, kGifLookupBits);
+    color_histogram_add(row.data(), doc->width, resolution);
     set_progress(static_cast<uint16_t>(std::min<int64_t>(0xFFFF, int64_t(y) * 0x10000 / doc->height / 4)), false);
   }
   return true;
@@ -94,9 +100,11 @@ void release_gif_palette(GifPalette& palette) {
   palette = GifPalette{};
 }
 
-int16_t color_set_palette_bits(int16_t bits) {
+int16_t color_set_palette_bits(int16_t bits) { return color_set_palette_bits(bits, gif_export_options().colour_set_mode != 0); }
+
+int16_t color_set_palette_bits(int16_t bits, bool colour_set_mode) {
   const int32_t set = color_set_color_count();
-  if (!gif_export_options().colour_set_mode || set <= 1) return bits;
+  if (!colour_set_mode || set <= 1) return bits;
   if (set > 255) return 8;
   int16_t b = 1;
   while ((1 << b) < set) ++b;
@@ -146,6 +154,22 @@ int16_t build_picture_palette(canvas* doc, GifPalette& out, int32_t colour_count
   return result;
 }
 
+int16_t build_picture_palette(picture* source, GifPalette& out, int32_t colour_count, GifTransparentSlot slot,
+                              int16_t resolution) {
+  if (!source || source->width < 1) return -1;
+  std::vector<uint32_t> row;
+  try {
+    row.resize(static_cast<size_t>(source->width));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (!color_histogram_begin(resolution)) return -1;
+  add_document_rows(source, row, resolution);
+  const int16_t result = cut_into_palette(out, colour_count, slot, resolution);
+  color_histogram_free();
+  return result;
+}
+
 int16_t build_export_palette(canvas* doc, GifPalette& out, int32_t colour_count, bool animation) {
   const GifExportOptions& o = gif_export_options();
   if (o.colour_set_mode && color_set_color_count() > 1) return build_color_set_palette(out, colour_count);
@@ -159,16 +183,24 @@ uint32_t gif_palette_colour(const GifPalette& palette, int32_t i) {
   return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
 }
 
-void map_row_to_indices(const GifPalette& palette, const uint32_t* pixels, uint8_t* indices, int32_t width) {
+void map_row_to_colours(const GifPalette& palette, const uint32_t* pixels, uint8_t* indices, int32_t width) {
   if (dithering) {
     dither_row_to_indices(pixels, indices, width);
   } else {
     for (int32_t x = 0; x < width; ++x) indices[x] = inverse_table_lookup(palette.lookup, pixels[x]);
   }
-  const GifExportOptions& o = gif_export_options();
-  if (!o.transparency) return;
+}
+
+void mark_transparent_pixels(const GifPalette& palette, const uint32_t* pixels, uint8_t* indices, int32_t width,
+                             uint32_t threshold) {
   for (int32_t x = 0; x < width; ++x)
-    if ((pixels[x] & 0xFF000000u) >= o.threshold) indices[x] = static_cast<uint8_t>(palette.count - 1);
+    if ((pixels[x] & 0xFF000000u) >= threshold) indices[x] = static_cast<uint8_t>(palette.count - 1);
+}
+
+void map_row_to_indices(const GifPalette& palette, const uint32_t* pixels, uint8_t* indices, int32_t width) {
+  map_row_to_colours(palette, pixels, indices, width);
+  const GifExportOptions& o = gif_export_options();
+  if (o.transparency) mark_transparent_pixels(palette, pixels, indices, width, o.threshold);
 }
 
 bool begin_dither_pass(const GifPalette& palette, int32_t width) {

@@ -279,3 +279,22 @@ int16_t write_ncsa_image_map(canvas* c) {
   line(out, "");
   return close_map(c, out_stream);
 }
+
+ImageMapFlags& web_image_map_flags() {
+  static ImageMapFlags flags;
+  return flags;
+}
+
+int16_t write_flagged_image_maps(canvas* c, const std::string& map_name) {
+  if (!c) return 0;
+  const ImageMapFlags& f = web_image_map_flags();
+  if (!f.ncsa && !f.cern && !f.client_side) return 0;
+  const std::string own = c->file_name;
+  c->set_file_name(map_name);
+  int16_t result = 0;
+  if (f.ncsa) result = write_ncsa_image_map(c);
+  if (result == 0 && f.cern) result = write_cern_image_map(c);
+  if (result == 0 && f.client_side) result = write_client_side_image_map(c);
+  c->set_file_name(own);
+  return result;
+}

@@ -7,8 +7,23 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 class canvas;
+
+// Which maps a web export writes beside its image; one set serves the GIF and the JPEG export,
+// so setting them in either options dialog sets them for both. Kept for the run.
+struct ImageMapFlags {
+  uint8_t ncsa = 0;
+  uint8_t cern = 0;
+  uint8_t client_side = 0;
+};
+ImageMapFlags& web_image_map_flags();
+
+// The maps the flags ask for, in the order NCSA, CERN, client-side, under map_name (the
+// document's own name is put back); each runs only while the ones before it succeeded. 0 or the
+// failing writer's result.
+int16_t write_flagged_image_maps(canvas* c, const std::string& map_name);
 
 // Each: 0 written; 1 a write failed (message 20 shown, the volume flushed); -1 the file could
 // not be created (message 11 shown after the creation's own message).

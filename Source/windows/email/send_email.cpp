@@ -52,7 +52,11 @@ HWND top_level_of(HWND window) {
 void apply_email_jpeg_quality(int32_t value) {
   const double q = value / 65536.0;
   for (const QualityStep& step : kQualitySteps)
-    if (q > step.low && q < step.high) jpeg_export_quality() = static_cast<float>(step.quality);
+    if (q > step.low && q < step.high) {
+      // The mail's one quality step serves as both the quality and the smoothing of the export.
+      jpeg_export_options().quality = static_cast<float>(step.quality);
+      jpeg_export_options().smoothing = static_cast<float>(step.quality);
+    }
 }
 
 bool send_file_by_mapi(const std::string& folder_path, const std::string& name) {

@@ -26,11 +26,11 @@ TEST(EmailQuality, OnlyTheFiveStepsChangeTheJpegQuality) {
   };
   for (const Case& c : {Case{0.0, 0.9f, 0.3f}, Case{0.25, 0.9f, 0.5f}, Case{0.5, 0.9f, 0.65f}, Case{0.75, 0.9f, 0.8f},
                         Case{1.0, 0.9f, 1.0f}, Case{0.3, 0.9f, 0.9f}, Case{0.6, 0.42f, 0.42f}}) {
-    jpeg_export_quality() = c.before;
+    jpeg_export_options().quality = c.before;
     apply_email_jpeg_quality(static_cast<int32_t>(c.q * 65536));
-    EXPECT_FLOAT_EQ(jpeg_export_quality(), c.after) << c.q;
+    EXPECT_FLOAT_EQ(jpeg_export_options().quality, c.after) << c.q;
   }
-  jpeg_export_quality() = 0.65f;
+  jpeg_export_options().quality = 0.65f;
 }
 
 class SendEmail : public WindowsTest {
