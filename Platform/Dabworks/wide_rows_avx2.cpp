@@ -89,6 +89,18 @@ inline void store_first(uint32_t* to, __m256i v, int32_t k) {
 
 bool wide_rows_built() { return true; }
 
+// The lanes whose cover gives the paint's colour whatever the weight: clear pixels take the
+// paint whole (their wd is 0), and a pixel that already holds the paint's colour keeps it, as
+// c ws + c wd + floor(s / 2) = c s + floor(s / 2) with s > 0. Lanes of weight 0 are left as they
+// were anyway. Within one stroke nearly every group is of these: the paint over itself, or over
+// clear pixels at the stroke's front.
+inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m256i w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x00FFFFFF)), colour);
+  const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xFF));
+  return _mm256_or_si256(_mm256_or_si256(same, clear), _mm256_cmpeq_epi32(w, zero));
+}
+
 // The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
 // reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
 // products q s are exact modulo 2^32; the quotient is estimated in single precision as n / 2
@@ -108,9 +120,10 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
   __m256i out;
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, byte)) == -1) {
-    // Clear pixels take the paint whole.
-    out = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  const __m256i colour = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  if (_mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1) {
+    // Every pixel comes out the paint's colour (and only the opacity moves).
+    out = colour;
   } else {
     const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
     const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
