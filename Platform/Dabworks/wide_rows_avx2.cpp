@@ -109,8 +109,38 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
 // 1 / s < 0.004), and scaling 2 / s down by 2^-19, more than the error, puts it below n / s but
 // never by a whole one (the quotient is at most 255.5), so it is the quotient or one less, the
 // remainder lies in [0, 2 s), and one correction upward is all it needs. The opacity grows as
-// in cover_lanes.h.
-inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+// in cover_lanes.h. Groups that come out the paint's colour take none of this: the colours of
+// the others (a the pixels' opacities) are worked out away from the loops, which mostly meet the
+// former.
+[[gnu::noinline]] static __m256i mixed_colours8(__m256i d, __m256i c, __m256i w, __m256i a) {
+  const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
+  const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
+  const __m256i s = _mm256_add_epi32(ws, wd);
+  const __m256i h = _mm256_srli_epi32(s, 1);
+  const __m256 sf = _mm256_cvtepi32_ps(s);
+  __m256 inverse = _mm256_rcp_ps(sf);
+  inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
+  const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
+  const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
+  // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
+  // channels written out, so that every shift is an immediate one).
+  auto channel = [&](auto shift) __attribute__((always_inline)) {
+    constexpr int kByte = decltype(shift)::value / 8;
+    const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
+                                          kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
+    const __m256i ds = _mm256_shuffle_epi8(d, pick);
+    const __m256i cs = _mm256_shuffle_epi8(c, pick);
+    const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
+    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
+    const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
+    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
+    return _mm256_slli_epi32(q, decltype(shift)::value);
+  };
+  return _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
+                         channel(std::integral_constant<int, 0>{}));
+}
+
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
@@ -119,38 +149,10 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
   const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
-  __m256i out;
   const __m256i colour = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
-  if (_mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1) {
-    // Every pixel comes out the paint's colour (and only the opacity moves).
-    out = colour;
-  } else {
-    const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
-    const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
-    const __m256i s = _mm256_add_epi32(ws, wd);
-    const __m256i h = _mm256_srli_epi32(s, 1);
-    const __m256 sf = _mm256_cvtepi32_ps(s);
-    __m256 inverse = _mm256_rcp_ps(sf);
-    inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
-    const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
-    const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
-    // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
-    // channels written out, so that every shift is an immediate one).
-    auto channel = [&](auto shift) __attribute__((always_inline)) {
-      constexpr int kByte = decltype(shift)::value / 8;
-      const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
-                                            kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
-      const __m256i ds = _mm256_shuffle_epi8(d, pick);
-      const __m256i cs = _mm256_shuffle_epi8(c, pick);
-      const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
-      __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
-      const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
-      q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
-      return _mm256_slli_epi32(q, decltype(shift)::value);
-    };
-    out = _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
-                          channel(std::integral_constant<int, 0>{}));
-  }
+  // Where every pixel comes out the paint's colour only the opacity moves.
+  const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
+  __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
   const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
