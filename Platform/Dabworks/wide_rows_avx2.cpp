@@ -341,35 +341,35 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
 }
 
-// The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
-// 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
-// the multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits as there.
+// The engine's four-pixel loop on eight pixels: each channel moves by
+// m = floor(((w >> 1) (c - d) + 0x3FFF) / 2^15). The rounding multiply gives
+// floor(((w >> 1) (c - d) + 0x4000) / 2^15), one more exactly where the product is 0x4000 modulo
+// 2^15, which its low half shows; so sixteen channels take a multiply pair, a test and two adds.
+// Channels are worked in 16-bit lanes, two pixels a 128-bit half: the low unpacking holds pixels
+// 0, 1 and 4, 5, the high one 2, 3 and 6, 7, and each pixel's halved weight is spread over its
+// four channels to match. The top byte is the pixel's own throughout.
 __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                                                           uint32_t paint, int32_t n) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i ones = _mm256_set1_epi16(1);
-  const __m128i bias = _mm_set1_epi16(0x3FFF);
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
+  const __m256i low15 = _mm256_set1_epi16(0x7FFF), tie = _mm256_set1_epi16(0x4000);
+  const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
   auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
-    const __m128i halved = _mm_srli_epi16(w, 1);
-    // (w >> 1, 0x3FFF) a pixel, pixels 0 to 3 in the low half and 4 to 7 in the high one.
-    const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(halved, bias), _mm_unpacklo_epi16(halved, bias));
-    const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
-    const __m256i diff_lo = _mm256_sub_epi16(_mm256_unpacklo_epi8(c, zero), d_lo);
-    const __m256i diff_hi = _mm256_sub_epi16(_mm256_unpackhi_epi8(c, zero), d_hi);
-    auto step = [&](__m256i diff, bool high, __m256i pair) {
-      const __m256i terms = high ? _mm256_unpackhi_epi16(diff, ones) : _mm256_unpacklo_epi16(diff, ones);
-      return _mm256_srai_epi32(_mm256_madd_epi16(terms, pair), 15);
+    const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
+    auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
+      const __m256i weight = _mm256_shuffle_epi8(halved, spread);
+      const __m256i diff = _mm256_sub_epi16(c16, d16);
+      const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
+      const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
+      return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
     };
-    const __m256i m0 = step(diff_lo, false, _mm256_shuffle_epi32(pairs, 0x00));
-    const __m256i m1 = step(diff_lo, true, _mm256_shuffle_epi32(pairs, 0x55));
-    const __m256i m2 = step(diff_hi, false, _mm256_shuffle_epi32(pairs, 0xAA));
-    const __m256i m3 = step(diff_hi, true, _mm256_shuffle_epi32(pairs, 0xFF));
-    const __m256i lo = _mm256_add_epi16(d_lo, _mm256_packs_epi32(m0, m1));
-    const __m256i hi = _mm256_add_epi16(d_hi, _mm256_packs_epi32(m2, m3));
-    const __m256i mixed = _mm256_packus_epi16(lo, hi);
-    return _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
+    const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
+    const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
   };
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
