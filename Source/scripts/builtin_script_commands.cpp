@@ -109,6 +109,7 @@
 #include "transform/duplicate_transform.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
+#include "transform/tool/transform_script.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -258,6 +259,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kCanvasRotateOpcode, canvas_rotate_handler},
     {kSetTransformOpcode, set_transform_handler},
     {kCommitTransformOpcode, commit_transform_handler},
+    {kTransformOpcode, transform_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

@@ -1,20 +1,7 @@
 #include "transform/transform_commands.h"
 
-#include "app/dialogs/feature_availability.h"
 #include "document/tree/cruiser_group.h"
 #include "scripts/session_script.h"
-
-void run_numeric_scale_dialog() {
-  report_feature_unavailable("Scale");
-}
-
-void run_numeric_rotate_dialog() {
-  report_feature_unavailable("Rotate");
-}
-
-void duplicate_and_transform() {
-  report_feature_unavailable("Transform Duplicate");
-}
 
 bool group_has_only_pixel_layers(const cruiser* item) {
   if (!item || item->kind != kind_group) return false;

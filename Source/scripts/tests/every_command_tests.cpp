@@ -1028,6 +1028,10 @@ text_char start 1 end 1 ch 105
 )L",
     R"L(texture "Brisal Papers" "Fine Grain"
 )L",
+    R"L(transform center x   60.000 y   50.000 p0x   50.000 p0y   40.000 p1x   70.000 p1y   40.000 p2x   70.000 p2y   60.000 p3x   50.000 p3y   60.000 
+)L",
+    R"L(transform center x  -12.500 y 128000.000 option p0x    0.000 p0y    0.000 p1x  100.250 p1y    0.000 p2x  100.000 p2y   50.000 p3x    0.000 p3y   50.000 
+)L",
     R"L(toggle_pattern
 )L",
     R"L(translate_selection dx 1
