@@ -14,5 +14,3 @@ void run_numeric_rotate_dialog();
 // corners saved when the dialog opened.
 void apply_numeric_scale(BrslEditArea* area, double x_factor, double y_factor);
 void apply_numeric_rotation(BrslEditArea* area, double angle);
-// True for a group whose members, at every depth, are groups or shapes.
-bool group_has_only_pixel_layers(const cruiser* item);

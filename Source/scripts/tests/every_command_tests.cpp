@@ -132,6 +132,8 @@ color red 42 green 42 blue 42
 )L",
     R"L(canvas_rotate -90.00
 )L",
+    R"L(rotate  45.00
+)L",
     R"L(capture_brush
 )L",
     R"L(change_file "Still Life 2.rif"
