@@ -89,6 +89,18 @@ inline void store_first(uint32_t* to, __m256i v, int32_t k) {
 
 bool wide_rows_built() { return true; }
 
+// The lanes whose cover gives the paint's colour whatever the weight: clear pixels take the
+// paint whole (their wd is 0), and a pixel that already holds the paint's colour keeps it, as
+// c ws + c wd + floor(s / 2) = c s + floor(s / 2) with s > 0. Lanes of weight 0 are left as they
+// were anyway. Within one stroke nearly every group is of these: the paint over itself, or over
+// clear pixels at the stroke's front.
+inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m256i w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x00FFFFFF)), colour);
+  const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xFF));
+  return _mm256_or_si256(_mm256_or_si256(same, clear), _mm256_cmpeq_epi32(w, zero));
+}
+
 // The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
 // reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
 // products q s are exact modulo 2^32; the quotient is estimated in single precision as n / 2
@@ -97,8 +109,38 @@ bool wide_rows_built() { return true; }
 // 1 / s < 0.004), and scaling 2 / s down by 2^-19, more than the error, puts it below n / s but
 // never by a whole one (the quotient is at most 255.5), so it is the quotient or one less, the
 // remainder lies in [0, 2 s), and one correction upward is all it needs. The opacity grows as
-// in cover_lanes.h.
-inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+// in cover_lanes.h. Groups that come out the paint's colour take none of this: the colours of
+// the others (a the pixels' opacities) are worked out away from the loops, which mostly meet the
+// former.
+[[gnu::noinline]] static __m256i mixed_colours8(__m256i d, __m256i c, __m256i w, __m256i a) {
+  const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
+  const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
+  const __m256i s = _mm256_add_epi32(ws, wd);
+  const __m256i h = _mm256_srli_epi32(s, 1);
+  const __m256 sf = _mm256_cvtepi32_ps(s);
+  __m256 inverse = _mm256_rcp_ps(sf);
+  inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
+  const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
+  const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
+  // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
+  // channels written out, so that every shift is an immediate one).
+  auto channel = [&](auto shift) __attribute__((always_inline)) {
+    constexpr int kByte = decltype(shift)::value / 8;
+    const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
+                                          kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
+    const __m256i ds = _mm256_shuffle_epi8(d, pick);
+    const __m256i cs = _mm256_shuffle_epi8(c, pick);
+    const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
+    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
+    const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
+    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
+    return _mm256_slli_epi32(q, decltype(shift)::value);
+  };
+  return _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
+                         channel(std::integral_constant<int, 0>{}));
+}
+
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
@@ -107,37 +149,10 @@ inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
   const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
   const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
-  __m256i out;
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, byte)) == -1) {
-    // Clear pixels take the paint whole.
-    out = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
-  } else {
-    const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
-    const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
-    const __m256i s = _mm256_add_epi32(ws, wd);
-    const __m256i h = _mm256_srli_epi32(s, 1);
-    const __m256 sf = _mm256_cvtepi32_ps(s);
-    __m256 inverse = _mm256_rcp_ps(sf);
-    inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
-    const __m256 twice = _mm256_mul_ps(_mm256_add_ps(inverse, inverse), _mm256_set1_ps(1.0f - 0x1p-19f));
-    const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
-    // Each channel on its own, its byte moved into the low byte of each lane by one shuffle (the
-    // channels written out, so that every shift is an immediate one).
-    auto channel = [&](auto shift) __attribute__((always_inline)) {
-      constexpr int kByte = decltype(shift)::value / 8;
-      const __m256i pick = _mm256_setr_epi8(kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1,
-                                            kByte, -1, -1, -1, 4 + kByte, -1, -1, -1, 8 + kByte, -1, -1, -1, 12 + kByte, -1, -1, -1);
-      const __m256i ds = _mm256_shuffle_epi8(d, pick);
-      const __m256i cs = _mm256_shuffle_epi8(c, pick);
-      const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
-      __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
-      const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
-      q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
-      return _mm256_slli_epi32(q, decltype(shift)::value);
-    };
-    out = _mm256_or_si256(_mm256_or_si256(channel(std::integral_constant<int, 16>{}), channel(std::integral_constant<int, 8>{})),
-                          channel(std::integral_constant<int, 0>{}));
-  }
+  const __m256i colour = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  // Where every pixel comes out the paint's colour only the opacity moves.
+  const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
+  __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
   const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
@@ -326,35 +341,35 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
 }
 
-// The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
-// 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
-// the multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits as there.
+// The engine's four-pixel loop on eight pixels: each channel moves by
+// m = floor(((w >> 1) (c - d) + 0x3FFF) / 2^15). The rounding multiply gives
+// floor(((w >> 1) (c - d) + 0x4000) / 2^15), one more exactly where the product is 0x4000 modulo
+// 2^15, which its low half shows; so sixteen channels take a multiply pair, a test and two adds.
+// Channels are worked in 16-bit lanes, two pixels a 128-bit half: the low unpacking holds pixels
+// 0, 1 and 4, 5, the high one 2, 3 and 6, 7, and each pixel's halved weight is spread over its
+// four channels to match. The top byte is the pixel's own throughout.
 __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                                                           uint32_t paint, int32_t n) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i ones = _mm256_set1_epi16(1);
-  const __m128i bias = _mm_set1_epi16(0x3FFF);
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
+  const __m256i low15 = _mm256_set1_epi16(0x7FFF), tie = _mm256_set1_epi16(0x4000);
+  const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
   auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
-    const __m128i halved = _mm_srli_epi16(w, 1);
-    // (w >> 1, 0x3FFF) a pixel, pixels 0 to 3 in the low half and 4 to 7 in the high one.
-    const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(halved, bias), _mm_unpacklo_epi16(halved, bias));
-    const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
-    const __m256i diff_lo = _mm256_sub_epi16(_mm256_unpacklo_epi8(c, zero), d_lo);
-    const __m256i diff_hi = _mm256_sub_epi16(_mm256_unpackhi_epi8(c, zero), d_hi);
-    auto step = [&](__m256i diff, bool high, __m256i pair) {
-      const __m256i terms = high ? _mm256_unpackhi_epi16(diff, ones) : _mm256_unpacklo_epi16(diff, ones);
-      return _mm256_srai_epi32(_mm256_madd_epi16(terms, pair), 15);
+    const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
+    auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
+      const __m256i weight = _mm256_shuffle_epi8(halved, spread);
+      const __m256i diff = _mm256_sub_epi16(c16, d16);
+      const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
+      const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
+      return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
     };
-    const __m256i m0 = step(diff_lo, false, _mm256_shuffle_epi32(pairs, 0x00));
-    const __m256i m1 = step(diff_lo, true, _mm256_shuffle_epi32(pairs, 0x55));
-    const __m256i m2 = step(diff_hi, false, _mm256_shuffle_epi32(pairs, 0xAA));
-    const __m256i m3 = step(diff_hi, true, _mm256_shuffle_epi32(pairs, 0xFF));
-    const __m256i lo = _mm256_add_epi16(d_lo, _mm256_packs_epi32(m0, m1));
-    const __m256i hi = _mm256_add_epi16(d_hi, _mm256_packs_epi32(m2, m3));
-    const __m256i mixed = _mm256_packus_epi16(lo, hi);
-    return _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
+    const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
+    const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
   };
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {

@@ -13,7 +13,9 @@
 // division by 65535 done as (y + 1 + (y >> 16)) >> 16, exact for every y below 2^24 + 2^16.
 //
 // Two kinds of group need no reciprocal. Over clear pixels (a = 0) the paint is taken whole:
-// q = c + floor(floor(ws / 2) / ws) = c. Over opaque ones (a = 255) s is 255 * 65535 and
+// q = c + floor(floor(ws / 2) / ws) = c, and a pixel that holds the paint's colour already keeps
+// it, q = floor((c s + floor(s / 2)) / s) = c (s > 0 wherever w is), so a group of such pixels
+// (a stroke over itself) comes out the paint's colour. Over opaque ones (a = 255) s is 255 * 65535 and
 // q = floor((v + 32767 + 127 / 255) / 65535) with v = c w + d (65535 - w), which is
 // floor((v + 32767) / 65535) as v is whole; the opacity stays 255.
 #pragma once
@@ -71,11 +73,11 @@ inline __m128i cover_layer4(__m128i d, __m128i c, __m128i weights4) {
   const __m128i w = _mm_unpacklo_epi16(weights4, zero);
   const __m128i top = _mm_srli_epi32(d, 24);
   const __m128i a = _mm_xor_si128(top, byte);
-  // Groups all clear or all opaque take the short forms.
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(top, byte)) == 0xFFFF) {
-    const __m128i colour = _mm_and_si128(c, _mm_set1_epi32(0x00FFFFFF));
-    return keep_unpainted(_mm_or_si128(colour, grown_top(a, w)), d, w);
-  }
+  // Groups that come out the paint's colour, and those all opaque, take the short forms.
+  const __m128i colour = _mm_and_si128(c, _mm_set1_epi32(0x00FFFFFF));
+  const __m128i same = _mm_cmpeq_epi32(_mm_and_si128(d, _mm_set1_epi32(0x00FFFFFF)), colour);
+  const __m128i takes_colour = _mm_or_si128(_mm_or_si128(same, _mm_cmpeq_epi32(top, byte)), _mm_cmpeq_epi32(w, zero));
+  if (_mm_movemask_epi8(takes_colour) == 0xFFFF) return keep_unpainted(_mm_or_si128(colour, grown_top(a, w)), d, w);
   if (_mm_movemask_epi8(_mm_cmpeq_epi32(top, zero)) == 0xFFFF) return cover_opaque4(d, c, w);
   const __m128i ws = _mm_sub_epi32(_mm_slli_epi32(w, 8), w);
   const __m128i wd = product16(_mm_xor_si128(w, _mm_set1_epi32(0xFFFF)), a);
