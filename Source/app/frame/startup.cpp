@@ -1,3 +1,4 @@
+#include "brushes/auto_painting_palette.h"
 #include "app/frame/startup.h"
 
 #include "content/gradients/gradient_library.h"
@@ -534,6 +535,7 @@ bool start_up() {
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
   register_text_slider_procedures();
+  register_auto_painting_popups();
   init_mixer_palette_objects();
   open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
