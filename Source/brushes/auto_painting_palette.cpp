@@ -13,7 +13,9 @@
 #include "app/text/string_lists.h"
 #include "brushes/auto_painting_style.h"
 #include "brushes/auto_painting_style_choice.h"
+#include "palettes/hidden_palettes.h"
 #include "palettes/popup_object.h"
+#include "brushes/auto_painting_style_files.h"
 
 #include <cstring>
 
@@ -125,4 +127,12 @@ void bind_stroke_popup(LegacyPopup* popup) {
 void register_auto_painting_popups() {
   register_popup_preparation("Auto Painting Style", bind_style_popup);
   register_popup_preparation("AutoPaint Stroke", bind_stroke_popup);
+}
+
+bool open_auto_painting_palette() {
+  const bool opened = open_hidden_palette(kAutoPaintingPaletteNumber, kAutoPaintingPaletteResource);
+  auto_painting_palette_ready = 1;
+  read_custom_style_file();
+  refresh_auto_painting_palette(true);
+  return opened;
 }

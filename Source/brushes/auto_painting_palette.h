@@ -58,6 +58,11 @@ extern LegacyPopup* stroke_popup;
 extern uint8_t auto_painting_palette_ready;
 // The two pop-ups' set-up procedures, registered with the palette pop-ups.
 void register_auto_painting_popups();
+// Start-up: the palette made (hidden until Window > Palettes > Auto-Painting) and its state
+// restored: the custom style file read and the palette marked ready.
+bool open_auto_painting_palette();
+inline constexpr int16_t kAutoPaintingPaletteNumber = 42;
+inline constexpr int16_t kAutoPaintingPaletteResource = 42;
 
 inline constexpr int16_t kAutoPaintStrokeMenuId = 202;
 // The default stroke's name: an item of a string list.

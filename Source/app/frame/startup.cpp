@@ -599,6 +599,7 @@ bool start_up() {
   open_image_portfolio_palette();
   open_patterns_palette();
   open_weaves_palette();
+  open_auto_painting_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
