@@ -15,7 +15,6 @@
 #include "brushes/strokes/auto_playback.h"
 #include "brushes/strokes/stroke_library.h"
 #include "commands/control_binding.h"
-#include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -104,16 +103,9 @@ void set_deformable_enabled(bool on) {
   rebuild_brush_if_dab_changed(false);
 }
 
-void dispatch_pending_events() {
-  TbxEventRecord e;
-  while (tbx_take_next_event(kTbxEveryEvent, &e)) dispatch_event(&e, nullptr, 0, nullptr);
-}
-
 // What the artist pressed while the run held the interface thread is dropped, not replayed.
-void discard_queued_events() {
-  const uint32_t now = tbx_ticks_since_start();
-  TbxEventRecord e;
-  while (tbx_peek_event(kTbxEveryEvent, &e) && e.when <= now) tbx_take_next_event(kTbxEveryEvent, &e);
+void discard_queued_input() {
+  tbx_flush_events((1 << kTbxMouseDown) | (1 << kTbxMouseUp) | (1 << kTbxKeyDown) | (1 << kTbxKeyUp) | (1 << kTbxAutoKey), 0);
 }
 
 void copy_clone_source(canvas* c) {
@@ -133,13 +125,17 @@ void load_stroke_template(AutoPaintingSettings& s) {
     tbx_get_menu_item_text(menu, s.current_stroke_item, name);
     load_stroke_by_name(name);
   }
-  const int16_t n = std::min<int16_t>(stored_stroke.count, kAutoPaintingStrokeSamples);
-  stroke_template().assign(stored_stroke.points, stored_stroke.points + std::max<int16_t>(n, 0));
-  stored_stroke.count = n;
-  s.stroke_samples = stroke_template().data();
+  set_random_stroke_template(s, stored_stroke.points, stored_stroke.count);
+  stored_stroke.count = std::min<int16_t>(stored_stroke.count, kAutoPaintingStrokeSamples);
 }
 
 }  // namespace
+
+void set_random_stroke_template(AutoPaintingSettings& s, const BrushSavePnt* samples, int16_t count) {
+  const int16_t n = std::clamp<int16_t>(count, 0, kAutoPaintingStrokeSamples);
+  stroke_template().assign(samples, samples + n);
+  s.stroke_samples = stroke_template().data();
+}
 
 void make_random_stroke(AutoPaintingSettings& s) {
   const std::vector<BrushSavePnt>& from = stroke_template();
@@ -209,7 +205,6 @@ void play_auto_painting() {
 
   set_bound_controls_bool(kControlAPScriptPlaying, false, true);
   set_bound_controls_bool(kControlAPScriptStopping, true, true);
-  dispatch_pending_events();
 
   // The artist's recorded stroke comes back once the run is over.
   const int16_t kept_count = stored_stroke.count;
@@ -236,6 +231,6 @@ void play_auto_painting() {
   s.stroke_samples = nullptr;
 
   show_auto_painting_stopped();
-  discard_queued_events();
+  discard_queued_input();
   restore_brush(noted);
 }

@@ -15,6 +15,9 @@ constexpr int kAutoPaintingStopKey = 0x1B;
 constexpr int kAutoPaintingBreakKey = 0x03;
 
 void play_auto_painting();
+// The template the generated strokes are made from (copied, at most 1200 samples).
+struct BrushSavePnt;
+void set_random_stroke_template(AutoPaintingSettings& settings, const BrushSavePnt* samples, int16_t count);
 // The working stroke (the stored stroke's samples) from the template, scaled, turned and with its
 // pressure changed by the settings' values, each randomised when its switch is on.
 void make_random_stroke(AutoPaintingSettings& settings);
