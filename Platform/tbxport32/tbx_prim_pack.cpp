@@ -41,7 +41,7 @@ void tbx_pack_bits(const uint8_t** src, uint8_t** dst, int16_t src_bytes) {
   *dst = out;
 }
 
-bool tbx_unpack_bits(const uint8_t** src, int32_t src_limit, uint8_t** dst, int16_t dst_bytes) {
+bool tbx_unpack_bits(const uint8_t** src, int32_t src_limit, uint8_t** dst, int32_t dst_bytes) {
   if (!src || !dst || !*src || !*dst) return false;
   const uint8_t* in = *src;
   const uint8_t* end = in + src_limit;

@@ -10,4 +10,4 @@
 void tbx_pack_bits(const uint8_t** src, uint8_t** dst, int16_t src_bytes);
 // Unpacks from *src until dst_bytes bytes are written to *dst, advancing both pointers; false
 // when the packed data ends early (limit: the bytes available at *src) or overruns dst_bytes.
-bool tbx_unpack_bits(const uint8_t** src, int32_t src_limit, uint8_t** dst, int16_t dst_bytes);
+bool tbx_unpack_bits(const uint8_t** src, int32_t src_limit, uint8_t** dst, int32_t dst_bytes);

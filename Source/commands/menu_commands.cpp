@@ -1,4 +1,5 @@
 #include "commands/menu_commands.h"
+#include "transform/group_contents.h"
 
 #include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_run.h"
@@ -373,7 +374,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 466: {
       cruiser* layer = current_canvas ? current_canvas->current_layer : nullptr;
       if (canvas_has_current_layer(current_canvas) && layer &&
-          (layer->kind == kind_shape || group_has_only_pixel_layers(layer)))
+          (layer->kind == kind_shape || group_has_only_shapes(layer)))
         run_shape_attributes_dialog(0);
       return true;
     }

@@ -5,6 +5,8 @@
 
 #include "app/text/string_lists.h"
 #include "files/file_paths.h"
+#include "files/formats/psd/psd_reader.h"
+#include "files/formats/tiff/tiff_reader.h"
 #include "files/native/native_preview.h"
 #include "tbx_basics.h"
 #include "tbx_memory.h"
@@ -84,6 +86,18 @@ void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t fold
   if (type == fourcc("RIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
     std::fstream in(static_cast<std::string>(path), std::ios::in | std::ios::binary);
     if (in) read_native_dimensions(in, &width, &height);
+  } else if (type == fourcc("8BPS") && path_from_folder_and_name(path, volume, folder_id, name)) {
+    std::ifstream in(static_cast<std::string>(path), std::ios::binary);
+    int16_t rows = 0, columns = 0;
+    if (in) psd_probe_size(in, 0, 0, 0, &rows, &columns);
+    width = columns;
+    height = rows;
+  } else if (type == fourcc("TIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
+    std::ifstream in(static_cast<std::string>(path), std::ios::binary);
+    int16_t h = 0, w = 0;
+    if (in) tiff_probe(in, &h, &w);
+    width = w;
+    height = h;
   }
   const OpenPreviewLines lines = open_preview_lines(type, width, height, frames);
   tbx_file_dialog_set_item_text(dialog, kSizeLine, lines.size.c_str());

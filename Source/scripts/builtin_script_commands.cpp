@@ -107,9 +107,11 @@
 #include "shapes/scissors_cut.h"
 #include "shapes/item_selection_path.h"
 #include "transform/canvas_rotation.h"
+#include "transform/layer_rotation_command.h"
 #include "transform/duplicate_transform.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
+#include "transform/tool/transform_script.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -261,8 +263,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kSetDuplicateTransformOpcode, set_duplicate_transform_handler},
     {kFreeTransformOpcode, free_transform_handler},
     {kCanvasRotateOpcode, canvas_rotate_handler},
+    {kRotateOpcode, rotate_handler},
     {kSetTransformOpcode, set_transform_handler},
     {kCommitTransformOpcode, commit_transform_handler},
+    {kTransformOpcode, transform_script_handler},
     {kControlPointScanOpcode, control_point_scan_command},
     {kPortfolioChangeOpcode, portfolio_change_handler},
     {kNozzleChangeOpcode, nozzle_change_handler},

@@ -793,7 +793,7 @@ const BuiltinScriptOpcode kBuiltinScriptOpcodes[kBuiltinScriptOpcodeCount] = {
     {337, 0x2, 0x0, 46},
     {338, 0x2, 0x0, 46},
     {339, 0x2, 0x0, 35},
-    {346, 0x0, 0x0, 35},
+    {346, 0x2, 0x0, 35},
 };
 
 const BuiltinScriptSetting kBuiltinScriptSettings[kBuiltinScriptSettingCount] = {

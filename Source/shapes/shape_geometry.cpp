@@ -313,3 +313,25 @@ int32_t shape_paint_value(const shape* item, int16_t index) {
     default: return 0;
   }
 }
+
+void for_each_shape_in_object(cruiser* object, const std::function<void(int32_t* point)>& visit) {
+  if (!object) return;
+  if (object->kind == kind_group) {
+    auto* g = dynamic_cast<cruiser_group*>(object);
+    if (!g) return;
+    for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) for_each_shape_in_object(cruiser::from_link(n), visit);
+    return;
+  }
+  auto* s = object->kind == kind_shape ? dynamic_cast<shape*>(object) : nullptr;
+  ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
+  if (!points) return;
+  const uint8_t began = static_cast<uint8_t>(shape_begin_change(*s));
+  for (int32_t i = 0; i < s->point_count; ++i) {
+    visit(points[i].anchor);
+    visit(points[i].out_control);
+    visit(points[i].in_control_next);
+  }
+  points[s->point_count] = points[0];
+  shape_end_change(*s, began);
+  update_object_bounds(s);
+}

@@ -23,6 +23,10 @@ void walk_shape_contours(const shape& s, double tolerance,
 // pixel bounds and origin; of its subpaths only the exact bounds, without the stroke. A shape
 // without points keeps the inverted empty bounds. Groups are walked into.
 void update_object_bounds(cruiser* item);
+// Every anchor and both handles of every control point (16.16 x, y), of a shape or of each shape
+// of a group at any depth, handed to the visitor to change in place; each shape's closing point
+// follows its first and its bounds are recomputed.
+void for_each_shape_in_object(cruiser* object, const std::function<void(int32_t* point)>& visit);
 // The box of the shape's anchors and handles and its subpaths' (16.16), the area to redraw when
 // points or handles move; the shape is marked changed and its thumbnails forgotten. Nothing is
 // written for a null shape.

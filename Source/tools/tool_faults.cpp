@@ -12,6 +12,7 @@
 #include "tools/view/grid_tools.h"
 #include "tools/view/view_tools.h"
 #include "tools/wand/magic_wand_tool.h"
+#include "transform/tool/transform_tool.h"
 
 namespace Vantyr::Brisal::Tools {
 

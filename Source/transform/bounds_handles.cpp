@@ -1,4 +1,5 @@
 #include "transform/bounds_handles.h"
+#include "transform/group_contents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ int32_t bounds_handle_drag(DocMousePoint point, int32_t* result) {
   // Ctrl an edge handle skews them and a corner turns them about their centre.
   if (cruiser* current = c->current_layer; current_tool_id() == Vantyr::Brisal::Tools::kTransformTool && current &&
                                             current != c &&
-                                            (current->kind == kind_shape || group_has_only_pixel_layers(current))) {
+                                            (current->kind == kind_shape || group_has_only_shapes(current))) {
     if (!(point.modifiers & kCtrl)) drag_shape_bounds_handle(point, handle);
     else if (handle % 2) drag_skew_shapes(point, handle);
     else drag_rotate_shapes(point);

@@ -59,16 +59,7 @@ double radians_of(float degrees) { return static_cast<double>(degrees) * std::nu
 
 int32_t half_fixed(int16_t extent) { return static_cast<int32_t>(extent / 2) * 0x10000; }
 
-void put_record(ScriptSession* session, float angle) {
-  const ScriptRecordHeader h{kCanvasRotateOpcode, 0, kRecordLength};
-  if (session) {
-    session_put_bytes(session, &h, sizeof h, kScriptHeader);
-    session_put_bytes(session, &angle, 4, kScriptFloats);
-  } else {
-    record_to_all_sessions(&h, sizeof h, kScriptHeader);
-    record_to_all_sessions(&angle, 4, kScriptFloats);
-  }
-}
+void put_record(ScriptSession* session, float angle) { put_angle_record(kCanvasRotateOpcode, session, angle); }
 
 void move_picture(picture* p, int16_t dh, int16_t dv) {
   p->origin_h = static_cast<int16_t>(p->origin_h + dh);
@@ -369,36 +360,41 @@ void run_rotate_canvas_dialog() {
   }
 }
 
-bool canvas_rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+void put_angle_record(int16_t opcode, ScriptSession* session, float degrees) {
+  const ScriptRecordHeader h{opcode, 0, kRecordLength};
+  if (session) {
+    session_put_bytes(session, &h, sizeof h, kScriptHeader);
+    session_put_bytes(session, &degrees, 4, kScriptFloats);
+  } else {
+    record_to_all_sessions(&h, sizeof h, kScriptHeader);
+    record_to_all_sessions(&degrees, 4, kScriptFloats);
+  }
+}
+
+bool angle_command_handler(const AngleCommandForm& form, int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                           void* argument) {
   switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("canvas_rotate", canvas_rotate_handler) == 0 &&
-             register_script_opcode(kCanvasRotateOpcode, canvas_rotate_handler, kOpcodeNeedsDocument) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       double angle = 0;
       if (!script_parse_double_arg(cursor, nullptr, &angle, kLeastDegrees, kGreatestDegrees) ||
           !script_expect_end_of_line(cursor))
         return false;
-      put_record(session, static_cast<float>(angle));
+      put_angle_record(form.opcode, session, static_cast<float>(angle));
       return true;
     }
     case kScriptPrint: {
       float angle = 0;
       if (!header || session_get_bytes(session, &angle, 4, kScriptFloats) != kSessionDelivered) return false;
       char line[64];
-      std::snprintf(line, sizeof line, "canvas_rotate %6.2f\n", angle);
+      std::snprintf(line, sizeof line, "%s %6.2f\n", form.keyword, angle);
       script_print_line(line);
       return true;
     }
     case kScriptPlay: {
       float angle = 0;
       if (!header || session_get_bytes(session, &angle, 4, kScriptFloats) != kSessionDelivered) return false;
-      rotation_state().angle = angle;
-      if (canvas* c = current_canvas)
-        if (perform_rotation(c, true)) put_record(nullptr, angle);
-      rebuild_channels_list();
-      refresh_layer_controls(true);
+      form.play(angle);
       return true;
     }
     case kScriptDescribe: {
@@ -409,4 +405,24 @@ bool canvas_rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHea
     default:
       return true;
   }
+}
+
+namespace {
+
+void play_canvas_rotation(float angle) {
+  rotation_state().angle = angle;
+  if (canvas* c = current_canvas)
+    if (perform_rotation(c, true)) put_record(nullptr, angle);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+}
+
+}  // namespace
+
+bool canvas_rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  static const AngleCommandForm kForm{"canvas_rotate", kCanvasRotateOpcode, kOpcodeNeedsDocument, play_canvas_rotation};
+  if (mode == kScriptRegister)
+    return register_script_command_name(kForm.keyword, canvas_rotate_handler) == 0 &&
+           register_script_opcode(kForm.opcode, canvas_rotate_handler, kForm.opcode_flags) == 0;
+  return angle_command_handler(kForm, mode, session, header, argument);
 }

@@ -20,6 +20,11 @@ struct RotationState {
   // Half the change of the canvas size while a canvas rotation places the layers; 0 otherwise.
   int16_t growth_h = 0, growth_v = 0;
   cruiser* commit_candidate = nullptr;
+  // The "rotate" command's shapes: the sum and count of the selected items' centres, and the
+  // turn as 2.30 fractions m00, m10, m01, m11 (cos, -sin, sin, cos).
+  double shape_sum_x = 0, shape_sum_y = 0;
+  int16_t shape_count = 0;
+  int32_t shape_matrix[4] = {0x40000000, 0, 0, 0x40000000};
 };
 RotationState& rotation_state();
 
@@ -44,6 +49,18 @@ void run_rotate_canvas_dialog();
 // The half turn is made by the two flips; this records it as a canvas rotation by 180 degrees.
 void record_canvas_rotate_180();
 bool canvas_rotate_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// The session commands whose record is one angle in degrees (a float in [-360, 360]): the keyword,
+// the opcode and its flags, and what playing the angle does.
+struct AngleCommandForm {
+  const char* keyword;
+  int16_t opcode;
+  uint16_t opcode_flags;
+  void (*play)(float degrees);
+};
+bool angle_command_handler(const AngleCommandForm& form, int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                           void* argument);
+// The angle record written to the session, or to every recording session when none is given.
+void put_angle_record(int16_t opcode, ScriptSession* session, float degrees);
 // Turns one image layer, group or the canvas by the rotation state; other kinds are left alone.
 void rotate_layer_item(cruiser* item);
 // Shapes, dynamic, watercolour, liquid-ink and text layers and reference layers become the

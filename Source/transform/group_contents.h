@@ -1,8 +1,17 @@
-// What a layer group holds, at any depth, for the commands that accept only some kinds of item.
+// What a layer group holds, for the commands and handles that apply only to some kinds of item.
+// Each is false for none and for anything but a group.
 #pragma once
 
 class cruiser;
 
-// True when the item is a group whose members are image layers or such groups, recursively (an
-// empty group qualifies); false for none and for anything but a group.
-bool group_holds_only_image_layers(const cruiser* item);
+// The contains-tests follow the first member group they meet down into it and look no further in
+// the group above: a quick look, not a search of the whole tree.
+bool group_contains_locked_member(const cruiser* item);
+bool group_contains_dynamic_layer(const cruiser* item);
+bool group_contains_shape(const cruiser* item);
+bool group_contains_image_layer(const cruiser* item);
+
+// Every member of the kind, or a group that passes the same test (an empty group passes).
+bool group_has_only_dynamic_layers(const cruiser* item);
+bool group_has_only_image_layers(const cruiser* item);
+bool group_has_only_shapes(const cruiser* item);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+class BrslEditArea;
 class cruiser;
 
 void run_numeric_scale_dialog();
 void run_numeric_rotate_dialog();
-void duplicate_and_transform();
-// True for a group whose members, at every depth, are groups or shapes.
-bool group_has_only_pixel_layers(const cruiser* item);
+// The handles of the current transform tool scaled or turned about their centre, from the
+// corners saved when the dialog opened.
+void apply_numeric_scale(BrslEditArea* area, double x_factor, double y_factor);
+void apply_numeric_rotation(BrslEditArea* area, double angle);

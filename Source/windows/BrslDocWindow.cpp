@@ -265,7 +265,16 @@ void BrslDocWindow::Dispose() {
     if (get_straight_line_strokes()) enable_bound_controls(true, kAlignToPathControl, false);
   }
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
-  if (window) tbx_dispose_window(window);
+  if (window) {
+    // The window's handler record goes with it: the run loop walks the records, and one left
+    // behind would name a window that no longer exists.
+    if (WindowHandlerRecord* record = get_window_handlers(window)) {
+      if (record->forget) record->forget(record);
+      tbx_set_window_object(window, nullptr);
+      delete record;
+    }
+    tbx_dispose_window(window);
+  }
   window = nullptr;
   if (saved_tool > 0) select_tool_by_index(saved_tool);
   auto& listed = window_menu_documents();

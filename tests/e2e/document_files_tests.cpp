@@ -34,6 +34,8 @@
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/save_flow.h"
+#include "selection/mask_channels.h"
+#include "app/values/circular_lists.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "selection/layer_masks.h"
@@ -224,6 +226,62 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   EXPECT_EQ(from_dialog.paper, saved.paper);
   ASSERT_EQ(from_dialog.items.size(), saved.items.size());
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
+}
+
+// The colour pixels and the first mask channel's values of a canvas.
+std::pair<std::vector<uint32_t>, std::vector<uint8_t>> pixels_and_alpha(canvas* c) {
+  std::vector<uint32_t> pixels(size_t(c->width) * c->height);
+  std::vector<uint8_t> alpha(pixels.size());
+  MaskChannel* m = list_is_empty(&c->mask_channels) ? nullptr : reinterpret_cast<MaskChannel*>(c->mask_channels.next);
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, pixels.data() + size_t(y) * c->width);
+    if (m) m->mask_plane.database()->pb_get_mask_packed(y, 0, c->width, alpha.data() + size_t(y) * c->width, false);
+  }
+  for (uint32_t& v : pixels) v &= 0x00FFFFFF;
+  return {pixels, m ? alpha : std::vector<uint8_t>{}};
+}
+
+TEST_F(DocumentFiles, ADocumentSavedAsTiffWithItsAlphaOpensThroughFileOpenAsItWasSaved) {
+  const std::string folder = e2e::private_runtime_folder() + "/tiff-files";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/alpha.tif";
+  std::remove(path.c_str());
+  std::pair<std::vector<uint32_t>, std::vector<uint8_t>> saved, opened;
+  int16_t written = -1;
+  bool read_back = false;
+  run_until_up([&](HWND) {
+    canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
+    if (!c) return;
+    std::vector<uint32_t> row(kW);
+    for (int16_t y = 0; y < kH; ++y) {
+      for (int16_t x = 0; x < kW; ++x) row[static_cast<size_t>(x)] = pattern(x, y, 5);
+      c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
+    }
+    MaskChannel* m = new_mask_channel(c, kH, kW);
+    if (!m) return;
+    std::vector<uint8_t> ramp(kW);
+    for (int16_t y = 0; y < kH; ++y) {
+      for (int16_t x = 0; x < kW; ++x) ramp[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 2 + y);
+      m->mask_plane.database()->pb_put_mask_packed(y, 0, kW, ramp.data());
+    }
+    c->file_info->SetType(kDocFileTiff);
+    saved = pixels_and_alpha(c);
+    written = save_document(c, 1, false, false, false);
+    release_cruiser(c);
+    canvas* before = current_canvas;
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    tbxtest_clear_answers();
+    if (current_canvas && current_canvas != before) {
+      read_back = true;
+      opened = pixels_and_alpha(current_canvas);
+    }
+  });
+  ASSERT_EQ(written, kSaveWritten);
+  ASSERT_TRUE(read_back);
+  EXPECT_EQ(opened.first, saved.first);
+  ASSERT_EQ(opened.second.size(), saved.second.size());
+  EXPECT_EQ(opened.second, saved.second);
 }
 
 // A pen stroke across the document, its height shifted by `shift`.

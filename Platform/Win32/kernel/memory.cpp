@@ -21,6 +21,11 @@
 namespace {
 
 constexpr uint64_t kAllocationGranularity = 64 * 1024;
+// Reservations from this size on (the tile pool's) are backed by the system's transparent huge
+// pages: their pages are read in long strides (a zoomed-out view steps a page or more between
+// rows), and with small pages nearly every row then misses the address translation cache.
+constexpr uint64_t kHugeBackedFrom = 64ull << 20;
+constexpr uint64_t kHugeBlock = 2ull << 20;
 // The user part of the address space of a 64-bit process, as the original platform reports it.
 constexpr uint64_t kMinApplicationAddress = 0x10000;
 constexpr uint64_t kMaxApplicationAddress = 0x7FFFFFFEFFFFull;
@@ -64,6 +69,10 @@ struct Region {
   uint64_t size = 0;
   DWORD allocation_protect = 0;
   std::vector<DWORD> page_protect;
+  // Committed read-write pages open the whole huge block around them to the system, so that the
+  // first touch gets one huge page: pages of an open block never committed read as zero instead
+  // of faulting. Decommitted pages are closed again, and so is a block with nothing committed.
+  bool huge_blocks = false;
 };
 
 struct VirtualState {
@@ -88,16 +97,36 @@ std::pair<const uint64_t, Region>* region_of(VirtualState& s, uint64_t start, ui
   return &*it;
 }
 
-void* reserve_aligned(uint64_t size) {
-  uint64_t span = size + kAllocationGranularity;
+void* reserve_aligned(uint64_t size, uint64_t alignment = kAllocationGranularity) {
+  uint64_t span = size + alignment;
   void* p = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   uint64_t raw = reinterpret_cast<uint64_t>(p);
-  uint64_t base = round_up(raw, kAllocationGranularity);
+  uint64_t base = round_up(raw, alignment);
   if (base > raw) munmap(p, base - raw);
   uint64_t tail = raw + span - (base + size);
   if (tail) munmap(reinterpret_cast<void*>(base + size), tail);
   return reinterpret_cast<void*>(base);
+}
+
+// The huge block holding page i of region r, as page indices clamped to the region.
+std::pair<uint64_t, uint64_t> block_pages(const std::pair<const uint64_t, Region>& r, uint64_t i) {
+  const uint64_t at = r.first + i * page_size();
+  const uint64_t from = std::max<uint64_t>(round_down(at, kHugeBlock), r.first);
+  const uint64_t to = std::min<uint64_t>(round_down(at, kHugeBlock) + kHugeBlock, r.first + r.second.size);
+  return {(from - r.first) / page_size(), (to - r.first) / page_size()};
+}
+
+// The range [start, end) of region r widened to whole huge blocks where each block holds only
+// read-write or uncommitted pages; otherwise the range as it is.
+std::pair<uint64_t, uint64_t> open_range(const std::pair<const uint64_t, Region>& r, uint64_t start, uint64_t end) {
+  const uint64_t first = (start - r.first) / page_size(), last = (end - r.first) / page_size();
+  const uint64_t from = block_pages(r, first).first, to = block_pages(r, last - 1).second;
+  for (uint64_t i = from; i < to; ++i) {
+    const DWORD p = r.second.page_protect[i];
+    if (p != 0 && p != PAGE_READWRITE && (i < first || i >= last)) return {start, end};
+  }
+  return {r.first + from * page_size(), r.first + to * page_size()};
 }
 
 // Commits [start, end) inside region r. Caller holds the mutex.
@@ -112,7 +141,9 @@ bool commit_pages(VirtualState& s, std::pair<const uint64_t, Region>& r, uint64_
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
-  if (mprotect(reinterpret_cast<void*>(start), end - start, prot) != 0) {
+  const auto [open_from, open_to] =
+      r.second.huge_blocks && (protect & 0xFF) == PAGE_READWRITE ? open_range(r, start, end) : std::pair{start, end};
+  if (mprotect(reinterpret_cast<void*>(open_from), open_to - open_from, prot) != 0) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
@@ -148,7 +179,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
         return nullptr;
       }
     } else {
-      p = reserve_aligned(span);
+      p = reserve_aligned(span, span >= kHugeBackedFrom ? kHugeBlock : kAllocationGranularity);
       if (!p) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -158,6 +189,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
     std::lock_guard lock(s.mutex);
     Region r;
     r.size = span;
+    r.huge_blocks = !address && span >= kHugeBackedFrom && madvise(p, span, MADV_HUGEPAGE) == 0;
     r.allocation_protect = protect;
     r.page_protect.assign(span / page_size(), 0);
     auto [it, inserted] = s.regions.emplace(base, std::move(r));
@@ -222,10 +254,22 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD free_type) {
   }
   // The pages go back to the system now and read as zero when committed again.
   madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-  mprotect(reinterpret_cast<void*>(start), end - start, PROT_NONE);
-  for (uint64_t i = (start - r->first) / page_size(); i < (end - r->first) / page_size(); ++i) {
+  const uint64_t first = (start - r->first) / page_size(), last = (end - r->first) / page_size();
+  for (uint64_t i = first; i < last; ++i) {
     if (r->second.page_protect[i]) s.committed -= page_size();
     r->second.page_protect[i] = 0;
+  }
+  // They fault until committed again, and so does the rest of every block around them that has
+  // nothing committed left.
+  mprotect(reinterpret_cast<void*>(start), end - start, PROT_NONE);
+  if (!r->second.huge_blocks) return TRUE;
+  for (uint64_t i = first; i < last;) {
+    const auto [from, to] = block_pages(*r, i);
+    const auto& pages = r->second.page_protect;
+    if (std::all_of(pages.begin() + static_cast<ptrdiff_t>(from), pages.begin() + static_cast<ptrdiff_t>(to),
+                    [](DWORD p) { return p == 0; }))
+      mprotect(reinterpret_cast<void*>(r->first + from * page_size()), (to - from) * page_size(), PROT_NONE);
+    i = to;
   }
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The actions of the File, Edit, Select, Layers, Canvas, Shapes, Movie and Preferences menus, of
 // the ruler, grid and guide commands and of the remaining commands kept for keys and palettes.
 #include "brushes/commands/library_dialog.h"
+#include "transform/group_contents.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/looks/look_library.h"
@@ -532,7 +533,7 @@ void shapes_show_shape_marquee_command(CommandInvocation* invocation) {
 // The attributes of the selected shapes, or else the defaults for new ones.
 void shapes_set_shape_attributes_command(CommandInvocation*) {
   cruiser* layer = current_layer();
-  const bool shapes = layer && (layer->kind == kind_shape || group_has_only_pixel_layers(layer));
+  const bool shapes = layer && (layer->kind == kind_shape || group_has_only_shapes(layer));
   run_shape_attributes_dialog(shapes ? 0 : 1);
 }
 

@@ -38,6 +38,7 @@
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
 #include "transform/transform_commands.h"
+#include "transform/tool/transform_tool.h"
 #include "transform/transform_tool_state.h"
 #include "tools/brush/line_anchor.h"
 #include "tools/brush/straight_line_strokes.h"
@@ -299,18 +300,22 @@ void orientation_free_transform_command(CommandInvocation*) {
   if (current_tool_id() != Tools::kTransformTool) select_tool(Tools::kTransformTool);
 }
 
+// Committing with nothing pending selects another tool, which deletes this one: its id is taken
+// before.
 void orientation_commit_command(CommandInvocation*) {
   Tools::CTool* tool = tool_stack().current();
   if (!tool) return;
+  const bool transform = tool->id() == Tools::kTransformTool;
   tool->Commit();
-  if (tool->id() == Tools::kTransformTool) end_pending_transformation();
+  if (transform) end_pending_transformation();
 }
 
 void other_cancel_transformation_command(CommandInvocation*) {
   Tools::CTool* tool = tool_stack().current();
   if (!tool) return;
+  const bool transform = tool->id() == Tools::kTransformTool;
   tool->Cancel();
-  if (tool->id() == Tools::kTransformTool) end_pending_transformation();
+  if (transform) end_pending_transformation();
 }
 
 void orientation_reset_ref_command(CommandInvocation*) {
@@ -319,7 +324,7 @@ void orientation_reset_ref_command(CommandInvocation*) {
 
 void other_create_reference_command(CommandInvocation*) { start_free_transform(); }
 void other_set_ref_trans_command(CommandInvocation*) { run_transform_dialog(); }
-void other_transform_duplicate_command(CommandInvocation*) { duplicate_and_transform(); }
+void other_transform_duplicate_command(CommandInvocation*) { transform_duplicate_command(); }
 
 // ---- Brush keys -----------------------------------------------------------------------------
 

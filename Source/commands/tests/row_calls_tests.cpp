@@ -1399,7 +1399,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuOther|TransformDuplicate", "Transform Duplicate", false},
       {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
@@ -1643,14 +1642,12 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
   struct DialogRow {
     const char* name;
     int16_t mode;
-    const char* feature;
   };
-  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3, "Rotate"},
-                             DialogRow{"MenuOrientation|ScaleDlg", 4, "Scale"}}) {
+  for (const DialogRow& r : {DialogRow{"MenuOrientation|RotateDlg", 3}, DialogRow{"MenuOrientation|ScaleDlg", 4}}) {
     SCOPED_TRACE(r.name);
     select_tool(T::kHandTool);
     transform_mode.values.clear();
-    EXPECT_EQ(features_reached(*row_named(r.name), true), std::vector<std::string>{r.feature});
+    EXPECT_TRUE(features_reached(*row_named(r.name), true).empty());
     EXPECT_EQ(current_tool_id(), T::kTransformTool);
     EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
   }

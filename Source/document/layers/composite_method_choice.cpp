@@ -1,4 +1,5 @@
 #include "document/layers/composite_method_choice.h"
+#include "transform/group_contents.h"
 
 #include "app/dialogs/legacy_popup.h"
 #include "commands/control_binding.h"
@@ -26,17 +27,6 @@ constinit int16_t g_shape_method_memo = 0;
 
 constexpr uint32_t kShapeMethodBits = 0x03F00000;
 constexpr uint32_t kShapeMethodShift = 20;
-
-// A group whose members are all shapes or such groups.
-bool group_has_only_shapes(const cruiser* item) {
-  if (item->kind != kind_group) return false;
-  const auto* g = static_cast<const cruiser_group*>(item);
-  for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
-    const cruiser* m = cruiser::from_link(n);
-    if (m->kind != kind_shape && !group_has_only_shapes(m)) return false;
-  }
-  return true;
-}
 
 // The kind-20 record that restores both methods of the layer in one step.
 void note_methods(canvas* c, layer* l) {

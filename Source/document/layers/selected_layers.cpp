@@ -71,7 +71,7 @@ uint8_t selected_items_are_image_layers(const cruiser* container) {
       continue;
     }
     if (!item->selected) continue;
-    if (item->kind == kind_group && !group_holds_only_image_layers(item)) return 0;
+    if (item->kind == kind_group && !group_has_only_image_layers(item)) return 0;
     if (item->kind >= kind_shape && item->kind <= kind_text) return 0;
   }
   return 1;

@@ -276,18 +276,10 @@ bool resize_picture(cruiser* item, double scale) {
 }
 
 void scale_shape_points(shape* s, Fixed factor) {
-  ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
-  if (!points) return;
-  const int16_t began = shape_begin_change(*s);
-  for (int32_t i = 0; i < s->point_count; ++i) {
-    ShapeControlPoint& p = points[i];
-    for (int32_t* value : {&p.anchor[0], &p.anchor[1], &p.out_control[0], &p.out_control[1], &p.in_control_next[0],
-                           &p.in_control_next[1]})
-      *value = tbx_fixed_mul(*value, factor);
-  }
-  points[s->point_count] = points[0];
-  shape_end_change(*s, static_cast<uint8_t>(began));
-  update_object_bounds(s);
+  for_each_shape_in_object(s, [factor](int32_t* point) {
+    point[0] = tbx_fixed_mul(point[0], factor);
+    point[1] = tbx_fixed_mul(point[1], factor);
+  });
 }
 
 bool resize_current_canvas(double scale) {

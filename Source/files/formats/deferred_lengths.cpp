@@ -52,6 +52,16 @@ void DeferredLengthTable::add_row_length(int16_t layer, int channel, int32_t row
   if (row >= 0 && row < table.count) table.lengths[static_cast<size_t>(row)] = length;
 }
 
+void DeferredLengthTable::size_row_table(int16_t layer, int channel, int32_t rows) {
+  if (layer < 0 || layer >= layer_count_ || channel < 0 || channel >= kLayerLengthSlots) return;
+  std::vector<RowLengthTable>& tables = layers_[static_cast<size_t>(layer)].tables;
+  if (tables.size() <= static_cast<size_t>(channel)) tables.resize(static_cast<size_t>(channel) + 1);
+  RowLengthTable& table = tables[static_cast<size_t>(channel)];
+  table.count = rows > 0 ? rows : 0;
+  table.position = -1;
+  table.lengths = std::make_unique<uint16_t[]>(static_cast<size_t>(table.count));
+}
+
 bool DeferredLengthTable::place_row_table(int16_t layer, int channel) {
   if (layer < 0 || layer >= layer_count_ || !stream_) return false;
   LayerLengths& lengths = layers_[static_cast<size_t>(layer)];

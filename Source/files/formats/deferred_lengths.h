@@ -38,6 +38,9 @@ class DeferredLengthTable {
   // The row's compressed length, added to the layer's slot of the channel (placing it) and kept
   // for the channel's row table; nothing for a layer, channel or row outside the table.
   void add_row_length(int16_t layer, int channel, int32_t row, uint16_t length);
+  // Gives the channel of the layer a row table of rows entries (all 0), replacing any it had;
+  // nothing for a layer or channel outside the table.
+  void size_row_table(int16_t layer, int channel, int32_t rows);
   // Places the channel's row table at the stream's position (its rows written as zeros for now).
   bool place_row_table(int16_t layer, int channel);
   // Writes every placed table and length back and returns to where the stream was. A failed

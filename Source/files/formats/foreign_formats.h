@@ -1,7 +1,8 @@
 // The readers and writers of the other file types, by DocFileType code, as the open and save
-// flows call them: PNG, JPEG and BMP are read and written as one flat image; the other types
-// (TIFF, PSD, PCX, TGA, GIF, PICT and the layered XKD) are not handled in this build, their
-// readers opening nothing and their writers failing.
+// flows call them: PNG, JPEG, BMP, PCX, TGA, GIF and PICT are read and written as one flat
+// image (the BMP, PCX, TGA, GIF and PICT readers and writers show their own messages), TIFF and
+// PSD by their own modules; the layered XKD is not handled in this build, its reader opening
+// nothing.
 #pragma once
 
 #include <cstdint>

@@ -132,6 +132,8 @@ color red 42 green 42 blue 42
 )L",
     R"L(canvas_rotate -90.00
 )L",
+    R"L(rotate  45.00
+)L",
     R"L(capture_brush
 )L",
     R"L(change_file "Still Life 2.rif"
@@ -1037,6 +1039,10 @@ text_char start 1 end 1 ch 105
     R"L(texture "Brisal Papers" "Vellum"
 )L",
     R"L(texture "Brisal Papers" "Fine Grain"
+)L",
+    R"L(transform center x   60.000 y   50.000 p0x   50.000 p0y   40.000 p1x   70.000 p1y   40.000 p2x   70.000 p2y   60.000 p3x   50.000 p3y   60.000 
+)L",
+    R"L(transform center x  -12.500 y 128000.000 option p0x    0.000 p0y    0.000 p1x  100.250 p1y    0.000 p2x  100.000 p2y   50.000 p3x    0.000 p3y   50.000 
 )L",
     R"L(toggle_pattern
 )L",

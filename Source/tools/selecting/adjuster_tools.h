@@ -30,10 +30,4 @@ class CDirectSelectionTool : public CTool {
   void AdjustCursor(DocMousePoint& point) override;
 };
 
-// The transform tool's class; its behaviour belongs to the transform code.
-class CTransformTool : public CTool {
- public:
-  using CTool::CTool;
-};
-
 }  // namespace Vantyr::Brisal::Tools

@@ -19,6 +19,7 @@
 #include "tools/brush/substituted_brush_tool.h"
 #include "tools/editing/editing_tools.h"
 #include "tools/selecting/adjuster_tools.h"
+#include "transform/tool/transform_tool.h"
 #include "tools/selecting/lasso_tool.h"
 #include "tools/selecting/selection_tools.h"
 #include "tools/tool_double_click.h"

@@ -187,3 +187,56 @@ TEST(CanvasRotationAngles, TheDialogAndPlaybackBringAnglesIntoAHalfTurnEachWay) 
 }
 
 }  // namespace
+
+#include "script_lines.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "transform/layer_rotation_command.h"
+
+namespace {
+
+// The "rotate" command read from its text form and played.
+bool play_rotate(const std::string& line) {
+  ScriptSession out;
+  ScriptTextCursor cursor = script_cursor(line, &out);
+  if (!rotate_handler(kScriptParse, &out, nullptr, &cursor)) return false;
+  ScriptSession in;
+  in.bytes = out.bytes;
+  ScriptRecordHeader h;
+  if (session_get_bytes(&in, &h, sizeof h, kScriptHeader) != kSessionDelivered) return false;
+  return rotate_handler(kScriptPlay, &in, &h, nullptr);
+}
+
+TEST_F(PictureRotation, TheRotateCommandTurnsTheSelectedLayerAboutItsCentreAndUndoes) {
+  layer* l = halves();
+  c->append_child(l);
+  l->selected = 1;
+  c->current_layer = l;
+  ASSERT_TRUE(play_rotate(" 90"));
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ASSERT_NE(turned, l);
+  EXPECT_EQ(turned->bounds.right - turned->bounds.left, 10);
+  EXPECT_EQ(turned->bounds.bottom - turned->bounds.top, 20);
+  EXPECT_EQ((turned->bounds.left + turned->bounds.right) / 2, 50);
+  EXPECT_EQ((turned->bounds.top + turned->bounds.bottom) / 2, 35);
+  undo_last_operation(false);
+  EXPECT_EQ(cruiser::from_link(c->children.next), l);
+  EXPECT_FALSE(play_rotate(" quarter"));  // the angle is a number
+}
+
+TEST(RotateCommand, AShapePointTurnsAboutTheCentreByTheMatrix) {
+  RotationState& r = rotation_state();
+  const RotationState kept = r;
+  r.centre_x = 10 << 16;
+  r.centre_y = 20 << 16;
+  // A quarter turn: cos 0, sin 1 as 2.30 fractions.
+  r.shape_matrix[0] = 0, r.shape_matrix[1] = -0x40000000, r.shape_matrix[2] = 0x40000000, r.shape_matrix[3] = 0;
+  int32_t point[2] = {20 << 16, 20 << 16};  // right of the centre goes up the screen
+  rotate_shape_point(point);
+  EXPECT_EQ(point[0], 10 << 16);
+  EXPECT_EQ(point[1], 10 << 16);
+  r = kept;
+}
+
+}  // namespace

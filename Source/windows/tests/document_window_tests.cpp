@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/frame/main_window_handlers.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
@@ -127,6 +128,25 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_EQ(current_edit_area(), nullptr);
   EXPECT_EQ(released_canvases, 2);
   EXPECT_TRUE(list_head_empty(document_list()));
+}
+
+// The run loop walks the window handler records on every idle step: a closed document's record
+// must not stay behind naming its window.
+TEST_F(WindowsTest, AClosedDocumentLeavesNoHandlerRecordBehind) {
+  auto records = [] {
+    int count = 0;
+    WindowHandlerRecord* head = background_record();
+    for (WindowHandlerRecord* r = head->next; r && r != head; r = r->next) ++count;
+    return count;
+  };
+  const int before = records();
+  canvas* c = open(100, 100, "Closed");
+  TbxWindowRecord* window = c->port;
+  EXPECT_EQ(records(), before + 1);
+  ASSERT_TRUE(c->window->Close(false));
+  EXPECT_EQ(records(), before);
+  WindowHandlerRecord* head = background_record();
+  for (WindowHandlerRecord* r = head->next; r && r != head; r = r->next) EXPECT_NE(r->window, window);
 }
 
 TEST_F(WindowsTest, APrivateCopyBehindIsNeverMadeCurrent) {

@@ -76,6 +76,82 @@ TEST(VirtualMemory, CommitLimitMakesCommitsFail) {
   EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
 }
 
+// What the system lets the process do with a byte, asked through a pipe (a fault becomes EFAULT).
+bool can_read(const unsigned char* p) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const bool ok = write(fds[1], p, 1) == 1;
+  close(fds[0]);
+  close(fds[1]);
+  return ok;
+}
+bool can_write(unsigned char* p) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const unsigned char byte = 0;
+  const bool ok = write(fds[1], &byte, 1) == 1 && read(fds[0], p, 1) == 1;
+  close(fds[0]);
+  close(fds[1]);
+  return ok;
+}
+
+// A reservation as big as the tile pool's is opened to the system a huge block at a time; what
+// the program sees of committed and decommitted pages stays as for any reservation.
+TEST(VirtualMemory, LargeReservationsKeepPageByPageCommits) {
+  constexpr SIZE_T kSize = 96u << 20, kBlock = 2u << 20;
+  const SIZE_T tile = 57 * kPage;
+  const uint64_t base_committed = plat::committed_virtual_bytes();
+  auto* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, kSize, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % kBlock, 0u);
+  EXPECT_FALSE(can_read(base));
+
+  ASSERT_EQ(VirtualAlloc(base, tile, MEM_COMMIT, PAGE_READWRITE), base);
+  ASSERT_EQ(VirtualAlloc(base + tile, tile, MEM_COMMIT, PAGE_READWRITE), base + tile);
+  EXPECT_EQ(plat::committed_virtual_bytes(), base_committed + 2 * tile);
+  std::memset(base, 0xCD, 2 * tile);
+  MEMORY_BASIC_INFORMATION mbi;
+  ASSERT_EQ(VirtualQuery(base, &mbi, sizeof mbi), sizeof mbi);
+  EXPECT_EQ(mbi.State, MEM_COMMIT);
+  EXPECT_EQ(mbi.RegionSize, 2 * tile);
+  ASSERT_EQ(VirtualQuery(base + 2 * tile, &mbi, sizeof mbi), sizeof mbi);
+  EXPECT_EQ(mbi.State, MEM_RESERVE);
+  // Other blocks stay closed.
+  EXPECT_FALSE(can_read(base + kBlock));
+
+  // A read-only commit in an open block keeps its protection, and later read-write commits
+  // beside it do not widen it.
+  unsigned char* const fixed = base + 4 * tile;
+  ASSERT_NE(VirtualAlloc(fixed, kPage, MEM_COMMIT, PAGE_READONLY), nullptr);
+  ASSERT_NE(VirtualAlloc(base + 5 * tile, tile, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_TRUE(can_read(fixed));
+  EXPECT_FALSE(can_write(fixed));
+  EXPECT_TRUE(can_write(base + 5 * tile));
+
+  // Decommitted pages fault again and come back as zeros; the rest keep their bytes.
+  ASSERT_TRUE(VirtualFree(base, tile, MEM_DECOMMIT));
+  EXPECT_FALSE(can_read(base));
+  EXPECT_EQ(base[tile], 0xCD);
+  ASSERT_NE(VirtualAlloc(base, tile, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(base[0], 0);
+  EXPECT_EQ(base[tile - 1], 0);
+
+  // A block left with nothing committed is closed whole.
+  ASSERT_TRUE(VirtualFree(base, 2 * tile, MEM_DECOMMIT));
+  ASSERT_TRUE(VirtualFree(fixed, kPage, MEM_DECOMMIT));
+  ASSERT_TRUE(VirtualFree(base + 5 * tile, tile, MEM_DECOMMIT));
+  EXPECT_EQ(plat::committed_virtual_bytes(), base_committed);
+  EXPECT_FALSE(can_read(base + 3 * tile));
+  EXPECT_FALSE(can_read(base + kBlock - 1));
+
+  // A commit across two blocks opens both.
+  ASSERT_NE(VirtualAlloc(base + kBlock - kPage, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_TRUE(can_write(base + kBlock - kPage));
+  EXPECT_TRUE(can_write(base + kBlock));
+  ASSERT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+  EXPECT_EQ(plat::committed_virtual_bytes(), base_committed);
+}
+
 TEST(SystemInfo, ReportsPageSizeAndGranularity) {
   SYSTEM_INFO si;
   GetSystemInfo(&si);

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "document/layers/layer_creation.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "tools/tests/tool_fixture.h"
+#include "transform/tool/distort_handles.h"
+#include "transform/tool/distort_preview.h"
+#include "transform/tool/transform_distort.h"
+#include "transform/tool/transform_script.h"
+#include "transform/tool/transform_tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "transform/transform_commands.h"
+#include "transform/transform_tool_state.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+using plat::test::Button;
+using plat::test::ms;
+
+CHandles square_handles(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  CHandles h;
+  h.Init(ShortPoint{top, left}, ShortPoint{bottom, right});
+  return h;
+}
+
+TEST(DistortHandles, InitPutsCornersAndCentreOnTheRectangle) {
+  CHandles h;
+  h.Init(ShortPoint{10, 20}, ShortPoint{110, 220});
+  EXPECT_EQ(h.corners[0].x, 20);
+  EXPECT_EQ(h.corners[0].y, 10);
+  EXPECT_EQ(h.corners[2].x, 220);
+  EXPECT_EQ(h.corners[2].y, 110);
+  EXPECT_EQ(h.centre.x, 120);
+  EXPECT_EQ(h.centre.y, 60);
+  EXPECT_FALSE(h.centre.flag);
+}
+
+TEST(DistortHandles, ContainsCountsTheBottomAndRightEdgesButNotTheTopAndLeft) {
+  const CHandles h = square_handles(0, 0, 10, 10);
+  EXPECT_FALSE(h.Contains(ShortPoint{0, 5}));   // top edge
+  EXPECT_FALSE(h.Contains(ShortPoint{5, 0}));   // left edge
+  EXPECT_TRUE(h.Contains(ShortPoint{10, 5}));   // bottom edge
+  EXPECT_TRUE(h.Contains(ShortPoint{5, 10}));   // right edge
+  EXPECT_TRUE(h.Contains(ShortPoint{5, 5}));
+  EXPECT_FALSE(h.Contains(ShortPoint{5, 11}));
+}
+
+TEST(DistortHandles, ConvexityAndHitsAndProjections) {
+  CHandles h = square_handles(0, 0, 10, 10);
+  EXPECT_FALSE(h.IsNonConvex());
+  std::swap(h.corners[1], h.corners[2]);  // a bow-tie
+  EXPECT_TRUE(h.IsNonConvex());
+
+  const HandlePoint o{0, 0, 0};
+  EXPECT_TRUE(o.Hit(HandlePoint{4, -4, 0}));
+  EXPECT_FALSE(o.Hit(HandlePoint{4.0001, 0, 0}));
+
+  const HandlePoint level = ProjectOntoLine(HandlePoint{0, 5, 0}, HandlePoint{10, 5.5, 0}, HandlePoint{3, 9, 0});
+  EXPECT_EQ(level.x, 3);
+  EXPECT_EQ(level.y, 5);
+  const HandlePoint upright = ProjectOntoLine(HandlePoint{2, 0, 0}, HandlePoint{2, 10, 0}, HandlePoint{7, 4, 0});
+  EXPECT_EQ(upright.x, 2);
+  EXPECT_EQ(upright.y, 4);
+  // A diagonal: the foot of the perpendicular, in whole units.
+  const HandlePoint diagonal = ProjectOntoLine(HandlePoint{0, 0, 0}, HandlePoint{10, 10, 0}, HandlePoint{10, 0, 0});
+  EXPECT_EQ(diagonal.x, 5);
+  EXPECT_EQ(diagonal.y, 5);
+
+  EXPECT_EQ(preview_step_for_zoom(21845), 4);  // a third is slightly less than 1/3
+  EXPECT_EQ(preview_step_for_zoom(0x8000), 2);
+  EXPECT_EQ(preview_step_for_zoom(0x20000), 1);
+}
+
+TEST(DistortHandles, RestoringCornersKeepsAPinnedCentre) {
+  CHandles h = square_handles(0, 0, 10, 10);
+  h.SaveCorners();
+  for (HandlePoint& c : h.corners) c.x += 6;
+  h.RestoreCorners();  // unpinned: the centre follows the moved corners first
+  EXPECT_EQ(h.centre.x, 11);
+  EXPECT_EQ(h.corners[1].x, 10);
+  h.centre = HandlePoint{2, 2, 1};
+  h.RestoreCorners();
+  EXPECT_EQ(h.centre.x, 2);
+}
+
+// The handlers on a tool without a document: the drags only rewrite the handles.
+class DragHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool.handles = square_handles(0, 0, 100, 50);
+    tool.handles.SaveCorners();
+  }
+  void roles(int a, int b, int c, int d) {
+    HandlePoint* corners = tool.handles.corners;
+    tool.handles.roles[0] = &corners[a];
+    tool.handles.roles[1] = &corners[b];
+    tool.handles.roles[2] = &corners[c];
+    tool.handles.roles[3] = &corners[d];
+  }
+  T::CTransformTool tool{T::kTransformTool};
+};
+
+TEST_F(DragHandlers, ACornerScalesAboutTheOppositeCorner) {
+  roles(2, 1, 3, 0);
+  ASSERT_TRUE(tool.DragScale(HandlePoint{100, 50, 0}, HandlePoint{150, 100, 0}, false));
+  EXPECT_DOUBLE_EQ(tool.handles.corners[2].x, 150);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[2].y, 100);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].x, 150);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].y, 0);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 0);  // the anchor stays
+  EXPECT_DOUBLE_EQ(tool.handles.centre.x, 75);     // an unpinned centre follows
+}
+
+TEST_F(DragHandlers, AnEdgeDragMovesOnlyThatEdgeAlongItsSides) {
+  roles(0, 1, 2, 3);  // the top edge
+  ASSERT_TRUE(tool.DragScale(HandlePoint{50, 0, 0}, HandlePoint{70, -20, 0}, true));
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 0);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].y, -20);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].x, 100);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].y, -20);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[2].y, 50);
+}
+
+TEST_F(DragHandlers, RotationTurnsEveryCornerAboutTheCentre) {
+  roles(1, 0, 2, 3);
+  // A quarter turn clockwise on the screen (y grows downwards).
+  ASSERT_TRUE(tool.DragRotate(HandlePoint{100, 25, 0}, HandlePoint{50, 75, 0}, false));
+  EXPECT_NEAR(tool.handles.corners[0].x, 75, 0.01);
+  EXPECT_NEAR(tool.handles.corners[0].y, -25, 0.01);
+  EXPECT_NEAR(tool.handles.corners[2].x, 25, 0.01);
+  EXPECT_NEAR(tool.handles.corners[2].y, 75, 0.01);
+  EXPECT_FALSE(tool.DragRotate(HandlePoint{}, HandlePoint{1, 1, 0}, true));  // not on edges
+}
+
+TEST_F(DragHandlers, PerspectiveMirrorsTheDraggedCornerOntoItsNeighbour) {
+  roles(0, 3, 1, 2);  // top-left dragged, bottom-left before it
+  ASSERT_TRUE(tool.DragPerspective(HandlePoint{0, 0, 0}, HandlePoint{0, -25, 0}, false));
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].y, -25);  // y scaled by 2 about the centre
+  EXPECT_DOUBLE_EQ(tool.handles.corners[3].y, 75);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].y, 0);
+}
+
+TEST_F(DragHandlers, SkewSlidesTheEdgeAndTheOppositeEdgeTheOtherWay) {
+  roles(0, 1, 2, 3);
+  ASSERT_TRUE(tool.DragSkew(HandlePoint{50, 0, 0}, HandlePoint{70, 0, 0}, true));
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 20);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[1].x, 120);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[2].x, 80);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[3].x, -20);
+  EXPECT_DOUBLE_EQ(tool.handles.centre.x, 50);
+  roles(0, 1, 2, 3);
+  EXPECT_FALSE(tool.DragSkew(HandlePoint{0, 0, 0}, HandlePoint{5, 5, 0}, false));  // corners do not skew
+}
+
+TEST_F(DragHandlers, TheCentreSnapsOntoACornerAndIsPinned) {
+  ASSERT_TRUE(tool.DragCentre(HandlePoint{}, HandlePoint{97, 3, 0}, false));
+  EXPECT_EQ(tool.handles.centre.x, 100);
+  EXPECT_EQ(tool.handles.centre.y, 0);
+  EXPECT_TRUE(tool.handles.centre.flag);
+  tool.ResetCentre();
+  EXPECT_FALSE(tool.handles.centre.flag);
+  EXPECT_EQ(tool.handles.centre.x, 50);
+}
+
+// The engine with the source copy given directly: identity corners give the source back pixel for
+// pixel and write nothing outside it.
+TEST(DistortEngine, IdentityCornersReproduceTheSourceExactly) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("distort", 64ull << 20));
+  canvas* c = create_canvas(40, 40, "d", 0x00FFFFFF, false);
+  layer* dest = create_layer_for_rect(c, ShortRect{0, 0, 40, 40}, 0xFF000000);
+  CHandles h = square_handles(10, 5, 20, 12);
+  CPreview p(&h);
+  p.source_rect = h.source_rect;
+  p.source_copy.rect = p.mask_copy.rect = h.source_rect;
+  for (int y = 5; y < 12; ++y)
+    for (int x = 10; x < 20; ++x) {
+      p.source_copy.pixels.push_back(static_cast<uint32_t>(x * 16 + y));
+      p.mask_copy.pixels.push_back(0x00FFFFFF);
+    }
+  read_picture_block(dest, ShortRect{0, 0, 40, 40}, p.backup);
+  ApplyDistort(&p, &h, c, dest, static_cast<int16_t>(-dest->origin_h), static_cast<int16_t>(-dest->origin_v), 1, false,
+               false);
+  PixelBlock out;
+  read_picture_block(dest, ShortRect{0, 0, 40, 40}, out);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = x >= 10 && x < 20 && y >= 5 && y < 12;
+      ASSERT_EQ(out.at(x, y), inside ? static_cast<uint32_t>(x * 16 + y) : 0xFF000000u) << x << "," << y;
+    }
+  // Four equal corners: every row line degenerate, nothing drawn.
+  for (HandlePoint& corner : h.corners) corner = HandlePoint{30, 30, 0};
+  read_picture_block(dest, ShortRect{0, 0, 40, 40}, p.backup);
+  ApplyDistort(&p, &h, c, dest, static_cast<int16_t>(-dest->origin_h), static_cast<int16_t>(-dest->origin_v), 1, false,
+               false);
+  PixelBlock after;
+  read_picture_block(dest, ShortRect{0, 0, 40, 40}, after);
+  EXPECT_EQ(after.pixels, out.pixels);
+  release_cruiser(dest);
+  release_cruiser(c);
+  tiles.stop();
+}
+
+TEST(DistortEngine, CompositingTwoClearPixelsStaysClear) {
+  uint32_t top = 0xFF123456;
+  CompositeOver(&top, 0xFF654321);
+  EXPECT_EQ(top, 0xFF000000u);
+  uint32_t half = 0x7FFF0000;
+  CompositeOver(&half, 0x000000FF);
+  EXPECT_EQ(half >> 24, 0u);
+}
+
+// The tool on a shown document with one layer: a red square of 20 by 20 at (40, 30).
+class TransformToolOnLayer : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    tooltest::ToolTest::SetUp();
+    square = create_layer_at_rect(doc, 0, 0, tooltest::kW, tooltest::kH, false, false, 0xFF000000, true, false, false);
+    ASSERT_NE(square, nullptr);
+    std::vector<uint32_t> row(20, 0x00FF0000);
+    for (int y = 30; y < 50; ++y)
+      square->plane_database(plane_colour)
+          ->pb_put(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(40 - square->origin_h), 20, row.data());
+    update_layer_bounds(square, false);
+    ASSERT_TRUE(register_builtin_script_commands());
+  }
+  uint32_t pixel(int x, int y) {
+    uint32_t v = 0;
+    square->plane_database(plane_colour)
+        ->pb_get(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(x - square->origin_h), 1, &v);
+    return v;
+  }
+  void drag(T::CTool& tool, POINT from, POINT to) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0));
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
+    input.after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(from.x, from.y);
+    tool.MouseDown(press);
+  }
+  layer* square = nullptr;
+};
+
+TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  ASSERT_TRUE(tool.handles.initialised);
+  EXPECT_EQ(tool.handles.source_rect.left, 40);
+  EXPECT_EQ(tool.handles.source_rect.bottom, 50);
+  drag(tool, {45, 35}, {75, 55});
+  EXPECT_TRUE(tool.started);
+  EXPECT_TRUE(transform_tool_state().transformation_pending);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 70);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].y, 50);
+  // The preview shows the square where it will go, and nothing where it was.
+  EXPECT_EQ(pixel(75, 55), 0x00FF0000u);
+  EXPECT_EQ(pixel(45, 35) >> 24, 0xFFu);
+  tool.Commit();
+  EXPECT_FALSE(tool.started);
+  EXPECT_EQ(pixel(70, 50), 0x00FF0000u);
+  EXPECT_EQ(pixel(89, 69), 0x00FF0000u);
+  EXPECT_EQ(pixel(90, 70) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(45, 35) >> 24, 0xFFu);
+  // New handles around the result.
+  EXPECT_EQ(tool.handles.source_rect.left, 70);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+}
+
+TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag(tool, {45, 35}, {75, 55});
+  tool.Cancel();
+  EXPECT_FALSE(tool.started);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+  EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 40);
+  tool.Deactivate(0);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+}
+
+TEST_F(TransformToolOnLayer, AHalfTurnAboutTheCentreKeepsTheSquareInPlace) {
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  tool.SetMode(Rotate);
+  drag(tool, {60, 50}, {40, 30});  // bottom-right corner dragged to the top-left: half a turn
+  EXPECT_NEAR(tool.handles.corners[0].x, 60, 0.01);
+  EXPECT_NEAR(tool.handles.corners[0].y, 50, 0.01);
+  tool.Commit();
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(55, 45), 0x00FF0000u);
+  EXPECT_EQ(pixel(38, 28) >> 24, 0xFFu);
+  tool.Deactivate(0);
+}
+
+// "transform" compiles into its 130-byte record; played back with another tool current it does
+// nothing.
+TEST_F(TransformToolOnLayer, TheTransformCommandCompilesAndNeedsTheTool) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(
+      "transform center x 60 y 50 option p0x 50 p0y 40 p1x 70 p1y 40 p2x 70 p2y 60 p3x 50 p3y 999999\n", &compiled));
+  EXPECT_EQ(compiled.bytes.size(), static_cast<size_t>(kTransformRecordLength));
+  const double xs[4] = {50, 70, 70, 50}, ys[4] = {40, 40, 60, 60};
+  play_transform_record(false, HandlePoint{}, xs, ys);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(55, 45), 0x00FF0000u);
+}
+
+// The toolbox's transform tool: the numeric scale about the centre, and a played-back record
+// committed on it.
+TEST_F(TransformToolOnLayer, NumericScaleAndAReplayedRecordActOnTheCurrentTool) {
+  switch_to_tool(T::kTransformTool);
+  T::CTransformTool* tool = T::current_transform_tool();
+  ASSERT_NE(tool, nullptr);
+  tool->handles.SaveCorners();
+  apply_numeric_scale(document_window->GetEditArea(), 0.5, 0.5);
+  EXPECT_TRUE(tool->started);
+  EXPECT_DOUBLE_EQ(tool->handles.corners[0].x, 45);
+  EXPECT_DOUBLE_EQ(tool->handles.corners[2].y, 45);
+  tool->Commit();
+  EXPECT_EQ(pixel(50, 40), 0x00FF0000u);
+  EXPECT_EQ(pixel(41, 31) >> 24, 0xFFu);
+
+  const double xs[4] = {100, 120, 120, 100}, ys[4] = {100, 100, 120, 120};
+  tool = T::current_transform_tool();
+  ASSERT_NE(tool, nullptr);
+  play_transform_record(false, HandlePoint{}, xs, ys);
+  EXPECT_EQ(pixel(110, 110), 0x00FF0000u);
+  EXPECT_EQ(pixel(50, 40) >> 24, 0xFFu);
+  switch_to_tool(T::kBrushTool);
+}
+
+}  // namespace
