@@ -4,7 +4,23 @@
 
 #include "brushes/auto_painting_settings.h"
 #include "commands/control_binding.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/strokes/stroke_library.h"
+#include "commands/menu_table.h"
 #include "document/tree/document_globals.h"
+#include "tbx_menu.h"
+#include "app/dialogs/legacy_popup.h"
+#include "app/text/string_lists.h"
+#include "brushes/auto_painting_style.h"
+#include "brushes/auto_painting_style_choice.h"
+#include "palettes/hidden_palettes.h"
+#include "palettes/popup_object.h"
+#include "brushes/auto_painting_style_files.h"
+
+#include <cstring>
+
+uint8_t auto_painting_palette_ready = 0;
+LegacyPopup* stroke_popup = nullptr;
 
 void refresh_auto_painting_palette(bool push_values) {
   AutoPaintingSettings& s = auto_painting_settings();
@@ -33,4 +49,90 @@ void refresh_auto_painting_palette(bool push_values) {
   set_bound_controls_long(kControlAutoPaintDirectionSlider, s.rotation, true);
   set_bound_controls_long(kControlAPSpeed, s.speed, true);
   set_bound_controls_long(kControlAutoPaintSizeSlider, s.brush_size, true);
+}
+
+void show_auto_painting_stopped() {
+  set_bound_controls_bool(kControlAPScriptPlaying, true, true);
+  set_bound_controls_bool(kControlAPScriptStopping, false, true);
+}
+
+void select_auto_paint_stroke(int16_t index) {
+  AutoPaintingSettings& s = auto_painting_settings();
+  TbxMenuHandle menu = menu_item_ref_by_name(kStrokesMenuName).menu;
+  if (menu && s.current_stroke_item >= 1) tbx_check_menu_item(menu, s.current_stroke_item, false);
+  const int16_t item = static_cast<int16_t>(index + 1);
+  if (menu) tbx_check_menu_item(menu, item, true);
+  s.current_stroke_item = item;
+  s.shape = item;
+}
+
+void set_smart_stroke_enabled(bool on) {
+  AutoPaintingSettings& s = auto_painting_settings();
+  s.smart_stroke = on ? 1 : 0;
+  s.random_strokes = on ? 0 : 1;
+  set_bound_controls_bool(kControlAPEnableSmartStroke, on, false);
+  enable_bound_controls(on, kControlAPEnableSmartSettings, false);
+  for (int16_t id : kRandomStrokeControls) enable_bound_controls(!on, id, false);
+}
+
+void set_smart_settings_enabled(bool on) {
+  auto_painting_settings().smart_settings = on ? 1 : 0;
+  set_bound_controls_bool(kControlAPEnableSmartSettings, on, false);
+  if (!on) return;
+  static const unsigned char kSmartStrokeBrushes[] = "\x14Smart Stroke Brushes";
+  select_category_by_name(kSmartStrokeBrushes, false);
+}
+
+void set_random_strokes(bool on) {
+  if (!auto_painting_style_popup) return;
+  AutoPaintingSettings& s = auto_painting_settings();
+  s.random_strokes = on ? 1 : 0;
+  redraw_bound_controls(kControlCustomStrokes, false);
+  set_bound_controls_bool(kControlAPRandomStrokesUpdate, on, false);
+  if (!auto_painting_palette_ready || applying_auto_painting_style) return;
+  const AutoPaintingStyle chosen = chosen_auto_painting_style();
+  if (!custom_style_active && (on != (chosen.custom_stroke_mode == 3))) make_custom_style_active(true);
+  if (custom_style_active) {
+    custom_auto_painting_style.custom_stroke_mode = on ? 3 : (chosen.smart_stroke_style != 0 ? 2 : 1);
+    apply_custom_stroke_mode(s, custom_auto_painting_style.custom_stroke_mode);
+  } else {
+    // In step with the chosen style: its own stroke mode stands.
+    apply_custom_stroke_mode(s, chosen.custom_stroke_mode);
+  }
+}
+
+void bind_stroke_popup(LegacyPopup* popup) {
+  if (!popup) return;
+  AutoPaintingSettings& s = auto_painting_settings();
+  TbxMenuHandle menu = menu_item_ref_by_name(kStrokesMenuName).menu;
+  unsigned char wanted[256] = {0};
+  get_indexed_pstring(wanted, kDefaultStrokeNameList, kDefaultStrokeNameItem);
+  if (menu && wanted[0]) {
+    for (int16_t item = 1, n = tbx_count_menu_items(menu); item <= n; ++item) {
+      unsigned char text[256] = {0};
+      tbx_get_menu_item_text(menu, item, text);
+      if (std::memcmp(text, wanted, size_t{wanted[0]} + 1) == 0) {
+        s.current_stroke_item = item;
+        break;
+      }
+    }
+  }
+  popup->menu = menu;
+  popup->menu_id = kAutoPaintStrokeMenuId;
+  if (popup->value_ptr) *popup->value_ptr = s.current_stroke_item;
+  popup_sync_marks(popup, 0);
+  stroke_popup = popup;
+}
+
+void register_auto_painting_popups() {
+  register_popup_preparation("Auto Painting Style", bind_style_popup);
+  register_popup_preparation("AutoPaint Stroke", bind_stroke_popup);
+}
+
+bool open_auto_painting_palette() {
+  const bool opened = open_hidden_palette(kAutoPaintingPaletteNumber, kAutoPaintingPaletteResource);
+  auto_painting_palette_ready = 1;
+  read_custom_style_file();
+  refresh_auto_painting_palette(true);
+  return opened;
 }

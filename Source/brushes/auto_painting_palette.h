@@ -38,3 +38,33 @@ inline constexpr int16_t kRandomStrokeControls[] = {419, 406, 408, 409, 410, 411
 // control only with smart strokes on, the random-stroke controls only with them off), and with
 // push_values the smart-stroke flag, the five sliders and the speed get their values too.
 void refresh_auto_painting_palette(bool push_values);
+
+// "AP Stop Script" and the end of every run: the palette shows Play again.
+void show_auto_painting_stopped();
+// "AutoPaint Stroke": the stroke of the 0-based item becomes the current one.
+void select_auto_paint_stroke(int16_t index);
+// "AP Enable Smart Stroke": smart strokes on turn random strokes off and the other way round.
+void set_smart_stroke_enabled(bool on);
+// "AP Enable Smart Settings": on selects the "Smart Stroke Brushes" category.
+void set_smart_settings_enabled(bool on);
+// "AP Random Strokes": a change that departs from the chosen style makes the custom style.
+void set_random_strokes(bool on);
+// The stroke pop-up (control 406) gets the stroke menu and the current stroke item.
+struct LegacyPopup;
+void bind_stroke_popup(LegacyPopup* popup);
+extern LegacyPopup* stroke_popup;
+// Set at start-up once the palette's state was restored; until then the random-strokes switch
+// only stores its value.
+extern uint8_t auto_painting_palette_ready;
+// The two pop-ups' set-up procedures, registered with the palette pop-ups.
+void register_auto_painting_popups();
+// Start-up: the palette made (hidden until Window > Palettes > Auto-Painting) and its state
+// restored: the custom style file read and the palette marked ready.
+bool open_auto_painting_palette();
+inline constexpr int16_t kAutoPaintingPaletteNumber = 42;
+inline constexpr int16_t kAutoPaintingPaletteResource = 42;
+
+inline constexpr int16_t kAutoPaintStrokeMenuId = 202;
+// The default stroke's name: an item of a string list.
+inline constexpr int16_t kDefaultStrokeNameList = 1004;
+inline constexpr int16_t kDefaultStrokeNameItem = 9;

@@ -1,13 +1,13 @@
 // The auto-painting settings: one program-wide record whose first 11812 bytes are the persistent
 // block every canvas keeps a copy of and native documents store as 'APST', so the block's layout
-// is a file format. Held so far: the block with its offsets, the singleton with its running flag
-// and current stroke item, and the starting values of a style folder that yields no style. The
-// style tables, the stroke menu and its pop-up and the smart-stroke passes' own fields come with
-// the auto-painting run: the passes are kept as their 11144 bytes, their count 0.
+// is a file format. A new block takes the first style of the style folder (or the custom style
+// while it is chosen) and the passes of its smart-stroke style.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "brushes/smart_stroke_style.h"
 
 #pragma pack(push, 1)
 struct AutoPaintingBlock {
@@ -20,7 +20,7 @@ struct AutoPaintingBlock {
   int16_t smart_stroke_style;       // 516: 1-based
   int16_t reserved_518;             // 518
   int32_t smart_stroke_detail;      // 520: 16.16
-  uint8_t smart_stroke_passes[11144];  // 524: the SmartStrokeStyle record; its first two bytes the pass count
+  SmartStrokeStyle smart_stroke_passes;  // 524
   uint8_t random_strokes;           // 11668: stroke mode 3, "AP Random Strokes"
   uint8_t stroke_name[101];         // 11669: length-prefixed, at most 100 characters
   int16_t shape;                    // 11770: 1-based item of the stroke menu
@@ -42,6 +42,7 @@ struct AutoPaintingBlock {
 
 inline constexpr size_t kAutoPaintingBlockSize = 11812;
 static_assert(sizeof(AutoPaintingBlock) == kAutoPaintingBlockSize);
+static_assert(offsetof(AutoPaintingBlock, smart_stroke_passes) == 524);
 static_assert(offsetof(AutoPaintingBlock, random_strokes) == 11668);
 static_assert(offsetof(AutoPaintingBlock, number_of_strokes) == 11808);
 
@@ -55,12 +56,11 @@ struct AutoPaintingSettings : AutoPaintingBlock {
 
   // Fills a persistent block (the singleton's or a new canvas's) with its starting values.
   static void init(AutoPaintingBlock& block);
-  // The run paints until it is stopped; this build has no run and says so.
-  void run();
-  // "AP Stop Script": the run ends.
-  void stop() { running = 0; }
-  // The stroke of that item (from 1) of the stroke menu.
-  void set_stroke(int16_t stroke);
+  // A document's block becomes current (its window was activated): the stroke item is found
+  // again by its name and, unless a run is in progress, the palette shows the values.
+  static void load_from(const AutoPaintingBlock& block);
+  // The current stroke item's text into the stroke name; returns the singleton.
+  static AutoPaintingSettings& store_stroke_name();
   // The persistent block of the program-wide settings, as a document keeps its copy, and back.
   static void Snapshot(AutoPaintingBlock& out);
   static void Restore(const AutoPaintingBlock& in);

@@ -7,6 +7,9 @@
 #include "paint/brush_substitution.h"
 #include "paint/stroke_loop.h"
 #include "brushes/brush_size.h"
+#include "brushes/auto_painting_palette.h"
+#include "brushes/auto_painting_style_choice.h"
+#include "commands/control_binding.h"
 
 BrushControlsState& brush_controls_state() {
   static BrushControlsState state;
@@ -29,9 +32,12 @@ float from_fixed(int32_t value) { return static_cast<float>(value / 65536.0); }
 
 void delete_auto_painting_stroke(AutoPaintingSettings&) { report_feature_unavailable("Delete Stroke"); }
 
-void select_auto_painting_style(int16_t style, int16_t) { auto_painting_settings().smart_stroke_style = style; }
+void select_auto_painting_style(int16_t style, int16_t) { choose_auto_painting_style(static_cast<int16_t>(style + 1)); }
 
-void select_auto_painting_color(int16_t scheme) { brush_controls_state().auto_painting_colour_scheme = scheme; }
+void select_auto_painting_color(int16_t scheme) {
+  brush_controls_state().auto_painting_colour_scheme = scheme;
+  choose_auto_painting_color(static_cast<int16_t>(scheme + 1));
+}
 
 void toggle_snap_to_path() {
   auto& s = brush_controls_state();
@@ -42,23 +48,6 @@ void edit_custom_strokes() {
   report_feature_unavailable("Custom Strokes");
 }
 
-// The next stroke is kept as the stored stroke (its first 1200 samples), which Playback Stroke
-// and Use Stroke Data then use.
-void start_stroke_recording() {
-  stroke_state.record_stroke_armed = 1;
-  update_menu_state();
-}
-
-// While on, a click paints the stored stroke again where it lands instead of a stroke.
-void play_back_recorded_stroke() {
-  stroke_state.playback_stroke_on = stroke_state.playback_stroke_on ? 0 : 1;
-  update_menu_state();
-}
-
-void toggle_auto_playback() {
-  auto& s = brush_controls_state();
-  s.auto_playback = s.auto_playback ? 0 : 1;
-}
 
 double current_brush_size() { return the_brush_substitution().variant().radius; }
 
@@ -573,17 +562,26 @@ void set_two_dimensional_well(int16_t, bool on) { brush_controls_state().two_dim
 
 void set_subtractive_color(int16_t, bool on) { brush_controls_state().subtractive_color = on; }
 
-void set_auto_painting_pres_rnd(bool value) { auto_painting_settings().random_pressure = value; }
+void set_auto_painting_pres_rnd(bool value) {
+  auto_painting_settings().random_pressure = value;
+  set_bound_controls_bool(kControlAutoPaintPresRndUpdate, value, false);
+}
 
-void set_auto_painting_length_rnd(bool value) { auto_painting_settings().random_length = value; }
+void set_auto_painting_length_rnd(bool value) {
+  auto_painting_settings().random_length = value;
+  set_bound_controls_bool(kControlAutoPaintLengthRndUpdate, value, false);
+}
 
-void set_auto_painting_direction_rnd(bool value) { auto_painting_settings().random_rotation = value; }
+void set_auto_painting_direction_rnd(bool value) {
+  auto_painting_settings().random_rotation = value;
+  set_bound_controls_bool(kControlAutoPaintDirectionRndUpdate, value, false);
+}
 
-void set_auto_painting_enable_smart_stroke(bool value) { auto_painting_settings().smart_stroke = value; }
+void set_auto_painting_enable_smart_stroke(bool value) { set_smart_stroke_enabled(value); }
 
-void set_auto_painting_enable_smart_settings(bool value) { auto_painting_settings().smart_settings = value; }
+void set_auto_painting_enable_smart_settings(bool value) { set_smart_settings_enabled(value); }
 
-void set_auto_painting_random_strokes(bool value) { auto_painting_settings().random_strokes = value; }
+void set_auto_painting_random_strokes(bool value) { set_random_strokes(value); }
 
 void set_deformable_brush(int16_t, bool on) { brush_controls_state().deformable_brush = on; }
 

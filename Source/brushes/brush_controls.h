@@ -13,7 +13,6 @@
 struct BrushControlsState {
   int16_t auto_painting_colour_scheme = 0;
   uint8_t snap_to_path = 0;
-  uint8_t auto_playback = 0;
   int32_t brush_opacity = 0;
   int32_t brush_grain = 0;
   int32_t brush_size_from_slider = 0;
@@ -266,9 +265,6 @@ void select_auto_painting_color(int16_t scheme);
 // Brush strokes snap to a path, or stop snapping.
 void toggle_snap_to_path();
 void edit_custom_strokes();
-void start_stroke_recording();
-void play_back_recorded_stroke();
-void toggle_auto_playback();
 double current_brush_size();
 // The step of the brush-size keys.
 double brush_size_step_preference();

@@ -1,6 +1,9 @@
 #include "commands/menu_commands.h"
 #include "transform/group_contents.h"
 
+#include "brushes/auto_painting_palette.h"
+#include "brushes/auto_painting_run.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -493,10 +496,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 735: case 736: case 737: case 738: case 739: case 740:
       if (Tools::CTool* tool = tool_stack().current()) tool->ResetTool();
       return true;
-    case 753: auto_painting_settings().run(); return true;
-    case 754: auto_painting_settings().stop(); return true;
+    case 753: play_auto_painting(); return true;
+    case 754: show_auto_painting_stopped(); return true;
     case 755:
-      if (short_value(o, &value)) auto_painting_settings().set_stroke(value);
+      if (short_value(o, &value)) select_auto_paint_stroke(value);
       return true;
     case 771:
       if (o && o->QueryD() && short_value(o, &value)) {

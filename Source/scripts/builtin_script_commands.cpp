@@ -85,6 +85,7 @@
 #include "effects/fractal/fractal_texture.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
+#include "brushes/strokes/auto_playback.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_records.h"
@@ -208,6 +209,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
     {59, change_file_command},
     {73, auto_clone_command},
+    {kStrokeRecordOpcode, stroke_record_command},
+    {kStrokePlaybackOnOpcode, stroke_playback_on_command},
+    {kStrokeStopPlaybackOpcode, stroke_stop_playback_command},
+    {kAutoPlaybackOpcode, auto_playback_command},
     {kSetCloneSourceOpcode, set_clone_source_handler},
     {kQuickCloneOpcode, quick_clone_command},
     {kCloneOpenOpcode, clone_open_command},

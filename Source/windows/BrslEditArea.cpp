@@ -395,8 +395,7 @@ void BrslEditArea::SetActive(bool active) {
   if (!active) {
     AutoPaintingSettings::Snapshot(canvas_->auto_painting);
   } else {
-    AutoPaintingSettings::Restore(canvas_->auto_painting);
-    refresh_auto_painting_palette(true);
+    AutoPaintingSettings::load_from(canvas_->auto_painting);
   }
   canvas_->use_as_clone_source(active);
 }

@@ -1,3 +1,4 @@
+#include "brushes/auto_painting_palette.h"
 #include "app/frame/startup.h"
 
 #include "content/gradients/gradient_library.h"
@@ -539,6 +540,7 @@ bool start_up() {
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
   register_text_slider_procedures();
+  register_auto_painting_popups();
   init_mixer_palette_objects();
   open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
@@ -602,6 +604,7 @@ bool start_up() {
   open_image_portfolio_palette();
   open_patterns_palette();
   open_weaves_palette();
+  open_auto_painting_palette();
   open_channels_palette();
   open_scripts_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.

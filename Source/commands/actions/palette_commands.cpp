@@ -1,5 +1,6 @@
 // The Window menu's palettes, windows, layouts, documents and custom palettes, the menus of the
 // palettes themselves, the library openers and the library movers.
+#include "brushes/strokes/auto_playback.h"
 #include "brushes/commands/library_dialog.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/strokes/stroke_library.h"
@@ -406,9 +407,9 @@ void info_rgb_percentage_command(CommandInvocation*) { set_info_colour_mode(1); 
 void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_colour_mode(2); }
 
 void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library_command(); }
-void brush_palette_record_stroke_command(CommandInvocation*) { start_stroke_recording(); }
-void brush_palette_playback_stroke_command(CommandInvocation*) { play_back_recorded_stroke(); }
-void brush_palette_auto_playback_command(CommandInvocation*) { toggle_auto_playback(); }
+void brush_palette_record_stroke_command(CommandInvocation*) { record_stroke_command(); }
+void brush_palette_playback_stroke_command(CommandInvocation*) { toggle_stroke_playback_command(); }
+void brush_palette_auto_playback_command(CommandInvocation*) { run_auto_playback(false, 0); }
 void brush_palette_save_stroke_command(CommandInvocation*) { save_stroke(); }
 void brush_palette_use_stroke_data_command(CommandInvocation*) { toggle_use_stroke_data(); }
 

@@ -1437,7 +1437,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuAnnotations|Show_Annotations", [] { return show_annotations; }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
-      {"MenuBrushPalette|Auto_Playback", [] { return brush_controls_state().auto_playback; }, false},
+      {"MenuBrushPalette|Playback_Stroke", [] { return stroke_state.playback_stroke_on; }, false},
       {"MenuBrushPalette|Use_Stroke_Data", [] { return stroke_state.use_stroke_data; }, false},
       {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_on; }, false},
       {"MenuCanvas|CM_ColorProofingToggle", [this] { return color_proofing_on(doc) ? 1 : 0; }, false},

@@ -961,6 +961,16 @@ end_shape_attributes
 )L",
     R"L(stroke_end now
 )L",
+    R"L(stroke_playback
+)L",
+    R"L(stroke_record
+)L",
+    R"L(stroke_stop_playback
+)L",
+    R"L(auto_playback 250
+)L",
+    R"L(auto_playback -3
+)L",
     R"L(stroke_playback x 10
 )L",
     R"L(stroke_playback x 10 y 20

@@ -1,5 +1,7 @@
 #include "tools/brush/stroke_playback_command.h"
 
+#include "brushes/strokes/auto_playback.h"
+
 #include <cstdio>
 
 #include "dabworks.h"
@@ -51,6 +53,8 @@ bool stroke_playback_command(int16_t mode, ScriptSession* session, ScriptRecordH
              register_script_opcode(kStrokePlaybackOpcode, stroke_playback_command, kOpcodeNeedsDocument) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      // The bare keyword is the command that turns stroke playback on.
+      if (script_at_end_of_line(cursor)) return stroke_playback_on_command(mode, session, nullptr, argument);
       StrokePlaybackRecord r;
       // A lower limit above the upper one: no range.
       if (!script_parse_fixed_arg(cursor, "x", &r.x, 1.0, 0.0)) return false;

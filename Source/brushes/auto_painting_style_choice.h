@@ -1,0 +1,36 @@
+// The auto-painting palette's style pop-up and what choosing a style does: menu 212 lists the
+// style files (with "Custom Style" first while the artist's own changes are in force) and a
+// chosen style sets the underpainting values it shares with the underpainting panel and fills
+// the auto-painting settings. Also the menu of smart-stroke style names and the colour scheme.
+#pragma once
+
+#include <cstdint>
+
+struct AutoPaintingStyle;
+struct LegacyPopup;
+
+inline constexpr int16_t kAutoPaintingStyleMenuId = 212;
+inline constexpr int16_t kSmartStrokeStyleMenuId = 214;
+
+// The registered style pop-up, null until the palette made it; nothing here acts without it.
+extern LegacyPopup* auto_painting_style_popup;
+
+void build_auto_painting_style_menu();
+void build_smart_stroke_style_menu();
+void bind_style_popup(LegacyPopup* popup);
+// "Auto Painting Style", given the pop-up's item (from 1).
+void choose_auto_painting_style(int16_t item);
+void apply_current_auto_painting_style();
+void apply_auto_painting_style(int16_t item, bool custom);
+void make_custom_style_active(bool copy_chosen);
+void drop_custom_style();
+void custom_style_follow_smart_blur();
+// "Auto Painting Color", given the item (from 1).
+void choose_auto_painting_color(int16_t item);
+// The style that the pop-up's item names (the custom style for its own item, the empty-folder
+// style when the folder gave none).
+AutoPaintingStyle chosen_auto_painting_style();
+// The pop-up's item in the menu without "Custom Style".
+int16_t chosen_style_table_item();
+// Applying a style is in progress: the random-strokes switch then follows it silently.
+extern uint8_t applying_auto_painting_style;
