@@ -164,13 +164,14 @@ TEST_F(SelectionScaling, SelectedShapesScaleEveryPointAboutTheAverageOfTheirCent
   EXPECT_EQ(shape_exact_bounds(*s2).bottom >> 16, 70);
 }
 
-TEST(ScaleSelectionRecord, FactorsFromATenthOfAPercentToAThousandRoundTripThroughTheRecord) {
+TEST(ScaleSelectionRecord, FactorsFromATenthOfAPercentToAThousandRoundTripThroughTheRecordAndOthersAreHeldThere) {
   const std::vector<uint8_t> record = testkit::parse_script_line(scale_selection_handler, " xfactor 0.0999 yfactor 1000");
   ASSERT_EQ(record.size(), 16u);
   EXPECT_EQ(testkit::print_script_record(scale_selection_handler, record),
             "scale_selection xfactor    0.10 yfactor 1000.00\n");
-  EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor 0.0998 yfactor 100").empty());
-  EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor 100 yfactor 1000.5").empty());
+  // Beyond the limits a factor is held at the nearest one, as every real argument of a script is.
+  EXPECT_EQ(testkit::parse_script_line(scale_selection_handler, " xfactor 0.0998 yfactor 1000.5"), record);
+  EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor much yfactor 100").empty());
   EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " yfactor 100 xfactor 100").empty());
   EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor 100 yfactor 100 extra").empty());
 }
