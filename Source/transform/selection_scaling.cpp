@@ -262,10 +262,8 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
   const auto nh = static_cast<int16_t>(std::trunc(h * y_ratio + 0.5));
   if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0) return nullptr;
 
-  if (IPictureDatabase* fifth = item->plane_database(plane_wet_2)) {
-    fifth->dispose_database();
-    item->planes[plane_wet_2].release();
-  }
+  // The member's last use disposes of the database.
+  if (item->plane_database(plane_wet_2)) item->planes[plane_wet_2].release();
   const bool depth = present(item->planes[plane_depth]), second = present(item->planes[plane_extra]);
   const bool wet = item->wet_layer && present(item->planes[plane_wet_1]);
   const int planes = 1 + (depth ? 1 : 0) + (second ? 1 : 0) + (wet ? 1 : 0);

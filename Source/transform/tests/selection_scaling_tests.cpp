@@ -10,6 +10,8 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "effects/impasto_surface.h"
+#include "rip.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
 #include "shapes/shape_creation.h"
@@ -115,6 +117,29 @@ TEST_F(SelectionScaling, HalfTheWidthAndTwiceTheHeightAboutTheLayersCentreAndUnd
   EXPECT_EQ(l->bounds.left, 40);
   EXPECT_EQ(width(l), 40);
   EXPECT_EQ(height(l), 20);
+}
+
+TEST_F(SelectionScaling, TheDepthPlaneIsResampledWithThePixelsAndAFifthPlaneIsDropped) {
+  layer* l = halves(ShortRect{30, 40, 50, 80});
+  ASSERT_TRUE(ensure_depth_database(l));
+  ASSERT_NE(l->plane_database(plane_depth), nullptr);
+  const uint32_t depth = 1234;
+  l->plane_database(plane_depth)->pb_put(static_cast<int16_t>(40 - l->origin_v), static_cast<int16_t>(60 - l->origin_h), 1,
+                                         &depth);
+  ASSERT_TRUE(l->planes[plane_wet_2].adopt(IRIP::CreatePictureDatabase(l->width, l->height, 0, tdt_pixel32, 0.0, 0.0), l));
+  layer* scaled = scale_picture(l, 2.0, 2.0);
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(l->plane_database(plane_wet_2), nullptr);
+  EXPECT_EQ(scaled->plane_database(plane_wet_2), nullptr);
+  EXPECT_EQ(width(scaled), 80);
+  EXPECT_EQ(height(scaled), 40);
+  IPictureDatabase* scaled_depth = scaled->plane_database(plane_depth);
+  ASSERT_NE(scaled_depth, nullptr);
+  // The raised value of (60, 40) spreads over the four pixels about the same spot, doubled out.
+  uint32_t value = 0;
+  scaled_depth->pb_get(static_cast<int16_t>(40 - scaled->origin_v), static_cast<int16_t>(60 - scaled->origin_h), 1, &value);
+  EXPECT_GT(value, 0u);
+  release_cruiser(scaled);
 }
 
 TEST_F(SelectionScaling, TwoLayersScaleAboutTheCurrentLayersCentreSoTheirDistanceScalesToo) {
