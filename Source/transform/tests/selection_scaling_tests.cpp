@@ -12,6 +12,8 @@
 #include "document/undo/undo_redo.h"
 #include "effects/impasto_surface.h"
 #include "rip.h"
+#include "document/tree/MaskChannel.h"
+#include "selection/layer_masks.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
 #include "shapes/shape_creation.h"
@@ -140,6 +142,26 @@ TEST_F(SelectionScaling, TheDepthPlaneIsResampledWithThePixelsAndAFifthPlaneIsDr
   scaled_depth->pb_get(static_cast<int16_t>(40 - scaled->origin_v), static_cast<int16_t>(60 - scaled->origin_h), 1, &value);
   EXPECT_GT(value, 0u);
   release_cruiser(scaled);
+}
+
+TEST_F(SelectionScaling, ALayerMaskIsScaledWithTheLayerAndStillCoversTheCanvas) {
+  layer* l = halves(ShortRect{30, 40, 50, 80});
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 200));
+  c->current_layer = l;
+  ASSERT_TRUE(play(" xfactor 50 yfactor 50"));
+  cruiser* scaled = first_layer(c);
+  ASSERT_NE(scaled, l);
+  ASSERT_NE(scaled->layer_mask, nullptr);
+  EXPECT_NE(scaled->layer_mask, l->layer_mask);
+  const ShortRect m = mask_bounds_in_canvas(*scaled->layer_mask);
+  EXPECT_LE(m.left, 0);
+  EXPECT_LE(m.top, 0);
+  EXPECT_GE(m.right, c->width);
+  EXPECT_GE(m.bottom, c->height);
+  // The layer's own mask is left for undo.
+  undo_last_operation(false);
+  ASSERT_EQ(first_layer(c), l);
+  EXPECT_NE(l->layer_mask, nullptr);
 }
 
 TEST_F(SelectionScaling, TwoLayersScaleAboutTheCurrentLayersCentreSoTheirDistanceScalesToo) {
