@@ -108,6 +108,7 @@
 #include "shapes/item_selection_path.h"
 #include "transform/canvas_rotation.h"
 #include "transform/layer_rotation_command.h"
+#include "transform/selection_scaling.h"
 #include "transform/duplicate_transform.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
@@ -264,6 +265,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kFreeTransformOpcode, free_transform_handler},
     {kCanvasRotateOpcode, canvas_rotate_handler},
     {kRotateOpcode, rotate_handler},
+    {kScaleSelectionOpcode, scale_selection_handler},
     {kSetTransformOpcode, set_transform_handler},
     {kCommitTransformOpcode, commit_transform_handler},
     {kTransformOpcode, transform_script_handler},

@@ -134,6 +134,8 @@ color red 42 green 42 blue 42
 )L",
     R"L(rotate  45.00
 )L",
+    R"L(scale_selection xfactor   50.00 yfactor  200.00
+)L",
     R"L(capture_brush
 )L",
     R"L(change_file "Still Life 2.rif"
