@@ -103,10 +103,9 @@ void rotate_canvas_picture(canvas* c, layer* result) {
   }
   c->bounds = ShortRect{0, 0, new_h, new_w};
   if (c->plane_database(plane_depth)) trade_plane(node ? node->depth : discarded, c, result, plane_depth);
-  if (IPictureDatabase* fifth = c->plane_database(plane_wet_2)) {
-    fifth->dispose_database();
-    c->planes[plane_wet_2].release();
-  }
+  // Releasing the plane disposes of its database with the last use; disposing of it first as well
+  // would free it twice.
+  if (c->plane_database(plane_wet_2)) c->planes[plane_wet_2].release();
   if (!list_head_empty(c->friskets)) {
     if (node) copy_frisket_list(node->friskets, c->friskets);
     free_frisket_list(c->friskets);

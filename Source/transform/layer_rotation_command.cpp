@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "commands/menu_state.h"
 #include "document/layers/layer_controls.h"
@@ -13,6 +14,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_shapes.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -59,8 +61,11 @@ void rotate_selection(float angle) {
     const ShortRect& b = current->bounds;
     r.centre_x = static_cast<int32_t>((int64_t{b.left} * 65536 + int64_t{b.right} * 65536) / 2);
     r.centre_y = static_cast<int32_t>((int64_t{b.top} * 65536 + int64_t{b.bottom} * 65536) / 2);
+    // The walk is over a copy: every turned layer leaves the tree and its copy takes its place.
+    std::vector<cruiser*> selected;
+    for_each_selected_layer([&selected](cruiser* item) { selected.push_back(item); });
     begin_layer_list_undo(kRotateOpcode, c);
-    for_each_selected_layer(rotate_layer_item);
+    for (cruiser* item : selected) rotate_layer_item(item);
     end_undo_checkpoint();
   }
   set_document_changed(c->document_changed, true);
@@ -98,6 +103,7 @@ void rotate_shapes_of_layer(cruiser* layer) {
   canvas* c = current_canvas;
   if (!c || !layer) return;
   make_layer_current(c, layer);
+  snapshot_object_shape_points(layer);
   for_each_shape_in_object(layer, rotate_shape_point);
   make_layer_current(c, layer);
 }

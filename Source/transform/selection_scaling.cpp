@@ -183,18 +183,6 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
   make_layer_current(c, result);
 }
 
-// The points of every shape of the layer kept in the open undo record before they move.
-void snapshot_shapes_of(cruiser* item) {
-  if (!item) return;
-  if (item->kind == kind_group) {
-    auto* group = dynamic_cast<cruiser_group*>(item);
-    for (ListNode* n = group ? group->children.next : nullptr; n && n != &group->children; n = n->next)
-      snapshot_shapes_of(cruiser::from_link(n));
-  } else if (auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr) {
-    snapshot_shape_points(s);
-  }
-}
-
 // Releases the result unless it is handed out; the progress ends with it.
 struct ScalingScratch {
   layer* result = nullptr;
@@ -245,7 +233,7 @@ void scale_shapes_of_layer(cruiser* layer) {
   canvas* c = current_canvas;
   if (!c || !layer) return;
   make_layer_current(c, layer);
-  snapshot_shapes_of(layer);
+  snapshot_object_shape_points(layer);
   for_each_shape_in_object(layer, scale_shape_point);
   make_layer_current(c, layer);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/layers/layer_controls.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
@@ -147,4 +148,15 @@ void free_shape_snapshot(UndoShapeSnapshot* snap) {
   if (snap->points) tbx_free_handle(snap->points);
   snap->~UndoShapeSnapshot();
   tbx_free_block(snap);
+}
+
+void snapshot_object_shape_points(cruiser* item) {
+  if (!item) return;
+  if (item->kind == kind_group) {
+    auto* group = dynamic_cast<cruiser_group*>(item);
+    for (ListNode* n = group ? group->children.next : nullptr; n && n != &group->children; n = n->next)
+      snapshot_object_shape_points(cruiser::from_link(n));
+  } else if (auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr) {
+    snapshot_shape_points(s);
+  }
 }

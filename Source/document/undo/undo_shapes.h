@@ -11,6 +11,7 @@
 #include "ShortRect.h"
 #include "tbx_basics.h"
 
+class cruiser;
 class shape;
 
 // Bytes of one control point of a shape's point block; the block holds one record more.
@@ -39,6 +40,8 @@ struct UndoShapeAttributes {
 
 // Both add to the current canvas's newest record; false when nothing could be kept.
 bool snapshot_shape_points(shape* item);
+// The points of a shape, or of every shape of a group at any depth, kept before they move.
+void snapshot_object_shape_points(cruiser* item);
 bool snapshot_shape_attributes(shape* item);
 // The shape-snapshot exchange; first_to_last for a layer-list redo, last to first otherwise.
 void exchange_shape_snapshots(UndoRecord* record, bool first_to_last);

@@ -19,6 +19,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "tile_engine_run.h"
+#include "transform/layer_rotation_command.h"
 #include "transform/selection_scaling.h"
 
 namespace {
@@ -209,6 +210,26 @@ TEST_F(SelectionScaling, SelectedShapesScaleEveryPointAboutTheAverageOfTheirCent
   undo_last_operation(false);
   EXPECT_EQ(shape_exact_bounds(*s1).left >> 16, 10);
   EXPECT_EQ(shape_exact_bounds(*s2).bottom >> 16, 70);
+}
+
+// Its twin "rotate" turns selected shapes about the same kind of centre, and undo brings their
+// points back too.
+TEST_F(SelectionScaling, SelectedShapesTurnAboutTheirCentreAndUndoBringsThemBack) {
+  shape* s1 = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 30, 50}), false);  // centre (30, 20)
+  ASSERT_NE(s1, nullptr);
+  s1->selected = 1;
+  c->current_layer = s1;
+  const std::vector<uint8_t> record = testkit::parse_script_line(rotate_handler, " 90");
+  ASSERT_FALSE(record.empty());
+  ASSERT_TRUE(testkit::play_script_record(rotate_handler, record));
+  const ShapeBounds b = shape_exact_bounds(*s1);
+  // 40 wide and 20 high about (30, 20): now 20 wide and 40 high about the same centre.
+  EXPECT_NEAR((b.right - b.left) / 65536.0, 20.0, 0.01);
+  EXPECT_NEAR((b.bottom - b.top) / 65536.0, 40.0, 0.01);
+  EXPECT_NEAR((b.left + b.right) / 131072.0, 30.0, 0.01);
+  undo_last_operation(false);
+  EXPECT_EQ(shape_exact_bounds(*s1).left >> 16, 10);
+  EXPECT_EQ(shape_exact_bounds(*s1).right >> 16, 50);
 }
 
 TEST(ScaleSelectionRecord, FactorsFromATenthOfAPercentToAThousandRoundTripThroughTheRecordAndOthersAreHeldThere) {
