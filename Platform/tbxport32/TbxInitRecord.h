@@ -33,13 +33,13 @@ struct TbxInitRecord {
   TbxFlipperProc resourceFlipper = nullptr;
   const uint32_t* flipperTypeList = nullptr;  // codes, zero-terminated
   const char* commandLine = nullptr;
-  TbxCallbackProc fileDialogTemplateHook = nullptr;
+  TbxCallbackProc printDialogHook = nullptr;  // a TbxPrintHookProc (tbx_print.h)
   char* workingFolder = nullptr;
   const char* mainWindowClass = nullptr;
   const char* subWindowClass = nullptr;
   const char* subMdiWindowClass = nullptr;
   const char* layerResourceFile = nullptr;
   const char* bitmapFormat = nullptr;
-  TbxCallbackProc fileDialogProcHook = nullptr;
+  TbxCallbackProc printSetupHook = nullptr;   // a TbxPrintHookProc
   void* reserved88 = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "tbx_draw.h"
+#include "tbx_print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,7 @@ void tbx_fill_region(TbxRgnHandle region) {
 void tbx_copy_pixels(const TbxBitMap* source, TbxBitMap* destination, const ShortRect* src_rect,
                      const ShortRect* dst_rect, int16_t mode, TbxRgnHandle mask) {
   if (!source || !destination || !src_rect || !dst_rect) return;
+  if (tbx::print_copy_pixels(source, destination, *src_rect, *dst_rect)) return;  // the page takes it
   destination = tbx::recording_target(destination);  // a picture being recorded takes the drawing
   tbx::MapView sv = tbx::view_of(source), dv = tbx::view_of(destination);
   if (!sv.valid() || !dv.valid()) return;

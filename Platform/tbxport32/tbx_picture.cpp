@@ -71,6 +71,15 @@ struct StandardProcs {
   static void comment(int16_t, int16_t, TbxHandle) {}
 };
 
+struct PlaybackState {
+  bool keep_alpha = false;
+  bool data_ended = false;  // the read procedure has no more picture data
+};
+PlaybackState& playback() {
+  static PlaybackState s;
+  return s;
+}
+
 class Source {
  public:
   Source(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -85,7 +94,12 @@ class Source {
     if (proc_) {
       while (n > 0) {
         int16_t chunk = static_cast<int16_t>(std::min<size_t>(n, 0x4000));
-        proc_(o, chunk);
+        if (ok_) proc_(o, chunk);
+        // Data the procedure says it does not have ends the picture like data a handle lacks.
+        if (!ok_ || playback().data_ended) {
+          std::memset(o, 0, static_cast<size_t>(chunk));
+          ok_ = false;
+        }
         o += chunk;
         n -= static_cast<size_t>(chunk);
         consumed_ += static_cast<size_t>(chunk);
@@ -410,7 +424,7 @@ class Player {
         return true;
       }
       case 0x00FF: return false;
-      case 0x0C00: s_.skip(24); return true;
+      case 0x0C00: return extended_header();
       default: break;
     }
     if (op >= 0x0030 && op <= 0x005F && (op & 0x7) <= 4) {
@@ -706,6 +720,18 @@ class Player {
     return true;
   }
 
+  // The version-2 header. The extended form (-2) gives the rectangle the picture's coordinates
+  // are drawn in at its own resolution, which then maps to the destination in place of the frame.
+  bool extended_header() {
+    int16_t header_version = s_.i16();
+    s_.skip(2 + 4 + 4);  // reserved, horizontal and vertical resolution
+    ShortRect source = s_.rect();
+    s_.skip(4);
+    if (!s_.ok()) return false;
+    if (header_version == -2 && source.right > source.left && source.bottom > source.top) map_.frame = source;
+    return true;
+  }
+
   // A pixel pattern: its one-bit form becomes the pattern, the rest is read past.
   bool pixel_pattern(uint16_t op) {
     uint16_t type = s_.u16();
@@ -833,13 +859,6 @@ bool read_dib(const uint8_t* p, size_t n, tbx::ArgbImage* out) {
   return true;
 }
 
-struct PlaybackState {
-  bool keep_alpha = false;
-};
-PlaybackState& playback() {
-  static PlaybackState s;
-  return s;
-}
 
 // What playback changes in the port, put back afterwards.
 struct SavedPort {
@@ -995,11 +1014,14 @@ void tbx_draw_picture_in_rect(TbxHandle picture, const ShortRect* rect) {
       return;
     }
   }
+  playback().data_ended = false;
   Source source = proc ? Source(proc) : Source(data.data(), data.size());
   Player(port, source, map, keep_alpha).run();
 }
 
 void tbx_set_picture_playback_mode(int16_t on) { playback().keep_alpha = on != 0; }
+
+void tbx_end_picture_data() { playback().data_ended = true; }
 
 void tbx_add_picture_comment(int16_t kind, int16_t size, TbxHandle data) {
   TbxCGrafPort* port = tbx_current_port();

@@ -36,6 +36,11 @@ void tbx_end_picture_recording();
 // damaged data ends the playback with what was drawn so far.
 void tbx_draw_picture_in_rect(TbxHandle picture, const ShortRect* rect);
 
+// Called by a picture-read procedure whose source has run out: the opcode being read is
+// dropped and the playback ends with what was drawn before it (the end opcode a procedure
+// delivers ends it too, but only where an opcode is due).
+void tbx_end_picture_data();
+
 // While on, pixel data a picture draws keeps its alpha in the top byte of 32-bit pixels
 // (otherwise pictures draw opaque, top byte 0, like every other drawing).
 void tbx_set_picture_playback_mode(int16_t on);

@@ -18,6 +18,7 @@
 #include "color/sets/color_set_files.h"
 #include "color/sets/color_set_scripts.h"
 #include "color/sets/color_sets_from_pictures.h"
+#include "color/sets/color_set_window.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "scripts/session_script.h"
@@ -32,8 +33,6 @@ uint8_t color_set_grid_shown() { return color_commands_state().color_set_grid_sh
 uint8_t color_set_names_shown() { return color_commands_state().color_set_names_shown; }
 
 uint8_t color_set_edits_blocked() { return color_commands_state().color_set_edits_blocked; }
-
-WindowHandlerRecord* color_set_palette_window() { return nullptr; }
 
 namespace {
 
@@ -119,10 +118,7 @@ void toggle_color_set_names() {
   set_menu_condition(173, s.color_set_names_shown);
 }
 
-void toggle_color_set_palette() {
-  auto& s = color_commands_state();
-  s.color_set_palette_shown = s.color_set_palette_shown ? 0 : 1;
-}
+void toggle_color_set_palette() { toggle_color_set_window(); }
 
 void decrement_color_set_cols_by_one() { step_color_set(SetValue::kColumns, Step::kDecrement); }
 void decrement_color_set_rows_by_one() { step_color_set(SetValue::kRows, Step::kDecrement); }

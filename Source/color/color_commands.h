@@ -25,7 +25,6 @@ struct ColorCommandsState {
   uint8_t color_set_names_shown = 0;
   uint8_t color_set_edits_blocked = 0;
   uint8_t color_set_locked = 0;
-  uint8_t color_set_palette_shown = 0;
   int16_t swatch_width = 16;
   int16_t swatch_height = 16;
   int16_t sort_order = 0;  // 0 saved, 1 HLS, 2 LHS, 3 SHL

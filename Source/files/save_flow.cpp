@@ -25,6 +25,7 @@
 #include "files/eps/eps_export.h"
 #include "files/file_commands.h"
 #include "files/formats/foreign_formats.h"
+#include "files/formats/tga/tga_files.h"
 #include "files/native/native_writer.h"
 #include "files/open_flow.h"
 #include "files/saved_sf_state.h"
@@ -239,7 +240,8 @@ bool create_backup_on_save() { return preference_record().create_backup_on_save 
 DocumentSaveInfo::DocumentSaveInfo(canvas* c, const std::string& title_key) {
   title = TQZStringUTF8(StringTable::Instance()->LookupPath(title_key));
   if (!c) return;
-  layered = !list_head_empty(c->children) || (c->flags & kItemHidden) ? 1 : 0;
+  // A TGA of a canvas with one channel takes that channel as its alpha.
+  layered = !list_head_empty(c->children) || (c->flags & kItemHidden) || canvas_has_single_channel(c) ? 1 : 0;
   changed = c->document_changed.changed;
   previous.type = c->file_info ? c->file_info->file_type : kDocFileNative;
   previous.uncompressed = c->native_option;

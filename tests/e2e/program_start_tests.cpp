@@ -297,3 +297,22 @@ TEST_F(ProgramStart, WithoutTheSubstitutionFileItSaysWhichFileIsMissingAndDoesNo
             std::vector<std::string>{"The file BrisalSubstitution.rsr could not be found or opened."});
   std::filesystem::remove_all(folder);
 }
+
+#include "program_alerts.h"
+
+namespace {
+
+// Shift at start-up asks alert 320, whose answer becomes the start-up mode; without it the
+// start is normal and nothing is asked.
+TEST(StartupResetChoice, ShiftAsksAndTheAnswerIsTheMode) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  set_shift_held_proc([] { return false; });
+  EXPECT_EQ(startup_reset_choice(), kNormalStartupMode);
+  set_shift_held_proc([] { return true; });
+  alerts.answer({1});
+  EXPECT_EQ(startup_reset_choice(), 1);
+  set_shift_held_proc(nullptr);
+}
+
+}  // namespace

@@ -94,7 +94,7 @@ class ProgramAlerts {
     }
     return 0;
   }
-  static constexpr int16_t kHighestMessage = 1000;
+  static constexpr int16_t kHighestMessage = 2000;
   int16_t ref_;
 };
 

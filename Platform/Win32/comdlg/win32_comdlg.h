@@ -171,6 +171,78 @@ constexpr DWORD CC_ANYCOLOR = 0x00000100;
 BOOL ChooseColorW(CHOOSECOLORW* cc);
 BOOL ChooseColorA(CHOOSECOLORA* cc);
 
+// --- Printing ---
+// The print dialog (the job's printer, page range and copies) and, with PD_PRINTSETUP, the
+// print-setup dialog (printer, paper, orientation and the printer's language). The caller's
+// template (PD_ENABLEPRINTTEMPLATE) adds its controls below the standard ones; its hook sees the
+// dialog's messages first and gets the caller's record with WM_INITDIALOG. Where a system keeps
+// the printer and paper in device blocks, this layer keeps them in the record's last fields.
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPSETUPHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+struct PRINTDLGW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCWSTR lpPrintTemplateName;
+  LPCWSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+  // The printers offered, each NUL-ended, the list ended by an empty name; the chosen one by
+  // index (in and out), 0xFFFF for a file.
+  LPCWSTR lpPrinterNames;
+  WORD nPrinter;
+  // The paper (an index of the layer's paper sizes), 1 portrait or 2 landscape, and the
+  // printer's language (1 PostScript, 0 raster pages).
+  WORD nPaper;
+  WORD nOrientation;
+  WORD nLanguage;
+};
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
+constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
+// With this flag hPrintTemplate (or hSetupTemplate) is a DialogTemplate* rather than a resource.
+constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
+constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
+constexpr WORD kPrintToFile = 0xFFFF;
+// The standard controls, by the ids hooks and templates know; the print dialogs also use chx1
+// (print to file), stc2 and stc3 (the range's "from" and "to", 1089 and 1090), edt1 (the first
+// page, 1152), and in the setup dialog cmb1 (the printer's language) and cmb2 (the paper).
+constexpr int rad1 = 0x0420;  // all pages (1056); portrait in the setup dialog
+constexpr int rad2 = 0x0421;  // landscape in the setup dialog
+constexpr int rad3 = 0x0422;  // the page range (1058)
+constexpr int edt2 = 0x0481;  // the last page (1153)
+constexpr int edt3 = 0x0482;  // copies (1154)
+constexpr int cmb4 = 0x0473;  // the printer (1139)
+// The paper sizes the setup dialog offers, in points.
+struct PrintPaper {
+  const wchar_t* name;
+  int16_t width;
+  int16_t height;
+};
+inline constexpr PrintPaper kPrintPapers[] = {
+    {L"Letter", 612, 792}, {L"Legal", 612, 1008}, {L"A4", 595, 842}, {L"A3", 842, 1191}, {L"A5", 420, 595}};
+BOOL PrintDlgW(PRINTDLGW* pd);
+
 // --- Errors of the last dialog ---
 constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
@@ -258,10 +330,12 @@ namespace plat {
 
 // What a dialog that runs without a person answers, in order.
 struct CommonDialogAnswer {
-  enum class Kind { File, Color, Folder, Cancel } kind = Kind::Cancel;
+  enum class Kind { File, Color, Folder, Print, Cancel } kind = Kind::Cancel;
   std::wstring path;        // File: a name or path as typed in the name field; Folder: the folder
   int filter_index = 0;     // File: the type chosen first (1-based), 0 to keep the dialog's
   COLORREF color = 0;
+  std::vector<int> presses;  // Print: the controls clicked in turn before OK
+  bool then_cancel = false;  // Print: Cancel instead of OK after the clicks
 };
 struct CommonDialogRecord {
   std::wstring kind;  // "open", "save", "color", "folder"

@@ -8,6 +8,8 @@
 #include "user_constants.h"
 #include "win32_user.h"
 
+int16_t print_dialog_modal_flag = 0;
+
 namespace {
 
 constexpr uint16_t kMouseUpMask = 1 << kTbxMouseUp;

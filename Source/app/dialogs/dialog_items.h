@@ -22,6 +22,9 @@ constexpr uint16_t kLeaveMouseUpQueued = 0x1;
 // Set by check_user_abort and never cleared there: the code that starts a long operation
 // clears it. Defined once, by the document library, whose undo checkpoints read it too.
 extern uint8_t user_abort_requested;
+// Set to 1 while a print dialog of the Toolbox layer runs, so that window procedures leave the
+// modal dialog be.
+extern int16_t print_dialog_modal_flag;
 
 bool get_next_event(uint16_t mask, TbxEventRecord* event);
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);

@@ -49,6 +49,7 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "color/mixer/mixer_files.h"
 #include "color/sets/color_set_files.h"
+#include "color/sets/color_set_window.h"
 #include "tbx_resource.h"
 #include "view/grid_colour_swatches.h"
 #include "Tiles/tile_manager.h"
@@ -298,6 +299,7 @@ bool request_quit() {
   flags.quitInProgress = 0;
   if (!closed) return false;
   if (!save_settings()) return false;
+  close_color_set_window();
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();
   TQZResourceFile::ShutDown();

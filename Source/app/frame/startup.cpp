@@ -27,6 +27,7 @@
 #include "color/current_colours.h"
 #include "color/adjust/tonal_tables.h"
 #include "color/sets/color_set.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -465,6 +466,10 @@ bool load_translation_table() {
   return loaded;
 }
 
+int16_t startup_reset_choice() {
+  return shift_held_proc()() ? show_alert_style2(kStartupModeAlert) : kNormalStartupMode;
+}
+
 bool start_up() {
   StartupGlobals& g = startup_globals();
   create_water_color_random_buffer(kWatercolourRandomCount);
@@ -472,8 +477,7 @@ bool start_up() {
   // The colour controls edit the current colour from now on, black on white until the
   // preferences give the colours.
   reset_colors();
-  startup_mode_value() = kNormalStartupMode;
-  if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
+  startup_mode_value() = startup_reset_choice();
   link_colours_to_preferences();
   if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
     message_proc()(kStartupMessageList, kContentsManagerMessage);
@@ -505,6 +509,7 @@ bool start_up() {
   register_bucket_slider_procedures();
   register_working_colour_procedures();
   register_colour_swatch_procedures();
+  register_color_set_palette_procedures();
   register_colour_wheel_procedures();
   register_wind_direction_procedures();
   register_channels_list_areas();

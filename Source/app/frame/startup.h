@@ -25,6 +25,9 @@ StartupGlobals& startup_globals();
 // Shift held the button the user picks in alert 320.
 constexpr int16_t kNormalStartupMode = 2;
 constexpr int16_t kStartupModeAlert = 320;
+// The start-up mode the content manager begins in: normal, unless Shift is held and alert 320
+// asks (its answer is the mode).
+int16_t startup_reset_choice();
 int16_t startup_mode();
 // Whether Shift is held as the program starts (replaceable so that a start with Shift can be
 // watched).

@@ -1,4 +1,5 @@
 #include "app/frame/winmain.h"
+#include "files/printing/print_settings.h"
 
 #include <unistd.h>
 
@@ -462,6 +463,8 @@ bool create_main_windows(const char* title, int show_command) {
   r.subMdiWindowClass = kSubMdiWindowClass;
   r.layerResourceFile = "TBXPORT.RSR";
   r.bitmapFormat = "DIB";
+  r.printDialogHook = reinterpret_cast<TbxCallbackProc>(install_print_dialog_hook);
+  r.printSetupHook = reinterpret_cast<TbxCallbackProc>(install_print_setup_hook);
   host.callbacksInstalled = true;
   tbx_init_layer(&r);
 

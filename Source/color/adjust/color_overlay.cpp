@@ -41,12 +41,12 @@ enum : int16_t {
   kCoverItem = 8,
 };
 constexpr int16_t kOpacityTitle = 59;
+// Exactly 1/65536: every slider value becomes its opacity without rounding.
+constexpr double kSliderUnit = 1.52587890625e-05;
 enum : int16_t { kOpacityLabel = 62, kModelLabel = 63, kSourceLabel = 121 };
 
 struct OverlayDialog {
   SliderEffectDialog frame;
-  bool masked = false;
-  int32_t opacity = 0;  // 16.16, linked to the slider
 };
 
 OverlayDialog& dialog_state() {
@@ -54,26 +54,21 @@ OverlayDialog& dialog_state() {
   return state;
 }
 
+// The effect over the part of the picture the preview shows, into the preview only. The normal
+// cursor comes back before the preview is drawn.
 void render_preview() {
+  const ColorOverlaySettings& s = color_overlay_settings();
   set_cursor_by_id(4, 0);
   picture* shown = nullptr;
   ShortRect rect{};
   preview_source_rect(&shown, &rect, false);
-  if (shown) color_overlay_rows(shown, rect, color_overlay_settings().using_source, dialog_state().masked, true);
+  if (shown) color_overlay_rows(shown, rect, s.using_source, s.mask_flag != 0, true);
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();
 }
 
-void item_proc(TbxDialogPtr, int16_t item) {
-  if (item == kPreviewItem)
-    render_preview();
-  else if (item == kOpacityItem)
-    dialog_state().frame.sync_slider(item);
-}
-
-int slider_moved() {
-  color_overlay_settings().opacity = dialog_state().opacity / 65536.0;
-  render_preview();
+int opacity_slider_action() {
+  color_overlay_opacity_changed();
   return 0;
 }
 
@@ -88,23 +83,24 @@ bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
   OverlayDialog& st = dialog_state();
   ColorOverlaySettings& s = color_overlay_settings();
   const ColorOverlaySettings kept = s;
-  st.masked = masked;
-  if (!st.frame.open(kColorOverlayDialog, target, rect, kPreviewItem, 0, item_proc)) {
+  s.mask_flag = masked ? 1 : 0;
+  if (!st.frame.open(kColorOverlayDialog, target, rect, kPreviewItem, 0, color_overlay_item_proc)) {
     error_alert(kMissingDialogMessage);
     return false;
   }
   if (s.using_source >= kShiftFirstChannel && !nth_channel_entry(s.using_source - 5, false))
     s.using_source = kShiftPaperGrain;
   TbxMenuHandle menu = load_channel_source_menu(kSourceMenu);
-  st.opacity = static_cast<int32_t>(s.opacity * 65536.0 + 0.5);
+  s.opacity_slider_value = static_cast<int32_t>(s.opacity * 65536.0 + 0.5);
   if (!st.frame.add_sliders({{kOpacityItem, kOpacityTitle, -0x10000, 0x10000, tbx_fixed_ratio(1, 100),
-                              slider_text_percent, slider_moved, &st.opacity}},
+                              slider_text_percent, opacity_slider_action, &s.opacity_slider_value}},
                             {kOpacityTitle}, "-100%")) {
     error_alert(kNoMemoryMessage);
     release_channel_source_menu(kSourceMenu, menu);
     s = kept;
     return false;
   }
+  s.opacity_slider = st.frame.slider_of(kOpacityItem);
   st.frame.attach_popup(kSourceItem, kSourceTitleItem, kSourceMenu, menu, &s.using_source);
   if (menu) {
     if (clone_source)
@@ -117,15 +113,21 @@ bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
   for (;;) {
     switch (const int16_t item = st.frame.next_item()) {
       case SliderEffectDialog::kOk:
-        s.opacity = st.opacity / 65536.0;
+        s.opacity = s.opacity_slider_value * kSliderUnit;
+        s.opacity_slider = nullptr;
         st.frame.close();
         return true;
       case SliderEffectDialog::kCancel:
+        s.opacity_slider = nullptr;
         st.frame.close();
         s = kept;
+        s.opacity_slider = nullptr;
         return false;
       case kOpacityItem:
-        if (st.frame.track_slider(item)) s.opacity = st.opacity / 65536.0;
+        if (st.frame.track_slider(item)) {
+          s.opacity = s.opacity_slider_value * kSliderUnit;
+          invalidate_effect_preview();
+        }
         break;
       case kSourceItem:
         st.frame.track_popup();
@@ -159,6 +161,20 @@ bool read_settings(ScriptSession* session, ColorOverlaySettings* s) {
 }
 
 }  // namespace
+
+void color_overlay_item_proc(TbxDialogPtr, int16_t item) {
+  if (item == kPreviewItem) {
+    render_preview();
+  } else if (item == kOpacityItem) {
+    if (LegacySlider* slider = color_overlay_settings().opacity_slider) slider_sync_to_value(slider);
+  }
+}
+
+void color_overlay_opacity_changed() {
+  ColorOverlaySettings& s = color_overlay_settings();
+  s.opacity = s.opacity_slider_value * kSliderUnit;
+  render_preview();
+}
 
 ColorOverlaySettings& color_overlay_settings() {
   static ColorOverlaySettings settings;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "tbx_dialog.h"
 #include "color/adjust/ColorOverlaySettings.h"
 
 class picture;
@@ -21,6 +22,10 @@ ColorOverlaySettings& color_overlay_settings();
 
 // The new colour of one pixel (bits 24-31 kept) for the strength s (0 .. 65535).
 uint32_t overlay_pixel(uint32_t pixel, uint32_t colour, uint32_t strength, int16_t model, bool negative);
+// The dialog's preview (item 3) and opacity slider (item 4) drawn; other items draw nothing.
+void color_overlay_item_proc(TbxDialogPtr dialog, int16_t item);
+// The slider moved: the opacity follows its value exactly and the preview is computed again.
+void color_overlay_opacity_changed();
 // playback 0 asks with the dialog first.
 void color_overlay(int16_t playback);
 // False after message 11 or when the user stopped it (abort flag set).

@@ -11,7 +11,9 @@
 #include "color/edited_colour.h"
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "color/sets/color_set_scripts.h"
+#include "color/sets/color_set_window.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "scripts/script_player.h"
@@ -122,6 +124,7 @@ void add_swatch(uint32_t colour, const std::string& name, bool named) {
   set.selected = set.count - 1;
   set.modified = true;
   refresh_color_set_views();
+  select_color_set_window_cell(set.count - 1);
   if (!named) record_opcode(kAddColorOpcode);
 }
 
@@ -151,7 +154,10 @@ std::string color_set_swatch_name(int32_t index) {
 
 bool color_set_is_locked() { return color_commands_state().color_set_locked != 0; }
 
-void refresh_color_set_views() { redraw_bound_controls(kColorSetListControl, false); }
+void refresh_color_set_views() {
+  refresh_color_set_window();
+  redraw_bound_controls(kColorSetListControl, false);
+}
 
 void fit_color_set_grid(int16_t n) {
   CurrentColorSet& set = current_color_set_state();
@@ -224,9 +230,11 @@ void delete_selected_swatch() {
     write_color_set_swatch(i, s);
   }
   tbx_set_handle_size(set.block, size - kColorSetEntryBytes);
+  refresh_color_set_window();
+  scroll_color_set_palette_to(std::max(0, index - 1));
   set.selected = -1;
   set.modified = true;
-  refresh_color_set_views();
+  redraw_bound_controls(kColorSetListControl, false);
 }
 
 void delete_color_from_color_set() { delete_selected_swatch(); }
@@ -296,4 +304,27 @@ void toggle_color_set_lock() {
   display.color_set_locked = display.color_set_locked ? 0 : 1;
   set_bound_controls_bool(kLockControl, display.color_set_locked != 0, false);
   enable_size_controls(display.color_set_locked == 0);
+}
+
+bool set_swatch_name(int32_t index, const std::string& name) {
+  CurrentColorSet& set = current_color_set_state();
+  if (!set.block || index < 0 || index >= set.count) return false;
+  ColorSetSwatch s;
+  if (!read_color_set_swatch(index, &s)) return false;
+  const std::string kept = name.substr(0, 255);
+  const int32_t at = block_size();
+  const int32_t grown = at + static_cast<int32_t>(kept.size()) + 1;
+  tbx_set_handle_size(set.block, grown);
+  if (block_size() < grown) {
+    error_alert(kOutOfMemoryAlert);
+    return false;
+  }
+  // The old name stays behind in the pool: other offsets need not move.
+  std::memcpy(bytes() + at, kept.c_str(), kept.size() + 1);
+  s.name_offset = static_cast<uint32_t>(at);
+  write_color_set_swatch(index, s);
+  set.modified = true;
+  redraw_color_set_window_cell(index);
+  redraw_bound_controls(kColorSetListControl, false);
+  return true;
 }

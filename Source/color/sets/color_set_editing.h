@@ -41,5 +41,9 @@ void add_named_color_to_color_set(uint32_t colour, const unsigned char* name);
 void delete_selected_swatch();
 void store_current_color_in_swatch(int32_t index);
 void pick_swatch(int32_t index);
+// The name dialog of a swatch (a double-click on it); refused while locked.
+void rename_swatch(int32_t index);
+// The swatch's name replaced (at most 255 bytes); false, after error alert 11, without memory.
+bool set_swatch_name(int32_t index, const std::string& name);
 // Whether swatch a comes after swatch b in the order (0 saved, 1 HLS, 2 LHS, 3 SHL).
 bool color_set_swatch_after(const ColorSetSwatch& a, const ColorSetSwatch& b, int16_t order);

@@ -12,9 +12,11 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
+#include "app/files/file_references.h"
 #include "app/text/string_lists.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
+#include "color/sets/color_set_window.h"
 #include "color/sets/color_set_scripts.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
@@ -306,6 +308,7 @@ bool open_color_set_file(const std::string& given) {
   if (given.empty()) save_color_set_file(true);
   push_controls(0);
   set.first_visible_row = 0;
+  attach_color_set_window();
   refresh_color_set_views();
   return true;
 }
@@ -346,6 +349,7 @@ bool append_color_set_file(const std::string& given) {
   color_commands_state().color_set_locked = 0;
   push_controls(color_commands_state().sort_order);
   set.first_visible_row = 0;
+  attach_color_set_window();
   refresh_color_set_views();
   return true;
 }
@@ -368,7 +372,11 @@ bool write_color_set_to_path(const std::string& path) {
                  s.saturation_variability / 65536.0, s.value_variability / 65536.0, color_set_swatch_name(i).c_str());
   }
   std::setlocale(LC_NUMERIC, kept.c_str());
-  return std::fclose(f) == 0;
+  if (std::fclose(f) != 0) return false;
+  FileLocation location;
+  if (file_location_from_path(path.c_str(), &location) == kTbxNoErr)
+    set_file_type_and_creator(location, kColorSetFileType, kColorSetFileCreator);
+  return true;
 }
 
 bool save_color_set_file(bool in_place) {

@@ -10,7 +10,9 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/sets/color_set.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "color/sets/color_set_editing.h"
+#include "color/sets/color_set_window.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
 #include "tbx_control.h"
@@ -74,15 +76,9 @@ void choose_found_swatch(int32_t index) {
   apply_color_change(0);
   CurrentColorSet& set = current_color_set_state();
   set.selected = index;
-  const int16_t columns = std::max<int16_t>(1, set.columns);
-  const int16_t shown_rows = std::max<int16_t>(1, set.rows);
-  const auto row = static_cast<int16_t>(index / columns);
-  const auto last_row = static_cast<int16_t>(set.first_visible_row + shown_rows - 1);
-  if (row < set.first_visible_row)
-    set.first_visible_row = row;
-  else if (row >= last_row)
-    set.first_visible_row = static_cast<int16_t>(std::max(0, row - shown_rows + 1));
+  scroll_color_set_palette_to(index);
   redraw_bound_controls(kColorSetListControl, false);
+  select_color_set_window_cell(index);
 }
 
 void find_swatch() {

@@ -1,6 +1,11 @@
 #include "color/sets/posterize_color_set.h"
 
+#include <algorithm>
+
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "commands/menu_state.h"
@@ -8,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "effects/fill_command.h"
 #include "PicDB/picture_database.h"
 #include "paint/paint_target.h"
@@ -18,6 +24,8 @@
 namespace {
 
 constexpr int16_t kEmptyColorSetMessage = 457;
+constexpr int16_t kProgressTitleList = 1;
+constexpr int16_t kProgressTitleItem = 272;
 
 }  // namespace
 
@@ -74,11 +82,26 @@ void posterize_using_color_set() {
   layer_preserve_transparency = 1;
   picture* target = fill_state().target;
   PosterizeCache cache;
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kProgressTitleList, kProgressTitleItem);
+  begin_progress(title);
+  bool cancelled = false;
+  const int32_t height = c->height > 0 ? c->height : 1;
   const FillSourceRow source = [&](int16_t y, int16_t left, int16_t count, uint32_t* out) {
     target->plane_database(plane_colour)->pb_get(y, left, count, out);
+    // After a cancel the remaining rows pass through unchanged; the whole edit is undone below.
+    if (cancelled) return;
     for (int16_t i = 0; i < count; ++i) out[i] = cache.Nearest(out[i] & 0x00FFFFFFu);
+    const auto progress = static_cast<uint16_t>(std::min<int64_t>(0xFFFF, (static_cast<int64_t>(y) << 16) / height));
+    cancelled = set_progress(progress, true);
   };
   const bool done = fill_rect_masked(fill_state().area, source, false, 1.0, kPosterizeColorSetOpcode);
+  end_progress();
+  if (cancelled) {
+    undo_last_operation(true);
+    user_abort_requested = 0;
+    return;
+  }
   end_undo_checkpoint();
   if (!done) return;
   update_canvas_area(c, c->operation_rect);

@@ -147,3 +147,22 @@ TEST_F(ColorSetFiles, AppendingAddsSwatchesAndSkipsLinesThatBeginWithoutALetter)
 }
 
 }  // namespace
+
+#include "app/files/file_references.h"
+#include "tbx_file.h"
+
+namespace {
+
+TEST_F(ColorSetFiles, AWrittenSetIsTypedAsAColourSetFile) {
+  add_color_to_color_set(0x102030);
+  const std::string path = (folder / "typed.txt").string();
+  ASSERT_TRUE(write_color_set_to_path(path));
+  FileLocation location;
+  ASSERT_EQ(file_location_from_path(path.c_str(), &location), kTbxNoErr);
+  TbxFileInfo info{};
+  tbx_get_file_info(&location, &info);
+  EXPECT_EQ(info.type, kColorSetFileType);
+  EXPECT_EQ(info.creator, kColorSetFileCreator);
+}
+
+}  // namespace

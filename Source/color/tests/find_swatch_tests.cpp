@@ -9,6 +9,7 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/sets/color_set_editing.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "color/sets/find_swatch.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
@@ -68,8 +69,10 @@ TEST_F(FindSwatch, ByColourTheNearestToTheActiveColour) {
 }
 
 TEST_F(FindSwatch, ChoosingScrollsThePaletteJustEnoughToShowTheSwatch) {
-  set.columns = 1;
-  set.rows = 2;
+  // A palette one 16-pixel square wide and two high.
+  const ColorSetPaletteRoom kept = color_set_palette_room();
+  color_set_palette_room() = ColorSetPaletteRoom{16, 32};
+  set_swatch_size(16, 16);
   set.first_visible_row = 3;
   choose_found_swatch(1);
   EXPECT_EQ(set.first_visible_row, 1);  // above: its row becomes the first
@@ -81,6 +84,7 @@ TEST_F(FindSwatch, ChoosingScrollsThePaletteJustEnoughToShowTheSwatch) {
   choose_found_swatch(2);
   EXPECT_EQ(set.first_visible_row, 2);  // already shown
   EXPECT_EQ(current_colours().current, 0xFF0000u);
+  color_set_palette_room() = kept;
 }
 
 TEST_F(FindSwatch, TheDialogFindsByNameAndOkMakesTheSwatchCurrent) {

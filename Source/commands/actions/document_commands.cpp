@@ -52,6 +52,8 @@
 #include "files/file_commands.h"
 #include "windows/document_lifecycle.h"
 #include "files/foreign_format_commands.h"
+#include "files/printing/print_job.h"
+#include "files/printing/print_settings.h"
 #include "files/movie_commands.h"
 #include "files/movies/frame_navigation.h"
 #include "files/movies/movie_nozzle.h"
@@ -167,11 +169,11 @@ void file_get_info_command(CommandInvocation*) { run_document_info_dialog(); }
 
 void file_print_command(CommandInvocation*) {
   if (!current_canvas) return;
-  print_document();
+  print_command();
   redraw_bound_controls(kInfoPreviewControl, false);
 }
 
-void file_page_setup_command(CommandInvocation*) { run_page_setup(1); }
+void file_page_setup_command(CommandInvocation*) { page_setup(true); }
 
 void file_email_command(CommandInvocation*) {
   if (current_canvas) email_current_document(current_canvas);

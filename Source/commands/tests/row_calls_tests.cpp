@@ -1087,11 +1087,10 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 
 namespace {
 
-// The same for the document menus' rows (movie, shapes, brush variants, page setup, fade), run
+// The same for the document menus' rows (movie, shapes, brush variants, fade), run
 // with no document open.
 TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuFile|Page_Setup", "Page Setup", false},
       {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
       {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
       {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
@@ -1399,7 +1398,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuFile|Print", "Print", false},
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuUnknown|DeleteStroke", "Delete Stroke", false},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "color/absorption_tables.h"
 #include "color/adjust/color_overlay.h"
 #include "color/current_colours.h"
@@ -28,6 +29,29 @@
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF, kGrey = 0x00808080;
+
+// The opacity slider's value reaches the opacity exactly (1/65536 per step, no rounding); the
+// item procedure draws nothing for items other than the preview and the slider.
+TEST(ColorOverlayCallbacks, TheSliderValueBecomesTheOpacityExactly) {
+  ColorOverlaySettings& s = color_overlay_settings();
+  const ColorOverlaySettings kept = s;
+  const struct {
+    int32_t value;
+    double opacity;
+  } cases[] = {{static_cast<int32_t>(0xFFFF0000u), -1.0}, {0x00010000, 1.0}, {0x8000, 0.5}, {0, 0.0},
+               {655, 0.0099945068359375}, {-655, -0.0099945068359375}, {19661, 0.3000030517578125}};
+  for (const auto& c : cases) {
+    s.opacity_slider_value = c.value;
+    color_overlay_opacity_changed();
+    EXPECT_EQ(s.opacity, c.opacity) << c.value;
+  }
+  const int32_t cursor = cursor_registry().current_id;
+  s.opacity = 0.25;
+  for (int16_t item : {1, 2, 4, 5, 6, 7, 8}) color_overlay_item_proc(nullptr, item);  // no slider: nothing
+  EXPECT_EQ(cursor_registry().current_id, cursor);
+  EXPECT_EQ(s.opacity, 0.25);
+  s = kept;
+}
 
 TEST(OverlayPixel, EachModelAndSign) {
   struct Case {

@@ -101,7 +101,7 @@ struct EpsExport {
 EpsExport* g_export = nullptr;
 
 std::string formatted(int16_t item, ...) {
-  const std::string format = get_postscript_text(item);
+  const std::string format = get_postscript_line(item);
   va_list args;
   va_start(args, item);
   std::string out = string_vprintf(format.c_str(), args);
@@ -110,7 +110,7 @@ std::string formatted(int16_t item, ...) {
 }
 
 void line(EpsFileSet& files, int16_t item, int16_t target) {
-  const std::string text = get_postscript_text(item);
+  const std::string text = get_postscript_line(item);
   write_eps_line(files, text.c_str(), target);
 }
 
@@ -187,7 +187,7 @@ int16_t eps_write_image_row(void* state, const uint32_t* row) {
       write_samples(e.files.file[k + 1], e.row_buffer.data(), n);
     }
   } else if (g_eps_composite_only) {
-    row_to_grey(row, e.row_buffer.data(), n);
+    grey_row_from_rgb(e.row_buffer.data(), n, row);
     write_samples(e.files.file[0], e.row_buffer.data(), n);
   } else {
     separate_row(row, e.ink_row.data(), n);

@@ -1,4 +1,6 @@
 #include "files/formats/foreign_formats.h"
+#include "files/printing/print_job.h"
+#include "files/printing/print_settings.h"
 
 #include <cmath>
 #include <algorithm>
@@ -17,8 +19,13 @@
 #include "document/tree/canvas_creation.h"
 #include "app/dialogs/alerts.h"
 #include "files/doc_file_types.h"
+#include "files/formats/bmp/bmp_files.h"
+#include "files/formats/pcx/pcx_files.h"
+#include "files/formats/pict/pict_reader.h"
+#include "files/formats/pict/pict_writer.h"
 #include "files/formats/psd/psd_reader.h"
 #include "files/formats/psd/psd_writer.h"
+#include "files/formats/tga/tga_files.h"
 #include "files/native/native_records.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
@@ -262,72 +269,6 @@ bool write_jpeg(std::ostream& out, canvas* c) {
   return !out.fail();
 }
 
-// ---- BMP: 24-bit, bottom row first, rows padded to 4 bytes ----
-
-canvas* read_bmp(std::istream& in, const std::string& path, bool into_current) {
-  uint8_t head[54];
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  if (!in || head[0] != 'B' || head[1] != 'M') return nullptr;
-  const uint32_t offset = get_le32(head + 10);
-  const int32_t w = static_cast<int32_t>(get_le32(head + 18));
-  int32_t h = static_cast<int32_t>(get_le32(head + 22));
-  const uint16_t bits = get_le16(head + 28);
-  const uint32_t compression = get_le32(head + 30);
-  if ((bits != 24 && bits != 32) || compression != 0 || w <= 0 || h == 0) return nullptr;
-  const bool top_down = h < 0;
-  if (h < 0) h = -h;
-  canvas* c = target_canvas(static_cast<int16_t>(h > 0x7FFF ? 0 : h), static_cast<int16_t>(w > 0x7FFF ? 0 : w), path,
-                            into_current);
-  if (!c) return nullptr;
-  const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
-  std::vector<uint8_t> line(stride);
-  std::vector<uint32_t> row(static_cast<size_t>(w));
-  in.seekg(offset);
-  for (int32_t i = 0; i < h; ++i) {
-    in.read(reinterpret_cast<char*>(line.data()), static_cast<std::streamsize>(stride));
-    if (!in) {
-      if (!into_current) release_cruiser(c);
-      return nullptr;
-    }
-    for (int32_t x = 0; x < w; ++x) {
-      const uint8_t* p = line.data() + size_t(x) * (bits / 8);
-      row[static_cast<size_t>(x)] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    }
-    put_row(c, static_cast<int16_t>(top_down ? i : h - 1 - i), row);
-  }
-  return c;
-}
-
-bool write_bmp(std::ostream& out, canvas* c) {
-  const size_t stride = (size_t(c->width) * 3 + 3) & ~size_t(3);
-  const uint32_t image = static_cast<uint32_t>(stride * c->height);
-  uint8_t head[54] = {'B', 'M'};
-  put_le32(head + 2, 54 + image);
-  put_le32(head + 10, 54);
-  put_le32(head + 14, 40);
-  put_le32(head + 18, static_cast<uint32_t>(c->width));
-  put_le32(head + 22, static_cast<uint32_t>(c->height));
-  put_le16(head + 26, 1);
-  put_le16(head + 28, 24);
-  put_le32(head + 34, image);
-  const uint32_t per_metre = static_cast<uint32_t>(c->resolution / 0.0254 + 0.5);
-  put_le32(head + 38, per_metre);
-  put_le32(head + 42, per_metre);
-  out.write(reinterpret_cast<const char*>(head), sizeof head);
-  std::vector<uint32_t> row(static_cast<size_t>(c->width));
-  std::vector<uint8_t> line(stride, 0);
-  for (int16_t y = static_cast<int16_t>(c->height - 1); y >= 0; --y) {
-    composite_row(c, y, row);
-    for (size_t x = 0; x < row.size(); ++x) {
-      line[3 * x] = static_cast<uint8_t>(row[x]);
-      line[3 * x + 1] = static_cast<uint8_t>(row[x] >> 8);
-      line[3 * x + 2] = static_cast<uint8_t>(row[x] >> 16);
-    }
-    out.write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(stride));
-  }
-  return !out.fail();
-}
-
 }  // namespace
 
 uint32_t foreign_file_type(int16_t code) {
@@ -345,9 +286,12 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
       return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors);
     case kDocFilePng: c = read_png(in, path, into_current); break;
     case kDocFileJpeg: c = read_jpeg(in, path, into_current); break;
-    case kDocFileBmp: c = read_bmp(in, path, into_current); break;
-    // The GIF reader tells what went wrong itself.
+    // These readers tell what went wrong themselves.
     case kDocFileGif: return gif_read_document(in, path, into_current, true);
+    case kDocFileBmp: return read_bmp_file(in, path, into_current, for_place);
+    case kDocFilePcx: return read_pcx_file(in, path, into_current, for_place);
+    case kDocFileTga: return read_tga_file(in, path, into_current, for_place);
+    case kDocFilePict: return read_pict_file(in, path, into_current, for_place);
     // The TIFF reader tells what went wrong itself; a script being replayed asks nothing.
     case kDocFileTiff:
       return read_tiff_file(in, path, into_current, for_place, for_place, report_errors && read_option2 == 0);
@@ -359,19 +303,28 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
   return c;
 }
 
-int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool, const std::string&) {
-  if (code == kDocFileGif) return gif_save_document(c, interactive, c ? c->file_name : std::string());
-  if (code == kDocFileTiff) return write_tiff_file(c, alpha != 0, interactive);
-  if (code == kDocFilePsd) return c ? write_psd_document(c, alpha, 1, 0) : -1;
-  if (!c || (code != kDocFilePng && code != kDocFileJpeg && code != kDocFileBmp)) return -1;
+int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool confirm,
+                               const std::string& name) {
+  switch (code) {
+    case kDocFileGif: return gif_save_document(c, interactive, c ? c->file_name : std::string());
+    case kDocFileTiff: return write_tiff_file(c, alpha != 0, interactive);
+    case kDocFilePsd: return c ? write_psd_document(c, alpha, 1, 0) : -1;
+    // The flat raster writers tell what went wrong themselves.
+    case kDocFileBmp: return write_bmp_file(c, confirm);
+    case kDocFilePcx: return write_pcx_file(c, confirm);
+    // The document's own name, not the temporary one it is written under.
+    case kDocFileTga: return write_tga_file(c, alpha != 0, confirm, name);
+    case kDocFilePict: return write_pict_file(c, confirm);
+    default: break;
+  }
+  if (!c || (code != kDocFilePng && code != kDocFileJpeg)) return -1;
   const int64_t estimate = int64_t(c->width) * c->height * 4 + 4096;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)),
                                                   foreign_file_type(code), kProgramCreator);
   if (!out) return 1;
   bool ok = false;
   if (code == kDocFilePng) ok = write_png(*out, c, alpha != 0);
-  else if (code == kDocFileJpeg) ok = write_jpeg(*out, c);
-  else ok = write_bmp(*out, c);
+  else ok = write_jpeg(*out, c);
   // A failed write leaves nothing: the partial file goes with the stream.
   ok = ok && commit_document_output(out);
   release_document_output(out);
@@ -383,16 +336,19 @@ bool browse_for_document(int16_t, uint32_t, bool, unsigned char*) {
   return false;
 }
 
-bool print_current_document(bool) { return false; }
+bool print_current_document(bool with_setup) {
+  if (with_setup && page_setup(true) != 0) return false;
+  return print_document(true, true) == 0;
+}
 
-const char* get_postscript_text(int16_t n) {
+const char* get_postscript_line(int16_t n) {
   static std::string buffer;
   TQZStringUTF8 text;
   buffer = get_indexed_qzstring(text, kPostScriptTextList, n) ? text.Bytes() : std::string();
   return buffer.c_str();
 }
 
-void row_to_grey(const uint32_t* pixels, uint8_t* out, int32_t n) {
+void grey_row_from_rgb(uint8_t* out, int32_t n, const uint32_t* pixels) {
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t p = pixels[i];
     out[i] = static_cast<uint8_t>(((p >> 16 & 0xFF) * 30 + (p >> 8 & 0xFF) * 59 + (p & 0xFF) * 11) / 100);

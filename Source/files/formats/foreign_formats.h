@@ -1,7 +1,8 @@
 // The readers and writers of the other file types, by DocFileType code, as the open and save
-// flows call them: PNG, JPEG and BMP are read and written as one flat image, TIFF, GIF and PSD
-// by their own modules; the other types (PCX, TGA, PICT and the layered XKD) are not handled in
-// this build, their readers opening nothing and their writers failing.
+// flows call them: PNG, JPEG, BMP, PCX, TGA, GIF and PICT are read and written as one flat
+// image (the BMP, PCX, TGA, GIF and PICT readers and writers show their own messages), TIFF and
+// PSD by their own modules; the layered XKD is not handled in this build, its reader opening
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ bool print_current_document(bool with_setup);
 constexpr int16_t kPostScriptTextList = 5;
 // Item n of string list 5 (the PostScript texts) as a NUL-terminated string in a buffer the next
 // call overwrites; empty when the item is missing.
-const char* get_postscript_text(int16_t n);
+const char* get_postscript_line(int16_t n);
 // n pixels 0x..RRGGBB into one grey byte each, (R * 30 + G * 59 + B * 11) div 100; out may
 // overlay pixels.
-void row_to_grey(const uint32_t* pixels, uint8_t* out, int32_t n);
+void grey_row_from_rgb(uint8_t* out, int32_t n, const uint32_t* pixels);

@@ -1,0 +1,375 @@
+// Printing a small document to a PostScript file: the page size, the image's size and placing,
+// the operators of each print method, the raster bands, the shape paths, the layout and the
+// choice of printer resolution.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "color/separation_tables.h"
+#include "desktop.h"
+#include "document/tree/shape.h"
+#include "files/printing/postscript_page.h"
+#include "files/printing/print_job.h"
+#include "files/printing/print_settings.h"
+#include "files/printing/shape_postscript.h"
+#include "files/tests/files_fixture.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_records.h"
+#include "shipped_separations.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_print.h"
+#include "user_answers.h"
+#include "win32_comdlg.h"
+
+namespace {
+
+using filestest::DocumentFilesTest;
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The hexadecimal lines between the image procedure's call and the state's restore.
+std::vector<std::string> hex_lines(const std::string& ps, const std::string& after) {
+  std::vector<std::string> lines;
+  size_t at = ps.find(after);
+  if (at == std::string::npos) return lines;
+  at = ps.find('\n', at) + 1;
+  while (at < ps.size()) {
+    const size_t end = ps.find('\n', at);
+    std::string line = ps.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.find_first_not_of("0123456789ABCDEF") != std::string::npos) break;
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+class Printing : public DocumentFilesTest {
+ protected:
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    saved = print_settings();
+    print_settings() = PrintSettings{};
+    out = folder + "/page.ps";
+    tbx_set_print_file(out);
+  }
+  void TearDown() override {
+    print_settings() = saved;
+    tbx_set_print_file("");
+    if (doc) release_cruiser(doc);
+    DocumentFilesTest::TearDown();
+  }
+  // A 4 x 3 document at 72 pixels per inch: white with black, red and blue in its top row.
+  void make_document(int16_t w = 4, int16_t h = 3) {
+    doc = make_canvas(h, w, folder + "/pic.pic");
+    std::vector<uint32_t> row(static_cast<size_t>(w), 0x00FFFFFF);
+    for (int16_t y = 0; y < h; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
+    const uint32_t top[4] = {0x00FFFFFF, 0x00000000, 0x00FF0000, 0x000000FF};
+    doc->plane_database(plane_colour)->pb_put(0, 0, std::min<int16_t>(w, 4), top);
+    doc->resolution = 72.0f;
+    current_canvas = doc;
+  }
+  std::string printed(int16_t method, bool fit = false) {
+    print_settings().method = method;
+    print_settings().fit_to_page = fit ? 1 : 0;
+    EXPECT_EQ(print_document(false, false), 0);
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  PrintSettings saved;
+  std::string out;
+  canvas* doc = nullptr;
+};
+
+TEST_F(Printing, AColourPageIsALetterPageWithTheImageAsHexRows) {
+  make_document();
+  const std::string ps = printed(kPrintColourPostScript);
+  ASSERT_EQ(ps.substr(0, 15), "%!PS-Adobe-3.0\n");
+  EXPECT_NE(ps.find("%%BoundingBox: 0 0 612 792"), std::string::npos);
+  EXPECT_NE(ps.find("%%Pages: 1\n"), std::string::npos);
+  EXPECT_EQ(count_of(ps, "showpage"), 1u);
+  // A 72 pixels per inch canvas picks the printer's 72 dpi: a dot per pixel.
+  EXPECT_NE(ps.find("/cols 4 def /rows 3 def /xscale 1.000000 def"), std::string::npos);
+  EXPECT_NE(ps.find("/ncomp 3 def"), std::string::npos);
+  EXPECT_NE(ps.find("false 3 colorimage } bind def"), std::string::npos);
+  EXPECT_NE(ps.find("/DeviceRGB setcolorspace"), std::string::npos);
+  // Centred on the 8 x 10.5 inch printable page (576 x 756 dots).
+  EXPECT_NE(ps.find("/pageheight 756 def"), std::string::npos);
+  EXPECT_NE(ps.find("286 pageheight 376 dup /imagetop"), std::string::npos);
+  const std::vector<std::string> rows = hex_lines(ps, "cols xscale mul rows xscale mul scale brisal_image");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "FFFFFF000000FF00000000FF");
+  EXPECT_EQ(rows[1], "FFFFFFFFFFFFFFFFFFFFFFFF");
+  // No shapes: no procedure set, no vector section; at 72 dpi the font is not scaled.
+  EXPECT_EQ(ps.find("/bs {"), std::string::npos);
+  EXPECT_EQ(ps.find("begin shape layer"), std::string::npos);
+  EXPECT_EQ(ps.find("currentfont"), std::string::npos);
+  // The lines go as CR LF, as the printer's text channel widens them.
+  EXPECT_NE(ps.find("/DeviceRGB setcolorspace\r\n"), std::string::npos);
+}
+
+TEST_F(Printing, AGreyPageSendsTwoDigitsAPixelIn64DigitLines) {
+  make_document(40, 2);
+  const std::string ps = printed(kPrintGreyPostScript);
+  EXPECT_NE(ps.find("/ncomp 1 def"), std::string::npos);
+  EXPECT_NE(ps.find("/DeviceGray setcolorspace"), std::string::npos);
+  EXPECT_NE(ps.find("readhexstring pop } image } bind def"), std::string::npos);
+  const std::vector<std::string> rows = hex_lines(ps, "cols xscale mul rows xscale mul scale brisal_image");
+  ASSERT_EQ(rows.size(), 4u);  // each row of 40 bytes: 64 digits, then 16
+  EXPECT_EQ(rows[0].size(), 64u);
+  EXPECT_EQ(rows[1].size(), 16u);
+  // White, black, red (30 %) and blue (11 %) in grey.
+  EXPECT_EQ(rows[0].substr(0, 8), "FF004C1C");
+}
+
+TEST_F(Printing, FitToPageFillsNearlyThePrintableWidth) {
+  make_document();
+  const std::string ps = printed(kPrintColourPostScript, true);
+  // 0.995 of the narrower side: 4 pixels over 573 of the 576 dots, 430 dots high.
+  EXPECT_NE(ps.find("1 pageheight 163 dup /imagetop"), std::string::npos) << ps.substr(0, 900);
+}
+
+TEST_F(Printing, ARasterPageIsResampledToTheBandAndStretchedByTheCopy) {
+  make_document();
+  doc->resolution = 75.0f;  // the printer's 150 dpi: 2 dots a pixel
+  const std::string ps = printed(kPrintRaster);
+  // m = 2: the 8 x 6 dots of the image are a 4 x 3 band stretched twofold by the copy.
+  EXPECT_NE(ps.find("8 6 scale\n4 3 8 [4 0 0 -3 0 3] currentfile /ASCIIHexDecode filter false 3 colorimage"),
+            std::string::npos)
+      << ps;
+  EXPECT_EQ(ps.find("brisal_image"), std::string::npos);  // no program PostScript on a raster page
+  EXPECT_EQ(count_of(ps, "colorimage"), 1u);
+}
+
+TEST_F(Printing, AGreyRasterPageDrawsAGreyBand) {
+  make_document();
+  doc->resolution = 75.0f;
+  print_settings().grey_raster = 1;
+  const std::string ps = printed(kPrintRaster);
+  EXPECT_NE(ps.find("4 3 8 [4 0 0 -3 0 3] currentfile /ASCIIHexDecode filter image"), std::string::npos) << ps;
+}
+
+TEST_F(Printing, ASeparationJobWithoutItsDialogPrintsTheCyanPlateWithItsMarks) {
+  testkit::ShippedSeparations separations;
+  make_document();
+  const std::string ps = printed(kPrintSeparations);
+  EXPECT_NE(ps.find("%%Pages: 1\n"), std::string::npos);
+  EXPECT_NE(ps.find("setscreen"), std::string::npos);
+  EXPECT_NE(ps.find("(Cyan) show"), std::string::npos);
+  EXPECT_EQ(ps.find("(Magenta) show"), std::string::npos);
+  EXPECT_NE(ps.find("0 360 arc stroke"), std::string::npos);  // the registration marks
+  EXPECT_EQ(count_of(ps, "setgray") >= 6, true);            // the strip's grey steps
+}
+
+TEST(PrintLayout, TheLayoutFollowsTheResolutionTheFitAndTheMethod) {
+  TbxPrintRecord r;
+  r.prInfo.iHRes = r.prInfo.iVRes = 300;
+  r.prInfo.rPage = ShortRect{0, 0, 3150, 2400};
+  PrintPageLayout l = lay_out_print_page(r, 72, 72, 72.0f, kPrintRaster, false);
+  EXPECT_NEAR(l.scale, 1.0 / 72, 1e-7);
+  EXPECT_NEAR(l.xs, 300.0 / 72, 1e-5);
+  EXPECT_EQ(l.wd, 300);
+  EXPECT_EQ(l.left, 1050);
+  EXPECT_EQ(l.top, 1425);
+  // An image of the page's proportion fitted: 99.5 % of the width.
+  l = lay_out_print_page(r, 240, 315, 72.0f, kPrintColourPostScript, true);
+  EXPECT_EQ(l.wd, 2388);
+  // Separations keep room for the marks to the left and the strip below.
+  l = lay_out_print_page(r, 240, 315, 72.0f, kPrintSeparations, true);
+  EXPECT_GE(l.left, 180);
+  EXPECT_LE(l.top + l.hd + 300, 3150);
+  EXPECT_EQ(print_page_fit(r, l, kPrintSeparations), PrintFit::Fits);
+  // Too big at its own resolution: it does not fit.
+  l = lay_out_print_page(r, 2000, 100, 72.0f, kPrintColourPostScript, false);
+  EXPECT_EQ(print_page_fit(r, l, kPrintColourPostScript), PrintFit::DoesNotFit);
+}
+
+TEST(PrintResolution, TheFirstSquareResolutionAtLeastTheCanvasOrTheLast) {
+  struct Case {
+    std::vector<TbxPrintResolution> list;
+    float canvas;
+    int16_t chosen;
+  };
+  const Case cases[] = {
+      {{{300, 300}, {600, 600}}, 72.0f, 0},
+      {{{300, 300}, {600, 600}}, 1200.0f, 1},
+      {{{300, 300}, {600, 600}}, 300.0f, 0},
+      {{{360, 180}}, 72.0f, 0},
+      {{{360, 180}, {720, 360}}, 72.0f, 1},
+  };
+  for (const Case& c : cases) {
+    TbxPrintResolutions list;
+    list.count = static_cast<int16_t>(c.list.size());
+    std::copy(c.list.begin(), c.list.end(), list.entries);
+    EXPECT_EQ(choose_print_resolution(c.canvas, list), c.chosen) << c.canvas;
+  }
+}
+
+// The text the page's channel hands the port.
+std::string g_sent;
+void capture(int16_t kind, int16_t size, TbxHandle data) {
+  if (kind == kPostScriptTextComment && data) g_sent.append(static_cast<const char*>(*data), static_cast<size_t>(size));
+}
+
+class ShapePostScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_sent.clear();
+    tbx_open_port(&port);
+    procs.comment_proc = capture;
+    port.grafProcs = &procs;
+    ASSERT_TRUE(open_postscript_channel());
+    print_job().method = kPrintColourPostScript;
+  }
+  void TearDown() override {
+    close_postscript_channel();
+    port.grafProcs = nullptr;
+    tbx_close_port(&port);
+    for (shape* s : shapes) delete s;
+  }
+  shape* make_shape(int16_t points, uint32_t flags) {
+    auto* s = new shape();
+    shapes.push_back(s);
+    s->flags = flags;
+    s->point_count = points;
+    s->points = tbx_alloc_handle_clear((points + 1) * static_cast<int32_t>(sizeof(ShapeControlPoint)));
+    auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+    for (int16_t i = 0; i <= points; ++i) {
+      const int16_t k = i == points ? 0 : i;
+      p[i].anchor[0] = (10 + k) << 16;
+      p[i].anchor[1] = (20 + k) << 16;
+      p[i].out_control[0] = p[i].in_control_next[0] = p[i].anchor[0];
+      p[i].out_control[1] = p[i].in_control_next[1] = p[i].anchor[1];
+    }
+    return s;
+  }
+  TbxCGrafPort port{};
+  TbxStdProcs procs{};
+  std::vector<shape*> shapes;
+};
+
+TEST_F(ShapePostScript, AClosedPathEndsAtItsClosingRecordAndAnOpenOneAtItsLastPoint) {
+  write_shape_path_postscript(make_shape(4, kShapeFill), 2.0f, 2.0f);
+  EXPECT_EQ(count_of(g_sent, " c\r\n"), 4u);  // three curves after the first line, then the closing one
+  EXPECT_NE(g_sent.find(" 20.0000 40.0000 c\r\n  cp\r\n"), std::string::npos) << g_sent;
+  g_sent.clear();
+  write_shape_path_postscript(make_shape(4, kShapeOpen | kShapeStroke), 2.0f, 2.0f);
+  EXPECT_EQ(count_of(g_sent, " c\r\n"), 3u);
+  EXPECT_EQ(g_sent.find("cp"), std::string::npos);
+  EXPECT_NE(g_sent.find(" 26.0000 46.0000 c\r\n"), std::string::npos) << g_sent;
+  g_sent.clear();
+  write_shape_path_postscript(make_shape(1, kShapeFill), 1.0f, 1.0f);
+  EXPECT_EQ(g_sent, "  10.0000 20.0000 m\r\n  10.0000 20.0000 10.0000 20.0000 10.0000 20.0000 c\r\n  cp\r\n");
+}
+
+TEST_F(ShapePostScript, ACompoundShapeIsOneBlockWithOneEvenOddFillAndAStroke) {
+  shape* outer = make_shape(3, kShapeFill | kShapeStroke | kShapeEvenOdd);
+  outer->name = "Ring";
+  outer->fill_colour = 0x00FF0000;
+  outer->stroke_colour = 0x000000FF;
+  outer->stroke_width = 3 << 16;
+  outer->style_bytes[0] = 0x12;
+  shape* hole = make_shape(3, 0);
+  shapes.pop_back();  // the outer shape owns its member now
+  outer->append_member(hole);
+  write_shape_postscript(outer, 1.0f, 2.0f, 0, 0, -1);
+  EXPECT_EQ(g_sent.substr(0, 15), "%% Ring\r\nbs\r\n  ");
+  EXPECT_EQ(count_of(g_sent, " m\r\n"), 2u);
+  EXPECT_EQ(count_of(g_sent, "bs\r\n"), 1u);
+  EXPECT_NE(g_sent.find("  gsave\r\n    1.000000 0.000000 0.000000 rgb eofill\r\n  grestore\r\n"
+                        "  0.000000 0.000000 1.000000 rgb 2 1 6.000000 s\r\nes\r\n"),
+            std::string::npos)
+      << g_sent;
+}
+
+TEST(PostScriptText, ADocumentNameCannotEndItsString) {
+  EXPECT_EQ(postscript_string_text("a(b)\\c"), "a\\(b\\)\\\\c");
+  EXPECT_EQ(postscript_string_text("x\ny"), "x\\012y");
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog with the program's controls, as a person answers it: the hook shows and
+// keeps the choices.
+class PrintDialogChoices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = print_settings();
+    print_settings() = PrintSettings{};
+    plat::common_dialog_answers().clear();
+    // The program's controls as its template lays them out.
+    auto control = [](uint32_t id, DWORD style) {
+      plat::DialogTemplate::Item i;
+      i.window_class = L"Button";
+      i.id = id;
+      i.style = WS_CHILD | WS_VISIBLE | style;
+      i.cx = 60;
+      i.cy = 10;
+      return i;
+    };
+    extra.cy = 40;
+    for (int m = 0; m < 4; ++m) extra.items.push_back(control(static_cast<uint32_t>(kFirstMethodButton + m), BS_AUTORADIOBUTTON));
+    for (int id : {kGreyRasterBox, kFitToPageBox, kUnusedTemplateBox}) extra.items.push_back(control(static_cast<uint32_t>(id), BS_AUTOCHECKBOX));
+  }
+  void TearDown() override {
+    print_settings() = saved;
+    plat::common_dialog_answers().clear();
+  }
+  // One run of the dialog around the program's hooks; true when OK was chosen.
+  bool run(std::vector<int> presses, bool cancel) {
+    pd = PRINTDLGW{};
+    pd.lStructSize = sizeof pd;
+    pd.nFromPage = pd.nToPage = 1;
+    install_print_dialog_hook(1, 0, 0, &pd);
+    EXPECT_EQ(pd.Flags & 0x5004u, 0x5004u);
+    EXPECT_EQ(pd.lpfnPrintHook, print_dialog_hook_proc);
+    // The template comes by handle here: the test has no localised resource module.
+    pd.Flags = (pd.Flags & ~PD_ENABLEPRINTTEMPLATE) | PD_ENABLEPRINTTEMPLATEHANDLE;
+    pd.hPrintTemplate = reinterpret_cast<HGLOBAL>(&extra);
+    plat::CommonDialogAnswer answer;
+    answer.kind = plat::CommonDialogAnswer::Kind::Print;
+    answer.presses = std::move(presses);
+    answer.then_cancel = cancel;
+    plat::common_dialog_answers().push(answer);
+    const bool ok = PrintDlgW(&pd) != 0;
+    install_print_dialog_hook(0, ok ? 1 : 0, 0, &pd);
+    return ok;
+  }
+  plat::test::Desktop desktop;
+  PrintSettings saved;
+  plat::DialogTemplate extra;
+  PRINTDLGW pd{};
+};
+
+TEST_F(PrintDialogChoices, SeparationsOfferFourPagesAndOKKeepsTheMethod) {
+  ASSERT_TRUE(run({kFirstMethodButton + 2, kPageRangeControls[0]}, false));
+  EXPECT_EQ(print_settings().method, kPrintSeparations);
+  EXPECT_EQ(pd.nMaxPage, 4);
+  EXPECT_TRUE(pd.Flags & PD_PAGENUMS);  // the range could be chosen
+  EXPECT_EQ(pd.Flags & 0x500Cu, 0u);
+  // Another method takes the range away again and prints all pages.
+  ASSERT_TRUE(run({kFirstMethodButton + 1}, false));
+  EXPECT_EQ(print_settings().method, kPrintColourPostScript);
+  EXPECT_EQ(pd.nMaxPage, 1);
+  EXPECT_FALSE(pd.Flags & PD_PAGENUMS);
+}
+
+TEST_F(PrintDialogChoices, CancelKeepsTheMethodAndTheBoxChanges) {
+  print_settings().method = kPrintRaster;
+  EXPECT_FALSE(run({kFirstMethodButton + 3, kGreyRasterBox, kFitToPageBox}, true));
+  EXPECT_EQ(print_settings().method, kPrintRaster);
+  EXPECT_EQ(print_settings().grey_raster, 1);
+  EXPECT_EQ(print_settings().fit_to_page, 0);
+}
+
+}  // namespace
