@@ -18,6 +18,7 @@
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_readouts.h"
+#include "selection/xor_lines.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -37,9 +38,7 @@ constexpr uint8_t kPhases = 8;
 
 // The rubber band on screen and the marquee's step, for every window.
 struct CropOutline {
-  bool shown = false;
-  ShortRect drawn{};  // document pixels, as drawn last
-  uint8_t phase = 0;
+  RectBandState band;
   uint32_t last_step = 0;
 };
 CropOutline& outline() {
@@ -65,37 +64,6 @@ int16_t pixel_step(const BrslEditArea* area) {
   const int32_t zoom = area->Zoom();
   if (zoom >= 0x10000 || zoom <= 0) return 1;
   return static_cast<int16_t>(std::max<int64_t>(1, (int64_t{0x10000} * 0x10000 / zoom + 0x8000) >> 16));
-}
-
-// The four edges of the rectangle in the window; the right and bottom ones on the last pixel
-// column and row inside it.
-void draw_edges(BrslEditArea* area, const ShortRect& r) {
-  const int32_t inverse = area->InverseZoom();
-  const int32_t top = int32_t{r.top} << 16, left = int32_t{r.left} << 16;
-  const int32_t bottom = (int32_t{r.bottom} << 16) - inverse, right = (int32_t{r.right} << 16) - inverse;
-  ShortPoint corners[4];
-  const FixedPoint doc[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  for (int32_t i = 0; i < 4; ++i) area->DocFixedToWindowPoint(doc[i], corners[i]);
-  tbx_move_pen_to(corners[3].h, corners[3].v);
-  for (const ShortPoint& c : corners) tbx_draw_line_to(c.h, c.v);
-}
-
-// Drawing into the area's window, clipped to its content; the pen and clip are put back after.
-template <typename Draw>
-void in_window(BrslEditArea* area, Draw draw) {
-  TbxWindowRecord* window = area ? area->GetToolboxWindow() : nullptr;
-  if (!window) return;
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&window->port);
-  ShortRect content;
-  edit_area_content_rect(area, content);
-  tbx_clip_rect(&content);
-  draw();
-  tbx_reset_pen();
-  const ShortRect wide{-32767, -32767, 32767, 32767};
-  tbx_clip_rect(&wide);
-  tbx_set_current_port(saved);
 }
 
 bool empty(const ShortRect& r) { return r.top >= r.bottom || r.left >= r.right; }
@@ -139,7 +107,7 @@ void crop_tool_mouse_down(DocMousePoint& point) {
 
   const ShortPoint press_window = press_window_point(point);
   const ShortPoint press = doc_pixel(point, press_window);
-  outline().shown = false;
+  outline().band.shown = 0;
   area->DocRectToVisibleWindowRect(&crop->document, crop->view);
   const int16_t hit = crop_rect_hit_test(area, press_window, crop->document, kCropMargin);
   hide_crop_marquee(area);
@@ -216,20 +184,7 @@ void crop_tool_mouse_down(DocMousePoint& point) {
 void draw_crop_outline(BrslEditArea* area, bool final) {
   CropRect* crop = area ? crop_rect_block(area->GetCanvas()) : nullptr;
   if (!crop) return;
-  in_window(area, [&] {
-    tbx_set_pen_mode(kTbxPatXor);
-    CropOutline& o = outline();
-    if (o.shown) {
-      draw_edges(area, o.drawn);
-      o.shown = false;
-    }
-    if (!final) {
-      o.phase = static_cast<uint8_t>((o.phase + 1) & (kPhases - 1));
-      draw_edges(area, crop->document);
-      o.drawn = crop->document;
-      o.shown = true;
-    }
-  });
+  draw_rect_band(area, outline().band, crop->document, final);
 }
 
 void animate_crop_marquee(BrslEditArea* area) {
@@ -240,18 +195,18 @@ void animate_crop_marquee(BrslEditArea* area) {
   if (o.last_step != 0 && now - o.last_step < kMarqueeStepTicks) return;
   if (empty(crop->document)) return;
   o.last_step = now;
-  o.phase = static_cast<uint8_t>((o.phase + 1) & (kPhases - 1));
+  o.band.phase = static_cast<uint8_t>((o.band.phase + 1) & (kPhases - 1));
   static const RgbColor16 kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-  in_window(area, [&] {
+  draw_in_edit_area(area, [&] {
     RgbColor16 fore{}, back{};
     tbx_get_fore_color(&fore);
     tbx_get_back_color(&back);
-    const bool odd = o.phase & 1;
+    const bool odd = o.band.phase & 1;
     tbx_set_fore_color(odd ? &kBlack : &kWhite);
     tbx_set_back_color(odd ? &kWhite : &kBlack);
-    const TbxPattern pattern = marching_pattern(o.phase);
+    const TbxPattern pattern = marching_pattern(o.band.phase);
     tbx_set_pen_pattern(&pattern);
-    draw_edges(area, crop->document);
+    draw_rect_edges(area, crop->document);
     tbx_set_fore_color(&fore);
     tbx_set_back_color(&back);
   });

@@ -44,6 +44,18 @@ bool by_selection(canvas* c, uint8_t* rectangular) {
 
 }  // namespace
 
+cruiser* commit_pending_floating(canvas* c) {
+  cruiser* l = c ? c->current_layer : nullptr;
+  if (!l || l->kind != kind_image_layer) return l;
+  auto* p = static_cast<picture*>(l);
+  if (!list_head_empty(p->children)) {
+    commit_layer_into_lower(c, cruiser::from_link(p->children.prev), false);
+  } else if (commit_layer_into_lower(c, l, false) && c->current_layer) {
+    l = c->current_layer;
+  }
+  return l;
+}
+
 bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer, uint8_t* channel_flag,
                             uint8_t* whole_area, bool keep_floating) {
   for (uint8_t* flag : {rectangular, has_layer, channel_flag, whole_area}) set(flag, 0);
@@ -55,14 +67,7 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
   if (canvas_channel) set(channel_flag, 1);
   cruiser* l = canvas_channel ? nullptr : c->current_layer;
   if (l) {
-    if (!keep_floating && l->kind == kind_image_layer) {
-      auto* p = static_cast<picture*>(l);
-      if (!list_head_empty(p->children)) {
-        commit_layer_into_lower(c, cruiser::from_link(p->children.prev), false);
-      } else if (commit_layer_into_lower(c, l, false) && c->current_layer) {
-        l = c->current_layer;
-      }
-    }
+    if (!keep_floating) l = commit_pending_floating(c);
     set(has_layer, 1);
     if (entry && (entry->kind == kChannelEntryLayerMask || entry->kind == 1)) set(channel_flag, 1);
     auto* target = dynamic_cast<picture*>(l);

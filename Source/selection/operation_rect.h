@@ -5,6 +5,11 @@
 #include <cstdint>
 
 class canvas;
+class cruiser;
+
+// When the current layer is an image layer: its last floating selection merged into it, or it
+// merged into the image layer that holds it (it floats itself). Returns the current layer then.
+cruiser* commit_pending_floating(canvas* c);
 
 // Stores the area in the canvas's operation rectangles (also as its document window shows it) and, for a current image, watercolour or
 // liquid-ink layer, in the layer's. The reports (the last two may be null): the area is a plain

@@ -8,13 +8,18 @@
 #include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 
-void select_none(canvas* c) {
-  if (!canvas_has_selection(c, nullptr)) return;
+bool switch_selection_off(canvas* c) {
+  if (!canvas_has_selection(c, nullptr)) return false;
   c->selection_present = 0;
   show_marquee(c, false);
   apply_draw_mode(c, 0);
   update_menu_state();
   report_selection_bounds(false);
+  return true;
+}
+
+void select_none(canvas* c) {
+  if (!switch_selection_off(c)) return;
   const ScriptRecordHeader header{kSelectNoneOpcode, kSelectNoneSubCode, 8};
   record_to_all_sessions(&header, 8, kScriptHeader);
 }

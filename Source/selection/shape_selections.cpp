@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
 #include "selection/draw_mode.h"
+#include "selection/frisket.h"
 #include "document/undo/undo_checkpoint.h"
 #include "selection/commands/select_all.h"
 #include "selection/marquee.h"
@@ -20,6 +21,21 @@
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
 #include "selection/xor_lines.h"
+#include "document/layers/new_shapes.h"
+#include "document/tree/shape.h"
+#include "selection/ants/marching_ants.h"
+#include "selection/floating/layer_adjuster.h"
+#include "selection/friskets/frisket_feedback.h"
+#include "selection/operation_rect.h"
+#include "selection/rect_aspect.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
+#include "shapes/shape_layer_conversion.h"
+#include "tbx_event.h"
+#include "TbxEventRecord.h"
+#include "view/guide_snapping.h"
+#include "view/guides.h"
+#include "windows/view_tool_events.h"
 #include "tbx_draw.h"
 #include "tbx_rect.h"
 #include "tbx_port.h"
@@ -76,19 +92,135 @@ void make_shape_selection(canvas* c, const ShortRect& shape_rect, bool oval, int
       combine, !oval);
 }
 
-int16_t drag_shape_selection(DocMousePoint& point, int16_t combine, bool oval) {
-  canvas* c = point.doc;
-  if (!c || !point.view || !point.port) return 0;
-  set_cursor_by_id(combine == kCombineAdd ? kAddSelectionCursor : combine == kCombineSubtract ? kSubtractSelectionCursor : 2, 0);
-  const ShortRect rect = drag_rubber_band(point, oval);
-  begin_selection_undo(c, oval ? kOvalSelectionUndo : kRectangleSelectionUndo);
-  if (oval) {
-    make_oval_selection(c, rect, combine);
-  } else {
-    make_rectangle_selection(c, rect, combine);
-    record_rectangle_selection(c->selection_kind_switch ? c->selection_state.marquee : rect, combine);
+// What the rectangle and the oval drags do differently.
+struct ShapeDrag {
+  bool oval;
+  int16_t shape_code;
+  int16_t undo_tag;
+};
+constexpr ShapeDrag kRectangleDrag{false, kShapeCodeRectangle, kRectangleSelectionUndo};
+constexpr ShapeDrag kOvalDrag{true, kShapeCodeOval, kOvalSelectionUndo};
+constexpr int16_t kSelectNoneUndo = 30;
+
+constexpr uint32_t kShift = Vantyr::Brisal::Tools::kToolModifierShift;
+constexpr uint32_t kOption = Vantyr::Brisal::Tools::kToolModifierOption;
+constexpr uint32_t kModifierMask = Vantyr::Brisal::Tools::kToolModifierMask;
+
+// A constraint key takes effect only when it is pressed after having been up: the key that chose
+// the combine style at the press does not also constrain until it is pressed again.
+struct ArmedKey {
+  bool armed;
+  bool on = false;
+  void follow(bool down) {
+    if (!down) {
+      on = false;
+      armed = true;
+    } else if (armed) {
+      on = true;
+    }
   }
-  update_menu_state();
+};
+
+ShortRect with_has_sel_rect_shown(canvas* c, const ShortRect& r) {
+  // The Info palette shows the rectangle as a rectangle selection's while it is dragged.
+  const uint8_t saved = c->selection_kind_switch;
+  c->selection_kind_switch = 1;
+  show_selection_geometry_in_info(ShortPoint{r.top, r.left}, ShortPoint{r.bottom, r.right}, true);
+  c->selection_kind_switch = saved;
+  return r;
+}
+
+void reset_marquee_timer() { marquee_bitmaps().last_drawing = 0; }
+
+void draw_band(const ShapeDrag& kind, BrslEditArea* view, const ShortRect& r, bool erase_only) {
+  if (kind.oval)
+    invert_oval_marquee(view, &r, erase_only);
+  else
+    draw_selection_band(view, r, erase_only);
+}
+
+int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDrag& kind) {
+  canvas* c = press.doc;
+  BrslEditArea* view = press.view;
+  if (!c || !view || !press.port) return 0;
+  drop_target_edit_area() = nullptr;
+  CanvasSelectionState& state = c->selection_state;
+  const ShortRect saved_window = c->operation_rect_window;
+  const ShortRect saved_rect = state.marquee;
+  const bool had = canvas_has_selection(c, nullptr);
+  const uint32_t held = press.modifiers & kModifierMask;
+  const bool shift_adds = had && (kind.oval ? style == kCombineAdd : held == kShift);
+  set_cursor_by_id(shift_adds ? kAddSelectionCursor : style == kCombineSubtract && had ? kSubtractSelectionCursor : 2, 0);
+  ArmedKey square{!shift_adds};
+  ArmedKey from_centre{(press.modifiers & kOption) == 0};
+  if (c->current_layer && c->current_layer->kind == kind_image_layer) commit_pending_floating(c);
+
+  const int16_t step = zoom_out_step(view);
+  const ShortRect bounds{0, 0, c->height, c->width};
+  const ShortPoint press_window = press_window_point(press);
+  ShortRect rect{};
+  bool moved = false;
+  follow_view_drag(press, [&](ShortPoint at, bool released) {
+    if (released) return;
+    const uint16_t keys = tbx::current_modifiers();
+    square.follow((keys & kTbxShiftKey) != 0);
+    from_centre.follow((keys & kTbxOptionKey) != 0);
+    if (guides_shown(c)) snap_point_to_guides(c, &at);
+    const ShortPoint anchor = clamp_point_to_picture(c, view->WindowPointToDoc(press_window), step);
+    const ShortPoint now = clamp_point_to_picture(c, view->WindowPointToDoc(at), step);
+    ShortRect spanned;
+    if (square.on) {
+      constrain_rect_to_aspect(anchor, now, bounds, step, 1.0, from_centre.on, &spanned);
+    } else if (from_centre.on) {
+      const ShortPoint mirrored{static_cast<int16_t>(2 * anchor.v - now.v), static_cast<int16_t>(2 * anchor.h - now.h)};
+      spanned = rect_between(mirrored, now);
+    } else {
+      spanned = rect_between(anchor, now);
+    }
+    // The rectangle takes in the pixels under the pointer.
+    spanned.bottom = static_cast<int16_t>(spanned.bottom + step);
+    spanned.right = static_cast<int16_t>(spanned.right + step);
+    rect = tbx_sect_rect(spanned, bounds);
+    moved = true;
+    state.marquee = rect;
+    view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+    if (drag_exceeds_threshold(view, rect)) draw_band(kind, view, rect, false);
+    with_has_sel_rect_shown(c, rect);
+  });
+  draw_band(kind, view, rect, true);
+  state.marquee = saved_rect;
+  c->operation_rect_window = saved_window;
+
+  if (moved && drag_exceeds_threshold(view, rect)) {
+    reset_marquee_timer();
+    shape* outline = create_shape_from_defaults(c, &rect, kind.shape_code, 4, -1);
+    begin_selection_undo(c, kind.undo_tag);
+    show_marquee(c, false);
+    switch_selection_off(c);
+    if (outline) shape_to_selection(c, outline, style, 0, kind.oval ? 1 : 0);
+    if (kind.oval) {
+      set_selection_draw_mode(2);
+      show_marquee(c, true);
+    } else {
+      apply_selection_draw_mode(2);
+      if (style == kCombineNew) {
+        state.marquee = rect;
+        c->selection_kind_switch = 1;
+        view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+      } else {
+        c->selection_kind_switch = 0;
+      }
+      record_rectangle_selection(rect, style);
+    }
+    update_menu_state();
+    report_selection_bounds(true);
+    return 0;
+  }
+  if (had) {
+    begin_selection_undo(c, kSelectNoneUndo);
+    switch_selection_off(c);
+  }
+  report_selection_bounds(true);
   return 0;
 }
 
@@ -103,6 +235,8 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
   const bool had = c->selection_present && canvas_has_selection(c, nullptr);
   if (combine == kCombineSubtract && !had) return;
   const bool replace = combine == kCombineNew || (!had && combine == kCombineAdd);
+  // The new mask is the whole selection: friskets of the one it replaces would come back with it.
+  if (replace && !list_head_empty(c->friskets)) free_frisket_list(c->friskets);
   std::vector<uint32_t> row(static_cast<size_t>(c->width));
   std::vector<uint8_t> covered(static_cast<size_t>(c->width));
   ShortRect bounds{};
@@ -158,9 +292,40 @@ void make_rectangle_selection(canvas* c, const ShortRect& rect, int16_t combine)
 
 void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine) { make_shape_selection(c, rect, true, combine); }
 
-int16_t drag_rectangle_selection(DocMousePoint& point, int16_t combine) { return drag_shape_selection(point, combine, false); }
+int16_t rect_selection_drag(DocMousePoint& press, int16_t style) { return shape_selection_drag(press, style, kRectangleDrag); }
 
-int16_t drag_oval_selection(DocMousePoint& point, int16_t combine) { return drag_shape_selection(point, combine, true); }
+int16_t oval_selection_drag(DocMousePoint& press, int16_t style) { return shape_selection_drag(press, style, kOvalDrag); }
+
+void select_view_area() {
+  BrslEditArea* view = current_edit_area();
+  canvas* c = view ? view->GetCanvas() : nullptr;
+  // A long operation on the selection owns it until it ends.
+  if (!c || c->selection_state.busy) return;
+  const ShortRect& visible = view->ViewRect();
+  ShortPoint top_left = view->WindowPointToDoc(ShortPoint{visible.top, visible.left});
+  ShortPoint bottom_right = view->WindowPointToDoc(ShortPoint{visible.bottom, visible.right});
+  // A view scrolled past the picture's top or left keeps its size inside the picture.
+  if (top_left.v < 0) bottom_right.v = static_cast<int16_t>(bottom_right.v - top_left.v);
+  if (top_left.h < 0) bottom_right.h = static_cast<int16_t>(bottom_right.h - top_left.h);
+  const ShortRect seen = rect_between(top_left, bottom_right);
+  const ShortRect bounds{0, 0, c->height, c->width};
+  const ShortRect rect = tbx_sect_rect(seen, bounds);
+  CanvasSelectionState& state = c->selection_state;
+  if (shape* outline = create_shape_from_defaults(c, &rect, kShapeCodeRectangle, 4, -1)) {
+    begin_selection_undo(c, kRectangleSelectionUndo);
+    show_marquee(c, false);
+    switch_selection_off(c);
+    shape_to_selection(c, outline, kCombineNew, 0, 0);
+    apply_selection_draw_mode(2);
+    state.marquee = rect;
+    c->selection_kind_switch = 1;
+    record_rectangle_selection(rect, kCombineNew);
+    update_menu_state();
+  }
+  view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+  report_selection_bounds(true);
+  reset_marquee_timer();
+}
 
 bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_by_rectangle) {
   if (decided_by_rectangle) *decided_by_rectangle = 0;

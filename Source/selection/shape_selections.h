@@ -37,10 +37,15 @@ bool select_rect_shape(canvas* c, const ShortRect& rect, bool with_undo);
 // The oval inscribed in the rectangle made the selection in place of what was selected; no undo
 // step, no record, the draw mode kept.
 void select_oval_shape(canvas* c, const ShortRect& rect);
-// The drags from a press to the release (the release is taken): a rubber band follows the
-// pointer, then the selection is made with the combine value. Both return 0.
-int16_t drag_rectangle_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
-int16_t drag_oval_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
+// The drags from a press to the release (the release is taken): a band follows the pointer
+// (Shift pressed anew: a square; Option pressed anew: from the press as the centre), then the
+// rectangle or oval is combined with the selection by style; a click drops the selection. Both
+// return 0.
+int16_t rect_selection_drag(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t style);
+int16_t oval_selection_drag(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t style);
+// The part of the front document its view shows made the selection in place of what was
+// selected, with undo and recorded; nothing while a long operation works on the selection.
+void select_view_area();
 // True when the document point lies inside the current selection: the rectangle, or a mask
 // byte below 128 (out, when given, says the rectangle decided).
 bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_by_rectangle);

@@ -34,7 +34,7 @@ int16_t CLassoTool::Choice(const DocMousePoint& point) const {
 
 void CLassoTool::DrawBand() {
   if (anchor[0] == rubber_end[0] && anchor[1] == rubber_end[1]) return;
-  draw_xor_line(edit_area, as_point(anchor), as_point(rubber_end));
+  draw_lasso_segment(edit_area, as_point(anchor), as_point(rubber_end));
 }
 
 void CLassoTool::FinishOutline(DocMousePoint* point) {

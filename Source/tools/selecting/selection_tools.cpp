@@ -76,8 +76,8 @@ void CSelectionTool::AdjustCursor(DocMousePoint& point) {
   }
 }
 
-int16_t CSelRectTool::DragSelection(DocMousePoint& point, int16_t combine) { return drag_rectangle_selection(point, combine); }
+int16_t CSelRectTool::DragSelection(DocMousePoint& point, int16_t combine) { return rect_selection_drag(point, combine); }
 
-int16_t CSelOvalTool::DragSelection(DocMousePoint& point, int16_t combine) { return drag_oval_selection(point, combine); }
+int16_t CSelOvalTool::DragSelection(DocMousePoint& point, int16_t combine) { return oval_selection_drag(point, combine); }
 
 }  // namespace Vantyr::Brisal::Tools

@@ -12,6 +12,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/commands/select_all.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
 #include "selection/selection_state.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
@@ -64,6 +67,27 @@ class SelectionTools : public tooltest::ToolTest {
     tool.MouseDown(press);
   }
 
+  // The same with keys: held_before go down before the press, pressed after it; all come up after
+  // the release.
+  void drag_with_keys(T::CTool& tool, POINT from, POINT to, uint32_t modifiers, const std::vector<UINT>& held_before,
+                      const std::vector<UINT>& pressed) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0));
+    for (UINT k : held_before) input.key_down(k);
+    input.move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0));
+    for (UINT k : pressed) input.after(ms(5)).key_down(k);
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
+    input.after(ms(20)).release(Button::Left);
+    for (UINT k : held_before) input.after(ms(5)).key_up(k);
+    for (UINT k : pressed) input.after(ms(5)).key_up(k);
+    T::DocMousePoint press = at(from.x, from.y, modifiers);
+    tool.MouseDown(press);
+    desktop.run_input();
+  }
+
   // Which of the probe points are selected afterwards, as a string of 0s and 1s.
   std::string selected(const std::vector<POINT>& probes) const {
     std::string out;
@@ -104,6 +128,69 @@ TEST_F(SelectionTools, TheModeAndTheKeysChooseANewSelectionAnAdditionASubtractio
     EXPECT_EQ(selected(probes), c.left);
     EXPECT_FALSE(tool.tracking());  // the drag ran to its end inside the press
   }
+}
+
+// Keys pressed while the band is dragged shape it: Shift a square, Alt (option) the press as the
+// centre; a Shift that chose an addition at the press constrains nothing while it stays held.
+TEST_F(SelectionTools, KeysPressedDuringTheDragMakeASquareOrCentreTheRectangleOnThePress) {
+  struct Case {
+    const char* what;
+    uint32_t modifiers;             // at the press
+    std::vector<UINT> held_before;  // down before the press and all through
+    std::vector<UINT> pressed;      // pressed after the press
+    POINT to;
+    ShortRect made;
+  };
+  const Case cases[] = {
+      {"plain", 0, {}, {}, {140, 120}, {100, 100, 121, 141}},
+      {"shift makes a square", 0, {}, {VK_SHIFT}, {140, 120}, {100, 100, 121, 121}},
+      {"alt centres on the press", 0, {}, {VK_MENU}, {140, 120}, {80, 60, 121, 141}},
+      {"both: a square about the press", 0, {}, {VK_SHIFT, VK_MENU}, {140, 120}, {80, 80, 121, 121}},
+      {"past the edge it is clamped", 0, {}, {}, {420, 260}, {100, 100, 200, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    select_none(doc);
+    set_selection_tool_mode(kModeNew);
+    T::CSelRectTool tool(T::kRectSelectionTool);
+    drag_with_keys(tool, {100, 100}, c.to, c.modifiers, c.held_before, c.pressed);
+    EXPECT_EQ(doc->selection_kind_switch, 1);
+    const ShortRect& m = doc->selection_state.marquee;
+    EXPECT_EQ((std::vector<int16_t>{m.top, m.left, m.bottom, m.right}),
+              (std::vector<int16_t>{c.made.top, c.made.left, c.made.bottom, c.made.right}));
+    EXPECT_TRUE(point_in_selection(doc, c.made.left, c.made.top, nullptr));
+    EXPECT_FALSE(point_in_selection(doc, c.made.right, c.made.bottom - 1, nullptr));
+  }
+  // Shift that adds to a selection: the rectangle keeps the pointer's shape and joins the square.
+  select_first_square();
+  T::CSelRectTool tool(T::kRectSelectionTool);
+  drag_with_keys(tool, {100, 100}, {140, 120}, T::kShift, {VK_SHIFT}, {});
+  EXPECT_EQ(selected({{30, 30}, {135, 115}, {115, 135}}), "110");
+}
+
+// A drag is recorded as the rectangle it made; a click drops the selection, which undo brings
+// back, and records nothing.
+TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  set_selection_tool_mode(kModeNew);
+  T::CSelRectTool tool(T::kRectSelectionTool);
+  drag(tool, {100, 100}, {140, 120}, 0);
+  ASSERT_EQ(recording.bytes.size(), 20u);
+  auto word = [&](size_t i) { return static_cast<int16_t>(recording.bytes[i] << 8 | recording.bytes[i + 1]); };
+  EXPECT_EQ(word(0), kRectangleSelectionOpcode);
+  EXPECT_EQ((std::vector<int16_t>{word(8), word(10), word(12), word(14), word(18)}),
+            (std::vector<int16_t>{100, 100, 121, 141, kCombineNew}));
+  recording.bytes.clear();
+  drag(tool, {200, 150}, {203, 152}, 0);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+  EXPECT_TRUE(recording.bytes.empty());
+  detach_recording_session(&recording);
+  undo_last_operation(false);
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  EXPECT_EQ(selected({{120, 110}, {160, 110}}), "10");
 }
 
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
