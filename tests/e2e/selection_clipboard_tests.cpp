@@ -97,7 +97,8 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
           c->plane_database(plane_colour)->pb_put_nomask(y, kBlock.left, static_cast<int16_t>(row.size()), row.data());
         original = colours(c);
         set_tool_by_index(tools::kRectSelectionTool - 1);
-        queue_drag(area, kBlock.left, kBlock.top, kBlock.right, kBlock.bottom);
+        // The rectangle takes in the pixel under the release: the drag ends on the block's last one.
+        queue_drag(area, kBlock.left, kBlock.top, kBlock.right - 1, kBlock.bottom - 1);
         return;
       }
       case 2: {

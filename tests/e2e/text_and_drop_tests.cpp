@@ -400,7 +400,8 @@ TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNo
         std::vector<uint32_t> row(40, kRed);
         for (int16_t y = 30; y < 60; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 20, 40, row.data());
         set_tool_by_index(tools::kRectSelectionTool - 1);
-        queue_drag(current_edit_area(), 20, 30, 60, 60);
+        // The rectangle takes in the pixel under the release: the drag ends on the block's last one.
+        queue_drag(current_edit_area(), 20, 30, 59, 59);
         return true;
       },
       [&] {
