@@ -44,6 +44,7 @@
 #include "selection/selection_mask.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
+#include "transform/group_contents.h"
 #include "transform/picture_rotation.h"
 #include "windows/edit_area_registry.h"
 
@@ -270,18 +271,7 @@ void note_layer_needing_commit(cruiser* item) {
 void rotate_layer_item(cruiser* item) {
   canvas* c = current_canvas;
   if (!item || !c) return;
-  if (item->kind == kind_group) {
-    note_object_undo(item);
-    auto* group = static_cast<cruiser_group*>(item);
-    std::vector<cruiser*> members;
-    for (ListNode* n = group->children.next; n && n != &group->children; n = n->next)
-      members.push_back(cruiser::from_link(n));
-    for (cruiser* member : members) rotate_layer_item(member);
-    recompute_group_bounds(item);
-    c->set_current_layer(item);
-    make_layer_current(c, item);
-    return;
-  }
+  if (transform_group_members(item, rotate_layer_item)) return;
   if (item->kind != kind_image_layer) return;
   auto* p = dynamic_cast<picture*>(item);
   if (!p) return;

@@ -1,7 +1,14 @@
 #include "transform/group_contents.h"
 
+#include <vector>
+
 #include "document/tree/cruiser_group.h"
+#include "document/layers/layer_bounds.h"
+#include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_notes.h"
+#include "selection/selection_commands.h"
 
 namespace {
 
@@ -57,3 +64,18 @@ bool group_contains_image_layer(const cruiser* item) {
 bool group_has_only_dynamic_layers(const cruiser* item) { return has_only(item, kind_dynamic_layer); }
 bool group_has_only_image_layers(const cruiser* item) { return has_only(item, kind_image_layer); }
 bool group_has_only_shapes(const cruiser* item) { return has_only(item, kind_shape); }
+
+bool transform_group_members(cruiser* item, void (*each)(cruiser* member)) {
+  canvas* c = current_canvas;
+  if (!c || !item || item->kind != kind_group) return false;
+  auto* group = dynamic_cast<cruiser_group*>(item);
+  if (!group) return false;
+  note_object_undo(item);
+  std::vector<cruiser*> members;
+  for (ListNode* n = group->children.next; n && n != &group->children; n = n->next) members.push_back(cruiser::from_link(n));
+  for (cruiser* member : members) each(member);
+  recompute_group_bounds(item);
+  c->set_current_layer(item);
+  make_layer_current(c, item);
+  return true;
+}

@@ -15,3 +15,8 @@ bool group_contains_image_layer(const cruiser* item);
 bool group_has_only_dynamic_layers(const cruiser* item);
 bool group_has_only_image_layers(const cruiser* item);
 bool group_has_only_shapes(const cruiser* item);
+
+// A group's members handed one by one to the procedure (over a copy of the list, since the
+// procedure may replace them), then the group's bounds recomputed and the group made current;
+// false, doing nothing, for anything but a group. Its undo note is taken first.
+bool transform_group_members(cruiser* item, void (*each)(cruiser* member));

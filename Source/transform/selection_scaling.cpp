@@ -332,18 +332,7 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
 void scale_layer_item(cruiser* item) {
   canvas* c = current_canvas;
   if (!item || !c) return;
-  if (item->kind == kind_group) {
-    note_object_undo(item);
-    auto* group = static_cast<cruiser_group*>(item);
-    std::vector<cruiser*> members;
-    for (ListNode* n = group->children.next; n && n != &group->children; n = n->next)
-      members.push_back(cruiser::from_link(n));
-    for (cruiser* member : members) scale_layer_item(member);
-    recompute_group_bounds(item);
-    c->set_current_layer(item);
-    make_layer_current(c, item);
-    return;
-  }
+  if (transform_group_members(item, scale_layer_item)) return;
   if (item->kind != kind_image_layer) return;
   auto* l = dynamic_cast<layer*>(item);
   if (!l || l == static_cast<cruiser*>(c)) return;
