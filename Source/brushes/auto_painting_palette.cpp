@@ -129,6 +129,12 @@ void register_auto_painting_popups() {
   register_popup_preparation("AutoPaint Stroke", bind_stroke_popup);
 }
 
+void close_auto_painting_palette() {
+  auto_painting_palette_ready = 0;
+  close_numbered_palette(kAutoPaintingPaletteNumber);
+  release_auto_painting_style_menus();
+}
+
 bool open_auto_painting_palette() {
   const bool opened = open_hidden_palette(kAutoPaintingPaletteNumber, kAutoPaintingPaletteResource);
   auto_painting_palette_ready = 1;

@@ -61,6 +61,8 @@ void register_auto_painting_popups();
 // Start-up: the palette made (hidden until Window > Palettes > Auto-Painting) and its state
 // restored: the custom style file read and the palette marked ready.
 bool open_auto_painting_palette();
+// The palette and its style menus freed (the program's end).
+void close_auto_painting_palette();
 inline constexpr int16_t kAutoPaintingPaletteNumber = 42;
 inline constexpr int16_t kAutoPaintingPaletteResource = 42;
 

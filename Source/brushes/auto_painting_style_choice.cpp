@@ -91,6 +91,16 @@ void build_smart_stroke_style_menu() {
             false);
 }
 
+void release_auto_painting_style_menus() {
+  for (const int16_t id : {kAutoPaintingStyleMenuId, kSmartStrokeStyleMenuId}) {
+    TbxMenuHandle menu = tbx_find_menu(id);
+    if (!menu) continue;
+    tbx_uninstall_menu(id);
+    tbx_free_menu(menu);
+  }
+  auto_painting_style_popup = nullptr;
+}
+
 void bind_style_popup(LegacyPopup* popup) {
   if (!popup) return;
   build_auto_painting_style_menu();

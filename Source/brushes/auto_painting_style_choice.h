@@ -17,6 +17,8 @@ extern LegacyPopup* auto_painting_style_popup;
 
 void build_auto_painting_style_menu();
 void build_smart_stroke_style_menu();
+// The two style menus taken out and freed (the program's end).
+void release_auto_painting_style_menus();
 void bind_style_popup(LegacyPopup* popup);
 // "Auto Painting Style", given the pop-up's item (from 1).
 void choose_auto_painting_style(int16_t item);

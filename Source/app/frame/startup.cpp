@@ -326,6 +326,7 @@ void release_run_objects() {
   close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
+  close_auto_painting_palette();
   delete_all_custom_palettes();
   release_palette_bars();
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
