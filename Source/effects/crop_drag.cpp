@@ -14,7 +14,8 @@
 #include "document/tree/canvas.h"
 #include "effects/crop_command.h"
 #include "effects/crop_settings.h"
-#include "selection/rect_aspect.h"
+#include "selection/ants/marching_ants.h"
+#include "selection/ratio_rectangles.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_readouts.h"
@@ -22,6 +23,7 @@
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tools/point_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_toggles.h"
@@ -33,8 +35,6 @@ namespace {
 
 constexpr int16_t kCropMargin = 4;
 constexpr int32_t kCropCursor = 2;
-constexpr uint32_t kMarqueeStepTicks = 4;
-constexpr uint8_t kPhases = 8;
 
 // The rubber band on screen and the marquee's step, for every window.
 struct CropOutline {
@@ -46,16 +46,11 @@ CropOutline& outline() {
   return o;
 }
 
-// Pattern k: four pixels on and four off along each row, a pixel further on from row to row and
-// from pattern to pattern, so that stepping through them marches the dashes.
+// Pattern k: the selection marquee's dashes at phase k, so that stepping through the phases
+// marches them the same way.
 TbxPattern marching_pattern(uint8_t k) {
   TbxPattern p;
-  for (int32_t y = 0; y < 8; ++y) {
-    uint8_t row = 0;
-    for (int32_t x = 0; x < 8; ++x)
-      if (((x + y + k) & 7) < 4) row = static_cast<uint8_t>(row | (0x80 >> x));
-    p.rows[y] = row;
-  }
+  for (int32_t y = 0; y < 8; ++y) p.rows[y] = static_cast<uint8_t>(marquee_dash_mask(y, k));
   return p;
 }
 
@@ -65,8 +60,6 @@ int16_t pixel_step(const BrslEditArea* area) {
   if (zoom >= 0x10000 || zoom <= 0) return 1;
   return static_cast<int16_t>(std::max<int64_t>(1, (int64_t{0x10000} * 0x10000 / zoom + 0x8000) >> 16));
 }
-
-bool empty(const ShortRect& r) { return r.top >= r.bottom || r.left >= r.right; }
 
 // The pointer snapped and in whole document pixels.
 ShortPoint doc_pixel(DocMousePoint& point, ShortPoint window) {
@@ -193,9 +186,9 @@ void animate_crop_marquee(BrslEditArea* area) {
   CropOutline& o = outline();
   const uint32_t now = tbx_ticks_since_start();
   if (o.last_step != 0 && now - o.last_step < kMarqueeStepTicks) return;
-  if (empty(crop->document)) return;
+  if (tbx_rect_is_empty(&crop->document)) return;
   o.last_step = now;
-  o.band.phase = static_cast<uint8_t>((o.band.phase + 1) & (kPhases - 1));
+  o.band.phase = static_cast<uint8_t>((o.band.phase + 1) & (kMarqueePhases - 1));
   static const RgbColor16 kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
   draw_in_edit_area(area, [&] {
     RgbColor16 fore{}, back{};
@@ -215,5 +208,5 @@ void animate_crop_marquee(BrslEditArea* area) {
 
 bool crop_marquee_shown(BrslEditArea* area) {
   CropRect* crop = area ? crop_rect_block(area->GetCanvas()) : nullptr;
-  return crop && crop->drawn && !empty(crop->document);
+  return crop && crop->drawn && !tbx_rect_is_empty(&crop->document);
 }

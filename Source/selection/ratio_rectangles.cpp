@@ -1,4 +1,4 @@
-#include "selection/rect_aspect.h"
+#include "selection/ratio_rectangles.h"
 
 #include <algorithm>
 #include <cstdlib>

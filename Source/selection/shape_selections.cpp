@@ -27,7 +27,7 @@
 #include "selection/floating/layer_adjuster.h"
 #include "selection/friskets/frisket_feedback.h"
 #include "selection/operation_rect.h"
-#include "selection/rect_aspect.h"
+#include "selection/ratio_rectangles.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_readouts.h"
 #include "shapes/shape_layer_conversion.h"
