@@ -140,6 +140,13 @@ void draw_light_sphere() {
   draw_light_markers(st.indicators, map->light_count, st.selected_light);
 }
 
+int16_t light_marker_at(const std::vector<LightIndicator>& markers, int16_t count, ShortPoint where) {
+  const int16_t n = static_cast<int16_t>(std::min<size_t>(static_cast<size_t>(std::max<int16_t>(count, 0)), markers.size()));
+  for (int16_t i = 0; i < n; ++i)
+    if (tbx_point_in_rect(where, &markers[static_cast<size_t>(i)].marker)) return i;
+  return -1;
+}
+
 void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current) {
   for (int16_t i = 0; i < count && static_cast<size_t>(i) < markers.size(); ++i) {
     const LightIndicator& m = markers[static_cast<size_t>(i)];
@@ -191,13 +198,7 @@ void click_light_sphere(ShortPoint where) {
   const ShortRect& r = st.sphere_rect;
   int16_t found = -1;
   ShortPoint last = where;
-  if (map->light_count > 0 && surface_texture_settings().show_indicators) {
-    for (int16_t i = 0; i < map->light_count; ++i)
-      if (tbx_point_in_rect(where, &st.indicators[static_cast<size_t>(i)].marker)) {
-        found = i;
-        break;
-      }
-  }
+  if (surface_texture_settings().show_indicators) found = light_marker_at(st.indicators, map->light_count, where);
   if (found >= 0) {
     st.selected_light = found;
     const LightIndicator& ind = st.indicators[static_cast<size_t>(found)];

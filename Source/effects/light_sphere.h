@@ -41,6 +41,8 @@ void sphere_point_direction(const ShortRect& rect, int16_t h, int16_t v, float d
 // The first count markers, each filled in its light's colour and framed in black, the current
 // one with a pen of 2.
 void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current);
+// The first of the first count markers that holds the point, or -1.
+int16_t light_marker_at(const std::vector<LightIndicator>& markers, int16_t count, ShortPoint where);
 // Erases the strips of width `by` just outside the sphere's rectangle, corners included.
 void erase_sphere_frame(const ShortRect& r, int16_t by);
 

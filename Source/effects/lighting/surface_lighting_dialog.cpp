@@ -218,12 +218,7 @@ void click_sphere(ShortPoint where) {
   CEmap* map = run.map;
   const ShortRect& r = run.rects[kSphereItem];
   int16_t found = -1;
-  if (map->light_count > 0 && run.show_markers)
-    for (int16_t i = 0; i < map->light_count; ++i)
-      if (tbx_point_in_rect(where, &run.markers[static_cast<size_t>(i)].marker)) {
-        found = i;
-        break;
-      }
+  if (run.show_markers) found = light_marker_at(run.markers, map->light_count, where);
   if (found >= 0) {
     run.current = found;
     const LightIndicator& m = run.markers[static_cast<size_t>(found)];
