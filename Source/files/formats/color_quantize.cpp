@@ -546,28 +546,3 @@ void dither_end() {
   d.res = 0;
   d.inverse = nullptr;
 }
-
-std::vector<uint8_t> build_inverse_color_table(const std::vector<uint32_t>& palette, int32_t bits) {
-  const int32_t entries = static_cast<int32_t>(std::min<size_t>(palette.size(), 256));
-  if (entries == 0) return std::vector<uint8_t>(size_t(1) << (3 * bits), 0);
-  TbxHandle colours = tbx_alloc_handle_clear(8 + 8 * entries);
-  TbxHandle inverse = tbx_alloc_handle(20000);
-  std::vector<uint8_t> cells;
-  if (colours && inverse) {
-    auto* table = reinterpret_cast<TbxColorTable*>(*colours);
-    table->ctSize = static_cast<int16_t>(entries - 1);
-    for (int32_t i = 0; i < entries; ++i) {
-      const uint32_t c = palette[static_cast<size_t>(i)];
-      table->ctTable[i].value = static_cast<int16_t>(i);
-      table->ctTable[i].rgb = RgbColor16{static_cast<uint16_t>((c >> 16 & 0xFF) << 8), static_cast<uint16_t>((c >> 8 & 0xFF) << 8),
-                                         static_cast<uint16_t>((c & 0xFF) << 8)};
-    }
-    if (make_inverse_table(*table, inverse, static_cast<int16_t>(bits))) {
-      const uint8_t* block = reinterpret_cast<const uint8_t*>(*inverse) + kInverseTableHeaderBytes;
-      cells.assign(block, block + (size_t(1) << (3 * bits)));
-    }
-  }
-  if (colours) tbx_free_handle(colours);
-  if (inverse) tbx_free_handle(inverse);
-  return cells;
-}

@@ -73,9 +73,7 @@ bool dither_begin(int32_t width, const TbxColorTable& table, TbxHandle inverse);
 void dither_row(const uint32_t* pixels, uint8_t* indices, int32_t length);
 void dither_end();
 
-// The inverse table's cells for a list of 0xRRGGBB colours (at most 256), as a flat lookup by
-// inverse_table_cell; empty when it cannot be built.
-std::vector<uint8_t> build_inverse_color_table(const std::vector<uint32_t>& palette, int32_t bits);
+// The cell of a colour (8-bit channels) in a cube of `bits` a channel, red slowest.
 inline uint32_t inverse_table_cell(uint32_t pixel, int32_t bits) {
   const uint32_t shift = 8 - static_cast<uint32_t>(bits);
   return ((pixel >> 16 & 0xFF) >> shift) << (2 * bits) | ((pixel >> 8 & 0xFF) >> shift) << bits |

@@ -81,15 +81,14 @@ int16_t cut_into_palette(GifPalette& out, int32_t count, GifTransparentSlot slot
   return finish_palette(out, colours, count, slot, resolution);
 }
 
-// Adds the document's composited rows to the histogram, the bar going from `from` by a quarter.
-bool add_document_rows(picture* doc, std::vector<uint32_t>& row, int16_t resolution = kGifLookupBits) {
+// Adds the document's composited rows to the histogram, the bar filling its first quarter.
+void add_document_rows(picture* doc, std::vector<uint32_t>& row, int16_t resolution = kGifLookupBits) {
   reset_layer_pick_cache();
   for (int16_t y = 0; y < doc->height; ++y) {
     get_composited_row(doc, y, 0, doc->width, row.data(), 0, 0, 0);
     color_histogram_add(row.data(), doc->width, resolution);
     set_progress(static_cast<uint16_t>(std::min<int64_t>(0xFFFF, int64_t(y) * 0x10000 / doc->height / 4)), false);
   }
-  return true;
 }
 
 }  // namespace
