@@ -28,6 +28,7 @@
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/lighting_dialog.h"
 #include "effects/lighting/lighting_script.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
@@ -563,13 +564,28 @@ TEST_F(FocusFilter, ApplyLightingLinesParsePrintAndPlayBackUnderOneUndoStep) {
   EXPECT_EQ(plane(c), before);
 }
 
+TEST_F(FocusFilter, ThePreviewPixmapIsLitOverItsOwnSizeWithTheLightsPlacedOnIt) {
+  LightingSettings& s = lighting_settings();
+  s.exposure = 1.0f;
+  s.ambient_red = s.ambient_green = s.ambient_blue = 0.5f;
+  const std::vector<uint32_t> source(4 * 6, 0x12808080u);
+  std::vector<uint32_t> lit(source.size());
+  render_lighting_pixmap(source.data(), lit.data(), 4, 6, 0);
+  EXPECT_EQ(lit, std::vector<uint32_t>(source.size(), 0x12404040u));  // the ambient alone; the top byte kept
+  // A light aimed at the middle of the map brightens the middle more than the corners.
+  s.ambient_red = s.ambient_green = s.ambient_blue = 0.0f;
+  ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FFFFFF), nullptr);
+  render_lighting_pixmap(source.data(), lit.data(), 4, 6, 0);
+  EXPECT_GT(lit[2 * 6 + 3] & 0xFF, lit[0] & 0xFF);
+  free_all_lights();
+}
+
 TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
   for (int16_t x = 0; x < 80; ++x)
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   lighting_settings().ambient_red = lighting_settings().ambient_green = lighting_settings().ambient_blue = 0.0f;
   g_clicks.item_count = 11;
-  g_clicks.items = {3, 1};  // the picture's middle in the preview, then OK
-  g_clicks.preview_at = POINT{40, 30};
+  g_clicks.items = {3, 1};  // the middle of the preview, which shows the whole picture, then OK
   apply_lighting(0);
   EXPECT_FALSE(main_menus_disabled());
   // Where the light is aimed it gives the picture back exactly; farther from the lamp, less.
@@ -584,8 +600,7 @@ TEST_F(MotionBlurDialog, AClickOnALightsAimTakesThatLightInsteadOfAddingOne) {
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FF0000), nullptr);
   g_clicks.item_count = 11;
-  g_clicks.items = {3, 1};  // on the light's aim, then OK
-  g_clicks.preview_at = POINT{40, 30};
+  g_clicks.items = {3, 1};  // on the light's aim in the middle of the preview, then OK
   apply_lighting(0);
   EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 1\n"
                                   "  light x  0.50 y  0.50",
