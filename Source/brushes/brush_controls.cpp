@@ -30,8 +30,6 @@ float from_fixed(int32_t value) { return static_cast<float>(value / 65536.0); }
 
 }  // namespace
 
-void delete_auto_painting_stroke(AutoPaintingSettings&) { report_feature_unavailable("Delete Stroke"); }
-
 void select_auto_painting_style(int16_t style, int16_t) { choose_auto_painting_style(static_cast<int16_t>(style + 1)); }
 
 void select_auto_painting_color(int16_t scheme) {
@@ -42,10 +40,6 @@ void select_auto_painting_color(int16_t scheme) {
 void toggle_snap_to_path() {
   auto& s = brush_controls_state();
   s.snap_to_path = s.snap_to_path ? 0 : 1;
-}
-
-void edit_custom_strokes() {
-  report_feature_unavailable("Custom Strokes");
 }
 
 

@@ -258,13 +258,10 @@ struct BrushControlsState {
 };
 BrushControlsState& brush_controls_state();
 
-// Takes the current stroke out of the auto-painting stroke menu.
-void delete_auto_painting_stroke(AutoPaintingSettings& settings);
 void select_auto_painting_style(int16_t style, int16_t flag);
 void select_auto_painting_color(int16_t scheme);
 // Brush strokes snap to a path, or stop snapping.
 void toggle_snap_to_path();
-void edit_custom_strokes();
 double current_brush_size();
 // The step of the brush-size keys.
 double brush_size_step_preference();

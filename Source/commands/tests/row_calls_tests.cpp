@@ -1400,7 +1400,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
   const ReachRow kRows[] = {
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
-      {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
