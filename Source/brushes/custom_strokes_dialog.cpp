@@ -147,6 +147,8 @@ void close_dialog() {
   if (st.dialog) tbx_free_dialog(st.dialog);
   st.dialog = nullptr;
   disable_main_menus(false);
+  // Left disabled, the switch could never turn random strokes on again.
+  enable_bound_controls(true, kControlAPRandomStrokesUpdate, true);
 }
 
 // The chosen style's random-stroke values become the settings' (what the dialog opens on).
@@ -257,6 +259,8 @@ void run_custom_strokes_dialog() {
       case kOkItem:
         close_dialog();
         confirm(st);
+        // The palette shows the values the dialog set.
+        refresh_auto_painting_palette(true);
         update_menu_state();
         return;
       case kCancelItem:
