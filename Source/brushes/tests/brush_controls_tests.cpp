@@ -89,6 +89,32 @@ TEST_F(BrushControlsTest, TheSizeControlsShowEveryNewSize) {
   EXPECT_NEAR(current_brush_variant.radius, 30.0f, 1e-3);
 }
 
+TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  current_brush_variant.dab_type = 0;
+  s.size_spread_log = fixed_log(2 << 16);  // the largest radius twice the middle one
+  testkit::BoundControlSpy size(kBrushSizeSliderControl);
+  set_size_mid_log(fixed_log(10 << 16));
+  EXPECT_EQ(s.size_log, fixed_log(10 << 16) + fixed_log(2 << 16));
+  EXPECT_NEAR(current_brush_variant.radius, 20.0f, 0.01f);
+  EXPECT_NEAR(current_brush_variant.min_radius_fraction, 0.25f, 1e-3f);
+  ASSERT_FALSE(size.long_values.empty());
+  EXPECT_NEAR(size.long_values.back() / 65536.0, current_brush_variant.radius, 1e-3);
+
+  // The log size applied to the user's brush, rounded to two decimals; asked for a tool's
+  // variant while none is edited, the user's brush keeps its size.
+  set_size_log(fixed_log(static_cast<int32_t>(12.3456 * 65536)), false);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  set_size_log(fixed_log(40 << 16), true);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  // Applied again from the log size after the radius was changed behind its back.
+  current_brush_variant.radius = 3.0f;
+  reapply_brush_size(false);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  s = kept;
+}
+
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {
   static int builds;
   builds = 0;
