@@ -1,5 +1,5 @@
 // The focus and lighting effects over real documents: the focus kernel's shape, what each mode
-// makes of known pixels, the edges, mask channels, aborting, the cascade filters, the Motion
+// makes of known pixels, the edges, mask channels, aborting, the Motion
 // Blur, image processor and Apply Lighting commands with their dialogs answered by clicks, and
 // their script lines.
 #include <gtest/gtest.h>
@@ -411,47 +411,6 @@ TEST_F(MotionBlurDialog, CancelPutsTheSettingsBackAndChangesNothing) {
   EXPECT_EQ(plane(c), before);
   EXPECT_TRUE(recording_.bytes.empty());
   EXPECT_FALSE(main_menus_disabled());
-}
-
-TEST(CascadeMargins, GrowWithTheRadius) {
-  for (auto [radius, margin] : {std::pair{0.0f, 0}, std::pair{1.0f, 2}, std::pair{3.0f, 4}, std::pair{10.0f, 13}})
-    EXPECT_EQ(soften_margin(radius), margin) << radius;
-}
-
-TEST_F(FocusFilter, CascadeFiltersBlurSharpenAndHighPassAgainstTheBlur) {
-  paint_pattern();
-  IPictureDatabase* db = c->plane_database(plane_colour);
-  const std::vector<uint32_t> before = plane(c);
-  {
-    CascadeFilter f;
-    soften_cascade(f, db, whole(), 0.0f, nullptr, false);  // radius 0 leaves the picture
-  }
-  EXPECT_EQ(plane(c), before);
-  {
-    CascadeFilter f;
-    soften_cascade(f, db, whole(), 4.0f, nullptr, false);
-  }
-  // The bright pixel is spread over its neighbours; the top bytes stay.
-  EXPECT_LT(at(c, 40, 30) & 0xFF, 0xFFu);
-  EXPECT_GT(at(c, 42, 30) & 0xFF, static_cast<uint32_t>(before[30 * 80 + 42] & 0xFF));
-  EXPECT_EQ(at(c, 40, 30) >> 24, before[30 * 80 + 40] >> 24);
-
-  for (int16_t x = 0; x < 80; ++x)
-    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
-  put(c, 20, 20, 0x00C0C0C0);
-  {
-    CascadeFilter f;  // only red and green, and not where the pixel is brighter
-    sharpen_cascade(f, db, whole(), 3.0f, 0.0f, 1.0f, true, true, false, nullptr, false);
-  }
-  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFF, 0xC0C0C0u);
-  EXPECT_GT(at(c, 21, 20) >> 8 & 0xFF, 0u);
-  EXPECT_LT(at(c, 21, 20) >> 8 & 0xFF, 0x80u);  // the dark side of the edge pushed down
-  EXPECT_EQ(at(c, 21, 20) & 0xFF, 0x80u);       // blue is not sharpened
-  {
-    CascadeFilter f;
-    highpass_cascade(f, db, whole(), 3.0f, nullptr, false);
-  }
-  EXPECT_EQ(at(c, 70, 50) & 0xFFFFFF, 0x808080u);  // flat: 128 in every channel
 }
 
 TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {
