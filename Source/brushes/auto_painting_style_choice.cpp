@@ -160,18 +160,9 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   apply_custom_stroke_mode(s, style.custom_stroke_mode);
   s.smart_stroke_style = style.smart_stroke_style;
   s.smart_stroke_detail = style.smart_stroke_detail;
-  std::memset(s.stroke_name, 0, sizeof s.stroke_name);
-  s.current_stroke_item = s.shape = style.shape;
-  s.randomness = style.randomness;
-  s.random_pressure = style.random_pressure;
-  s.pressure = style.pressure;
-  s.random_length = style.random_length;
-  s.length = style.length;
-  s.random_rotation = style.random_rotation;
-  s.rotation = style.rotation;
-  s.brush_size = style.brush_size;
+  take_random_strokes_of_style(s, style);
+  s.current_stroke_item = s.shape;
   s.speed = kFixedOne;
-  s.number_of_strokes = style.number_of_strokes;
   // Style 0 names no smart-stroke style: the passes stay as they are.
   get_smart_stroke_style(s.smart_stroke_passes, s.smart_stroke_style);
   applying_auto_painting_style = 0;

@@ -153,18 +153,8 @@ void close_dialog() {
 
 // The chosen style's random-stroke values become the settings' (what the dialog opens on).
 void start_from_chosen_style(AutoPaintingSettings& s) {
-  const AutoPaintingStyle style = chosen_auto_painting_style();
-  std::memset(s.stroke_name, 0, sizeof s.stroke_name);
-  s.current_stroke_item = s.shape = style.shape;
-  s.randomness = style.randomness;
-  s.random_pressure = style.random_pressure;
-  s.pressure = style.pressure;
-  s.random_length = style.random_length;
-  s.length = style.length;
-  s.random_rotation = style.random_rotation;
-  s.rotation = style.rotation;
-  s.brush_size = style.brush_size;
-  s.number_of_strokes = style.number_of_strokes;
+  take_random_strokes_of_style(s, chosen_auto_painting_style());
+  s.current_stroke_item = s.shape;
 }
 
 void confirm(CustomStrokesDialogState& st) {

@@ -56,19 +56,7 @@ class CustomStrokes : public ::testing::Test {
     static_cast<AutoPaintingBlock&>(auto_painting_settings()) = kept_settings_;
   }
   // The settings' random-stroke values are the file style's.
-  void take_style_values() {
-    AutoPaintingSettings& s = auto_painting_settings();
-    s.shape = file_style_.shape;
-    s.randomness = file_style_.randomness;
-    s.random_pressure = file_style_.random_pressure;
-    s.random_length = file_style_.random_length;
-    s.random_rotation = file_style_.random_rotation;
-    s.pressure = file_style_.pressure;
-    s.length = file_style_.length;
-    s.rotation = file_style_.rotation;
-    s.brush_size = file_style_.brush_size;
-    s.number_of_strokes = file_style_.number_of_strokes;
-  }
+  void take_style_values() { take_random_strokes_of_style(auto_painting_settings(), file_style_); }
 
   plat::test::Desktop desktop_;
   testkit::ProgramAlerts alerts_;
