@@ -10,6 +10,9 @@
 #include "brushes/brush_building.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "brushes/method_categories.h"
 #include "brushes/tilt_mapper.h"
 #include "color/current_colours.h"
@@ -113,6 +116,27 @@ TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) 
   reapply_brush_size(false);
   EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
   s = kept;
+}
+
+// The brush tool painting with the clone colour greys the colour controls and checks the switch.
+TEST_F(BrushControlsTest, UseCloneColorTurnsOverAndShowsWhereTheColourComesFrom) {
+  ASSERT_NE(tool_stack().current(), nullptr);
+  ASSERT_TRUE(tool_stack().current()->IsBrushTool());
+  testkit::BoundControlSpy current(136), switch_shown(391), option(326);
+  current_brush_variant.clone_sample = 0;
+  toggle_use_clone_color();
+  EXPECT_EQ(current_brush_variant.clone_sample, 1);
+  ASSERT_FALSE(option.values.empty());
+  EXPECT_EQ(option.values.back(), 1);
+  ASSERT_FALSE(current.enabled.empty());
+  EXPECT_FALSE(current.enabled.back());
+  ASSERT_FALSE(switch_shown.bool_values.empty());
+  EXPECT_TRUE(switch_shown.bool_values.back());
+  toggle_use_clone_color();
+  EXPECT_EQ(current_brush_variant.clone_sample, 0);
+  EXPECT_EQ(option.values.back(), 0);
+  EXPECT_TRUE(current.enabled.back());
+  EXPECT_FALSE(switch_shown.bool_values.back());
 }
 
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {
