@@ -8,6 +8,7 @@
 #include "app/values/fixed_math.h"
 #include "brush_parameters.h"
 #include "brushes/brush_building.h"
+#include "brushes/brush_controls.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -16,6 +17,7 @@
 #include "brushes/method_categories.h"
 #include "brushes/tilt_mapper.h"
 #include "color/current_colours.h"
+#include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "bound_control_spy.h"
@@ -137,6 +139,21 @@ TEST_F(BrushControlsTest, UseCloneColorTurnsOverAndShowsWhereTheColourComesFrom)
   EXPECT_EQ(option.values.back(), 0);
   EXPECT_TRUE(current.enabled.back());
   EXPECT_FALSE(switch_shown.bool_values.back());
+}
+
+TEST_F(BrushControlsTest, AlignToPathTurnsOverAndGoesOffWithoutAShapeToFollow) {
+  ASSERT_TRUE(tool_stack().current() && tool_stack().current()->IsBrushTool());
+  testkit::BoundControlSpy shown(396);
+  ASSERT_FALSE(align_to_path_enabled());
+  toggle_align_to_path();
+  EXPECT_TRUE(align_to_path_enabled());
+  ASSERT_FALSE(shown.bool_values.empty());
+  EXPECT_TRUE(shown.bool_values.back());
+  // No canvas, so no shape: the switch cannot stay on.
+  ASSERT_EQ(current_canvas, nullptr);
+  EXPECT_FALSE(check_align_to_path());
+  EXPECT_FALSE(align_to_path_enabled());
+  EXPECT_FALSE(shown.bool_values.back());
 }
 
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {

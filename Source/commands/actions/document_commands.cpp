@@ -651,7 +651,7 @@ void other_memory_info_command(CommandInvocation* invocation) {
 }
 
 void other_toggle_impasto_command(CommandInvocation*) { toggle_impasto_display(); }
-void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_snap_to_path(); }
+void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_align_to_path(); }
 void other_insert_script_delay_command(CommandInvocation*) { insert_script_delay(5); }
 void other_edit_look_command(CommandInvocation*) { edit_look(); }
 void other_export_look_command(CommandInvocation*) { export_look(); }
