@@ -262,7 +262,7 @@ bool dab_type_knife(int32_t t) { return t == 7 || t == 16 || t == 21; }
 void sync_brush_controls_to_variant() {
   const uint8_t suspended = custom_palette_pass_suppressed;
   custom_palette_pass_suppressed = 1;
-  compute_brush_control_values();
+  load_brush_control_values();
   update_paint_layer_mismatch();
   const BrushVariantRecord& b = current_brush_variant;
   const Predicates p = predicates_of(b);

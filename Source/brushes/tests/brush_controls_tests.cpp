@@ -12,6 +12,7 @@
 #include "brushes/brush_library_faults.h"
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/brush_control_values.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "brushes/method_categories.h"
@@ -154,6 +155,31 @@ TEST_F(BrushControlsTest, AlignToPathTurnsOverAndGoesOffWithoutAShapeToFollow) {
   EXPECT_FALSE(check_align_to_path());
   EXPECT_FALSE(align_to_path_enabled());
   EXPECT_FALSE(shown.bool_values.back());
+}
+
+TEST_F(BrushControlsTest, ALoadedBrushGivesItsSizeRangeOnTheLogScale) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  struct Case {
+    float radius, fraction;
+    double mid, spread;  // ln of pixels
+  };
+  const Case kCases[] = {
+      {20.0f, 0.25f, std::log(10.0), std::log(2.0)},
+      {16.0f, 0.0f, std::log(16.0) / 2, std::log(16.0) / 2},  // no logarithm of 0
+      {7.0f, 1.0f, std::log(7.0), 0.0},
+  };
+  for (const Case& c : kCases) {
+    current_brush_variant.radius = c.radius;
+    current_brush_variant.min_radius_fraction = c.fraction;
+    current_brush_variant.radius_log = 1.5f;
+    load_brush_control_values();
+    EXPECT_NEAR(s.size_mid_log / 65536.0, c.mid, 1e-4) << c.radius;
+    EXPECT_NEAR(s.size_spread_log / 65536.0, c.spread, 1e-4) << c.radius;
+    EXPECT_EQ(s.min_size_fraction, static_cast<int32_t>(c.fraction * 65536.0 + 0.5));
+    EXPECT_EQ(s.size_step, 0x18000);
+  }
+  s = kept;
 }
 
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {
