@@ -1,12 +1,18 @@
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
 #include <vector>
 
 #include "palettes/CardDescriptor.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_exchange.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/palette_obj.h"
+#include "palettes/palette_startup.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
@@ -21,6 +27,53 @@ namespace {
 
 constexpr ShortRect kNewGroupWindowRect{0, 0, 200, 200};
 
+// The palettes whose areas keep a resource of their own (under the palette's number) and not a
+// page of the store; they show as cards all the same, their objects being the page.
+constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34};
+
+bool has_own_resource(int16_t index) {
+  return std::find(std::begin(kOwnResourceCardPalettes), std::end(kOwnResourceCardPalettes), index) !=
+         std::end(kOwnResourceCardPalettes);
+}
+
+PalettePageRecord* page_numbered(PaletteRecord* palette, int16_t id) {
+  for (PalettePageRecord* page : palette->pages)
+    if (page->id == id) return page;
+  return nullptr;
+}
+
+// The objects a palette shows on every page, and its radio groups, become its page of the
+// palette's number, titled with its name; the palette stays a hidden window that cards are made
+// from and given back to, as the store is. A palette with pages of its own is left as it is.
+void make_own_palette_a_page(int16_t index) {
+  PaletteRecord* palette = prepared_palette(index);
+  if (!palette || page_numbered(palette, index) || !palette->pages.empty()) return;
+  auto* page = new (std::nothrow) PalettePageRecord();
+  if (!page) return;
+  page->id = index;
+  std::memcpy(page->title, palette->name, sizeof page->title);
+  while (palette->objects.next != &palette->objects) {
+    auto* object = static_cast<palette_obj*>(palette->objects.next);
+    queue_unlink(object);
+    queue_append(page->objects, object);
+    object->page = index;
+    object->page_record = page;
+  }
+  page->radio_groups.swap(palette->radio_groups);
+  palette->pages.push_back(page);
+  palette->current_page = 0;
+  palette->page_record = nullptr;
+  if (palette->handlers) palette->handlers->shown = palette->handlers->savedVisible = 0;
+  if (palette->window) tbx_hide_window(palette->window);
+}
+
+// Where the card of the index is made from: its own palette's page, else the store's.
+int16_t card_page_source(int16_t index) {
+  if (has_own_resource(index))
+    if (PaletteRecord* own = prepared_palette(index); own && page_numbered(own, index)) return own->id;
+  return kPageStoreWindowId;
+}
+
 // The cards of one group as the card window builder takes them: made from the page store's
 // pages. Custom palettes (from their first index on) have windows of their own, restored by the
 // custom palettes.
@@ -30,7 +83,7 @@ std::vector<CardDescriptor> group_descriptors(const std::vector<CardStateEntry>&
     if (state.palette_index == 0 || cards.size() == static_cast<size_t>(kLayoutCardsPerEntry)) break;
     if (state.palette_index < 1 || state.palette_index >= kFirstCustomPaletteCard) continue;
     CardDescriptor card;
-    card.source_window_id = kPageStoreWindowId;
+    card.source_window_id = card_page_source(static_cast<int16_t>(state.palette_index));
     card.palette_index = static_cast<int16_t>(state.palette_index);
     card.menu_id = state.menu_id;
     card.open = state.open;
@@ -178,6 +231,7 @@ void apply_layout_card_groups() {
 }
 
 void group_built_in_palettes() {
+  for (int16_t index : kOwnResourceCardPalettes) make_own_palette_a_page(index);
   const bool had_record = current_palette_layout_record() != nullptr;
   if (!had_record) {
     const PaletteLayoutRecord fallback = build_default_palette_layout();
