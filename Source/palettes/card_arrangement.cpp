@@ -113,7 +113,8 @@ bool any_card_shown(PaletteRecord* window) {
 
 // Windows the record gives no place open in a column along the screen's right edge, below the
 // bars there, the first where the Colors palette always opened; a column that reaches the
-// screen's bottom goes on to the left of it.
+// screen's bottom goes on to the left of it, and the first window of a column that would reach
+// past the bottom starts higher.
 class CardWindowColumn {
  public:
   CardWindowColumn() {
@@ -132,8 +133,21 @@ class CardWindowColumn {
       next_ = top_;
       widest_ = 0;
     }
-    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), next_);
-    next_ = static_cast<int16_t>(next_ + height + kGap);
+    // A window too tall for the top of its column starts higher, up to just below the menu bar.
+    int16_t top = next_;
+    if (next_ == top_ && next_ + height > screen_.bottom)
+      top = static_cast<int16_t>(std::max<int>(top_ - kColumnTop, screen_.bottom - height));
+    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), top);
+    // Built where there was room for all of it, a window still too tall is fitted again to the
+    // room below its place (scrolling what does not fit).
+    int16_t bottom = static_cast<int16_t>(top + height);
+    if (bottom > screen_.bottom && fit_palette_window(window, false, true)) {
+      layout_palette_cards(window, nullptr, 0);
+      update_palette_scroll_bar(window, true);
+      tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+      bottom = frame.bottom;
+    }
+    next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
 
@@ -281,6 +295,12 @@ void release_built_in_cards() {
     table[static_cast<size_t>(index)] = nullptr;
     if (window && palette_cards(window).empty()) dispose_palette_window(window);
   }
+}
+
+TQueue* palette_number_objects(int16_t number) {
+  if (score_card_object* card = score_card_at(number)) return &card->members;
+  PaletteRecord* palette = palette_at_index(number);
+  return palette ? &palette->objects : nullptr;
 }
 
 PaletteRecord* colour_palette_window() {
