@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "palettes/CardDescriptor.h"
@@ -132,6 +133,9 @@ class CardWindowColumn {
       right_ = static_cast<int16_t>(right_ - widest_ - kGap);
       next_ = top_;
       widest_ = 0;
+      // No room for another column: the windows stack at the right edge again rather than leave
+      // the screen at its left (where they would cover the toolbox).
+      if (right_ - width < screen_.left) right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     }
     // A window too tall for the top of its column starts higher, up to just below the menu bar.
     int16_t top = next_;
@@ -180,13 +184,19 @@ void show_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) 
 // The record's card windows; with a column, those the record gives no place are placed in it, and
 // each is shown as its entry says.
 void build_record_windows(const PaletteLayoutRecord& record, CardWindowColumn* column) {
+  std::vector<std::pair<PaletteRecord*, const PaletteLayoutEntry*>> built;
   for (const PaletteLayoutEntry& entry : record.entries) {
     if (!entry.card_window) continue;
     PaletteRecord* window = build_group_window(entry.id, entry.cards);
-    if (!window || !column) continue;
-    if (!placed(entry)) column->place(window);
-    show_as_entry_says(window, entry);
+    if (window && column) built.emplace_back(window, &entry);
   }
+  // The windows that show take the column's places first; hidden ones follow them.
+  for (const bool showing : {true, false})
+    for (const auto& [window, entry] : built) {
+      if ((entry->visible && any_card_shown(window)) != showing) continue;
+      if (!placed(*entry)) column->place(window);
+      show_as_entry_says(window, *entry);
+    }
 }
 
 // The window a group's cards gather in: the one that holds the first of them and that no group
