@@ -160,8 +160,8 @@ void refit_card_windows() {
       dispose_palette_window(window);
       continue;
     }
-    if (!fit_palette_window(window, true, true)) continue;
-    layout_palette_cards(window, nullptr, 0);
+    if (!fit_palette_window(window, true, false)) continue;
+    layout_palette_cards(window, nullptr, false);
     update_palette_scroll_bar(window, true);
     redraw_palette_rect(window, nullptr, 0);
   }

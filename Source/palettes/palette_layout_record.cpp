@@ -121,6 +121,32 @@ ShortRect main_window_rect() {
   return rect_of(frame);
 }
 
+bool minimised_show_command(int command) {
+  return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
+}
+
+// The frame goes where the record left it, restored or maximised, before it is shown. A record
+// without a size, or none read, shows it maximised, unless the program was started minimised.
+void show_main_window_from_layout(const PaletteLayoutRecord* record, bool loaded) {
+  HostGlobals& host = host_globals();
+  HWND main = host.mainWindow;
+  if (!main) return;
+  const ShortRect r = record ? record->main_window : ShortRect{};
+  RECT frame{r.left, r.top, r.right, r.top + std::abs(r.bottom - r.top)};
+  // A place on a monitor that is gone would put the frame out of reach.
+  const bool reachable = MonitorFromRect(&frame, MONITOR_DEFAULTTONULL) != nullptr;
+  if (loaded && r.bottom != r.top && r.right > r.left && reachable) {
+    host.showCommand = r.bottom < r.top ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    if (r.bottom > r.top) ShowWindow(main, SW_SHOWNORMAL);
+    SetWindowPos(main, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+  } else if (!minimised_show_command(host.showCommand)) {
+    host.showCommand = SW_SHOWMAXIMIZED;
+  }
+  ShowWindow(main, host.showCommand);
+  UpdateWindow(main);
+}
+
 int16_t edge_flags(const ShortRect& content) {
   const ShortRect monitor = monitor_for_rect(get_screen_geometry(), content);
   int16_t flags = 0;
@@ -349,6 +375,7 @@ bool load_palette_layout() {
   ShortRect stack{};
   layout_frame_stack_rect(&stack);
   frame_stack_window_state().position = stack.top == stack.bottom ? kFrameStackDefault : ShortPoint{stack.top, stack.left};
+  show_main_window_from_layout(current_record().get(), !layout_defaulted());
   return true;
 }
 
