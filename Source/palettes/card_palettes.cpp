@@ -261,8 +261,12 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
     palette->scroll_offset = 0;
     if (!last_shown->closed && !card_index_keeps_resizable(last_shown->card_index)) palette->flags &= ~kPaletteSizeBox;
     if (palette->window) {
-      fit_scroll_bar(palette, height > room_below(palette));
-      height = std::min(height, room_below(palette));
+      // The card as far as the room below goes; the frame keeps its share of the port.
+      const ShortRect port = palette->window->port.portRect;
+      const auto most = static_cast<int16_t>(room_below(palette) - ((port.bottom - port.top) -
+                                                                    (content_before.bottom - content_before.top)));
+      fit_scroll_bar(palette, height > most);
+      height = std::min(height, most);
     }
   }
   if (show) set_palette_window_shown(palette, true, true, false);
