@@ -9,6 +9,7 @@
 #include "app/files/preferences.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/frame/main_window_placement.h"
 #include "app/graphics/screen_geometry.h"
 #include "commands/custom/custom_palettes.h"
 #include "files/movies/frame_stack_window.h"
@@ -121,27 +122,24 @@ ShortRect main_window_rect() {
   return rect_of(frame);
 }
 
-bool minimised_show_command(int command) {
-  return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
-}
-
-// The frame goes where the record left it, restored or maximised, before it is shown. A record
-// without a size, or none read, shows it maximised, unless the program was started minimised.
+// The frame goes where the record left it, restored or maximised, before it is shown. Without a
+// stored size it keeps the place and state it was made with (its own saved placement): the
+// docked interface palettes were already laid out against that frame, and maximising it only now
+// would shift them by its border at every start.
 void show_main_window_from_layout(const PaletteLayoutRecord* record, bool loaded) {
   HostGlobals& host = host_globals();
   HWND main = host.mainWindow;
   if (!main) return;
   const ShortRect r = record ? record->main_window : ShortRect{};
   RECT frame{r.left, r.top, r.right, r.top + std::abs(r.bottom - r.top)};
-  // A place on a monitor that is gone would put the frame out of reach.
-  const bool reachable = MonitorFromRect(&frame, MONITOR_DEFAULTTONULL) != nullptr;
+  // A place on a monitor that is gone, or too big for the one it is on, would put the frame out
+  // of reach: it is moved in as far as it fits.
+  const bool reachable = fit_main_window_rect(&frame);
   if (loaded && r.bottom != r.top && r.right > r.left && reachable) {
     host.showCommand = r.bottom < r.top ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     if (r.bottom > r.top) ShowWindow(main, SW_SHOWNORMAL);
     SetWindowPos(main, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOACTIVATE | SWP_NOZORDER);
-  } else if (!minimised_show_command(host.showCommand)) {
-    host.showCommand = SW_SHOWMAXIMIZED;
   }
   ShowWindow(main, host.showCommand);
   UpdateWindow(main);

@@ -97,7 +97,7 @@ void set_current_palette_layout_record(const PaletteLayoutRecord* record);
 // file; then, as when there is none, the default record becomes current and the layout counts
 // as defaulted. The frame-stack window takes its place from the record, and the main window is
 // placed (restored or maximised) as the record holds it and shown; without a stored size it is
-// shown maximised, or minimised when the program was started so. Always true.
+// shown with the command the program was started with. Always true.
 bool load_palette_layout();
 // Null when no record was read.
 const PaletteLayoutRecord* current_palette_layout_record();

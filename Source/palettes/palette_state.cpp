@@ -4,8 +4,6 @@
 #include "color/colour_sources.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
-#include "content/library_folders.h"
-#include "content/papers/paper_selector.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layers_palette_window.h"
@@ -30,12 +28,11 @@ constexpr int16_t kPickUpUnderlyingToggle = 274;
 void refresh_palette_controls() {
   if (bars_list().size() < kBarCount) return;
   reset_colors_and_refresh();
-  refresh_paper_selector();
+  // The paper, pattern and nozzle selectors were filled again with the libraries just before:
+  // their lists are redrawn below.
   refresh_method_controls();
   update_golden_grid_palette(false);
   update_layout_grid_palette(false);
-  refresh_pattern_selector();
-  refresh_nozzle_selector();
   if (layers_palette()) refresh_layer_controls(true);
   set_bucket_fill_source(0);
   set_bucket_layer_option(0);

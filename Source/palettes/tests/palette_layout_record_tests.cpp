@@ -259,23 +259,25 @@ TEST_F(MainWindowFromLayout, AStoredPlaceRestoresTheWindowNormalOrMaximised) {
   EXPECT_EQ(frame.bottom, 520);
 }
 
-TEST_F(MainWindowFromLayout, WithoutAStoredSizeTheWindowIsMaximisedUnlessStartedMinimised) {
+TEST_F(MainWindowFromLayout, WithoutAStoredSizeTheWindowKeepsItsPlaceAndTheStartCommand) {
   const struct {
     bool stored;
     int start;
-    int shown;
-  } cases[] = {{false, SW_SHOWNORMAL, SW_SHOWMAXIMIZED},
-               {true, SW_SHOWDEFAULT, SW_SHOWMAXIMIZED},
-               {false, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}};
+  } cases[] = {{false, SW_SHOWNORMAL}, {true, SW_SHOWMAXIMIZED}, {false, SW_SHOWMINIMIZED}};
   for (const auto& c : cases) {
     if (c.stored) store_main(ShortRect{100, 50, 100, 850});  // top equal to bottom: no size
     else remove_preference_resource(kPaletteLayoutType, kPaletteLayoutId);
     forget_palette_layout_record();
+    SetWindowPos(window_, nullptr, 30, 40, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     host_globals().showCommand = c.start;
     ASSERT_TRUE(load_palette_layout());
-    EXPECT_EQ(host_globals().showCommand, c.shown) << c.start;
-    EXPECT_EQ(IsIconic(window_) != 0, c.shown == SW_SHOWMINIMIZED) << c.start;
-    EXPECT_EQ(IsZoomed(window_) != 0, c.shown == SW_SHOWMAXIMIZED) << c.start;
+    EXPECT_EQ(host_globals().showCommand, c.start);
+    EXPECT_TRUE(IsWindowVisible(window_) || c.start == SW_SHOWMINIMIZED);
+    EXPECT_EQ(IsIconic(window_) != 0, c.start == SW_SHOWMINIMIZED) << c.start;
+    EXPECT_EQ(IsZoomed(window_) != 0, c.start == SW_SHOWMAXIMIZED) << c.start;
+    const RECT normal = restored();
+    EXPECT_EQ(normal.left, 30) << c.start;
+    EXPECT_EQ(normal.top, 40) << c.start;
     ShowWindow(window_, SW_RESTORE);
   }
 }
