@@ -146,7 +146,9 @@ bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
   const bool had = card_scroll_bar(palette) != nullptr;
   fit_scroll_bar(palette, needed);
   if (had == needed || !palette->window) return false;
-  palette->width = static_cast<int16_t>(palette->width + (needed ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
+  const ShortRect port = palette->window->port.portRect;
+  palette->height = static_cast<int16_t>(port.bottom - port.top);
+  palette->width = static_cast<int16_t>(port.right - port.left + (needed ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
   tbx_size_window(palette->window, palette->width, palette->height, true);
   tbx_clip_rect(&palette->window->port.portRect);
   return true;
@@ -338,7 +340,9 @@ void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, boo
       palette->upward_shift = 0;
       palette->flags &= ~kPaletteMovedUp;
     }
-    palette->height = static_cast<int16_t>(palette->height + grow + shift);
+    const ShortRect port = palette->window->port.portRect;
+    palette->width = static_cast<int16_t>(port.right - port.left);
+    palette->height = static_cast<int16_t>(port.bottom - port.top + grow + shift);
     tbx_size_window(palette->window, palette->width, palette->height, true);
     tbx_clip_rect(&palette->window->port.portRect);
     ShortRect frame{};
