@@ -74,9 +74,10 @@ void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   scroll_bar_object* bar = card_scroll_bar(palette);
   if (!needed) {
     palette->scroll_offset = 0;
-    if (!bar) return;
-    queue_unlink(bar);
-    delete bar;
+    for (; bar; bar = card_scroll_bar(palette)) {
+      queue_unlink(bar);
+      delete bar;
+    }
     return;
   }
   if (bar) return;
@@ -145,10 +146,11 @@ void stack_cards(PaletteRecord* palette) {
 bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
   const bool had = card_scroll_bar(palette) != nullptr;
   fit_scroll_bar(palette, needed);
-  if (had == needed || !palette->window) return false;
+  const bool has = card_scroll_bar(palette) != nullptr;
+  if (had == has || !palette->window) return false;
   const ShortRect port = palette->window->port.portRect;
   palette->height = static_cast<int16_t>(port.bottom - port.top);
-  palette->width = static_cast<int16_t>(port.right - port.left + (needed ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
+  palette->width = static_cast<int16_t>(port.right - port.left + (has ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
   tbx_size_window(palette->window, palette->width, palette->height, true);
   tbx_clip_rect(&palette->window->port.portRect);
   return true;
