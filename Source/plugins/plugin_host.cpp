@@ -9,11 +9,14 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "plugins/plugin_selectors.h"
+#include "plugins/suites/floater_suite.h"
+#include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "win32_strings.h"
 
 PluginRecord* current_plugin_record = nullptr;
 uint8_t plugin_registered_flag = 0;
+TbxHandle pending_floater_icon = nullptr;
 
 namespace {
 
@@ -250,6 +253,8 @@ int32_t add_floater_menu_item(PluginEntry* item) {
     tbx_insert_menu_item(menu, reinterpret_cast<const unsigned char*>("\x01" "0"), position);
     SetMenuItemTextUnicode(menu, static_cast<uint16_t>(position + 1), item->title.c_str());
   }
+  item->icon = pending_floater_icon;
+  pending_floater_icon = nullptr;
   item->menu_flag = 1;
   return 1;
 }
@@ -303,11 +308,17 @@ void start_integrated_plugins() {
   }
 }
 
+void load_plugins() {
+  set_floater_preset_file(tbx_selected_resource_file());
+  start_integrated_plugins();
+}
+
 void reset_plugin_host() {
   for (PluginItemList* list : {&plugin_list(), &brush_plugin_list(), &acquire_plugin_list(), &export_plugin_list(),
                                &output_preview_list(), &filter_plugin_list()}) {
     for (PluginEntry* e = list->first; e;) {
       PluginEntry* next = e->next;
+      if (e->icon) tbx_free_handle(e->icon);
       delete e;
       e = next;
     }
