@@ -284,28 +284,31 @@ AI_Integrated_Plugin::~AI_Integrated_Plugin() { integrated_plugins().remove(this
 
 PluginRecord* first_plugin_record() { return record_list(); }
 
-void start_integrated_plugins() {
-  for (AI_Integrated_Plugin* plugin : integrated_plugins()) {
-    auto* record = new (std::nothrow) PluginRecord;
-    if (!record) continue;
-    record->origin = kPluginIntegrated;
-    record->resource_file = tbx_selected_resource_file();
-    record->entry = plugin->entry;
-    record->next = record_list();
-    if (record->next) record->next->prev = record;
-    record_list() = record;
+void start_integrated_plugin(AI_Integrated_Plugin* plugin) {
+  if (!plugin) return;
+  auto* record = new (std::nothrow) PluginRecord;
+  if (!record) return;
+  record->origin = kPluginIntegrated;
+  record->resource_file = tbx_selected_resource_file();
+  record->entry = plugin->entry;
+  record->next = record_list();
+  if (record->next) record->next->prev = record;
+  record_list() = record;
 
-    plugin_registered_flag = 0;
-    current_plugin_record = record;
-    PluginEntry blank;
-    blank.owner = record;
-    send_plugin_selector(&blank, kStartupSelector, nullptr);
-    current_plugin_record = nullptr;
-    if (plugin_registered_flag) continue;
-    record_list() = record->next;
-    if (record->next) record->next->prev = nullptr;
-    delete record;
-  }
+  plugin_registered_flag = 0;
+  current_plugin_record = record;
+  PluginEntry blank;
+  blank.owner = record;
+  send_plugin_selector(&blank, kStartupSelector, nullptr);
+  current_plugin_record = nullptr;
+  if (plugin_registered_flag) return;
+  record_list() = record->next;
+  if (record->next) record->next->prev = nullptr;
+  delete record;
+}
+
+void start_integrated_plugins() {
+  for (AI_Integrated_Plugin* plugin : integrated_plugins()) start_integrated_plugin(plugin);
 }
 
 void load_plugins() {

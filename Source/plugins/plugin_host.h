@@ -81,6 +81,8 @@ class AI_Integrated_Plugin {
 // Gives every integrated plug-in a record and starts it; a plug-in that registers nothing is
 // forgotten at once.
 void start_integrated_plugins();
+// Starts one of them (a test's own plug-in, alone in the host).
+void start_integrated_plugin(AI_Integrated_Plugin* plugin);
 // At start-up, once the menus exist: starts the integrated plug-ins (plug-in files are not
 // looked for: no plug-in library can be loaded here).
 void load_plugins();

@@ -1,6 +1,5 @@
 #include "plugins/integrated/brightness_contrast.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "QZStringUTF8.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
-#include "tbx_rect.h"
 
 namespace BrightnessContrast {
 
@@ -24,15 +22,8 @@ constexpr int32_t kSmallCurve = 2000;  // below this the precise lower branch is
 
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
-const FloaterPluginSpec kSpec{kIdentifier, kUiKey, kResourceId, true, true, false, false,
+const FloaterPluginSpec kSpec{kIdentifier, -1, kUiKey, kResourceId, true, true, false, false,
                               OnMenuHit,   OnOptions, OnRender, OnUpdateRect};
-
-int32_t big_endian32(int32_t v) {
-  return std::endian::native == std::endian::little ? static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v))) : v;
-}
-int16_t big_endian16(int16_t v) {
-  return std::endian::native == std::endian::little ? static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))) : v;
-}
 
 BrightnessContrastParams* record_of(TbxHandle h) {
   return h && *h ? reinterpret_cast<BrightnessContrastParams*>(*h) : nullptr;
@@ -79,10 +70,10 @@ FloaterPluginFrame& frame() {
 
 void SwapParams(BrightnessContrastParams* r) {
   if (!r) return;
-  r->brightness = big_endian32(r->brightness);
-  r->contrast = big_endian32(r->contrast);
-  r->dialogLeft = big_endian16(r->dialogLeft);
-  r->dialogTop = big_endian16(r->dialogTop);
+  r->brightness = swapped32(r->brightness);
+  r->contrast = swapped32(r->contrast);
+  r->dialogLeft = swapped16(r->dialogLeft);
+  r->dialogTop = swapped16(r->dialogTop);
 }
 
 int BuildToneTable() {
@@ -139,35 +130,13 @@ void FreeToneTables() {
 }
 
 void RenderFloater(cruiser_plugin* layer) {
-  const FloaterPluginGlobals& g = frame().suites;
-  ToneState& s = tone_state();
-  picture* p = nullptr;
-  g.picture->kmwCheckLayer(layer, &p);
-  ShortRect rect{};
-  g.floater->kmwGetFloaterSize(layer, &rect);
-  const int16_t count = static_cast<int16_t>(rect.right - rect.left);
-  const int16_t rows = static_cast<int16_t>(rect.bottom - rect.top);
-  if (count < 1 || rows < 1 || !p) {
-    FreeToneTables();
-    return;
+  const ToneTables& t = tone_state().tables;
+  // An empty layer gives its tables up at once.
+  if (!render_through_tables(frame().suites, layer, t.red, t.green, t.blue)) {
+    ShortRect size{};
+    frame().suites.floater->kmwGetFloaterSize(layer, &size);
+    if (size.bottom - size.top < 1 || size.right - size.left < 1) FreeToneTables();
   }
-  void* block = nullptr;
-  if (g.block->kmwAllocateBlock(count * 4, &block) != 0) return;
-  auto* row = static_cast<uint32_t*>(block);
-  const uint8_t* red = s.tables.red;
-  const uint8_t* green = s.tables.green;
-  const uint8_t* blue = s.tables.blue;
-  for (int16_t r = 0; r < rows; ++r) {
-    const int16_t v = static_cast<int16_t>(rect.top + r);
-    g.picture->kmwGetCompositeRow(layer, v, rect.left, count, row);
-    for (int16_t i = 0; i < count; ++i) {
-      const uint32_t value = row[i] & 0x00FFFFFF;
-      row[i] = static_cast<uint32_t>(red[(value >> 16) & 0xFF]) << 16 |
-               static_cast<uint32_t>(green[(value >> 8) & 0xFF]) << 8 | blue[value & 0xFF];
-    }
-    g.picture->kmwPutPlaneRow(p, kPictureSuiteColour, v, rect.left, count, row);
-  }
-  g.block->kmwDisposeBlock(block);
 }
 
 int32_t OnRender(PluginMessage* message) {
@@ -192,12 +161,7 @@ int32_t OnRender(PluginMessage* message) {
 }
 
 int32_t OnUpdateRect(PluginMessage* message) {
-  auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
-  if (!m->rect || !m->answer) return 0;
-  ShortRect size{};
-  frame().suites.floater->kmwGetFloaterSize(m->layer, &size);
-  if (!tbx_intersect_rect(m->rect, &size, m->answer)) *m->answer = ShortRect{};
-  return 0;
+  return answer_changed_part(frame().suites, reinterpret_cast<FloaterSelectorMessage*>(message));
 }
 
 int32_t OnMenuHit(PluginMessage* message) {

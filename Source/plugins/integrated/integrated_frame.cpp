@@ -1,6 +1,7 @@
 #include "plugins/integrated/integrated_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/text/ui_texts.h"
 #include "tbx_cursor.h"
 #include "tbx_globals.h"
+#include "tbx_rect.h"
 #include "tbx_resource.h"
 
 int32_t acquire_plugin_suites(const BasicSuite* basic, const PluginSuiteEntry* table, size_t rows) {
@@ -31,7 +33,7 @@ int32_t release_plugin_suites(const BasicSuite* basic, const PluginSuiteEntry* t
 }
 
 int32_t register_floater_kind(const FloaterSuite* floater, uint32_t kind, const char* ui_key, const char* identifier,
-                              int16_t picture_id, uint32_t flags) {
+                              int16_t picture_id, uint32_t flags, int32_t identifier_length) {
   if (!floater) return kPluginErrorSuite;
   FloaterRegistration reg;
   std::wstring text;
@@ -39,13 +41,57 @@ int32_t register_floater_kind(const FloaterSuite* floater, uint32_t kind, const 
   const size_t n = std::min<size_t>(text.size(), kFloaterNameUnits - 1);
   for (size_t i = 0; i < n; ++i) reg.name[i] = static_cast<char16_t>(text[i]);
   unsigned char name[256] = {0};
-  const size_t length = std::min<size_t>(std::strlen(identifier), kFloaterIdentifierBytes - 1);
+  const size_t given = identifier_length < 0 ? std::strlen(identifier) : static_cast<size_t>(identifier_length);
+  const size_t length = std::min<size_t>(given, kFloaterIdentifierBytes - 1);
   name[0] = static_cast<unsigned char>(length);
   std::memcpy(name + 1, identifier, length);
   pstring_copy(reg.identifier, name);
   reg.icon = tbx_find_resource_in_current_file(kPictureResourceType, picture_id);
   if (reg.icon) tbx_take_over_resource(reg.icon);
   return floater->kmwAddFloater(kind, &reg, flags);
+}
+
+bool render_through_tables(const FloaterPluginGlobals& g, cruiser_plugin* layer, const uint8_t* red,
+                           const uint8_t* green, const uint8_t* blue, void (*prepare)()) {
+  ShortRect rect{};
+  g.floater->kmwGetFloaterSize(layer, &rect);
+  const int16_t count = static_cast<int16_t>(rect.right - rect.left);
+  const int16_t rows = static_cast<int16_t>(rect.bottom - rect.top);
+  if (count < 1 || rows < 1) return false;
+  void* block = nullptr;
+  if (g.block->kmwAllocateBlock(count * 4, &block) != 0) return false;
+  if (prepare) prepare();
+  picture* p = nullptr;
+  g.picture->kmwCheckLayer(layer, &p);
+  auto* row = static_cast<uint32_t*>(block);
+  for (int16_t r = 0; r < rows && p; ++r) {
+    const int16_t v = static_cast<int16_t>(rect.top + r);
+    g.picture->kmwGetCompositeRow(layer, v, rect.left, count, row);
+    for (int16_t i = 0; i < count; ++i) {
+      const uint32_t value = row[i];
+      row[i] = static_cast<uint32_t>(red[(value >> 16) & 0xFF]) << 16 |
+               static_cast<uint32_t>(green[(value >> 8) & 0xFF]) << 8 | blue[value & 0xFF];
+    }
+    g.picture->kmwPutPlaneRow(p, kPictureSuiteColour, v, rect.left, count, row);
+  }
+  g.block->kmwDisposeBlock(block);
+  return true;
+}
+
+int32_t answer_changed_part(const FloaterPluginGlobals& g, FloaterSelectorMessage* m) {
+  if (!m->rect || !m->answer) return 0;
+  ShortRect size{};
+  g.floater->kmwGetFloaterSize(m->layer, &size);
+  if (!tbx_intersect_rect(m->rect, &size, m->answer)) *m->answer = ShortRect{};
+  return 0;
+}
+
+int32_t swapped32(int32_t v) {
+  return std::endian::native == std::endian::little ? static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v))) : v;
+}
+
+int16_t swapped16(int16_t v) {
+  return std::endian::native == std::endian::little ? static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))) : v;
 }
 
 FloaterPluginFrame::FloaterPluginFrame(const FloaterPluginSpec& spec)
@@ -68,10 +114,13 @@ int32_t FloaterPluginFrame::startup(PluginMessage* m) {
   void* block = nullptr;
   if (const int32_t result = suites.block->kmwAllocateBlock(static_cast<int32_t>(sizeof(FloaterPluginGlobals)), &block))
     return result;
+  // A plug-in started again (the host emptied and refilled) gives up its earlier block.
+  if (globals_block) suites.block->kmwDisposeBlock(globals_block);
   globals_block = static_cast<FloaterPluginGlobals*>(block);
   *globals_block = suites;
   m->globals = reinterpret_cast<uintptr_t>(globals_block);
-  return register_floater_kind(suites.floater, m->plugin_value, spec_.ui_key, spec_.identifier, spec_.picture_id, 0);
+  return register_floater_kind(suites.floater, m->plugin_value, spec_.ui_key, spec_.identifier, spec_.picture_id, 0,
+                               spec_.identifier_length);
 }
 
 int32_t FloaterPluginFrame::reload(PluginMessage* m) {

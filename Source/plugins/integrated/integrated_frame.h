@@ -43,6 +43,7 @@ struct FloaterPluginGlobals {
 // follow, and its selector handlers (a null handler answers 0).
 struct FloaterPluginSpec {
   const char* identifier;  // at most 31 characters
+  int32_t identifier_length;  // -1: the text's own length
   const char* ui_key;      // the menu text's key
   int16_t picture_id;      // its 'PICH' picture
   bool per_call_suites;    // acquired around every call, else from Startup to Shutdown
@@ -89,7 +90,20 @@ class FloaterPluginFrame {
   PluginSuiteEntry table_[4];
 };
 
+// The render the tone-curve layers share: every row of the image under the layer, its top byte
+// cleared, mapped byte by byte through the three tables into the layer. prepare runs once the
+// row buffer exists. False (nothing written) for an empty layer or without a row buffer.
+bool render_through_tables(const FloaterPluginGlobals& suites, cruiser_plugin* layer, const uint8_t* red,
+                           const uint8_t* green, const uint8_t* blue, void (*prepare)() = nullptr);
+// The answer of a layer whose pixels each depend on the pixel under them only: the changed
+// rectangle within the layer, empty when it misses it.
+int32_t answer_changed_part(const FloaterPluginGlobals& suites, FloaterSelectorMessage* message);
+// Swaps a stored record's fields between big-endian and native order.
+int32_t swapped32(int32_t value);
+int16_t swapped16(int16_t value);
+
 // Registers one dynamic-layer kind of the plug-in being started: its menu text looked up by the
-// key, its identifier and its picture from the current resource file.
+// key, its identifier (with its length, when that is not the text's) and its picture from the
+// current resource file.
 int32_t register_floater_kind(const FloaterSuite* floater, uint32_t kind, const char* ui_key, const char* identifier,
-                              int16_t picture_id, uint32_t flags);
+                              int16_t picture_id, uint32_t flags, int32_t identifier_length = -1);

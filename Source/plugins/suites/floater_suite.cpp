@@ -155,6 +155,13 @@ void take_display_attributes(cruiser_plugin* d, const layer* from) {
   set_composite_method_choice(from->composite_method);
 }
 
+// The floater item the running send is addressed to, when it is one of the list's.
+PluginEntry* current_floater_item() {
+  for (PluginEntry* e = plugin_list().first; e; e = e->next)
+    if (e == current_plugin_target) return e;
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t validate_plugin_layer(const cruiser_plugin* layer) {
@@ -260,7 +267,7 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     }
   }
   d->kind = kind_dynamic_layer;
-  d->plugin = current_plugin_target;
+  d->plugin = current_floater_item();
   d->plugin_data = data;
   d->plugin_flags = flags;
   d->owner_canvas = c;
