@@ -298,7 +298,8 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, bool created, int
   unsigned char title[256] = {0};
   get_indexed_pstring(title, kResourceId, kSliderTitleItem);
   const std::string title_text(reinterpret_cast<const char*>(title + 1), title[0]);
-  const ShortRect slider_at = dialog_item_rect(d, kSliderItem);
+  // Room for the title left of the well and the percentage right of it.
+  const ShortRect slider_at = slider_well_rect(d, kSliderItem, kResourceId, {kSliderTitleItem});
   st.slider = slider_create(&slider_at, 0, 0x10000, &s.brightness, &d->port, nullptr, title_text.c_str(), FormatPercent,
                             256, 1);
   if (!st.slider) {
