@@ -100,6 +100,7 @@
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "plugins/plugin_host.h"
 #include "prefs/recent_files.h"
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
@@ -621,6 +622,7 @@ bool start_up() {
   load_underpainting_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  load_plugins();
   restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
