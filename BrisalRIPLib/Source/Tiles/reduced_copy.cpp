@@ -7,10 +7,6 @@
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 using namespace RIP;
 
 namespace {
@@ -74,7 +70,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   return nullptr;
 }
 
-const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row, uint32_t* made_into) {
+const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
   uint8_t& state = copy->row_state[copy_row];
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->width;
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
@@ -82,21 +78,9 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
   if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
     return expected == kRowMade ? out : nullptr;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(copy->phase_y + copy->step * copy_row) * kTileSide + copy->phase_x;
-  for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) {
-    const uint32_t v = row[i * step];
-    made_into[i] = v;
-#if defined(__SSE2__)
-    _mm_stream_si32(reinterpret_cast<int*>(out + i), static_cast<int>(v));
-#else
-    out[i] = v;
-#endif
-  }
-#if defined(__SSE2__)
-  // The streamed stores are ordered before the row is marked made for other threads.
-  _mm_sfence();
-#endif
+  for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
   __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
-  return made_into;
+  return out;
 }
 
 void free_reduced_copy(ITile* tile) {

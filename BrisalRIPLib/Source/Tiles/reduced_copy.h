@@ -44,13 +44,10 @@ constexpr int32_t kMostReducedStep = 16;
 // memory.
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
                                   uint32_t redraw);
-// Row copy_row of the copy (tile row phase_y + step * copy_row); null when another thread is
-// making it at this moment (the caller then reads the tile itself). If no thread has made it
-// yet, this call makes it from the tile's values, into made_into (room for kTileSide values) as
-// well, and returns made_into: the copy's memory is written past the caches (a copy is read
-// again only by a later redraw, and reading its lines in first would double what its making
-// costs), so what is drawn now reads the values from there.
-const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row, uint32_t* made_into);
+// Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
+// first if no thread has made it yet; null when another thread is making it at this moment
+// (the caller then reads the tile itself).
+const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row);
 inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
   return __atomic_load_n(&copy.row_state[copy_row], __ATOMIC_ACQUIRE) == 2;
 }

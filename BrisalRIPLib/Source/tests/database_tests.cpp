@@ -261,22 +261,16 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->width, 80);
   EXPECT_FALSE(reduced_copy_row_made(*copy, 4));
-  uint32_t made[240];
-  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 4, made), made);
+  const uint32_t* row = reduced_copy_row(copy, t->pixels(), 4);
+  ASSERT_NE(row, nullptr);
   EXPECT_TRUE(reduced_copy_row_made(*copy, 4));
-  const uint32_t* row = reduced_copy_row(copy, t->pixels(), 4, nullptr);
-  ASSERT_NE(row, made);
-  for (int j = 0; j < 80; ++j) {
-    ASSERT_EQ(row[j], t->tile_pixels[(2 + 3 * 4) * 240 + 1 + 3 * j]) << j;
-    ASSERT_EQ(made[j], row[j]) << j;
-  }
+  for (int j = 0; j < 80; ++j) ASSERT_EQ(row[j], t->tile_pixels[(2 + 3 * 4) * 240 + 1 + 3 * j]) << j;
   // The last row of a phase-2 copy at step 3 is tile row 239.
-  reduced_copy_row(copy, t->pixels(), 79, made);
-  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 79, nullptr)[79], t->tile_pixels[239 * 240 + 238]);
+  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 79)[79], t->tile_pixels[239 * 240 + 238]);
 
   EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, true, 3), copy);
   EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, true, 3), nullptr);
-  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 4, nullptr), row);  // still the first phase's
+  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 4), row);  // still the first phase's
   EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 3), nullptr);
   ReducedCopy* other = prepare_reduced_copy(t, 3, 0, 2, false, 4);
   ASSERT_NE(other, nullptr);
@@ -284,7 +278,7 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   EXPECT_FALSE(reduced_copy_row_made(*other, 4));
 
   // Writing drops the copy; what is read afterwards comes from the new values.
-  ASSERT_NE(reduced_copy_row(other, t->pixels(), 0, made), nullptr);
+  ASSERT_NE(reduced_copy_row(other, t->pixels(), 0), nullptr);
   ASSERT_EQ(db->load_tile(0, 0, true, false), t);
   EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
   t->tile_pixels[2 * 240] = 0xABCDEF;
@@ -292,7 +286,7 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 5), nullptr);
   ReducedCopy* again = prepare_reduced_copy(t, 3, 0, 2, false, 6);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(reduced_copy_row(again, t->pixels(), 0, made)[0], 0xABCDEFu);
+  EXPECT_EQ(reduced_copy_row(again, t->pixels(), 0)[0], 0xABCDEFu);
 
   // Reading the tile leaves the copy alone; steps outside 2-16 and phases past the step get none.
   ASSERT_EQ(db->load_tile(0, 0, false, false), t);

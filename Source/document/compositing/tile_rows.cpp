@@ -501,8 +501,7 @@ void combine_tile_rows(TileCombineJob job) {
     const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
     const uint32_t* reduced_values = nullptr;
     if (reduced_row >= 0) {
-      static thread_local uint32_t made[RIP::kTileSide];
-      reduced_values = reduced_copy_row(reduced, job.source, reduced_row, made);
+      reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
       if (reduced_values) reduced_values += reduced_first;
     }
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
@@ -512,8 +511,7 @@ void combine_tile_rows(TileCombineJob job) {
     // copied down and never reach here).
     if (rows_align && row_dy > 0 && y + 1 < last_row) {
       const int32_t next = row_dy > 0x10000 ? py + row_dy : ((py >> 16) + 1) << 16;
-      // A next row the reduced copy already holds is read from there.
-      const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
+      const int32_t next_reduced = reduced_first >= 0 ? reduced_row_of(*reduced, next) : -1;
       if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
         prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->width + reduced_first, k);
       else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
