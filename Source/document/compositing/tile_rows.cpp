@@ -511,7 +511,8 @@ void combine_tile_rows(TileCombineJob job) {
     // copied down and never reach here).
     if (rows_align && row_dy > 0 && y + 1 < last_row) {
       const int32_t next = row_dy > 0x10000 ? py + row_dy : ((py >> 16) + 1) << 16;
-      const int32_t next_reduced = reduced_first >= 0 ? reduced_row_of(*reduced, next) : -1;
+      // A next row the reduced copy already holds is read from there.
+      const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
       if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
         prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->width + reduced_first, k);
       else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
