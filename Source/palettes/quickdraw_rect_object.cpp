@@ -168,6 +168,8 @@ bool quickdraw_rect_object::Click(TbxEventRecord* event) {
   if (buddy) {
     end_palette_text_entry();
     if (!event) return false;
+    // A list with a click procedure of its own hands the press on through it.
+    if (AreaClickProc click = area_click_proc(this)) return click(this, event) != 0;
     return buddy->Click(Port(), bounds, &event->where, event->when, event->modifiers);
   }
   if (popup_id != -1) return false;

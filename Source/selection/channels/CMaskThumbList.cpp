@@ -125,7 +125,7 @@ int32_t mask_list_area_draw(quickdraw_rect_object* area) {
 }
 
 void register_channels_list_areas() {
-  register_area_procedures(kChannelListControl, nullptr, mask_list_area_draw);
+  register_area_procedures(kChannelListControl, channel_list_click, mask_list_area_draw);
   register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click);
 }
 
@@ -284,12 +284,13 @@ CMaskThumbList* find_channels_list() {
   return object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
 }
 
-void redraw_current_channel_row() {
-  quickdraw_rect_object* object = channels_list_object();
-  CMaskThumbList* list = find_channels_list();
-  if (!current_canvas || !object || !list || !object->palette || !palette_is_visible(object->palette)) return;
-  TbxCGrafPort* port = object->Port();
-  if (!port) return;
+void refresh_channel_list_idle() {
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
+  auto* object = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kChannelListControl));
+  CMaskThumbList* list = object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
+  if (!list || object->palette != palette) return;
+  TbxCGrafPort* port = &palette->window->port;
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(port);
   TbxRgnHandle clip = tbx_new_region();
@@ -299,6 +300,12 @@ void redraw_current_channel_row() {
   tbx_set_clip_region(clip);
   tbx_free_region(clip);
   tbx_set_current_port(saved);
+}
+
+int32_t channel_list_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
+  auto* list = area ? dynamic_cast<CMaskThumbList*>(area->buddy) : nullptr;
+  if (!list || !event) return 0;
+  return list->Click(area->Port(), area->bounds, &event->where, event->when, event->modifiers) ? 1 : 0;
 }
 
 bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }
