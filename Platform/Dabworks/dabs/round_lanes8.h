@@ -41,13 +41,18 @@ struct RoundLanes8 {
     q = _mm256_set1_ps(static_cast<float>(place.Q));
     r = _mm256_set1_ps(static_cast<float>(place.R));
   }
-  __m256 distance2(int32_t x) const {
-    const __m256 d = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f));
-    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), q), d), r), _mm256_setzero_ps());
+  // The lanes' offsets from the centre along the row, from column x.
+  __m256 offsets(int32_t x) const {
+    return _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f));
   }
-  __m256i rim(int32_t x) const {
+  // The squared normalised distance at offsets d along rows whose quadratics have q and r.
+  __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
+    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
+  }
+  __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
+  __m256i rim(int32_t x) const { return rim_at(distance2(x)); }
+  __m256i rim_at(__m256 d2) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-    const __m256 d2 = distance2(x);
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), _mm256_set1_ps(4096.0f)));
