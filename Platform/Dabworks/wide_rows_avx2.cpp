@@ -9,7 +9,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <iterator>
 #include <type_traits>
 
 namespace dabworks {
@@ -289,9 +288,11 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
                        int32_t y1) {
   const int32_t width = k.width;
   float row_q[kPackedRows + 1], row_r[kPackedRows + 1];
-  uint64_t painted[(kPackedRows * kWholeRowWidth + 63) / 64 + 1];
+  uint32_t painted[kPackedRows + 1];   // a bit for each pixel of each row that took paint
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
+  const uint32_t row_mask = (uint32_t{1} << width) - 1;
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
     for (int32_t i = 0; i < count; ++i) {
@@ -301,46 +302,50 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       const bool reached = Q * Q - 4.0 * k.P * (R - k.reach2) > 0.0;
       row_q[i] = reached ? static_cast<float>(Q) : 0.0f;
       row_r[i] = reached ? static_cast<float>(R) : kRowBeyond;
+      painted[i] = 0;
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
     row_r[count] = kRowBeyond;
-    std::fill(std::begin(painted), std::end(painted), uint64_t{0});
+    painted[count] = 0;
     uint16_t* block = coverage + static_cast<size_t>(b0) * width;
     const int32_t n = count * width;
-    int32_t row = 0, column = 0;   // of the group's first pixel
-    for (int32_t g = 0; g < n; g += 8) {
-      int32_t at = g;
-      if (g + 8 > n) {
-        // The last group moved back to end with the block (its pixels worked out again get
-        // the same weights).
-        at = n - 8;
-        row = at / width;
-        column = at - row * width;
-      }
+    auto group = [&](int32_t at, int32_t row, int32_t column, float offset) __attribute__((always_inline)) {
       const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
       const __m256 into_next = _mm256_castsi256_ps(next_row);
-      const __m256 d = _mm256_sub_ps(lanes.offsets(column), _mm256_and_ps(into_next, row_width));
+      const __m256 d = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(offset), lane_offsets), _mm256_and_ps(into_next, row_width));
       const __m256 q = _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next);
       const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
       const __m256i weight = lanes.rim_at(lanes.distance2(d, q, r));
       RoundLanes8::store(block, at, weight);
-      const auto bits = static_cast<uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
-      const int32_t word = at >> 6, shift = at & 63;
-      painted[word] |= bits << shift;
-      if (shift > 56) painted[word + 1] |= bits >> (64 - shift);
+      const auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
+      painted[row] |= (bits << column) & row_mask;
+      painted[row + 1] |= bits >> (width - column);
+    };
+    // The offset of a group's first pixel from the centre steps by whole pixels, exactly.
+    int32_t at = 0, row = 0, column = 0;
+    float offset = static_cast<float>(lanes.origin);
+    for (; at + 8 <= n; at += 8) {
+      group(at, row, column, offset);
       column += 8;
+      offset += 8.0f;
       if (column >= width) {
         column -= width;
+        offset -= static_cast<float>(width);
         ++row;
       }
     }
+    if (at < n) {
+      // The last group moved back to end with the block (its pixels worked out again get the
+      // same weights).
+      at = n - 8;
+      row = at / width;
+      column = at - row * width;
+      group(at, row, column, static_cast<float>(lanes.origin + column));
+    }
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t first = i * width, word = first >> 6, shift = first & 63;
-      uint64_t bits = painted[word] >> shift;
-      if (shift + width > 64) bits |= painted[word + 1] << (64 - shift);
-      bits &= (uint64_t{1} << width) - 1;
-      spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctzll(bits)), static_cast<int16_t>(64 - __builtin_clzll(bits))}
+      const uint32_t bits = painted[i];
+      spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
                            : RowSpan{};
     }
   }

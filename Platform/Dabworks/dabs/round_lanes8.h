@@ -35,7 +35,8 @@ inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
 struct RoundLanes8 {
   explicit RoundLanes8(const RoundRows& rows)
       : k(rows), b(_mm256_set1_ps(rows.b)), gain(_mm256_set1_ps(rows.gain)), last_step(_mm256_set1_ps(rows.last_step)),
-        p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx) {}
+        p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx), profile(rows.profile),
+        weighted(rows.weighted), opacity(rows.opacity), flat(rows.flat) {}
 
   void set_row(const RowPlace& place) {
     q = _mm256_set1_ps(static_cast<float>(place.Q));
@@ -56,13 +57,13 @@ struct RoundLanes8 {
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), _mm256_set1_ps(4096.0f)));
-    const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
+    const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
     return strengthened(
         _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f))),
-        k.opacity, k.flat);
+        opacity, flat);
   }
   __m256i inside(int32_t x) const {
-    return _mm256_i32gather_epi32(k.weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
+    return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
   }
   static void store(uint16_t* row, int32_t x, __m256i weight) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
@@ -73,6 +74,12 @@ struct RoundLanes8 {
   __m256 b, gain, last_step, p;
   __m256 q = _mm256_setzero_ps(), r = _mm256_setzero_ps();
   double origin;
+  // Held here, not read through k: the stores of the weights could alias k for all the
+  // compiler knows, which made it load them again for every group.
+  const float* profile;
+  const int32_t* weighted;
+  uint32_t opacity;
+  bool flat;
 };
 
 }  // namespace
