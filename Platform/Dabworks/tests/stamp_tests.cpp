@@ -20,8 +20,10 @@ struct Shape {
   StampStrength strength;
 };
 
-// Small, large, sub-pixel, thin and turned shapes; hard and soft profiles; flat and weak stamps.
+// Small, large, sub-pixel, thin and turned shapes (one narrow across and tall, more rows than a
+// small stamp works out at once); hard and soft profiles; flat and weak stamps.
 const Shape kShapes[] = {
+    {40.0, 0.2, 1.5707963267948966, brush::kProfileCubic, {52428, false}},
     {15.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}},
     {150.0, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
     {0.6, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
