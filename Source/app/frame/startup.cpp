@@ -333,6 +333,9 @@ void release_run_objects() {
   release_palette_bars();
   release_slider_pictures();
   release_plugin_icons();
+  // The plug-ins' items, with the icons they registered, and their records go last: no
+  // document or menu that uses them is left.
+  reset_plugin_host();
   release_outline_text_engine();
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
