@@ -1,5 +1,7 @@
 #include "app/frame/web_control.h"
 
+#include "app/frame/page_web_engine.h"
+
 #include <cstring>
 #include <map>
 #include <vector>
@@ -12,7 +14,7 @@ constexpr UINT kReactivateMs = 100;
 struct WebShared {
   std::vector<WebUrlHandlerEntry> handlers;
   int controls = 0;
-  WebEngineFactory factory = make_plain_web_engine;
+  WebEngineFactory factory = make_page_web_engine;
 };
 
 WebShared& shared() {
@@ -70,9 +72,13 @@ void register_web_url_handlers(const WebUrlHandlerEntry* entries, int count) {
   for (int i = 0; i < count; ++i) shared().handlers.push_back(entries[i]);
 }
 
+void register_app_url_handlers(const AppUrlHandler* entries, int count) {
+  for (int i = 0; i < count; ++i) shared().handlers.push_back(WebUrlHandlerEntry{entries[i].prefix, entries[i].handler});
+}
+
 int web_url_handler_count() { return static_cast<int>(shared().handlers.size()); }
 
-void set_web_engine_factory(WebEngineFactory factory) { shared().factory = factory ? factory : make_plain_web_engine; }
+void set_web_engine_factory(WebEngineFactory factory) { shared().factory = factory ? factory : make_page_web_engine; }
 
 std::unique_ptr<WebBrowserEngine> make_plain_web_engine(HWND) { return std::make_unique<PlainWebEngine>(); }
 

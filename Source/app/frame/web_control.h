@@ -19,6 +19,13 @@ struct WebUrlHandlerEntry {
   WebUrlHandler handler;
 };
 void register_web_url_handlers(const WebUrlHandlerEntry* entries, int count);
+// A table entry with its prefix held in place (at most 255 characters); the table must outlive
+// the controls that answer from it.
+struct AppUrlHandler {
+  char prefix[256];
+  WebUrlHandler handler;
+};
+void register_app_url_handlers(const AppUrlHandler* entries, int count);
 int web_url_handler_count();
 
 // What the engine reports back.
@@ -45,7 +52,7 @@ class WebBrowserEngine {
   virtual void set_bounds(const RECT& content, const RECT& clip) = 0;
 };
 
-// Makes the engine for a web window; the default is the plain engine (below).
+// Makes the engine for a web window; the default draws the program's own pages (page_web_engine.h).
 using WebEngineFactory = std::unique_ptr<WebBrowserEngine> (*)(HWND web_window);
 void set_web_engine_factory(WebEngineFactory factory);
 // An engine that navigates without drawing: every navigation not cancelled completes at once,
