@@ -8,6 +8,8 @@
 #include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
+#include "app/frame/emergency.h"
+#include "app/frame/host_globals.h"
 #include "app/text/string_lists.h"
 #include "branding/welcome_commands.h"
 #include "branding/welcome_frames.h"
@@ -60,9 +62,15 @@ void pump_toolbox_events() {
   }
 }
 
+// Menus already in use again are left as they are: giving them back twice would tell the
+// palettes twice that the modal state ended.
+void give_menus_back() {
+  if (main_menus_disabled()) disable_main_menus(false);
+}
+
 void delete_current_window() {
   if (key_held(VK_MENU)) preference_record().show_welcome = 0;
-  disable_main_menus(false);
+  give_menus_back();
   CWelcomeDialog* window = current();
   current() = nullptr;
   delete window;
@@ -183,6 +191,8 @@ void CWelcomeDialog::Initialize() {
 void CWelcomeDialog::ShowFrames() {
   if (!window_) return;
   SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
+  // The keys reach the loop through the window in front: Escape and Return are looked at there.
+  SetFocus(window_);
   if (right_control) right_control->Show(true);
   if (left_control) left_control->Show(true);
 }
@@ -213,6 +223,12 @@ bool CWelcomeDialog::Run(bool modal) {
   ShowFrames();
   MSG message;
   while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // A quit signal or a lost display quits as the run loop would, once this window has gone
+    // (the main window refuses to close while the menus are held for it).
+    if (take_quit_request()) {
+      PostMessageW(window, kWelcomeCloseMessage, 0, 0);
+      if (host_globals().mainWindow) PostMessageW(host_globals().mainWindow, WM_CLOSE, 0, 0);
+    }
     if (key_held(VK_ESCAPE) || key_held(VK_CANCEL)) {
       PostMessageW(window, kWelcomeCloseMessage, 0, 0);
     } else if (key_held(VK_RETURN) && current()) {
@@ -275,12 +291,12 @@ void show_welcome_window(int16_t mode, bool modal) {
     modal = true;
     mode = static_cast<int16_t>(command.mode & 0xFFFF);
   }
-  disable_main_menus(false);
+  give_menus_back();
 }
 
 bool close_welcome_window() {
   if (!current()) {
-    disable_main_menus(false);
+    give_menus_back();
     return false;
   }
   delete_current_window();

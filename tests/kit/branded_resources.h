@@ -14,7 +14,12 @@
 #include <string>
 
 #include "app/files/resource_files.h"
+#include "app/graphics/gdiplus_bridge.h"
+#include "branding/welcome_window.h"
+#include "desktop.h"
 #include "tbx_resource.h"
+#include "user_constants.h"
+#include "win32_user.h"
 
 namespace testkit {
 
@@ -32,6 +37,7 @@ class BrandedResources {
     for (const char* name : {"Splash Screen", "Welcome"})
       std::filesystem::copy(shipped / name, folder_ / "Resources" / name, std::filesystem::copy_options::recursive);
     set_program_folder(TQZStringUTF8(folder_.string() + "/"));
+    gdiplus_startup();
   }
   ~BrandedResources() {
     set_program_folder(TQZStringUTF8());
@@ -41,6 +47,19 @@ class BrandedResources {
   }
   BrandedResources(const BrandedResources&) = delete;
   BrandedResources& operator=(const BrandedResources&) = delete;
+
+  // Escape from the input script once the modal welcome window is up (a key pressed while the
+  // window is being made goes to the program's dispatcher, not to the window's loop).
+  static void press_escape_when_welcome_is_up(plat::test::Desktop& desktop) {
+    static plat::test::Desktop* target = nullptr;
+    target = &desktop;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      CWelcomeDialog* w = welcome_window();
+      if (!w || !w->Window() || !IsWindowVisible(w->Window())) return;
+      KillTimer(nullptr, timer);
+      target->input().at(plat::test::ms(0)).key_down(VK_ESCAPE, 27).after(plat::test::ms(50)).key_up(VK_ESCAPE);
+    });
+  }
 
   // A path below the copied Resources folder.
   std::filesystem::path resources(const std::string& below = "") const { return folder_ / "Resources" / below; }
