@@ -181,6 +181,31 @@ void BM_TraceOutline(benchmark::State& state) {
   state.counters["segments"] = segments;
 }
 
+// The same mask traced into outline friskets (what Stroke Selection, Convert to Shape and the
+// selection's path take): the group and its outlines are freed after every trace.
+void BM_TraceOutlineFriskets(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  d.clear_and_rasterise(0);
+  int64_t outlines = 0, points = 0;
+  for (auto _ : state) {
+    Frisket* group = rebuild_selection_outline(d.c, ShortRect{0, 0, kHeight, kWidth});
+    if (!group) {
+      state.SkipWithError("no outline");
+      return;
+    }
+    outlines = points = 0;
+    for (ListNode* n = group->members.next; n != &group->members; n = n->next, ++outlines)
+      points += static_cast<int64_t>(Frisket::from_link(n)->points.size());
+    free_frisket(group);
+  }
+  state.counters["outlines"] = static_cast<double>(outlines);
+  state.counters["points"] = static_cast<double>(points);
+}
+
 void BM_CairoFill(benchmark::State& state) {
   Document& d = document();
   CairoSide cairo;
@@ -211,4 +236,5 @@ BENCHMARK(BM_RasterisePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceOutlineFriskets)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "brushes/auto_painting_palette.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "brushes/auto_painting_settings.h"
@@ -124,6 +125,36 @@ void bind_stroke_popup(LegacyPopup* popup) {
   stroke_popup = popup;
 }
 
+TbxMenuHandle auto_paint_stroke_menu() { return menu_item_ref_by_name(kStrokesMenuName).menu; }
+
+void sync_auto_paint_stroke_menu() {
+  TbxMenuHandle own = auto_paint_stroke_menu();
+  TbxMenuHandle strokes = menu_item_ref_by_name(kStrokesMenuName).menu;
+  if (!own || !strokes || own == strokes) return;
+  for (int16_t item = tbx_count_menu_items(own); item >= 1; --item) tbx_delete_menu_item(own, item);
+  for (int16_t item = 1, n = tbx_count_menu_items(strokes); item <= n; ++item) {
+    unsigned char text[256] = {0};
+    tbx_get_menu_item_text(strokes, item, text);
+    tbx_append_literal_menu_item(own, text);
+  }
+}
+
+void delete_auto_paint_stroke() {
+  AutoPaintingSettings& s = auto_painting_settings();
+  if (s.current_stroke_item < 1) return;
+  TbxMenuHandle menu = auto_paint_stroke_menu();
+  if (menu) tbx_check_menu_item(menu, s.current_stroke_item, false);
+  delete_stroke(menu, s.current_stroke_item);
+  const int16_t left = menu ? tbx_count_menu_items(menu) : 0;
+  s.current_stroke_item = std::min(s.current_stroke_item, left);
+  if (menu && s.current_stroke_item >= 1) tbx_check_menu_item(menu, s.current_stroke_item, true);
+  s.shape = s.current_stroke_item;
+  if (stroke_popup) {
+    if (stroke_popup->value_ptr) *stroke_popup->value_ptr = s.current_stroke_item;
+    set_bound_controls_short(kControlAutoPaintStroke, s.current_stroke_item, true);
+  }
+}
+
 void register_auto_painting_popups() {
   register_popup_preparation("Auto Painting Style", bind_style_popup);
   register_popup_preparation("AutoPaint Stroke", bind_stroke_popup);
@@ -137,8 +168,7 @@ void close_auto_painting_palette() {
 
 bool open_auto_painting_palette() {
   const bool opened = open_hidden_palette(kAutoPaintingPaletteNumber, kAutoPaintingPaletteResource);
-  auto_painting_palette_ready = 1;
-  read_custom_style_file();
+  restore_auto_painting_state();
   refresh_auto_painting_palette(true);
   return opened;
 }

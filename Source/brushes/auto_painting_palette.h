@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "tbx_menu.h"
+
 inline constexpr int16_t kControlAutoPaintingPalette = 402;
 inline constexpr int16_t kControlAPScriptPlaying = 403;
 inline constexpr int16_t kControlAPScriptStopping = 404;
@@ -56,6 +58,13 @@ extern LegacyPopup* stroke_popup;
 // Set at start-up once the palette's state was restored; until then the random-strokes switch
 // only stores its value.
 extern uint8_t auto_painting_palette_ready;
+// The menu the stroke pop-up lists: the brush palette's Strokes menu itself, so the copy that
+// sync_auto_paint_stroke_menu keeps of it is needed only while they differ.
+TbxMenuHandle auto_paint_stroke_menu();
+void sync_auto_paint_stroke_menu();
+// "Delete Stroke": the current stroke is deleted from the library (after the artist confirms)
+// and the mark moves to the item that takes its place, the last one when it was the last.
+void delete_auto_paint_stroke();
 // The two pop-ups' set-up procedures, registered with the palette pop-ups.
 void register_auto_painting_popups();
 // Start-up: the palette made (hidden until Window > Palettes > Auto-Painting) and its state

@@ -31,18 +31,8 @@ void fill_from_style(AutoPaintingBlock& b, const AutoPaintingStyle& style) {
   apply_custom_stroke_mode(b, style.custom_stroke_mode);
   b.smart_stroke_style = style.smart_stroke_style;
   b.smart_stroke_detail = style.smart_stroke_detail;
-  std::memset(b.stroke_name, 0, sizeof b.stroke_name);
-  b.shape = style.shape;
-  b.randomness = style.randomness;
-  b.random_pressure = style.random_pressure;
-  b.pressure = style.pressure;
-  b.random_length = style.random_length;
-  b.length = style.length;
-  b.random_rotation = style.random_rotation;
-  b.rotation = style.rotation;
-  b.brush_size = style.brush_size;
+  take_random_strokes_of_style(b, style);
   b.speed = kFixedOne;
-  b.number_of_strokes = style.number_of_strokes;
 }
 
 }  // namespace

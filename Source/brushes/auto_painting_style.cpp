@@ -62,6 +62,20 @@ int32_t get_smart_stroke_style(SmartStrokeStyle& out, int16_t number) {
   return static_cast<int32_t>(kSmartStrokeStyleSize);
 }
 
+void take_random_strokes_of_style(AutoPaintingBlock& b, const AutoPaintingStyle& style) {
+  std::memset(b.stroke_name, 0, sizeof b.stroke_name);
+  b.shape = style.shape;
+  b.randomness = style.randomness;
+  b.random_pressure = style.random_pressure;
+  b.pressure = style.pressure;
+  b.random_length = style.random_length;
+  b.length = style.length;
+  b.random_rotation = style.random_rotation;
+  b.rotation = style.rotation;
+  b.brush_size = style.brush_size;
+  b.number_of_strokes = style.number_of_strokes;
+}
+
 void apply_custom_stroke_mode(AutoPaintingBlock& b, int16_t mode) {
   if (mode < 1 || mode > 3) return;
   b.copy_source = mode == 1;

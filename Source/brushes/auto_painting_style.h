@@ -63,3 +63,7 @@ int32_t get_smart_stroke_style(SmartStrokeStyle& out, int16_t number);
 
 // The stroke-mode flags of a block from a style's custom stroke mode; other numbers leave them.
 void apply_custom_stroke_mode(AutoPaintingBlock& block, int16_t mode);
+// The style's random-stroke values (shape, randomness, the three random switches with pressure,
+// length and rotation, brush size and number of strokes) into a block, the stroke name cleared
+// so that the shape item stands.
+void take_random_strokes_of_style(AutoPaintingBlock& block, const AutoPaintingStyle& style);

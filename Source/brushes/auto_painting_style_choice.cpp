@@ -9,6 +9,9 @@
 #include "brushes/auto_painting_style.h"
 #include "brushes/auto_painting_style_files.h"
 #include "commands/control_binding.h"
+#include "content/papers/paper_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "effects/underpainting.h"
 #include "effects/underpainting_commands.h"
 #include "effects/underpainting_presets.h"
@@ -70,6 +73,11 @@ void set_popup_item(int16_t item) {
 }
 
 }  // namespace
+
+bool canvas_clones_own_layer() {
+  const canvas* c = current_canvas;
+  return c && c->clone_copy && (c->clone_copy->flags & kCloneSourceFlag);
+}
 
 int16_t chosen_style_table_item() { return static_cast<int16_t>(popup_item() - (custom_style_active ? 1 : 0)); }
 
@@ -135,9 +143,16 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   set_bound_controls_long(kControlSmartBlurSlider, style.smart_blur, true);
   set_bound_controls_short(kEdgeEffectTypeControl, style.edge_effect, true);
   set_bound_controls_short(kControlAutoPaintingColor, style.colour_scheme, true);
+  // A negative paper names none: the artist's paper stays.
+  if (style.paper >= 0) {
+    select_paper_by_index(style.paper);
+    redraw_bound_controls(kControlCurrentPaper, false);
+  }
   up.edge_type = style.edge_effect;
   choose_auto_painting_color(static_cast<int16_t>(style.colour_scheme + 1));
   up.edge_type = style.edge_effect;
+  // The opaque copy the strokes sample follows the layer's new look.
+  if (canvas_clones_own_layer()) current_canvas->sync_clone_source_layer();
 
   AutoPaintingSettings& s = auto_painting_settings();
   std::memcpy(s.brush_category, style.brush_category, sizeof s.brush_category);
@@ -145,18 +160,9 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   apply_custom_stroke_mode(s, style.custom_stroke_mode);
   s.smart_stroke_style = style.smart_stroke_style;
   s.smart_stroke_detail = style.smart_stroke_detail;
-  std::memset(s.stroke_name, 0, sizeof s.stroke_name);
-  s.current_stroke_item = s.shape = style.shape;
-  s.randomness = style.randomness;
-  s.random_pressure = style.random_pressure;
-  s.pressure = style.pressure;
-  s.random_length = style.random_length;
-  s.length = style.length;
-  s.random_rotation = style.random_rotation;
-  s.rotation = style.rotation;
-  s.brush_size = style.brush_size;
+  take_random_strokes_of_style(s, style);
+  s.current_stroke_item = s.shape;
   s.speed = kFixedOne;
-  s.number_of_strokes = style.number_of_strokes;
   // Style 0 names no smart-stroke style: the passes stay as they are.
   get_smart_stroke_style(s.smart_stroke_passes, s.smart_stroke_style);
   applying_auto_painting_style = 0;

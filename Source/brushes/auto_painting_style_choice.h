@@ -32,6 +32,8 @@ void choose_auto_painting_color(int16_t item);
 // The style that the pop-up's item names (the custom style for its own item, the empty-folder
 // style when the folder gave none).
 AutoPaintingStyle chosen_auto_painting_style();
+// The current canvas clones from its own clone-source layer (through the layer's opaque copy).
+bool canvas_clones_own_layer();
 // The pop-up's item in the menu without "Custom Style".
 int16_t chosen_style_table_item();
 // Applying a style is in progress: the random-strokes switch then follows it silently.

@@ -11,9 +11,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/dialogs/legacy_popup.h"
+#include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_style_choice.h"
 #include "content/contents_manager.h"
 #include "content/xml_parsing.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 
 namespace {
 
@@ -280,4 +284,78 @@ void write_custom_style_file() {
   const std::string text = custom_style_text(custom_auto_painting_style);
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
+}
+
+namespace {
+
+constexpr uint32_t kChosenStyleType = 0x53415053;  // 'SAPS'
+constexpr int16_t kChosenStyleId = 1;
+
+// The settings file made current for the scope; the one before comes back after.
+class ChosenStyleFile {
+ public:
+  ChosenStyleFile() : saved_(tbx_selected_resource_file()), file_(preference_resource_file()) {
+    if (file_ != -1) tbx_select_resource_file(file_);
+  }
+  ~ChosenStyleFile() {
+    if (saved_ != -1) tbx_select_resource_file(saved_);
+  }
+  ChosenStyleFile(const ChosenStyleFile&) = delete;
+  ChosenStyleFile& operator=(const ChosenStyleFile&) = delete;
+  int16_t file() const { return file_; }
+
+ private:
+  int16_t saved_;
+  int16_t file_;
+};
+
+int16_t* style_popup_cell() {
+  return auto_painting_style_popup ? auto_painting_style_popup->value_ptr : nullptr;
+}
+
+}  // namespace
+
+void store_auto_painting_state() {
+  int16_t* cell = style_popup_cell();
+  if (!cell) return;
+  std::error_code ec;
+  std::filesystem::remove(custom_style_file_path(), ec);
+  const int16_t item = *cell;
+  ChosenStyleFile scope;
+  if (scope.file() == -1) return;
+  if (TbxHandle old = tbx_find_resource_in_current_file(kChosenStyleType, kChosenStyleId)) {
+    tbx_detach_resource(old);
+    tbx_free_handle(old);
+  }
+  TbxHandle h = tbx_alloc_handle(sizeof item);
+  if (!h) return;
+  std::memcpy(*h, &item, sizeof item);
+  static const unsigned char kNoName[1] = {0};
+  tbx_add_resource_to_file(h, kChosenStyleType, kChosenStyleId, kNoName);
+  if (tbx_last_resource_result() != 0) {
+    tbx_free_handle(h);
+    return;
+  }
+  tbx_save_resource(h);
+  tbx_release_resource_memory(h);
+  tbx_flush_resource_file(scope.file());
+}
+
+void restore_auto_painting_state() {
+  auto_painting_palette_ready = 1;
+  read_custom_style_file();
+  int16_t* cell = style_popup_cell();
+  if (custom_style_active || !cell) return;
+  ChosenStyleFile scope;
+  if (scope.file() == -1) return;
+  TbxHandle h = tbx_find_resource_in_current_file(kChosenStyleType, kChosenStyleId);
+  if (!h) return;
+  tbx_load_resource_data(h);
+  if (*h && tbx_resource_data_size(h) >= static_cast<int32_t>(sizeof(int16_t))) std::memcpy(cell, *h, sizeof(int16_t));
+  tbx_release_resource_memory(h);
+}
+
+void save_auto_painting_state_at_quit() {
+  store_auto_painting_state();
+  if (custom_style_active) write_custom_style_file();
 }

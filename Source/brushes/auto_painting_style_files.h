@@ -18,6 +18,15 @@ bool load_smart_stroke_styles();
 void read_custom_style_file();
 // Writes the custom style to its file (nothing when the file cannot be made).
 void write_custom_style_file();
+// Quit: the style pop-up's item stored as 'SAPS' 1 of the settings file (the custom style file
+// deleted first; nothing while no pop-up is bound). Start-up: the palette marked ready, the
+// custom style file read and, unless it made the custom style the chosen one, the stored item
+// put back into the pop-up.
+void store_auto_painting_state();
+void restore_auto_painting_state();
+// The quit's order: the item stored, then the custom style written only while it is chosen, so
+// that the file exists after a quit exactly when the custom style was the chosen one.
+void save_auto_painting_state_at_quit();
 // "True" is true; anything else, "true" included, is false.
 bool parse_style_bool(const std::string& text);
 

@@ -92,7 +92,7 @@ void build_current_variant(bool with_name) {
   set_clone_type(b.clone_type, true, reset);
   if (reset) rearm_clone_points();
   if (with_name) sync_brush_controls_to_variant();
-  else compute_brush_control_values();
+  else load_brush_control_values();
   if (!dab_needs_rebuild()) return;
   build_with_label(the_captured_dab.handle, with_name);
   refresh_front_ghost();

@@ -9,7 +9,15 @@
 #include "brushes/brush_size.h"
 #include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_style_choice.h"
+#include "brushes/stroke_smoothing.h"
 #include "commands/control_binding.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 
 BrushControlsState& brush_controls_state() {
   static BrushControlsState state;
@@ -30,8 +38,6 @@ float from_fixed(int32_t value) { return static_cast<float>(value / 65536.0); }
 
 }  // namespace
 
-void delete_auto_painting_stroke(AutoPaintingSettings&) { report_feature_unavailable("Delete Stroke"); }
-
 void select_auto_painting_style(int16_t style, int16_t) { choose_auto_painting_style(static_cast<int16_t>(style + 1)); }
 
 void select_auto_painting_color(int16_t scheme) {
@@ -39,13 +45,37 @@ void select_auto_painting_color(int16_t scheme) {
   choose_auto_painting_color(static_cast<int16_t>(scheme + 1));
 }
 
-void toggle_snap_to_path() {
-  auto& s = brush_controls_state();
-  s.snap_to_path = s.snap_to_path ? 0 : 1;
+bool align_to_path_enabled() { return align_to_path_toggle != 0; }
+
+namespace {
+
+bool brush_tool_is_current() {
+  const Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  return tool && const_cast<Vantyr::Brisal::Tools::CTool*>(tool)->IsBrushTool();
 }
 
-void edit_custom_strokes() {
-  report_feature_unavailable("Custom Strokes");
+bool canvas_holds_shape(canvas* c) {
+  if (!c) return false;
+  LayerTreeIterator walk;
+  walk.Init(&c->children, false, true);
+  for (cruiser* item = walk.Next(); item; item = walk.Next())
+    if (item->kind == kind_shape) return true;
+  return false;
+}
+
+}  // namespace
+
+void toggle_align_to_path() {
+  align_to_path_toggle = align_to_path_toggle ? 0 : 1;
+  set_bound_controls_bool(kAlignToPathControl, align_to_path_toggle && brush_tool_is_current(), false);
+}
+
+bool check_align_to_path() {
+  // Strokes align only to shapes, and straight-line strokes follow no path.
+  if (canvas_holds_shape(current_canvas) && !get_straight_line_strokes()) return true;
+  align_to_path_toggle = 0;
+  set_bound_controls_bool(kAlignToPathControl, false, false);
+  return false;
 }
 
 

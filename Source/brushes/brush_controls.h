@@ -12,7 +12,6 @@
 
 struct BrushControlsState {
   int16_t auto_painting_colour_scheme = 0;
-  uint8_t snap_to_path = 0;
   int32_t brush_opacity = 0;
   int32_t brush_grain = 0;
   int32_t brush_size_from_slider = 0;
@@ -258,13 +257,14 @@ struct BrushControlsState {
 };
 BrushControlsState& brush_controls_state();
 
-// Takes the current stroke out of the auto-painting stroke menu.
-void delete_auto_painting_stroke(AutoPaintingSettings& settings);
 void select_auto_painting_style(int16_t style, int16_t flag);
 void select_auto_painting_color(int16_t scheme);
-// Brush strokes snap to a path, or stop snapping.
-void toggle_snap_to_path();
-void edit_custom_strokes();
+// Align to path: the brush tool moves its strokes onto a nearby shape's outline while the switch
+// is on. Turned over by "Toggle Align to Path"; it may stay on only while the current canvas holds
+// a shape and the brush tool draws free strokes (checked when the Layers palette is refreshed).
+bool align_to_path_enabled();
+void toggle_align_to_path();
+bool check_align_to_path();
 double current_brush_size();
 // The step of the brush-size keys.
 double brush_size_step_preference();

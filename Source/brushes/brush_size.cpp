@@ -6,7 +6,10 @@
 
 #include "app/values/fixed_math.h"
 #include "brush_variant_record.h"
+#include "brushes/brush_building.h"
+#include "brushes/controls/brush_control_state.h"
 #include "brushes/controls/brush_control_values.h"
+#include "commands/control_binding.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
@@ -43,7 +46,62 @@ float rounded_radius(int32_t log_value) {
 }  // namespace
 
 void round_size_radius() {
-  the_brush_substitution().user_variant().radius = rounded_radius(brush_size_state().size_log);
+  BrushSubstitution& substitution = the_brush_substitution();
+  substitution.user_variant().radius = rounded_radius(brush_size_state().size_log);
+  if (BrushVariantRecord* edited = substitution.edited_variant())
+    edited->radius = radius_of_log(brush_size_state().substitution_radius_log);
+}
+
+namespace {
+
+constexpr int32_t kFirstDabModelType = 5;
+
+// Brushes whose dab a dab model builds need it built again for the new size.
+void refresh_dab_model_for_size() {
+  if (the_brush_substitution().user_variant().dab_type >= kFirstDabModelType) refresh_dab_model();
+}
+
+// The "Brush Size" controls show the size the brush took, as after every size change.
+void finish_size_change() {
+  redraw_bound_controls(kBrushDabPreviewControl, true);
+  compute_brush_control_values();
+  push_brush_control_values_of("radius");
+  erase_current_brush_ghost();
+}
+
+void apply_size_log() {
+  round_size_radius();
+  refresh_dab_model_for_size();
+  finish_size_change();
+}
+
+}  // namespace
+
+void set_size_log(int32_t value, bool to_edited) {
+  BrushSizeState& s = brush_size_state();
+  if (to_edited) {
+    // Without an edited variant nothing but the controls change.
+    if (the_brush_substitution().edited_variant() && value != s.substitution_radius_log)
+      s.substitution_radius_log = value;
+  } else {
+    s.size_log = value;
+  }
+  apply_size_log();
+}
+
+void set_size_mid_log(int32_t value) {
+  BrushSizeState& s = brush_size_state();
+  s.size_mid_log = value;
+  current_brush_variant.radius = radius_of_log(value + s.size_spread_log);
+  current_brush_variant.min_radius_fraction = static_cast<float>(fixed_exp(-2 * s.size_spread_log) / 65536.0);
+  s.size_log = value + s.size_spread_log;
+  apply_size_log();
+}
+
+void reapply_brush_size(bool refresh_dab) {
+  round_size_radius();
+  if (refresh_dab) refresh_dab_model_for_size();
+  finish_size_change();
 }
 
 void set_brush_size(int32_t radius, bool to_edited) {

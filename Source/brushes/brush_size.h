@@ -20,5 +20,14 @@ BrushSizeState& brush_size_state();
 // else of the user's own variant; then rounds the radius to two decimals and lets the ghost
 // follow. The caller records the size and rebuilds the dab.
 void set_brush_size(int32_t radius, bool to_edited);
-// The user's radius from size_log, rounded to two decimals.
+// The user's radius from size_log, rounded to two decimals (and the edited variant's from its
+// own log size while there is one).
 void round_size_radius();
+// "Set Brush Size" applied: the log size of the edited variant (to_edited, while there is one)
+// or of the user's own; the radius follows, rounded, and a dab model is built again.
+void set_size_log(int32_t value, bool to_edited);
+// The middle of the size range moved: the largest and the smallest radius follow, the range's
+// width on the log scale kept.
+void set_size_mid_log(int32_t value);
+// The rounded radius applied again from size_log; refresh_dab also builds a dab model again.
+void reapply_brush_size(bool refresh_dab);

@@ -3,6 +3,7 @@
 
 #include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_run.h"
+#include "brushes/custom_strokes_dialog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -172,6 +172,21 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
   return palette;
 }
 
+namespace {
+
+// A window that grew wider than the room to its right moves left, so that it stays whole on its
+// monitor (palettes stacked along the screen's right edge grow when a wider card opens).
+void keep_right_edge_on_screen(PaletteRecord* palette) {
+  ShortRect frame{};
+  tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), frame);
+  if (frame.right <= monitor.right) return;
+  const auto left = static_cast<int16_t>(std::max<int>(monitor.left, frame.left - (frame.right - monitor.right)));
+  if (left != frame.left) tbx_move_window_frame(palette->window, left, frame.top);
+}
+
+}  // namespace
+
 bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
   if (!palette) return false;
   // The window is as wide as the widest row of its shown cards, and never narrower than a card.
@@ -220,6 +235,7 @@ bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
     palette->width = width;
     palette->height = height;
     tbx_size_window(palette->window, width, height, true);
+    keep_right_edge_on_screen(palette);
   }
   if (palette->window) {
     palette->content_rect = palette_content_rect(palette);

@@ -58,6 +58,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
+#include "effects/nozzle_scale/nozzle_scale.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_script.h"
@@ -420,7 +421,8 @@ constexpr RealHandler kSettingHandlers[] = {
     {kPaperScaleSetting, paper_setting_handler},
     {kPaperBrightnessSetting, paper_setting_handler},
     {kPaperContrastSetting, paper_setting_handler},
-    {kUseBrushGridSetting, paper_setting_handler},
+    {kUseBrushGridSetting, use_brush_grid_script_handler},
+    {kAddToMaskSetting, add_to_mask_script_handler},
     {kNozzleScaleSetting, paper_setting_handler},
     {kPatternScaleSetting, paper_setting_handler},
     {kWeaveHScaleSetting, weave_setting_command},

@@ -13,6 +13,15 @@
 
 void free_channel(MaskChannel* mask) { delete mask; }
 
+void release_database_ref(picture_database& holder) {
+  PictureDatabaseShare* share = holder.share;
+  if (!share || !share->database) return;
+  // Every other holder of the share reads the plane as absent from now on.
+  if (share->database->IsValid()) share->database->dispose_database();
+  share->database = nullptr;
+  holder.release();
+}
+
 MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width) {
   if (!owner || height <= 0 || width <= 0) return nullptr;
   int count = 0;
@@ -50,10 +59,7 @@ void remove_mask_channel(picture* owner, MaskChannel* mask) {
   }
   list_unlink(mask->link);
   mask->link.next = mask->link.prev = nullptr;
-  if (PictureDatabaseShare* share = mask->mask_plane.share; share && share->database) {
-    if (share->database->IsValid()) share->database->dispose_database();
-    share->database = nullptr;
-  }
+  release_database_ref(mask->mask_plane);
   delete mask;
 }
 

@@ -8,6 +8,7 @@ class canvas;
 class cruiser;
 class picture;
 struct MaskChannel;
+class picture_database;
 
 constexpr int kMaskChannelsPerOwner = 32;
 // A new mask channel of the owner, last in its list: a database of height x width mask values,
@@ -16,6 +17,10 @@ MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width);
 // Deletes a mask record that is in no list (one an undo record took out, or a layer mask that
 // is no longer any layer's); its database goes with its last reference.
 void free_channel(MaskChannel* mask);
+// Disposes of the holder's database at once, while it is still there: the share forgets it, the
+// holder gives its use back (the share goes with its last use) and holds nothing; otherwise
+// nothing happens.
+void release_database_ref(picture_database& holder);
 // Unlinks a mask channel from its owner and frees it, its database at once; a canvas's magic
 // wand and the document's thumbnails forget it first.
 void remove_mask_channel(picture* owner, MaskChannel* mask);

@@ -65,6 +65,6 @@ void modify_selection(int16_t how) { modify_selection_outline(how); }
 
 void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching_ants(area, continuing); }
 
-void refresh_current_mask_thumbnail() { redraw_current_channel_row(); }
+void refresh_current_mask_thumbnail() { refresh_channel_list_idle(); }
 
 int16_t channel_mask_type(const ChannelEntry* entry) { return entry ? static_cast<int16_t>(entry->kind) : 0; }

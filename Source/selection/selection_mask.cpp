@@ -81,33 +81,61 @@ inline uint32_t stepped_position(const ScanEdge& e) {
   return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(e.x) + e.whole_step, 0, UINT32_MAX));
 }
 
+// Where an edge from a to b (16.16 quarter pixels) begins: its top and bottom, and the first
+// sub-row it crosses. Horizontal edges cross none.
+struct EdgeEnds {
+  uint32_t xt, yt, xb, yb;
+  int32_t first_row;
+  bool down;
+};
+
+[[gnu::always_inline]] inline bool edge_ends(const FrisketPoint& a, const FrisketPoint& b, int32_t sub_rows,
+                                             EdgeEnds& e) {
+  const uint32_t ay = quarter_pixels(a.v), by = quarter_pixels(b.v);
+  if (ay == by) return false;
+  e.down = by > ay;
+  const uint32_t ax = quarter_pixels(a.h), bx = quarter_pixels(b.h);
+  e.xt = e.down ? ax : bx, e.yt = e.down ? ay : by, e.xb = e.down ? bx : ax, e.yb = e.down ? by : ay;
+  e.first_row = static_cast<int32_t>((static_cast<uint64_t>(e.yt) + 0xFFFF) >> 16);
+  return e.first_row < sub_rows;
+}
+
+inline int32_t last_edge_point(const Frisket& f) {
+  return std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+}
+
 // The edges of an outline and of its holes (its members), at any depth, that reach the picture's
 // sub-rows. Point i joins point i + 1: a closed outline repeats its first point at its end.
-void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& out, EdgeExtent& extent) {
-  const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
-  for (int32_t i = 0; i < last; ++i) {
-    const FrisketPoint& a = f.points[static_cast<size_t>(i)];
-    const FrisketPoint& b = f.points[static_cast<size_t>(i) + 1];
-    const uint32_t ax = quarter_pixels(a.h), ay = quarter_pixels(a.v);
-    const uint32_t bx = quarter_pixels(b.h), by = quarter_pixels(b.v);
-    if (ay == by) continue;
-    const bool down = by > ay;
-    const uint32_t xt = down ? ax : bx, yt = down ? ay : by, xb = down ? bx : ax, yb = down ? by : ay;
-    const auto first_row = static_cast<int32_t>((static_cast<uint64_t>(yt) + 0xFFFF) >> 16);
-    if (first_row >= sub_rows) continue;
+size_t count_frisket_edges(const Frisket& f, int32_t sub_rows) {
+  size_t n = 0;
+  EdgeEnds e;
+  for (int32_t i = 0, last = last_edge_point(f); i < last; ++i)
+    n += edge_ends(f.points[static_cast<size_t>(i)], f.points[static_cast<size_t>(i) + 1], sub_rows, e) ? 1 : 0;
+  if (list_head_empty(f.members)) return n;
+  for (const ListNode* m = f.members.next; m != &f.members; m = m->next)
+    n += count_frisket_edges(*Frisket::from_link(m), sub_rows);
+  return n;
+}
+
+// The same edges built, the outline's first and then its holes', each starting where it meets
+// its first sub-row.
+void build_frisket_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& out, EdgeExtent& extent) {
+  EdgeEnds e;
+  for (int32_t i = 0, last = last_edge_point(f); i < last; ++i) {
+    if (!edge_ends(f.points[static_cast<size_t>(i)], f.points[static_cast<size_t>(i) + 1], sub_rows, e)) continue;
     const double step =
-        static_cast<double>(static_cast<int64_t>(xb) - xt) * 65536.0 / static_cast<double>(yb - yt);
+        static_cast<double>(static_cast<int64_t>(e.xb) - e.xt) * 65536.0 / static_cast<double>(e.yb - e.yt);
     const double start =
-        xt + static_cast<double>(static_cast<int64_t>(first_row) * 65536 - yt) * step / 65536.0;
+        e.xt + static_cast<double>(static_cast<int64_t>(e.first_row) * 65536 - e.yt) * step / 65536.0;
     int64_t whole = 0;
     const bool exact = steps_exactly(step, whole);
-    out.push_back(ScanEdge{truncated_position(start), step, whole, exact, yb, first_row,
-                           static_cast<int32_t>(out.size()), down ? 1 : -1});
-    extent.left = std::min({extent.left, xt, xb}), extent.right = std::max({extent.right, xt, xb});
+    out.push_back(ScanEdge{truncated_position(start), step, whole, exact, e.yb, e.first_row,
+                           static_cast<int32_t>(out.size()), e.down ? 1 : -1});
+    extent.left = std::min({extent.left, e.xt, e.xb}), extent.right = std::max({extent.right, e.xt, e.xb});
   }
   if (list_head_empty(f.members)) return;
-  for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
-    collect_edges(*Frisket::from_link(n), sub_rows, out, extent);
+  for (const ListNode* m = f.members.next; m != &f.members; m = m->next)
+    build_frisket_edges(*Frisket::from_link(m), sub_rows, out, extent);
 }
 
 // Pixels of a row marked in a bit set, taken back in order, each once, the set left empty: a
@@ -115,7 +143,7 @@ void collect_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdge>& ou
 // cheaper than merging the sub-rows' lists and dropping the repeats.
 class PixelMarks {
  public:
-  explicit PixelMarks(int32_t width) : words_(static_cast<size_t>(width) / 64 + 1) {}
+  void reset(int32_t width) { words_.assign(static_cast<size_t>(width) / 64 + 1, 0); }
   void mark(int32_t x) { words_[static_cast<size_t>(x) >> 6] |= uint64_t{1} << (x & 63); }
   // Visits the marked pixels of [lo, hi] from left to right; none may lie outside.
   template <typename Visit>
@@ -139,18 +167,18 @@ bool drawn(const Frisket& f) {
 constexpr int32_t kFullCoverage = kSubSamples * kSubSamples;
 
 // A row's run of mask writes: either every mask byte set to one value, or each pixel's byte
-// blended by its own count of covered sub-samples.
+// blended by its own coverage (0 to 255).
 struct MaskRun {
   int32_t row, from, to;  // picture row and columns [from, to)
   uint32_t top;           // the mask byte of a set run, in the top byte
-  int32_t counts;         // where the blended run's counts start in the band's counts; -1 for a set run
+  int32_t shades;         // where the blended run's coverages start in the band's list; -1 for a set run
 };
 
 // from_cleared: the pixels are being cleared in the same pass, so a blended run starts from a
 // mask byte of 255 whatever the pixel holds.
-void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* counts, bool inverted,
+void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t* shades, bool inverted,
                       bool from_cleared) {
-  if (run.counts < 0) {
+  if (run.shades < 0) {
     // A cache line (16 pixels) at a time, stored only when one of its mask bytes changes: most
     // of a mask made again already holds its new bytes (inside and outside the outline alike),
     // and a line left unstored is never written back to memory.
@@ -174,15 +202,15 @@ void write_run_pixels(uint32_t* px, int32_t n, const MaskRun& run, const uint8_t
     }
     return;
   }
-  // A count of sub-samples of 1 to 15 covers count x 16 of 255; the blend rounds to nearest.
+  // Each pixel's coverage (of 255) blended in, rounded to nearest; full coverage sets the byte.
   const uint32_t full = inverted ? 0xFF000000u : 0u;
   for (int32_t i = 0; i < n; ++i) {
-    const uint32_t count = counts[i], v = px[i];
-    if (count >= kFullCoverage) {
+    const uint32_t coverage = shades[i], v = px[i];
+    if (coverage == 255u) {
       px[i] = (v & 0x00FFFFFFu) | full;
       continue;
     }
-    const uint32_t w = 255u - count * 16u, m = from_cleared ? 255u : v >> 24;
+    const uint32_t w = 255u - coverage, m = from_cleared ? 255u : v >> 24;
     px[i] = (v & 0x00FFFFFFu) | ((inverted ? 255u - (w * (255u - m) + 127u) / 255u : (w * m + 127u) / 255u) << 24);
   }
 }
@@ -215,13 +243,13 @@ class MaskBandWriter {
 
   // Rows must come in order, and a row's runs from left to right without overlapping.
   void set(int32_t row, int32_t from, int32_t to, uint32_t top) { add(MaskRun{row, from, to, top, -1}); }
-  // The caller writes the run's counts, one a pixel, into the array returned.
+  // The caller writes the run's coverages, one a pixel, into the array returned.
   uint8_t* blend(int32_t row, int32_t from, int32_t to) {
     if (!add(MaskRun{row, from, to, 0, 0})) return nullptr;
-    const size_t at = counts_.size();
-    runs_.back().counts = static_cast<int32_t>(at);
-    counts_.resize(at + static_cast<size_t>(to - from));
-    return counts_.data() + at;
+    const size_t at = shades_.size();
+    runs_.back().shades = static_cast<int32_t>(at);
+    shades_.resize(at + static_cast<size_t>(to - from));
+    return shades_.data() + at;
   }
 
   // Writes the runs held back, clearing the rows above them first.
@@ -232,7 +260,7 @@ class MaskBandWriter {
     write_rows(first, end, true);
     next_clear_row_ = std::max(next_clear_row_, end);
     runs_.clear();
-    counts_.clear();
+    shades_.clear();
   }
   // The runs held back and whatever is left to clear.
   void finish() {
@@ -312,7 +340,7 @@ class MaskBandWriter {
         const size_t end = row_end[static_cast<size_t>(k)];
         if (!row_cleared && i == end) continue;
         const bool run_here = i < end && runs_[i].from < x1;
-        if (run_here && runs_[i].counts < 0 && runs_[i].from <= x0 && runs_[i].to >= x1) {
+        if (run_here && runs_[i].shades < 0 && runs_[i].from <= x0 && runs_[i].to >= x1) {
           add_same_row(k, runs_[i].top);
           if (runs_[i].to == x1) ++i;
           continue;
@@ -325,17 +353,17 @@ class MaskBandWriter {
         for (; i < end && runs_[i].from < x1;) {
           const MaskRun& run = runs_[i];
           const int32_t from = std::max(run.from, x0), to = std::min(run.to, x1);
-          const uint8_t* counts = run.counts < 0 ? nullptr : counts_.data() + run.counts + (from - run.from);
+          const uint8_t* shades = run.shades < 0 ? nullptr : shades_.data() + run.shades + (from - run.from);
           if (row_cleared) {
             tile.write(y, done, std::min(from, cr), cleared, nullptr, inverted_, false);
             // The run's stretches left of, in and right of the cleared columns.
             const int32_t in_from = std::max(from, cl), in_to = std::min(to, cr), right_from = std::max(from, cr);
-            tile.write(y, from, std::min(to, cl), run, counts, inverted_, false);
-            tile.write(y, in_from, in_to, run, counts ? counts + (in_from - from) : nullptr, inverted_, true);
-            tile.write(y, right_from, to, run, counts ? counts + (right_from - from) : nullptr, inverted_, false);
+            tile.write(y, from, std::min(to, cl), run, shades, inverted_, false);
+            tile.write(y, in_from, in_to, run, shades ? shades + (in_from - from) : nullptr, inverted_, true);
+            tile.write(y, right_from, to, run, shades ? shades + (right_from - from) : nullptr, inverted_, false);
             done = std::max(done, to);
           } else {
-            tile.write(y, from, to, run, counts, inverted_, false);
+            tile.write(y, from, to, run, shades, inverted_, false);
           }
           if (run.to > x1) break;  // it goes on in the next tile
           ++i;
@@ -356,16 +384,16 @@ class MaskBandWriter {
     }
     TileAccess(const TileAccess&) = delete;
     TileAccess& operator=(const TileAccess&) = delete;
-    void write(int32_t y, int32_t from, int32_t to, const MaskRun& run, const uint8_t* counts, bool inverted,
+    void write(int32_t y, int32_t from, int32_t to, const MaskRun& run, const uint8_t* shades, bool inverted,
                bool from_cleared) {
       if (from >= to) return;
       if (!tried_) load();
       const int32_t side = RIP::kTileSide;
       if (tile_)
-        write_run_pixels(tile_->pixels() + (y - row_ * side) * side + (from - column_ * side), to - from, run, counts,
+        write_run_pixels(tile_->pixels() + (y - row_ * side) * side + (from - column_ * side), to - from, run, shades,
                          inverted, from_cleared);
       else
-        write_through_rows(y, from, to, run, counts, inverted, from_cleared);
+        write_through_rows(y, from, to, run, shades, inverted, from_cleared);
     }
 
     // Rows [y, y + rows) of the tile, all across, set to one mask byte.
@@ -382,11 +410,11 @@ class MaskBandWriter {
 
    private:
     __attribute__((noinline)) void write_through_rows(int32_t y, int32_t from, int32_t to, const MaskRun& run,
-                                                      const uint8_t* counts, bool inverted, bool from_cleared) {
+                                                      const uint8_t* shades, bool inverted, bool from_cleared) {
       std::vector<uint32_t> values(static_cast<size_t>(to - from));
       db_->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
                   values.data());
-      write_run_pixels(values.data(), to - from, run, counts, inverted, from_cleared);
+      write_run_pixels(values.data(), to - from, run, shades, inverted, from_cleared);
       db_->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
                   values.data());
     }
@@ -413,13 +441,252 @@ class MaskBandWriter {
   int32_t clear_top_, clear_left_, clear_bottom_, clear_right_;
   int32_t next_clear_row_;
   std::vector<MaskRun> runs_;
-  std::vector<uint8_t> counts_;
+  std::vector<uint8_t> shades_;
   std::vector<size_t> cursor_, row_end_;
 };
 
 void clip_to_picture(const picture* p, ShortRect& rect) {
   rect.top = std::max<int16_t>(rect.top, 0), rect.left = std::max<int16_t>(rect.left, 0);
   rect.bottom = std::min(rect.bottom, p->height), rect.right = std::min(rect.right, p->width);
+}
+
+// A pixel's coverage from its count of covered sub-samples (1 to 15): a 16-bit value whose high
+// byte is the coverage of 255, 0xFFFF being full. Without anti-aliasing a pixel is selected when
+// more than half its sub-samples are covered, else left as it was.
+[[gnu::always_inline]] inline uint16_t coverage_hard(int32_t count) {
+  return count > kFullCoverage / 2 ? uint16_t{0xFFFF} : uint16_t{0};
+}
+[[gnu::always_inline]] inline uint16_t coverage_antialiased(int32_t count) { return static_cast<uint16_t>(count * 4096); }
+
+// One pixel row of a frisket's band while its four sub-rows are scanned: each pixel's count of
+// covered sub-samples (the whole pixels inside a span go in as differences, summed as the row is
+// flushed), the pixels where a span starts or ends (between two of them the count is the same
+// all along), the columns the spans reached, and for a rectangle or an oval the inside cells
+// that the sub-rows so far agree on.
+struct CoverageRow {
+  int32_t origin = 0;                        // the band's first column
+  int32_t first_sample = 0, end_sample = 0;  // the band's sub-sample columns
+  bool shape = false;
+  std::vector<uint16_t> counters;
+  std::vector<int32_t> whole_pixels;
+  PixelMarks events;
+  std::vector<uint8_t> shades;  // coverages (of 255) waiting to be blended in, by column
+  int32_t interior_from = 0, interior_to = 0, rows_with_span = 0;
+  int32_t touched_lo = 0, touched_hi = -1;
+  bool any = false, row_has_span = false;
+};
+
+// A rectangle's or an oval's sub-rows each hold one span: the inside of a pixel row is filled
+// once from the sub-rows that reached it, only its ends counted sample by sample.
+void init_coverage_row(CoverageRow& row, int32_t band_left, int32_t band_right, bool shape) {
+  const int32_t width = band_right - band_left;
+  row.origin = band_left;
+  row.first_sample = band_left * kSubSamples, row.end_sample = band_right * kSubSamples;
+  row.shape = shape;
+  row.counters.assign(static_cast<size_t>(width), 0);
+  row.whole_pixels.assign(static_cast<size_t>(width) + 1, 0);
+  row.events.reset(width);
+  row.shades.assign(static_cast<size_t>(width), 0);
+  row.interior_from = row.interior_to = row.rows_with_span = 0;
+  row.touched_lo = width, row.touched_hi = -1;
+  row.any = row.row_has_span = false;
+}
+
+[[gnu::always_inline]] inline void count_sub_samples(CoverageRow& row, int32_t from, int32_t to) {
+  for (int32_t s = from; s < to; ++s) ++row.counters[static_cast<size_t>(s / kSubSamples - row.origin)];
+  if (from >= to) return;
+  row.touched_lo = std::min(row.touched_lo, from / kSubSamples - row.origin);
+  row.touched_hi = std::max(row.touched_hi, (to - 1) / kSubSamples - row.origin);
+}
+
+inline void fill_interior(CoverageRow& row, int32_t count) {
+  const int32_t c0 = row.interior_from / kSubSamples - row.origin, c1 = row.interior_to / kSubSamples - row.origin;
+  if (c0 >= c1) return;
+  std::fill(row.counters.begin() + c0, row.counters.begin() + c1, static_cast<uint16_t>(count));
+  row.touched_lo = std::min(row.touched_lo, c0), row.touched_hi = std::max(row.touched_hi, c1 - 1);
+}
+
+// The sub-samples [from, to) of one sub-row's span, clipped to the band.
+[[gnu::always_inline]] inline void accumulate_span_coverage(CoverageRow& row, int32_t from, int32_t to) {
+  from = std::max(from, row.first_sample), to = std::min(to, row.end_sample);
+  if (from >= to) return;
+  row.any = true;
+  if (row.shape) {
+    // The inside cells: a first cell with 2 of its 4 sub-samples covered counts in, and each
+    // sub-row can only narrow what the ones above it left.
+    int32_t g = (from + 1) / kSubSamples * kSubSamples, h = to / kSubSamples * kSubSamples;
+    if (row.rows_with_span == 0) {
+      row.interior_from = g, row.interior_to = h;
+    } else {
+      if (g > row.interior_from) row.interior_from = g; else g = row.interior_from;
+      if (h < row.interior_to) row.interior_to = h; else h = row.interior_to;
+    }
+    count_sub_samples(row, from, std::min(g, to));
+    count_sub_samples(row, std::max(h, from), to);
+    row.row_has_span = true;
+    return;
+  }
+  const int32_t p0 = from / kSubSamples - row.origin, p1 = (to - 1) / kSubSamples - row.origin;
+  row.touched_lo = std::min(row.touched_lo, p0), row.touched_hi = std::max(row.touched_hi, p1);
+  row.events.mark(p0);
+  uint16_t* counters = row.counters.data();
+  if (p0 == p1) {
+    counters[p0] = static_cast<uint16_t>(counters[p0] + (to - from));
+    return;
+  }
+  counters[p0] = static_cast<uint16_t>(counters[p0] + kSubSamples - from % kSubSamples);
+  counters[p1] = static_cast<uint16_t>(counters[p1] + (to - 1) % kSubSamples + 1);
+  row.whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
+  row.whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
+  row.events.mark(p0 + 1);
+  row.events.mark(p1);
+}
+
+// After sub-row k of a pixel row: a shape's inside is filled from the count of sub-rows that
+// reached it once the last sub-row is done.
+[[gnu::always_inline]] inline void end_sub_row(CoverageRow& row, int32_t k) {
+  if (!row.row_has_span) return;
+  row.row_has_span = false;
+  if (k < kSubSamples - 1) {
+    ++row.rows_with_span;
+    return;
+  }
+  fill_interior(row, (row.rows_with_span + 1) * kSubSamples);
+  row.rows_with_span = 0;
+}
+
+// Crossings of one sub-row: the column of the first sub-sample at or right of where an active
+// edge crosses it, and the edge's winding, as one key that sorts by column, then winding.
+inline int32_t crossing_key(uint32_t x, int32_t winding) {
+  return static_cast<int32_t>((static_cast<uint64_t>(x) + 0xFFFF) >> 16) * 4 + winding + 1;
+}
+inline int32_t crossing_column(int32_t key) { return key >> 2; }
+inline int32_t crossing_winding(int32_t key) { return (key & 3) - 1; }
+
+// Sorts the sub-row's crossings (the active edges in the same order) and hands each span that
+// the pairing rule makes inside to the visitor as its sub-samples [from, to).
+template <typename Span>
+[[gnu::always_inline]] inline void sort_crossings_into_spans(std::vector<int32_t>& crossings,
+                                                             std::vector<ScanEdge*>& active, bool winding,
+                                                             Span&& span) {
+  // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
+  // them in order in about one pass. The active edges follow, so that the next sub-row starts
+  // sorted as well. Crossings in the same column may come in any order: the spans between
+  // them hold no sub-sample, and the count after them is the same.
+  for (size_t i = 1; i < crossings.size(); ++i) {
+    const int32_t c = crossings[i];
+    ScanEdge* e = active[i];
+    size_t j = i;
+    for (; j > 0 && c < crossings[j - 1]; --j) {
+      crossings[j] = crossings[j - 1];
+      active[j] = active[j - 1];
+    }
+    crossings[j] = c;
+    active[j] = e;
+  }
+  // An odd number of crossings (an outline left open) loses the crossing of the edge that
+  // has been active longest, the last built of those that joined in one sub-row.
+  if (crossings.size() % 2 == 1) {
+    size_t oldest = 0;
+    for (size_t i = 1; i < active.size(); ++i)
+      if (active[i]->first_row < active[oldest]->first_row ||
+          (active[i]->first_row == active[oldest]->first_row && active[i]->order > active[oldest]->order))
+        oldest = i;
+    crossings.erase(crossings.begin() + static_cast<std::ptrdiff_t>(oldest));
+  }
+  int32_t count = 0;
+  for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+    count += winding ? crossing_winding(crossings[i]) : 1;
+    const bool inside = winding ? count != 0 : (count & 1) != 0;
+    if (inside) span(crossing_column(crossings[i]), crossing_column(crossings[i + 1]));
+  }
+}
+
+// The mask writes of one pixel row on their way to the band writer: long fully covered runs get
+// their mask bytes without being read, everything else is blended in stretches of neighbouring
+// pixels.
+struct RowWrites {
+  MaskBandWriter& writer;
+  CoverageRow& row;
+  int32_t y;
+  uint32_t covered_top;  // what a fully covered pixel's mask byte becomes, in the top byte
+  int32_t stretch_from = -1, stretch_to = -1;
+};
+
+inline void flush_stretch(RowWrites& w) {
+  if (w.stretch_from < 0) return;
+  uint8_t* shades = w.writer.blend(w.y, w.row.origin + w.stretch_from, w.row.origin + w.stretch_to);
+  std::memcpy(shades, w.row.shades.data() + w.stretch_from, static_cast<size_t>(w.stretch_to - w.stretch_from));
+  w.stretch_from = w.stretch_to = -1;
+}
+
+// n pixels of the row from column x (of the band) under one coverage; a coverage of 0 leaves
+// the mask as it was.
+[[gnu::always_inline]] inline void write_mask_run(RowWrites& w, int32_t x, int32_t n, uint16_t coverage) {
+  constexpr int32_t kLongRun = 16;
+  if (n <= 0) return;
+  if (coverage == 0) {
+    flush_stretch(w);
+    return;
+  }
+  if (coverage == 0xFFFF && n >= kLongRun) {
+    flush_stretch(w);
+    w.writer.set(w.y, w.row.origin + x, w.row.origin + x + n, w.covered_top);
+    return;
+  }
+  if (w.stretch_from < 0) w.stretch_from = x;
+  const uint8_t shade = coverage == 0xFFFF ? uint8_t{255} : static_cast<uint8_t>(coverage >> 8);
+  uint8_t* shades = w.row.shades.data();
+  for (int32_t i = x; i < x + n; ++i) shades[i] = shade;
+  w.stretch_to = x + n;
+}
+
+[[gnu::always_inline]] inline uint16_t coverage_of(int32_t count, bool smooth) {
+  if (count <= 0) return 0;
+  if (count >= kFullCoverage) return 0xFFFF;
+  return smooth ? coverage_antialiased(count) : coverage_hard(count);
+}
+
+// Writes pixel row y from its counters and leaves them zero for the next one; true when the
+// row's spans reached any pixel (its columns are then touched_lo to touched_hi).
+inline bool flush_coverage_row(CoverageRow& row, MaskBandWriter& writer, int32_t y, uint32_t covered_top,
+                               bool smooth) {
+  // A pixel row whose last sub-rows the shape no longer reaches still holds the inside of the
+  // ones that did.
+  if (row.shape && row.rows_with_span > 0) {
+    fill_interior(row, row.rows_with_span * kSubSamples);
+    row.rows_with_span = 0;
+  }
+  if (!row.any) return false;
+  RowWrites w{writer, row, y, covered_top};
+  uint16_t* counters = row.counters.data();
+  if (row.shape) {
+    for (int32_t x = row.touched_lo; x <= row.touched_hi;) {
+      const int32_t total = counters[x];
+      int32_t end = x + 1;
+      while (end <= row.touched_hi && counters[end] == total) ++end;
+      write_mask_run(w, x, end - x, coverage_of(total, smooth));
+      x = end;
+    }
+    flush_stretch(w);
+    if (row.touched_lo <= row.touched_hi) std::fill(counters + row.touched_lo, counters + row.touched_hi + 1, uint16_t{0});
+    return row.touched_lo <= row.touched_hi;
+  }
+  int32_t run = 0, next = row.touched_lo;
+  int32_t* whole = row.whole_pixels.data();
+  row.events.take(row.touched_lo, row.touched_hi, [&](int32_t x) {
+    write_mask_run(w, next, x - next, coverage_of(run, smooth));
+    run += whole[x];
+    whole[x] = 0;
+    const int32_t total = counters[x] + run;
+    counters[x] = 0;
+    write_mask_run(w, x, 1, coverage_of(total, smooth));
+    next = x + 1;
+  });
+  write_mask_run(w, next, row.touched_hi + 1 - next, coverage_of(run, smooth));
+  flush_stretch(w);
+  // The first and last span each hold a sub-sample of their end pixels.
+  return true;
 }
 
 // Scan-converts one outline with its holes into the mask of db (a plane of the picture's size),
@@ -430,18 +697,20 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
   MaskBandWriter writer(db, inverted, clear);
   const int32_t sub_rows = p->height * kSubSamples;
+  const size_t edge_count = count_frisket_edges(f, sub_rows);
+  if (edge_count == 0) return ShortRect{};
+  // The tile engine pages tiles out first if the edge tables would not fit beside them.
+  constexpr uint64_t kScanRoom = 128320;
+  if (!IRIP::GetTileManager().memory_prep(edge_count * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
+    return ShortRect{};
   // The edge tables of a large outline run to hundreds of kilobytes: kept from one call to the
   // next, they are not mapped and faulted in afresh each time.
   thread_local std::vector<ScanEdge> built, edges;
   thread_local std::vector<int32_t> row_starts;
   built.clear();
+  built.reserve(edge_count);
   EdgeExtent extent;
-  collect_edges(f, sub_rows, built, extent);
-  if (built.empty()) return ShortRect{};
-  // The tile engine pages tiles out first if the edge tables would not fit beside them.
-  constexpr uint64_t kScanRoom = 128320;
-  if (!IRIP::GetTileManager().memory_prep(built.size() * 32 + static_cast<uint64_t>(sub_rows) * 4 + kScanRoom))
-    return ShortRect{};
+  build_frisket_edges(f, sub_rows, built, extent);
   // Edges by their first sub-row, in the order built within one: they join the active list as
   // the sub-rows reach them and leave it once passed.
   // (Counted into place: stable, and no buffer of its own.)
@@ -459,50 +728,17 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
   const int32_t band_right = std::min<int32_t>(
       p->width, static_cast<int32_t>(((static_cast<uint64_t>(extent.right) + 0xFFFF) >> 16) / kSubSamples) + 1);
   if (band_bottom <= band_top || band_right <= band_left) return ShortRect{};
-  const int32_t width = band_right - band_left;
   const bool winding = (f.flags & kFrisketWinding) != 0;
-  // A rectangle's or an oval's sub-rows each hold one span: the inside of a pixel row is filled
-  // once from the sub-rows that reached it, only its ends counted sample by sample.
-  const bool shape = f.shape_kind == kFrisketShapeRectangle || f.shape_kind == kFrisketShapeOval;
-  int32_t interior_from = 0, interior_to = 0, rows_with_span = 0;
+  CoverageRow row;
+  init_coverage_row(row, band_left, band_right,
+                    f.shape_kind == kFrisketShapeRectangle || f.shape_kind == kFrisketShapeOval);
   size_t next_edge = 0;
   std::vector<ScanEdge*> active;
-  std::vector<uint16_t> coverage(static_cast<size_t>(width));
-  // Whole pixels of a span go in as differences, summed once a row.
-  std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
-  // Where each active edge crosses the sub-row (the first sub-sample column at or right of it)
-  // and its winding, as one key that sorts by column, then winding.
   std::vector<int32_t> crossings;
-  const auto crossing_key = [](uint32_t x, int32_t w) {
-    return static_cast<int32_t>((static_cast<uint64_t>(x) + 0xFFFF) >> 16) * 4 + w + 1;
-  };
-  const auto crossing_column = [](int32_t key) { return key >> 2; };
-  const auto crossing_winding = [](int32_t key) { return (key & 3) - 1; };
-  // The pixels of a row where a span starts or ends: between two of them the coverage is the
-  // same all along.
-  PixelMarks events(width);
-  // What a run of fully covered pixels becomes, written without blending.
   const uint32_t covered_top = inverted ? 0xFF000000u : 0u;
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
-  const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
-  // Without anti-aliasing a pixel is selected when more than half its sub-samples are covered,
-  // else left as it was.
   const bool smooth = antialias_enabled();
   for (int32_t y = band_top; y < band_bottom; ++y) {
-    bool any = false;
-    int32_t touched_lo = width, touched_hi = -1;
-    auto count_samples = [&](int32_t from, int32_t to) {
-      for (int32_t s = from; s < to; ++s) ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
-      if (from >= to) return;
-      touched_lo = std::min(touched_lo, from / kSubSamples - band_left);
-      touched_hi = std::max(touched_hi, (to - 1) / kSubSamples - band_left);
-    };
-    auto fill_interior = [&](int32_t count) {
-      const int32_t c0 = interior_from / kSubSamples - band_left, c1 = interior_to / kSubSamples - band_left;
-      if (c0 >= c1) return;
-      std::fill(coverage.begin() + c0, coverage.begin() + c1, static_cast<uint16_t>(count));
-      touched_lo = std::min(touched_lo, c0), touched_hi = std::max(touched_hi, c1 - 1);
-    };
     for (int32_t k = 0; k < kSubSamples; ++k) {
       const int32_t r = y * kSubSamples + k;
       const uint64_t row_y = static_cast<uint64_t>(r) << 16;
@@ -511,156 +747,19 @@ ShortRect scan_convert_frisket(picture* p, IPictureDatabase* db, const Frisket& 
           std::remove_if(active.begin(), active.end(), [row_y](const ScanEdge* e) { return e->end_y <= row_y; }),
           active.end());
       crossings.clear();
-      for (const ScanEdge* e : active)
-        crossings.push_back(crossing_key(e->x, e->winding));
-      // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
-      // them in order in about one pass. The active edges follow, so that the next sub-row starts
-      // sorted as well. Crossings in the same column may come in any order: the spans between
-      // them hold no sub-sample, and the count after them is the same.
-      for (size_t i = 1; i < crossings.size(); ++i) {
-        const int32_t c = crossings[i];
-        ScanEdge* e = active[i];
-        size_t j = i;
-        for (; j > 0 && c < crossings[j - 1]; --j) {
-          crossings[j] = crossings[j - 1];
-          active[j] = active[j - 1];
-        }
-        crossings[j] = c;
-        active[j] = e;
-      }
-      // An odd number of crossings (an outline left open) loses the crossing of the edge that
-      // has been active longest, the last built of those that joined in one sub-row.
-      if (crossings.size() % 2 == 1) {
-        size_t oldest = 0;
-        for (size_t i = 1; i < active.size(); ++i)
-          if (active[i]->first_row < active[oldest]->first_row ||
-              (active[i]->first_row == active[oldest]->first_row && active[i]->order > active[oldest]->order))
-            oldest = i;
-        crossings.erase(crossings.begin() + static_cast<std::ptrdiff_t>(oldest));
-      }
-      bool row_has_span = false;
-      int32_t count = 0;
-      for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-        count += winding ? crossing_winding(crossings[i]) : 1;
-        const bool inside = winding ? count != 0 : (count & 1) != 0;
-        if (!inside) continue;
-        // Sub-samples [from, to).
-        const int32_t from = std::max(crossing_column(crossings[i]), first_sample);
-        const int32_t to = std::min(crossing_column(crossings[i + 1]), end_sample);
-        if (from >= to) continue;
-        any = true;
-        if (shape) {
-          // The inside cells: a first cell with 2 of its 4 sub-samples covered counts in, and
-          // each sub-row can only narrow what the ones above it left.
-          int32_t g = (from + 1) / kSubSamples * kSubSamples, h = to / kSubSamples * kSubSamples;
-          if (rows_with_span == 0) {
-            interior_from = g, interior_to = h;
-          } else {
-            if (g > interior_from) interior_from = g; else g = interior_from;
-            if (h < interior_to) interior_to = h; else h = interior_to;
-          }
-          count_samples(from, std::min(g, to));
-          count_samples(std::max(h, from), to);
-          row_has_span = true;
-          continue;
-        }
-        const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
-        touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
-        events.mark(p0);
-        if (p0 == p1) {
-          coverage[static_cast<size_t>(p0)] = static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + (to - from));
-          continue;
-        }
-        coverage[static_cast<size_t>(p0)] =
-            static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + kSubSamples - from % kSubSamples);
-        coverage[static_cast<size_t>(p1)] =
-            static_cast<uint16_t>(coverage[static_cast<size_t>(p1)] + (to - 1) % kSubSamples + 1);
-        whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
-        whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
-        events.mark(p0 + 1);
-        events.mark(p1);
-      }
-      if (row_has_span) {
-        if (k < kSubSamples - 1) {
-          ++rows_with_span;
-        } else {
-          fill_interior((rows_with_span + 1) * kSubSamples);
-          rows_with_span = 0;
-        }
-      }
+      for (const ScanEdge* e : active) crossings.push_back(crossing_key(e->x, e->winding));
+      sort_crossings_into_spans(crossings, active, winding,
+                                [&row](int32_t from, int32_t to) { accumulate_span_coverage(row, from, to); });
+      end_sub_row(row, k);
       // Each edge steps on from the position it had, its rounding carried along.
       for (ScanEdge* e : active) e->x = stepped_position(*e);
     }
-    // A pixel row whose last sub-rows the shape no longer reaches still holds the inside of the
-    // ones that did.
-    if (shape && rows_with_span > 0) {
-      fill_interior(rows_with_span * kSubSamples);
-      rows_with_span = 0;
+    if (flush_coverage_row(row, writer, y, covered_top, smooth)) {
+      w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
+      w_left = std::min(w_left, band_left + row.touched_lo), w_right = std::max(w_right, band_left + row.touched_hi + 1);
     }
-    if (!any) continue;
-    // Between two span ends the coverage stays the same: uncovered runs are left alone, long
-    // fully covered runs get their mask bytes without being read, and the rest (the pixels at
-    // span ends and partly covered runs) is blended by its counts in stretches. The stretch keeps
-    // each pixel's sub-samples in the coverage array until it is handed to the writer.
-    int32_t stretch_from = -1, stretch_to = -1;
-    auto flush_stretch = [&] {
-      if (stretch_from < 0) return;
-      uint8_t* counts = writer.blend(y, band_left + stretch_from, band_left + stretch_to);
-      for (int32_t x = stretch_from; x < stretch_to; ++x) {
-        uint16_t& total = coverage[static_cast<size_t>(x)];
-        const int32_t hard = total > kFullCoverage / 2 ? kFullCoverage : 0;
-        counts[x - stretch_from] = static_cast<uint8_t>(smooth ? total : hard);
-        total = 0;
-      }
-      stretch_from = stretch_to = -1;
-    };
-    auto add_to_stretch = [&](int32_t from, int32_t to, int32_t total) {
-      if (stretch_from < 0) stretch_from = from;
-      for (int32_t x = from; x < to; ++x) coverage[static_cast<size_t>(x)] = static_cast<uint16_t>(total);
-      stretch_to = to;
-    };
-    constexpr int32_t kLongRun = 16;
-    auto treat_run = [&](int32_t from, int32_t to, int32_t total) {
-      if (from >= to) return;
-      if (total == 0) {
-        flush_stretch();
-      } else if (total == kFullCoverage && to - from >= kLongRun) {
-        flush_stretch();
-        writer.set(y, band_left + from, band_left + to, covered_top);
-      } else {
-        add_to_stretch(from, to, total);
-      }
-    };
-    if (shape) {
-      for (int32_t x = touched_lo; x <= touched_hi;) {
-        const int32_t total = coverage[static_cast<size_t>(x)];
-        int32_t end = x + 1;
-        while (end <= touched_hi && coverage[static_cast<size_t>(end)] == total) ++end;
-        treat_run(x, end, total);
-        x = end;
-      }
-      flush_stretch();
-      if (touched_lo <= touched_hi)
-        std::fill(coverage.begin() + touched_lo, coverage.begin() + touched_hi + 1, uint16_t{0});
-      if (touched_lo <= touched_hi) {
-        w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
-        w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
-      }
-      continue;
-    }
-    int32_t run = 0, next = touched_lo;
-    events.take(touched_lo, touched_hi, [&](int32_t x) {
-      treat_run(next, x, run);
-      run += whole_pixels[static_cast<size_t>(x)];
-      whole_pixels[static_cast<size_t>(x)] = 0;
-      add_to_stretch(x, x + 1, coverage[static_cast<size_t>(x)] + run);
-      next = x + 1;
-    });
-    treat_run(next, touched_hi + 1, run);
-    flush_stretch();
-    // The first and last span each hold a sub-sample of their end pixels.
-    w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
-    w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
+    row.any = false;
+    row.touched_lo = band_right - band_left, row.touched_hi = -1;
   }
   writer.finish();
   if (w_top == INT32_MAX) return ShortRect{};
@@ -704,37 +803,59 @@ ShortRect rasterize_frisket_feathered(picture* p, const Frisket& f) {
   return r;
 }
 
-// The walk of a list's drawn friskets (groups through their members). clear is the rectangle
-// still to be cleared before the first outline is written; the first outline's writer clears it
-// (or it is cleared on its own before a feathered one) and leaves it empty. On a canvas each
-// frisket is feathered by its own radius; last_feather is the radius of the last frisket drawn,
-// with which a picture that is not a canvas is feathered once, over all of them.
-void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear,
-                    int32_t& last_feather) {
+// Visits the drawn friskets of a list in order, a group's through its members.
+template <typename Visit>
+void for_each_drawn_frisket(const ListHead& list, Visit&& visit) {
   if (list_head_empty(list)) return;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket& f = *Frisket::from_link(n);
-    if (f.group) {
-      rasterize_list(p, f.members, result, any, clear, last_feather);
-      continue;
-    }
-    if (!drawn(f)) continue;
-    last_feather = f.feather_radius;
+    if (f.group)
+      for_each_drawn_frisket(f.members, visit);
+    else if (drawn(f))
+      visit(f);
+  }
+}
+
+void unite_written(ShortRect& result, bool& any, const ShortRect& r) {
+  if (tbx_rect_is_empty(&r)) return;
+  if (any)
+    tbx_union_rect(&result, &r, &result);
+  else
+    result = r;
+  any = true;
+}
+
+// The walks of a list's drawn friskets. clear is the rectangle still to be cleared before the
+// first outline is written; the first outline's writer clears it (or it is cleared on its own
+// before a feathered one) and leaves it empty.
+//
+// On a canvas each frisket is feathered by its own radius.
+void rasterize_active_friskets(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear) {
+  for_each_drawn_frisket(list, [&](const Frisket& f) {
     ShortRect r{};
-    if (p->is_canvas && f.feather_radius > 0) {
+    if (f.feather_radius > 0) {
       if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
       r = rasterize_frisket_feathered(p, f);
     } else {
       r = scan_convert_frisket(p, p->plane_database(plane_colour), f, (f.flags & kFrisketInverted) != 0, clear);
     }
     clear = ShortRect{};
-    if (tbx_rect_is_empty(&r)) continue;
-    if (any)
-      tbx_union_rect(&result, &r, &result);
-    else
-      result = r;
-    any = true;
-  }
+    unite_written(result, any, r);
+  });
+}
+
+// Any other picture is feathered once, over all of them, by the radius of the last one drawn.
+void rasterize_friskets_plain(picture* p, const ListHead& list, ShortRect& result, bool& any, ShortRect& clear) {
+  int32_t last_feather = 0;
+  for_each_drawn_frisket(list, [&](const Frisket& f) {
+    last_feather = f.feather_radius;
+    unite_written(result, any,
+                  scan_convert_frisket(p, p->plane_database(plane_colour), f, (f.flags & kFrisketInverted) != 0, clear));
+    clear = ShortRect{};
+  });
+  if (!any || last_feather <= 0) return;
+  feather_picture_mask(&result, last_feather, p, false, false);
+  clip_to_picture(p, result);
 }
 
 void set_feather(ListHead& list, int32_t feather) {
@@ -792,14 +913,12 @@ ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListH
   if (current) clear_selection_path_list(current);
   if (p) {
     clip_to_picture(p, clear);
-    int32_t last_feather = 0;
-    rasterize_list(p, friskets, result, any, clear, last_feather);
+    if (p->is_canvas)
+      rasterize_active_friskets(p, friskets, result, any, clear);
+    else
+      rasterize_friskets_plain(p, friskets, result, any, clear);
     // No outline was drawn to clear it.
     if (!tbx_rect_is_empty(&clear)) fill_mask_rect(p, &clear);
-    if (!p->is_canvas && any && last_feather > 0) {
-      feather_picture_mask(&result, last_feather, p, false, false);
-      clip_to_picture(p, result);
-    }
   }
   if (current) {
     const ShortRect whole{0, 0, current->height, current->width};

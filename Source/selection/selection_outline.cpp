@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
 #include "color/outlines/outline_cells.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/paths/outline_chains.h"
 #include "PicDB/picture_database.h"
 #include "selection/frisket.h"
 #include "tbx_memory.h"
@@ -26,6 +29,8 @@ constexpr int32_t kOne = 0x10000;
 // String list 1: the title of the progress of a trace.
 constexpr int16_t kOutlineStrings = 1;
 constexpr int16_t kOutlineProgressItem = 295;
+// Alert: the trace ran out of memory; the outlines finished are kept.
+constexpr int16_t kOutlineFailedAlert = 296;
 
 bool never_traced(const ListHead& h) { return h.next == nullptr && h.prev == nullptr; }
 
@@ -33,72 +38,6 @@ void ready_lists(canvas* c) {
   CanvasSelectionState& s = c->selection_state;
   if (never_traced(s.ants_outline)) list_head_init(s.ants_outline);
   if (never_traced(s.free_segments)) list_head_init(s.free_segments);
-}
-
-// The rows of the mask inside the rectangle, one byte a pixel: 1 selected (below the threshold),
-// 0 not; plus whether any pixel's byte is not 255 and the bounds of those.
-struct MaskRows {
-  int16_t top = 0, left = 0, width = 0, height = 0;
-  std::vector<uint8_t> inside;
-  ShortRect touched{};
-  bool any = false;
-  bool at(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return inside[static_cast<size_t>(y) * width + x] != 0;
-  }
-};
-
-bool read_mask(IPictureDatabase* plane, ShortRect r, MaskRows& out) {
-  if (!plane || !plane->IsValid()) return false;
-  const int16_t plane_h = static_cast<int16_t>(plane->GetYTiles() * RIP::kTileSide);
-  const int16_t plane_w = static_cast<int16_t>(plane->GetXTiles() * RIP::kTileSide);
-  r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
-  r.bottom = std::min(r.bottom, plane_h), r.right = std::min(r.right, plane_w);
-  if (r.bottom <= r.top || r.right <= r.left) return false;
-  out.top = r.top, out.left = r.left;
-  out.width = static_cast<int16_t>(r.right - r.left), out.height = static_cast<int16_t>(r.bottom - r.top);
-  out.inside.assign(static_cast<size_t>(out.width) * out.height, 0);
-  std::vector<uint32_t> row(static_cast<size_t>(out.width));
-  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
-  for (int16_t y = 0; y < out.height; ++y) {
-    plane->pb_get(static_cast<int16_t>(r.top + y), r.left, out.width, row.data());
-    for (int16_t x = 0; x < out.width; ++x) {
-      const uint8_t m = static_cast<uint8_t>(row[x] >> 24);
-      if (m == 255) continue;
-      top = std::min<int32_t>(top, y), bottom = std::max<int32_t>(bottom, y + 1);
-      left = std::min<int32_t>(left, x), right = std::max<int32_t>(right, x + 1);
-      if (m < kOutlineThreshold) out.inside[static_cast<size_t>(y) * out.width + x] = 1;
-    }
-  }
-  out.any = top != INT32_MAX;
-  if (out.any)
-    out.touched = ShortRect{static_cast<int16_t>(r.top + top), static_cast<int16_t>(r.left + left),
-                            static_cast<int16_t>(r.top + bottom), static_cast<int16_t>(r.left + right)};
-  return true;
-}
-
-// Every pixel edge between a selected pixel and one that is not, directed so that the selected
-// side lies on the right when walking it (clockwise around selected areas on the screen), in
-// canvas pixel corners.
-struct Edge {
-  int32_t x0, y0, x1, y1;
-};
-
-template <typename Fn>
-void for_each_boundary_edge(const MaskRows& m, Fn&& fn) {
-  for (int32_t y = 0; y < m.height; ++y)
-    for (int32_t x = 0; x < m.width; ++x) {
-      if (!m.at(x, y)) continue;
-      const int32_t X = m.left + x, Y = m.top + y;
-      if (!m.at(x, y - 1)) fn(Edge{X, Y, X + 1, Y});
-      if (!m.at(x + 1, y)) fn(Edge{X + 1, Y, X + 1, Y + 1});
-      if (!m.at(x, y + 1)) fn(Edge{X + 1, Y + 1, X, Y + 1});
-      if (!m.at(x - 1, y)) fn(Edge{X, Y + 1, X, Y});
-    }
-}
-
-uint64_t corner_key(int32_t x, int32_t y) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
 
 }  // namespace
@@ -271,70 +210,198 @@ void forget_selection_outline(canvas* c) {
   marquee_bitmap_valid = 0;
 }
 
+void trace_mask_cell(int16_t cell_case, int32_t x, int32_t y, uint8_t tl, uint8_t tr, uint8_t bl, uint8_t br) {
+  // Where the threshold crosses each side whose two samples lie on different sides of it.
+  const auto across = [](int32_t from, int32_t to) { return (128 - from) * kOne / (to - from); };
+  const auto top = [&] { return FrisketPoint{x + across(tl, tr), y}; };
+  const auto left = [&] { return FrisketPoint{x, y + across(tl, bl)}; };
+  const auto right = [&] { return FrisketPoint{x + kOne, y + across(tr, br)}; };
+  const auto bottom = [&] { return FrisketPoint{x + across(bl, br), y + kOne}; };
+  const auto diagonal = [](int32_t a, int32_t b) { return std::abs(static_cast<int16_t>(a - b)); };
+  switch (cell_case) {
+    case 1: add_outline_segment(0, right(), bottom()); break;
+    case 2: add_outline_segment(1, left(), bottom()); break;
+    case 3: {
+      const FrisketPoint l = left(), r = right();
+      if (l.v < r.v) add_outline_segment(1, l, r); else add_outline_segment(0, r, l);
+      break;
+    }
+    case 4: add_outline_segment(0, top(), right()); break;
+    case 5: add_outline_segment(0, top(), bottom()); break;
+    case 6:
+      if (diagonal(tr, bl) > diagonal(tl, br)) {
+        add_outline_segment(0, top(), right());
+        add_outline_segment(1, left(), bottom());
+      } else {
+        add_outline_segment(0, top(), left());
+        add_outline_segment(1, right(), bottom());
+      }
+      break;
+    case 7: add_outline_segment(0, top(), left()); break;
+    case 8: add_outline_segment(1, top(), left()); break;
+    case 9:
+      if (diagonal(tl, br) > diagonal(tr, bl)) {
+        add_outline_segment(1, top(), left());
+        add_outline_segment(0, right(), bottom());
+      } else {
+        add_outline_segment(1, top(), right());
+        add_outline_segment(0, left(), bottom());
+      }
+      break;
+    case 10: add_outline_segment(1, top(), bottom()); break;
+    case 11: add_outline_segment(1, top(), right()); break;
+    case 12: {
+      const FrisketPoint l = left(), r = right();
+      if (l.v < r.v) add_outline_segment(0, l, r); else add_outline_segment(1, r, l);
+      break;
+    }
+    case 13: add_outline_segment(0, left(), bottom()); break;
+    case 14: add_outline_segment(1, right(), bottom()); break;
+    default: break;
+  }
+}
+
+namespace {
+
+bool inside(uint8_t v) { return v < kOutlineThreshold; }
+
+// The traced outlines nested: an outline that starts inside an earlier one becomes its hole, and
+// earlier outlines that start inside one that contains none of them become its holes.
+void nest_traced_holes(Frisket* group) {
+  ListHead& members = group->members;
+  auto make_hole = [](Frisket* hole, Frisket* outline) {
+    hole->flags |= kFrisketInverted;
+    list_unlink(hole->link);
+    list_append(outline->members, hole->link);
+  };
+  for (ListNode* at = members.prev; at != &members;) {
+    Frisket* m = Frisket::from_link(at);
+    ListNode* before = at->prev;
+    orient_frisket(m, 0);
+    if (m->points.empty()) {
+      at = before;
+      continue;
+    }
+    const LongPoint first{m->points.front().h, m->points.front().v};
+    Frisket* holder = nullptr;
+    for (ListNode* n = before; n != &members && !holder; n = n->prev)
+      if (frisket_hit_test(first, Frisket::from_link(n))) holder = Frisket::from_link(n);
+    if (holder) {
+      make_hole(m, holder);
+      orient_frisket(holder, 0);
+      at = before;
+      continue;
+    }
+    bool took = false;
+    for (ListNode* n = before; n != &members;) {
+      ListNode* earlier = n->prev;
+      Frisket* y = Frisket::from_link(n);
+      if (!y->points.empty() && frisket_hit_test(LongPoint{y->points.front().h, y->points.front().v}, m)) {
+        make_hole(y, m);
+        took = true;
+      }
+      n = earlier;
+    }
+    if (took) orient_frisket(m, 0);
+    at = m->link.prev;
+  }
+}
+
+}  // namespace
+
 Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect) {
   if (!c) return nullptr;
   // The old automatic paths go first.
-  if (!list_head_empty(c->friskets)) {
-    for (ListNode* n = c->friskets.next; n != &c->friskets;) {
-      ListNode* next = n->next;
-      Frisket* f = Frisket::from_link(n);
-      if (f->flags & kFrisketAutoOutline) free_frisket(f);
-      n = next;
-    }
+  purge_flagged_friskets(c);
+  ShortRect r = rect;
+  r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
+  r.bottom = std::min(r.bottom, c->height), r.right = std::min(r.right, c->width);
+  IPictureDatabase* plane = c->plane_database(plane_colour);
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0 || !plane || !plane->IsValid()) return nullptr;
+  const int32_t row_bytes = width * static_cast<int32_t>(sizeof(uint32_t));
+  auto* above = reinterpret_cast<uint32_t*>(tbx_alloc_block(row_bytes));
+  auto* below = above ? reinterpret_cast<uint32_t*>(tbx_alloc_block(row_bytes)) : nullptr;
+  Frisket* group = below ? new (std::nothrow) Frisket : nullptr;
+  if (!group) {
+    tbx_free_block(above);
+    tbx_free_block(below);
+    return nullptr;
   }
-  Frisket* group = new (std::nothrow) Frisket;
-  if (!group) return nullptr;
   group->group = 1;
   group->flags = kFrisketAutoOutline;
-  MaskRows m;
-  if (!read_mask(c->plane_database(plane_colour), rect, m)) return group;
-  // Join the boundary edges into closed outlines: from every corner the walk goes on along an
-  // edge that starts there, until it comes back to where it began.
-  std::vector<Edge> edges;
-  std::unordered_map<uint64_t, std::vector<size_t>> starting_at;
-  for_each_boundary_edge(m, [&](const Edge& e) {
-    starting_at[corner_key(e.x0, e.y0)].push_back(edges.size());
-    edges.push_back(e);
-  });
-  std::vector<uint8_t> used(edges.size(), 0);
-  for (size_t first = 0; first < edges.size(); ++first) {
-    if (used[first]) continue;
-    Frisket* outline = new (std::nothrow) Frisket;
-    if (!outline) break;
-    outline->flags = kFrisketActive | kFrisketAutoOutline;
-    std::vector<FrisketPoint>& pts = outline->points;
-    size_t at = first;
-    while (!used[at]) {
-      used[at] = 1;
-      const Edge& e = edges[at];
-      const FrisketPoint p{e.x0 * kOne, e.y0 * kOne};
-      // A corner in the middle of a straight run adds nothing.
-      if (pts.size() >= 2) {
-        const FrisketPoint& a = pts[pts.size() - 2];
-        const FrisketPoint& b = pts.back();
-        if ((a.h == b.h && b.h == p.h) || (a.v == b.v && b.v == p.v)) pts.pop_back();
-      }
-      pts.push_back(p);
-      size_t next = at;
-      for (size_t candidate : starting_at[corner_key(e.x1, e.y1)])
-        if (!used[candidate]) {
-          next = candidate;
-          break;
-        }
-      if (next == at) break;
-      at = next;
-    }
-    // Closed at a corner: a walk that began or ended in the middle of a straight run drops the
-    // point there, and the first point comes again at the end.
-    auto straight = [](const FrisketPoint& a, const FrisketPoint& b, const FrisketPoint& p) {
-      return (a.h == b.h && b.h == p.h) || (a.v == b.v && b.v == p.v);
-    };
-    if (pts.size() >= 3 && straight(pts[pts.size() - 2], pts.back(), pts.front())) pts.pop_back();
-    if (pts.size() >= 3 && straight(pts.back(), pts.front(), pts[1])) pts.erase(pts.begin());
-    pts.push_back(pts.front());
-    outline->last_point = static_cast<int16_t>(std::min<size_t>(pts.size() - 1, INT16_MAX));
-    list_append(group->members, outline->link);
+  unsigned char name[256] = {};
+  next_outline_name(kOutlineGroupNameItem, name);
+  group->name[0] = static_cast<unsigned char>(std::min<size_t>(name[0], kFrisketNameLimit));
+  std::memcpy(group->name + 1, name + 1, group->name[0]);
+  begin_outline_trace(group);
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kOutlineStrings, kOutlineProgressItem);
+  begin_progress(title);
+  const float step = 1.0f / static_cast<float>(height);
+  float done = 0.0f;
+  const auto corner = [](int32_t pixel) { return pixel * kOne - kOne / 2; };
+  const auto mask = [](const uint32_t* row, int32_t i) { return static_cast<uint8_t>(row[i] >> 24); };
+  // The top border: the cells between the row above the rectangle (all 255) and its first row.
+  plane->pb_get(r.top, r.left, static_cast<int16_t>(width), above);
+  uint8_t previous = 255;
+  for (int32_t i = 0; i <= width; ++i) {
+    const uint8_t current = i < width ? mask(above, i) : 255;
+    const int16_t cell = static_cast<int16_t>((inside(previous) ? 2 : 0) + (inside(current) ? 1 : 0));
+    if (cell) trace_mask_cell(cell, corner(r.left + i), corner(r.top), 255, 255, previous, current);
+    previous = current;
   }
+  done += step;
+  set_progress_fraction(done, false);
+  for (int32_t y = r.top + 1; y < r.bottom; ++y) {
+    plane->pb_get(static_cast<int16_t>(y), r.left, static_cast<int16_t>(width), below);
+    uint8_t tl = 255, bl = 255;
+    for (int32_t j = 0; j < width; ++j) {
+      // Cells whose four samples lie on one side of the threshold make no outline: four of them
+      // at a time are passed over by the values' top bits (set at 128 and above).
+      while (j + 4 <= width && inside(tl) == inside(bl)) {
+        const int side = inside(tl) ? 0 : 0xF;
+        const int up = _mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + j))));
+        const int down = _mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + j))));
+        if (up != side || down != side) break;
+        tl = mask(above, j + 3), bl = mask(below, j + 3);
+        j += 4;
+      }
+      if (j >= width) break;
+      const uint8_t tr = mask(above, j), br = mask(below, j);
+      const int16_t cell = static_cast<int16_t>((inside(tl) ? 8 : 0) + (inside(tr) ? 4 : 0) + (inside(bl) ? 2 : 0) +
+                                                (inside(br) ? 1 : 0));
+      if (cell != 0 && cell != 15) trace_mask_cell(cell, corner(r.left + j), corner(y), tl, tr, bl, br);
+      tl = tr, bl = br;
+    }
+    // The right border.
+    if (inside(tl) || inside(bl))
+      trace_mask_cell(static_cast<int16_t>((inside(tl) ? 8 : 0) + (inside(bl) ? 2 : 0)), corner(r.right), corner(y),
+                      tl, 255, bl, 255);
+    std::swap(above, below);
+    done += step;
+    set_progress_fraction(done, false);
+  }
+  // The bottom border, under the last row read.
+  previous = 255;
+  for (int32_t j = 0; j <= width; ++j) {
+    const uint8_t current = j < width ? mask(above, j) : 255;
+    const int16_t cell = static_cast<int16_t>((inside(previous) ? 8 : 0) + (inside(current) ? 4 : 0));
+    if (cell) trace_mask_cell(cell, corner(r.left + j), corner(r.bottom), previous, current, 255, 255);
+    previous = current;
+  }
+  end_progress();
+  compute_frisket_bounds(group);
+  tbx_free_block(above);
+  tbx_free_block(below);
+  const bool failed = end_outline_trace();
+  c->mask_bounds = ShortRect{0, 0, c->height, c->width};
+  if (failed) error_alert(kOutlineFailedAlert);
+  if (list_head_empty(group->members)) {
+    free_frisket(group);
+    return nullptr;
+  }
+  nest_traced_holes(group);
   return group;
 }
 

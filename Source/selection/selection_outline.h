@@ -63,10 +63,17 @@ void offset_block_list(picture* p, int16_t dh, int16_t dv);
 // Forgets the outline of a canvas whose block list is about to be freed.
 void forget_selection_outline(canvas* c);
 
-// Regenerates the canvas's automatic outline paths from its mask inside the rectangle, dropping
-// the old ones from its frisket list first: a group (not linked anywhere) whose members are the
-// closed outlines, active, so that Stroke Selection strokes them; null without memory.
+// Regenerates the canvas's automatic outline paths from its mask inside the rectangle (clipped to
+// the canvas), dropping the old ones from its frisket list first: a group (not linked anywhere)
+// whose members are the closed outlines traced through the cells between pixel centres at the
+// threshold, active so that Stroke Selection strokes them, an outline inside another one its
+// hole. Afterwards the mask bounds are the whole canvas. Null for an empty rectangle, without
+// memory, or when nothing was traced.
 Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect);
+// The outline pieces of one cell of the trace, whose top-left sample is at (x, y) (16.16) and
+// whose case has 8 for the top-left sample inside, 4 top-right, 2 bottom-left, 1 bottom-right:
+// each piece runs between the points where the threshold crosses the cell's sides.
+void trace_mask_cell(int16_t cell_case, int32_t x, int32_t y, uint8_t tl, uint8_t tr, uint8_t bl, uint8_t br);
 // Undo's rebuild of a picture's traced selection: the canvas's outline cleared and traced again
 // from the picture's mask over its mask bounds.
 void trace_selection_outline(canvas* c, picture* target);

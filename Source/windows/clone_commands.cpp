@@ -214,7 +214,7 @@ void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool c
   if (!clone || !open_document_window(clone, false, "")) return;
   if (tracing_paper && !tracing_paper_on) toggle_tracing_paper(false);
   if (switch_brush) select_tool(kClonerToolId);
-  else if (clone_color && !brush_uses_clone_colour()) toggle_clone_color();
+  else if (clone_color && !brush_uses_clone_colour()) toggle_use_clone_color();
   record_quick_clone();
 }
 

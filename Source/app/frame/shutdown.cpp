@@ -24,6 +24,7 @@
 #include "palettes/applied_texture_previews.h"
 #include "app/text/text_conversions.h"
 #include "branding/welcome_window.h"
+#include "brushes/auto_painting_style_files.h"
 #include "brushes/library/brush_library_startup.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
@@ -262,6 +263,7 @@ bool save_settings() {
   // A changed colour set that cannot be written stops the quit, so that it is not lost.
   if (!save_color_set_if_modified()) return false;
   save_brush_library_at_quit();
+  save_auto_painting_state_at_quit();
   save_custom_palettes();
   save_tracker_list();
   save_mixer_on_quit();

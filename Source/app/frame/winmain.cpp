@@ -551,7 +551,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     return failed_run("the localisation library " + std::string(kLocalisationLibrary) + " could not be found or loaded");
   // The embedded web pages and the drag and drop of the framework need the OLE library.
   OleInitialize(nullptr);
-  if (forward_to_running_instance(command_line)) return 0;
+  if (forward_to_running_instance(command_line)) {
+    // Without a word this start would look as if it had ended by itself.
+    std::fprintf(stderr, "Brisal: already running on this display; the documents were handed to it.\n");
+    std::fflush(stderr);
+    return 0;
+  }
   if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
   int status = 0;
   try {

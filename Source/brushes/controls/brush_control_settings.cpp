@@ -7,6 +7,9 @@
 
 #include "app/values/fixed_math.h"
 #include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_state.h"
+#include "brushes/method_categories.h"
+#include "commands/control_groups.h"
 #include "brushes/controls/brush_control_values.h"
 #include "brushes/definition/brush_control_settings_table.h"
 #include "brushes/definition/record_fields.h"
@@ -204,6 +207,11 @@ bool register_brush_control_settings() {
   return ok;
 }
 
-void toggle_clone_color() {
-  change_brush_control_setting(kCloneColorSetting, current_brush_variant.clone_sample ? 0 : 1);
+void toggle_use_clone_color() {
+  const BrushVariantRecord& b = current_brush_variant;
+  change_brush_control_setting(kCloneColorSetting, b.clone_sample ? 0 : 1);
+  set_bound_controls_short(kUseCloneColorControl, b.clone_sample, false);
+  show_clone_colour_state(b);
+  // Cloning methods keep their cloning controls whatever the colour comes from.
+  enable_clone_controls(get_method_category() == kMethodCategoryCloning || b.clone_sample, false);
 }

@@ -24,4 +24,4 @@ bool brush_control_setting_is_long(int16_t control);
 // The setting of the brush's clone-colour option (it paints with the clone source's colour).
 constexpr int16_t kCloneColorSetting = 18;
 // Turns the current brush's clone-colour option over, records it and updates its controls.
-void toggle_clone_color();
+void toggle_use_clone_color();

@@ -200,11 +200,7 @@ void further_rows(const BrushVariantRecord& b, const Predicates& p) {
   for (int16_t id : {149, 150, 151}) stored(id);
   set_color_variability_type_popup();
   enable(kColorVariabilityTypeControl, p.st != brush::kStrokeImageHose);
-  const Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
-  const bool clone_colour = b.clone_sample && tool && const_cast<Vantyr::Brisal::Tools::CTool*>(tool)->IsBrushTool();
-  enable(kCurrentColorControl, !clone_colour);
-  enable(kBackgroundColorControl, !clone_colour);
-  set_bool(391, clone_colour);
+  show_clone_colour_state(b);
   for (int16_t id : {85, 58, 48, 57}) stored_enabled(id, dab_type_sprayed(p.t));
   for (int16_t id : {62, 63, 61, 64}) stored(id);
   stored_enabled(47, dab_type_featured(p.t));
@@ -266,7 +262,7 @@ bool dab_type_knife(int32_t t) { return t == 7 || t == 16 || t == 21; }
 void sync_brush_controls_to_variant() {
   const uint8_t suspended = custom_palette_pass_suppressed;
   custom_palette_pass_suppressed = 1;
-  compute_brush_control_values();
+  load_brush_control_values();
   update_paint_layer_mismatch();
   const BrushVariantRecord& b = current_brush_variant;
   const Predicates p = predicates_of(b);
@@ -326,4 +322,12 @@ void format_slider_fixed_value(int32_t value, unsigned char* out) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", static_cast<int32_t>((static_cast<int64_t>(value) + 0x8000) >> 16));
   tbx_cstr_to_pstr(text, out);
+}
+
+void show_clone_colour_state(const BrushVariantRecord& b) {
+  const Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  const bool clone_colour = b.clone_sample && tool && const_cast<Vantyr::Brisal::Tools::CTool*>(tool)->IsBrushTool();
+  enable_bound_controls(!clone_colour, kCurrentColorControl, false);
+  enable_bound_controls(!clone_colour, kBackgroundColorControl, false);
+  set_bound_controls_bool(kToggleUseCloneColorControl, clone_colour, false);
 }

@@ -24,6 +24,10 @@ bool dab_type_knife(int32_t t);
 
 // One pass over the table of brush controls: values, then enabled states, for the current brush.
 void sync_brush_controls_to_variant();
+// While the brush tool paints with the clone colour the colour controls are greyed and "Toggle
+// Use Clone Color" is checked; otherwise the colour controls are enabled and it is unchecked.
+struct BrushVariantRecord;
+void show_clone_colour_state(const BrushVariantRecord& b);
 // Sets the paint target's two flags: the brush wants an opacity-method layer, a subtractive one.
 void classify_brush_for_layer_check();
 // 1 when the current brush paints subtractively.
@@ -38,3 +42,5 @@ constexpr int16_t kDabTypeControl = 155;
 constexpr int16_t kBrushSourceControl = 84;
 constexpr int16_t kStrokeTypeControl = 306;
 constexpr int16_t kBrushDabPreviewControl = 23;
+constexpr int16_t kToggleUseCloneColorControl = 391;
+constexpr int16_t kUseCloneColorControl = 326;

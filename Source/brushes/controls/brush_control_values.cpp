@@ -9,10 +9,12 @@
 
 #include "app/text/string_lists.h"
 #include "brush_variant_record.h"
+#include "brushes/brush_size.h"
 #include "brushes/controls/wind_direction.h"
 #include "brushes/definition/record_fields.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "tbx_menu.h"
 #include "tbx_text.h"
 
@@ -73,6 +75,43 @@ void compute_brush_control_values() {
   const BrushVariantRecord& b = current_brush_variant;
   for (const ControlField& f : kControlFields)
     values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)));
+}
+
+namespace {
+
+// 16.16 of a positive double, as the loads convert: truncated after adding a half.
+int32_t fixed_of(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
+
+// The size range of the loaded brush on its log scale: its middle and half its width, from the
+// largest radius and the smallest one's fraction of it. A fraction of 0 has no logarithm: the
+// range then reaches from 1 pixel to the radius.
+void load_size_state(const BrushVariantRecord& b) {
+  BrushSizeState& s = brush_size_state();
+  const double r = b.radius, m = b.min_radius_fraction;
+  if (r > 0 && m > 0) {
+    s.size_mid_log = static_cast<int32_t>((std::log(r) + std::log(r * m)) / 2.0 * 65536.0 + 0.5);
+    s.size_spread_log = static_cast<int32_t>(-std::log(m) / 2.0 * 65536.0 + 0.5);
+  } else if (r > 0) {
+    s.size_mid_log = s.size_spread_log = static_cast<int32_t>(std::log(r) / 2.0 * 65536.0 + 0.5);
+  }
+  s.min_size_fraction = fixed_of(m);
+  s.size_step = fixed_of(b.radius_log);
+}
+
+// A tool's own variant being edited shows its own size on the substitute's controls.
+void load_substitute_size() {
+  const BrushVariantRecord* edited = the_brush_substitution().edited_variant();
+  if (!edited || !(edited->radius > 0)) return;
+  const int32_t v = static_cast<int32_t>(std::log(edited->radius) * 65536.0f + 0.5f);
+  brush_size_state().substitution_radius_log = v;
+}
+
+}  // namespace
+
+void load_brush_control_values() {
+  compute_brush_control_values();
+  load_size_state(current_brush_variant);
+  load_substitute_size();
 }
 
 int32_t brush_control_value(int16_t control) {

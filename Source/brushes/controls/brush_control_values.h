@@ -7,6 +7,10 @@
 // Converts the current brush record into the controls' 16.16 values (the field's value times
 // 65536; angles in radians).
 void compute_brush_control_values();
+// The current variant changed as a whole (built, or every brush control reloaded): the control
+// values, the size range on its log scale, the size step, and the size of a tool's own variant
+// being edited. No control changes here: the callers push the values.
+void load_brush_control_values();
 // The value held for a control (0 for a control without one).
 int32_t brush_control_value(int16_t control);
 // Where the value of a slider control lives (the brush sliders are linked to it); null for a

@@ -9,6 +9,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/reverse_lookup.h"
 #include "app/text/string_lists.h"
+#include "brushes/auto_painting_palette.h"
 #include "brushes/brush_library_faults.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_table.h"
@@ -103,8 +104,7 @@ TbxMenuHandle rebuild_strokes_menu() {
       tbx_append_literal_menu_item(menu, shown);
     }
   }
-  // The auto-painting styles copy these items into a stroke menu of their own once the
-  // auto-painting run, which owns that menu, is built; until then the Strokes menu is the only one.
+  sync_auto_paint_stroke_menu();
   return menu;
 }
 

@@ -8,11 +8,17 @@
 #include "app/values/fixed_math.h"
 #include "brush_parameters.h"
 #include "brushes/brush_building.h"
+#include "brushes/brush_controls.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/brush_control_values.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "brushes/method_categories.h"
 #include "brushes/tilt_mapper.h"
 #include "color/current_colours.h"
+#include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "bound_control_spy.h"
@@ -87,6 +93,93 @@ TEST_F(BrushControlsTest, TheSizeControlsShowEveryNewSize) {
   ASSERT_EQ(size.long_values.size(), 1u);
   EXPECT_NEAR(size.long_values[0] / 65536.0, current_brush_variant.radius, 1e-4);
   EXPECT_NEAR(current_brush_variant.radius, 30.0f, 1e-3);
+}
+
+TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  current_brush_variant.dab_type = 0;
+  s.size_spread_log = fixed_log(2 << 16);  // the largest radius twice the middle one
+  testkit::BoundControlSpy size(kBrushSizeSliderControl);
+  set_size_mid_log(fixed_log(10 << 16));
+  EXPECT_EQ(s.size_log, fixed_log(10 << 16) + fixed_log(2 << 16));
+  EXPECT_NEAR(current_brush_variant.radius, 20.0f, 0.01f);
+  EXPECT_NEAR(current_brush_variant.min_radius_fraction, 0.25f, 1e-3f);
+  ASSERT_FALSE(size.long_values.empty());
+  EXPECT_NEAR(size.long_values.back() / 65536.0, current_brush_variant.radius, 1e-3);
+
+  // The log size applied to the user's brush, rounded to two decimals; asked for a tool's
+  // variant while none is edited, the user's brush keeps its size.
+  set_size_log(fixed_log(static_cast<int32_t>(12.3456 * 65536)), false);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  set_size_log(fixed_log(40 << 16), true);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  // Applied again from the log size after the radius was changed behind its back.
+  current_brush_variant.radius = 3.0f;
+  reapply_brush_size(false);
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  s = kept;
+}
+
+// The brush tool painting with the clone colour greys the colour controls and checks the switch.
+TEST_F(BrushControlsTest, UseCloneColorTurnsOverAndShowsWhereTheColourComesFrom) {
+  ASSERT_NE(tool_stack().current(), nullptr);
+  ASSERT_TRUE(tool_stack().current()->IsBrushTool());
+  testkit::BoundControlSpy current(136), switch_shown(391), option(326);
+  current_brush_variant.clone_sample = 0;
+  toggle_use_clone_color();
+  EXPECT_EQ(current_brush_variant.clone_sample, 1);
+  ASSERT_FALSE(option.values.empty());
+  EXPECT_EQ(option.values.back(), 1);
+  ASSERT_FALSE(current.enabled.empty());
+  EXPECT_FALSE(current.enabled.back());
+  ASSERT_FALSE(switch_shown.bool_values.empty());
+  EXPECT_TRUE(switch_shown.bool_values.back());
+  toggle_use_clone_color();
+  EXPECT_EQ(current_brush_variant.clone_sample, 0);
+  EXPECT_EQ(option.values.back(), 0);
+  EXPECT_TRUE(current.enabled.back());
+  EXPECT_FALSE(switch_shown.bool_values.back());
+}
+
+TEST_F(BrushControlsTest, AlignToPathTurnsOverAndGoesOffWithoutAShapeToFollow) {
+  ASSERT_TRUE(tool_stack().current() && tool_stack().current()->IsBrushTool());
+  testkit::BoundControlSpy shown(396);
+  ASSERT_FALSE(align_to_path_enabled());
+  toggle_align_to_path();
+  EXPECT_TRUE(align_to_path_enabled());
+  ASSERT_FALSE(shown.bool_values.empty());
+  EXPECT_TRUE(shown.bool_values.back());
+  // No canvas, so no shape: the switch cannot stay on.
+  ASSERT_EQ(current_canvas, nullptr);
+  EXPECT_FALSE(check_align_to_path());
+  EXPECT_FALSE(align_to_path_enabled());
+  EXPECT_FALSE(shown.bool_values.back());
+}
+
+TEST_F(BrushControlsTest, ALoadedBrushGivesItsSizeRangeOnTheLogScale) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  struct Case {
+    float radius, fraction;
+    double mid, spread;  // ln of pixels
+  };
+  const Case kCases[] = {
+      {20.0f, 0.25f, std::log(10.0), std::log(2.0)},
+      {16.0f, 0.0f, std::log(16.0) / 2, std::log(16.0) / 2},  // no logarithm of 0
+      {7.0f, 1.0f, std::log(7.0), 0.0},
+  };
+  for (const Case& c : kCases) {
+    current_brush_variant.radius = c.radius;
+    current_brush_variant.min_radius_fraction = c.fraction;
+    current_brush_variant.radius_log = 1.5f;
+    load_brush_control_values();
+    EXPECT_NEAR(s.size_mid_log / 65536.0, c.mid, 1e-4) << c.radius;
+    EXPECT_NEAR(s.size_spread_log / 65536.0, c.spread, 1e-4) << c.radius;
+    EXPECT_EQ(s.min_size_fraction, static_cast<int32_t>(c.fraction * 65536.0 + 0.5));
+    EXPECT_EQ(s.size_step, 0x18000);
+  }
+  s = kept;
 }
 
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {

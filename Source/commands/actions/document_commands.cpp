@@ -11,6 +11,7 @@
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/shutdown.h"
 #include "app/values/core_objects.h"
+#include "brushes/auto_painting_palette.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
 #include "color/color_adjustments.h"
@@ -650,13 +651,13 @@ void other_memory_info_command(CommandInvocation* invocation) {
 }
 
 void other_toggle_impasto_command(CommandInvocation*) { toggle_impasto_display(); }
-void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_snap_to_path(); }
+void other_toggle_snap_to_path_command(CommandInvocation*) { toggle_align_to_path(); }
 void other_insert_script_delay_command(CommandInvocation*) { insert_script_delay(5); }
 void other_edit_look_command(CommandInvocation*) { edit_look(); }
 void other_export_look_command(CommandInvocation*) { export_look(); }
 void other_import_look_command(CommandInvocation*) { import_look(); }
 void other_save_look_command(CommandInvocation*) { save_look(); }
-void unknown_delete_stroke_command(CommandInvocation*) { delete_auto_painting_stroke(auto_painting_settings()); }
+void unknown_delete_stroke_command(CommandInvocation*) { delete_auto_paint_stroke(); }
 void unknown_toggle_auto_build_brush_command(CommandInvocation*) { toggle_auto_build_brush(); }
 void unkown_build_brush_command(CommandInvocation*) { build_brush_now(); }
 

@@ -251,7 +251,7 @@ void colors_pal_standard_colors_command(CommandInvocation*) {
 
 void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  toggle_clone_color();
+  toggle_use_clone_color();
 }
 
 void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(!color_info_shows_hsv()); }

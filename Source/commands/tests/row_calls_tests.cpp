@@ -368,7 +368,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
       {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
       {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
       {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
-      {"MenuOther|Toggle_Snap_To_Path", [] { return brush_controls_state().snap_to_path; }},
+      {"MenuOther|Toggle_Snap_To_Path", [] { return align_to_path_enabled() ? 1 : 0; }},
   };
   for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1400,7 +1400,6 @@ TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowN
   const ReachRow kRows[] = {
       {"MenuFile|Select_Color", "Background Color", false},
       {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
-      {"MenuUnknown|DeleteStroke", "Delete Stroke", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},

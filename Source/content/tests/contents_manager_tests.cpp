@@ -8,6 +8,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/undo/undo_pool.h"
+#include "program_alerts.h"
 #include "program_strings.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -124,6 +125,19 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
 TEST_F(ContentsTest, PathsInTheContentsFolderLieInTheCurrentWorkspacesFolder) {
   EXPECT_EQ(path_in_contents_folder("Clone"), std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kUserFolderName +
                                                   "/" + kVersionFolderName + "/" + kDefaultWorkspaceName + "/Clone");
+}
+
+// A kind whose string is missing resolves to "~list_item~", which then becomes a stray file name.
+TEST_F(ContentsTest, EveryNamedContentKindHasAShippedName) {
+  testkit::ProgramAlerts program_resources;
+  for (int16_t form : {0, 1})
+    for (int16_t kind = 1; kind <= 27; ++kind) {
+      unsigned char name[256] = {};
+      ContentsManager::GetContentName(name, kind, form);
+      const std::string text = tbxtest::text_of(name);
+      if (text.empty()) continue;  // a kind without a name
+      EXPECT_EQ(text.find('~'), std::string::npos) << kind << " form " << form << ": " << text;
+    }
 }
 
 TEST_F(ContentsTest, ContentNamesComeFromTheirStringListsOrAreFixed) {

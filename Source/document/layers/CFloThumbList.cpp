@@ -163,6 +163,8 @@ void toggle_shown(cruiser* item) {
 
 }  // namespace
 
+int16_t layer_list_visible_height = 0;
+
 CFloThumbList& CFloThumbList::Instance() {
   static CFloThumbList list;
   return list;
@@ -203,8 +205,8 @@ void CFloThumbList::SetFirstVisibleLine(int32_t line) {
 }
 
 void CFloThumbList::SetHeight(int16_t pixels) {
-  if (pixels == height_) return;
-  height_ = pixels;
+  if (pixels == layer_list_visible_height) return;
+  layer_list_visible_height = pixels;
   if (current_canvas) {
     const int32_t total = ListedRows();
     const int32_t visible = pixels / RowHeight();

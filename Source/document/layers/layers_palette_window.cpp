@@ -58,29 +58,29 @@ void make_room_for(const PaletteRecord& layers) {
 }  // namespace
 
 bool open_layers_palette() {
-  if (layers_palette()) return true;
   register_popup_preparation("Floater Composite Method", composite_method_popup_item);
   register_popup_preparation("Floater Composite Depth", depth_method_popup_item);
-  PaletteRecord* palette = read_palette_resource(kLayersPaletteResource);
-  if (!palette) return false;
-  if (!open_palette_window(palette, palette_place(*palette))) {
-    dispose_palette(palette);
-    return false;
+  // Shown as a score card, the palette is its card's window already.
+  if (!layers_palette()) {
+    PaletteRecord* palette = read_palette_resource(kLayersPaletteResource);
+    if (!palette) return false;
+    if (!open_palette_window(palette, palette_place(*palette))) {
+      dispose_palette(palette);
+      return false;
+    }
+    set_numbered_palette(kLayersPaletteNumber, palette);
+    make_room_for(*palette);
   }
-  set_numbered_palette(kLayersPaletteNumber, palette);
-  make_room_for(*palette);
   // The controls show the current layer's attributes from the start.
   refresh_layer_controls(true);
   return true;
 }
 
 void close_layers_palette() {
-  PaletteRecord* palette = layers_palette();
-  if (!palette) return;
+  if (!palette_entry_exists(kLayersPaletteNumber)) return;
+  PaletteRecord* palette = palette_at_index(kLayersPaletteNumber);
   set_numbered_palette(kLayersPaletteNumber, nullptr);
   dispose_palette(palette);
 }
 
-PaletteRecord* layers_palette() {
-  return palette_entry_exists(kLayersPaletteNumber) ? palette_at_index(kLayersPaletteNumber) : nullptr;
-}
+PaletteRecord* layers_palette() { return palette_at_index(kLayersPaletteNumber); }

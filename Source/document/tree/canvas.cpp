@@ -55,6 +55,9 @@ canvas::canvas() {
   resolution_units[1] = resolution_units[2] = default_unit_code();
   file_info = new DocFileInfo;
   colour_document = CMDocument::Create();
+  // A zeroed block would name no stroke mode, no speed and no strokes: auto-painting a new
+  // canvas would paint nothing.
+  AutoPaintingSettings::init(auto_painting);
   build_view();
 }
 

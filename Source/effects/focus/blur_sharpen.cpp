@@ -291,6 +291,7 @@ ChannelChoice channel_choice(const picture* target) {
   EditedMask m;
   if (edited_mask_of(e, &m)) {
     choice.mask = m.object.channel->mask_plane.database();
+    choice.mask_member = &m.object.channel->mask_plane;
     const bool layer_target = target && !target->is_canvas;
     choice.mask_row = static_cast<int16_t>(m.offset_v - (layer_target ? target->origin_v : 0));
     choice.mask_column = static_cast<int16_t>(m.offset_h - (layer_target ? target->origin_h : 0));

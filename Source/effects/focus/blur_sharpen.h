@@ -12,6 +12,7 @@
 
 class IPictureDatabase;
 class picture;
+class picture_database;
 
 enum FilterMode : int16_t {
   kFilterSoften = 0,
@@ -38,6 +39,7 @@ struct KernelShape {
 // the pixels, or else their colour.
 struct ChannelChoice {
   IPictureDatabase* mask = nullptr;
+  const picture_database* mask_member = nullptr;  // the plane that holds `mask`
   int16_t mask_row = 0, mask_column = 0;
   bool top_byte = false;
 };

@@ -15,12 +15,15 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/picture.h"
 #include "document/undo/undo_redo.h"
+#include "effects/atrous/atrous_channel_filter.h"
 #include "effects/cascade_filters.h"
 #include "effects/focus/blur_sharpen.h"
 #include "effects/focus/focus_target.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -67,30 +70,53 @@ void read_row(picture* target, const ChannelChoice& channel, int16_t y, int16_t 
                               n, row, 0, false);
 }
 
-// The cascade filter the operation and the channel target choose, over rect of db.
-void run_cascade_filter(CascadeFilter& f, IPictureDatabase* db, const ShortRect& rect, const ChannelChoice& channel,
-                        bool spread, CascadeProgress progress) {
+// A scratch plane of the run: pixels of the target's size, or packed mask values of the
+// canvas's (the mask filters keep to the canvas's edges).
+picture_database scratch_plane(picture* target, bool mask) {
+  picture_database plane;
+  const picture* shape = mask && current_canvas ? current_canvas : target;
+  IPictureDatabase* db =
+      mask ? IRIP::CreatePictureDatabase(static_cast<int16_t>((shape->width + 3) / 4), shape->height, 0xFFFFFFFFu,
+                                         tdt_pixel32, 0.0, 0.0)
+           : IRIP::CreatePictureDatabase(shape->width, shape->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  if (db) plane.adopt(db, target);
+  return plane;
+}
+
+// The smoothing, sharpening or high pass the operation and the channel target choose, over
+// rect of the target's pixels or of the edited mask. False when its planes cannot be had.
+bool run_cascade_filter(picture* target, const ShortRect& rect, const ChannelChoice& channel, bool spread,
+                        FilterProgressFn progress) {
   const ImageProcessorSettings& s = image_processor_settings();
+  const bool mask = channel.mask && channel.mask_member;
+  picture* edges = mask && current_canvas ? current_canvas : target;
+  const picture_database source = mask ? *channel.mask_member : target->planes[plane_colour];
+  const picture_database work = scratch_plane(target, mask);
+  const picture_database saved = s.operation == kImageSoften ? picture_database{} : scratch_plane(target, mask);
+  if (!work.database() || (s.operation != kImageSoften && !saved.database())) return false;
+  AtrousChannelFilter f;
   switch (s.operation) {
     case kImageSoften:
-      if (channel.top_byte) soften_cascade_alpha(f, db, rect, s.amount, progress);
-      else if (channel.mask) soften_cascade_mask(f, db, rect, s.amount, progress);
-      else if (spread) soften_cascade_transparent(f, db, rect, s.amount, progress);
-      else soften_cascade(f, db, rect, s.amount, progress, false);
+      if (channel.top_byte) f.blur_top(edges, source, work, &rect, s.amount, progress);
+      else if (mask) f.blur_mask_plane(edges, source, work, &rect, s.amount, progress);
+      else if (spread) f.blur_covered_color(edges, source, work, &rect, s.amount, progress);
+      else f.blur_color(edges, source, work, &rect, s.amount, progress, 0);
       break;
     case kImageSharpen:
-      if (channel.top_byte) sharpen_cascade_alpha(f, db, rect, s.amount, s.highlight, s.shadow, progress);
-      else if (channel.mask) sharpen_cascade_mask(f, db, rect, s.amount, s.highlight, s.shadow, progress);
+      if (channel.top_byte) f.unsharp_top(edges, source, work, saved, &rect, s.amount, s.highlight, s.shadow, progress);
+      else if (mask)
+        f.unsharp_mask_plane(edges, source, work, saved, &rect, s.amount, s.highlight, s.shadow, progress);
       else
-        sharpen_cascade(f, db, rect, s.amount, s.highlight, s.shadow, s.sharpen_red != 0, s.sharpen_green != 0,
-                        s.sharpen_blue != 0, progress, false);
+        f.unsharp_color(edges, source, work, saved, &rect, s.amount, s.highlight, s.shadow, s.sharpen_red,
+                        s.sharpen_green, s.sharpen_blue, progress, 0);
       break;
     default:
-      if (channel.top_byte) highpass_cascade_alpha(f, db, rect, s.amount, progress);
-      else if (channel.mask) highpass_cascade_mask(f, db, rect, s.amount, progress);
-      else highpass_cascade(f, db, rect, s.amount, progress, false);
+      if (channel.top_byte) f.high_pass_top(edges, source, work, saved, &rect, s.amount, progress);
+      else if (mask) f.high_pass_mask_plane(edges, source, work, saved, &rect, s.amount, progress);
+      else f.high_pass_color(edges, source, work, saved, &rect, s.amount, progress, 0);
       break;
   }
+  return true;
 }
 
 void advance_progress() { scaled_progress_offset() += 1.0f / 3.0f; }
@@ -321,22 +347,25 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
     scaled_progress_offset() = 0.0f;
     scaled_progress_scale() = 1.0f / 3.0f;
   }
-  const CascadeProgress progress = preview ? nullptr : report_scaled_progress;
+  const FilterProgressFn progress = preview ? nullptr : report_scaled_progress;
   for (int32_t y = 0; y < h; ++y) {
     read_row(target, channel, static_cast<int16_t>(work.top + y), work.left, static_cast<int16_t>(w),
              backup.data() + static_cast<size_t>(y) * w);
     if (progress) progress(static_cast<float>(y) / static_cast<float>(h));
   }
   if (!preview) advance_progress();
-  IPictureDatabase* db = channel.mask ? channel.mask : pixels;
   const ShortRect filtered = channel.mask ? ShortRect{static_cast<int16_t>(work.top - channel.mask_row),
                                                       static_cast<int16_t>(work.left - channel.mask_column),
                                                       static_cast<int16_t>(work.bottom - channel.mask_row),
                                                       static_cast<int16_t>(work.right - channel.mask_column)}
                                           : work;
-  {
-    CascadeFilter f;
-    run_cascade_filter(f, db, filtered, channel, spread, progress);
+  if (!run_cascade_filter(target, filtered, channel, spread, progress)) {
+    // Nothing was filtered yet: the document is as it was.
+    if (!preview) {
+      end_progress();
+      error_alert(kOutOfMemoryMessage);
+    }
+    return true;
   }
   if (!preview) advance_progress();
   const bool whole_pixels = spread || channel.top_byte;
@@ -426,7 +455,7 @@ void run_image_processor(int16_t operation, uint8_t from_script) {
   }
   clear_user_abort();
   if (operation == kImageSoften && (spread || t.alpha_editing))
-    spread_focus_area(t, soften_margin(s.amount), !t.has_selection);
+    spread_focus_area(t, smoothing_margin(s.amount), !t.has_selection);
   checkpoint_focus_target(t, undo_kind);
   const bool filtered = filter_image_rect(t.target, t.area, s.use_selection_mask, 0);
   if (!filtered || user_abort_requested) {

@@ -7,15 +7,21 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
+#include "app/graphics/pixmaps.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "color/colour_picker.h"
 #include "commands/menu_state.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "effects/lighting/apply_lighting.h"
+#include "paint/composited_sampling.h"
+#include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "selection/selection_commands.h"
 #include "RgbColor16.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -47,35 +53,72 @@ struct LightingDialogState {
   int32_t ambient = 0, exposure = 0x10000;
   float ax = 1.0f, ay = 0.0f;           // the current light's direction in the picture's plane
   float tint[3] = {1.0f, 1.0f, 1.0f};  // the ambient colour, its largest channel 1
+  // The sampled operation area and its lit version, the preview's rows by columns, shown 18
+  // pixels inside the preview item.
+  TbxPixMapHandle source = nullptr;
+  TbxPixMapHandle lit = nullptr;
+  int16_t rows = 0, columns = 0;
 };
 LightingDialogState& state() {
   static LightingDialogState s;
   return s;
 }
 
-// The part of the target the preview shows, in the target's coordinates.
-bool shown_area(picture** shown, ShortRect* rect) {
-  *shown = nullptr;
-  preview_source_rect(shown, rect, false);
-  return *shown != nullptr;
+constexpr int16_t kPreviewInset = 18;
+
+// Where the preview is drawn: the preview item inset by 18 pixels.
+ShortRect preview_frame() {
+  ShortRect r = state().frame.item_rect(kPreviewItem);
+  r.top = static_cast<int16_t>(r.top + kPreviewInset);
+  r.left = static_cast<int16_t>(r.left + kPreviewInset);
+  r.bottom = static_cast<int16_t>(r.bottom - kPreviewInset);
+  r.right = static_cast<int16_t>(r.right - kPreviewInset);
+  return r;
 }
 
-void place_all_lights() {
+void place_all_lights(const ShortRect& rect) {
   ListHead& head = lighting_settings().lights;
   for (ListNode* at = head.next; at != &head; at = at->next) {
-    place_light_in_rect(LightSource::from_link(at), state().area);
+    place_light_in_rect(LightSource::from_link(at), rect);
     prepare_light_terms(LightSource::from_link(at));
   }
 }
 
-// Where a point of the target lies in the dialog, by the preview's visible area.
-ShortPoint dialog_point_of(float h, float v) {
-  picture* shown = nullptr;
-  ShortRect visible{};
-  shown_area(&shown, &visible);
-  const ShortRect& at = effect_preview_state().preview_rect;
-  return ShortPoint{static_cast<int16_t>(at.top + std::lround(v) - visible.top),
-                    static_cast<int16_t>(at.left + std::lround(h) - visible.left)};
+uint32_t* pixels_of(TbxPixMapHandle map) { return map ? static_cast<uint32_t*>((*map)->baseAddr) : nullptr; }
+
+// The operation area sampled into the preview's source map; its first and last rows and
+// columns fall on the area's edges.
+void sample_lighting_preview_source() {
+  LightingDialogState& st = state();
+  uint32_t* out = pixels_of(st.source);
+  if (!out || !st.target) return;
+  const int32_t n = st.rows, m = st.columns;
+  const int32_t height = st.area.bottom - st.area.top, width = st.area.right - st.area.left;
+  const bool over_paper = current_canvas && canvas_has_current_layer(current_canvas);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t row = st.area.top + (n > 1 ? (i * (height - 1) + (n - 1) / 2) / (n - 1) : 0);
+    for (int32_t j = 0; j < m; ++j) {
+      const int32_t column = st.area.left + (m > 1 ? (j * (width - 1) + (m - 1) / 2) / (m - 1) : 0);
+      const auto h = static_cast<int16_t>(column), v = static_cast<int16_t>(row);
+      *out++ = over_paper ? layer_over_paper(current_canvas, st.target, h, v) : get_picture_pixel(st.target, h, v);
+    }
+  }
+}
+
+void relight_preview_pixmaps() {
+  LightingDialogState& st = state();
+  if (st.source && st.lit)
+    render_lighting_pixmap(pixels_of(st.source), pixels_of(st.lit), st.rows, st.columns, st.use_mask);
+}
+
+// The lit preview in its frame with every light's handles over it.
+void draw_lighting_preview();
+
+void release_preview_maps() {
+  LightingDialogState& st = state();
+  dispose_pixmap32(st.source);
+  dispose_pixmap32(st.lit);
+  st.source = st.lit = nullptr;
 }
 
 // A light's two handles in the dialog: the 7 x 7 aim and the 5 x 5 direction 16 pixels toward
@@ -85,12 +128,14 @@ struct LightHandles {
   ShortRect aim, direction;
 };
 
+// The light must have been placed in the preview frame.
 LightHandles handles_of(const LightSource* l) {
   LightHandles h;
-  h.aim_at = dialog_point_of(l->px, l->py);
+  h.aim_at = ShortPoint{static_cast<int16_t>(l->py + 0.5f), static_cast<int16_t>(l->px + 0.5f)};
   float length = std::sqrt(l->vx * l->vx + l->vy * l->vy);
   if (length == 0.0f) length = 1.0f;
-  h.direction_at = dialog_point_of(l->px + 16.0f * l->vx / length, l->py + 16.0f * l->vy / length);
+  h.direction_at = ShortPoint{static_cast<int16_t>(16.0f * l->vy / length + l->py + 0.5f),
+                              static_cast<int16_t>(16.0f * l->vx / length + l->px + 0.5f)};
   h.aim = ShortRect{static_cast<int16_t>(h.aim_at.v - 3), static_cast<int16_t>(h.aim_at.h - 3),
                     static_cast<int16_t>(h.aim_at.v + 4), static_cast<int16_t>(h.aim_at.h + 4)};
   h.direction = ShortRect{static_cast<int16_t>(h.direction_at.v - 2), static_cast<int16_t>(h.direction_at.h - 2),
@@ -108,7 +153,7 @@ RgbColor16 ink_of(uint32_t colour) {
 // Every light's handles over the preview: a black line with the light's colour along it from
 // the aim to the direction handle, both handles filled in the light's colour and framed black.
 void draw_handles() {
-  place_all_lights();
+  place_all_lights(preview_frame());
   const RgbColor16 black{0, 0, 0};
   ListHead& head = lighting_settings().lights;
   for (ListNode* at = head.next; at != &head; at = at->next) {
@@ -133,29 +178,37 @@ void draw_handles() {
   tbx_set_fore_color(&black);
 }
 
-void render_lighting_preview() {
+void draw_lighting_preview() {
   LightingDialogState& st = state();
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  uint32_t* out = shown_area(&shown, &rect) ? fill_preview_source_pixmap() : nullptr;
-  IPictureDatabase* db = shown ? shown->plane_database(plane_colour) : nullptr;
-  if (out && db) {
-    place_all_lights();
-    const auto n = static_cast<int16_t>(rect.right - rect.left);
-    std::vector<uint32_t> unlit(static_cast<size_t>(std::max<int16_t>(n, 0)));
-    for (int16_t y = rect.top; y < rect.bottom; ++y) {
-      db->pb_get(y, rect.left, n, out);
-      if (st.use_mask) std::copy(out, out + n, unlit.begin());
-      light_row(out, n, static_cast<float>(y), static_cast<float>(rect.left));
-      if (st.use_mask) merge_row_by_mask(shown, y, rect.left, n, out, unlit.data(), false);
-      out += fill_row_tail_white(out, n);
-    }
-    finish_preview_output(out, static_cast<int16_t>(rect.bottom - rect.top));
+  const ShortRect item = st.frame.item_rect(kPreviewItem);
+  const ShortRect inner = preview_frame();
+  // The frame between the item's edge and the picture.
+  for (const ShortRect& band : {ShortRect{item.top, item.left, inner.top, item.right},
+                                ShortRect{inner.bottom, item.left, item.bottom, item.right},
+                                ShortRect{inner.top, item.left, inner.bottom, inner.left},
+                                ShortRect{inner.top, inner.right, inner.bottom, item.right}})
+    tbx_erase_rect(&band);
+  if (st.lit) {
+    RgbColor16 back;
+    tbx_get_back_color(&back);
+    const RgbColor16 white{0xFFFF, 0xFFFF, 0xFFFF};
+    tbx_set_back_color(&white);
+    const ShortRect from = (*st.lit)->bounds;
+    tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*st.lit),
+                    reinterpret_cast<TbxBitMap*>(*st.frame.dialog()->port.portPixMap), &from, &inner, kTbxDitherCopy,
+                    nullptr);
+    tbx_set_back_color(&back);
   }
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
   draw_handles();
+}
+
+// The lit preview made again from its source, and redrawn with the next update.
+void refresh_lighting_preview() {
+  set_cursor_by_id(kBusyCursor, 0);
+  relight_preview_pixmaps();
+  set_cursor_by_id(kDefaultCursorId, 0);
+  const ShortRect r = state().frame.item_rect(kPreviewItem);
+  tbx_request_redraw_rect(&r);
 }
 
 void draw_swatch(int16_t item, uint32_t colour) {
@@ -173,10 +226,10 @@ uint32_t tint_colour() {
   return static_cast<uint32_t>(t[0] * 255) << 16 | static_cast<uint32_t>(t[1] * 255) << 8 | static_cast<uint32_t>(t[2] * 255);
 }
 
-void draw_lighting_item(TbxDialogPtr, int16_t item) {
+void draw_apply_lighting_item(TbxDialogPtr, int16_t item) {
   LightingDialogState& st = state();
   if (item == kPreviewItem)
-    render_lighting_preview();
+    draw_lighting_preview();
   else if (item == kLightColourItem)
     draw_swatch(item, st.current ? st.current->color & 0xFFFFFF : 0xFFFFFF);
   else if (item == kAmbientColourItem)
@@ -203,8 +256,8 @@ void select_light(LightSource* light) {
     }
     for (int16_t item : {kBrightnessItem, kDistanceItem, kElevationItem, kSpreadItem}) st.frame.sync_slider(item);
   }
-  draw_lighting_item(st.frame.dialog(), kLightColourItem);
-  invalidate_effect_preview();
+  draw_apply_lighting_item(st.frame.dialog(), kLightColourItem);
+  refresh_lighting_preview();
 }
 
 int slider_moved() { return 0; }
@@ -232,22 +285,18 @@ void take_global_sliders() {
   s.ambient_blue = intensity * st.tint[2];
 }
 
-// The dialog point as a fraction of the operation area.
+// The dialog point, held inside the preview frame, as a fraction of it.
 void fraction_of(ShortPoint p, float* x, float* y) {
-  picture* shown = nullptr;
-  ShortRect visible{};
-  shown_area(&shown, &visible);
-  const ShortRect& at = effect_preview_state().preview_rect;
-  const ShortRect& a = state().area;
-  const float h = static_cast<float>(visible.left + std::clamp<int16_t>(p.h, at.left, static_cast<int16_t>(at.right - 1)) - at.left);
-  const float v = static_cast<float>(visible.top + std::clamp<int16_t>(p.v, at.top, static_cast<int16_t>(at.bottom - 1)) - at.top);
-  *x = (h - a.left) / static_cast<float>(std::max(a.right - a.left, 1));
-  *y = (v - a.top) / static_cast<float>(std::max(a.bottom - a.top, 1));
+  const ShortRect f = preview_frame();
+  const auto h = static_cast<float>(std::clamp<int16_t>(p.h, f.left, static_cast<int16_t>(f.right - 1)) - f.left);
+  const auto v = static_cast<float>(std::clamp<int16_t>(p.v, f.top, static_cast<int16_t>(f.bottom - 1)) - f.top);
+  *x = h / static_cast<float>(std::max(f.right - f.left, 1));
+  *y = v / static_cast<float>(std::max(f.bottom - f.top, 1));
 }
 
 void redraw_during_drag() {
-  draw_effect_preview();
-  draw_handles();
+  relight_preview_pixmaps();
+  draw_lighting_preview();
 }
 
 // A click in the preview: the first light whose aim handle holds the point follows the mouse,
@@ -255,7 +304,8 @@ void redraw_during_drag() {
 // there and turned toward the mouse until the button comes up.
 void edit_lights_at(ShortPoint p) {
   LightingDialogState& st = state();
-  place_all_lights();
+  const ShortRect frame = preview_frame();
+  place_all_lights(frame);
   LightSource* hit = nullptr;
   bool moving = false;
   ListHead& head = lighting_settings().lights;
@@ -269,6 +319,7 @@ void edit_lights_at(ShortPoint p) {
       hit = l;
     }
   }
+  if (!hit && !contains(frame, p)) return;
   if (!hit) {
     const auto e = static_cast<float>(st.elevation / 65536.0);
     float x = 0, y = 0;
@@ -281,6 +332,7 @@ void edit_lights_at(ShortPoint p) {
     redraw_during_drag();
   }
   const auto c = static_cast<float>(std::cos(st.elevation / 65536.0));
+  place_all_lights(frame);
   const ShortPoint aim = handles_of(hit).aim_at;
   ShortPoint last = p;
   for (;;) {
@@ -330,8 +382,8 @@ void choose_colour(int16_t item) {
     st.tint[2] = static_cast<float>(chosen & 0xFF) / 255.0f;
     take_global_sliders();
   }
-  draw_lighting_item(st.frame.dialog(), item);
-  invalidate_effect_preview();
+  draw_apply_lighting_item(st.frame.dialog(), item);
+  refresh_lighting_preview();
 }
 
 }  // namespace
@@ -341,10 +393,24 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
   st.target = target;
   st.area = area;
   st.use_mask = use_mask;
-  if (!st.frame.open(kLightingDialog, target, area, kPreviewItem, 0, draw_lighting_item)) {
+  if (!st.frame.open_plain(kLightingDialog, draw_apply_lighting_item)) {
     error_alert(kOutOfMemoryMessage);
     return false;
   }
+  for (int16_t item = kPreviewItem; item <= kAmbientColourItem; ++item) st.frame.draw_user_item(item);
+  const ShortRect frame = preview_frame();
+  st.rows = static_cast<int16_t>(std::max(frame.bottom - frame.top, 1));
+  st.columns = static_cast<int16_t>(std::max(frame.right - frame.left, 1));
+  st.source = new_pixmap32(st.rows, st.columns);
+  st.lit = new_pixmap32(st.rows, st.columns);
+  if (!st.source || !st.lit) {
+    release_preview_maps();
+    st.frame.close();
+    error_alert(kOutOfMemoryMessage);
+    return false;
+  }
+  sample_lighting_preview_source();
+  relight_preview_pixmaps();
   st.frame.pan_preview = false;
   st.frame.key_handler = delete_current_light;
   LightingSettings& s = lighting_settings();
@@ -378,17 +444,22 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
       {kAmbientItem, kFirstTitle + 4, 0, 0x10000, tbx_fixed_ratio(1, 100), slider_text_fixed2, slider_moved,
        &st.ambient},
   };
-  if (!st.frame.add_sliders(sliders, {41, 42, 43, 44, 45, 46}, "99.00")) return false;
+  if (!st.frame.add_sliders(sliders, {41, 42, 43, 44, 45, 46}, "99.00")) {
+    release_preview_maps();
+    return false;
+  }
   if (st.current) select_light(st.current);
   st.frame.show();
   for (;;) {
     const int16_t item = st.frame.next_item();
     switch (item) {
       case SliderEffectDialog::kOk:
+        release_preview_maps();
         st.frame.close();
         update_menu_state();
         return true;
       case SliderEffectDialog::kCancel:
+        release_preview_maps();
         st.frame.close();
         return false;
       case kPreviewItem: {
@@ -404,14 +475,14 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
       case kSpreadItem:
         if (st.frame.track_slider(item) && st.current) {
           take_light_sliders();
-          invalidate_effect_preview();
+          refresh_lighting_preview();
         }
         break;
       case kExposureItem:
       case kAmbientItem:
         if (st.frame.track_slider(item)) {
           take_global_sliders();
-          invalidate_effect_preview();
+          refresh_lighting_preview();
         }
         break;
       case kLightColourItem:
@@ -421,5 +492,23 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
       default:
         break;
     }
+  }
+}
+
+void render_lighting_pixmap(const uint32_t* source, uint32_t* destination, int16_t rows, int16_t columns,
+                            uint8_t use_mask) {
+  if (!source || !destination || rows <= 0 || columns <= 0) return;
+  place_all_lights(ShortRect{0, 0, rows, columns});
+  // The shared effect preview, when one runs, tells where the rows lie for the mask merge.
+  picture* shown = nullptr;
+  ShortRect at{};
+  if (use_mask) preview_source_rect(&shown, &at, false);
+  for (int16_t i = 0; i < rows; ++i) {
+    const uint32_t* in = source + static_cast<size_t>(i) * columns;
+    uint32_t* out = destination + static_cast<size_t>(i) * columns;
+    std::copy(in, in + columns, out);
+    light_row(out, columns, static_cast<float>(i), 0.0f);
+    if (use_mask && shown)
+      merge_row_by_mask(shown, static_cast<int16_t>(at.top + i), at.left, columns, out, in, false);
   }
 }

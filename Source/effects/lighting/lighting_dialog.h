@@ -1,4 +1,4 @@
-// The Apply Lighting dialog: a live preview of the operation area on which a click adds a light
+// The Apply Lighting dialog: a preview of the whole operation area on which a click adds a light
 // aimed there (turned by dragging before the button comes up) and a drag moves a light's aim,
 // sliders for the current light (brightness, distance, elevation, spread) and for the exposure
 // and the ambient light, and swatches for the light's and the ambient colour. Delete removes
@@ -12,6 +12,12 @@
 class picture;
 
 constexpr int16_t kLightingDialog = 87;
+
+// Lights rows by columns of 32-bit pixels into the destination with the current lights placed
+// over that size; with use_mask each row is merged with its source through the selection of
+// the shared effect preview when one runs. The preview and the light-set thumbnails use it.
+void render_lighting_pixmap(const uint32_t* source, uint32_t* destination, int16_t rows, int16_t columns,
+                            uint8_t use_mask);
 
 // True on OK. The light list, the exposure and the ambient light keep what was edited either way.
 bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mask);

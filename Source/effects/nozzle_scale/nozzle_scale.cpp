@@ -13,7 +13,11 @@
 #include "brushes/brush_size.h"
 #include "commands/menu_state.h"
 #include "content/loaded_nozzle.h"
+#include "content/paper_settings.h"
 #include "paint/dab_rebuild.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
@@ -25,6 +29,7 @@ constexpr int16_t kBrushSizeSetting = 105;
 constexpr int16_t kOk = 1, kCancel = 2, kShownScale = 3, kNewScale = 4, kNewScaleLabel = 7;
 constexpr int32_t kArrowCursor = -1;
 constexpr double kLeastSize = 0.1, kGreatestSize = 4000.0;
+constexpr int16_t kAddToMaskLabel = 266;  // of the script parameter labels
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
@@ -84,4 +89,32 @@ void set_nozzle_scale() {
   }
   restore_key_script(saved_script);
   update_menu_state();
+}
+
+bool use_brush_grid_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  // The grain and hose settings share one handler, which stores the option, records it and
+  // shows it on the controls bound to it.
+  return paper_setting_handler(mode, session, header, argument);
+}
+
+bool add_to_mask_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t value = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor) return false;
+      return script_parse_checkbox_setting(cursor, cursor->session ? cursor->session : session, kAddToMaskSetting);
+    }
+    case kScriptPrint:
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) value = 0;
+      script_print_checked("add_to_mask", value);
+      return true;
+    case kScriptPlay:
+      return session_get_bytes(session, &value, 2, kScriptWords) == kSessionDelivered;
+    case kScriptDescribe:
+      describe_script_flag_param(kAddToMaskLabel, session_tell(session));
+      return session_get_bytes(session, &value, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
 }

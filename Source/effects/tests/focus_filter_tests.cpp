@@ -1,5 +1,5 @@
 // The focus and lighting effects over real documents: the focus kernel's shape, what each mode
-// makes of known pixels, the edges, mask channels, aborting, the cascade filters, the Motion
+// makes of known pixels, the edges, mask channels, aborting, the Motion
 // Blur, image processor and Apply Lighting commands with their dialogs answered by clicks, and
 // their script lines.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/lighting_dialog.h"
 #include "effects/lighting/lighting_script.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"
@@ -413,47 +414,6 @@ TEST_F(MotionBlurDialog, CancelPutsTheSettingsBackAndChangesNothing) {
   EXPECT_FALSE(main_menus_disabled());
 }
 
-TEST(CascadeMargins, GrowWithTheRadius) {
-  for (auto [radius, margin] : {std::pair{0.0f, 0}, std::pair{1.0f, 2}, std::pair{3.0f, 4}, std::pair{10.0f, 13}})
-    EXPECT_EQ(soften_margin(radius), margin) << radius;
-}
-
-TEST_F(FocusFilter, CascadeFiltersBlurSharpenAndHighPassAgainstTheBlur) {
-  paint_pattern();
-  IPictureDatabase* db = c->plane_database(plane_colour);
-  const std::vector<uint32_t> before = plane(c);
-  {
-    CascadeFilter f;
-    soften_cascade(f, db, whole(), 0.0f, nullptr, false);  // radius 0 leaves the picture
-  }
-  EXPECT_EQ(plane(c), before);
-  {
-    CascadeFilter f;
-    soften_cascade(f, db, whole(), 4.0f, nullptr, false);
-  }
-  // The bright pixel is spread over its neighbours; the top bytes stay.
-  EXPECT_LT(at(c, 40, 30) & 0xFF, 0xFFu);
-  EXPECT_GT(at(c, 42, 30) & 0xFF, static_cast<uint32_t>(before[30 * 80 + 42] & 0xFF));
-  EXPECT_EQ(at(c, 40, 30) >> 24, before[30 * 80 + 40] >> 24);
-
-  for (int16_t x = 0; x < 80; ++x)
-    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
-  put(c, 20, 20, 0x00C0C0C0);
-  {
-    CascadeFilter f;  // only red and green, and not where the pixel is brighter
-    sharpen_cascade(f, db, whole(), 3.0f, 0.0f, 1.0f, true, true, false, nullptr, false);
-  }
-  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFF, 0xC0C0C0u);
-  EXPECT_GT(at(c, 21, 20) >> 8 & 0xFF, 0u);
-  EXPECT_LT(at(c, 21, 20) >> 8 & 0xFF, 0x80u);  // the dark side of the edge pushed down
-  EXPECT_EQ(at(c, 21, 20) & 0xFF, 0x80u);       // blue is not sharpened
-  {
-    CascadeFilter f;
-    highpass_cascade(f, db, whole(), 3.0f, nullptr, false);
-  }
-  EXPECT_EQ(at(c, 70, 50) & 0xFFFFFF, 0x808080u);  // flat: 128 in every channel
-}
-
 TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {
   const std::vector<uint8_t> initial = parse(image_processor_script_handler,
                                              " operation 1 aperture_type 0 amount 3 highlight 1 shadow 1 sharpen_red 1 "
@@ -604,13 +564,28 @@ TEST_F(FocusFilter, ApplyLightingLinesParsePrintAndPlayBackUnderOneUndoStep) {
   EXPECT_EQ(plane(c), before);
 }
 
+TEST_F(FocusFilter, ThePreviewPixmapIsLitOverItsOwnSizeWithTheLightsPlacedOnIt) {
+  LightingSettings& s = lighting_settings();
+  s.exposure = 1.0f;
+  s.ambient_red = s.ambient_green = s.ambient_blue = 0.5f;
+  const std::vector<uint32_t> source(4 * 6, 0x12808080u);
+  std::vector<uint32_t> lit(source.size());
+  render_lighting_pixmap(source.data(), lit.data(), 4, 6, 0);
+  EXPECT_EQ(lit, std::vector<uint32_t>(source.size(), 0x12404040u));  // the ambient alone; the top byte kept
+  // A light aimed at the middle of the map brightens the middle more than the corners.
+  s.ambient_red = s.ambient_green = s.ambient_blue = 0.0f;
+  ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FFFFFF), nullptr);
+  render_lighting_pixmap(source.data(), lit.data(), 4, 6, 0);
+  EXPECT_GT(lit[2 * 6 + 3] & 0xFF, lit[0] & 0xFF);
+  free_all_lights();
+}
+
 TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
   for (int16_t x = 0; x < 80; ++x)
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   lighting_settings().ambient_red = lighting_settings().ambient_green = lighting_settings().ambient_blue = 0.0f;
   g_clicks.item_count = 11;
-  g_clicks.items = {3, 1};  // the picture's middle in the preview, then OK
-  g_clicks.preview_at = POINT{40, 30};
+  g_clicks.items = {3, 1};  // the middle of the preview, which shows the whole picture, then OK
   apply_lighting(0);
   EXPECT_FALSE(main_menus_disabled());
   // Where the light is aimed it gives the picture back exactly; farther from the lamp, less.
@@ -625,8 +600,7 @@ TEST_F(MotionBlurDialog, AClickOnALightsAimTakesThatLightInsteadOfAddingOne) {
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FF0000), nullptr);
   g_clicks.item_count = 11;
-  g_clicks.items = {3, 1};  // on the light's aim, then OK
-  g_clicks.preview_at = POINT{40, 30};
+  g_clicks.items = {3, 1};  // on the light's aim in the middle of the preview, then OK
   apply_lighting(0);
   EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 1\n"
                                   "  light x  0.50 y  0.50",

@@ -106,12 +106,14 @@ TEST_F(ConvertToShape, ARingSelectionBecomesOneShapeWithOneHoleThatTakesNoShapeN
   EXPECT_EQ(made[0]->shape_code, kShapeCodeFree);
   EXPECT_EQ(member_count(*made[0]), 1u);
   EXPECT_EQ(c->shape_counter, counter + 1);
-  EXPECT_EQ(made[0]->bounds.top, 20);
-  EXPECT_EQ(made[0]->bounds.left, 20);
+  // The traced outline lies just outside the selected pixels' edges (128/255 of the way from the
+  // unselected centre), so its bounds reach into the pixel before them.
+  EXPECT_EQ(made[0]->bounds.top, 19);
+  EXPECT_EQ(made[0]->bounds.left, 19);
   EXPECT_TRUE(made[0]->selected);
-  // The traced square's pixel steps are fitted to its four straight edges, and the outline is
-  // closed: its last control point repeats the first.
-  EXPECT_EQ(made[0]->point_count, 4);
+  // The traced square's eight vertices (its corners cut where the trace crosses them) are fitted
+  // to seven segments, and the outline is closed: its last control point repeats the first.
+  EXPECT_EQ(made[0]->point_count, 7);
   const auto* p = reinterpret_cast<const ShapeControlPoint*>(*made[0]->points);
   EXPECT_EQ(p[made[0]->point_count].anchor[0], p[0].anchor[0]);
   EXPECT_EQ(p[made[0]->point_count].anchor[1], p[0].anchor[1]);

@@ -14,6 +14,7 @@
 #include "document/imaging/AtrousBlur.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/picture.h"
+#include "effects/atrous/atrous_channel_filter.h"
 #include "effects/cascade_filters.h"
 #include "effects/float_planes.h"
 #include "effects/quantize_rect_colors.h"
@@ -179,8 +180,8 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
   if (s.output_color) copy_database_rect(pixels, work, rect, progress.next(), false);
   if (!progress.stopped()) copy_database_rect(pixels, saved, rect, progress.next(), false);
   if (s.output_color && !progress.stopped()) {
-    ColorAtrousBlur smoothing;
-    smoothing.run(pixels, rect, s.color_edge, progress.next());
+    AtrousChannelFilter smoothing;
+    smoothing.blur_color(target, colour_plane, planes.scratch, &rect, s.color_edge, progress.next(), 1);
     if (!progress.stopped()) swap_database_rects(pixels, work, rect, progress.next());
   }
   if (s.output_black && !progress.stopped()) {

@@ -3,6 +3,8 @@
 // always put back.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <vector>
 
 #include "brushes/brush_building.h"
@@ -109,17 +111,27 @@ TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
   watch_damping();
   stroke_selection_command();
 
-  // Each area's outline runs round its pixels' edges from the top-left corner, clockwise.
-  const double at[][2] = {{30, 40}, {50, 40}, {50, 60}, {30, 60}, {30, 40},
-                          {70, 80}, {71, 80}, {71, 81}, {70, 81}, {70, 80}};
+  // Each area's outline runs where the mask crosses 128 between pixel centres, 128/255 of the way
+  // from the unselected one (just outside the selected pixels' edges), its straight runs thinned
+  // to their ends: the square as eight vertices and the pixel as a diamond round its centre.
+  constexpr int32_t kOne = 65536, kPast = 128, kShort = -129;
+  const int32_t at[][2] = {{49 * kOne + kOne / 2, 60 * kOne + kPast}, {39 * kOne + kOne / 2, 60 * kOne + kPast},
+                           {30 * kOne + kShort, 59 * kOne + kOne / 2}, {30 * kOne + kShort, 49 * kOne + kOne / 2},
+                           {30 * kOne + kOne / 2, 40 * kOne + kShort}, {40 * kOne + kOne / 2, 40 * kOne + kShort},
+                           {50 * kOne + kPast, 40 * kOne + kOne / 2},  {50 * kOne + kPast, 50 * kOne + kOne / 2},
+                           {49 * kOne + kOne / 2, 60 * kOne + kPast},  {70 * kOne + kOne / 2, 81 * kOne + kPast},
+                           {70 * kOne + kShort, 80 * kOne + kOne / 2}, {70 * kOne + kOne / 2, 80 * kOne + kShort},
+                           {71 * kOne + kPast, 80 * kOne + kOne / 2},  {70 * kOne + kOne / 2, 81 * kOne + kPast}};
+  constexpr size_t kSquareVertices = 9;
   const std::vector<EngineCall>& calls = fake_engine_log().calls;
-  ASSERT_EQ(calls.size(), 10u);
+  ASSERT_EQ(calls.size(), std::size(at));
   for (size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].kind, i % 5 == 0 ? 'f' : 'n') << i;
+    const size_t vertex = i < kSquareVertices ? i : i - kSquareVertices;
+    EXPECT_EQ(calls[i].kind, vertex == 0 ? 'f' : 'n') << i;
     // Target coordinates, half a pixel back so that the dab centres on the vertex.
-    EXPECT_EQ(calls[i].p.h, static_cast<int32_t>((at[i][0] - 20) * 65536) - 0x8000) << i;
-    EXPECT_EQ(calls[i].p.v, static_cast<int32_t>((at[i][1] - 10) * 65536) - 0x8000) << i;
-    EXPECT_EQ(calls[i].p.time, static_cast<int32_t>(i % 5));
+    EXPECT_EQ(calls[i].p.h, at[i][0] - 20 * kOne - 0x8000) << i;
+    EXPECT_EQ(calls[i].p.v, at[i][1] - 10 * kOne - 0x8000) << i;
+    EXPECT_EQ(calls[i].p.time, static_cast<int32_t>(vertex));
     EXPECT_EQ(calls[i].p.pressure, 0x10000);
     EXPECT_EQ(calls[i].p.wheel, 0x10000);
     EXPECT_EQ(calls[i].p.tilt, 0);
@@ -176,7 +188,7 @@ TEST_F(StrokeSelection, AChangedDabIsRebuiltOnlyWhenTheUserAgrees) {
   stroke_selection_command();
   EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertRebuildDab}));
   EXPECT_FALSE(dab_needs_rebuild());  // built for the radius now asked
-  EXPECT_EQ(fake_engine_log().calls.size(), 5u);  // the square's outline, corner to corner
+  EXPECT_EQ(fake_engine_log().calls.size(), 9u);  // the square's outline, round its eight vertices
 }
 
 TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
@@ -218,7 +230,7 @@ TEST_F(StrokeSelection, EscapeEndsTheCurrentPathAndTheNextStopsAfterItsFirstDab)
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].kind, 'f');
   EXPECT_EQ(calls[1].kind, 'f');
-  EXPECT_EQ(recorded_points(session_).size(), 10u);  // every vertex is still recorded
+  EXPECT_EQ(recorded_points(session_).size(), 12u);  // every vertex of both outlines is still recorded
 }
 
 TEST_F(StrokeSelection, WithTheRealEngineAllPathsAreOneUndoStep) {

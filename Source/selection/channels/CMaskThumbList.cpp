@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/ThumbnailCache.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -47,9 +48,9 @@ constexpr int16_t kSmallestThumbnail = 20;
 const unsigned char kListName[] = "\x09" "Mask List";
 
 quickdraw_rect_object* channels_list_object() {
-  PaletteRecord* palette = palette_at_index(kChannelsPalette);
-  if (!palette) return nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
+  TQueue* objects = palette_number_objects(kChannelsPalette);
+  if (!objects) return nullptr;
+  for (TQueue* at = objects->next; at != objects; at = at->next) {
     auto* object = dynamic_cast<quickdraw_rect_object*>(at);
     if (!object || object->kind != kQuickdrawRectKind) continue;
     if (object->bind_name[0] == kListName[0] && std::memcmp(object->bind_name + 1, kListName + 1, kListName[0]) == 0)
@@ -125,7 +126,7 @@ int32_t mask_list_area_draw(quickdraw_rect_object* area) {
 }
 
 void register_channels_list_areas() {
-  register_area_procedures(kChannelListControl, nullptr, mask_list_area_draw);
+  register_area_procedures(kChannelListControl, channel_list_click, mask_list_area_draw);
   register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click);
 }
 
@@ -140,10 +141,9 @@ int32_t CMaskThumbList::FirstVisibleRow() const {
   return std::min(first_row_, RowCount());
 }
 
-int16_t CMaskThumbList::VisibleRows() const {
-  if (!area_) return 0;
-  return static_cast<int16_t>((area_->bounds.bottom - area_->bounds.top) / RowHeight());
-}
+int16_t mask_list_visible_height = 0;
+
+int16_t CMaskThumbList::VisibleRows() const { return static_cast<int16_t>(std::max<int16_t>(mask_list_visible_height, 0) / RowHeight()); }
 
 void CMaskThumbList::SetFirstRow(int32_t row) {
   first_row_ = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, RowCount() - VisibleRows()));
@@ -206,6 +206,7 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
 
 void CMaskThumbList::Draw(TbxCGrafPort* port, const ShortRect& area) {
   if (!port) return;
+  mask_list_visible_height = static_cast<int16_t>(area.bottom - area.top);
   const int32_t first = current_canvas ? FirstVisibleRow() : 0;
   const int32_t end = current_canvas ? std::min(RowCount(), first + VisibleRows() + 1) : 0;
   if (!partial_update_) {
@@ -284,12 +285,13 @@ CMaskThumbList* find_channels_list() {
   return object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
 }
 
-void redraw_current_channel_row() {
-  quickdraw_rect_object* object = channels_list_object();
-  CMaskThumbList* list = find_channels_list();
-  if (!current_canvas || !object || !list || !object->palette || !palette_is_visible(object->palette)) return;
-  TbxCGrafPort* port = object->Port();
-  if (!port) return;
+void refresh_channel_list_idle() {
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
+  auto* object = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kChannelListControl));
+  CMaskThumbList* list = object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
+  if (!list || object->palette != palette) return;
+  TbxCGrafPort* port = &palette->window->port;
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(port);
   TbxRgnHandle clip = tbx_new_region();
@@ -299,6 +301,12 @@ void redraw_current_channel_row() {
   tbx_set_clip_region(clip);
   tbx_free_region(clip);
   tbx_set_current_port(saved);
+}
+
+int32_t channel_list_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
+  auto* list = area ? dynamic_cast<CMaskThumbList*>(area->buddy) : nullptr;
+  if (!list || !event) return 0;
+  return list->Click(area->Port(), area->bounds, &event->where, event->when, event->modifiers) ? 1 : 0;
 }
 
 bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }

@@ -21,9 +21,13 @@ constexpr int16_t kChannelEyeRight = 17;
 constexpr int16_t kChannelsPalette = 31;
 constexpr int16_t kChannelsPaletteResource = 31;
 
+// The height in pixels of the palette area that shows the list, set when the area is read and at
+// every draw.
+extern int16_t mask_list_visible_height;
+
 class CMaskThumbList : public CPalettedBuddy {
  public:
-  explicit CMaskThumbList(quickdraw_rect_object* area) : area_(area) {}
+  CMaskThumbList() = default;
 
   // The thumbnail side (from the list settings) and the row: the side and 6 pixels.
   static int16_t ThumbnailSize();
@@ -50,7 +54,6 @@ class CMaskThumbList : public CPalettedBuddy {
  private:
   void DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index);
 
-  quickdraw_rect_object* area_;
   // Set only while DrawUncachedOnly draws.
   uint8_t partial_update_ = 0;
   int32_t first_row_ = 0;
@@ -63,9 +66,13 @@ class CMaskThumbList : public CPalettedBuddy {
 CMaskThumbList* find_channels_list();
 // The Channels window (palette 31), made hidden at start-up from its palette resource.
 bool open_channels_palette();
-// While the Channels palette shows, the thumbnails a stroke made stale are drawn again at once:
-// the composite's and the masks' (the rows' other parts do not change with a stroke).
-void redraw_current_channel_row();
+// The idle step's upkeep of the list: while the Channels palette shows, the thumbnails a change
+// made stale are drawn again at once, the composite's and the masks' (the rows' other parts do
+// not change with a stroke).
+void refresh_channel_list_idle();
+// The click procedure of the list's area: the press goes to the list with the palette window's
+// port, the area's rectangle and the event's point, time and modifiers; 0 without the list.
+int32_t channel_list_click(quickdraw_rect_object* area, const TbxEventRecord* event);
 void close_channels_palette();
 // The list's scroll bar: its range (0 to the rows), the first row shown and the rows in view; and
 // a press in it. Registered once at start-up.

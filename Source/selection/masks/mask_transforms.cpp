@@ -251,7 +251,7 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   if (!target.adopt(fresh, nullptr)) return false;
   ResampleRowCursor from{m->mask_plane, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
   ResampleRowCursor to{target, 0, static_cast<int16_t>(h2), static_cast<int16_t>(w2)};
-  if (resample_image_rows(true, h, w, h2, w2, get_database_mask_row, &from, put_database_mask_row, &to, false,
+  if (resample_image_rows(true, h, w, h2, w2, get_database_mask_row, &from, put_mask_row_callback, &to, false,
                           kResampleMask, 0.0, 0.0) != kResampleDone)
     return false;
   const uint8_t created = m->mask_plane.created;

@@ -194,4 +194,21 @@ TEST_F(ChannelList, MaskChannelsGoWithTheirDatabaseAndTheWandForgetsThem) {
   EXPECT_EQ(c->geometry_blocks[1], nullptr);
 }
 
+// The mask's database goes at once, whoever else shares it; once it is gone there is nothing to
+// release, and a holder keeps its use.
+TEST_F(ChannelList, ReleasingADatabaseReferenceDisposesItOnlyWhileItIsThere) {
+  picture_database first;
+  ASSERT_TRUE(first.adopt(IRIP::CreatePictureDatabase(4, 4, 0, tdt_pixel32, 0, 0), c));
+  picture_database second = first;
+  PictureDatabaseShare* share = first.share;
+  ASSERT_EQ(share->use_count, 2);
+  release_database_ref(first);
+  EXPECT_EQ(first.share, nullptr);
+  EXPECT_EQ(second.database(), nullptr);
+  EXPECT_EQ(share->use_count, 1);
+  release_database_ref(second);
+  EXPECT_EQ(second.share, share);
+  EXPECT_EQ(share->use_count, 1);
+}
+
 }  // namespace

@@ -92,6 +92,11 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->RowCount(), channel_count(c));
   ASSERT_EQ(channel_entry_at(c, 1), mask);
+  // Presses reach the list through the area's own click procedure; without a list it takes none.
+  auto* area = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kChannelListControl));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area_click_proc(area), &channel_list_click);
+  EXPECT_EQ(channel_list_click(nullptr, nullptr), 0);
 
   // Beside the eye: the mask row is selected (and shown), and the choice recorded.
   recording.bytes.clear();

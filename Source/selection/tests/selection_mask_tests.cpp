@@ -21,6 +21,14 @@ namespace {
 
 using seltest::SelectionTest;
 
+int members_in(const ListHead& h) {
+  int n = 0;
+  for (const ListNode* p = h.next; p && p != &h; p = p->next) ++n;
+  return n;
+}
+
+bool same_rect(const ShortRect& a, const ShortRect& b) { return tbx_equal_rect(&a, &b); }
+
 Frisket* polygon(std::initializer_list<std::pair<double, double>> points, uint32_t flags = kFrisketActive) {
   auto* f = new Frisket;
   f->flags = flags;
@@ -572,7 +580,10 @@ TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
   EXPECT_EQ(selection_outline_length(c), 0);
 }
 
-TEST_F(SelectionMask, TheAutomaticOutlineIsOneClosedPathAroundEachArea) {
+// The outlines run through the cells between pixel centres where the threshold crosses their
+// sides: between a selected pixel (0) and an unselected one (255), 128/255 of the way from the
+// unselected centre, so about half a pixel outside the selected centres.
+TEST_F(SelectionMask, TheAutomaticOutlineGoesRoundEachAreaWithItsHolesAsChildren) {
   set_mask(c, ShortRect{10, 10, 20, 30}, 0);
   set_mask(c, ShortRect{14, 14, 16, 16}, 255);  // a hole
   Frisket* old = polygon({{0, 0}, {1, 1}}, kFrisketActive | kFrisketAutoOutline);
@@ -580,20 +591,89 @@ TEST_F(SelectionMask, TheAutomaticOutlineIsOneClosedPathAroundEachArea) {
   Frisket* group = rebuild_selection_outline(c, ShortRect{0, 0, kHeight, kWidth});
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(list_head_empty(c->friskets));  // the old automatic path went first
-  int outlines = 0;
+  EXPECT_TRUE(same_rect(c->mask_bounds, ShortRect{0, 0, kHeight, kWidth}));
+  ASSERT_EQ(members_in(group->members), 1);
+  Frisket* outer = Frisket::from_link(group->members.next);
+  EXPECT_TRUE(outer->flags & kFrisketActive);
+  EXPECT_FALSE(outer->flags & kFrisketInverted);
+  ASSERT_GE(outer->points.size(), 5u);
+  EXPECT_EQ(outer->points.front().h, outer->points.back().h);
+  EXPECT_EQ(outer->points.front().v, outer->points.back().v);
+  // 128 of 255 from the unselected centre, truncated.
+  EXPECT_EQ(outer->bounds.left, (10 << 16) - 129);
+  EXPECT_EQ(outer->bounds.top, (10 << 16) - 129);
+  EXPECT_EQ(outer->bounds.right, (30 << 16) + 128);
+  EXPECT_EQ(outer->bounds.bottom, (20 << 16) + 128);
+  // Straight sides keep only their ends: the four sides and a cut across each corner.
+  EXPECT_LE(outer->points.size(), 10u);
+  ASSERT_EQ(members_in(outer->members), 1);
+  const Frisket* hole = Frisket::from_link(outer->members.next);
+  EXPECT_TRUE(hole->flags & kFrisketInverted);
+  EXPECT_EQ(hole->bounds.left, (14 << 16) + 128);
+  EXPECT_EQ(hole->bounds.right, (16 << 16) - 129);
+  // The hole leaves its pixels out of the outline; the selected pixels around it are in.
+  EXPECT_FALSE(frisket_hit_test(LongPoint{(15 << 16), (15 << 16)}, outer));
+  EXPECT_TRUE(frisket_hit_test(LongPoint{(12 << 16) + 0x8000, (12 << 16) + 0x8000}, outer));
+  EXPECT_TRUE(frisket_hit_test(LongPoint{(16 << 16) + 0x8000, (15 << 16)}, outer));
+  free_frisket(group);
+}
+
+// One selected pixel makes a diamond about half a pixel round its centre; two pixels that touch
+// only at a corner are joined through it (the saddle's two inside samples differ by less); a
+// one-pixel line is one outline; a ring's hole is a child of the ring.
+TEST_F(SelectionMask, OnePixelFeaturesAndNestedRingsTraceAsTheMaskHasThem) {
+  set_mask(c, ShortRect{50, 60, 51, 61}, 0);
+  Frisket* group = rebuild_selection_outline(c, ShortRect{40, 50, 60, 70});
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(members_in(group->members), 1);
+  const Frisket* diamond = Frisket::from_link(group->members.next);
+  EXPECT_EQ(diamond->points.size(), 5u);
+  for (const FrisketPoint& p : diamond->points) {
+    const int32_t dh = std::abs(p.h - ((60 << 16) + 0x8000)), dv = std::abs(p.v - ((50 << 16) + 0x8000));
+    EXPECT_TRUE((dh == 0 && dv >= 32896 && dv <= 32897) || (dv == 0 && dh >= 32896 && dh <= 32897)) << p.h << "," << p.v;
+  }
+  free_frisket(group);
+
+  set_mask(c, ShortRect{51, 61, 52, 62}, 0);  // touches the first at a corner
+  group = rebuild_selection_outline(c, ShortRect{40, 50, 60, 70});
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(members_in(group->members), 1);
+  free_frisket(group);
+
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  set_mask(c, ShortRect{100, 20, 101, 60}, 0);  // a line one pixel high
+  set_mask(c, ShortRect{120, 120, 180, 180}, 0);
+  set_mask(c, ShortRect{130, 130, 170, 170}, 255);
+  set_mask(c, ShortRect{140, 140, 160, 160}, 0);
+  group = rebuild_selection_outline(c, whole);
+  ASSERT_NE(group, nullptr);
+  // The line, the island in the ring's hole, and the ring with the hole: an outline that
+  // closes after the ones inside it takes them as holes, so the island stays an outline of its own.
+  ASSERT_EQ(members_in(group->members), 3);
+  int holes = 0;
   for (ListNode* n = group->members.next; n != &group->members; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
-    EXPECT_TRUE(f->flags & kFrisketActive);
-    ASSERT_EQ(f->points.size(), 5u);  // four corners and the first one again
-    EXPECT_EQ(f->points.front().h, f->points.back().h);
-    ++outlines;
+    EXPECT_FALSE(f->flags & kFrisketInverted);
+    for (const ListNode* h = f->members.next; h != &f->members; h = h->next, ++holes)
+      EXPECT_TRUE(Frisket::from_link(h)->flags & kFrisketInverted);
   }
-  EXPECT_EQ(outlines, 2);
-  const Frisket* outer = Frisket::from_link(group->members.next);
-  EXPECT_EQ(outer->points[0].h, 10 << 16);
-  EXPECT_EQ(outer->points[2].h, 30 << 16);
-  EXPECT_EQ(outer->points[2].v, 20 << 16);
+  EXPECT_EQ(holes, 1);
+  EXPECT_TRUE(frisket_hit_test(LongPoint{40 << 16, (100 << 16) + 0x8000}, group));
+  EXPECT_TRUE(frisket_hit_test(LongPoint{150 << 16, 150 << 16}, group));
+  EXPECT_FALSE(frisket_hit_test(LongPoint{135 << 16, 150 << 16}, group));
+  EXPECT_TRUE(frisket_hit_test(LongPoint{125 << 16, 150 << 16}, group));
+  EXPECT_FALSE(frisket_hit_test(LongPoint{110 << 16, 150 << 16}, group));
   free_frisket(group);
+
+  // Nothing selected: no group, though the mask bounds become the whole canvas; an empty
+  // rectangle traces nothing and leaves them.
+  fill_mask_rect(c, &whole);
+  c->mask_bounds = ShortRect{1, 2, 3, 4};
+  EXPECT_EQ(rebuild_selection_outline(c, ShortRect{0, 0, 0, 0}), nullptr);
+  EXPECT_TRUE(same_rect(c->mask_bounds, ShortRect{1, 2, 3, 4}));
+  EXPECT_EQ(rebuild_selection_outline(c, whole), nullptr);
+  EXPECT_TRUE(same_rect(c->mask_bounds, whole));
 }
 
 TEST_F(SelectionMask, ASelectionIsInForceOnlyWhileActive) {

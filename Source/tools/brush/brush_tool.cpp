@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "brushes/brush_controls.h"
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/values/fixed_math.h"
@@ -393,7 +394,7 @@ bool CBrushTool::PaintChecksPass(DocMousePoint& point) {
 
 bool CBrushTool::AlignFlag(const DocMousePoint& point) {
   if (point.view && point.view->IsBrushCreator()) return false;
-  if (align_to_path_toggle) return true;
+  if (align_to_path_enabled()) return true;
   const bool align = masked_modifiers(point) == (kShift | kAlt) && !brush_is_cloning();
   set_bound_controls_bool(kAlignToPathControl, align, false);
   return align;
@@ -846,7 +847,7 @@ void CBrushTool::AdjustCursor(DocMousePoint& point) {
   // shows becomes the brush's.
   if (mode != kBrushResize && brush_size_ring().shown) commit_brush_size_ring();
   const bool brush_creator = point.view && point.view->IsBrushCreator();
-  if (mode == kBrushPaint && !brush_creator && !align_to_path_toggle)
+  if (mode == kBrushPaint && !brush_creator && !align_to_path_enabled())
     set_bound_controls_bool(kAlignToPathControl, masked_modifiers(point) == (kShift | kAlt), false);
   CloneMarkerDisplay(point, mode);
   switch (mode) {
