@@ -43,7 +43,7 @@ struct PageItem {
   RECT box{};
 };
 
-class PageWebEngine : public WebBrowserEngine {
+class PageWebEngine : public PlainWebEngine {
  public:
   explicit PageWebEngine(HWND window) : window_(window) {
     engines()[window] = this;
@@ -55,8 +55,6 @@ class PageWebEngine : public WebBrowserEngine {
     if (IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_proc_));
   }
 
-  void set_events(WebBrowserEvents* events) override { events_ = events; }
-  bool stop() override { return true; }
   bool navigate(const std::string& url) override {
     bool cancel = false;
     if (events_) events_->before_navigate(url, &cancel);
@@ -86,27 +84,23 @@ class PageWebEngine : public WebBrowserEngine {
     return true;
   }
   void set_script_variable(const std::string& name, const std::wstring& value) override {
-    variables_[name] = value;
+    PlainWebEngine::set_script_variable(name, value);
     Layout();
   }
   bool set_checked(const std::string& element, bool checked) override {
-    checked_[element] = checked;
+    PlainWebEngine::set_checked(element, checked);
     Layout();
     return true;
   }
   bool select_option(const std::string& element, int index) override {
-    auto it = options_.find(element);
-    if (it == options_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
-    selected_[element] = index;
-    Layout();
-    return true;
+    const bool done = PlainWebEngine::select_option(element, index);
+    if (done) Layout();
+    return done;
   }
   bool insert_option(const std::string& element, const std::string& text, int index) override {
-    auto& list = options_[element];
-    if (index < 0 || index > static_cast<int>(list.size())) return false;
-    list.insert(list.begin() + index, text);
-    Layout();
-    return true;
+    const bool done = PlainWebEngine::insert_option(element, text, index);
+    if (done) Layout();
+    return done;
   }
   void set_bounds(const RECT& content, const RECT&) override {
     width_ = content.right - content.left;
@@ -205,11 +199,6 @@ class PageWebEngine : public WebBrowserEngine {
     }
   }
 
-  int Selected(const std::string& id) const {
-    auto it = selected_.find(id);
-    return it == selected_.end() ? 0 : it->second;
-  }
-
   void Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
@@ -239,7 +228,7 @@ class PageWebEngine : public WebBrowserEngine {
         DeleteObject(edge);
       } else if (item.kind == "select") {
         const auto& list = options_[item.id];
-        const int index = Selected(item.id);
+        const int index = selected(item.id);
         std::wstring shown = index < static_cast<int>(list.size()) ? utf8_to_w(list[static_cast<size_t>(index)]) : L"";
         HBRUSH edge = CreateSolidBrush(RGB(150, 150, 150));
         FrameRect(dc, &r, edge);
@@ -275,7 +264,7 @@ class PageWebEngine : public WebBrowserEngine {
       const size_t end = url.find('}', at);
       if (end == std::string::npos) break;
       const std::string name = url.substr(at + 1, end - at - 1);
-      const std::string value = name == "folder" ? folder_ : std::to_string(Selected(name));
+      const std::string value = name == "folder" ? folder_ : std::to_string(selected(name));
       url.replace(at, end - at + 1, value);
       at += value.size();
     }
@@ -289,7 +278,7 @@ class PageWebEngine : public WebBrowserEngine {
       if (x < item.box.left || x >= item.box.right || y < item.box.top || y >= item.box.bottom) continue;
       if (item.kind == "select") {
         const int count = static_cast<int>(options_[item.id].size());
-        if (count > 0) select_option(item.id, (Selected(item.id) + 1) % count);
+        if (count > 0) select_option(item.id, (selected(item.id) + 1) % count);
         return;
       }
       if (item.kind == "checkbox") {
@@ -308,8 +297,6 @@ class PageWebEngine : public WebBrowserEngine {
 
   HWND window_;
   WNDPROC previous_proc_ = nullptr;
-  WebBrowserEvents* events_ = nullptr;
-  std::string current_;
   std::string folder_;
   std::unique_ptr<XmlDocument> page_;
   std::map<std::string, std::string> functions_;  // script function -> the global it reads
@@ -318,10 +305,6 @@ class PageWebEngine : public WebBrowserEngine {
   COLORREF background_ = RGB(255, 255, 255);
   int width_ = 0;
   std::vector<PageItem> items_;
-  std::map<std::string, std::wstring> variables_;
-  std::map<std::string, bool> checked_;
-  std::map<std::string, std::vector<std::string>> options_;
-  std::map<std::string, int> selected_;
 };
 
 }  // namespace
