@@ -1,6 +1,8 @@
 #include "branding/branded_window.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +61,20 @@ void set_branded_file_name(unsigned char* out, const char* name) {
   const size_t n = std::min<size_t>(std::strlen(name), 255);
   out[0] = static_cast<unsigned char>(n);
   std::memcpy(out + 1, name, n);
+}
+
+std::vector<std::string> files_with_extension(const std::string& folder, const char* upper_extension) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code status;
+    if (it->is_directory(status)) continue;
+    std::string extension = it->path().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (extension == upper_extension) files.push_back(it->path().string());
+  }
+  return files;
 }
 
 XmlNode* find_platform_child(XmlNode* parent, const char* name) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShortRect.h"
 #include "TbxFileRef.h"
@@ -98,6 +99,9 @@ float read_layout_number(const std::string& text);
 std::wstring branded_image_path(const FileSpec& file);
 // The PStr255 of a NUL-terminated name.
 void set_branded_file_name(unsigned char* out, const char* name);
+// The files (not folders) directly inside the folder whose extension, upper-cased, is the given
+// one (".JPG"), as full paths in the order the folder lists them.
+std::vector<std::string> files_with_extension(const std::string& folder, const char* upper_extension);
 // The element of that name that counts on this system: the first one when it is marked "win",
 // else the next one of that name (or none).
 XmlNode* find_platform_child(XmlNode* parent, const char* name);

@@ -1,7 +1,5 @@
 #include "branding/splash_screen.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,17 +61,7 @@ void CSplashScreen::ReadLayoutNode(XmlDocument& document, BrandedTextItem* items
 }
 
 std::vector<std::string> CSplashScreen::CollectGloryShots() const {
-  std::vector<std::string> candidates;
-  const std::string folder = welcome_folder_path() + "images/GloryShots/";
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec)) continue;
-    std::string extension = it->path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (extension == ".JPG") candidates.push_back(it->path().string());
-  }
-  return candidates;
+  return files_with_extension(welcome_folder_path() + "images/GloryShots/", ".JPG");
 }
 
 bool CSplashScreen::HasUserResourceFile() const {

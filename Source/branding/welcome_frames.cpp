@@ -1,7 +1,5 @@
 #include "branding/welcome_frames.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -245,15 +243,8 @@ int32_t scan_offline_tips() {
   const std::string folder = welcome_folder_path() + "offlineTips";
   std::vector<std::string>& tips = tip_list();
   tips.clear();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code status;
-    if (it->is_directory(status)) continue;
-    std::string extension = it->path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (extension == ".HTML") tips.push_back(it->path().filename().string());
-  }
+  for (const std::string& path : files_with_extension(folder, ".HTML"))
+    tips.push_back(std::filesystem::path(path).filename().string());
   return static_cast<int32_t>(tips.size());
 }
 
