@@ -145,7 +145,7 @@ class CardWindowColumn {
     // Built where there was room for all of it, a window still too tall is fitted again to the
     // room below its place (scrolling what does not fit).
     int16_t bottom = static_cast<int16_t>(top + height);
-    if (bottom > screen_.bottom && fit_palette_window(window, false, true)) {
+    if (bottom > screen_.bottom && fit_palette_window(window, true, false)) {
       layout_palette_cards(window, nullptr, 0);
       update_palette_scroll_bar(window, true);
       tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
@@ -237,8 +237,8 @@ void refit_card_windows() {
       dispose_palette_window(window);
       continue;
     }
-    if (!fit_palette_window(window, true, true)) continue;
-    layout_palette_cards(window, nullptr, 0);
+    if (!fit_palette_window(window, true, false)) continue;
+    layout_palette_cards(window, nullptr, false);
     update_palette_scroll_bar(window, true);
     redraw_palette_rect(window, nullptr, 0);
   }

@@ -79,6 +79,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_start_services.h"
 #include "palettes/palette_startup.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
@@ -101,6 +102,7 @@
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "plugins/plugin_host.h"
 #include "prefs/recent_files.h"
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
@@ -336,6 +338,9 @@ void release_run_objects() {
   close_auto_painting_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  release_slider_pictures();
+  release_plugin_icons();
+  release_outline_text_engine();
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
   release_palette_popup_menus();
@@ -398,7 +403,7 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 // The steps whose areas keep nothing to prepare in this build have no procedure; their
 // messages stay with them for when they do.
 const InitChainStep kInitChain[kInitChainStepCount] = {
-    {"palette text services", 1, nullptr},
+    {"palette text services", 1, init_outline_text_engine},
     {"layer compositing buffers", 3, allocate_composite_row_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
@@ -539,6 +544,7 @@ bool start_up() {
   }
   // The mosaic's pool asks the tile engine for room, so it follows the engine.
   init_shared_vlr_pool();
+  init_plugin_icon_list();
   if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
@@ -601,6 +607,8 @@ bool start_up() {
   // The palette windows open where the last run left them.
   load_palette_layout();
   init_movies();
+  // The narrow sliders read as the palettes are prepared take their picture from these.
+  load_slider_pictures(g.applicationResourceFile);
   if (!prepare_palette_windows(g.applicationResourceFile)) {
     message_proc()(kErrorMessageList, kNoPalettesMessage);
     return false;
@@ -624,6 +632,7 @@ bool start_up() {
   load_underpainting_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  load_plugins();
   restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.

@@ -6,8 +6,10 @@
 #include "document/layers/layer_controls.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
 #include "tbx_port.h"
@@ -47,11 +49,27 @@ void make_room_for(const PaletteRecord& layers) {
   const int16_t width = static_cast<int16_t>(theirs.right - theirs.left);
   tbx_move_window_frame(colours->window, static_cast<int16_t>(std::max<int>(0, ours.left - kFromScreenEdge - width)),
                         theirs.top);
-  // Its pixels do not travel with it: the palette draws itself again where it is now.
+  // A card window it now covers (one of the column left of it, on a small screen) steps left of
+  // it in turn, so that each shows whole.
+  tbx_window_screen_rect(colours->window, kTbxStructureRect, &ours);
+  for (PaletteRecord* other : palette_list()) {
+    if (!other || other == colours || !other->window || !other->window->visible || !(other->flags & kPaletteFramed)) continue;
+    ShortRect frame{};
+    tbx_window_screen_rect(other->window, kTbxStructureRect, &frame);
+    if (!tbx_intersect_rect(&ours, &frame, &common)) continue;
+    const auto across = static_cast<int16_t>(frame.right - frame.left);
+    tbx_move_window_frame(other->window, static_cast<int16_t>(std::max<int>(0, ours.left - kFromScreenEdge - across)),
+                          frame.top);
+    request_palette_redraw(other, other->window->port.portRect);
+  }
+  // Its pixels do not travel with it: the palette draws itself again where it is now, and what
+  // the moved windows uncovered of the Layers palette is drawn again too.
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
   tbx_set_current_port(&colours->window->port);
   tbx_request_redraw_rect(&colours->window->port.portRect);
+  tbx_set_current_port(&layers.window->port);
+  tbx_request_redraw_rect(&layers.window->port.portRect);
   tbx_set_current_port(saved);
 }
 

@@ -56,7 +56,7 @@ void draw_list_thumbnail(TbxHandle pixmap, const ShortRect& to) {
   const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
   tbx_set_fore_color(&black);
   tbx_set_back_color(&white);
-  draw_small_pixmap(pixmap, to);
+  draw_small_pixmap_dithered(pixmap, to);
 }
 
 CListBuddy::CListBuddy(quickdraw_rect_object* area, int16_t list_control, int16_t preview_control, bool workspace_order)
