@@ -18,6 +18,8 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "branding/welcome_frames.h"
+#include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
@@ -195,6 +197,11 @@ ShiftHeldProc& shift_held_proc() {
   return proc;
 }
 
+StartupWelcomeProc& startup_welcome_proc() {
+  static StartupWelcomeProc proc = show_welcome_window_at_startup;
+  return proc;
+}
+
 const uint8_t*& pattern_table_pointer() {
   static const uint8_t* table = nullptr;
   return table;
@@ -303,7 +310,7 @@ void start_saved_dialog_state() {
 }
 
 void show_splash_screen() {
-  create_splash_screen(startup_mode_value());
+  splash_open();
   std::wstring status;
   get_indexed_wstring(status, kFrameTextList, kStartingStatusText);
   splash_set_status_text(status, L"");
@@ -459,6 +466,10 @@ int16_t startup_mode() { return startup_mode_value(); }
 
 void set_shift_held_proc(ShiftHeldProc proc) { shift_held_proc() = proc ? proc : shift_key_held; }
 
+void set_startup_welcome_proc(StartupWelcomeProc proc) {
+  startup_welcome_proc() = proc ? proc : show_welcome_window_at_startup;
+}
+
 const uint8_t* pattern_table() { return pattern_table_pointer(); }
 
 bool load_translation_table() {
@@ -582,7 +593,6 @@ bool start_up() {
   Vantyr::Brisal::Framework::run_general_initializers();
   Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   set_tonal_tables_identity();
-  close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
@@ -648,6 +658,9 @@ bool start_up() {
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
   reopen_documents_at_startup();
+  advance_offline_tip();
+  splash_close();
+  startup_welcome_proc()();
   return true;
 }
 
@@ -659,7 +672,7 @@ bool run_program() {
   pre_initialise();
   bool started = start_up();
   // A start that failed without an alert leaves no splash screen behind either.
-  close_splash_screen();
+  splash_close();
   progress_state().suppressed = 0;
   if (started) {
     g.startingUp = 0;
