@@ -27,9 +27,6 @@ enum : int16_t {
   kCancelItem = 6,
 };
 
-constexpr unsigned char kEnterKey = 3;
-constexpr unsigned char kReturnKey = 13;
-constexpr unsigned char kEscapeKey = 27;
 
 struct DialogState {
   TbxDialogPtr dialog = nullptr;
@@ -172,26 +169,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, bool created, int
 
   TbxEventRecord event{};
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    bool handled = false;
-    if (event.what != kTbxOsEvent && event.what != kTbxUpdateEvent && tbx_event_is_for_dialog(&event)) {
-      const auto key = static_cast<unsigned char>(event.message & 0xFF);
-      if (event.what == kTbxKeyDown && (key == kEnterKey || key == kReturnKey)) {
-        item = kOkItem;
-      } else if (event.what == kTbxKeyDown && key == kEscapeKey) {
-        item = kRestoreItem;
-      } else {
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) item = 0;
-      }
-      handled = event.what != kTbxNullEvent || item != 0;
-    }
-    if (!handled) {
-      int16_t command = 0;
-      int32_t flags = 0;
-      if (!frame().suites.user->kmwHandleDialogEventEx(&event, d, &command, &flags)) item = kRestoreItem;
-    }
+    const int16_t item = next_options_dialog_item(frame().suites.user, d, kOkItem, kRestoreItem, &event);
     switch (item) {
       case kOkItem:
         note_position();

@@ -50,11 +50,7 @@ TbxHandle copy_of_layer_record(cruiser_plugin* layer) {
   return copy;
 }
 
-std::string layer_name() {
-  unsigned char text[256] = {0};
-  get_indexed_pstring(text, kResourceId, kLayerNameItem);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
+std::string layer_name() { return indexed_string(kResourceId, kLayerNameItem); }
 
 }  // namespace
 

@@ -36,9 +36,6 @@ enum : int16_t {
   kCancelItem = 10,
 };
 
-constexpr unsigned char kEnterKey = 3;
-constexpr unsigned char kReturnKey = 13;
-constexpr unsigned char kEscapeKey = 27;
 constexpr int16_t kDragCursor = 2;
 constexpr int16_t kMarkerStrip = 8;
 constexpr int32_t kHistogramBytes = 1024;
@@ -321,26 +318,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, bool created, int
 
   TbxEventRecord event{};
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    bool handled = false;
-    if (event.what != kTbxOsEvent && event.what != kTbxUpdateEvent && tbx_event_is_for_dialog(&event)) {
-      const auto key = static_cast<unsigned char>(event.message & 0xFF);
-      if (event.what == kTbxKeyDown && (key == kEnterKey || key == kReturnKey)) {
-        item = kOkItem;
-      } else if (event.what == kTbxKeyDown && key == kEscapeKey) {
-        item = kCancelItem;
-      } else {
-        TbxDialogPtr which = nullptr;
-        if (!tbx_dialog_handle_event(&event, &which, &item) || which != d) item = 0;
-      }
-      handled = event.what != kTbxNullEvent || item != 0;
-    }
-    if (!handled) {
-      int16_t command = 0;
-      int32_t flags = 0;
-      if (!frame().suites.user->kmwHandleDialogEventEx(&event, d, &command, &flags)) item = kCancelItem;
-    }
+    const int16_t item = next_options_dialog_item(frame().suites.user, d, kOkItem, kCancelItem, &event);
     switch (item) {
       case kOkItem:
         note_position();

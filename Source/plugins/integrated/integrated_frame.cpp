@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/ui_texts.h"
 #include "tbx_cursor.h"
+#include "tbx_dialog.h"
 #include "tbx_globals.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -169,4 +171,30 @@ int32_t FloaterPluginFrame::entry(const char* selector, void* message) {
   const int32_t result = dispatch(selector, m);
   (void)release(m);
   return result;
+}
+
+int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, int16_t ok_item, int16_t cancel_item,
+                                 TbxEventRecord* event) {
+  constexpr unsigned char kEnterKey = 3, kReturnKey = 13, kEscapeKey = 27;
+  get_next_event(kTbxEveryEvent, event);
+  int16_t item = 0;
+  bool handled = false;
+  if (event->what != kTbxOsEvent && event->what != kTbxUpdateEvent && tbx_event_is_for_dialog(event)) {
+    const auto key = static_cast<unsigned char>(event->message & 0xFF);
+    if (event->what == kTbxKeyDown && (key == kEnterKey || key == kReturnKey)) {
+      item = ok_item;
+    } else if (event->what == kTbxKeyDown && key == kEscapeKey) {
+      item = cancel_item;
+    } else {
+      TbxDialogPtr which = nullptr;
+      if (!tbx_dialog_handle_event(event, &which, &item) || which != dialog) item = 0;
+    }
+    handled = event->what != kTbxNullEvent || item != 0;
+  }
+  if (!handled && user) {
+    int16_t command = 0;
+    int32_t flags = 0;
+    if (!user->kmwHandleDialogEventEx(event, dialog, &command, &flags)) item = cancel_item;
+  }
+  return item;
 }

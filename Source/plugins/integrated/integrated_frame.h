@@ -102,6 +102,13 @@ int32_t answer_changed_part(const FloaterPluginGlobals& suites, FloaterSelectorM
 int32_t swapped32(int32_t value);
 int16_t swapped16(int16_t value);
 
+// One event of a dynamic-layer plug-in's options dialog: Return and Enter give the OK item,
+// Escape the cancel item, a hit in the dialog its item; the events the dialog does not take go
+// through the host's modal handling, which gives the cancel item when the dialog must end. 0 for
+// an event that gave no item; the event is left in event.
+int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, int16_t ok_item, int16_t cancel_item,
+                                 TbxEventRecord* event);
+
 // Registers one dynamic-layer kind of the plug-in being started: its menu text looked up by the
 // key, its identifier (with its length, when that is not the text's) and its picture from the
 // current resource file.
