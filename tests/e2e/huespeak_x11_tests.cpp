@@ -165,6 +165,15 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         }
         return;
       }
+      // Each word has landed in the sentence before the next is dragged: on a loaded machine a
+      // drop can take longer than a tick.
+      if (step >= 12 && step <= 16 && word_count(huespeak_sentence()) < step - 11) {
+        if (++waited > 200) {
+          step = 199;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+        }
+        return;
+      }
       const int h = front->port.globalOriginH, v = front->port.globalOriginV;
       const ShortPoint box = centre(front, 7);
       const ShortPoint end{box.v, static_cast<int16_t>(box.h + 290)};
