@@ -19,6 +19,7 @@
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
 #include "brushes/library/brush_library_startup.h"
+#include "effects/lighting/light_library.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/colour_swatches.h"
@@ -311,6 +312,7 @@ void show_splash_screen() {
 // window, the menus and the shape work blocks, freed once the run is over.
 void release_run_objects() {
   StartupGlobals& g = startup_globals();
+  close_light_library();
   if (g.popupWindow) {
     forget_record(&popup_record());
     tbx_dispose_window(g.popupWindow);
@@ -560,6 +562,8 @@ bool start_up() {
   init_weave_palette_objects();
   init_fill_selector_object();
   open_startup_weaving_library();
+  // The light library of the lighting dialog's saved sets: the strokes content item's file.
+  if (!open_default_light_library()) return false;
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
