@@ -121,7 +121,6 @@ void release_strip() {
   s.list = nullptr;
   if (s.definition) tbx_release_resource_memory(s.definition);
   s.definition = nullptr;
-  s.entries = 0;
 }
 
 void flush_library() {

@@ -15,6 +15,7 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
 #include "effects/lighting/lighting_dialog.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_memory.h"
 #include "tbx_picture.h"
 
@@ -212,25 +213,26 @@ class LightLibraryDialog : public effectstest::DocumentWindowTest {
 };
 
 TEST_F(LightLibraryDialog, ListsSetsWithThumbnailsByAscendingIdAndLoadsTheClickedOne) {
-  // By id: "Zeta" 200 before "Alpha" 300; "Gamma" 100 has no thumbnail and is not listed.
+  // By id: "Zeta" 200, "Mid" 250, "Alpha" 300; "Gamma" 100 has no thumbnail and is not listed.
   add_set("Alpha", 300, 0.3f, true);
   add_set("Zeta", 200, 0.2f, true);
   add_set("Gamma", 100, 0.1f, false);
+  add_set("Mid", 250, 0.25f, true);
   {
     testkit::DialogAnswer answer(desktop_, kLightingItems);
     answer.clicks({kCancel});
     EXPECT_FALSE(run_dialog());
   }
-  EXPECT_EQ(light_library_entry_count(), 2);
+  EXPECT_EQ(light_library_entry_count(), 3);
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Zeta");
   EXPECT_FLOAT_EQ(only_light_x(), 0.2f);
-  // The strip's middle lies past its last cell: the click takes the last set.
+  // The strip's middle is the third cell.
   {
     testkit::DialogAnswer answer(desktop_, kLightingItems);
     answer.clicks({kStrip, kCancel});
     EXPECT_FALSE(run_dialog());
   }
-  EXPECT_EQ(light_library_selection(), 1);
+  EXPECT_EQ(light_library_selection(), 2);
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Alpha");
   EXPECT_FLOAT_EQ(only_light_x(), 0.3f);
 }
@@ -238,8 +240,9 @@ TEST_F(LightLibraryDialog, ListsSetsWithThumbnailsByAscendingIdAndLoadsTheClicke
 TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBackReversed) {
   set_two_lights();
   {
+    tbxtest_push_text_answer(1, "Evening");
     testkit::DialogAnswer answer(desktop_, kLightingItems);
-    answer.answer({{kSaveSet, L"Evening\r"}, {kCancel, L""}});
+    answer.clicks({kSaveSet, kCancel});
     EXPECT_FALSE(run_dialog());
   }
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Evening");
@@ -266,15 +269,24 @@ TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBa
 TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {
   set_two_lights();
   {
-    // The long name's alert goes with Return, Escape then cancels the name dialog.
+    // The long name's alert, then the name dialog cancelled.
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_text_answer(1, std::string(32, 'a').c_str());
+    tbxtest_push_answer(1);
+    tbxtest_push_answer(2);
     testkit::DialogAnswer answer(desktop_, kLightingItems);
-    answer.answer({{kSaveSet, std::wstring(32, L'a') + L"\r"}, {14, L"\r"}, {14, L"\x1b"}, {kCancel, L""}});
+    answer.clicks({kSaveSet, kCancel});
     EXPECT_FALSE(run_dialog());
   }
+  bool refused = false;
+  for (const TbxShownDialog& shown : tbxtest_shown_dialogs())
+    refused = refused || shown.text.find("at most 31 characters") != std::string::npos;
+  EXPECT_TRUE(refused);
   EXPECT_EQ(light_library_entry_count(), 0);
   {
+    tbxtest_push_text_answer(1, std::string(31, 'b').c_str());
     testkit::DialogAnswer answer(desktop_, kLightingItems);
-    answer.answer({{kSaveSet, std::wstring(31, L'b') + L"\r"}, {kCancel, L""}});
+    answer.clicks({kSaveSet, kCancel});
     EXPECT_FALSE(run_dialog());
   }
   EXPECT_EQ(light_library_entry_count(), 1);
