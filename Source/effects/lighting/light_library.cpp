@@ -494,7 +494,10 @@ void draw_light_library_cell(const unsigned char* text, int16_t length, const Sh
     CurrentResourceFile current(s.file);
     picture = tbx_find_named_resource_in_current_file(kLightSetPictureType, key);
   }
+  // The thumbnail is drawn in a port of its own; the cell's port comes back for the rest.
+  TbxCGrafPort* cell_port = tbx_current_port();
   TbxHandle small = picture ? picture_to_small_pixmap(picture, kThumbnailRows, kThumbnailColumns) : nullptr;
+  tbx_set_current_port(cell_port);
   if (picture) tbx_release_resource_memory(picture);
   if (small) {
     draw_small_pixmap(small, thumbnail);
