@@ -500,7 +500,7 @@ void draw_light_library_cell(const unsigned char* text, int16_t length, const Sh
   tbx_set_current_port(cell_port);
   if (picture) tbx_release_resource_memory(picture);
   if (small) {
-    draw_small_pixmap(small, thumbnail);
+    draw_small_pixmap_dithered(small, thumbnail);
     tbx_free_handle(small);
   } else {
     TbxGlobalsTable* globals = tbx_program_globals();
