@@ -17,6 +17,7 @@
 #include "app/text/reverse_lookup.h"
 #include "app/text/string_lists.h"
 #include "brushes/commands/small_routines.h"
+#include "brushes/looks/look_library.h"
 #include "content/contents_manager.h"
 #include "content/library_prompts.h"
 #include "content/strokes_file.h"
@@ -140,20 +141,6 @@ void store_under_key(TbxHandle data, uint32_t type, const unsigned char* key) {
 void request_dialog_redraw(TbxDialogPtr dialog, int16_t item) {
   const ShortRect r = item > 0 ? dialog_item_rect(dialog, item) : dialog->port.portRect;
   tbx_request_redraw_rect(&r);
-}
-
-// The picture drawn into a small pixel map of the rows and columns; null without memory.
-TbxHandle picture_to_small_pixmap(TbxHandle picture, int16_t rows, int16_t columns) {
-  TbxHandle small = new_small_pixmap(rows, columns);
-  if (!small) return nullptr;
-  const SmallPixmapPort port(small);
-  if (!port.Open()) {
-    tbx_free_handle(small);
-    return nullptr;
-  }
-  tbx_erase_rect(&port.Bounds());
-  tbx_draw_picture_in_rect(picture, &port.Bounds());
-  return small;
 }
 
 }  // namespace
@@ -496,7 +483,7 @@ void draw_light_library_cell(const unsigned char* text, int16_t length, const Sh
   }
   // The thumbnail is drawn in a port of its own; the cell's port comes back for the rest.
   TbxCGrafPort* cell_port = tbx_current_port();
-  TbxHandle small = picture ? picture_to_small_pixmap(picture, kThumbnailRows, kThumbnailColumns) : nullptr;
+  TbxHandle small = picture ? render_picture_scaled(picture, kThumbnailRows, kThumbnailColumns) : nullptr;
   tbx_set_current_port(cell_port);
   if (picture) tbx_release_resource_memory(picture);
   if (small) {
