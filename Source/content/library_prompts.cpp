@@ -12,6 +12,7 @@
 #include "content/papers/paper_library.h"
 #include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
+#include "effects/lighting/light_library.h"
 #include "Framework/CStringSubstitution.h"
 #include "scripts/script_library.h"
 #include "tbx_control.h"
@@ -133,6 +134,7 @@ bool library_file_is_open(int16_t resource_file) {
       gradient_library_item().GetRefNum(),
       contents->SelectionLibrary().GetRefNum(),
       get_look_library_refnum(),
+      light_library_refnum(),
       script_library_res_file(),
       contents->Preferences().GetRefNum(),
   };

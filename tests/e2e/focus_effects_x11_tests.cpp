@@ -6,6 +6,7 @@
 // people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,11 +20,13 @@
 #include "document/tree/document_globals.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/light_library.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_dialog.h"
+#include "tbx_resource.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -98,12 +101,32 @@ TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
   const EffectOnScreen seen = run_effect(
       0x00808080,
       [](canvas*) {
-        // A bright white light aimed at the middle from the right, steeply, over a dim ambient.
+        // Two saved sets in the light library, the first of them (which the dialog loads) a
+        // bright white light aimed at the middle from the right, steeply, over a dim ambient.
         LightingSettings& s = lighting_settings();
-        s.ambient_red = s.ambient_green = s.ambient_blue = 0.2f;
-        add_light(0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 1.0f, 0.8f, 1.6f, 0x00FFFFFF);
+        const struct {
+          const char* name;
+          int16_t id;
+          float ambient;
+          uint32_t colour;
+        } sets[] = {{"Spot", 1000, 0.2f, 0x00FFFFFF}, {"Warm", 1001, 0.35f, 0x00FF9040}};
+        for (const auto& set : sets) {
+          free_all_lights();
+          s.ambient_red = s.ambient_green = s.ambient_blue = set.ambient;
+          add_light(0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 1.0f, 0.8f, 1.6f, set.colour);
+          unsigned char key[32] = {static_cast<unsigned char>(std::strlen(set.name))};
+          std::memcpy(key + 1, set.name, key[0]);
+          TbxHandle record = light_set_record();
+          const int16_t saved = tbx_selected_resource_file();
+          tbx_select_resource_file(light_library_refnum());
+          tbx_add_resource_to_file(record, kLightSetType, set.id, key);
+          tbx_save_resource(record);
+          tbx_release_resource_memory(record);
+          tbx_select_resource_file(saved);
+          save_light_set_thumbnail(key);
+        }
       },
-      "MenuSurfaceControl|Apply_Lighting", 11, 440, 420);
+      "MenuSurfaceControl|Apply_Lighting", 16, 440, 550);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());

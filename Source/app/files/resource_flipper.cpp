@@ -159,6 +159,14 @@ constexpr FieldSwap kLgps[] = {{Field::k16, 2, 2}, {Field::kDouble, 8, 5}, {Fiel
 constexpr FieldSwap kGrst[] = {{Field::kFloat, 0, 5}, {Field::k32, 20, 2}, {Field::k16, 28, 4},
                                {Field::k16, 38, 4}, {Field::k16, 48, 2}, {Field::k32, 52, 2}};
 
+// A light set: reserved and count, the exposure, the ambient light and reserved words, then
+// twenty words a light for as many whole lights as the length holds.
+constexpr FieldSwap kLiteHead[] = {{Field::k16, 0, 2}, {Field::k32, 4, 14}};
+constexpr FieldSwap kLiteLight[] = {{Field::k32, 0, 20}};
+constexpr int32_t kLiteHeadSize = 60, kLiteLightSize = 80;
+// A light set's thumbnail: the picture's size and frame.
+constexpr FieldSwap kPictureHead[] = {{Field::k16, 0, 5}};
+
 // Element layouts of the counted and repeated records.
 constexpr FieldSwap kKwcmElement[] = {{Field::k32, 0, 2}, {Field::k16, 10, 2}};
 constexpr int32_t kKwcmElementSize = 46;
@@ -285,6 +293,13 @@ void flip_lipr(Bytes b) {
   if (b.size >= kLiprBytes) swap_layout(b, kLipr);
 }
 
+void flip_lite(Bytes b) {
+  if (!b.holds(0, kLiteHeadSize)) return;
+  swap_layout(b, kLiteHead);
+  const int32_t lights = (b.size - kLiteHeadSize) / kLiteLightSize;
+  for (int32_t i = 0; i < lights; ++i) swap_layout(b, kLiteLight, kLiteHeadSize + i * kLiteLightSize);
+}
+
 void flip_repeated(Bytes b, const FieldSwap* fields, int n, int32_t element_size) {
   for (int32_t base = 0; b.holds(base, element_size); base += element_size) swap_fields(b, fields, n, base);
 }
@@ -309,7 +324,7 @@ void flip_pixel_record(Bytes b, int direction) {
 
 enum class Rule : uint8_t {
   kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kKwra, kSeparationSetup,
-  kSeparationLattice
+  kSeparationLattice, kLite
 };
 
 struct TypeRule {
@@ -362,6 +377,7 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("PGPS"), kRun32All),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
     special(fourcc("KWRA"), Rule::kKwra),
+    special(fourcc("LITE"), Rule::kLite), fields(fourcc("LITP"), kPictureHead),
     // The rulers' and guides' records ('RULR', 'GUID') keep memory order in the file: no rule.
     // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a
     // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
@@ -387,6 +403,7 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kSeparationSetup: return flip_separation_setup(b);
       case Rule::kSeparationLattice: return flip_separation_lattice(b);
       case Rule::kKwra: return flip_kwra(b);
+      case Rule::kLite: return flip_lite(b);
     }
   }
 }

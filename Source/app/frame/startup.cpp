@@ -21,6 +21,7 @@
 #include "branding/welcome_frames.h"
 #include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
+#include "effects/lighting/light_library.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/colour_swatches.h"
@@ -320,6 +321,7 @@ void show_splash_screen() {
 // window, the menus and the shape work blocks, freed once the run is over.
 void release_run_objects() {
   StartupGlobals& g = startup_globals();
+  close_light_library();
   if (g.popupWindow) {
     forget_record(&popup_record());
     tbx_dispose_window(g.popupWindow);
@@ -581,6 +583,8 @@ bool start_up() {
   init_weave_palette_objects();
   init_fill_selector_object();
   open_startup_weaving_library();
+  // The light library of the lighting dialog's saved sets: the strokes content item's file.
+  if (!open_default_light_library()) return false;
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();

@@ -118,6 +118,8 @@ int16_t SliderEffectDialog::next_item() {
     int16_t item = 0;
     bool to_dispatcher =
         event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
+    if (event.what == kTbxActivateEvent && activate_handler && !to_dispatcher)
+      activate_handler((event.modifiers & kTbxActiveFlag) != 0);
     if (!to_dispatcher && event.what == kTbxKeyDown && key_handler &&
         key_handler(static_cast<char>(event.message & 0xFF)))
       continue;
@@ -240,6 +242,7 @@ void SliderEffectDialog::close() {
   mouse_handler = nullptr;
   after_dispatch = nullptr;
   other_event_handler = nullptr;
+  activate_handler = nullptr;
   disable_main_menus(false);
 }
 

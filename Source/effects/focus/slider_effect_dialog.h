@@ -87,6 +87,8 @@ class SliderEffectDialog {
   // Sees the events the dialog does not take before the main dispatcher does (a dialog that
   // lets the user work in the document takes its clicks there); true when it used the event.
   bool (*other_event_handler)(const TbxEventRecord& event) = nullptr;
+  // Told when the dialog's window is activated (true) or deactivated.
+  void (*activate_handler)(bool active) = nullptr;
 
  private:
 

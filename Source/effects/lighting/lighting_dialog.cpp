@@ -18,6 +18,7 @@
 #include "document/tree/picture.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/light_library.h"
 #include "paint/composited_sampling.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
@@ -32,7 +33,8 @@
 namespace {
 
 constexpr int16_t kPreviewItem = 3, kBrightnessItem = 4, kDistanceItem = 5, kElevationItem = 6, kSpreadItem = 7,
-                  kLightColourItem = 8, kExposureItem = 9, kAmbientItem = 10, kAmbientColourItem = 11;
+                  kLightColourItem = 8, kExposureItem = 9, kAmbientItem = 10, kAmbientColourItem = 11,
+                  kSaveSetItem = 12, kSetStripItem = 13, kOpenLibraryItem = 15, kManageLibraryItem = 16;
 constexpr int16_t kFirstTitle = 41;  // brightness, distance, elevation, spread, ambient, exposure
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kOutOfMemoryMessage = 11;
@@ -234,8 +236,26 @@ void draw_apply_lighting_item(TbxDialogPtr, int16_t item) {
     draw_swatch(item, st.current ? st.current->color & 0xFFFFFF : 0xFFFFFF);
   else if (item == kAmbientColourItem)
     draw_swatch(item, tint_colour());
+  else if (item == kSetStripItem)
+    draw_light_library_strip();
   else
     st.frame.sync_slider(item);
+}
+
+// The ambient intensity is the largest channel, the tint each channel over it.
+void global_sliders_from_settings() {
+  LightingDialogState& st = state();
+  const LightingSettings& s = lighting_settings();
+  const float largest = std::max({s.ambient_red, s.ambient_green, s.ambient_blue});
+  st.ambient = to_fixed(largest);
+  if (largest > 0.0f) {
+    st.tint[0] = s.ambient_red / largest;
+    st.tint[1] = s.ambient_green / largest;
+    st.tint[2] = s.ambient_blue / largest;
+  } else {
+    st.tint[0] = st.tint[1] = st.tint[2] = 1.0f;
+  }
+  st.exposure = static_cast<int32_t>(0.5 + 65536.0 * s.exposure);
 }
 
 void select_light(LightSource* light) {
@@ -386,7 +406,45 @@ void choose_colour(int16_t item) {
   refresh_lighting_preview();
 }
 
+bool strip_mouse_down(const TbxEventRecord* event) {
+  TbxDialogPtr dialog = state().frame.dialog();
+  if (!dialog) return false;
+  tbx_set_current_port(&dialog->port);
+  ShortPoint local = event->where;
+  tbx_screen_to_port_point(&local);
+  return click_light_library_strip(local, event->modifiers);
+}
+
+// Idle time turns the strip's drawing on once it has been built.
+bool strip_idle(const TbxEventRecord& event) {
+  if (event.what == kTbxNullEvent) turn_light_library_drawing_on();
+  return false;
+}
+
+void close_lighting_dialog() {
+  free_light_library_list();
+  release_preview_maps();
+  state().frame.close();
+}
+
 }  // namespace
+
+TbxDialogPtr lighting_dialog_window() { return state().frame.dialog(); }
+
+void show_loaded_lighting_settings() {
+  LightingDialogState& st = state();
+  if (!st.frame.dialog()) return;
+  global_sliders_from_settings();
+  st.frame.sync_slider(kExposureItem);
+  st.frame.sync_slider(kAmbientItem);
+  ListHead& head = lighting_settings().lights;
+  // select_light lights the preview again and marks it for redrawing.
+  select_light(list_head_empty(head) ? nullptr : LightSource::from_link(head.next));
+  for (int16_t item : {kLightColourItem, kAmbientColourItem}) {
+    const ShortRect r = st.frame.item_rect(item);
+    tbx_request_redraw_rect(&r);
+  }
+}
 
 bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mask) {
   LightingDialogState& st = state();
@@ -398,6 +456,7 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
     return false;
   }
   for (int16_t item = kPreviewItem; item <= kAmbientColourItem; ++item) st.frame.draw_user_item(item);
+  st.frame.draw_user_item(kSetStripItem);
   const ShortRect frame = preview_frame();
   st.rows = static_cast<int16_t>(std::max(frame.bottom - frame.top, 1));
   st.columns = static_cast<int16_t>(std::max(frame.right - frame.left, 1));
@@ -413,17 +472,11 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
   relight_preview_pixmaps();
   st.frame.pan_preview = false;
   st.frame.key_handler = delete_current_light;
+  st.frame.mouse_handler = strip_mouse_down;
+  st.frame.other_event_handler = strip_idle;
+  st.frame.activate_handler = activate_light_library_strip;
   LightingSettings& s = lighting_settings();
-  const float largest = std::max({s.ambient_red, s.ambient_green, s.ambient_blue});
-  st.ambient = to_fixed(largest);
-  if (largest > 0.0f) {
-    st.tint[0] = s.ambient_red / largest;
-    st.tint[1] = s.ambient_green / largest;
-    st.tint[2] = s.ambient_blue / largest;
-  } else {
-    st.tint[0] = st.tint[1] = st.tint[2] = 1.0f;
-  }
-  st.exposure = static_cast<int32_t>(0.5 + 65536.0 * s.exposure);
+  global_sliders_from_settings();
   st.brightness = 0x10000;
   st.distance = 0x20000;
   st.elevation = 0x8000;
@@ -449,19 +502,28 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
     return false;
   }
   if (st.current) select_light(st.current);
+  // The remembered set replaces the lights when the library holds it.
+  build_light_library_list(nullptr, light_library_selection());
   st.frame.show();
   for (;;) {
     const int16_t item = st.frame.next_item();
     switch (item) {
       case SliderEffectDialog::kOk:
-        release_preview_maps();
-        st.frame.close();
+        close_lighting_dialog();
         update_menu_state();
         return true;
       case SliderEffectDialog::kCancel:
-        release_preview_maps();
-        st.frame.close();
+        close_lighting_dialog();
         return false;
+      case kSaveSetItem:
+        save_light_set_clicked();
+        break;
+      case kOpenLibraryItem:
+        open_light_library_clicked();
+        break;
+      case kManageLibraryItem:
+        manage_light_library_clicked();
+        break;
       case kPreviewItem: {
         ShortPoint p{};
         tbx_set_current_port(&st.frame.dialog()->port);

@@ -327,8 +327,8 @@ TEST_F(FocusFilter, MotionBlurOnALayerSpreadsBeyondItsBounds) {
 struct DialogClicks {
   int16_t item_count = 6;  // of the dialog to answer
   std::vector<int16_t> items;
-  int16_t shown[12] = {};       // the controls' values when it opened
-  int16_t highlights[12] = {};  // and their highlight states
+  int16_t shown[17] = {};       // the controls' values when it opened
+  int16_t highlights[17] = {};  // and their highlight states
   POINT preview_at{-1, -1};     // where the preview (item 3) is clicked, from its top left
   bool scheduled = false;
   plat::test::Desktop* desktop = nullptr;
@@ -584,7 +584,7 @@ TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
   for (int16_t x = 0; x < 80; ++x)
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   lighting_settings().ambient_red = lighting_settings().ambient_green = lighting_settings().ambient_blue = 0.0f;
-  g_clicks.item_count = 11;
+  g_clicks.item_count = 16;
   g_clicks.items = {3, 1};  // the middle of the preview, which shows the whole picture, then OK
   apply_lighting(0);
   EXPECT_FALSE(main_menus_disabled());
@@ -599,7 +599,7 @@ TEST_F(MotionBlurDialog, AClickOnALightsAimTakesThatLightInsteadOfAddingOne) {
   for (int16_t x = 0; x < 80; ++x)
     for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
   ASSERT_NE(add_light(0.5f, 0.5f, 2.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0x00FF0000), nullptr);
-  g_clicks.item_count = 11;
+  g_clicks.item_count = 16;
   g_clicks.items = {3, 1};  // on the light's aim in the middle of the preview, then OK
   apply_lighting(0);
   EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 1\n"
