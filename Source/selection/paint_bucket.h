@@ -24,8 +24,6 @@ constexpr int32_t kMaskThresholdDivisor = 257;
 // the options dialog the lock-out colour, which a click never fills from, and the mask threshold
 // (0 to 0x10000, as its slider holds it; the fill's threshold is that divided by 257).
 struct BucketSettings {
-  int16_t tolerance = 32;
-  int16_t feather = 0;
   uint8_t antialias = 1;
   int32_t tolerance_slider = 32 << 16;  // 16.16, as the sliders hold them
   int32_t feather_slider = 0;

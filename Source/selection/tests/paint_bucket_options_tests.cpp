@@ -41,6 +41,8 @@ class PaintBucketOptions : public seltest::SelectionTest {
     resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("bucket.rsr"), 1);
     ASSERT_GE(resources_, 0);
     bucket_settings() = BucketSettings{};
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
   }
@@ -48,6 +50,8 @@ class PaintBucketOptions : public seltest::SelectionTest {
     tbxtest_clear_answers();
     if (resources_ >= 0) tbx_close_resource_file(resources_);
     bucket_settings() = BucketSettings{};
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
     reset_current_colours();
     SelectionTest::TearDown();
   }
@@ -120,11 +124,11 @@ TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
   struct Case {
     const char* command;
     int32_t* cell;
-    int16_t BucketSettings::*whole;
+    int16_t FillState::*whole;
     void (*set)(int32_t);
   };
-  for (const Case& c : {Case{"\x14Set Bucket Tolerance", bucket_tolerance_slider_value(), &BucketSettings::tolerance, set_bucket_tolerance},
-                        Case{"\x18Set Bucket Color Feather", bucket_feather_slider_value(), &BucketSettings::feather, set_bucket_feather}}) {
+  for (const Case& c : {Case{"\x14Set Bucket Tolerance", bucket_tolerance_slider_value(), &FillState::tolerance, set_bucket_tolerance},
+                        Case{"\x18Set Bucket Color Feather", bucket_feather_slider_value(), &FillState::feather, set_bucket_feather}}) {
     SCOPED_TRACE(c.command + 1);
     const auto* name = reinterpret_cast<const unsigned char*>(c.command);
     SliderInitProc init = slider_init_proc(name);
@@ -139,8 +143,8 @@ TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
     // The slider stores 79.5 and calls back: the whole value rounds, the threshold follows.
     *slider.value_ptr = 0x004F8000;
     EXPECT_EQ(moved(), 1);
-    EXPECT_EQ(bucket_settings().*c.whole, 80);
-    EXPECT_EQ(fill_state().fill_threshold, bucket_settings().tolerance + bucket_settings().feather);
+    EXPECT_EQ(fill_state().*c.whole, 80);
+    EXPECT_EQ(fill_state().fill_threshold, fill_state().tolerance + fill_state().feather);
   }
   EXPECT_EQ(fill_state().fill_threshold, 160);
 }
