@@ -54,7 +54,7 @@ BucketSettings& bucket_settings() {
   return settings;
 }
 
-void sync_fill_controls() {
+void refresh_bucket_controls() {
   const BucketSettings& s = bucket_settings();
   set_bound_controls_long(kBucketFeatherControl, static_cast<int32_t>(fill_state().feather) << 16, false);
   set_bound_controls_long(kBucketToleranceControl, static_cast<int32_t>(fill_state().tolerance) << 16, false);
@@ -132,7 +132,7 @@ void set_bucket_antialias(bool on) {
   set_bound_controls_bool(kBucketAntialiasControl, on, false);
 }
 
-bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
+bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
   BucketPress& p = press();
   p = BucketPress{};
   canvas* c = point.doc;
@@ -193,7 +193,7 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   return true;
 }
 
-void bucket_mouse_drag(DocMousePoint& point) {
+void paint_bucket_drag(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   if (p.band_shown) frame_xor_rect(point, p.band);
@@ -204,7 +204,7 @@ void bucket_mouse_drag(DocMousePoint& point) {
   p.band_shown = true;
 }
 
-void bucket_mouse_up(DocMousePoint& point) {
+void paint_bucket_mouse_up(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   p.armed = false;

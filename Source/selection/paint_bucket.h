@@ -34,7 +34,7 @@ struct BucketSettings {
 };
 BucketSettings& bucket_settings();
 // Controls 92 and 93 from the feather and tolerance (16.16), 91 from the flag.
-void sync_fill_controls();
+void refresh_bucket_controls();
 constexpr int16_t kBucketLayerOptionControl = 180;
 constexpr int16_t kBucketFillSourceControl = 181;
 // The options as the property bar, the context menu and the menu commands set them, each shown
@@ -70,8 +70,8 @@ void run_bucket_options_dialog();
 
 // The press: true when the fill waits for the release; a selection is filled at once (as is
 // everything played back), false then and when nothing can be filled.
-bool bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);
+bool paint_bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);
 // The rectangle that limits the fill follows the pointer (an inverted band).
-void bucket_mouse_drag(Vantyr::Brisal::Tools::DocMousePoint& point);
+void paint_bucket_drag(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The release: the fill, limited to the dragged rectangle when it is large enough.
-void bucket_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point);
+void paint_bucket_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point);

@@ -160,7 +160,7 @@ bool paint_bucket_options_3_command(int16_t mode, ScriptSession* session, Script
       paint_bucket_options().fill_source = w[1];
       fill_state().limit_rect_set = false;
       clear_grading();
-      sync_fill_controls();
+      refresh_bucket_controls();
       record_bucket_words(kBucketOptions3Opcode, kOptions3Length, w, 2);
       return true;
     }

@@ -35,7 +35,7 @@ void play_click(int16_t x, int16_t y) {
   point.doc_h = x + (layer ? layer->origin_h : 0);
   point.doc_v = y + (layer ? layer->origin_v : 0);
   const bool pushed = tool_stack().push_tool(kBucketTool);
-  bucket_mouse_down(point, true);
+  paint_bucket_mouse_down(point, true);
   if (pushed) tool_stack().pop_tool();
 }
 
@@ -92,7 +92,7 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       s.feather_slider = static_cast<int32_t>(fill_state().feather) << 16;
       s.antialias = w[4] ? 1 : 0;
       fill_state().fill_threshold = static_cast<int16_t>(fill_state().tolerance + fill_state().feather);
-      sync_fill_controls();
+      refresh_bucket_controls();
       fill_state().limit_rect_set = false;
       record_bucket_options();
       return true;

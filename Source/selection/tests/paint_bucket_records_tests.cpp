@@ -101,8 +101,8 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   point.doc_h = 30;
   point.doc_v = 40;
   recording.bytes.clear();
-  ASSERT_TRUE(bucket_mouse_down(point, false));
-  bucket_mouse_up(point);
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  paint_bucket_mouse_up(point);
   EXPECT_EQ(colour(30, 40), kPaint);
   const std::vector<uint8_t> bytes = recorded();
   ASSERT_EQ(bytes.size(), 18u + 16u + 12u);
