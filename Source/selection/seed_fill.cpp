@@ -53,7 +53,7 @@ void mark(int16_t x, int16_t y) {
 // False when the seed lies outside the target (the region is empty then). A limit that reaches
 // beyond the target, as a played-back one may, is clamped to it so no row or column outside the
 // bitmap is ever looked at.
-bool seed_setup(int16_t x, int16_t y, bool whole_channel_value) {
+bool seed_setup(int16_t x, int16_t y, bool for_color_fill) {
   FillState& s = fill_state();
   const picture* t = s.fill_target;
   ShortRect& lim = s.fill_limit_rect;
@@ -66,8 +66,16 @@ bool seed_setup(int16_t x, int16_t y, bool whole_channel_value) {
     s.fill_bounds = ShortRect{};
     return false;
   }
-  const uint32_t sample = fill_sample(x, y);
-  s.seed_value = whole_channel_value && s.channel_target ? sample : sample & 0x00FFFFFFu;
+  // The span fill's seed is always a colour: its tests of a channel read the target's own top
+  // bytes, never the seed's channel value.
+  uint32_t sample = 0;
+  if (for_color_fill || !s.channel_target) {
+    sample = fill_sample(x, y);
+  } else {
+    sample = get_picture_pixel(t, x, y);
+    if (!t->is_canvas) sample = fill_layer_sample(sample);
+  }
+  s.seed_value = for_color_fill && s.channel_target ? sample : sample & 0x00FFFFFFu;
   s.seed_top_byte = sample & 0xFF000000u;
   s.fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
   s.fill_bounds = ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)};
