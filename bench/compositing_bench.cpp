@@ -5,6 +5,10 @@
 // sampling) into a window of the same size, on one thread and on all of them.
 // Before timing, each view's whole window is composited on both sides and compared pixel by
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
+// Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the second
+// redraw that finds a tile unchanged makes its copy). The "after a change" views write to every
+// tile before each redraw (untimed): the first redraw after it reads the tiles themselves, the
+// second (after an untimed first) makes every copy again.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
@@ -49,8 +53,16 @@ struct View {
   const char* name;
   int32_t zoom;  // 16.16
   double degrees;
+  // 0: the view redrawn again and again; 1, 2: the first or the second redraw after every tile
+  // was written to.
+  int after_change = 0;
 };
-constexpr View kViews[] = {{"100%", 0x10000, 0.0}, {"33%", 0x5555, 0.0}, {"200%", 0x20000, 0.0}, {"turned 30 degrees", 0x10000, 30.0}};
+constexpr View kViews[] = {{"100%", 0x10000, 0.0},
+                           {"33%", 0x5555, 0.0},
+                           {"33% after a change", 0x5555, 0.0, 1},
+                           {"33% second after", 0x5555, 0.0, 2},
+                           {"200%", 0x20000, 0.0},
+                           {"turned 30 degrees", 0x10000, 30.0}};
 
 int all_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -105,6 +117,20 @@ struct Document {
   void composite(const BandShow& show = nullptr) {
     std::vector<uint32_t>& buffer = band_buffer();
     bench::composite_canvas_in_bands(c, buffer.data(), kSide, kSide, show);
+  }
+  // What goes before a timed redraw of the view.
+  void prepare_redraw(const View& v) {
+    if (v.after_change) write_to_every_tile();
+    if (v.after_change != 1) composite([](const ShortRect&, uint32_t*, bool) {});
+  }
+  // Every tile of the canvas and its layers taken for writing, as painting takes them.
+  void write_to_every_tile() {
+    std::vector<IPictureDatabase*> planes{c->plane_database(plane_colour)};
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+      planes.push_back(static_cast<layer*>(cruiser::from_link(n))->plane_database(plane_colour));
+    for (IPictureDatabase* db : planes)
+      for (int16_t row = 0; row < db->GetYTiles(); ++row)
+        for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
   }
   static std::vector<uint32_t>& band_buffer() {
     static std::vector<uint32_t> buffer(kCompositeBufferWords);
@@ -216,6 +242,10 @@ Check check_view(const View& v) {
   PixmanImages& p = pixman_images();
   d.show(v);
   compositor_settings().threads = 1;
+  // What is checked is a redraw like the timed ones: after two redraws of the same view (which
+  // leave the reduced copies made), or the first or second after writing to every tile.
+  d.prepare_redraw(v);
+  if (v.after_change == 0) d.prepare_redraw(v);
   std::vector<uint32_t> ours(size_t{kSide} * kSide, 0);
   d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
     std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * kSide, ours.begin() + static_cast<ptrdiff_t>(band.top) * kSide);
@@ -253,6 +283,11 @@ void BM_Ours(benchmark::State& state, const View& v, int threads) {
   compositor_settings().threads = threads;
   uint32_t first = 0;
   for (auto _ : state) {
+    if (v.after_change) {
+      state.PauseTiming();
+      d.prepare_redraw(v);
+      state.ResumeTiming();
+    }
     d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
       if (band.top == 0) first = pixels[kSide * 2 + kSide / 2];
     });
@@ -269,6 +304,11 @@ void BM_Pixman(benchmark::State& state, const View& v, int threads) {
   d.show(v);
   p.show(v, d.c->view.viewTransform);
   for (auto _ : state) {
+    // The same pause as ours takes, with nothing to write.
+    if (v.after_change) {
+      state.PauseTiming();
+      state.ResumeTiming();
+    }
     p.composite_on(threads);
     benchmark::ClobberMemory();
   }

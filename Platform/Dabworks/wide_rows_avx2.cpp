@@ -269,62 +269,116 @@ inline void zero_outside(uint16_t* row, int32_t width, int32_t begin, int32_t en
 
 }  // namespace
 
+namespace {
+
+// A stamp no wider than kWholeRowWidth, worked out whole: its rows laid end to end, eight
+// pixels a group wherever the rows break (a small dab's row is one group and a few pixels, so
+// rows of their own would leave most of a second group's lanes idle). A group's lanes take the
+// quadratic of the row each lies in, at most two rows as a row holds eight pixels or more, and
+// their offsets along it, exact as everywhere (dab centres lie on a 1/256 pixel grid); so every
+// pixel gets the weight a group of its own row gives it. Each row's span comes from the pixels
+// that took paint. Rows are taken a block at a time, so that a tall, thin dab needs no more
+// room.
+constexpr int32_t kPackedRows = 32;
+// What a row no pixel of which comes within the reach takes for its quadratic's R: every
+// distance is then at least 4, beyond any share of the shape, so its weights come out zero.
+constexpr float kRowBeyond = 16.0f;
+
+void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t y0,
+                       int32_t y1) {
+  const int32_t width = k.width;
+  float row_q[kPackedRows + 1], row_r[kPackedRows + 1];
+  uint32_t painted[kPackedRows + 1];   // a bit for each pixel of each row that took paint
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
+  const uint32_t row_mask = (uint32_t{1} << width) - 1;
+  for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
+    const int32_t count = std::min(y1 - b0, kPackedRows);
+    for (int32_t i = 0; i < count; ++i) {
+      const double dy = k.ty + (b0 + i) + 0.5 - k.fy;
+      const double Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
+      const double R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+      const bool reached = Q * Q - 4.0 * k.P * (R - k.reach2) > 0.0;
+      row_q[i] = reached ? static_cast<float>(Q) : 0.0f;
+      row_r[i] = reached ? static_cast<float>(R) : kRowBeyond;
+      painted[i] = 0;
+    }
+    // (For a last group none of whose lanes runs into a next row.)
+    row_q[count] = 0.0f;
+    row_r[count] = kRowBeyond;
+    painted[count] = 0;
+    uint16_t* block = coverage + static_cast<size_t>(b0) * width;
+    const int32_t n = count * width;
+    auto group = [&](int32_t at, int32_t row, int32_t column, float offset) __attribute__((always_inline)) {
+      const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
+      const __m256 into_next = _mm256_castsi256_ps(next_row);
+      const __m256 d = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(offset), lane_offsets), _mm256_and_ps(into_next, row_width));
+      const __m256 q = _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next);
+      const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
+      const __m256i weight = lanes.rim_at(lanes.distance2(d, q, r));
+      RoundLanes8::store(block, at, weight);
+      const auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
+      painted[row] |= (bits << column) & row_mask;
+      painted[row + 1] |= bits >> (width - column);
+    };
+    // The offset of a group's first pixel from the centre steps by whole pixels, exactly.
+    int32_t at = 0, row = 0, column = 0;
+    float offset = static_cast<float>(lanes.origin);
+    for (; at + 8 <= n; at += 8) {
+      group(at, row, column, offset);
+      column += 8;
+      offset += 8.0f;
+      if (column >= width) {
+        column -= width;
+        offset -= static_cast<float>(width);
+        ++row;
+      }
+    }
+    if (at < n) {
+      // The last group moved back to end with the block (its pixels worked out again get the
+      // same weights).
+      at = n - 8;
+      row = at / width;
+      column = at - row * width;
+      group(at, row, column, static_cast<float>(lanes.origin + column));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t bits = painted[i];
+      spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
+                           : RowSpan{};
+    }
+  }
+}
+
+}  // namespace
+
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
-  // A narrow stamp works out every pixel of its rows (those beyond the shape come out zero) and
-  // takes each row's span from the weights; a wider one walks each row over its reach only.
-  const bool whole_rows = width <= kWholeRowWidth;
+  if (width <= kWholeRowWidth && y1 > y0) {
+    packed_round_rows(k, lanes, coverage, spans, y0, y1);
+    return;
+  }
+  // A wider stamp walks each row over its reach only.
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     RowPlace place;
-    int32_t begin = 0, end = width;
-    if (whole_rows) {
-      const double dy = k.ty + y + 0.5 - k.fy;
-      place.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
-      place.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-      // A row no pixel of which comes within the reach (the box's first and last rows, mostly)
-      // has no paint, as the other forms find it.
-      if (place.Q * place.Q - 4.0 * k.P * (place.R - k.reach2) <= 0.0) {
-        zero_outside(row, width, width, width);
-        spans[y] = RowSpan{};
-        continue;
-      }
-    } else {
-      if (!place_row(k, y, place)) {
-        zero_outside(row, width, width, width);
-        spans[y] = RowSpan{};
-        continue;
-      }
-      zero_outside(row, width, place.begin, place.end);
-      spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-      begin = place.begin;
-      end = place.end;
-      if (end <= begin) continue;
-      if (end - begin < 8) {
-        begin = std::min(begin, width - 8);
-        end = begin + 8;
-      }
-    }
-    lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) {
-      const __m256i weight = lanes.rim(x);
-      RoundLanes8::store(row, x, weight);
-      return weight;
-    };
-    if (whole_rows) {
-      // The span from the pixels that took paint: one bit a pixel.
-      uint32_t painted = 0;
-      for (int32_t x = 0; x < width; x += 8) {
-        const int32_t at = std::min(x, width - 8);
-        const __m256i weight = rim(at);
-        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
-        painted |= bits << at;
-      }
-      spans[y] = painted ? RowSpan{static_cast<int16_t>(__builtin_ctz(painted)), static_cast<int16_t>(32 - __builtin_clz(painted))}
-                         : RowSpan{};
+    if (!place_row(k, y, place)) {
+      zero_outside(row, width, width, width);
+      spans[y] = RowSpan{};
       continue;
     }
+    zero_outside(row, width, place.begin, place.end);
+    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+    int32_t begin = place.begin, end = place.end;
+    if (end <= begin) continue;
+    if (end - begin < 8) {
+      begin = std::min(begin, width - 8);
+      end = begin + 8;
+    }
+    lanes.set_row(place);
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.rim(x)); };
     // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
     auto inside = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.inside(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);

@@ -5,6 +5,7 @@
 #include "color/mixer/CColorMixerBuddy.h"
 #include "color/mixer/mixer_swatches.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "document/layers/CFloThumbList.h"
 #include "commands/control_names.h"
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
@@ -19,11 +20,16 @@ namespace {
 // selectors choose theirs.
 constexpr int16_t kColorSetListControl = 112;
 constexpr int16_t kCurrentColorControl = 136;
+constexpr int16_t kFloaterListControl = 192;
 constexpr int16_t kMaskListControl = 222;
 constexpr int16_t kMixerPaletteUpdateControl = 225;
 constexpr int16_t kSelectionListControl = 375;
 constexpr int16_t kImageListControl = 377;
 constexpr int16_t kMixerSwatchesControl = 480;
+
+// The thumbnail lists keep the height of the area that shows them, whether or not the list
+// could be made.
+int16_t area_height(const quickdraw_rect_object* area) { return static_cast<int16_t>(area->bounds.bottom - area->bounds.top); }
 
 // The lists built on the list control read their stored mode and then load their items.
 CPalettedBuddy* set_up_list(CListBuddy* list) {
@@ -44,7 +50,16 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
   switch (control_id_from_name(name)) {
     case kColorSetListControl: return new (std::nothrow) CColorSetBuddy(area);
     case kCurrentColorControl: return new (std::nothrow) CWinColorWheelBuddy(area);
-    case kMaskListControl: return new (std::nothrow) CMaskThumbList(area);
+    case kFloaterListControl: {
+      auto* list = new (std::nothrow) CFloThumbList();
+      layer_list_visible_height = area_height(area);
+      return list;
+    }
+    case kMaskListControl: {
+      auto* list = new (std::nothrow) CMaskThumbList();
+      mask_list_visible_height = area_height(area);
+      return list;
+    }
     case kMixerPaletteUpdateControl: return new (std::nothrow) CColorMixerBuddy(area);
     case kSelectionListControl: return set_up_list(new (std::nothrow) CSelectionBuddy(area, true));
     case kImageListControl: return set_up_list(new (std::nothrow) CImageListBuddy(area, true));

@@ -36,6 +36,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_obj.h"
+#include "palettes/palette_text_entry.h"
 #include "palettes/palette_visibility.h"
 #include "rip.h"
 #include "scripts/script_controls.h"
@@ -214,7 +215,7 @@ void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
   canvas* c = current_canvas;
   diffuse_water_color_layer_at_idle(c);
   if (s) background_work(s, c);
-  if (palette_obj* field = active_palette_text_field(); field && (field->kind == kPaletteEditText || field->kind == kPaletteSlider))
+  if (palette_obj* field = active_palette_text_entry(); field && (field->kind == kPaletteEditText || field->kind == kPaletteSlider))
     if (TbxTextEditHandle record = palette_text_edit_record(field)) tbx_text_idle(record);
   if (!run_loop_flags().shutdownDone && s && s->sleepTicks > 0 && c) text_layer_idle(c);
 }

@@ -602,6 +602,16 @@ int16_t dynamic_plugins_menu_id() { return menu_item_ref_by_name("MenuLayers|Dyn
 
 }  // namespace
 
+bool perform_dynamic_plugins_choice(int32_t choice, int16_t modifiers) {
+  const int16_t plugins = dynamic_plugins_menu_id();
+  TbxMenuHandle menu = menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").menu;
+  if (plugins == 0 || !menu || high_half(choice) != plugins) return false;
+  unsigned char text[256] = {0};
+  tbx_get_menu_item_text(menu, low_half(choice), text);
+  perform_menu_command_by_text(text, nullptr, choice, modifiers);
+  return true;
+}
+
 std::string command_log_detail(int32_t number, palette_obj* object) {
   std::string detail = std::to_string(number);
   if (!object) return detail + " Null obj parameter";

@@ -21,6 +21,9 @@ constexpr int16_t kOptionModifier = 0x0800;  // the Alt key
 // a held key runs the command again.
 void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t menu_choice,
                                   int16_t modifiers, uint8_t auto_repeat = 0);
+// A choice of the dynamic plug-ins menu, whose items the plug-ins add and which carry no
+// command of their own, performed through its item's text; false for another menu's choice.
+bool perform_dynamic_plugins_choice(int32_t choice, int16_t modifiers);
 // The detail that the crash-recovery log gets for a command number and its control: the number,
 // then " F:" the 16.16 value, " B:" the on/off value, " S:" the 16-bit value and " " the text,
 // each when the control holds one, or " Null obj parameter" without a control.

@@ -6,6 +6,7 @@
 #include "commands/command_bar_menus.h"
 #include "commands/command_table.h"
 #include "commands/document_menus.h"
+#include "commands/menu_commands.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "document/layers/layer_commands.h"
@@ -121,7 +122,8 @@ void handle_menu_selection(int32_t choice, int16_t modifiers, palette_obj* conte
   const int16_t menu_id = static_cast<int16_t>(static_cast<uint32_t>(choice) >> 16);
   const int16_t item = static_cast<int16_t>(choice & 0xFFFF);
   uint32_t tag = 0;
-  if (MenuSlot* slot = find_menu_slot(menu_id)) {
+  if (perform_dynamic_plugins_choice(choice, modifiers)) {
+  } else if (MenuSlot* slot = find_menu_slot(menu_id)) {
     perform_menu_slot_item(slot, item, modifiers, context);
   } else if (tag_of(menu_id, item, &tag)) {
     if (const ItemData* data = item_data_from_tag(tag)) {

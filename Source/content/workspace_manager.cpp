@@ -368,7 +368,7 @@ bool load_preferences_and_workspace() {
 bool load_workspace_content() {
   if (preference_resource_file() == -1) return false;
   refresh_workspace_libraries();
-  reset_palette_state();
+  refresh_palette_controls();
   load_colours_from_preferences();
   set_both_colors(current_colours().current, current_colours().background);
   return true;

@@ -400,6 +400,9 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
       return nullptr;
     }
   }
+  // A document opened by its path takes the place of the welcome pages, at start-up too.
+  no_document_opened() = 0;
+  if (welcome_window()) close_welcome_window();
   OpenRequest named = request;
   std::string path_name = name;
   named.path = &path_name;

@@ -127,7 +127,7 @@ void pack_brush_plugin_data(BrushVariantRecord& variant) {
   variant.pen_control_flags |= kVariantCarriesBrushPluginData;
   copy_pstring(variant.identifier, kNameField, name_of(current_brush_plugin));
   if (!(flags_of(current_brush_plugin) & kBrushPluginKeepsSettings)) return;
-  unsigned char message[kPackMessageBytes] = {};
+  alignas(PluginMessage) unsigned char message[kPackMessageBytes] = {};
   send(current_brush_plugin, kPackSelector, message);
   const unsigned char* answer = message + kPluginMessageHeadBytes;
   if (storable(answer)) copy_pstring(variant.private_data, kDataField, answer);
@@ -137,7 +137,7 @@ void unpack_brush_plugin_data(const BrushVariantRecord& variant) {
   if (!plugin_brush_active() || !(flags_of(current_brush_plugin) & kBrushPluginKeepsSettings)) return;
   const unsigned char* data = variant.private_data;
   if (!storable(data)) return;
-  unsigned char message[kUnpackMessageBytes] = {};
+  alignas(PluginMessage) unsigned char message[kUnpackMessageBytes] = {};
   std::memcpy(message + kPluginMessageHeadBytes, data, size_t(data[0]) + 1);
   send(current_brush_plugin, kUnpackSelector, message);
 }

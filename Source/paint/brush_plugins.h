@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "plugins/plugin_selectors.h"
+
 struct BrushVariantRecord;
 struct PluginEntry;
 
@@ -25,9 +27,10 @@ constexpr int16_t kFirstPluginStrokeType = 10;
 
 // Settings strings of this length or more are neither stored nor handed over.
 constexpr int32_t kBrushPluginDataLimit = 45;
-constexpr int32_t kPackMessageBytes = 64;
-constexpr int32_t kUnpackMessageBytes = 60;
-constexpr int32_t kPluginMessageHeadBytes = 12;
+// The host's words come first in every message; the selector's data follows them.
+constexpr int32_t kPluginMessageHeadBytes = static_cast<int32_t>(sizeof(PluginMessage));
+constexpr int32_t kPackMessageBytes = kPluginMessageHeadBytes + 52;
+constexpr int32_t kUnpackMessageBytes = kPluginMessageHeadBytes + 48;
 
 // The plug-in that serves the current variant, or null. Only the two selections change it.
 extern PluginEntry* current_brush_plugin;

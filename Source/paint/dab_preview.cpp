@@ -71,7 +71,7 @@ void draw_dab_preview(TbxHandle picture, const ShortRect*, int16_t message, uint
   }
   if (weight != 0) {
     const ShortRect bounds{0, 0, rows, columns};
-    tint_small_pixmap(picture, &bounds, 0x00000000, weight);
+    tint_small_pixmap_rect(picture, &bounds, 0x00000000, weight);
   }
 }
 

@@ -195,7 +195,7 @@ void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling
   tbx_region_bounds(saved, &kept);
   if (tbx_intersect_rect(&limit, &kept, &limit)) {
     tbx_clip_rect(&limit);
-    draw_small_pixmap(picture, to);
+    draw_small_pixmap_dithered(picture, to);
   }
   tbx_set_clip_region(saved);
   tbx_free_region(saved);
@@ -659,7 +659,7 @@ void CDropDownListControl::DrawClosed() {
   const ShortRect square{bounds.top, bounds.left, bounds.bottom,
                          static_cast<int16_t>(bounds.left + (bounds.bottom - bounds.top))};
   if (cell_count > 0) {
-    if (const CellInfo* c = GetCell(selected_index); c && c->icon) draw_small_pixmap(c->icon, square);
+    if (const CellInfo* c = GetCell(selected_index); c && c->icon) draw_small_pixmap_dithered(c->icon, square);
   }
   frame_packed(square, kBorderBlue);
   const ShortRect button{bounds.top, static_cast<int16_t>(square.right - 1), bounds.bottom, bounds.right};
@@ -680,7 +680,7 @@ void CDropDownListControl::DrawInPort(TbxCGrafPort* port, const ShortRect& rect,
   PortScope scope(port);
   set_fore_color_packed(kBlack);
   if (cell_count > 0) {
-    if (const CellInfo* c = GetCell(selected_index); c && c->icon) draw_small_pixmap(c->icon, rect);
+    if (const CellInfo* c = GetCell(selected_index); c && c->icon) draw_small_pixmap_dithered(c->icon, rect);
   }
   frame_packed(rect, kBlack);
   // The bevel: light along the top and left inside, dark along the bottom and right.
@@ -778,9 +778,9 @@ void CDropDownListControl::DrawCell(bool selected, const ShortRect& cell_rect, S
   if (c->icon) {
     if (draw_port_) {
       PortScope into(draw_port_);
-      draw_small_pixmap(c->icon, square);
+      draw_small_pixmap_dithered(c->icon, square);
     } else {
-      draw_small_pixmap(c->icon, square);
+      draw_small_pixmap_dithered(c->icon, square);
     }
   }
   if (display_mode != kDropDownListMode) return;

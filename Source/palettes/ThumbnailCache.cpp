@@ -55,6 +55,6 @@ void ThumbnailCache::ForgetAllLayers() {
   ForgetComposite();
 }
 
-ThumbnailCache* new_thumbnail_cache(canvas* owner) { return new (std::nothrow) ThumbnailCache(owner); }
+ThumbnailCache* ThumbnailCache::Create(canvas* owner) { return new (std::nothrow) ThumbnailCache(owner); }
 
 void delete_thumbnail_cache(ThumbnailCache* cache) { delete cache; }

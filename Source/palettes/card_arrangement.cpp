@@ -1,12 +1,19 @@
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "palettes/CardDescriptor.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_exchange.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/palette_obj.h"
+#include "palettes/palette_startup.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_layout_record.h"
@@ -21,6 +28,53 @@ namespace {
 
 constexpr ShortRect kNewGroupWindowRect{0, 0, 200, 200};
 
+// The palettes whose areas keep a resource of their own (under the palette's number) and not a
+// page of the store; they show as cards all the same, their objects being the page.
+constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34};
+
+bool has_own_resource(int16_t index) {
+  return std::find(std::begin(kOwnResourceCardPalettes), std::end(kOwnResourceCardPalettes), index) !=
+         std::end(kOwnResourceCardPalettes);
+}
+
+PalettePageRecord* page_numbered(PaletteRecord* palette, int16_t id) {
+  for (PalettePageRecord* page : palette->pages)
+    if (page->id == id) return page;
+  return nullptr;
+}
+
+// The objects a palette shows on every page, and its radio groups, become its page of the
+// palette's number, titled with its name; the palette stays a hidden window that cards are made
+// from and given back to, as the store is. A palette with pages of its own is left as it is.
+void make_own_palette_a_page(int16_t index) {
+  PaletteRecord* palette = prepared_palette(index);
+  if (!palette || page_numbered(palette, index) || !palette->pages.empty()) return;
+  auto* page = new (std::nothrow) PalettePageRecord();
+  if (!page) return;
+  page->id = index;
+  std::memcpy(page->title, palette->name, sizeof page->title);
+  while (palette->objects.next != &palette->objects) {
+    auto* object = static_cast<palette_obj*>(palette->objects.next);
+    queue_unlink(object);
+    queue_append(page->objects, object);
+    object->page = index;
+    object->page_record = page;
+  }
+  page->radio_groups.swap(palette->radio_groups);
+  palette->pages.push_back(page);
+  palette->current_page = 0;
+  palette->page_record = nullptr;
+  if (palette->handlers) palette->handlers->shown = palette->handlers->savedVisible = 0;
+  if (palette->window) tbx_hide_window(palette->window);
+}
+
+// Where the card of the index is made from: its own palette's page, else the store's.
+int16_t card_page_source(int16_t index) {
+  if (has_own_resource(index))
+    if (PaletteRecord* own = prepared_palette(index); own && page_numbered(own, index)) return own->id;
+  return kPageStoreWindowId;
+}
+
 // The cards of one group as the card window builder takes them: made from the page store's
 // pages. Custom palettes (from their first index on) have windows of their own, restored by the
 // custom palettes.
@@ -30,7 +84,7 @@ std::vector<CardDescriptor> group_descriptors(const std::vector<CardStateEntry>&
     if (state.palette_index == 0 || cards.size() == static_cast<size_t>(kLayoutCardsPerEntry)) break;
     if (state.palette_index < 1 || state.palette_index >= kFirstCustomPaletteCard) continue;
     CardDescriptor card;
-    card.source_window_id = kPageStoreWindowId;
+    card.source_window_id = card_page_source(static_cast<int16_t>(state.palette_index));
     card.palette_index = static_cast<int16_t>(state.palette_index);
     card.menu_id = state.menu_id;
     card.open = state.open;
@@ -60,7 +114,8 @@ bool any_card_shown(PaletteRecord* window) {
 
 // Windows the record gives no place open in a column along the screen's right edge, below the
 // bars there, the first where the Colors palette always opened; a column that reaches the
-// screen's bottom goes on to the left of it.
+// screen's bottom goes on to the left of it, and the first window of a column that would reach
+// past the bottom starts higher.
 class CardWindowColumn {
  public:
   CardWindowColumn() {
@@ -78,9 +133,25 @@ class CardWindowColumn {
       right_ = static_cast<int16_t>(right_ - widest_ - kGap);
       next_ = top_;
       widest_ = 0;
+      // No room for another column: the windows stack at the right edge again rather than leave
+      // the screen at its left (where they would cover the toolbox).
+      if (right_ - width < screen_.left) right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     }
-    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), next_);
-    next_ = static_cast<int16_t>(next_ + height + kGap);
+    // A window too tall for the top of its column starts higher, up to just below the menu bar.
+    int16_t top = next_;
+    if (next_ == top_ && next_ + height > screen_.bottom)
+      top = static_cast<int16_t>(std::max<int>(top_ - kColumnTop, screen_.bottom - height));
+    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), top);
+    // Built where there was room for all of it, a window still too tall is fitted again to the
+    // room below its place (scrolling what does not fit).
+    int16_t bottom = static_cast<int16_t>(top + height);
+    if (bottom > screen_.bottom && fit_palette_window(window, true, false)) {
+      layout_palette_cards(window, nullptr, 0);
+      update_palette_scroll_bar(window, true);
+      tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+      bottom = frame.bottom;
+    }
+    next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
 
@@ -113,13 +184,19 @@ void show_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) 
 // The record's card windows; with a column, those the record gives no place are placed in it, and
 // each is shown as its entry says.
 void build_record_windows(const PaletteLayoutRecord& record, CardWindowColumn* column) {
+  std::vector<std::pair<PaletteRecord*, const PaletteLayoutEntry*>> built;
   for (const PaletteLayoutEntry& entry : record.entries) {
     if (!entry.card_window) continue;
     PaletteRecord* window = build_group_window(entry.id, entry.cards);
-    if (!window || !column) continue;
-    if (!placed(entry)) column->place(window);
-    show_as_entry_says(window, entry);
+    if (window && column) built.emplace_back(window, &entry);
   }
+  // The windows that show take the column's places first; hidden ones follow them.
+  for (const bool showing : {true, false})
+    for (const auto& [window, entry] : built) {
+      if ((entry->visible && any_card_shown(window)) != showing) continue;
+      if (!placed(*entry)) column->place(window);
+      show_as_entry_says(window, *entry);
+    }
 }
 
 // The window a group's cards gather in: the one that holds the first of them and that no group
@@ -160,8 +237,8 @@ void refit_card_windows() {
       dispose_palette_window(window);
       continue;
     }
-    if (!fit_palette_window(window, true, true)) continue;
-    layout_palette_cards(window, nullptr, 0);
+    if (!fit_palette_window(window, true, false)) continue;
+    layout_palette_cards(window, nullptr, false);
     update_palette_scroll_bar(window, true);
     redraw_palette_rect(window, nullptr, 0);
   }
@@ -178,6 +255,7 @@ void apply_layout_card_groups() {
 }
 
 void group_built_in_palettes() {
+  for (int16_t index : kOwnResourceCardPalettes) make_own_palette_a_page(index);
   const bool had_record = current_palette_layout_record() != nullptr;
   if (!had_record) {
     const PaletteLayoutRecord fallback = build_default_palette_layout();
@@ -227,6 +305,12 @@ void release_built_in_cards() {
     table[static_cast<size_t>(index)] = nullptr;
     if (window && palette_cards(window).empty()) dispose_palette_window(window);
   }
+}
+
+TQueue* palette_number_objects(int16_t number) {
+  if (score_card_object* card = score_card_at(number)) return &card->members;
+  PaletteRecord* palette = palette_at_index(number);
+  return palette ? &palette->objects : nullptr;
 }
 
 PaletteRecord* colour_palette_window() {

@@ -23,9 +23,9 @@ void tell_members_their_window(score_card_object* card, PaletteRecord* window) {
 
 void refit(PaletteRecord* window, bool resize, bool restack) {
   if (!window) return;
-  fit_palette_window(window, true, resize);
+  fit_palette_window(window, resize, false);
   if (restack) {
-    layout_palette_cards(window, nullptr, 0);
+    layout_palette_cards(window, nullptr, false);
     update_palette_scroll_bar(window, true);
   }
   redraw_palette_rect(window, nullptr, 0);

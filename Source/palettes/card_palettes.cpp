@@ -39,6 +39,8 @@ constexpr int16_t kCardDragSlop = 3;
 constexpr int16_t kScrollArrowStep = 10;
 constexpr int16_t kScrollPageStep = 20;
 constexpr int32_t kGrabbingHandCursor = 205;
+// The room below taken when the caller lets the window grow past the screen.
+constexpr int16_t kUnlimitedRoom = 32000;
 
 // The bar being tracked, its value when it was pressed, the part pressed and its step.
 struct ScrollTracking {
@@ -72,9 +74,10 @@ void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   scroll_bar_object* bar = card_scroll_bar(palette);
   if (!needed) {
     palette->scroll_offset = 0;
-    if (!bar) return;
-    queue_unlink(bar);
-    delete bar;
+    for (; bar; bar = card_scroll_bar(palette)) {
+      queue_unlink(bar);
+      delete bar;
+    }
     return;
   }
   if (bar) return;
@@ -107,6 +110,72 @@ int16_t card_height(const score_card_object* card) {
   return static_cast<int16_t>((card->bounds.bottom - card->bounds.top) + (card->closed ? 0 : card->content_height));
 }
 
+int total_card_height(PaletteRecord* palette) {
+  int total = 0;
+  each_card(palette, [&](score_card_object* card) {
+    if (!card->Hidden()) total += card_height(card);
+  });
+  return total;
+}
+
+// The shown cards from the top of the content, scrolled by the palette's offset, each as wide as
+// the content; hidden cards keep their place.
+void stack_cards(PaletteRecord* palette) {
+  ShortRect content{};
+  if (palette->window) {
+    content = palette_content_rect(palette);
+    palette->content_rect = content;
+  }
+  const auto across = static_cast<int16_t>(content.right - content.left);
+  // The cards' titles draw the frame's top and left lines themselves: the stack starts at the
+  // port's corner.
+  auto top = static_cast<int16_t>(-palette->scroll_offset);
+  each_card(palette, [&](score_card_object* card) {
+    if (palette->window) {
+      const auto dh = static_cast<int16_t>(across - (card->bounds.right - card->bounds.left));
+      if (dh != 0) card->PaletteResized(dh, 0);
+    }
+    if (card->Hidden()) return;
+    card->MoveBy(static_cast<int16_t>(-card->bounds.left), static_cast<int16_t>(top - card->bounds.top));
+    top = static_cast<int16_t>(top + card_height(card));
+  });
+}
+
+// A window that grew wider than the room to its right moves left, so that it stays whole on its
+// monitor (palettes stacked along the screen's right edge grow when a wider card opens).
+void keep_right_edge_on_screen(PaletteRecord* palette) {
+  ShortRect frame{};
+  tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), frame);
+  if (frame.right <= monitor.right) return;
+  const auto left = static_cast<int16_t>(std::max<int>(monitor.left, frame.left - (frame.right - monitor.right)));
+  if (left != frame.left) tbx_move_window_frame(palette->window, left, frame.top);
+}
+
+// Gives the window its scroll bar, or takes it away, keeping the cards' width: the window grows
+// or shrinks by the bar's strip. True when the window changed.
+bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
+  const bool had = card_scroll_bar(palette) != nullptr;
+  fit_scroll_bar(palette, needed);
+  const bool has = card_scroll_bar(palette) != nullptr;
+  if (had == has || !palette->window) return false;
+  const ShortRect port = palette->window->port.portRect;
+  palette->height = static_cast<int16_t>(port.bottom - port.top);
+  palette->width = static_cast<int16_t>(port.right - port.left + (has ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
+  tbx_size_window(palette->window, palette->width, palette->height, true);
+  keep_right_edge_on_screen(palette);
+  tbx_clip_rect(&palette->window->port.portRect);
+  return true;
+}
+
+// The scroll offset within what the cards leave below the window's content.
+void clamp_scroll_offset(PaletteRecord* palette) {
+  if (!palette->window) return;
+  const ShortRect content = palette_content_rect(palette);
+  const int most = std::max(0, total_card_height(palette) - (content.bottom - content.top));
+  palette->scroll_offset = static_cast<int16_t>(std::clamp<int>(palette->scroll_offset, 0, most));
+}
+
 }  // namespace
 
 namespace {
@@ -114,8 +183,8 @@ namespace {
 void set_all_cards(PaletteRecord* palette, bool open) {
   if (!palette) return;
   each_card(palette, [open](score_card_object* card) { open ? card->Open(false) : card->Close(false); });
-  fit_palette_window(palette, true, true);
-  layout_palette_cards(palette, nullptr, 0);
+  fit_palette_window(palette, true, false);
+  layout_palette_cards(palette, nullptr, false);
   update_palette_scroll_bar(palette, true);
   redraw_palette_rect(palette, nullptr, 0);
 }
@@ -172,65 +241,67 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
   return palette;
 }
 
-bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
-  if (!palette) return false;
+
+bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
+  if (!palette) return true;
+  const uint32_t flags_before = palette->flags;
+  const ShortRect content_before = palette->window ? palette_content_rect(palette) : ShortRect{};
   // The window is as wide as the widest row of its shown cards, and never narrower than a card.
-  int16_t width = kCardWidth, height = 0;
-  bool any = false, cards = false, open = false;
+  int16_t width = kCardWidth;
+  bool cards = false, open = false;
   int shown = 0;
   score_card_object* last_shown = nullptr;
   each_card(palette, [&](score_card_object* card) {
     cards = true;
     if (card->Hidden()) return;
-    any = true;
     ++shown;
     last_shown = card;
     if (!card->closed) open = true;
-    if (arrange && (card->flags & kCustomCardFlag)) card->ArrangeItems();
+    if (resize && (card->flags & kCustomCardFlag)) card->ArrangeItems();
     width = std::max(width, card->content_width);
-    height = static_cast<int16_t>(height + card_height(card));
   });
+  // An open card can be sized; a window of one open card only when its palette is one that grows.
+  if (open) palette->flags |= kPaletteSizeBox;
+  else palette->flags &= ~kPaletteSizeBox;
+  palette->flags |= kPaletteRightStrip;
   if (!cards) return false;
   // A window of hidden cards keeps them out of sight until one of them is asked for.
-  if (!any) {
+  if (shown == 0) {
     set_palette_window_shown(palette, false, true, false);
     return true;
   }
-  // An open card can be sized; a window of one open card only when its palette is one that grows.
-  if (open && !(shown == 1 && !card_index_keeps_resizable(last_shown->card_index))) palette->flags |= kPaletteSizeBox;
-  else palette->flags &= ~kPaletteSizeBox;
-  height = std::max(height, kLeastContentHeight);
-  // The window is the cards' height plus what its frame keeps from its content (the strip below
-  // the cards).
-  if (palette->window) {
+  // Several cards keep the height the window has (the stacking grows or shrinks it within its
+  // room); a single card is the window's whole content.
+  int16_t height = static_cast<int16_t>(content_before.bottom - content_before.top);
+  if (shown == 1) {
+    height = card_height(last_shown);
+    palette->scroll_offset = 0;
+    if (!last_shown->closed && !card_index_keeps_resizable(last_shown->card_index)) palette->flags &= ~kPaletteSizeBox;
+    if (palette->window) {
+      // The card as far as the room below goes; the frame keeps its share of the port.
+      const ShortRect port = palette->window->port.portRect;
+      const auto most = static_cast<int16_t>(room_below(palette) - ((port.bottom - port.top) -
+                                                                    (content_before.bottom - content_before.top)));
+      fit_scroll_bar(palette, height > most);
+      height = std::min(height, most);
+    }
+  }
+  if (show) set_palette_window_shown(palette, true, true, false);
+  const bool changed = width != content_before.right - content_before.left ||
+                       height != content_before.bottom - content_before.top || palette->flags != flags_before;
+  if (resize && palette->window && changed) {
     const ShortRect port = palette->window->port.portRect;
     const ShortRect content = palette_content_rect(palette);
-    height = static_cast<int16_t>(height + (port.bottom - port.top) - (content.bottom - content.top));
+    palette->width = static_cast<int16_t>((port.right - port.left) - (content.right - content.left) + width);
+    palette->height = static_cast<int16_t>(std::max<int>(
+        (port.bottom - port.top) - (content.bottom - content.top) + height, kLeastContentHeight));
+    tbx_size_window(palette->window, palette->width, palette->height, true);
+    keep_right_edge_on_screen(palette);
+    tbx_clip_rect(&palette->window->port.portRect);
   }
-  if (resize && palette->window) {
-    const int16_t room = room_below(palette);
-    fit_scroll_bar(palette, height > room);
-    height = std::min(height, room);
-    // The frame's share of the width, the scroll bar's strip with it when the bar is there.
-    const ShortRect port = palette->window->port.portRect;
-    const ShortRect content = palette_content_rect(palette);
-    width = static_cast<int16_t>(width + (port.right - port.left) - (content.right - content.left));
-  }
-  if (resize && palette->window && (width != palette->width || height != palette->height)) {
-    palette->width = width;
-    palette->height = height;
-    tbx_size_window(palette->window, width, height, true);
-  }
-  if (palette->window) {
-    palette->content_rect = palette_content_rect(palette);
-    const auto across = static_cast<int16_t>(palette->content_rect.right - palette->content_rect.left);
-    each_card(palette, [&](score_card_object* card) {
-      const auto dh = static_cast<int16_t>(across - (card->bounds.right - card->bounds.left));
-      if (dh != 0) card->PaletteResized(dh, 0);
-    });
-    // Sizing redraws only what it uncovers, but the cards may all have moved.
-    request_palette_redraw(palette, palette->window->port.portRect);
-  }
+  stack_cards(palette);
+  // Sizing redraws only what it uncovers, but the cards may all have moved.
+  if (palette->window) request_palette_redraw(palette, palette->window->port.portRect);
   return true;
 }
 
@@ -242,34 +313,81 @@ void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect) {
   tbx_set_current_port(saved);
 }
 
-void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t) {
+void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, bool unlimited_room) {
   if (!palette) return;
-  int16_t total = 0;
-  auto stack = [&] {
-    int16_t top = static_cast<int16_t>(-palette->scroll_offset);
-    total = 0;
-    each_card(palette, [&](score_card_object* card) {
-      if (card->Hidden()) return;
-      card->MoveBy(static_cast<int16_t>(-card->bounds.left), static_cast<int16_t>(top - card->bounds.top));
-      top = static_cast<int16_t>(top + card_height(card));
-      total = static_cast<int16_t>(total + card_height(card));
-    });
-  };
-  stack();
+  if (!palette->window) {
+    stack_cards(palette);
+    return;
+  }
+  if (reveal && (reveal->Hidden() || reveal->palette != palette)) reveal = nullptr;
+  ShortRect content = palette_content_rect(palette);
+  int visible = content.bottom - content.top;
+  const int revealed = reveal ? card_height(reveal) : 0;
+  int excess = reveal ? revealed - visible - 1 : 0;
+  int need = total_card_height(palette) - visible;
+  PaletteWindowRoom room = palette_window_room(palette);
+  if (unlimited_room) room.down = kUnlimitedRoom;
+  int grow = 0, shift = 0;
+  if (need > 0) {
+    grow = room.down > 0 ? std::min<int>(need, room.down) : 0;
+    need -= grow;
+    excess -= grow;
+    // The card asked for may reach past the other palettes of its column to the monitor's edge.
+    if (excess > 0 && room.down < room.down_to_monitor_edge) {
+      const int further = std::min<int>(room.down_to_monitor_edge - room.down, excess);
+      grow += further;
+      need -= further;
+      excess -= further;
+    }
+    // What still does not fit comes from above: the window moves up.
+    if (excess > 0) {
+      shift = std::clamp<int>(excess, 0, std::max<int>(0, room.up));
+      need -= shift;
+    }
+  } else if (need < 0) {
+    grow = std::max<int>(kLeastContentHeight - visible, need);
+    need -= grow;
+  }
+  if (grow != 0 || shift != 0) {
+    int move_down = 0;
+    // A window that was moved up to grow goes back down once it grows without moving.
+    if ((palette->flags & kPaletteMovedUp) && shift == 0) {
+      move_down = -palette->upward_shift;
+      palette->upward_shift = 0;
+      palette->flags &= ~kPaletteMovedUp;
+    }
+    const ShortRect port = palette->window->port.portRect;
+    palette->width = static_cast<int16_t>(port.right - port.left);
+    palette->height = static_cast<int16_t>(port.bottom - port.top + grow + shift);
+    tbx_size_window(palette->window, palette->width, palette->height, true);
+    tbx_clip_rect(&palette->window->port.portRect);
+    ShortRect frame{};
+    tbx_window_screen_rect(palette->window, kTbxContentRect, &frame);
+    if (shift != 0) {
+      // The shifts add up, so that growing back down returns the window to where it was.
+      palette->flags |= kPaletteMovedUp;
+      palette->upward_shift = static_cast<int16_t>(palette->upward_shift - shift);
+      tbx_move_window(palette->window, frame.left, static_cast<int16_t>(frame.top - shift), false);
+    } else if (move_down != 0) {
+      tbx_move_window(palette->window, frame.left, static_cast<int16_t>(frame.top + move_down), false);
+    }
+    content = palette_content_rect(palette);
+    visible = content.bottom - content.top;
+  }
+  // The scroll bar shows only while the cards are taller than the window.
+  if (fit_scroll_strip(palette, total_card_height(palette) > visible)) content = palette_content_rect(palette);
+  clamp_scroll_offset(palette);
+  stack_cards(palette);
   // The card asked for comes into view: scrolled up to its bottom, or down to its title when it
-  // is taller than the window, within the scroll range.
-  if (!reveal || reveal->Hidden() || reveal->palette != palette || !palette->window) return;
-  const ShortRect content = palette_content_rect(palette);
-  const auto bottom = static_cast<int16_t>(reveal->bounds.top + card_height(reveal));
-  int offset = palette->scroll_offset;
-  if (bottom > content.bottom) offset += bottom - content.bottom;
-  if (reveal->bounds.top - (offset - palette->scroll_offset) < content.top) offset = palette->scroll_offset + reveal->bounds.top - content.top;
-  offset = std::clamp(offset, 0, std::max(0, total - (content.bottom - content.top)));
-  if (offset == palette->scroll_offset) return;
-  palette->scroll_offset = static_cast<int16_t>(offset);
-  stack();
-  // Every card moved: the whole window is drawn again.
-  redraw_palette_rect(palette, nullptr, 0);
+  // is taller than the window.
+  if (need == 0 || revealed == 0) return;
+  const int offset = palette->scroll_offset;
+  const int top = reveal->bounds.top + 1;
+  const int bottom = top + revealed;
+  int wanted = offset;
+  if (bottom > visible) wanted = revealed < visible ? offset + bottom - visible : offset + top - 1;
+  else if (top <= 0) wanted = offset + top - 1;
+  if (wanted != offset) scroll_palette_to(palette, static_cast<int16_t>(wanted));
 }
 
 void update_palette_scroll_bar(PaletteRecord* palette, bool) {
@@ -340,8 +458,8 @@ void insert_card(score_card_object* card, PaletteRecord* destination, score_card
 }
 
 void refit_after_drag(PaletteRecord* palette) {
-  fit_palette_window(palette, true, true);
-  layout_palette_cards(palette, nullptr, 0);
+  fit_palette_window(palette, true, false);
+  layout_palette_cards(palette, nullptr, false);
   update_palette_scroll_bar(palette, true);
   redraw_palette_rect(palette, nullptr, 0);
 }
@@ -460,7 +578,7 @@ void scroll_palette_to(PaletteRecord* palette, int16_t offset) {
   const auto wanted = static_cast<int16_t>(std::clamp<int32_t>(offset, 0, most));
   if (wanted == palette->scroll_offset) return;
   palette->scroll_offset = wanted;
-  layout_palette_cards(palette, nullptr, 0);
+  stack_cards(palette);
   update_palette_scroll_bar(palette, true);
   redraw_palette_rect(palette, nullptr, 0);
 }

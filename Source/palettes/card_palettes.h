@@ -28,16 +28,22 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette);
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
-// Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
-// widest card's rows; the height of every title and every open card's content, as far as the
-// screen has room below the window: beyond it the window scrolls, with a scroll bar at its right
-// edge). A window whose cards are all hidden is hidden; false when it holds no card at all.
-bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
+// Sizes the window around its shown cards and stacks them: as wide as the widest card's rows;
+// a single card sets the height (its title, and its content while open), several keep the height
+// the window has, for the stacking to change within its room. With resize the custom cards
+// arrange their buttons and the window takes the size; with show it is shown. A window whose
+// cards are all hidden is hidden; false when it holds no card at all.
+bool fit_palette_window(PaletteRecord* palette, bool resize, bool show);
 // Marks the rectangle of the palette's window for the next update (nothing without a window).
 void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect);
 // Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
-// order the palette holds them.
-void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t flags);
+// order the palette holds them, after the window's height follows them: it grows down as far as
+// its room (all the way with unlimited room), and for the card to reveal past the palettes of
+// its column to the monitor's edge, then up, moving the window up; it shrinks to its cards (never
+// below 15 pixels of content). A window moved up goes back down when it next grows without
+// moving. Cards taller than the window scroll, with the scroll bar along the right edge, and the
+// card to reveal is scrolled into view.
+void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, bool unlimited_room);
 // Puts the palette's scroll bar (its first kind-21 object), if any, along the window's right edge
 // and has it take the palette's range.
 void update_palette_scroll_bar(PaletteRecord* palette, bool clamp);

@@ -75,8 +75,8 @@ void set_member_hidden(palette_obj* member, bool hidden) {
 // The window's size follows its cards (fitting here always resizes: the window does not keep a
 // size of the user's apart from its cards).
 void refit_window(PaletteRecord* window, score_card_object* reveal) {
-  fit_palette_window(window, true, true);
-  layout_palette_cards(window, reveal, 0);
+  fit_palette_window(window, true, false);
+  layout_palette_cards(window, reveal, false);
   update_palette_scroll_bar(window, true);
   redraw_palette_rect(window, nullptr, 0);
 }
@@ -136,8 +136,8 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   palette->handlers->shown = have_entry ? entry.visible : 0;
   palette->handlers->savedVisible = have_entry ? entry.saved_visible : 0;
   palette->shown = palette->handlers->shown;
-  fit_palette_window(palette, true, defaulted);
-  if (defaulted) layout_palette_cards(palette, nullptr, 0);
+  fit_palette_window(palette, defaulted, false);
+  if (defaulted) layout_palette_cards(palette, nullptr, false);
   update_palette_scroll_bar(palette, true);
   return palette;
 }

@@ -57,5 +57,9 @@ void group_built_in_palettes();
 // The built-in cards give their objects back to their pages of the store and go, with the card
 // windows they leave empty.
 void release_built_in_cards();
+// The objects the palette of the number shows: its card's members while it is a card, else its
+// window's objects; null when it has neither.
+class TQueue;
+TQueue* palette_number_objects(int16_t number);
 // The card window showing the Colors palette; null while it is no card.
 PaletteRecord* colour_palette_window();

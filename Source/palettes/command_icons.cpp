@@ -8,7 +8,9 @@
 #include <string>
 
 #include "ShortRect.h"
+#include "Tiles/tile_manager.h"
 #include "commands/custom/command_lines.h"
+#include "document/tree/document_changes.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -42,7 +44,7 @@ bool read_hex_word(std::istream& in, uint32_t& value) {
 
 }  // namespace
 
-void write_command_icon(std::ostream& out, TbxHandle icon) {
+void write_small_pixmap_text(std::ostream& out, TbxHandle icon) {
   const int32_t size = icon ? tbx_get_handle_size(icon) : 0;
   if (!icon || size < kBoundsBytes) {
     out << "No Icon\r";
@@ -63,12 +65,12 @@ void write_command_icon(std::ostream& out, TbxHandle icon) {
   }
 }
 
-TbxHandle read_command_icon(std::istream& in) {
+TbxHandle read_small_pixmap_text(std::istream& in) {
   std::string line;
   if (!read_command_line(in, line, kMarkLineLimit) || line.compare(0, 8, "Has Icon") != 0) return nullptr;
   if (!read_command_line(in, line, kSizeLineLimit)) return nullptr;
   const int32_t size = static_cast<int32_t>(std::strtol(line.c_str(), nullptr, 10));
-  if (size < kBoundsBytes) return nullptr;
+  if (size < kBoundsBytes || !ITileManager::instance().memory_prep(static_cast<uint64_t>(size))) return nullptr;
   TbxHandle icon = tbx_alloc_handle_clear(size);
   if (!icon) return nullptr;
   int32_t top = 0, bottom = 0, left = 0, right = 0;
@@ -91,11 +93,6 @@ TbxHandle read_command_icon(std::istream& in) {
   std::string rest;
   read_command_line(in, rest, std::string::npos);
   in.clear(in.rdstate() & ~std::ios::failbit);
+  prep_desired_memory();
   return icon;
-}
-
-TbxHandle copy_icon_handle(TbxHandle icon) {
-  if (!icon) return nullptr;
-  TbxHandle copy = icon;
-  return tbx_duplicate_handle(&copy) == 0 ? copy : nullptr;
 }

@@ -10,9 +10,7 @@
 
 // "No Icon", or "Has Icon", the block's size, the bounds as top, bottom, left and right, then the
 // pixels in lower-case hexadecimal, ten to a line. Every line ends with a carriage return.
-void write_command_icon(std::ostream& out, TbxHandle icon);
+void write_small_pixmap_text(std::ostream& out, TbxHandle icon);
 // The picture of a block of lines (null for "No Icon" or a block that does not hold one). A size
 // too small for the bounds gives none and leaves the rest of the block unread.
-TbxHandle read_command_icon(std::istream& in);
-// A copy of the picture (null for none or when there is no memory).
-TbxHandle copy_icon_handle(TbxHandle icon);
+TbxHandle read_small_pixmap_text(std::istream& in);

@@ -6,6 +6,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
+#include "palettes/score_card_object.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -24,7 +25,8 @@ ShortPoint first_place(const PaletteRecord* palette) {
 }  // namespace
 
 bool open_hidden_palette(int16_t number, int16_t resource) {
-  if (palette_entry_exists(number)) return true;
+  // Shown as a score card, the palette is its card's window already.
+  if (palette_entry_exists(number) || score_card_at(number)) return true;
   PaletteRecord* palette = read_palette_resource(resource);
   if (!palette) return false;
   if (!open_palette_window(palette, first_place(palette))) {

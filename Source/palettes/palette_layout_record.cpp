@@ -9,6 +9,7 @@
 #include "app/files/preferences.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/frame/main_window_placement.h"
 #include "app/graphics/screen_geometry.h"
 #include "commands/custom/custom_palettes.h"
 #include "files/movies/frame_stack_window.h"
@@ -119,6 +120,29 @@ ShortRect main_window_rect() {
   RECT frame{};
   GetWindowRect(main, &frame);
   return rect_of(frame);
+}
+
+// The frame goes where the record left it, restored or maximised, before it is shown. Without a
+// stored size it keeps the place and state it was made with (its own saved placement): the
+// docked interface palettes were already laid out against that frame, and maximising it only now
+// would shift them by its border at every start.
+void show_main_window_from_layout(const PaletteLayoutRecord* record, bool loaded) {
+  HostGlobals& host = host_globals();
+  HWND main = host.mainWindow;
+  if (!main) return;
+  const ShortRect r = record ? record->main_window : ShortRect{};
+  RECT frame{r.left, r.top, r.right, r.top + std::abs(r.bottom - r.top)};
+  // A place on a monitor that is gone, or too big for the one it is on, would put the frame out
+  // of reach: it is moved in as far as it fits.
+  const bool reachable = fit_main_window_rect(&frame);
+  if (loaded && r.bottom != r.top && r.right > r.left && reachable) {
+    host.showCommand = r.bottom < r.top ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    if (r.bottom > r.top) ShowWindow(main, SW_SHOWNORMAL);
+    SetWindowPos(main, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+  ShowWindow(main, host.showCommand);
+  UpdateWindow(main);
 }
 
 int16_t edge_flags(const ShortRect& content) {
@@ -349,6 +373,7 @@ bool load_palette_layout() {
   ShortRect stack{};
   layout_frame_stack_rect(&stack);
   frame_stack_window_state().position = stack.top == stack.bottom ? kFrameStackDefault : ShortPoint{stack.top, stack.left};
+  show_main_window_from_layout(current_record().get(), !layout_defaulted());
   return true;
 }
 

@@ -95,7 +95,9 @@ void store_palette_layout(int16_t id, const unsigned char* name, uint32_t type);
 void set_current_palette_layout_record(const PaletteLayoutRecord* record);
 // Reads 'PLOC' 2 as the current layout record. A record of another version is removed from the
 // file; then, as when there is none, the default record becomes current and the layout counts
-// as defaulted. The frame-stack window takes its place from the record. Always true.
+// as defaulted. The frame-stack window takes its place from the record, and the main window is
+// placed (restored or maximised) as the record holds it and shown; without a stored size it is
+// shown with the command the program was started with. Always true.
 bool load_palette_layout();
 // Null when no record was read.
 const PaletteLayoutRecord* current_palette_layout_record();

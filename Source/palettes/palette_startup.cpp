@@ -184,12 +184,15 @@ void arrange_property_bar() {
   tbx_set_current_port(saved);
 }
 
-PaletteRecord* take_prepared_palette(int16_t resource_id) {
-  std::vector<PaletteRecord*>& list = prepared_palettes();
+PaletteRecord* prepared_palette(int16_t resource_id) {
+  const std::vector<PaletteRecord*>& list = prepared_palettes();
   auto found = std::find_if(list.begin(), list.end(), [&](PaletteRecord* p) { return p->resource_id == resource_id; });
-  if (found == list.end()) return nullptr;
-  PaletteRecord* palette = *found;
-  list.erase(found);
+  return found == list.end() ? nullptr : *found;
+}
+
+PaletteRecord* take_prepared_palette(int16_t resource_id) {
+  PaletteRecord* palette = prepared_palette(resource_id);
+  if (palette) forget_prepared_palette(palette);
   return palette;
 }
 

@@ -36,6 +36,8 @@ void arrange_property_bar();
 // The palette of resource id that the start-up read and no area has taken yet (it is taken now),
 // else null.
 PaletteRecord* take_prepared_palette(int16_t resource_id);
+// The same palette left where it is (null when none is waiting).
+PaletteRecord* prepared_palette(int16_t resource_id);
 // A palette that goes is no longer one to take.
 void forget_prepared_palette(PaletteRecord* palette);
 // The palettes no area took are disposed of (the end of a run).

@@ -1,7 +1,16 @@
 #include "palettes/palette_text_entry.h"
 
+#include <algorithm>
+
+#include "palettes/objects/edit_text_object.h"
+#include "palettes/objects/narrow_slider_object.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/picture_button_object.h"
+#include "palettes/objects/picture_menu_object.h"
+#include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
+#include "palettes/popup_object.h"
 #include "TbxEventRecord.h"
 
 namespace {
@@ -14,6 +23,29 @@ PaletteTextEntry& entry() {
 }  // namespace
 
 TbxTextEditHandle palette_text_entry_active() { return entry().field; }
+
+palette_obj* active_palette_text_entry() { return active_palette_text_field(); }
+
+void palette_object_command_text(const palette_obj* object, unsigned char* text) {
+  if (!text) return;
+  text[0] = 0;
+  if (!object) return;
+  const unsigned char* name = nullptr;
+  switch (object->kind) {
+    case kTwoStateButtonKind: name = static_cast<const button_2_state_object*>(object)->command_name; break;
+    case kSliderKind: name = static_cast<const slider_object*>(object)->command_name; break;
+    case kPopupKind: name = static_cast<const popup_object*>(object)->command_name; break;
+    case kPushButtonKind: name = static_cast<const push_btn_object*>(object)->command_name; break;
+    case kMiniButtonKind: name = static_cast<const mini_btn_object*>(object)->command_name; break;
+    case kPictureButtonKind: name = static_cast<const rect_picture_object*>(object)->command_name; break;
+    case kNarrowSliderKind: name = static_cast<const narrow_slider_object*>(object)->command_name; break;
+    case kCheckBoxKind: name = static_cast<const check_box_object*>(object)->command_name; break;
+    case kEditTextKind: name = static_cast<const edit_text_object*>(object)->command_name; break;
+    case kPictureMenuKind: name = static_cast<const rect_picture_menu_object*>(object)->command_name; break;
+    default: return;
+  }
+  std::copy_n(name, name[0] + 1, text);
+}
 
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end) {
   if (entry().field && entry().field != field) end_palette_text_entry();

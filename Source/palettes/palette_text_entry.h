@@ -7,6 +7,8 @@
 #include "tbx_textedit.h"
 #include "TbxEventRecord.h"
 
+class palette_obj;
+
 // What ends a field: its value is read and applied (commit) or dropped.
 using PaletteTextCommit = void (*)(TbxTextEditHandle field, bool commit);
 
@@ -17,6 +19,13 @@ struct PaletteTextEntry {
 
 // The field being edited; null when none.
 TbxTextEditHandle palette_text_entry_active();
+// The palette object being typed into (an edit field, a slider's number box, or an object that
+// takes keys of its own); null when none.
+palette_obj* active_palette_text_entry();
+// The object's command text (length-prefixed) as the menu state compares it with the menu
+// commands: the command name of the kinds that carry one, an empty text for null and every other
+// kind.
+void palette_object_command_text(const palette_obj* object, unsigned char* text);
 // field becomes the one being edited; one still open is ended (committed) first.
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end);
 // Ends typing in the field: its text-edit record is deactivated and the value committed.

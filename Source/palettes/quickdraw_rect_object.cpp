@@ -113,8 +113,14 @@ int16_t quickdraw_rect_object::KeyDown(TbxEventRecord* event) {
   return buddy->KeyDown(static_cast<uint8_t>(event->message & 0xFF), event->modifiers) ? 1 : 0;
 }
 
+void quickdraw_rect_object::Moved(int16_t dh, int16_t dv) {
+  for (ShortRect* r : {&frame_rect, &content_rect}) *r = tbx_moved_rect(*r, dh, dv);
+}
+
 void quickdraw_rect_object::PaletteResized(int16_t dh, int16_t dv) {
   palette_obj::PaletteResized(dh, dv);
+  apply_anchoring(frame_rect, flags, dh, dv);
+  apply_anchoring(content_rect, flags, dh, dv);
   if (buddy) buddy->AreaResized(dh, dv);
   else if (AreaMovedProc moved = area_moved_proc(this)) moved(dh, dv);
 }
@@ -165,7 +171,8 @@ TbxCGrafPort* quickdraw_rect_object::Port() const {
 }
 
 bool quickdraw_rect_object::Click(TbxEventRecord* event) {
-  if (buddy) {
+  // As with drawing, an area whose owner registered a click procedure leaves the press to it.
+  if (buddy && !area_click_proc(this)) {
     end_palette_text_entry();
     if (!event) return false;
     // A list with a click procedure of its own hands the press on through it.

@@ -34,6 +34,8 @@ class quickdraw_rect_object : public palette_obj {
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
   int16_t KeyDown(TbxEventRecord* event) override;
   void PaletteResized(int16_t dh, int16_t dv) override;
+  // The frame and content rectangles travel with the area (into a card and as the card moves).
+  void Moved(int16_t dh, int16_t dv) override;
   void GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height, int16_t* max_height) override;
   void GetSizeLimits2(int16_t* width, int16_t* height) override;
   void WriteRecord(uint8_t*& cursor, bool big_endian) override;

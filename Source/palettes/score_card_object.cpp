@@ -119,8 +119,8 @@ void mark_window_below(score_card_object* card) {
 void refit(score_card_object* card, score_card_object* reveal) {
   PaletteRecord* p = card->palette;
   if (!p) return;
-  fit_palette_window(p, true, true);
-  layout_palette_cards(p, reveal, 0);
+  fit_palette_window(p, true, false);
+  layout_palette_cards(p, reveal, false);
   update_palette_scroll_bar(p, true);
 }
 

@@ -22,7 +22,7 @@ bool whole(TbxHandle mask) {
 
 TbxHandle new_small_mask(int16_t rows, int16_t columns) {
   if (rows <= 0 || columns <= 0) return nullptr;
-  TbxHandle mask = tbx_alloc_handle_clear(static_cast<int32_t>(sizeof(SmallPixmapHeader)) + int32_t{rows} * columns);
+  TbxHandle mask = alloc_with_room(static_cast<int32_t>(sizeof(SmallPixmapHeader)) + int32_t{rows} * columns);
   if (!mask) return nullptr;
   reinterpret_cast<SmallPixmapHeader*>(*mask)->bounds = ShortRect{0, 0, rows, columns};
   return mask;

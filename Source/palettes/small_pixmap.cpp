@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Tiles/tile_manager.h"
 #include "app/graphics/pixmaps.h"
+#include "document/tree/document_changes.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_resource.h"
 #include "TbxCGrafPort.h"
 
 namespace {
@@ -17,13 +20,37 @@ SmallPixmapHeader* header(TbxHandle p) { return reinterpret_cast<SmallPixmapHead
 
 }  // namespace
 
+// A block of the size, once the tile engine has made room for it; its memory comes back to the
+// engine's desired free amount afterwards.
+TbxHandle alloc_with_room(int32_t bytes) {
+  if (!ITileManager::instance().memory_prep(static_cast<uint64_t>(bytes))) return nullptr;
+  TbxHandle block = tbx_alloc_handle_clear(bytes);
+  if (block) prep_desired_memory();
+  return block;
+}
+
 TbxHandle new_small_pixmap(int16_t rows, int16_t columns) {
   if (rows <= 0 || columns <= 0) return nullptr;
-  const int32_t bytes = static_cast<int32_t>(sizeof(SmallPixmapHeader)) + int32_t{rows} * columns * 4;
-  TbxHandle p = tbx_alloc_handle_clear(bytes);
+  TbxHandle p = alloc_with_room(static_cast<int32_t>(sizeof(SmallPixmapHeader)) + int32_t{rows} * columns * 4);
   if (!p) return nullptr;
   header(p)->bounds = ShortRect{0, 0, rows, columns};
   return p;
+}
+
+TbxHandle copy_small_pixmap_handle(TbxHandle handle) {
+  if (!handle || !*handle) return nullptr;
+  const int32_t size = tbx_get_handle_size(handle);
+  if (size <= 0 || !ITileManager::instance().memory_prep(static_cast<uint64_t>(size))) return nullptr;
+  TbxHandle copy = handle;
+  return tbx_duplicate_handle(&copy) == 0 ? copy : nullptr;
+}
+
+bool load_resource_with_room(TbxHandle resource) {
+  if (!resource) return false;
+  if (*resource) return true;
+  ITileManager::instance().memory_prep(static_cast<uint64_t>(std::max<int32_t>(tbx_resource_data_size(resource), 0)));
+  tbx_load_resource_data(resource);
+  return *resource != nullptr;
 }
 
 TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns) {
@@ -55,7 +82,7 @@ TbxHandle resize_small_pixmap(TbxHandle p, int16_t rows, int16_t columns) {
   return q;
 }
 
-void tint_small_pixmap(TbxHandle p, const ShortRect* rect, uint32_t colour, int32_t weight) {
+void tint_small_pixmap_rect(TbxHandle p, const ShortRect* rect, uint32_t colour, int32_t weight) {
   if (!p || !*p || !rect) return;
   const int32_t rows = small_pixmap_rows(p), cols = small_pixmap_columns(p);
   const int32_t top = std::max<int32_t>(rect->top, 0), bottom = std::min<int32_t>(rect->bottom, rows);
@@ -75,7 +102,7 @@ void tint_small_pixmap(TbxHandle p, const ShortRect* rect, uint32_t colour, int3
     }
 }
 
-void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to) {
+void draw_small_pixmap_dithered(TbxHandle pixmap, const ShortRect& to) {
   TbxCGrafPort* port = tbx_current_port();
   if (!pixmap || !port || !port->portPixMap) return;
   const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
@@ -128,7 +155,7 @@ int32_t draw_pixels_in_area(quickdraw_rect_object* area, AreaPixelFill fill) {
   fill(small_pixmap_pixels(block), rows, columns);
   TbxCGrafPort* saved = tbx_current_port();
   if (TbxCGrafPort* port = area->Port()) tbx_set_current_port(port);
-  draw_small_pixmap(block, r);
+  draw_small_pixmap_dithered(block, r);
   tbx_set_current_port(saved);
   tbx_free_handle(block);
   return 1;

@@ -16,8 +16,17 @@ struct SmallPixmapHeader {
   ShortRect bounds;
 };
 
+// Blocks are had once the tile engine has made room for them (null when it refuses), and its
+// desired free memory is restored afterwards.
+TbxHandle alloc_with_room(int32_t bytes);
 // Null when the size is not positive or the block cannot be had; the pixels start as zero.
 TbxHandle new_small_pixmap(int16_t rows, int16_t columns);
+// A byte-for-byte copy of the block (a pixmap, a mask or an icon); null for none, an empty one
+// or when memory is short.
+TbxHandle copy_small_pixmap_handle(TbxHandle handle);
+// Makes the resource's data present, room made for it first; false for null or when it stays
+// out of memory.
+bool load_resource_with_room(TbxHandle resource);
 // A picture set up for drawing into: white, ready for the dab preview.
 TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns);
 // The same handle when it already has that size; else a new picture of that size holding the old
@@ -25,10 +34,10 @@ TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns);
 TbxHandle resize_small_pixmap(TbxHandle pixmap, int16_t rows, int16_t columns);
 // Moves the red, green and blue bytes of every pixel of the rectangle towards the colour
 // (0x00RRGGBB) by weight / 65536; the top byte stays.
-void tint_small_pixmap(TbxHandle pixmap, const ShortRect* rect, uint32_t colour, int32_t weight);
+void tint_small_pixmap_rect(TbxHandle pixmap, const ShortRect* rect, uint32_t colour, int32_t weight);
 
 // Copies the picture into the rectangle of the current port (nothing without one).
-void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to);
+void draw_small_pixmap_dithered(TbxHandle pixmap, const ShortRect& to);
 // The picture an area of a palette shows, made by fill in a pixmap of the area's size and drawn
 // in the area's port; 0 when there is no area, it is empty or memory runs out, else 1.
 using AreaPixelFill = void (*)(uint32_t* pixels, int32_t rows, int32_t columns);

@@ -5,8 +5,8 @@
 #include "palettes/palette_redraw.h"
 #include "tbx_rect.h"
 
-void mark_tagged_objects(PaletteRecord* palette, PalettePageRecord* page, int16_t tag, int16_t marker, bool on,
-                         bool redraw) {
+void highlight_page_objects(PaletteRecord* palette, PalettePageRecord* page, int16_t tag, int16_t marker, bool on,
+                            bool redraw) {
   if (tag == -1 || !palette) return;
   TQueue& list = page ? page->objects : palette->objects;
   ShortRect changed{};

@@ -12,5 +12,5 @@ struct PalettePageRecord;
 // (on) or unmarked; flat colour rectangles also take the marker position (on) or -1. With
 // redraw, when the list is the one shown, the marked objects are redrawn at once. A tag of -1
 // does nothing.
-void mark_tagged_objects(PaletteRecord* palette, PalettePageRecord* page, int16_t tag, int16_t marker, bool on,
-                         bool redraw);
+void highlight_page_objects(PaletteRecord* palette, PalettePageRecord* page, int16_t tag, int16_t marker, bool on,
+                            bool redraw);

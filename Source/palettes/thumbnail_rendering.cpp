@@ -75,43 +75,56 @@ PixMapThumbnail* held_thumbnail(TbxPixMapHandle map, int16_t size) {
 
 }  // namespace
 
-TbxPixMap** ThumbnailCache::GetThumbnail(cruiser* item, int16_t size) {
-  canvas* document = owner_;
-  if (!item || !document || item->kind == kind_group || size <= 0) return nullptr;
-  const bool whole = item == document;
-  CThumbnail* held = whole ? FindComposite(size) : Find(item, size);
-  if (auto* kept = dynamic_cast<PixMapThumbnail*>(held)) return kept->map();
+TbxPixMap** ThumbnailCache::Composite(canvas* document, int16_t size) {
+  if (size <= 0) return nullptr;
+  if (auto* kept = dynamic_cast<PixMapThumbnail*>(FindComposite(size))) return kept->map();
+  if (!document) return nullptr;
   const int32_t width = document->width, height = document->height;
-  TbxPixMapHandle map = nullptr;
-  if (whole) {
-    map = render(width, height, size, [&](int16_t row, uint32_t* out) {
-      read_composite_row(document, row, 0, static_cast<int16_t>(width), out);
-    });
-  } else {
-    auto* pixels = dynamic_cast<picture*>(item);
-    IPictureDatabase* colours = pixels ? pixels->plane_database(plane_colour) : nullptr;
-    if (!colours) return nullptr;
-    // The item's pixels where it lies on the document, white around it.
-    const ShortRect at = item->bounds;
-    map = render(width, height, size, [&](int16_t row, uint32_t* out) {
-      std::fill(out, out + width, kWhite);
-      if (row < at.top || row >= at.bottom) return;
-      const int32_t left = std::max<int32_t>(0, at.left), right = std::min<int32_t>(width, at.right);
-      if (right <= left) return;
-      colours->pb_get(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
-                      static_cast<int16_t>(right - left), out + left);
-      // A layer's top byte is its transparency: clear paint shows the white behind it.
-      for (int32_t x = left; x < right; ++x) out[x] = over_white(out[x]);
-    });
-  }
+  TbxPixMapHandle map = render(width, height, size, [&](int16_t row, uint32_t* out) {
+    read_composite_row(document, row, 0, static_cast<int16_t>(width), out);
+  });
   PixMapThumbnail* thumbnail = held_thumbnail(map, size);
   if (!thumbnail) return nullptr;
-  if (whole) InsertComposite(thumbnail, size);
-  else Insert(thumbnail, item, size);
+  InsertComposite(thumbnail, size);
   return map;
 }
 
-TbxPixMap** ThumbnailCache::GetMaskThumbnail(const MaskChannel* mask, int16_t size) {
+TbxPixMap** ThumbnailCache::GetDocumentThumbnail(canvas* document, int16_t size) {
+  return Composite(document, size);
+}
+
+TbxPixMap** ThumbnailCache::GetLayerThumbnail(cruiser* item, int16_t size) {
+  canvas* document = owner_;
+  if (!item || !document || item->kind == kind_group || size <= 0) return nullptr;
+  if (item == document) return Composite(document, size);
+  if (auto* kept = dynamic_cast<PixMapThumbnail*>(Find(item, size))) return kept->map();
+  const int32_t width = document->width, height = document->height;
+  auto* pixels = dynamic_cast<picture*>(item);
+  IPictureDatabase* colours = pixels ? pixels->plane_database(plane_colour) : nullptr;
+  if (!colours) return nullptr;
+  // The item's pixels where it lies on the document, white around it.
+  const ShortRect at = item->bounds;
+  TbxPixMapHandle map = render(width, height, size, [&](int16_t row, uint32_t* out) {
+    std::fill(out, out + width, kWhite);
+    if (row < at.top || row >= at.bottom) return;
+    const int32_t left = std::max<int32_t>(0, at.left), right = std::min<int32_t>(width, at.right);
+    if (right <= left) return;
+    colours->pb_get(static_cast<int16_t>(row - at.top), static_cast<int16_t>(left - at.left),
+                    static_cast<int16_t>(right - left), out + left);
+    // A layer's top byte is its transparency: clear paint shows the white behind it.
+    for (int32_t x = left; x < right; ++x) out[x] = over_white(out[x]);
+  });
+  PixMapThumbnail* thumbnail = held_thumbnail(map, size);
+  if (!thumbnail) return nullptr;
+  Insert(thumbnail, item, size);
+  return map;
+}
+
+TbxPixMap** ThumbnailCache::GetLayerMaskThumbnail(const MaskChannel* mask, int16_t size) { return MaskThumbnail(mask, size); }
+
+TbxPixMap** ThumbnailCache::GetUserMaskThumbnail(const MaskChannel* mask, int16_t size) { return MaskThumbnail(mask, size); }
+
+TbxPixMap** ThumbnailCache::MaskThumbnail(const MaskChannel* mask, int16_t size) {
   canvas* document = owner_;
   if (!mask || !document || size <= 0) return nullptr;
   if (auto* kept = dynamic_cast<PixMapThumbnail*>(Find(mask, size))) return kept->map();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tbx_basics.h"
+
 struct PluginRecord;
 
 // Item kinds.
@@ -33,6 +35,7 @@ struct PluginEntry {
   uint32_t flags = 0;
   int16_t brush_number = 0;  // brushes: the number their menu's counter gave them
   PluginRecord* owner = nullptr;
+  TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind, owned
 };
 
 // The items of one kind in order, and how many of them have a menu item.

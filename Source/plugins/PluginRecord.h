@@ -16,7 +16,7 @@ struct PluginRecord {
   int16_t origin = 0;
   // The plug-in's own resource file while loaded; -1 when it has none.
   int16_t resource_file = -1;
-  uint32_t globals = 0;
+  uintptr_t globals = 0;
   int32_t lock_count = 0;
   // Dynamic layers that hold this plug-in; the last one going unlocks it.
   int32_t layer_use_count = 0;

@@ -1,14 +1,30 @@
 #include "plugins/plugin_commands.h"
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/feature_availability.h"
+#include "document/layers/dynamic_layers.h"
+#include "plugins/plugin_host.h"
+#include "plugins/plugin_selectors.h"
+
+namespace {
+constexpr int16_t kPluginReportMessage = 8;
+}
 
 PluginCommandsState& plugin_commands_state() {
   static PluginCommandsState state;
   return state;
 }
 
-void invoke_plugin_menu_item(int16_t) {
-  report_feature_unavailable("Plug-in Layer");
+void invoke_plugin_menu_item(int16_t item) {
+  PluginEntry* entry = plugin_list().first;
+  for (int16_t i = 1; entry && i < item; ++i) entry = entry->next;
+  if (item < 1 || !entry) return;
+  // One lock frames the whole use, so the plug-in is reloaded once for it.
+  if (lock_plugin(entry, true) != 0) return;
+  PluginFloaterLayerMessage message;
+  const int32_t result = send_plugin_selector(entry, kFloaterMenuHitSelector, &message);
+  unlock_plugin(entry);
+  if (result != 0 && result != kPluginStopped) plugin_error_alert(kPluginReportMessage, result, "");
 }
 
 void invoke_filter_module_item(int16_t, int16_t, int16_t, int16_t) {

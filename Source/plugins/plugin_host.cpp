@@ -9,11 +9,14 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "plugins/plugin_selectors.h"
+#include "plugins/suites/floater_suite.h"
+#include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "win32_strings.h"
 
 PluginRecord* current_plugin_record = nullptr;
 uint8_t plugin_registered_flag = 0;
+TbxHandle pending_floater_icon = nullptr;
 
 namespace {
 
@@ -250,6 +253,8 @@ int32_t add_floater_menu_item(PluginEntry* item) {
     tbx_insert_menu_item(menu, reinterpret_cast<const unsigned char*>("\x01" "0"), position);
     SetMenuItemTextUnicode(menu, static_cast<uint16_t>(position + 1), item->title.c_str());
   }
+  item->icon = pending_floater_icon;
+  pending_floater_icon = nullptr;
   item->menu_flag = 1;
   return 1;
 }
@@ -279,28 +284,36 @@ AI_Integrated_Plugin::~AI_Integrated_Plugin() { integrated_plugins().remove(this
 
 PluginRecord* first_plugin_record() { return record_list(); }
 
-void start_integrated_plugins() {
-  for (AI_Integrated_Plugin* plugin : integrated_plugins()) {
-    auto* record = new (std::nothrow) PluginRecord;
-    if (!record) continue;
-    record->origin = kPluginIntegrated;
-    record->resource_file = tbx_selected_resource_file();
-    record->entry = plugin->entry;
-    record->next = record_list();
-    if (record->next) record->next->prev = record;
-    record_list() = record;
+void start_integrated_plugin(AI_Integrated_Plugin* plugin) {
+  if (!plugin) return;
+  auto* record = new (std::nothrow) PluginRecord;
+  if (!record) return;
+  record->origin = kPluginIntegrated;
+  record->resource_file = tbx_selected_resource_file();
+  record->entry = plugin->entry;
+  record->next = record_list();
+  if (record->next) record->next->prev = record;
+  record_list() = record;
 
-    plugin_registered_flag = 0;
-    current_plugin_record = record;
-    PluginEntry blank;
-    blank.owner = record;
-    send_plugin_selector(&blank, kStartupSelector, nullptr);
-    current_plugin_record = nullptr;
-    if (plugin_registered_flag) continue;
-    record_list() = record->next;
-    if (record->next) record->next->prev = nullptr;
-    delete record;
-  }
+  plugin_registered_flag = 0;
+  current_plugin_record = record;
+  PluginEntry blank;
+  blank.owner = record;
+  send_plugin_selector(&blank, kStartupSelector, nullptr);
+  current_plugin_record = nullptr;
+  if (plugin_registered_flag) return;
+  record_list() = record->next;
+  if (record->next) record->next->prev = nullptr;
+  delete record;
+}
+
+void start_integrated_plugins() {
+  for (AI_Integrated_Plugin* plugin : integrated_plugins()) start_integrated_plugin(plugin);
+}
+
+void load_plugins() {
+  set_floater_preset_file(tbx_selected_resource_file());
+  start_integrated_plugins();
 }
 
 void reset_plugin_host() {
@@ -308,6 +321,7 @@ void reset_plugin_host() {
                                &output_preview_list(), &filter_plugin_list()}) {
     for (PluginEntry* e = list->first; e;) {
       PluginEntry* next = e->next;
+      if (e->icon) tbx_free_handle(e->icon);
       delete e;
       e = next;
     }

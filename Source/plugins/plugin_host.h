@@ -14,6 +14,8 @@
 extern PluginRecord* current_plugin_record;
 // Cleared before a plug-in starts, set when it registers an item.
 extern uint8_t plugin_registered_flag;
+// The picture of the dynamic-layer kind being registered; its item takes it over.
+extern TbxHandle pending_floater_icon;
 
 // The items by list: dynamic-layer plug-ins (in the order of their menu), brush plug-ins (in
 // registration order), acquire and export file formats, output-preview providers and filters.
@@ -79,6 +81,11 @@ class AI_Integrated_Plugin {
 // Gives every integrated plug-in a record and starts it; a plug-in that registers nothing is
 // forgotten at once.
 void start_integrated_plugins();
+// Starts one of them (a test's own plug-in, alone in the host).
+void start_integrated_plugin(AI_Integrated_Plugin* plugin);
+// At start-up, once the menus exist: starts the integrated plug-ins (plug-in files are not
+// looked for: no plug-in library can be loaded here).
+void load_plugins();
 // The records the host keeps, newest first.
 PluginRecord* first_plugin_record();
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugins/PluginRecord.h"
+#include "plugins/suites/basic_suite.h"
 #include "tbx_resource.h"
 
 PluginEntry* current_plugin_target = nullptr;
@@ -17,7 +18,7 @@ int32_t call_entry(PluginEntry* target, const char* selector, void* message) {
   auto* head = static_cast<PluginMessage*>(message ? message : own_block);
   head->plugin_value = target->plugin_value;
   head->globals = record->globals;
-  head->basic_suite = 0;
+  head->basic_suite = &integrated_basic_suite();
   const int32_t result = record->entry(selector, head);
   record->globals = head->globals;
   return result;

@@ -30,7 +30,7 @@ void draw_gradient(const ShortRect& rect) {
   render_gradient_preview(pixmap, nullptr, kGradientDrawMode);
   const int16_t left = static_cast<int16_t>(rect.left + (width_of(rect) - kGradientSwatchSide) / 2);
   const int16_t top = static_cast<int16_t>(rect.top + (height_of(rect) - kGradientSwatchSide) / 2);
-  draw_small_pixmap(pixmap, ShortRect{top, left, static_cast<int16_t>(top + kGradientSwatchSide),
+  draw_small_pixmap_dithered(pixmap, ShortRect{top, left, static_cast<int16_t>(top + kGradientSwatchSide),
                                       static_cast<int16_t>(left + kGradientSwatchSide)});
   tbx_free_handle(pixmap);
 }
@@ -48,7 +48,7 @@ void draw_clone_source(const ShortRect& rect) {
   for (int16_t y = 0; y < h; ++y)
     db->pb_get(static_cast<int16_t>(rect.top + y), rect.left, w, pixels + static_cast<size_t>(y) * w);
   for (int32_t i = 0; i < int32_t{w} * h; ++i) pixels[i] &= 0x00FFFFFF;
-  draw_small_pixmap(pixmap, rect);
+  draw_small_pixmap_dithered(pixmap, rect);
   tbx_free_handle(pixmap);
 }
 
@@ -59,7 +59,7 @@ void draw_weave(const ShortRect& rect) {
   TbxHandle pixmap = new_small_pixmap(h, w);
   if (!pixmap) return;
   draw_weave_preview(small_pixmap_pixels(pixmap), h, w, kSwatchDrawMode);
-  draw_small_pixmap(pixmap, rect);
+  draw_small_pixmap_dithered(pixmap, rect);
   tbx_free_handle(pixmap);
 }
 

@@ -54,7 +54,7 @@ int32_t mask_colour_swatch_draw(quickdraw_rect_object* area) {
   fill_mask_color_swatch(pixmap, r, kSwatchDrawRequest);
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(area->Port());
-  draw_small_pixmap(pixmap, r);
+  draw_small_pixmap_dithered(pixmap, r);
   tbx_set_current_port(saved);
   tbx_free_handle(pixmap);
   return 1;

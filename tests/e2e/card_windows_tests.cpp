@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
@@ -65,13 +66,16 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
       case 0:
         return;  // the start-up finishes
       case 1: {
-        // Window > Show Papers shows its card, open, in a window of its own.
+        // Window > Show Papers shows its card, open, alone in its window.
         testkit::run_command_row("MenuWindow|ShowHide_Papers");
         score_card_object* papers = score_card_at(kPapersCard);
         score_card_object* sets = score_card_at(kColourSetsCard);
         PaletteRecord* colours = colour_palette_window();
         if (!papers || !sets || !colours || !papers->palette || papers->palette == colours) break;
-        papers_alone = papers->palette->window->visible && cards_of(papers->palette).size() == 1;
+        // The other cards of its window (Patterns, Weaves) stay hidden.
+        const std::vector<score_card_object*> group = palette_cards(papers->palette);
+        papers_alone = papers->palette->window->visible &&
+                       std::count_if(group.begin(), group.end(), [](score_card_object* c) { return !c->Hidden(); }) == 1;
         // Its title dragged onto the lower half of the colour window's last card, Color Sets.
         const POINT from = on_screen(papers->palette, 60, static_cast<int16_t>(papers->bounds.top + 8));
         const POINT to = on_screen(colours, 60, static_cast<int16_t>(sets->bounds.top + 13));

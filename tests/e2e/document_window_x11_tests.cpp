@@ -18,6 +18,7 @@
 #include "paint/brush_host.h"
 #include "png_image.h"
 #include "private_x_server.h"
+#include "palettes/palette_group_hiding.h"
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog_answers.h"
@@ -74,6 +75,8 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
         }
         e2e::build_round_brush(8.0f, kInk);
         select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        // The palette windows stay clear of the stroke the picture is taken of.
+        toggle_hide_palettes();
         HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
         GetWindowRect(child, &shown);
         from = POINT{shown.left + 60, shown.top + 60};

@@ -97,6 +97,9 @@ class EffectDialogsX11 : public ProgramRun {
             return;
           }
           prepare(doc);
+          // The palette windows stay clear of the document the pictures are taken of.
+          CommandInvocation hide = performed_invocation();
+          run_command_by_name("MenuWindow|Hide_Palettes", &hide);
           update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
           HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
           GetWindowRect(child, &shown);

@@ -29,6 +29,7 @@
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
@@ -96,8 +97,11 @@ std::vector<uint32_t> by_hand(canvas* c, const std::vector<layer*>& bottom_up) {
 }
 
 template <typename T>
-T* first_object_of_kind(PaletteRecord* palette, int16_t kind) {
-  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+T* first_object_of_kind(PaletteRecord*, int16_t kind) {
+  // The palette shows as a card: its objects are the card's.
+  TQueue* objects = palette_number_objects(kLayersPaletteNumber);
+  if (!objects) return nullptr;
+  for (TQueue* n = objects->next; n != objects; n = n->next)
     if (static_cast<palette_obj*>(n)->kind == kind) return static_cast<T*>(static_cast<palette_obj*>(n));
   return nullptr;
 }
@@ -358,8 +362,10 @@ TEST_F(LayersPaletteRun, EveryStepWithTheMouseUndoneAndRedoneEndsInTheStoredCanv
 }
 
 // The pop-up bound to the control of the name.
-popup_object* popup_bound_to(PaletteRecord* palette, const char* bind_name) {
-  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next) {
+popup_object* popup_bound_to(PaletteRecord*, const char* bind_name) {
+  TQueue* objects = palette_number_objects(kLayersPaletteNumber);
+  if (!objects) return nullptr;
+  for (TQueue* n = objects->next; n != objects; n = n->next) {
     auto* o = static_cast<palette_obj*>(n);
     if (o->kind != kPopupKind) continue;
     auto* popup = static_cast<popup_object*>(o);

@@ -16,6 +16,7 @@
 
 #include "app/files/resource_files.h"
 #include "app/frame/run_loop.h"
+#include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
 #include "tbx_dialog_answers.h"
@@ -78,8 +79,11 @@ class ProgramRun : public ::testing::Test {
     // The program's interface files and content (its shipped brush libraries among it) lie
     // beside the program, as in a run of the executable.
     set_program_folder(TQZStringUTF8(BRISAL_PROGRAM_FOLDER));
+    // The welcome pages would hold the run in their modal loop; a test that wants them asks.
+    set_startup_welcome_proc([] {});
   }
   void TearDown() override {
+    set_startup_welcome_proc(nullptr);
     set_program_folder(TQZStringUTF8());
     Ticker::stop();
     desktop.reset();

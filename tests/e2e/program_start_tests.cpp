@@ -206,7 +206,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     seen.menus_updated = units && units->item_count > 0;
     for (int16_t item = 1; seen.menus_updated && item <= units->item_count; ++item)
       seen.menus_updated = tbx_is_menu_item_enabled(units->menu, item);
-    seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kSplashWindowClass, nullptr);
+    seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kBrandedWindowClass, nullptr);
     seen.spacing = current_grid().spacing_x;
     seen.colour = current_colours().current;
     seen.engine_colours[0] = painting_colour();

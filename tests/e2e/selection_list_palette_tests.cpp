@@ -11,6 +11,7 @@
 #include "layer_canvas.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/score_card_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "palettes/small_pixmap.h"
 #include "program_run.h"
@@ -78,22 +79,32 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
   EXPECT_TRUE(hidden_again);
 }
 
-// The Channels palette comes up hidden with its list, and the Window menu's command shows it.
-TEST_F(ProgramRun, TheWindowMenuShowsTheChannelsPaletteWithItsList) {
-  bool came_up = false, hidden_at_start = false, shown = false, has_list = false;
+// The Channels palette comes up as a closed card below the Layers card, with its list, and the
+// Window menu's command hides its card and shows it again.
+TEST_F(ProgramRun, TheWindowMenuHidesAndShowsTheChannelsCardWithItsList) {
+  bool came_up = false, shown_at_start = false, closed_at_start = false, hidden = false, shown_again = false;
+  bool has_list = false, beside_layers = false;
   run_until_up(
       [&](HWND) {
-        PaletteRecord* palette = palette_at_index(kChannelsPalette);
-        if (!palette || !palette->window) return;
-        hidden_at_start = !palette->window->visible;
+        score_card_object* card = score_card_at(kChannelsPalette);
+        if (!card || !card->palette || !card->palette->window) return;
+        shown_at_start = !card->Hidden() && card->palette->window->visible;
+        closed_at_start = card->closed;
+        const score_card_object* layers = score_card_at(30);
+        beside_layers = layers && layers->palette == card->palette;
         e2e::command("MenuWindow|ShowHide_Channels");
-        shown = palette->window->visible;
+        hidden = card->Hidden();
+        e2e::command("MenuWindow|ShowHide_Channels");
+        shown_again = !card->Hidden() && card->palette->window->visible;
         has_list = find_channels_list() != nullptr;
       },
       &came_up);
   ASSERT_TRUE(came_up);
-  EXPECT_TRUE(hidden_at_start);
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(shown_at_start);
+  EXPECT_TRUE(closed_at_start);
+  EXPECT_TRUE(beside_layers);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(shown_again);
   EXPECT_TRUE(has_list);
 }
 

@@ -29,6 +29,7 @@
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "color/packed_hls.h"
+#include "palettes/card_windows.h"
 #include "program_run.h"
 #include "RgbColor16.h"
 #include "tbx_dialog_answers.h"
@@ -130,8 +131,9 @@ TEST_F(WorkingColoursRun, TheDropperTakesTheColoursItIsDrawnAcross) {
   EXPECT_EQ(painting_colour(), 0xFFFFFFu);
 }
 
-// A click on the Colors palette's hue bar gives the active colour the hue under the pointer and
-// moves the bar's marker there; the release records the colour once.
+// A click on the Colors palette's hue bar (not the hidden Small Colors card's) gives the active
+// colour the hue under the pointer and moves the bar's marker there; the release records the
+// colour once.
 TEST_F(WorkingColoursRun, AClickOnTheHueBarSetsTheHue) {
   masked_24_bit_object* bar = nullptr;
   uint32_t hls_after = 0, main_after = 0;
@@ -139,7 +141,7 @@ TEST_F(WorkingColoursRun, AClickOnTheHueBarSetsTheHue) {
   const bool done = run_steps({
       [&] {
         for (palette_obj* o = next_bound_control(nullptr, kCurrentColorControl); o; o = next_bound_control(o, kCurrentColorControl))
-          if (o->kind == kMaskedPictureKind) bar = static_cast<masked_24_bit_object*>(o);
+          if (o->kind == kMaskedPictureKind && o->palette == colour_palette_window()) bar = static_cast<masked_24_bit_object*>(o);
         if (!bar || !bar->palette || !bar->palette->window || !bar->palette->window->visible) return false;
         edit_current_colour();
         set_active_color(0x0000FF, false);  // blue, hue 0

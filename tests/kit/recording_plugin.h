@@ -38,7 +38,7 @@ class RecordingPlugin {
     reset_plugin_host();
     if (prepare) prepare();
     active() = this;
-    start_integrated_plugins();
+    start_integrated_plugin(&object_);
     for (const Sent& s : sent) start_selectors.push_back(s.selector);
     sent.clear();
   }

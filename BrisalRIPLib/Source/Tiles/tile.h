@@ -9,6 +9,7 @@
 
 class ITileControl;
 class IPictureDatabase;
+struct ReducedCopy;
 
 class ITile {
  public:
@@ -21,8 +22,11 @@ class ITile {
   uint32_t* tile_pixels;
   ITile* self_entry;
   uint8_t committed;
+  // Zoomed-out views' copy of the values (Tiles/reduced_copy.h); good while kTileReduced is set.
+  ReducedCopy* reduced_copy;
 
-  // Back to free: the values, the value, the memory and the committed byte stay.
+  // Back to free: the values, the value, the memory and the committed byte stay (and the
+  // reduced copy's memory, no longer good for them).
   void Reset();
 
   uint8_t* GetData() { return reinterpret_cast<uint8_t*>(tile_pixels); }

@@ -35,6 +35,7 @@ constexpr uint32_t kTileDirty = 8;
 constexpr uint32_t kTileReadPending = 0x20;
 constexpr uint32_t kTileGrabbed = 0x40;
 constexpr uint32_t kTileScratch = 0x80;
+constexpr uint32_t kTileReduced = 0x200;  // the entry's reduced copy holds for its values
 constexpr uint32_t kTileConstant = 0x8000;
 constexpr uint32_t kTileLost = 0x80000;
 

@@ -7,6 +7,7 @@
 
 #include "Tiles/async_state.h"
 #include "Tiles/engine_locks.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/system_calls.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_control.h"
@@ -185,6 +186,7 @@ void ITileManager::CleanUpTilePool() {
       system_calls().virtual_free(reserve_base, static_cast<SIZE_T>(reserve_size), MEM_DECOMMIT);
     system_calls().virtual_free(reserve_base, 0, MEM_RELEASE);
   }
+  for (int32_t i = 0; i < pool_count && pool_entries; ++i) free_reduced_copy(&pool_entries[i]);
   std::free(pool_entries);
   pool_entries = nullptr;
   reserve_base = pool_base = nullptr;
@@ -210,6 +212,7 @@ ITile* ITileManager::AllocTile() {
 void ITileManager::FreeTile(ITile* tile) {
   if (!tile || !tile->committed) return;
   system_calls().virtual_free(tile->tile_pixels, static_cast<SIZE_T>(tile_stride), MEM_DECOMMIT);
+  free_reduced_copy(tile);
   tile->committed = 0;
 }
 

@@ -19,9 +19,10 @@ void ITileControl::DirtyTile(ITile* tile) {
   control_flags &= ~(kCtlConstant | kCtlAliased);
   if (!tile) return;
   // Rows written again and again find the tile dirty already; only a change takes the atomics.
+  // The reduced copy no longer holds once the values may change.
   const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
-  if ((flags & (kTileConstant | kTileDirty)) == kTileDirty) return;
-  tile->clear_flags(kTileConstant);
+  if ((flags & (kTileConstant | kTileDirty | kTileReduced)) == kTileDirty) return;
+  tile->clear_flags(kTileConstant | kTileReduced);
   tile->set_flags(kTileDirty);
 }
 

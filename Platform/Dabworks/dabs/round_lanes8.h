@@ -35,29 +35,35 @@ inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
 struct RoundLanes8 {
   explicit RoundLanes8(const RoundRows& rows)
       : k(rows), b(_mm256_set1_ps(rows.b)), gain(_mm256_set1_ps(rows.gain)), last_step(_mm256_set1_ps(rows.last_step)),
-        p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx) {}
+        p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx), profile(rows.profile),
+        weighted(rows.weighted), opacity(rows.opacity), flat(rows.flat) {}
 
   void set_row(const RowPlace& place) {
     q = _mm256_set1_ps(static_cast<float>(place.Q));
     r = _mm256_set1_ps(static_cast<float>(place.R));
   }
-  __m256 distance2(int32_t x) const {
-    const __m256 d = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f));
-    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), q), d), r), _mm256_setzero_ps());
+  // The lanes' offsets from the centre along the row, from column x.
+  __m256 offsets(int32_t x) const {
+    return _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f));
   }
-  __m256i rim(int32_t x) const {
+  // The squared normalised distance at offsets d along rows whose quadratics have q and r.
+  __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
+    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
+  }
+  __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
+  __m256i rim(int32_t x) const { return rim_at(distance2(x)); }
+  __m256i rim_at(__m256 d2) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-    const __m256 d2 = distance2(x);
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), _mm256_set1_ps(4096.0f)));
-    const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
+    const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
     return strengthened(
         _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f))),
-        k.opacity, k.flat);
+        opacity, flat);
   }
   __m256i inside(int32_t x) const {
-    return _mm256_i32gather_epi32(k.weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
+    return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
   }
   static void store(uint16_t* row, int32_t x, __m256i weight) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
@@ -68,6 +74,12 @@ struct RoundLanes8 {
   __m256 b, gain, last_step, p;
   __m256 q = _mm256_setzero_ps(), r = _mm256_setzero_ps();
   double origin;
+  // Held here, not read through k: the stores of the weights could alias k for all the
+  // compiler knows, which made it load them again for every group.
+  const float* profile;
+  const int32_t* weighted;
+  uint32_t opacity;
+  bool flat;
 };
 
 }  // namespace

@@ -20,8 +20,10 @@ struct Shape {
   StampStrength strength;
 };
 
-// Small, large, sub-pixel, thin and turned shapes; hard and soft profiles; flat and weak stamps.
+// Small, large, sub-pixel, thin and turned shapes (one narrow across and tall, more rows than a
+// small stamp works out at once); hard and soft profiles; flat and weak stamps.
 const Shape kShapes[] = {
+    {40.0, 0.2, 1.5707963267948966, brush::kProfileCubic, {52428, false}},
     {15.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}},
     {150.0, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
     {0.6, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
@@ -191,6 +193,9 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
 // The same over the sizes a pen stroke of small and middling dabs passes through, each at many
 // places within its pixel (a pen never repeats them), on both sides of the width where the wide
 // lanes stop working out whole rows: every weight and span as the four-lane form gives them.
+// Also cut by the picture's bottom edge a few rows below the centre, so that a small stamp's
+// last rows hold paint (its rows are worked out end to end, and the last group ends with the
+// last row).
 TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
   if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
   const Rect clip{0, 0, 400, 400};
@@ -198,8 +203,9 @@ TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
     auto dab = build({20.0, 1.0, 0.0, profile, {52428, false}});
     ASSERT_NE(dab, nullptr);
     for (double radius = 2.5; radius <= 20.0; radius += 0.4375)
-      for (int32_t phase = 0; phase < 64; ++phase) {
-        const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 150.0 + (phase * 91 % 256) / 256.0;
+      for (int32_t phase = 0; phase < 128; ++phase) {
+        const double cx = 200.0 + (phase * 37 % 256) / 256.0;
+        const double cy = (phase < 64 ? 150.0 : 400.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
         const StampStrength strength{phase % 2 ? 52428u : 65535u, false};
         Footprint wide, four;
         dab->stamp(cx, cy, radius, 0.0, clip, wide, strength);

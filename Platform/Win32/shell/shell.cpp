@@ -1,5 +1,7 @@
 #include "win32_shell.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,4 +143,17 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
   if (std::strchr(file, '/') && ::stat(file, &st) != 0) return result(2);
   const std::vector<std::string> args = plat::split_command_line(parameters ? parameters : "");
   return result(plat::run_program(file, args, false) == 0 ? 42 : 2);
+}
+
+BOOL IsNetworkAlive(DWORD* flags) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return FALSE;
+  bool alive = false;
+  for (ifaddrs* a = list; a && !alive; a = a->ifa_next) {
+    const unsigned wanted = IFF_UP | IFF_RUNNING;
+    alive = a->ifa_addr && (a->ifa_flags & wanted) == wanted && !(a->ifa_flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  if (flags) *flags = alive ? NETWORK_ALIVE_LAN : 0;
+  return alive ? TRUE : FALSE;
 }

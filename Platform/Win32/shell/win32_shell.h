@@ -25,6 +25,11 @@ constexpr int SW_SHOWNORMAL_LAUNCH = 1;
 // for a verb other than "open".
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
+// Whether a network interface other than the loopback is up with an address; flags (may be
+// null) gets NETWORK_ALIVE_LAN when it is.
+constexpr DWORD NETWORK_ALIVE_LAN = 0x1;
+BOOL IsNetworkAlive(DWORD* flags);
+
 namespace plat {
 
 // One program start: the program and its arguments.

@@ -234,14 +234,14 @@ int16_t notice_alert(const std::string& text) {
 }
 
 int16_t error_alert(int16_t item) {
-  close_splash_screen();
+  splash_close();
   unsigned char text[256];
   list_text(kErrorMessageList, item, text);
   return message_in_template(text, show_alert);
 }
 
 int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text) {
-  close_splash_screen();
+  splash_close();
   unsigned char message[256];
   if (text) pstring_copy(message, text);
   else list_text(list, item, message);

@@ -240,8 +240,8 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.memory_percent = kDefaultMemoryPercent;
   r.value690 = 1;
   r.show_welcome = 1;
-  r.byte697 = 1;
-  r.value698 = 5;
+  r.welcome_glory_flag = 1;
+  r.artists_page_index = 5;
   r.value700 = 0.5f;
   r.create_backup_on_save = 1;
   r.open_windows_maximised = 1;

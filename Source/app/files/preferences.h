@@ -59,12 +59,12 @@ struct PreferenceRecord {
   int16_t value690;
   int32_t value692;
   uint8_t show_welcome;  // 696
-  uint8_t byte697;
-  int16_t value698;
+  uint8_t welcome_glory_flag;     // 697: the next welcome page starts its glory shots afresh
+  int16_t artists_page_index;     // 698: handed to the welcome pages
   float value700;
   uint8_t byte704;
   uint8_t create_backup_on_save;  // 705: keep the previous file as a backup when a save replaces it
-  int16_t value706;
+  int16_t offline_tip_index;      // 706: the welcome page's offline tip, from 1
   uint8_t byte708;
   int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)
   uint8_t byte711;

@@ -160,6 +160,18 @@ bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out) {
   return true;
 }
 
+bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out) {
+  TQZStringUTF8 path;
+  if (!locate_resource_item(name, path)) return false;
+  const std::string bytes = path.Bytes();
+  if (bytes.size() >= static_cast<size_t>(kTbxFileRefSize)) return false;
+  if (out) {
+    *out = FileRef{};
+    bytes.copy(out->path, bytes.size());
+  }
+  return true;
+}
+
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
                                uint32_t creator, FileLocation* out) {
   FileLocation file_location;

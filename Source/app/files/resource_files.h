@@ -34,6 +34,8 @@ bool locate_resource_item(const TQZStringUTF8& name, TQZStringUTF8& out);
 // The two language folders only.
 bool find_language_resource(const TQZStringUTF8& name, TQZStringUTF8& out);
 bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out);
+// The same search for a file or a folder, as a reference to it.
+bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out);
 // The registry's "UILanguage" once it was read, else "EN" (and the next call tries again).
 std::string ui_language_code();
 // On for a readable value of at most 4 bytes that is not zero.

@@ -57,17 +57,25 @@ RECT fitted(RECT r, const RECT& work) {
 
 }  // namespace
 
+bool fit_main_window_rect(RECT* rect) {
+  if (!rect) return false;
+  const RECT& r = *rect;
+  // A place on a monitor that is gone (or a screen that became smaller) is not kept.
+  HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONULL);
+  if (!monitor) return false;
+  *rect = fitted(r, work_area_of(monitor));
+  return true;
+}
+
 MainWindowPlacement main_window_start_placement() {
   MainWindowPlacement start;
   start.rect = main_work_area();
   const std::optional<MainWindowPlacement> stored = stored_placement();
   if (!stored) return start;
-  const RECT& r = stored->rect;
+  RECT r = stored->rect;
   if (r.right - r.left < kLeastMainWindowWidth || r.bottom - r.top < kLeastMainWindowHeight) return start;
-  // A place on a monitor that is gone (or a screen that became smaller) is not kept.
-  HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONULL);
-  if (!monitor) return start;
-  start.rect = fitted(r, work_area_of(monitor));
+  if (!fit_main_window_rect(&r)) return start;
+  start.rect = r;
   start.maximised = stored->maximised;
   return start;
 }

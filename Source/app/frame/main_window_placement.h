@@ -21,4 +21,7 @@ struct MainWindowPlacement {
 };
 
 MainWindowPlacement main_window_start_placement();
+// The rectangle moved and cut to fit the work area of the monitor it is on; false (nothing
+// changed) when it lies on no monitor.
+bool fit_main_window_rect(RECT* rect);
 void store_main_window_placement(HWND main_window);

@@ -18,6 +18,8 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "branding/welcome_frames.h"
+#include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
@@ -77,6 +79,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_start_services.h"
 #include "palettes/palette_startup.h"
 #include "files/movies/movie_documents.h"
 #include "palettes/applied_texture_previews.h"
@@ -99,6 +102,7 @@
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "plugins/plugin_host.h"
 #include "prefs/recent_files.h"
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
@@ -190,6 +194,11 @@ bool shift_key_held() { return GetAsyncKeyState(VK_SHIFT) < 0; }
 
 ShiftHeldProc& shift_held_proc() {
   static ShiftHeldProc proc = shift_key_held;
+  return proc;
+}
+
+StartupWelcomeProc& startup_welcome_proc() {
+  static StartupWelcomeProc proc = show_welcome_window_at_startup;
   return proc;
 }
 
@@ -301,7 +310,7 @@ void start_saved_dialog_state() {
 }
 
 void show_splash_screen() {
-  create_splash_screen(startup_mode_value());
+  splash_open();
   std::wstring status;
   get_indexed_wstring(status, kFrameTextList, kStartingStatusText);
   splash_set_status_text(status, L"");
@@ -329,6 +338,12 @@ void release_run_objects() {
   close_auto_painting_palette();
   delete_all_custom_palettes();
   release_palette_bars();
+  release_slider_pictures();
+  release_plugin_icons();
+  // The plug-ins' items, with the icons they registered, and their records go last: no
+  // document or menu that uses them is left.
+  reset_plugin_host();
+  release_outline_text_engine();
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
   release_palette_popup_menus();
@@ -391,7 +406,7 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 // The steps whose areas keep nothing to prepare in this build have no procedure; their
 // messages stay with them for when they do.
 const InitChainStep kInitChain[kInitChainStepCount] = {
-    {"palette text services", 1, nullptr},
+    {"palette text services", 1, init_outline_text_engine},
     {"layer compositing buffers", 3, allocate_composite_row_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
@@ -450,6 +465,10 @@ void pre_initialise() {
 int16_t startup_mode() { return startup_mode_value(); }
 
 void set_shift_held_proc(ShiftHeldProc proc) { shift_held_proc() = proc ? proc : shift_key_held; }
+
+void set_startup_welcome_proc(StartupWelcomeProc proc) {
+  startup_welcome_proc() = proc ? proc : show_welcome_window_at_startup;
+}
 
 const uint8_t* pattern_table() { return pattern_table_pointer(); }
 
@@ -528,6 +547,7 @@ bool start_up() {
   }
   // The mosaic's pool asks the tile engine for room, so it follows the engine.
   init_shared_vlr_pool();
+  init_plugin_icon_list();
   if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
@@ -573,7 +593,6 @@ bool start_up() {
   Vantyr::Brisal::Framework::run_general_initializers();
   Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   set_tonal_tables_identity();
-  close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
@@ -591,6 +610,8 @@ bool start_up() {
   // The palette windows open where the last run left them.
   load_palette_layout();
   init_movies();
+  // The narrow sliders read as the palettes are prepared take their picture from these.
+  load_slider_pictures(g.applicationResourceFile);
   if (!prepare_palette_windows(g.applicationResourceFile)) {
     message_proc()(kErrorMessageList, kNoPalettesMessage);
     return false;
@@ -614,6 +635,7 @@ bool start_up() {
   load_underpainting_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  load_plugins();
   restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
@@ -636,6 +658,9 @@ bool start_up() {
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
   reopen_documents_at_startup();
+  advance_offline_tip();
+  splash_close();
+  startup_welcome_proc()();
   return true;
 }
 
@@ -647,7 +672,7 @@ bool run_program() {
   pre_initialise();
   bool started = start_up();
   // A start that failed without an alert leaves no splash screen behind either.
-  close_splash_screen();
+  splash_close();
   progress_state().suppressed = 0;
   if (started) {
     g.startingUp = 0;

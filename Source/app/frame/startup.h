@@ -33,6 +33,10 @@ int16_t startup_mode();
 // watched).
 using ShiftHeldProc = bool (*)();
 void set_shift_held_proc(ShiftHeldProc proc);
+// What start-up shows once it is done: the welcome pages when the preference asks (replaceable,
+// so that runs under test are not held by that modal window unless they ask for it).
+using StartupWelcomeProc = void (*)();
+void set_startup_welcome_proc(StartupWelcomeProc proc);
 
 // The pattern table: the patterns of 'TAP#' 1, behind its 16-bit count; null without it.
 const uint8_t* pattern_table();

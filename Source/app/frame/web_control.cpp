@@ -1,5 +1,7 @@
 #include "app/frame/web_control.h"
 
+#include "app/frame/page_web_engine.h"
+
 #include <cstring>
 #include <map>
 #include <vector>
@@ -12,7 +14,7 @@ constexpr UINT kReactivateMs = 100;
 struct WebShared {
   std::vector<WebUrlHandlerEntry> handlers;
   int controls = 0;
-  WebEngineFactory factory = make_plain_web_engine;
+  WebEngineFactory factory = make_page_web_engine;
 };
 
 WebShared& shared() {
@@ -20,59 +22,62 @@ WebShared& shared() {
   return s;
 }
 
-class PlainWebEngine : public WebBrowserEngine {
- public:
-  void set_events(WebBrowserEvents* events) override { events_ = events; }
-  bool stop() override { return true; }
-  bool navigate(const std::string& url) override {
-    bool cancel = false;
-    if (events_) events_->before_navigate(url, &cancel);
-    if (cancel) return true;
-    current_ = url;
-    if (events_) events_->document_complete(url);
-    return true;
-  }
-  void refresh() override {
-    if (!current_.empty() && events_) events_->document_complete(current_);
-  }
-  bool call_script(const std::string&) override { return false; }
-  void set_script_variable(const std::string& name, const std::wstring& value) override { variables_[name] = value; }
-  bool set_checked(const std::string& element, bool checked) override {
-    checked_[element] = checked;
-    return true;
-  }
-  bool select_option(const std::string& element, int index) override {
-    auto it = options_.find(element);
-    if (it == options_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
-    selected_[element] = index;
-    return true;
-  }
-  bool insert_option(const std::string& element, const std::string& text, int index) override {
-    auto& list = options_[element];
-    if (index < 0 || index > static_cast<int>(list.size())) return false;
-    list.insert(list.begin() + index, text);
-    return true;
-  }
-  void set_bounds(const RECT&, const RECT&) override {}
-
- private:
-  WebBrowserEvents* events_ = nullptr;
-  std::string current_;
-  std::map<std::string, std::wstring> variables_;
-  std::map<std::string, bool> checked_;
-  std::map<std::string, std::vector<std::string>> options_;
-  std::map<std::string, int> selected_;
-};
-
 }  // namespace
+
+void PlainWebEngine::set_events(WebBrowserEvents* events) { events_ = events; }
+
+bool PlainWebEngine::navigate(const std::string& url) {
+  bool cancel = false;
+  if (events_) events_->before_navigate(url, &cancel);
+  if (cancel) return true;
+  current_ = url;
+  if (events_) events_->document_complete(url);
+  return true;
+}
+
+void PlainWebEngine::refresh() {
+  if (!current_.empty() && events_) events_->document_complete(current_);
+}
+
+void PlainWebEngine::set_script_variable(const std::string& name, const std::wstring& value) {
+  variables_[name] = value;
+}
+
+bool PlainWebEngine::set_checked(const std::string& element, bool checked) {
+  checked_[element] = checked;
+  return true;
+}
+
+bool PlainWebEngine::select_option(const std::string& element, int index) {
+  auto it = options_.find(element);
+  if (it == options_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
+  selected_[element] = index;
+  return true;
+}
+
+bool PlainWebEngine::insert_option(const std::string& element, const std::string& text, int index) {
+  auto& list = options_[element];
+  if (index < 0 || index > static_cast<int>(list.size())) return false;
+  list.insert(list.begin() + index, text);
+  return true;
+}
+
+int PlainWebEngine::selected(const std::string& element) const {
+  auto it = selected_.find(element);
+  return it == selected_.end() ? 0 : it->second;
+}
 
 void register_web_url_handlers(const WebUrlHandlerEntry* entries, int count) {
   for (int i = 0; i < count; ++i) shared().handlers.push_back(entries[i]);
 }
 
+void register_app_url_handlers(const AppUrlHandler* entries, int count) {
+  for (int i = 0; i < count; ++i) shared().handlers.push_back(WebUrlHandlerEntry{entries[i].prefix, entries[i].handler});
+}
+
 int web_url_handler_count() { return static_cast<int>(shared().handlers.size()); }
 
-void set_web_engine_factory(WebEngineFactory factory) { shared().factory = factory ? factory : make_plain_web_engine; }
+void set_web_engine_factory(WebEngineFactory factory) { shared().factory = factory ? factory : make_page_web_engine; }
 
 std::unique_ptr<WebBrowserEngine> make_plain_web_engine(HWND) { return std::make_unique<PlainWebEngine>(); }
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShortRect.h"
 #include "win32_user.h"
@@ -19,6 +21,13 @@ struct WebUrlHandlerEntry {
   WebUrlHandler handler;
 };
 void register_web_url_handlers(const WebUrlHandlerEntry* entries, int count);
+// A table entry with its prefix held in place (at most 255 characters); the table must outlive
+// the controls that answer from it.
+struct AppUrlHandler {
+  char prefix[256];
+  WebUrlHandler handler;
+};
+void register_app_url_handlers(const AppUrlHandler* entries, int count);
 int web_url_handler_count();
 
 // What the engine reports back.
@@ -45,12 +54,37 @@ class WebBrowserEngine {
   virtual void set_bounds(const RECT& content, const RECT& clip) = 0;
 };
 
-// Makes the engine for a web window; the default is the plain engine (below).
+// Makes the engine for a web window; the default draws the program's own pages (page_web_engine.h).
 using WebEngineFactory = std::unique_ptr<WebBrowserEngine> (*)(HWND web_window);
 void set_web_engine_factory(WebEngineFactory factory);
 // An engine that navigates without drawing: every navigation not cancelled completes at once,
 // element states are kept by name, and pages carry no scripts.
 std::unique_ptr<WebBrowserEngine> make_plain_web_engine(HWND web_window);
+
+class PlainWebEngine : public WebBrowserEngine {
+ public:
+  void set_events(WebBrowserEvents* events) override;
+  bool stop() override { return true; }
+  bool navigate(const std::string& url) override;
+  void refresh() override;
+  bool call_script(const std::string&) override { return false; }
+  void set_script_variable(const std::string& name, const std::wstring& value) override;
+  bool set_checked(const std::string& element, bool checked) override;
+  bool select_option(const std::string& element, int index) override;
+  bool insert_option(const std::string& element, const std::string& text, int index) override;
+  void set_bounds(const RECT&, const RECT&) override {}
+
+ protected:
+  // The chosen index of a selection, 0 before any choice.
+  int selected(const std::string& element) const;
+
+  WebBrowserEvents* events_ = nullptr;
+  std::string current_;
+  std::map<std::string, std::wstring> variables_;
+  std::map<std::string, bool> checked_;
+  std::map<std::string, std::vector<std::string>> options_;
+  std::map<std::string, int> selected_;
+};
 
 using DocumentCompleteProc = void (*)(const char* url);
 constexpr const char* kWebWindowClass = "Brisal9_WebWindow";

@@ -10,6 +10,7 @@
 #include "app/dialogs/message_boxes.h"
 #include "app/graphics/screen_geometry.h"
 #include "branding/splash_screen.h"
+#include "branded_resources.h"
 #include "desktop.h"
 #include "Framework/StringTable.h"
 #include "modal_state_watch.h"
@@ -46,7 +47,7 @@ class AlertsTest : public ::testing::Test {
   }
   void TearDown() override {
     set_alerts_logged(0);
-    close_splash_screen();
+    splash_close();
     tbx_close_resource_file(ref_);
     tbxtest_clear_answers();
     plat::message_box_answers().clear();
@@ -95,18 +96,19 @@ TEST_F(AlertsTest, TemplatesAreCentredBothWaysOnTheMainMonitor) {
 }
 
 TEST_F(AlertsTest, ErrorAlertsCloseTheSplashAndShowTheListText) {
-  create_splash_screen(2);
+  testkit::BrandedResources branded(false);
+  ASSERT_TRUE(splash_open());
   tbxtest_push_answer(1);
   EXPECT_EQ(error_alert(12), 1);
   EXPECT_EQ(splash_screen(), nullptr);
   EXPECT_NE(shown_text().find("Enter a number."), std::string::npos);
-  create_splash_screen(2);
+  ASSERT_TRUE(splash_open());
   tbxtest_push_answer(2);
   EXPECT_EQ(error_alert_text(1, 13, tbxtest::PStr("Given text")), 2);
   EXPECT_NE(shown_text().find("Given text"), std::string::npos);
   EXPECT_EQ(splash_screen(), nullptr);
   // The message alert of a number leaves the splash screen up.
-  create_splash_screen(2);
+  ASSERT_TRUE(splash_open());
   tbxtest_push_answer(1);
   alert_message_number(12);
   EXPECT_NE(splash_screen(), nullptr);

@@ -18,6 +18,7 @@
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/ui_texts.h"
+#include "branded_resources.h"
 #include "branding/welcome_window.h"
 #include "brushes/brush_palette_menu.h"
 #include "commands/CommandBarManager.h"
@@ -562,11 +563,19 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   // The about screen (128) is the welcome window's, shown modally until Escape closes it.
   tool->ready = true;
   tool->calls.clear();
-  desktop_.input().at(plat::test::ms(20)).key(VK_ESCAPE, 27);
-  EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
+  {
+    testkit::BrandedResources branded(false);
+    testkit::BrandedResources::press_escape_when_welcome_is_up(desktop_);
+    EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
+  }
   EXPECT_EQ(welcome_window(), nullptr);
   EXPECT_FALSE(main_menus_disabled());
-  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
+  // The window hands the events queued while it was made to the program's dispatcher, which
+  // may tell the suspended tool about them; it is resumed last.
+  ASSERT_GE(tool->calls.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(tool->calls.begin(), tool->calls.begin() + 3),
+            (std::vector<std::string>{"affected 859", "ready", "suspend"}));
+  EXPECT_EQ(tool->calls.back(), "resume");
   // A help id without an action in this build goes to the default procedure, untouched.
   tool->ready = false;
   tool->calls.clear();

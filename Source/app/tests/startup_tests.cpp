@@ -6,6 +6,7 @@
 
 #include "app/frame/startup.h"
 #include "content/contents_manager.h"
+#include "palettes/palette_start_services.h"
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
 
@@ -95,7 +96,8 @@ TEST(StartupTables, TheWorkspaceSelectionAndScriptStepsRunTheirAreasOwnStarts) {
   EXPECT_NE(selection_work_areas().record, nullptr);
   EXPECT_TRUE(scanner.run());
   EXPECT_EQ(script_char_class('x'), kScriptClassLetter);
-  EXPECT_EQ(kInitChain[0].run, nullptr);  // the palettes' text services are not part of this build
+  EXPECT_EQ(kInitChain[0].run, init_outline_text_engine);
+  EXPECT_EQ(kInitChain[0].message, 1);
 }
 
 }  // namespace

@@ -214,11 +214,11 @@ TEST_F(AppliedColour, ThePalettesResetWaitsForThePaletteWindows) {
   bars_list().clear();
   current_colours().current = 0x336699;
   apply_color_change(0);
-  reset_palette_state();
+  refresh_palette_controls();
   EXPECT_EQ(engine_current(), 0x336699u);
   EXPECT_TRUE(papers.redraws.empty());
   bars_list().resize(kBarCount, nullptr);
-  reset_palette_state();
+  refresh_palette_controls();
   EXPECT_EQ(current_colours().current, 0u);
   EXPECT_EQ(engine_current(), 0u);
   EXPECT_EQ(engine_background(), 0xFFFFFFu);

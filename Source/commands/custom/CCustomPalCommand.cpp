@@ -10,6 +10,7 @@
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
+#include "palettes/small_pixmap.h"
 #include "commands/custom/library_file_search.h"
 #include "commands/menu_commands.h"
 #include "content/current_paper.h"
@@ -87,7 +88,7 @@ CCustomPalCommand::~CCustomPalCommand() {
 void CCustomPalCommand::Write(std::ostream& out) const {
   if (name[0] > kCommandNameChars) return;
   CCommand::Write(out);
-  write_command_icon(out, icon);
+  write_small_pixmap_text(out, icon);
   put(out, name);
   put(out, tip);
   out << column << '*' << row << '*' << cells << '\r';
@@ -95,7 +96,7 @@ void CCustomPalCommand::Write(std::ostream& out) const {
 
 bool CCustomPalCommand::Read(std::istream& in) {
   if (!CCommand::Read(in)) return false;
-  icon = read_command_icon(in);
+  icon = read_small_pixmap_text(in);
   if (in.fail()) return false;
   std::string placement;
   return read_field(in, name, kLongLine, kCommandNameChars) && read_field(in, tip, kLongLine, kLongLine) &&
@@ -109,7 +110,7 @@ TbxHandle CCustomPalCommand::GetIcon() {
   for (int32_t i = 0; i < selector->cell_count; ++i) {
     if (!std::equal(name, name + name[0] + 1, selector->GetCellName(i))) continue;
     const CListItem* cell = selector->cells[static_cast<size_t>(i)];
-    icon = copy_icon_handle(cell ? cell->icon : nullptr);
+    icon = copy_small_pixmap_handle(cell ? cell->icon : nullptr);
     return icon;
   }
   return nullptr;

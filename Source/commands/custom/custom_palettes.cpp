@@ -85,11 +85,11 @@ void default_name(unsigned char* out, int16_t number) {
 
 void refit_custom_palette(PaletteRecord* palette) {
   if (!palette) return;
-  if (!fit_palette_window(palette, true, true)) {
+  if (!fit_palette_window(palette, true, false)) {
     dispose_palette(palette);
     return;
   }
-  layout_palette_cards(palette, nullptr, 0);
+  layout_palette_cards(palette, nullptr, false);
   update_palette_scroll_bar(palette, true);
   if (!palette->window) return;
   tbx_set_current_port(&palette->window->port);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame/menu_bars.h"
+#include "branded_resources.h"
 #include "branding/welcome_window.h"
 #include "desktop.h"
 #include "scoped_tool.h"
@@ -176,6 +177,7 @@ TEST(ApplicationMenu, TheWelcomeItemShowsTheAboutScreenModallyUnlessTheToolRefus
   plat::test::Desktop desktop;
   MainResources resources;
   ASSERT_GE(resources.ref(), 0);
+  testkit::BrandedResources branded;
   main_menus_disabled() = false;
   testkit::ScopedTool<testkit::RecordingTool> tool;
   struct Seen {
@@ -194,7 +196,7 @@ TEST(ApplicationMenu, TheWelcomeItemShowsTheAboutScreenModallyUnlessTheToolRefus
       KillTimer(nullptr, timer);
       if (CWelcomeDialog* w = welcome_window()) seen = Seen{w->Window(), w->Mode(), main_menus_disabled()};
     });
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    if (ready) testkit::BrandedResources::press_escape_when_welcome_is_up(desktop);
     handle_menu_selection(choice(kApplicationMenuId, 1), 0, nullptr);
     EXPECT_EQ(std::count(tool->calls.begin(), tool->calls.end(), "affected 859"), 1);
     if (ready) {

@@ -10,6 +10,8 @@
 #include "color/mixer/mixer_swatches.h"
 #include "commands/control_names.h"
 #include "commands/custom_controls.h"
+#include "document/layers/CFloThumbList.h"
+#include "selection/channels/CMaskThumbList.h"
 #include "palettes/CPalettedBuddy.h"
 #include "masked_picture_record.h"
 #include "palettes/objects/masked_picture_object.h"
@@ -139,6 +141,26 @@ TEST(CustomControlFactory, EitherNameOfAControlMakesItsControl) {
     set_name(area.bind_name, name);
     EXPECT_EQ(create_custom_control(&area), nullptr) << name;
   }
+}
+
+// The two thumbnail lists keep the height of the area they are made for.
+TEST(CustomControlFactory, TheThumbnailListsStoreTheirAreasHeight) {
+  const int16_t layers_before = layer_list_visible_height, masks_before = mask_list_visible_height;
+  quickdraw_rect_object layers(-1, -1, ShortRect{30, 0, 150, 200}, ShortRect{30, 0, 150, 200});
+  set_name(layers.bind_name, "Floater List");
+  std::unique_ptr<CPalettedBuddy> layer_list(create_custom_control(&layers));
+  EXPECT_NE(dynamic_cast<CFloThumbList*>(layer_list.get()), nullptr);
+  EXPECT_EQ(layer_list_visible_height, 120);
+  EXPECT_EQ(CFloThumbList::Instance().Height(), 120);  // one height for every copy of the list
+  quickdraw_rect_object masks(-1, -1, ShortRect{10, 0, 74, 200}, ShortRect{10, 0, 74, 200});
+  set_name(masks.bind_name, "Mask List");
+  std::unique_ptr<CPalettedBuddy> mask_list(create_custom_control(&masks));
+  auto* channels = dynamic_cast<CMaskThumbList*>(mask_list.get());
+  ASSERT_NE(channels, nullptr);
+  EXPECT_EQ(mask_list_visible_height, 64);
+  EXPECT_EQ(channels->VisibleRows(), 64 / CMaskThumbList::RowHeight());
+  layer_list_visible_height = layers_before;
+  mask_list_visible_height = masks_before;
 }
 
 }  // namespace

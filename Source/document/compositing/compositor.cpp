@@ -608,6 +608,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                combine_tile_rows(job);
                return;
              }
+             job.reduced = reduced_copy_for_job(tile.tile, job, collected_tiles().contains(tile.tile));
              runner.tile(job, tile);
            });
 
@@ -704,6 +705,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                job.scratch = scratch_rows.rows[0];
                const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);
                if (!immediate) {
+                 job.reduced = reduced_copy_for_job(tile.tile, job, collected_tiles().contains(tile.tile));
                  runner.tile(job, tile);
                  return;
                }
@@ -800,6 +802,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
                      const ViewTransform& view, TbxRgnHandle pending, picture* p,
                      const BandShow& show) {
   if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
+  begin_reduced_copy_redraw();
   const int32_t threads = thread_count();
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;

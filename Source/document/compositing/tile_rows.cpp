@@ -14,6 +14,7 @@
 #include "photvecent.h"
 #include "rip.h"
 #include "tbx_fixed.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
@@ -341,10 +342,11 @@ void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
   if (r.right % c) r.right = static_cast<int16_t>(r.right - r.right % c + c);
 }
 
-void combine_tile_rows(TileCombineJob job) {
-  if (job.mode >= 5 && job.mode <= 10) return;
-  if (!job.buffer || !job.window_to_doc) return;
-  const CompositorSettings& settings = compositor_settings();
+namespace {
+
+// What a job samples before any reduction: its source, steps, start point and bounds in the
+// tile's space.
+ReductionState source_state(const TileCombineJob& job) {
   ReductionState s;
   job.window_to_doc->Get(&s.steps[0], &s.steps[1], &s.steps[2], &s.steps[3]);
   s.source = job.source;
@@ -357,6 +359,70 @@ void combine_tile_rows(TileCombineJob job) {
   s.bounds.xmax = static_cast<int32_t>(std::min(job.piece.right, job.source_right)) << 16;
   s.bounds.ymax = static_cast<int32_t>(std::min(job.piece.bottom, job.source_bottom)) << 16;
   s.zoom = job.zoom;
+  return s;
+}
+
+// Beyond this many 1/65536ths of a pixel off a whole step, the columns a tile row samples drift
+// by one more than once within the row, and the copy would seldom serve.
+constexpr int32_t kMostStepDrift = 0x10000 / RIP::kTileSide;
+
+int32_t floor_mod(int32_t v, int32_t n) { return ((v % n) + n) % n; }
+
+// The whole step a view samples by, both ways, or 0.
+int32_t reduced_step(const ReductionState& s) {
+  const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
+  if (dy != 0 || row_dx != 0 || dx < 0x18000 || row_dy < 0x18000) return 0;
+  const int32_t n = (dx + 0x8000) >> 16;
+  if (n > kMostReducedStep || ((row_dy + 0x8000) >> 16) != n) return 0;
+  if (std::abs(dx - (n << 16)) > kMostStepDrift || std::abs(row_dy - (n << 16)) > kMostStepDrift) return 0;
+  return n;
+}
+
+// Where a row clip's pixels sit in the copy's rows: its first value's index, or -1 when the
+// clip's columns are not every step-th column from the copy's phase.
+int32_t reduced_index(const ReducedCopy& copy, const RowClip& clip, int32_t dx) {
+  const int32_t first = clip.x >> 16;
+  const int32_t last = static_cast<int32_t>((static_cast<int64_t>(clip.x) + static_cast<int64_t>(clip.count - 1) * dx) >> 16);
+  if (first < copy.phase_x || (first - copy.phase_x) % copy.step) return -1;
+  if (last - first != copy.step * (clip.count - 1)) return -1;
+  return (first - copy.phase_x) / copy.step;
+}
+
+// The copy's row for a source row, or -1.
+int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
+  const int32_t row = source_y >> 16;
+  if (row < copy.phase_y || (row - copy.phase_y) % copy.step) return -1;
+  return (row - copy.phase_y) / copy.step;
+}
+
+uint32_t& redraw_number() {
+  static uint32_t number = 0;
+  return number;
+}
+
+}  // namespace
+
+void begin_reduced_copy_redraw() { ++redraw_number(); }
+
+ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
+  if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
+  if (job.stride != RIP::kTileSide || compositor_settings().averaged_zoom_out) return nullptr;
+  if (job.mode != combine_copy && !(job.mode == combine_masked && !job.mask)) return nullptr;
+  const ReductionState s = source_state(job);
+  const int32_t n = reduced_step(s);
+  if (n == 0) return nullptr;
+  const RowClip clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, s.start.x, s.bounds.ymin,
+                                          s.steps[0], 0, s.bounds);
+  if (clip.count <= 0) return nullptr;
+  return prepare_reduced_copy(tile, n, floor_mod(clip.x >> 16, n), floor_mod(s.start.y >> 16, n), in_use,
+                              redraw_number());
+}
+
+void combine_tile_rows(TileCombineJob job) {
+  if (job.mode >= 5 && job.mode <= 10) return;
+  if (!job.buffer || !job.window_to_doc) return;
+  const CompositorSettings& settings = compositor_settings();
+  ReductionState s = source_state(job);
   if (settings.averaged_zoom_out && job.mode != combine_checkerboard)
     reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
 
@@ -381,6 +447,9 @@ void combine_tile_rows(TileCombineJob job) {
   const bool rows_align = dy == 0 && row_dx == 0;
   RowClip aligned_clip;
   bool have_aligned_clip = false;
+  // Where the aligned rows' pixels start in the reduced copy's rows (-1: the copy is not read).
+  ReducedCopy* const reduced = rows_align && s.source == job.source ? job.reduced : nullptr;
+  int32_t reduced_first = -1;
 
   // Zoomed in without turning, the window rows that fall in one source row read the same
   // pixels: a row whose result depends only on them (a copy) is drawn once and copied down; a
@@ -419,6 +488,7 @@ void combine_tile_rows(TileCombineJob job) {
         aligned_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx,
                                           dy, s.bounds);
         have_aligned_clip = true;
+        if (reduced && aligned_clip.count > 0) reduced_first = reduced_index(*reduced, aligned_clip, dx);
       }
       clip = aligned_clip;
       clip.y = py;
@@ -427,6 +497,13 @@ void combine_tile_rows(TileCombineJob job) {
     uint32_t* dst = row + (clip.first - job.window_rect.left);
     const int32_t k = clip.count;
     int32_t sx = clip.x, sy = clip.y;
+    // The row's values in the reduced copy, in order: the same values the row samples.
+    const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
+    const uint32_t* reduced_values = nullptr;
+    if (reduced_row >= 0) {
+      reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
+      if (reduced_values) reduced_values += reduced_first;
+    }
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
     // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
     // fetching starts over on nearly every row and waits for memory at its start.
@@ -434,7 +511,11 @@ void combine_tile_rows(TileCombineJob job) {
     // copied down and never reach here).
     if (rows_align && row_dy > 0 && y + 1 < last_row) {
       const int32_t next = row_dy > 0x10000 ? py + row_dy : ((py >> 16) + 1) << 16;
-      if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
+      // A next row the reduced copy already holds is read from there.
+      const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
+      if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
+        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->width + reduced_first, k);
+      else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
         prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
                       ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
     }
@@ -465,6 +546,10 @@ void combine_tile_rows(TileCombineJob job) {
     }
     switch (job.mode) {
       case combine_copy:
+        if (reduced_values) {
+          std::copy_n(reduced_values, k, dst);
+          break;
+        }
         if (straight) {
           std::copy_n(s.source + at(0), k, dst);
           break;
@@ -479,7 +564,9 @@ void combine_tile_rows(TileCombineJob job) {
         if (job.mode == combine_masked && !s.mask) {
           set_coordinates(job.window_rect.left, y);
           if (!combine) break;
-          if (straight) {
+          if (reduced_values) {
+            combine(dst, reduced_values, static_cast<int16_t>(k));
+          } else if (straight) {
             combine(dst, s.source + at(0), static_cast<int16_t>(k));
           } else {
             sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);

@@ -11,6 +11,8 @@
 #include "Tiles/tile_constants.h"
 
 class CEmap;
+class ITile;
+struct ReducedCopy;
 
 enum tile_combine_mode : int16_t {
   combine_copy = 0,
@@ -71,9 +73,19 @@ struct TileCombineJob {
   // before them are stepped over, so every share samples exactly as the whole would.
   int16_t rows_from = INT16_MIN;
   int16_t rows_to = INT16_MAX;
+  // Zoomed out: the source tile's reduced copy, read in place of the rows it holds.
+  ReducedCopy* reduced = nullptr;
 };
 
 void combine_tile_rows(TileCombineJob job);
+// The reduced copy of the tile a copy or masked job samples, when the view steps through the
+// tile by a whole number of pixels both ways (50 % and below, not turned) and the plain display
+// samples it; in_use: work handed out earlier may still read the tile's copy.
+ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use);
+// Counts the redraws (composite_bands counts its own; a caller that draws a redraw band by band
+// with composite_band counts it first), so that a tile's copy is made only in a redraw after
+// the one that first found the tile unchanged.
+void begin_reduced_copy_redraw();
 
 struct MaskCombineJob {
   int16_t mode = combine_mask_grey;

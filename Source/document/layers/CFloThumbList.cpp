@@ -124,7 +124,7 @@ void draw_cached_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort*
   canvas* c = current_canvas;
   if (!c || !c->thumbnails) return;
   const int16_t size = static_cast<int16_t>(square.right - square.left);
-  CThumbListBrisal::DrawThumbnail(c->thumbnails->GetThumbnail(item, size), size, ShortPoint{square.top, square.left}, port);
+  CThumbListBrisal::DrawThumbnail(c->thumbnails->GetLayerThumbnail(item, size), size, ShortPoint{square.top, square.left}, port);
 }
 
 cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
@@ -162,6 +162,8 @@ void toggle_shown(cruiser* item) {
 }
 
 }  // namespace
+
+int16_t layer_list_visible_height = 0;
 
 CFloThumbList& CFloThumbList::Instance() {
   static CFloThumbList list;
@@ -203,8 +205,8 @@ void CFloThumbList::SetFirstVisibleLine(int32_t line) {
 }
 
 void CFloThumbList::SetHeight(int16_t pixels) {
-  if (pixels == height_) return;
-  height_ = pixels;
+  if (pixels == layer_list_visible_height) return;
+  layer_list_visible_height = pixels;
   if (current_canvas) {
     const int32_t total = ListedRows();
     const int32_t visible = pixels / RowHeight();
@@ -408,7 +410,7 @@ int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts,
   const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
   frame_square(ThumbRect(item, parts), mask_is_target ? kRowSeparatorColour : 0);
   const ShortRect square = MaskThumbRect(item, parts);
-  DrawThumbnail(c->thumbnails ? c->thumbnails->GetMaskThumbnail(mask, ThumbSize()) : nullptr, ThumbSize(),
+  DrawThumbnail(c->thumbnails ? c->thumbnails->GetLayerMaskThumbnail(mask, ThumbSize()) : nullptr, ThumbSize(),
                 ShortPoint{square.top, square.left}, port);
   if (!mask->in_use) cross_out(square);
   frame_square(square, mask_is_target ? 0 : kRowSeparatorColour);

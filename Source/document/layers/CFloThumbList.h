@@ -56,6 +56,10 @@ struct LayerRowParts {
   int16_t name_left = 0;
 };
 
+// The height in pixels of the palette area that shows the list, set when the area is read and at
+// every draw; every copy of the list reads it.
+extern int16_t layer_list_visible_height;
+
 class CFloThumbList : public CThumbListBrisal {
  public:
   static CFloThumbList& Instance();
@@ -86,7 +90,7 @@ class CFloThumbList : public CThumbListBrisal {
   void SetFirstVisibleLine(int32_t line);
   // Pulls the first visible line back when the list's end came into view; never forward.
   void SetHeight(int16_t pixels);
-  int16_t Height() const { return height_; }
+  int16_t Height() const { return layer_list_visible_height; }
 
   // The parts of the row shown on the line of the list rectangle, for an item at the depth.
   LayerRowParts RowParts(const ShortRect& list, int32_t line, int16_t depth) const;
@@ -151,7 +155,6 @@ class CFloThumbList : public CThumbListBrisal {
   // On a small row, the same for a layer mask: the layer's column and the mask's icon framed.
   int16_t DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const;
 
-  int16_t height_ = 0;
   // While a row is drawn for the watercolour animation, the frame its layer shows; -1 otherwise.
   int16_t water_colour_icon_ = -1;
 };

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kRenderSelector[] = "Plugin Floater Render";
-constexpr char kUpdateRectSelector[] = "Plugin Floater Update Rect";
 constexpr int16_t kInvalidateMargin = 4;
 constexpr int16_t kLayerMaskMargin = 50;
 
@@ -38,7 +36,7 @@ void render(cruiser_plugin* d, const ShortRect& rect) {
   PluginFloaterRenderMessage m;
   m.layer = d;
   m.rect = &rect;
-  send(d, kRenderSelector, &m);
+  send(d, kFloaterRenderSelector, &m);
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
       m.layer = d;
       m.changed = &q;
       m.answer = &answer;
-      send(d, kUpdateRectSelector, &m);
+      send(d, kFloaterUpdateRectSelector, &m);
       if (tbx_empty_rect(answer)) continue;
       d->dirty_rect = united(d->dirty_rect, answer);
       r = united(r, tbx_moved_rect(answer, d->origin_h, d->origin_v));

@@ -146,7 +146,7 @@ NativePicture* Layers::CreatePicture(const std::wstring& key) {
     if (!entry) return nullptr;
     item = entry->item;
   }
-  TbxPixMap** thumbnail = c->thumbnails->GetThumbnail(item, kThumbnailSize);
+  TbxPixMap** thumbnail = c->thumbnails->GetLayerThumbnail(item, kThumbnailSize);
   if (!thumbnail || !*thumbnail) return nullptr;
   const TbxPixMap& map = **thumbnail;
   const int32_t width = map.bounds.right - map.bounds.left, height = map.bounds.bottom - map.bounds.top;

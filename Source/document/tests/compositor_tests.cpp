@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "brushes/wet_fringe.h"
@@ -27,6 +28,7 @@
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
 #include "tbx_rect.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile_constants.h"
 #include "win32_user.h"
 #include "windows/view_settings.h"
@@ -384,6 +386,80 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
   size_t changed = 0;
   for (size_t i = 0; i < one.size(); ++i) changed += one[i] != canvas_only[i];
   EXPECT_GT(changed, one.size() / 4);
+}
+
+// Zoomed out to a whole step, the tiles are read through their reduced copies: every pixel is
+// still the nearest sample of the canvas under its layers, at every step and phase, on one thread
+// and on several, in the redraw that notes the tiles, the one that makes their copies, the one
+// that reads them, and the same three after the canvas and a layer were painted.
+TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
+  add_layer(0, 10, 20, 280, 300, 0x00FF0000);
+  layer* top = add_layer(0, 0, 0, 300, 500, 0x80336699);
+  const ShortRect area{0, 0, 290, 517};
+  auto composite = [&] {
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(64) * area.right);
+    composite_bands(c, buffer.data(), area, 64, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool) {
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                    });
+    return out;
+  };
+  // Each window pixel's nearest document pixel through the stack, one pixel at a time; pixels
+  // next to an edge of the canvas or a layer may fall either way and are passed over.
+  auto differing = [&](const std::vector<uint32_t>& shown, int& checked) {
+    int wrong = 0;
+    for (int16_t y = area.top; y < area.bottom; ++y)
+      for (int16_t x = area.left; x < area.right; ++x) {
+        const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+        const int32_t dx = d.x >> 16, dy = d.y >> 16;
+        if (dx < 1 || dy < 1 || dx >= kW - 1 || dy >= kH - 1) continue;
+        uint32_t v = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(dy), static_cast<int16_t>(dx));
+        bool near_edge = false;
+        for (ListNode* node = c->children.next; node != &c->children; node = node->next) {
+          layer* l = static_cast<layer*>(cruiser::from_link(node));
+          const ShortRect& b = l->bounds;
+          if (dy < b.top - 1 || dy > b.bottom || dx < b.left - 1 || dx > b.right) continue;
+          if (dy < b.top + 1 || dy >= b.bottom - 1 || dx < b.left + 1 || dx >= b.right - 1) near_edge = true;
+          if (dy < b.top || dy >= b.bottom || dx < b.left || dx >= b.right) continue;
+          uint32_t src = l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(dy - l->origin_v),
+                                                                   static_cast<int16_t>(dx - l->origin_h));
+          IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
+          IRIP::SetCombineCoordinates(x, y);
+          IRIP::GetFloatCombineProc()(&v, &src, 1);
+        }
+        if (near_edge) continue;
+        ++checked;
+        wrong += shown[static_cast<size_t>(y) * area.right + x] != v;
+      }
+    return wrong;
+  };
+  auto paint = [&](IPictureDatabase* db, int16_t from_row, uint32_t value) {
+    std::vector<uint32_t> row(200, value);
+    for (int16_t y = from_row; y < from_row + 90; ++y) db->pb_put(y, 30, 200, row.data());
+  };
+  uint32_t colour = 0x00123456;
+  for (const int32_t zoom : {0x8000, 0x5555, 0x4000})
+    for (const int32_t shift : {0, 0x10000, 0x28000})
+      for (const int32_t threads : {1, 4}) {
+        compositor_settings().threads = threads;
+        c->view.zoom = zoom;
+        c->view.docCentre.x += shift;
+        c->view.docCentre.y += shift;
+        c->build_view();
+        const std::string where = "zoom " + std::to_string(zoom) + ", shift " + std::to_string(shift) +
+                                  ", threads " + std::to_string(threads);
+        int checked = 0;
+        for (const char* redraw : {"noted", "made", "read"})
+          EXPECT_EQ(differing(composite(), checked), 0) << where << ", " << redraw;
+        EXPECT_GT(reduced_copy_bytes(), 0u) << where;
+        paint(c->plane_database(plane_colour), 20, colour += 0x030507);
+        paint(top->plane_database(plane_colour), 100, (colour += 0x050301) | 0x40000000);
+        for (const char* redraw : {"noted", "made", "read"})
+          EXPECT_EQ(differing(composite(), checked), 0) << where << ", painted, " << redraw;
+        EXPECT_GT(checked, 6 * 2000) << where;
+      }
 }
 
 // The bands of a window area go to the threads whole while the next are walked: on any number

@@ -592,7 +592,7 @@ TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnl
   Gdiplus::GdiplusStartupInput input;
   ASSERT_EQ(Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr), Gdiplus::Ok);
   Layers& layers = Layers::Instance();
-  c->thumbnails = new_thumbnail_cache(c);  // the document owns it
+  c->thumbnails = ThumbnailCache::Create(c);  // the document owns it
   image(200, 100, 0, 0);
   layer* current = image(100, 50, 10, 10);
   select_layer(c, current, true, false, false);
@@ -634,15 +634,15 @@ TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnl
 // around it; the
 // document's samples its composite; a group has none.
 TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) {
-  c->thumbnails = new_thumbnail_cache(c);
+  c->thumbnails = ThumbnailCache::Create(c);
   layer* l = image(100, 50, 10, 10);
   cruiser_group* g = group(true);
   ThumbnailCache& cache = *c->thumbnails;
-  EXPECT_EQ(cache.GetThumbnail(g, 256), nullptr);
-  EXPECT_EQ(cache.GetThumbnail(nullptr, 256), nullptr);
-  TbxPixMap** layer_map = cache.GetThumbnail(l, 256);
+  EXPECT_EQ(cache.GetLayerThumbnail(g, 256), nullptr);
+  EXPECT_EQ(cache.GetLayerThumbnail(nullptr, 256), nullptr);
+  TbxPixMap** layer_map = cache.GetLayerThumbnail(l, 256);
   ASSERT_NE(layer_map, nullptr);
-  EXPECT_EQ(cache.GetThumbnail(l, 256), layer_map);  // kept
+  EXPECT_EQ(cache.GetLayerThumbnail(l, 256), layer_map);  // kept
   const TbxPixMap& m = **layer_map;
   ASSERT_EQ(m.bounds.right - m.bounds.left, 256);
   ASSERT_EQ(m.bounds.bottom - m.bounds.top, 192);
@@ -656,9 +656,9 @@ TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) 
   const uint32_t half_clear_red = 0x80FF0000;
   l->plane_database(plane_colour)->pb_put(22, 53, 1, &half_clear_red);
   cache.ForgetLayer(l);
-  const TbxPixMap& again = **cache.GetThumbnail(l, 256);
+  const TbxPixMap& again = **cache.GetLayerThumbnail(l, 256);
   EXPECT_EQ(at(again, 40, 20), 0x00FF8080u);
-  TbxPixMap** whole = cache.GetThumbnail(c, 256);
+  TbxPixMap** whole = cache.GetLayerThumbnail(c, 256);
   ASSERT_NE(whole, nullptr);
   uint32_t composite = 0;
   read_composite_row(c, 32, 63, 1, &composite);

@@ -174,7 +174,7 @@ TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesI
   mask->shown = 1;
   b->selected = 1;
   c->set_current_layer(b);
-  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  if (!c->thumbnails) c->thumbnails = ThumbnailCache::Create(c);
   new_channel_entry(c, c, kChannelEntryCanvas, "RGB", nullptr);  // the image's own row, as a new document has
   rebuild_channels_list();
   ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
@@ -337,7 +337,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
 // Thumbnails come from the document's cache: once drawn a row is not stale until the cache forgets
 // its item, and a refresh draws only such rows (their thumbnails, nothing else).
 TEST_F(LayersPalette, ARefreshDrawsOnlyTheThumbnailsTheCacheForgot) {
-  if (!c->thumbnails) c->thumbnails = new_thumbnail_cache(c);
+  if (!c->thumbnails) c->thumbnails = ThumbnailCache::Create(c);
   open_window();
   CFloThumbList& list = CFloThumbList::Instance();
   EXPECT_TRUE(list.RowNeedsRefresh(2));

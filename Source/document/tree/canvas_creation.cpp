@@ -162,7 +162,7 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
   init_colour_statistics(c->statistics_lists);
   make_first_channel_row(c);
 
-  c->thumbnails = new_thumbnail_cache(c);
+  c->thumbnails = ThumbnailCache::Create(c);
   c->geometry_object = nullptr;
   c->window = nullptr;
   return c;

@@ -380,7 +380,7 @@ void draw_gradient_editor_strip() {
     put_marker(pixels, width, height, local_x(segment_marker_column(i)), local_y(static_cast<int16_t>(strip.top - 14)),
                kSegmentMarker, (w.segments[i].flags & kSegmentSelected) != 0);
   tbx_set_current_port(&e.frame->dialog()->port);
-  draw_small_pixmap(pixmap, item);
+  draw_small_pixmap_dithered(pixmap, item);
   tbx_free_handle(pixmap);
 }
 

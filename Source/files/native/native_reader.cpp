@@ -663,6 +663,8 @@ Outcome read_section(Read& r) {
   if (plugin_picture) {
     cruiser_plugin* plugin = r.pending_plugin;
     r.own_picture_follows = false;
+    // Its header section placed it already; linking it twice would make the list a loop.
+    list_unlink(plugin->link);
     place(r, plugin);
     r.latest = plugin;
     place_by_depth(r, plugin, plugin->tree_level);

@@ -144,7 +144,7 @@ TEST_F(DabPreviewTest, TheTintedPreviewDarkensAWhiteBackground) {
   ASSERT_NE(expected, nullptr);
   std::fill_n(small_pixmap_pixels(expected), 20 * 24, 0x00FFFFFFu);
   const ShortRect all{0, 0, 20, 24};
-  tint_small_pixmap(expected, &all, 0, kDabPreviewTintWeight);
+  tint_small_pixmap_rect(expected, &all, 0, kDabPreviewTintWeight);
   draw_dab_preview_tinted(picture_, nullptr, kDabPreviewDrawMessage, 0);
   const uint32_t* got = small_pixmap_pixels(picture_);
   const uint32_t* want = small_pixmap_pixels(expected);

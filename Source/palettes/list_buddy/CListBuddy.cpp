@@ -15,6 +15,7 @@
 #include "document/tree/document_globals.h"
 #include "Framework/CStringSubstitution.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/drop_outline.h"
 #include "palettes/list_scroll_clicks.h"
 #include "palettes/palette_commands.h"
@@ -55,7 +56,7 @@ void draw_list_thumbnail(TbxHandle pixmap, const ShortRect& to) {
   const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
   tbx_set_fore_color(&black);
   tbx_set_back_color(&white);
-  draw_small_pixmap(pixmap, to);
+  draw_small_pixmap_dithered(pixmap, to);
 }
 
 CListBuddy::CListBuddy(quickdraw_rect_object* area, int16_t list_control, int16_t preview_control, bool workspace_order)
@@ -400,9 +401,9 @@ void CListBuddy::ShowChosenName(const unsigned char* name) const {
 }
 
 quickdraw_rect_object* find_list_area(int16_t palette_number, const unsigned char* name) {
-  PaletteRecord* palette = palette_at_index(palette_number);
-  if (!palette || !name) return nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
+  TQueue* objects = palette_number_objects(palette_number);
+  if (!objects || !name) return nullptr;
+  for (TQueue* at = objects->next; at != objects; at = at->next) {
     auto* object = dynamic_cast<quickdraw_rect_object*>(at);
     if (!object || object->kind != kQuickdrawRectKind) continue;
     if (object->control_name[0] == name[0] && std::memcmp(object->control_name + 1, name + 1, name[0]) == 0) return object;

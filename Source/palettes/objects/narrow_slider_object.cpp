@@ -8,6 +8,7 @@
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_start_services.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
 #include "palettes/small_pixmap.h"
@@ -28,6 +29,13 @@ NarrowSliderThumb& narrow_slider_thumb() {
   static NarrowSliderThumb thumb;
   if (!thumb.loaded) {
     thumb.loaded = true;
+    // The slider pictures of the program's file come first; without them the palette picture.
+    if (const SliderPictures& set = slider_pictures(); set.bars[3]) {
+      thumb.picture = set.bars[3];
+      thumb.height = set.narrow_height;
+      thumb.width = set.narrow_width;
+      return thumb;
+    }
     thumb.picture = find_palette_picture(kNarrowSliderThumbPicture);
     if (load_palette_picture(thumb.picture, -1)) {
       thumb.height = small_pixmap_rows(thumb.picture);
@@ -95,7 +103,7 @@ bool narrow_slider_object::Draw(TbxHandle offscreen, const ShortRect* clip, int1
 void narrow_slider_object::MarkPosition(int16_t at, bool on) {
   auto* page = static_cast<PalettePageRecord*>(page_record);
   const auto marker = static_cast<int16_t>(bounds.left + narrow_slider_thumb().width / 2);
-  if (first_label_tag != -1) mark_tagged_objects(palette, page, static_cast<int16_t>(first_label_tag + at), marker, on, true);
+  if (first_label_tag != -1) highlight_page_objects(palette, page, static_cast<int16_t>(first_label_tag + at), marker, on, true);
 }
 
 bool narrow_slider_object::Click(TbxEventRecord* event) {
@@ -106,7 +114,7 @@ bool narrow_slider_object::Click(TbxEventRecord* event) {
   if (!tbx_point_in_rect(event->where, &grace)) return false;
   auto* page = static_cast<PalettePageRecord*>(page_record);
   const auto marker = static_cast<int16_t>(bounds.left + narrow_slider_thumb().width / 2);
-  mark_tagged_objects(palette, page, track_tag, marker, true, true);
+  highlight_page_objects(palette, page, track_tag, marker, true, true);
   MarkPosition(position, true);
   make_palette_current(this);
   dragging = 1;
@@ -140,7 +148,7 @@ bool narrow_slider_object::Click(TbxEventRecord* event) {
     position = drag_position;
     perform(command_name, this, event);
   }
-  mark_tagged_objects(palette, page, track_tag, marker, false, true);
+  highlight_page_objects(palette, page, track_tag, marker, false, true);
   MarkPosition(last, false);
   redraw_now(this);
   return true;

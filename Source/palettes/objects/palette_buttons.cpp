@@ -504,7 +504,7 @@ bool mini_btn_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t p
     ShortRect shaded;
     tbx_intersect_rect(&bounds, clip, &shaded);
     shaded = tbx_moved_rect(shaded, static_cast<int16_t>(-clip->left), static_cast<int16_t>(-clip->top));
-    tint_small_pixmap(offscreen, &shaded, system_color_packed(COLOR_3DSHADOW), 0x8000);
+    tint_small_pixmap_rect(offscreen, &shaded, system_color_packed(COLOR_3DSHADOW), 0x8000);
   }
   return true;
 }

@@ -1,8 +1,13 @@
 #include "palettes/objects/palette_drawing_routines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/graphics/interface_drawing.h"
+#include "document/tree/FixedPoint.h"
+#include "paint/ScanBitmap.h"
+#include "shapes/scan_converter.h"
+#include "text/interface_vector_font.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_draw.h"
@@ -25,6 +30,43 @@ constexpr struct {
     {220, 45},  {221, 46},  {222, 47},  {223, 48},  {224, 49},  {225, 50},  {533, 51},  {526, 526}, {160, 187},
     {210, 167}, {209, 166}, {299, 171}, {300, 172}, {532, 532}, {205, 205}, {206, 206},
 };
+
+// A 16.16 per-point metric at the size (16.16 points), in 16.16 pixels, rounded.
+int32_t scaled(int32_t metric, int32_t size) {
+  return static_cast<int32_t>((static_cast<int64_t>(metric) * size + 0x8000) >> 16);
+}
+
+constexpr int32_t kWholePixel = 0x10000;
+constexpr int32_t kLabelPointSize = 10 * kWholePixel;
+constexpr int32_t kLabelWeight = 0x13000;
+// Glyph images are ready made only below this size.
+constexpr int32_t kLargestImageSize = 20 * kWholePixel;
+
+// The pixel moved towards the colour by the coverage (16.16), its top byte kept.
+void blend_pixel(uint32_t& pixel, PackedRgb colour, int32_t coverage) {
+  const uint32_t c = static_cast<uint32_t>(std::clamp(coverage, 0, kWholePixel));
+  uint32_t out = pixel & 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int32_t from = static_cast<int32_t>((pixel >> shift) & 0xFF), to = static_cast<int32_t>((colour >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(from + static_cast<int32_t>((static_cast<int64_t>(to - from) * c + 0x8000) >> 16)) << shift;
+  }
+  pixel = out;
+}
+
+int32_t strengthened(int32_t coverage, int32_t weight) {
+  return static_cast<int32_t>(std::min<int64_t>(kWholePixel, (static_cast<int64_t>(coverage) * weight) >> 16));
+}
+
+void put_coverage(ScanBitmap& bitmap, int32_t row, int32_t x, int32_t count, const int32_t* coverage, PackedRgb colour,
+                  int32_t weight) {
+  if (row < bitmap.clip.top || row >= bitmap.clip.bottom || row < 0 || row >= bitmap.rows) return;
+  uint32_t* pixels = bitmap.row(row);
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t at = x + k;
+    if (at < bitmap.clip.left || at >= bitmap.clip.right || at < 0 || at >= bitmap.width || coverage[k] <= 0) continue;
+    blend_pixel(pixels[at], colour, strengthened(coverage[k], weight));
+  }
+}
 
 void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
   tbx_move_pen_to(h1, v1);
@@ -64,6 +106,97 @@ void draw_arrow_triangle(const ShortRect& rect, int16_t direction) {
     if (columns) line(at, low, at, high);
     else line(low, at, high, at);
   }
+}
+
+int32_t measure_text_width(CFont* font, std::string_view text, int32_t size) {
+  if (!font) return 0;
+  int32_t width = 0;
+  uint16_t previous = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    const uint16_t code = to_font_character_set(byte);
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) width += scaled(font->Kerning(previous, code), size);
+    int32_t advance = 0;
+    font->Advance(code, &advance, nullptr);
+    width += scaled(advance, size);
+    previous = code;
+  }
+  return width;
+}
+
+int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text, int32_t size, FixedPoint origin,
+                         PackedRgb colour, int32_t weight, bool fractional, bool vertical) {
+  if (!bitmap || !font || !bitmap->pixels) return 0;
+  const auto round_pen = [fractional](int32_t value) {
+    return fractional ? value : static_cast<int32_t>((static_cast<int64_t>(value) + 0x8000) & ~int64_t{0xFFFF});
+  };
+  const int32_t tab = static_cast<int32_t>(std::lround(size * 2.5 / kWholePixel)) * kWholePixel;
+  const bool images = size % kWholePixel == 0 && size < kLargestImageSize && origin.y % kWholePixel == 0 && !vertical;
+  const double points = static_cast<double>(size) / kWholePixel;
+  FixedPoint pen = origin;
+  const int32_t start = vertical ? origin.y : origin.x;
+  uint16_t previous = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte == '\r' || byte == '\n') continue;
+    int32_t& along = vertical ? pen.y : pen.x;
+    if (byte == '\t') {
+      if (tab > 0) along = start + tab * (static_cast<int32_t>((static_cast<int64_t>(along) - start) / tab) + 1);
+      previous = 0;
+      continue;
+    }
+    const uint16_t code = to_font_character_set(byte);
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->Kerning(previous, code), size));
+    if (byte != ' ') {
+      if (images) {
+        if (const CFont::GlyphImage* image = font->Image(code, static_cast<int16_t>(size / kWholePixel))) {
+          const int32_t left = ((pen.x + 0x8000) >> 16) + image->left, top = (pen.y >> 16) + image->top;
+          for (int32_t r = 0; r < image->rows; ++r)
+            put_coverage(*bitmap, top + r, left, image->width, image->coverage.data() + static_cast<ptrdiff_t>(r) * image->width,
+                         colour, weight);
+        }
+      } else {
+        std::vector<CFont::Contour> contours;
+        if (font->Outline(code, &contours)) {
+          ScanConverter converter(bitmap->width, bitmap->rows, false);
+          const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
+          if (vertical) add_contour_edges(converter, contours, 0, -points, points, 0, ox, oy);
+          else add_contour_edges(converter, contours, points, 0, 0, points, ox, oy);
+          converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+            put_coverage(*bitmap, row, x, count, coverage, colour, weight);
+          });
+        }
+      }
+    }
+    int32_t horizontal = 0, vertical_advance = 0;
+    font->Advance(code, &horizontal, &vertical_advance);
+    if (vertical) {
+      pen.y += round_pen(scaled(horizontal, size));
+      pen.x -= round_pen(scaled(vertical_advance, size));
+    } else {
+      pen.x += round_pen(scaled(horizontal, size));
+      pen.y += round_pen(scaled(vertical_advance, size));
+    }
+    previous = code;
+  }
+  return static_cast<int32_t>(text.size());
+}
+
+void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const unsigned char* text, int16_t h,
+                               int16_t v, PackedRgb colour) {
+  CFont* font = interface_vector_font();
+  if (!offscreen || !text || !font) return;
+  ScanBitmap bitmap;
+  bitmap.pixels = reinterpret_cast<uint8_t*>(small_pixmap_pixels(offscreen));
+  bitmap.width = small_pixmap_columns(offscreen);
+  bitmap.rows = small_pixmap_rows(offscreen);
+  bitmap.row_bytes = bitmap.width * 4;
+  bitmap.top_down = 1;
+  bitmap.clip = IntRect{0, 0, bitmap.width, bitmap.rows};
+  if (!bitmap.pixels || bitmap.width <= 0 || bitmap.rows <= 0) return;
+  const FixedPoint origin{(h - area.left) * kWholePixel, (v - area.top) * kWholePixel};
+  draw_vector_text(&bitmap, font, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), kLabelPointSize,
+                   origin, colour, kLabelWeight, false, false);
 }
 
 int16_t measure_label_width(const unsigned char* text) {

@@ -151,8 +151,8 @@ TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForIt
   const CardDescriptor cards[] = {card(3, true), card(12, true), card(19, false)};
   build_card_palette_window(6, 3, cards);
   PaletteRecord* window = last_window();
-  ASSERT_TRUE(fit_palette_window(window, true, true));
-  layout_palette_cards(window, nullptr, 0);
+  ASSERT_TRUE(fit_palette_window(window, true, false));
+  layout_palette_cards(window, nullptr, false);
   auto across = [&] {
     const ShortRect content = palette_content_rect(window);
     return content.right - content.left;
@@ -625,6 +625,68 @@ TEST_F(CardWindows, TheSizeBoxSizesTheOnlyCardAndStopsAtItsLeastHeight) {
   drag_size_box(desktop_, window, POINT{0, -500});
   EXPECT_EQ(layers->content_height, layers->min_content_height);
   EXPECT_EQ(window->height, height - (content - layers->min_content_height));
+}
+
+// Several cards keep the window's height when it is fitted; the stacking then grows it down as
+// far as the room goes, moves it up for the card to reveal, and takes it back down when it
+// shrinks again. With unlimited room it grows past the monitor.
+TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
+  const CardDescriptor cards[] = {card(3, false), card(5, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  tbx_show_window(window->window);
+  auto content_height = [&] {
+    const ShortRect r = palette_content_rect(window);
+    return r.bottom - r.top;
+  };
+  auto port_top = [&] {
+    ShortRect r{};
+    tbx_window_screen_rect(window->window, kTbxContentRect, &r);
+    return r.top;
+  };
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  ASSERT_TRUE(paper && patterns);
+  const int titles = 2 * (paper->bounds.bottom - paper->bounds.top);
+  EXPECT_EQ(content_height(), titles);
+  // Its frame 40 pixels above the monitor's bottom, the window cannot grow down far enough for
+  // the card opened: it moves up too, and what is still missing scrolls with the card in view.
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), palette_content_rect(window));
+  ShortRect frame{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+  tbx_move_window_frame(window->window, 400, static_cast<int16_t>(monitor.bottom - 40 - (frame.bottom - frame.top)));
+  const int top = port_top();
+  patterns->Open(true);
+  EXPECT_TRUE(window->flags & kPaletteMovedUp);
+  EXPECT_LT(window->upward_shift, 0);
+  EXPECT_EQ(port_top(), top + window->upward_shift);
+  EXPECT_GT(content_height(), titles + 40 - window->upward_shift - 20);
+  EXPECT_LT(content_height(), titles + patterns->content_height);
+  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_GT(window->scroll_offset, 0);
+  EXPECT_LE(patterns->draw_rect.bottom, palette_content_rect(window).bottom + 1);
+  // Closing it shrinks the window to its titles and takes it back where it was.
+  patterns->Close(true);
+  EXPECT_FALSE(window->flags & kPaletteMovedUp);
+  EXPECT_EQ(window->upward_shift, 0);
+  EXPECT_EQ(port_top(), top);
+  EXPECT_EQ(content_height(), titles);
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+
+  // A height given by hand lasts through fitting; the stacking brings it back to the cards.
+  window->height = static_cast<int16_t>(window->height + 30);
+  tbx_size_window(window->window, window->width, window->height, true);
+  ASSERT_TRUE(fit_palette_window(window, true, false));
+  EXPECT_EQ(content_height(), titles + 30);
+  layout_palette_cards(window, nullptr, false);
+  EXPECT_EQ(content_height(), titles);
+
+  // Unlimited room: the whole stack, past the monitor's bottom, without moving.
+  patterns->Open(false);
+  layout_palette_cards(window, nullptr, true);
+  EXPECT_EQ(content_height(), titles + patterns->content_height);
+  EXPECT_EQ(port_top(), top);
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
 }
 
 // A rectangle's edges, top, left, bottom, right, for comparing.

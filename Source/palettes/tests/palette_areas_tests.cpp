@@ -33,7 +33,7 @@ using palettetest::Header;
 using palettetest::add_record;
 using palettetest::put_name;
 
-constexpr int16_t kListControl = 192;  // "Floater List"
+constexpr int16_t kListControl = 357;  // "Info XY": an area without a custom control
 constexpr int16_t kLayersWindowId = 28;
 
 struct AreaCalls {
@@ -63,13 +63,13 @@ class PaletteAreas : public testing::Test {
     init_palette_list();
     calls() = AreaCalls{};
     register_area_procedures(kListControl, record_click, record_draw);
-    add_record(records_, Header{1, kQuickdrawRectKind, 0x8000A00, {30, 0, 130, 200}, {}, "Floater List"}, 258,
+    add_record(records_, Header{1, kQuickdrawRectKind, 0x8000A00, {30, 0, 130, 200}, {}, "Info XY"}, 258,
                [](PaletteRecordWriter& w) {
                  w.Short(-1);
                  put_name(w, "", 64);
-                 put_name(w, "Floater List", 64);
-                 put_name(w, "Floater List", 64);
-                 put_name(w, "Floater List", 64);
+                 put_name(w, "Info XY", 64);
+                 put_name(w, "Info XY", 64);
+                 put_name(w, "Info XY", 64);
                });
     const std::vector<uint8_t> stream = palettetest::palette_stream(kLayersWindowId, "Layers", 200, 130, 1, records_);
     palette_ = read_palette_stream(stream.data(), stream.size(), -1);

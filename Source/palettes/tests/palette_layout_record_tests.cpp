@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/files/preferences.h"
+#include "app/frame/host_globals.h"
+#include "desktop.h"
+#include "win32_user.h"
 #include "files/movies/frame_stack_window.h"
 #include "palettes/palette_layout_record.h"
 #include "preferences_file.h"
@@ -185,6 +188,98 @@ TEST_F(StoredPaletteLayout, AnOlderRecordIsRemovedAndTheDefaultOneTakesItsPlace)
   forget_palette_layout_record();
   layout_frame_stack_rect(&ignored);
   EXPECT_EQ(ignored.top, 1);  // nothing written without a record
+}
+
+// The main window is placed from the record before it is shown: restored where it was, or
+// maximised over its restored place; without a stored size it is maximised unless the program
+// was started minimised.
+class MainWindowFromLayout : public StoredPaletteLayout {
+ protected:
+  void SetUp() override {
+    StoredPaletteLayout::SetUp();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "LayoutMainTest";
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, "LayoutMainTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    HostGlobals& host = host_globals();
+    saved_show_ = host.showCommand;
+    host.mainWindow = window_;
+  }
+  void TearDown() override {
+    HostGlobals& host = host_globals();
+    if (IsWindow(window_)) DestroyWindow(window_);
+    host.mainWindow = nullptr;
+    host.showCommand = saved_show_;
+    UnregisterClassA("LayoutMainTest", nullptr);
+    StoredPaletteLayout::TearDown();
+  }
+  RECT restored() const {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window_, &placement);
+    return placement.rcNormalPosition;
+  }
+  void store_main(const ShortRect& main) {
+    PaletteLayoutRecord record = sample();
+    record.main_window = main;
+    store(palette_layout_bytes(record));
+  }
+  plat::test::Desktop desktop_;
+  HWND window_ = nullptr;
+  int saved_show_ = 0;
+};
+
+TEST_F(MainWindowFromLayout, AStoredPlaceRestoresTheWindowNormalOrMaximised) {
+  // Top 100, left 50, bottom 60 above the top: maximised, restored 40 high and 800 wide.
+  store_main(ShortRect{100, 50, 60, 850});
+  host_globals().showCommand = SW_SHOWNORMAL;
+  ASSERT_TRUE(load_palette_layout());
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_TRUE(IsZoomed(window_));
+  EXPECT_EQ(host_globals().showCommand, SW_SHOWMAXIMIZED);
+  const RECT normal = restored();
+  EXPECT_EQ(normal.left, 50);
+  EXPECT_EQ(normal.top, 100);
+  EXPECT_EQ(normal.right - normal.left, 800);
+  EXPECT_EQ(normal.bottom - normal.top, 40);
+  // A restored place: shown normally at it.
+  ShowWindow(window_, SW_RESTORE);
+  store_main(ShortRect{120, 80, 520, 680});
+  forget_palette_layout_record();
+  ASSERT_TRUE(load_palette_layout());
+  EXPECT_FALSE(IsZoomed(window_));
+  EXPECT_EQ(host_globals().showCommand, SW_SHOWNORMAL);
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  EXPECT_EQ(frame.left, 80);
+  EXPECT_EQ(frame.top, 120);
+  EXPECT_EQ(frame.right, 680);
+  EXPECT_EQ(frame.bottom, 520);
+}
+
+TEST_F(MainWindowFromLayout, WithoutAStoredSizeTheWindowKeepsItsPlaceAndTheStartCommand) {
+  const struct {
+    bool stored;
+    int start;
+  } cases[] = {{false, SW_SHOWNORMAL}, {true, SW_SHOWMAXIMIZED}, {false, SW_SHOWMINIMIZED}};
+  for (const auto& c : cases) {
+    if (c.stored) store_main(ShortRect{100, 50, 100, 850});  // top equal to bottom: no size
+    else remove_preference_resource(kPaletteLayoutType, kPaletteLayoutId);
+    forget_palette_layout_record();
+    SetWindowPos(window_, nullptr, 30, 40, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    host_globals().showCommand = c.start;
+    ASSERT_TRUE(load_palette_layout());
+    EXPECT_EQ(host_globals().showCommand, c.start);
+    EXPECT_TRUE(IsWindowVisible(window_) || c.start == SW_SHOWMINIMIZED);
+    EXPECT_EQ(IsIconic(window_) != 0, c.start == SW_SHOWMINIMIZED) << c.start;
+    EXPECT_EQ(IsZoomed(window_) != 0, c.start == SW_SHOWMAXIMIZED) << c.start;
+    const RECT normal = restored();
+    EXPECT_EQ(normal.left, 30) << c.start;
+    EXPECT_EQ(normal.top, 40) << c.start;
+    ShowWindow(window_, SW_RESTORE);
+  }
 }
 
 }  // namespace

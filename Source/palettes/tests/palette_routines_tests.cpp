@@ -2,12 +2,15 @@
 // spline segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "app/graphics/packed_colours.h"
 #include "desktop.h"
+#include "document/tree/FixedPoint.h"
+#include "paint/ScanBitmap.h"
 #include "palettes/BrushNameLabel.h"
 #include "palettes/objects/palette_drawing_routines.h"
 #include "palettes/objects/palette_labels.h"
@@ -17,6 +20,7 @@
 #include "palettes/spline_segments.h"
 #include "palette_stream_builder.h"
 #include "tbx_memory.h"
+#include "text/interface_vector_font.h"
 
 namespace {
 
@@ -171,4 +175,107 @@ TEST(StrokeSplineSegments, ASegmentRunsFromTheSecondControlValueToTheThird) {
   path.Evaluate(1, at);
   EXPECT_FLOAT_EQ(at[0], 20);
   EXPECT_FLOAT_EQ(at[1], 40);
+}
+
+namespace {
+
+// A white 60 by 40 bitmap over a vector of pixels.
+struct WhiteBitmap {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(60 * 40, 0x00FFFFFF);
+  ScanBitmap bitmap;
+  WhiteBitmap() {
+    bitmap.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    bitmap.width = 60;
+    bitmap.rows = 40;
+    bitmap.row_bytes = 60 * 4;
+    bitmap.clip = IntRect{0, 0, 60, 40};
+  }
+  // The columns and rows that the text darkened.
+  IntRect inked() const {
+    IntRect r{60, 40, 0, 0};
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        if ((pixels[static_cast<size_t>(y * 60 + x)] & 0xFF) < 0x80) {
+          r.left = std::min(r.left, x), r.top = std::min(r.top, y);
+          r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
+        }
+    return r;
+  }
+};
+
+constexpr int32_t kPoints10 = 10 << 16;
+
+}  // namespace
+
+TEST(PaletteVectorText, WidthsAreTheScaledAdvancesAndKerningsAndNothingWithoutAFont) {
+  EXPECT_EQ(measure_text_width(nullptr, "Size", kPoints10), 0);
+  CFont* font = interface_vector_font();
+  ASSERT_NE(font, nullptr) << "the interface font must load";
+  int32_t a = 0, v = 0;
+  ASSERT_TRUE(font->Advance(to_font_character_set('A'), &a, nullptr));
+  ASSERT_TRUE(font->Advance(to_font_character_set('V'), &v, nullptr));
+  const auto scaled = [](int32_t metric, int32_t size) { return static_cast<int32_t>((int64_t{metric} * size + 0x8000) >> 16); };
+  const int32_t kern = font->Kerning(to_font_character_set('A'), to_font_character_set('V'));
+  EXPECT_EQ(measure_text_width(font, "AV", kPoints10), scaled(a, kPoints10) + scaled(kern, kPoints10) + scaled(v, kPoints10));
+  // Twice the size is twice the width, within the rounding of each term.
+  EXPECT_NEAR(measure_text_width(font, "Opacity", 2 * kPoints10), 2 * measure_text_width(font, "Opacity", kPoints10), 8);
+  // A pair after a control character is not kerned.
+  EXPECT_EQ(measure_text_width(font, "\tV", kPoints10), measure_text_width(font, "\t", kPoints10) + scaled(v, kPoints10));
+}
+
+TEST(PaletteVectorText, GlyphsAreDrawnAlongTheBaselineInsideTheClipAndTabsJumpToTheirStops) {
+  CFont* font = interface_vector_font();
+  ASSERT_NE(font, nullptr);
+  // The ready-made images (whole size, whole baseline) and the outlines (fractional size) put the
+  // same letters in the same place.
+  for (int32_t size : {kPoints10, kPoints10 + 0x8000}) {
+    WhiteBitmap w;
+    EXPECT_EQ(draw_vector_text(&w.bitmap, font, "Hi", size, FixedPoint{2 << 16, 20 << 16}, 0, 0x10000, false, false), 2);
+    const IntRect ink = w.inked();
+    EXPECT_GE(ink.left, 2) << size;
+    EXPECT_LE(ink.bottom, 21) << size;  // above the baseline
+    EXPECT_GE(ink.top, 8) << size;      // no taller than the size
+    EXPECT_LE(ink.right, 2 + ((measure_text_width(font, "Hi", size) + 0xFFFF) >> 16) + 1) << size;
+  }
+  // A tab moves the pen to 2.5 times the size: the letter after it starts at 25 pixels.
+  WhiteBitmap tabbed;
+  draw_vector_text(&tabbed.bitmap, font, "\tl", kPoints10, FixedPoint{0, 20 << 16}, 0, 0x10000, false, false);
+  EXPECT_GE(tabbed.inked().left, 25);
+  EXPECT_LE(tabbed.inked().left, 28);
+  // Nothing outside the clip, and a space draws nothing.
+  WhiteBitmap clipped;
+  clipped.bitmap.clip = IntRect{0, 0, 6, 40};
+  draw_vector_text(&clipped.bitmap, font, "MMM", kPoints10, FixedPoint{2 << 16, 20 << 16}, 0, 0x10000, false, false);
+  EXPECT_LE(clipped.inked().right, 6);
+  WhiteBitmap blank;
+  draw_vector_text(&blank.bitmap, font, "  \r\n", kPoints10, FixedPoint{2 << 16, 20 << 16}, 0, 0x10000, false, false);
+  EXPECT_EQ(blank.inked().right, 0);
+  // Vertical text runs down: the ink is taller than it is wide.
+  WhiteBitmap down;
+  draw_vector_text(&down.bitmap, font, "mmm", kPoints10, FixedPoint{30 << 16, 2 << 16}, 0, 0x10000, false, true);
+  const IntRect v = down.inked();
+  EXPECT_GT(v.bottom - v.top, v.right - v.left);
+}
+
+TEST(PaletteVectorText, ALabelIsDrawnIntoTheOffscreenRelativeToItsArea) {
+  plat::test::Desktop desktop;
+  TbxHandle offscreen = new_small_pixmap(20, 60);
+  ASSERT_NE(offscreen, nullptr);
+  uint32_t* px = small_pixmap_pixels(offscreen);
+  std::fill(px, px + 20 * 60, 0x00FFFFFFu);
+  static const unsigned char kText[] = "\x04Size";
+  // The area starts at (100, 50) in the window; the label's baseline at window row 65.
+  draw_label_into_offscreen(offscreen, ShortRect{50, 100, 70, 160}, kText, 104, 65, 0);
+  int dark = 0, below_baseline = 0, left_of_start = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x)
+      if ((px[y * 60 + x] & 0xFF) < 0x80) {
+        ++dark;
+        below_baseline += y > 15;
+        left_of_start += x < 4;
+      }
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(below_baseline, 0);
+  EXPECT_EQ(left_of_start, 0);
+  tbx_free_handle(offscreen);
 }

@@ -8,12 +8,17 @@
 #include "desktop.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
+#include "palettes/hidden_palettes.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_obj.h"
 #include "palettes/palette_startup.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/records/palette_object_factory.h"
+#include "palettes/score_card_object.h"
 #include "program_alerts.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -218,3 +223,57 @@ TEST_F(PaletteStartup, ThePropertyBarSetsItsObjectsInARowCentredInItsHeight) {
 }
 
 }  // namespace
+
+// A palette that an area keeps a resource of its own for (here the Layers palette, resource 30,
+// window 28) shows as a card like the store's pages: its objects become its card's members, the
+// area finds its palette there instead of opening a window of its own, and the card gives them
+// back at the end.
+TEST_F(PaletteStartup, APaletteOfItsOwnResourceBecomesACardAndGetsItsObjectsBack) {
+  std::vector<uint8_t> records = area_record(1, 240, 20);
+  const std::vector<uint8_t> second = area_record(2, 245, 60);
+  records.insert(records.end(), second.begin(), second.end());
+  add(30, palettetest::palette_stream(28, "Layers", 250, 130, 2, records));
+  const std::vector<score_card_object*> kept_cards = score_card_list();
+  score_card_list().clear();
+  ASSERT_TRUE(prepare_palette_windows(file_));
+  PaletteLayoutRecord layout;
+  PaletteLayoutEntry entry;
+  entry.id = 7;
+  entry.card_window = 1;
+  entry.visible = 1;
+  entry.cards = {{30, 1, 1, 28, 0}};
+  layout.entries.push_back(entry);
+  set_current_palette_layout_record(&layout);
+  group_built_in_palettes();
+  forget_palette_layout_record();
+  score_card_object* card = score_card_at(30);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->source_window_id, 28);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(card->control_name + 1), card->control_name[0]), "Layers");
+  int members = 0;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next) {
+    ++members;
+    EXPECT_EQ(static_cast<palette_obj*>(n)->palette, card->palette);
+  }
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(card->content_width, 245);  // the widest object decides the card's width
+  EXPECT_TRUE(card->palette->window->visible);
+  PaletteRecord* own = table_at(28);
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->window->visible);
+  EXPECT_EQ(own->objects.next, &own->objects);
+  // The area's palette is the card's window; its own record stays where start-up left it.
+  EXPECT_TRUE(open_hidden_palette(30, 30));
+  EXPECT_FALSE(palette_entry_exists(30));
+  EXPECT_EQ(palette_at_index(30), card->palette);
+  EXPECT_EQ(prepared_palette(30), own);
+  release_built_in_cards();
+  ASSERT_EQ(own->pages.size(), 1u);
+  int back = 0;
+  for (TQueue* n = own->pages[0]->objects.next; n != &own->pages[0]->objects; n = n->next) {
+    ++back;
+    EXPECT_EQ(static_cast<palette_obj*>(n)->palette, own);
+  }
+  EXPECT_EQ(back, 2);
+  score_card_list() = kept_cards;
+}

@@ -132,14 +132,14 @@ TEST(TaggedObjects, MarkingLightsTheTaggedObjectsAndGivesFlatColoursTheMarker) {
   first->tag = 5;
   second->tag = 5;
   third->tag = 6;
-  mark_tagged_objects(palette, nullptr, 5, 17, true, false);
+  highlight_page_objects(palette, nullptr, 5, 17, true, false);
   EXPECT_TRUE(first->flags & kPaletteObjMarked);
   EXPECT_TRUE(second->flags & kPaletteObjMarked);
   EXPECT_FALSE(third->flags & kPaletteObjMarked);
   EXPECT_EQ(first->split, 17);
-  mark_tagged_objects(palette, nullptr, -1, 3, true, false);  // a tag of -1 names nothing
+  highlight_page_objects(palette, nullptr, -1, 3, true, false);  // a tag of -1 names nothing
   EXPECT_FALSE(third->flags & kPaletteObjMarked);
-  mark_tagged_objects(palette, nullptr, 5, 17, false, false);
+  highlight_page_objects(palette, nullptr, 5, 17, false, false);
   EXPECT_FALSE(first->flags & kPaletteObjMarked);
   EXPECT_EQ(second->split, -1);
   dispose_palette(palette);
@@ -246,10 +246,10 @@ TEST_F(NarrowSliders, TheThumbSnapsToThePositionUnderItAndPerformsItsCommandOnly
   std::fill_n(small_pixmap_pixels(picture), 6 * 12, 0x00404040u);
   narrow_slider_thumb().picture = picture;
   labels_[1]->tag = 60;
-  mark_tagged_objects(palette_, nullptr, 60, 40, true, false);
+  highlight_page_objects(palette_, nullptr, 60, 40, true, false);
   redraw_palette_rect(palette_, nullptr, 0);
   keep_window(desktop_, palette_->window, "narrow_slider");
-  mark_tagged_objects(palette_, nullptr, 60, 40, false, false);
+  highlight_page_objects(palette_, nullptr, 60, 40, false, false);
   narrow_slider_thumb().picture = nullptr;
   tbx_free_handle(picture);
 

@@ -54,6 +54,18 @@ TEST(ThumbnailCacheTest, ForgettingDeletesEverySizeOfAKeyAndTheCompositesApart) 
   EXPECT_EQ(g_deleted.size(), 5u);
 }
 
+TEST(ThumbnailCacheTest, WithoutADocumentOnlyACachedCompositeIsGivenAndNothingIsMade) {
+  ThumbnailCache* cache = ThumbnailCache::Create(nullptr);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->GetDocumentThumbnail(nullptr, 32), nullptr);
+  EXPECT_EQ(cache->CompositeCount(), 0u);
+  EXPECT_EQ(cache->GetLayerThumbnail(nullptr, 32), nullptr);
+  EXPECT_EQ(cache->GetUserMaskThumbnail(nullptr, 32), nullptr);
+  EXPECT_EQ(cache->GetLayerMaskThumbnail(nullptr, 32), nullptr);
+  EXPECT_EQ(cache->ItemCount(), 0u);
+  delete_thumbnail_cache(cache);
+}
+
 class ThumbListSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -127,7 +127,7 @@ TEST_F(PluginHostTest, BrushesAreNumberedByTheirMenuAndListedInRegistrationOrder
 TEST_F(PluginHostTest, LocksFrameTheCallsAndTheGlobalsSurviveUnloading) {
   RecordingPlugin plugin({{kPluginItemFloater, L"Lens", "Lens", 0, 9}});
   PluginEntry* lens = RecordingPlugin::entry("Lens");
-  static uint32_t globals_seen = 0;
+  static uintptr_t globals_seen = 0;
   plugin.answer = [](const char* selector, void* message) -> int32_t {
     auto* head = static_cast<PluginMessage*>(message);
     if (std::string(selector) == kUnloadSelector) head->globals = 0xBEEF;

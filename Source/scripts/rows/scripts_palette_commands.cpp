@@ -10,6 +10,7 @@
 #include "palettes/CScriptSelector.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/score_card_object.h"
 #include "palettes/palette_windows.h"
 #include "scripts/header_commands.h"
 #include "scripts/library_item_streams.h"
@@ -319,7 +320,8 @@ void script_chunks_moved(int16_t from, int16_t to) {
 }
 
 bool open_scripts_palette() {
-  if (palette_entry_exists(kScriptsPaletteNumber)) return true;
+  // Shown as a score card, the palette is its card's window already.
+  if (palette_entry_exists(kScriptsPaletteNumber) || score_card_at(kScriptsPaletteNumber)) return true;
   PaletteRecord* palette = read_palette_resource(kScriptsPaletteResource);
   if (!palette) return false;
   // At the right of the screen below the Layers palette, or below the menu bar without one.
@@ -343,9 +345,10 @@ bool open_scripts_palette() {
 }
 
 void close_scripts_palette() {
-  if (!palette_entry_exists(kScriptsPaletteNumber)) return;
-  PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
-  set_numbered_palette(kScriptsPaletteNumber, nullptr);
-  dispose_palette(palette);
+  if (palette_entry_exists(kScriptsPaletteNumber)) {
+    PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
+    set_numbered_palette(kScriptsPaletteNumber, nullptr);
+    dispose_palette(palette);
+  }
   CScriptSelector::Destroy();
 }

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/ThumbnailCache.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -47,9 +48,9 @@ constexpr int16_t kSmallestThumbnail = 20;
 const unsigned char kListName[] = "\x09" "Mask List";
 
 quickdraw_rect_object* channels_list_object() {
-  PaletteRecord* palette = palette_at_index(kChannelsPalette);
-  if (!palette) return nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next) {
+  TQueue* objects = palette_number_objects(kChannelsPalette);
+  if (!objects) return nullptr;
+  for (TQueue* at = objects->next; at != objects; at = at->next) {
     auto* object = dynamic_cast<quickdraw_rect_object*>(at);
     if (!object || object->kind != kQuickdrawRectKind) continue;
     if (object->bind_name[0] == kListName[0] && std::memcmp(object->bind_name + 1, kListName + 1, kListName[0]) == 0)
@@ -69,7 +70,7 @@ void row_name(const ChannelEntry* entry, unsigned char* out) {
 // the mask's for a mask row, the document's for the composite. False when there is none.
 bool draw_thumbnail(TbxCGrafPort* port, canvas* c, const ChannelEntry* entry, ShortPoint at, int16_t side) {
   if (!c->thumbnails) return false;
-  TbxPixMap** map = entry->mask ? c->thumbnails->GetMaskThumbnail(entry->mask, side) : c->thumbnails->GetThumbnail(c, side);
+  TbxPixMap** map = entry->mask ? c->thumbnails->GetUserMaskThumbnail(entry->mask, side) : c->thumbnails->GetLayerThumbnail(c, side);
   if (!map || !*map || !port->portPixMap) return false;
   const ShortRect from = (*map)->bounds;
   const ShortRect to{at.v, at.h, static_cast<int16_t>(at.v + from.bottom - from.top),
@@ -140,10 +141,9 @@ int32_t CMaskThumbList::FirstVisibleRow() const {
   return std::min(first_row_, RowCount());
 }
 
-int16_t CMaskThumbList::VisibleRows() const {
-  if (!area_) return 0;
-  return static_cast<int16_t>((area_->bounds.bottom - area_->bounds.top) / RowHeight());
-}
+int16_t mask_list_visible_height = 0;
+
+int16_t CMaskThumbList::VisibleRows() const { return static_cast<int16_t>(std::max<int16_t>(mask_list_visible_height, 0) / RowHeight()); }
 
 void CMaskThumbList::SetFirstRow(int32_t row) {
   first_row_ = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, RowCount() - VisibleRows()));
@@ -206,6 +206,7 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
 
 void CMaskThumbList::Draw(TbxCGrafPort* port, const ShortRect& area) {
   if (!port) return;
+  mask_list_visible_height = static_cast<int16_t>(area.bottom - area.top);
   const int32_t first = current_canvas ? FirstVisibleRow() : 0;
   const int32_t end = current_canvas ? std::min(RowCount(), first + VisibleRows() + 1) : 0;
   if (!partial_update_) {

@@ -21,9 +21,13 @@ constexpr int16_t kChannelEyeRight = 17;
 constexpr int16_t kChannelsPalette = 31;
 constexpr int16_t kChannelsPaletteResource = 31;
 
+// The height in pixels of the palette area that shows the list, set when the area is read and at
+// every draw.
+extern int16_t mask_list_visible_height;
+
 class CMaskThumbList : public CPalettedBuddy {
  public:
-  explicit CMaskThumbList(quickdraw_rect_object* area) : area_(area) {}
+  CMaskThumbList() = default;
 
   // The thumbnail side (from the list settings) and the row: the side and 6 pixels.
   static int16_t ThumbnailSize();
@@ -50,7 +54,6 @@ class CMaskThumbList : public CPalettedBuddy {
  private:
   void DrawRow(TbxCGrafPort* port, const ShortRect& area, int32_t index);
 
-  quickdraw_rect_object* area_;
   // Set only while DrawUncachedOnly draws.
   uint8_t partial_update_ = 0;
   int32_t first_row_ = 0;

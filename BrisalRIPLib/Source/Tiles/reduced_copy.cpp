@@ -1,0 +1,96 @@
+#include "Tiles/reduced_copy.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Tiles/tile.h"
+#include "Tiles/tile_manager.h"
+
+using namespace RIP;
+
+namespace {
+
+enum : uint8_t { kRowNotMade = 0, kRowBeingMade = 1, kRowMade = 2 };
+
+// Copies are made on the thread that hands out the work and freed wherever the pool lets a
+// tile's memory go.
+std::atomic<uint64_t>& held_bytes() {
+  static std::atomic<uint64_t> bytes{0};
+  return bytes;
+}
+
+size_t bytes_for(int32_t values) { return sizeof(ReducedCopy) + sizeof(uint32_t) * static_cast<size_t>(values); }
+
+// The copies' share of memory: an eighth of what the tiles themselves may take, which holds a
+// copy for every tile at a third of the size and for half of them at half.
+uint64_t most_bytes() {
+  return static_cast<uint64_t>(ITileManager::instance().get_max_tiles()) * kTileBytes / 8;
+}
+
+int32_t values_across(int32_t phase, int32_t step) { return (kTileSide - phase + step - 1) / step; }
+
+}  // namespace
+
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
+                                  uint32_t redraw) {
+  if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep) return nullptr;
+  if (phase_x < 0 || phase_x >= step || phase_y < 0 || phase_y >= step) return nullptr;
+  ReducedCopy* copy = tile->reduced_copy;
+  const bool good = copy && tile->has_flags(kTileReduced);
+  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y) {
+    if (!copy->in_use && copy->noted_in != redraw) copy->in_use = true;
+    return copy->in_use ? copy : nullptr;
+  }
+  if (in_use) return nullptr;
+  const int32_t width = values_across(phase_x, step);
+  const int32_t values = width * values_across(phase_y, step);
+  // A copy too small for this step is given up for one of the size needed (zoomed further out
+  // the same memory serves).
+  if (copy && copy->capacity < values) free_reduced_copy(tile);
+  copy = tile->reduced_copy;
+  if (!copy) {
+    const size_t bytes = bytes_for(values);
+    if (held_bytes().load(std::memory_order_relaxed) + bytes > most_bytes()) return nullptr;
+    void* memory = std::malloc(bytes);
+    if (!memory) return nullptr;
+    copy = new (memory) ReducedCopy;
+    copy->capacity = values;
+    tile->reduced_copy = copy;
+    held_bytes() += bytes;
+  }
+  copy->step = step;
+  copy->phase_x = phase_x;
+  copy->phase_y = phase_y;
+  copy->width = width;
+  copy->noted_in = redraw;
+  copy->in_use = false;
+  for (uint8_t& s : copy->row_state) s = kRowNotMade;
+  tile->set_flags(kTileReduced);
+  return nullptr;
+}
+
+const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
+  uint8_t& state = copy->row_state[copy_row];
+  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->width;
+  if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
+  uint8_t expected = kRowNotMade;
+  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    return expected == kRowMade ? out : nullptr;
+  const uint32_t* row = tile_values + static_cast<ptrdiff_t>(copy->phase_y + copy->step * copy_row) * kTileSide + copy->phase_x;
+  for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
+  __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
+  return out;
+}
+
+void free_reduced_copy(ITile* tile) {
+  if (!tile || !tile->reduced_copy) return;
+  const size_t bytes = bytes_for(tile->reduced_copy->capacity);
+  tile->reduced_copy->~ReducedCopy();
+  std::free(tile->reduced_copy);
+  tile->reduced_copy = nullptr;
+  tile->clear_flags(kTileReduced);
+  held_bytes() -= bytes;
+}
+
+uint64_t reduced_copy_bytes() { return held_bytes(); }

@@ -1,0 +1,109 @@
+// What the plug-ins compiled into the program share: their suite tables and the acquiring and
+// releasing of them, the globals block the host keeps for them between calls, the registration
+// of a dynamic-layer kind, the reload cursor check, and the dispatch of a dynamic-layer plug-in's
+// selectors by exact name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plugins/plugin_host.h"
+#include "plugins/plugin_selectors.h"
+#include "plugins/suites/basic_suite.h"
+#include "plugins/suites/block_suite.h"
+#include "plugins/suites/floater_suite.h"
+#include "plugins/suites/kmw_user_suite.h"
+#include "plugins/suites/picture_suite.h"
+#include "tbx_basics.h"
+
+// The record a plug-in registers a dynamic-layer kind with.
+using FloaterRegistration = KmwFloaterInfo;
+
+// One row of a plug-in's suite table; a null receiver makes the row inert.
+struct PluginSuiteEntry {
+  const char* name;
+  int32_t version;
+  const void** receiver;
+};
+
+// In table order; the first failure stops and is returned (the rows before it stay acquired).
+int32_t acquire_plugin_suites(const BasicSuite* basic, const PluginSuiteEntry* table, size_t rows);
+// Releases the rows that hold a suite; with clear each pointer goes back to null once released.
+int32_t release_plugin_suites(const BasicSuite* basic, const PluginSuiteEntry* table, size_t rows, bool clear);
+
+// The globals block of the four-suite dynamic-layer plug-ins: their suites in table order.
+struct FloaterPluginGlobals {
+  const BlockSuite* block = nullptr;
+  const FloaterSuite* floater = nullptr;
+  const PictureSuite* picture = nullptr;
+  const KmwUserSuite* user = nullptr;
+};
+
+// What a dynamic-layer plug-in tells its frame: how it registers, which discipline its suites
+// follow, and its selector handlers (a null handler answers 0).
+struct FloaterPluginSpec {
+  const char* identifier;  // at most 31 characters
+  int32_t identifier_length;  // -1: the text's own length
+  const char* ui_key;      // the menu text's key
+  int16_t picture_id;      // its 'PICH' picture
+  bool per_call_suites;    // acquired around every call, else from Startup to Shutdown
+  bool cursor_check;       // keeps the busy cursor and exits when it is gone on reload
+  bool restores_on_reload;  // a per-call plug-in that still restores its pointers on reload
+  bool clears_on_release;
+  int32_t (*menu_hit)(PluginMessage* message);
+  int32_t (*options)(PluginMessage* message);
+  int32_t (*render)(PluginMessage* message);
+  int32_t (*update_rect)(PluginMessage* message);
+};
+
+// The message of the dynamic-layer selectors past the host's words.
+struct FloaterSelectorMessage {
+  PluginMessage head;
+  cruiser_plugin* layer = nullptr;  // Menu Hit: receives the new layer
+  const ShortRect* rect = nullptr;
+  ShortRect* answer = nullptr;
+};
+
+constexpr char kNoCursorMessage[] = "no cursor - plugin may be in use - exitting";
+constexpr int16_t kPluginBusyCursor = 4;
+constexpr uint32_t kPictureResourceType = 0x50494348;  // 'PICH'
+
+// One dynamic-layer plug-in's frame: its suites, its globals block and its busy cursor, and the
+// entry that dispatches the host's selectors to them.
+class FloaterPluginFrame {
+ public:
+  explicit FloaterPluginFrame(const FloaterPluginSpec& spec);
+  int32_t entry(const char* selector, void* message);
+
+  FloaterPluginGlobals suites;
+  FloaterPluginGlobals* globals_block = nullptr;
+  TbxHandle busy_cursor = nullptr;
+
+ private:
+  int32_t acquire(const PluginMessage* m);
+  int32_t release(const PluginMessage* m);
+  int32_t startup(PluginMessage* m);
+  int32_t reload(PluginMessage* m);
+  int32_t dispatch(const char* selector, PluginMessage* m);
+
+  const FloaterPluginSpec& spec_;
+  PluginSuiteEntry table_[4];
+};
+
+// The render the tone-curve layers share: every row of the image under the layer, its top byte
+// cleared, mapped byte by byte through the three tables into the layer. prepare runs once the
+// row buffer exists. False (nothing written) for an empty layer or without a row buffer.
+bool render_through_tables(const FloaterPluginGlobals& suites, cruiser_plugin* layer, const uint8_t* red,
+                           const uint8_t* green, const uint8_t* blue, void (*prepare)() = nullptr);
+// The answer of a layer whose pixels each depend on the pixel under them only: the changed
+// rectangle within the layer, empty when it misses it.
+int32_t answer_changed_part(const FloaterPluginGlobals& suites, FloaterSelectorMessage* message);
+// Swaps a stored record's fields between big-endian and native order.
+int32_t swapped32(int32_t value);
+int16_t swapped16(int16_t value);
+
+// Registers one dynamic-layer kind of the plug-in being started: its menu text looked up by the
+// key, its identifier (with its length, when that is not the text's) and its picture from the
+// current resource file.
+int32_t register_floater_kind(const FloaterSuite* floater, uint32_t kind, const char* ui_key, const char* identifier,
+                              int16_t picture_id, uint32_t flags, int32_t identifier_length = -1);

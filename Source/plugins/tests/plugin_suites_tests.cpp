@@ -1,0 +1,292 @@
+// The host's suites as plug-ins reach them: the basic suite's lookup by name and version, the
+// memory blocks, the dynamic-layer suite's layers, source pixels and checks, the picture suite's
+// runs and composite reads; and the integrated plug-ins' frame (suite discipline, Unload and
+// Reload, dispatch by exact selector name).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
+#include "effects/tests/document_window_test.h"
+#include "plugins/tests/plugin_test_support.h"
+#include "plugins/integrated/integrated_frame.h"
+#include "QZStringUTF8.h"
+
+namespace {
+
+struct SuiteCase {
+  const char* name;
+  int32_t version;
+  bool found;
+};
+
+TEST(BasicSuite, SuitesAreFoundByExactNameUpToTheirHighestVersion) {
+  const SuiteCase cases[] = {
+      {"AI Block Suite", 2, true},           {"AI Block Suite", 0, true},
+      {"AI Block Suite", -1, true},          {"AI Block Suite", 3, false},
+      {"ai block suite", 2, false},          {"KMW Plugin Floater Suite", 1, true},
+      {"KMW Plugin Floater Suite", 2, false}, {"KMW Picture Suite", 2, true},
+      {"AI KMW User Suite", 1, true},        {"AI KMW User Suite", 2, false},
+      {"No Such Suite", 1, false},
+  };
+  const BasicSuite& basic = integrated_basic_suite();
+  for (const SuiteCase& c : cases) {
+    const void* suite = reinterpret_cast<const void*>(1);
+    const int32_t result = basic.acquire(c.name, c.version, &suite);
+    EXPECT_EQ(result, c.found ? 0 : kPluginErrorSuite) << c.name << " " << c.version;
+    EXPECT_EQ(suite != nullptr, c.found) << c.name << " " << c.version;
+  }
+  EXPECT_EQ(basic.acquire("AI Block Suite", 2, nullptr), kPluginErrorParameter);
+  // Built once and kept; plug-ins from files get tables of their own.
+  EXPECT_EQ(find_suite("KMW Picture Suite", 1), find_suite("KMW Picture Suite", 2));
+  const void* from_file = nullptr;
+  EXPECT_EQ(file_basic_suite().acquire("KMW Picture Suite", 2, &from_file), 0);
+  EXPECT_NE(from_file, find_suite("KMW Picture Suite", 2));
+  EXPECT_EQ(basic.release(from_file), 0);
+}
+
+TEST(BlockSuite, BlocksKnowTheirSizeAndKeepTheirBytesWhenTheyGrow) {
+  void* block = nullptr;
+  ASSERT_EQ(kmwAllocateBlock(100, &block), 0);
+  ASSERT_NE(block, nullptr);
+  int32_t size = 0;
+  EXPECT_EQ(kmwGetBlockSize(block, &size), 0);
+  EXPECT_EQ(size, 100);
+  for (int i = 0; i < 100; ++i) static_cast<uint8_t*>(block)[i] = static_cast<uint8_t>(i * 7);
+  void* same = nullptr;
+  EXPECT_EQ(kmwReallocateBlock(block, 100, &same), 0);
+  EXPECT_EQ(same, block);
+  void* grown = nullptr;
+  ASSERT_EQ(kmwReallocateBlock(block, 5000, &grown), 0);
+  EXPECT_EQ(kmwGetBlockSize(grown, &size), 0);
+  EXPECT_EQ(size, 5000);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(static_cast<uint8_t*>(grown)[i], static_cast<uint8_t>(i * 7)) << i;
+  // Past the large-request line the tile engine is asked for room first.
+  void* large = nullptr;
+  ASSERT_EQ(kmwReallocateBlock(grown, kLargeBlockRequest * 3, &large), 0);
+  EXPECT_EQ(static_cast<uint8_t*>(large)[99], static_cast<uint8_t>(99 * 7));
+  EXPECT_EQ(kmwDisposeBlock(large), 0);
+
+  void* fresh = nullptr;
+  ASSERT_EQ(kmwReallocateBlock(nullptr, 16, &fresh), 0);
+  EXPECT_EQ(kmwGetBlockSize(fresh, &size), 0);
+  EXPECT_EQ(size, 16);
+  kmwDisposeBlock(fresh);
+  EXPECT_EQ(kmwDisposeBlock(nullptr), 0);
+  EXPECT_EQ(kmwGetBlockSize(nullptr, &size), kPluginErrorParameter);
+  int32_t a = 5, b = 6;
+  EXPECT_EQ(kmwGetBlockUsage(&a, &b), 0);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+  TbxHandle h = nullptr;
+  ASSERT_EQ(kmwNewHandle(12, &h), 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(kmwDisposeHandle(h), 0);
+  EXPECT_EQ(kmwDisposeHandle(nullptr), kPluginErrorParameter);
+}
+
+// ---- The frame ------------------------------------------------------------------------------
+
+// A basic suite that counts what it hands out and refuses the suite it is told to.
+struct CountingBasic {
+  static std::vector<std::string>& acquired() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  static int& released() {
+    static int n = 0;
+    return n;
+  }
+  static std::string& refused() {
+    static std::string name;
+    return name;
+  }
+  static int32_t acquire(const char* name, int32_t version, const void** suite) {
+    if (refused() == name) return kPluginErrorSuite;
+    acquired().push_back(name);
+    return integrated_basic_suite().acquire(name, version, suite);
+  }
+  static int32_t release(const void*) {
+    ++released();
+    return 0;
+  }
+  static const BasicSuite& suite() {
+    static const BasicSuite s{acquire, release};
+    return s;
+  }
+};
+
+int options_calls = 0;
+int32_t count_options(PluginMessage*) {
+  ++options_calls;
+  return 0;
+}
+
+const FloaterPluginSpec kPerCall{"Test Layer", -1, "Plugins|Test", 1, true, false, false, false,
+                                 nullptr,      count_options, nullptr, nullptr};
+const FloaterPluginSpec kStartToShutdown{"Test Layer", -1, "Plugins|Test", 1, false, false, false, false,
+                                         nullptr,      count_options, nullptr, nullptr};
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CountingBasic::acquired().clear();
+    CountingBasic::released() = 0;
+    CountingBasic::refused().clear();
+    options_calls = 0;
+    message.basic_suite = &CountingBasic::suite();
+  }
+  PluginMessage message;
+};
+
+TEST_F(Frame, UnloadAndReloadNeverTouchTheSuitesAndTheGlobalsTravelInWordOne) {
+  FloaterPluginFrame frame(kPerCall);
+  message.globals = 77;
+  EXPECT_EQ(frame.entry(kUnloadSelector, &message), 0);
+  EXPECT_EQ(message.globals, 0u) << "no globals yet";
+  message.globals = 0;
+  EXPECT_EQ(frame.entry(kReloadSelector, &message), 0);
+  EXPECT_TRUE(CountingBasic::acquired().empty());
+  EXPECT_EQ(CountingBasic::released(), 0);
+  EXPECT_EQ(frame.suites.block, nullptr) << "a null globals word restores nothing";
+
+  // A plug-in that holds its suites from Startup restores them from its block on reload.
+  FloaterPluginFrame held(kStartToShutdown);
+  FloaterPluginGlobals block;
+  block.block = static_cast<const BlockSuite*>(find_suite("AI Block Suite", 2));
+  message.globals = reinterpret_cast<uintptr_t>(&block);
+  EXPECT_EQ(held.entry(kReloadSelector, &message), 0);
+  EXPECT_EQ(held.suites.block, block.block);
+  EXPECT_EQ(held.entry(kUnloadSelector, &message), 0);
+  EXPECT_EQ(message.globals, reinterpret_cast<uintptr_t>(&block));
+}
+
+TEST_F(Frame, PerCallPluginsAcquireAroundEverySelectorAndMatchSelectorsExactly) {
+  FloaterPluginFrame frame(kPerCall);
+  EXPECT_EQ(frame.entry("Plugin Floater Frobnicate", &message), 0);
+  EXPECT_EQ(CountingBasic::acquired().size(), 4u);
+  EXPECT_EQ(CountingBasic::released(), 4);
+  EXPECT_EQ(frame.entry("plugin floater options", &message), 0);
+  EXPECT_EQ(options_calls, 0) << "a selector that differs only in case matches none";
+  EXPECT_EQ(frame.entry(kFloaterOptionsSelector, &message), 0);
+  EXPECT_EQ(options_calls, 1);
+  EXPECT_EQ(frame.entry(kAboutSelector, &message), 0);
+  EXPECT_EQ(frame.entry(kShutdownSelector, &message), 0);
+}
+
+TEST_F(Frame, ASuiteThatCannotBeHadStopsTheCallWithItsErrorAndReleasesNothing) {
+  FloaterPluginFrame frame(kPerCall);
+  CountingBasic::refused() = "KMW Plugin Floater Suite";
+  EXPECT_EQ(frame.entry(kFloaterOptionsSelector, &message), kPluginErrorSuite);
+  EXPECT_EQ(CountingBasic::acquired(), std::vector<std::string>{"AI Block Suite"});
+  EXPECT_EQ(CountingBasic::released(), 0);
+  EXPECT_EQ(options_calls, 0);
+  EXPECT_NE(frame.suites.block, nullptr) << "the first row stays acquired";
+  // The same through Startup of a plug-in that holds its suites: nothing is registered.
+  FloaterPluginFrame held(kStartToShutdown);
+  EXPECT_EQ(held.entry(kStartupSelector, &message), kPluginErrorSuite);
+  EXPECT_EQ(held.globals_block, nullptr);
+}
+
+// ---- Suites over a document -------------------------------------------------------------------
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+class SuitesOverDocument : public effectstest::DocumentWindowTest {
+ protected:
+  SuitesOverDocument() : DocumentWindowTest(100, 100, kWhite) {}
+  cruiser_plugin* new_floater(uint32_t flags, int16_t height = 0, int16_t width = 0) {
+    cruiser_plugin* d = nullptr;
+    const TQZStringUTF8 name("Glow");
+    EXPECT_EQ(kmwNewFloater(0, &d, &name, flags, height, width, nullptr), 0);
+    return d;
+  }
+};
+
+TEST_F(SuitesOverDocument, ANewFloaterWithoutASizeCoversTheDocumentAndIsNamedAndCurrent) {
+  cruiser_plugin* d = new_floater(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->kind, kind_dynamic_layer);
+  EXPECT_EQ(d->bounds, (ShortRect{0, 0, 100, 100}));
+  EXPECT_EQ(d->name, "Glow 1");
+  EXPECT_EQ(c->current_layer, d);
+  EXPECT_EQ(d->input_area, ShortRect{}) << "no live rectangle without its flag";
+  EXPECT_EQ(validate_plugin_layer(d), 0);
+  ShortRect size{};
+  EXPECT_EQ(kmwGetFloaterSize(d, &size), 0);
+  EXPECT_EQ(size, (ShortRect{0, 0, 100, 100}));
+  cruiser_plugin* second = new_floater(kFloaterLive | kFloaterOwnSource, 20, 40);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->name, "Glow 2");
+  EXPECT_EQ(second->input_area, (ShortRect{0, 0, 20, 40}));
+  ASSERT_NE(second->source_layer, nullptr);
+  EXPECT_EQ(second->source_layer->bounds, second->bounds);
+  // A plain image layer is no floater of the document.
+  layer* image = add_layer(0, 0, 10, 10, 0xFF000000);
+  EXPECT_EQ(validate_plugin_layer(reinterpret_cast<cruiser_plugin*>(image)), kPluginErrorParameter);
+  EXPECT_EQ(validate_plugin_layer(nullptr), kPluginErrorParameter);
+}
+
+TEST_F(SuitesOverDocument, SourcePixelsAreReadClippedToTheSourceAndPixelsAreWrittenOnlyWhenValid) {
+  cruiser_plugin* d = new_floater(kFloaterOwnSource, 100, 100);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->source_layer, nullptr);
+  for (int16_t v = 0; v < 100; ++v) {
+    std::vector<uint32_t> row(100);
+    for (int16_t h = 0; h < 100; ++h) row[static_cast<size_t>(h)] = static_cast<uint32_t>(v * 1000 + h);
+    d->source_layer->plane_database(plane_colour)->pb_put_nomask(v, 0, 100, row.data());
+  }
+  std::vector<uint32_t> pixels(20 * 40, 7);
+  KmwPixelBuffer buffer{0, 20, 40, pixels.data()};
+  const ShortRect rect{10, 20, 30, 60};
+  ASSERT_EQ(kmwGetSourcePixels(d, &rect, &buffer), 0);
+  EXPECT_EQ(buffer.valid, 1);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 10020u);
+  EXPECT_EQ(pixels[19 * 40 + 39] & 0xFFFFFF, 29059u);
+  // Rows past the source's bottom stay as they were.
+  std::fill(pixels.begin(), pixels.end(), 7u);
+  const ShortRect low{90, 0, 110, 40};
+  ASSERT_EQ(kmwGetSourcePixels(d, &low, &buffer), 0);
+  EXPECT_EQ(pixels[9 * 40] & 0xFFFFFF, 99000u);
+  EXPECT_EQ(pixels[10 * 40], 7u);
+  const ShortRect wrong{0, 0, 5, 5};
+  EXPECT_EQ(kmwGetSourcePixels(d, &wrong, &buffer), kPluginErrorParameter);
+  // An invalid buffer is left alone whatever its size.
+  KmwPixelBuffer unused{0, 3, 3, pixels.data()};
+  EXPECT_EQ(kmwPutFloaterPixels(d, &unused), 0);
+  unused.valid = 1;
+  EXPECT_EQ(kmwPutFloaterPixels(d, &unused), kPluginErrorCannot);
+}
+
+TEST_F(SuitesOverDocument, RunsOfPlanesAndOfTheCompositeAnswerForWhatLiesOutside) {
+  cruiser_plugin* d = new_floater(0, 10, 10);
+  ASSERT_NE(d, nullptr);
+  uint32_t run[8];
+  // Three columns left of the document read as outside, the rest is the paper.
+  ASSERT_EQ(kmwGetCompositeRow(nullptr, 5, -3, 8, run), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run[i], 0xFFFFFFFFu) << i;
+  for (int i = 3; i < 8; ++i) EXPECT_EQ(run[i] & 0xFFFFFF, kWhite) << i;
+  EXPECT_EQ(kmwGetCompositeRow(nullptr, 100, 0, 8, run), kPluginErrorParameter);
+  for (uint32_t v : run) EXPECT_EQ(v, 0xFFFFFFFFu);
+  // No wet plane: zeros, and writing it changes nothing.
+  ASSERT_EQ(kmwGetPlaneRow(d, kPictureSuiteWet, 0, 0, 8, run), 0);
+  for (uint32_t v : run) EXPECT_EQ(v, 0u);
+  EXPECT_EQ(kmwPutPlaneRow(d, kPictureSuiteWet, 0, 0, 8, run), 0);
+  EXPECT_EQ(kmwPutPlaneRow(d, kPictureSuiteMask, 0, 0, 8, run), kPluginErrorNotImplemented);
+  EXPECT_EQ(kmwPutPlaneRow(d, kPictureSuiteDocument, 0, 0, 8, run), kPluginErrorParameter);
+  // Plane 5 over a layer half outside the document.
+  d->origin_h = 96;
+  ASSERT_EQ(kmwGetPlaneRow(d, kPictureSuiteDocument, 0, 0, 8, run), 0);
+  EXPECT_EQ(run[0] & 0xFFFFFF, kWhite);
+  EXPECT_EQ(run[4], 0xFF000000u);
+  picture* checked_layer = nullptr;
+  EXPECT_EQ(kmwCheckLayer(d, &checked_layer), 0);
+  EXPECT_EQ(checked_layer, d);
+  EXPECT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(kmwRedo(), 0);
+}
+
+}  // namespace
