@@ -94,11 +94,11 @@ void show_busy_dialog_when_due() {
   tbx_draw_dialog(s.busy_dialog);
 }
 
+// The shown flag stays until the next fill starts: it tells that the last fill ran long.
 void close_busy_dialog() {
   FillState& s = fill_state();
   if (s.busy_dialog) tbx_free_dialog(s.busy_dialog);
   s.busy_dialog = nullptr;
-  s.busy_dialog_shown = 0;
 }
 
 // A refused block drops this one push and the fill goes on with what it reaches.

@@ -17,7 +17,13 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "program_alerts.h"
+#include "app/dialogs/dialog_services.h"
+#include "clock.h"
+#include "document/tree/canvas.h"
 #include "selection/seed_fill.h"
+#include "selection/selection_faults.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -119,6 +125,49 @@ namespace {
 
 // The palettes' tolerance and feather sliders edit the bucket's own value cells: a slider shows
 // a value set any other way, and a slider moved sets the whole value the fill compares with.
+// A fill still growing after two seconds shows the busy dialog and closes it at its end. The
+// clock jumps when the fill asks for its second segment block.
+TEST_F(PaintBucketOptions, ALongFillShowsTheBusyDialogUntilItEnds) {
+  TbxDialogPtr busy = new_dialog_centered(kFillBusyDialog, nullptr, kTbxInFront);
+  ASSERT_NE(busy, nullptr);
+  tbx_free_dialog(busy);
+  // A comb of 1200 teeth: its first row of teeth overflows the first block.
+  canvas* comb = create_canvas(12, 2400, "comb", 0xFF102030, false);
+  ASSERT_NE(comb, nullptr);
+  const std::vector<uint32_t> bar(2400, 0x00FFFFFF);
+  IPictureDatabase* db = comb->plane_database(plane_colour);
+  db->pb_put_nomask(0, 0, 2400, bar.data());
+  std::vector<uint32_t> teeth(2400);
+  for (size_t h = 0; h < teeth.size(); ++h) teeth[h] = h % 2 ? 0x00102030 : 0x00FFFFFF;
+  for (int16_t v = 1; v < 12; ++v) db->pb_put_nomask(v, 0, 2400, teeth.data());
+  FillState& s = fill_state();
+  s.fill_canvas = comb;
+  s.fill_target = comb;
+  s.fill_limit_rect = ShortRect{0, 0, 12, 2400};
+  s.FillTestKind = kFillTestExact;
+  static int32_t allocations;
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "slow" : "quick");
+    allocations = slow ? 0 : -1000;
+    selection_faults().alloc_fill_block = [](int32_t bytes) -> void* {
+      if (++allocations == 3) plat::Clock::instance().advance(3000);
+      return default_selection_faults().alloc_fill_block(bytes);
+    };
+    ASSERT_TRUE(alloc_fill_bitmap());
+    span_fill(0, 0);
+    EXPECT_EQ(s.busy_dialog_shown, slow ? 1 : 0);
+    EXPECT_EQ(s.busy_dialog, nullptr);
+    TbxWindowRecord* front = tbx_front_window();
+    EXPECT_FALSE(front && tbx_is_dialog(front));
+    free_fill_bitmap();
+  }
+  selection_faults() = default_selection_faults();
+  s.fill_canvas = nullptr;
+  s.fill_target = nullptr;
+  current_canvas = c;
+  release_cruiser(comb);
+}
+
 TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
   register_bucket_slider_procedures();
   struct Case {
