@@ -339,6 +339,15 @@ TbxGDHandle tbx_main_screen_device() {
   return g_main_device;
 }
 
+void tbx_release_main_screen_device() {
+  if (!g_main_device) return;
+  TbxGDHandle device = g_main_device;
+  g_main_device = nullptr;
+  if (g_current_device == device) g_current_device = nullptr;
+  tbx_free_pixmap((*device)->gdPMap);
+  tbx_free_handle(reinterpret_cast<TbxHandle>(device));
+}
+
 void tbx_set_fore_color(const RgbColor16* c) {
   if (TbxCGrafPort* port = current_slot(); port && c) port->rgbFgColor = *c;
 }

@@ -67,6 +67,8 @@ void tbx_dispose_device(TbxGDHandle device);
 // device rectangle.
 void tbx_finish_device_setup(int16_t refnum, int32_t mode, TbxGDHandle device);
 TbxGDHandle tbx_main_screen_device();
+// Gives back the main screen's device record at the end of the run (made again when asked).
+void tbx_release_main_screen_device();
 
 void tbx_set_fore_color(const RgbColor16* color);
 void tbx_set_back_color(const RgbColor16* color);

@@ -353,6 +353,7 @@ void release_run_objects() {
   free_shape_work_blocks();
   use_color_set(nullptr, 0);  // the colour selectors that read it are gone with the bars
   tbx_close_screen_port();
+  tbx_release_main_screen_device();
 }
 
 bool make_popup_window() {
