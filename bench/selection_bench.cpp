@@ -19,12 +19,7 @@ namespace {
 constexpr int16_t kWidth = 4000, kHeight = 3000;
 constexpr uint32_t kPaper = 0x00F0F0F0, kSpot = 0x00102030;
 
-bool near_paper(uint32_t pixel) {
-  for (int shift : {16, 8, 0})
-    if (static_cast<int32_t>((pixel >> shift) & 0xFF) < 0xF0 - 32 || static_cast<int32_t>((pixel >> shift) & 0xFF) > 0xF0 + 32)
-      return false;
-  return true;
-}
+bool near_paper(uint32_t pixel) { return color_distance(pixel & 0x00FFFFFF, 0xF0F0F0) <= 32; }
 
 struct Document {
   riptest::TileEngineRun tiles;
@@ -57,6 +52,8 @@ Document& document() {
   return d;
 }
 
+// The colour-region fill (the generic seed fill) and the mask-region and wand fill (the segment
+// stack), over the same region.
 void BM_SeedFillMostOfTheCanvas(benchmark::State& state) {
   Document& d = document();
   if (!d.c) {
@@ -66,24 +63,29 @@ void BM_SeedFillMostOfTheCanvas(benchmark::State& state) {
   int64_t filled = 0;
   for (auto _ : state) {
     FillState& fill = fill_state();
-    fill.owner = d.c;
-    fill.target = d.c;
-    fill.bounds = ShortRect{0, 0, kHeight, kWidth};
-    fill.area = fill.bounds;
-    fill.matches = near_paper;
-    fill.convert_layer_pixels = false;
+    fill.fill_canvas = d.c;
+    fill.fill_target = d.c;
+    fill.fill_limit_rect = ShortRect{0, 0, kHeight, kWidth};
+    fill.fill_bounds = fill.fill_limit_rect;
+    fill.FillTestKind = kFillTestTolerance;
+    fill.tolerance = 32;
+    fill.feather = 0;
+    fill.composite_over_white = false;
     if (!alloc_fill_bitmap()) {
       state.SkipWithError("no bitmap");
       return;
     }
-    seed_fill_region(50, 50);
-    benchmark::DoNotOptimize(fill_bit(60, 60));
+    if (state.range(0))
+      span_fill(50, 50);
+    else
+      seed_fill_by_color(50, 50);
+    benchmark::DoNotOptimize(bitmap_test_bit(fill_bitmap_row(60), 60));
     free_fill_bitmap();
     filled += d.fillable;
   }
   state.SetItemsProcessed(filled);
 }
-BENCHMARK(BM_SeedFillMostOfTheCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedFillMostOfTheCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every pixel read and tested once, nothing marked: the least any fill of these pixels costs.
 void BM_PlainScanOfTheSamePixels(benchmark::State& state) {

@@ -60,9 +60,9 @@ bool choose_fill_target(canvas* c) {
   compute_operation_rect(c, &plain, &on_layer, &on_channel, &whole, false);
   FillState& s = fill_state();
   if (!on_layer) {
-    s.owner = c;
-    s.target = c;
-    s.area = c->operation_rect;
+    s.fill_canvas = c;
+    s.fill_target = c;
+    s.fill_bounds = c->operation_rect;
     return true;
   }
   cruiser* l = c->current_layer;
@@ -76,9 +76,9 @@ bool choose_fill_target(canvas* c) {
   }
   auto* target = dynamic_cast<picture*>(l);
   if (!target) return false;
-  s.owner = c;
-  s.target = target;
-  s.area = whole && !on_channel ? layer_over_canvas(*c, *target) : target->operation_rect_local;
+  s.fill_canvas = c;
+  s.fill_target = target;
+  s.fill_bounds = whole && !on_channel ? layer_over_canvas(*c, *target) : target->operation_rect_local;
   return true;
 }
 
@@ -106,15 +106,15 @@ bool run_fill(int16_t source, bool interactive) {
     const FillState kept = fill_state();
     if (!run_fill_dialog(remembered, remembered_opacity, preserve.saved())) return false;
     // The preview filled the previewed part through the same state.
-    fill_state().target = kept.target;
-    fill_state().area = kept.area;
+    fill_state().fill_target = kept.fill_target;
+    fill_state().fill_bounds = kept.fill_bounds;
   }
   if (!fill_source_available(fill_with_setting)) {
     if (source != -1) fill_with_setting = remembered;
     return false;
   }
   set_fill_colour_and_centre();
-  picture* target = fill_state().target;
+  picture* target = fill_state().fill_target;
   const bool filled = fill_area_from_setting(false);
   end_undo_checkpoint();
   if (target != c) make_layer_current(c, target);

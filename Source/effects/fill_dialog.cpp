@@ -122,10 +122,10 @@ int render_fill_preview() {
     set_fill_colour_and_centre();
     // The slider's action runs while the thumb moves: the preview follows the linked value.
     if (dialog_state().slider) fill_opacity_setting = dialog_state().opacity / 65536.0;
-    s.target = shown;
+    s.fill_target = shown;
     if (!fill_area_from_setting(true)) user_abort_requested = 0;
-    s.target = kept.target;
-    s.area = kept.area;
+    s.fill_target = kept.fill_target;
+    s.fill_bounds = kept.fill_bounds;
   }
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();
@@ -145,7 +145,7 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   install_user_item(d, kPreviewItem);
   const FillState& s = fill_state();
   const ShortRect preview_at = dialog_item_rect(d, kPreviewItem);
-  if (!begin_effect_preview(d, s.target, &s.area, &preview_at, layer_preserve_transparency ? 0 : 1, 0, 0)) {
+  if (!begin_effect_preview(d, s.fill_target, &s.fill_bounds, &preview_at, layer_preserve_transparency ? 0 : 1, 0, 0)) {
     layer_preserve_transparency = preserve_transparency;
     tbx_free_dialog(d);
     st.dialog = nullptr;

@@ -50,23 +50,23 @@ void set_fill_colour_and_centre() {
 
 bool fill_area_from_setting(bool preview) {
   FillState& s = fill_state();
-  canvas* c = s.owner;
+  canvas* c = s.fill_canvas;
   uint8_t plain = 0, on_layer = 0, on_channel = 0;
   compute_operation_rect(c, &plain, &on_layer, &on_channel, nullptr, false);
   s.channel_target = on_channel != 0;
   s.channel_entry = on_channel ? c->current_channel : nullptr;
-  const FillSourceRow source = fill_source_row(fill_with_setting, s.target);
+  const FillSourceRow source = fill_source_row(fill_with_setting, s.fill_target);
   const double opacity = std::clamp(fill_opacity_setting, 0.0, 1.0);
   // A weave fill prepares the weave's drawdown for the area and frees it afterwards.
   const bool weave = fill_with_setting == kFillWithWeave;
-  if (weave && !weave_fill_begin(s.area)) return false;
+  if (weave && !weave_fill_begin(s.fill_bounds)) return false;
   bool filled = false;
   if (plain || on_channel) {
     if (fill_with_setting == kFillWithGradient) setup_gradient_geometry();
-    filled = on_channel ? fill_channel(s.area, source, opacity, kFillOperation, !plain, preview)
-                        : fill_rect(s.area, source, opacity, kFillOperation, preview);
+    filled = on_channel ? fill_channel(s.fill_bounds, source, opacity, kFillOperation, !plain, preview)
+                        : fill_rect(s.fill_bounds, source, opacity, kFillOperation, preview);
   } else if (fill_with_setting != kFillWithGradient || measure_gradient_extent_in_selection()) {
-    filled = fill_rect_masked(s.area, source, false, opacity, kFillOperation, preview);
+    filled = fill_rect_masked(s.fill_bounds, source, false, opacity, kFillOperation, preview);
   }
   if (weave) weave_fill_end();
   return filled;

@@ -54,10 +54,10 @@ BucketSettings& bucket_settings() {
   return settings;
 }
 
-void sync_fill_controls() {
+void refresh_bucket_controls() {
   const BucketSettings& s = bucket_settings();
-  set_bound_controls_long(kBucketFeatherControl, static_cast<int32_t>(s.feather) << 16, false);
-  set_bound_controls_long(kBucketToleranceControl, static_cast<int32_t>(s.tolerance) << 16, false);
+  set_bound_controls_long(kBucketFeatherControl, static_cast<int32_t>(fill_state().feather) << 16, false);
+  set_bound_controls_long(kBucketToleranceControl, static_cast<int32_t>(fill_state().tolerance) << 16, false);
   set_bound_controls_bool(kBucketAntialiasControl, s.antialias != 0, false);
 }
 
@@ -70,16 +70,16 @@ int16_t whole_slider_value(int32_t value) { return static_cast<int16_t>(std::cla
 void take_tolerance(int32_t value, bool now) {
   BucketSettings& s = bucket_settings();
   s.tolerance_slider = value;
-  s.tolerance = whole_slider_value(value);
-  fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
+  fill_state().tolerance = whole_slider_value(value);
+  fill_state().fill_threshold = static_cast<int16_t>(fill_state().tolerance + fill_state().feather);
   set_bound_controls_long(kBucketToleranceControl, value, now);
 }
 
 void take_feather(int32_t value, bool now) {
   BucketSettings& s = bucket_settings();
   s.feather_slider = value;
-  s.feather = whole_slider_value(value);
-  fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
+  fill_state().feather = whole_slider_value(value);
+  fill_state().fill_threshold = static_cast<int16_t>(fill_state().tolerance + fill_state().feather);
   set_bound_controls_long(kBucketFeatherControl, value, now);
 }
 
@@ -132,7 +132,7 @@ void set_bucket_antialias(bool on) {
   set_bound_controls_bool(kBucketAntialiasControl, on, false);
 }
 
-bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
+bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
   BucketPress& p = press();
   p = BucketPress{};
   canvas* c = point.doc;
@@ -160,11 +160,11 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   else
     options.fill_kind = kFillColourRegion;
   FillState& fill = fill_state();
-  fill.owner = c;
-  fill.target = target;
+  fill.fill_canvas = c;
+  fill.fill_target = target;
   const ShortRect whole{0, 0, target->height, target->width};
-  if (!immediate || !fill.limit_rect_set || !tbx_intersect_rect(&fill.bounds, &whole, &fill.bounds)) fill.bounds = whole;
-  fill.convert_layer_pixels = false;
+  if (!immediate || !fill.limit_rect_set || !tbx_intersect_rect(&fill.fill_limit_rect, &whole, &fill.fill_limit_rect)) fill.fill_limit_rect = whole;
+  fill.composite_over_white = false;
   fill.transparency_codes = false;
   const uint32_t pixel = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h));
   if (options.fill_kind == kFillColourRegion) {
@@ -193,7 +193,7 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   return true;
 }
 
-void bucket_mouse_drag(DocMousePoint& point) {
+void paint_bucket_drag(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   if (p.band_shown) frame_xor_rect(point, p.band);
@@ -204,7 +204,7 @@ void bucket_mouse_drag(DocMousePoint& point) {
   p.band_shown = true;
 }
 
-void bucket_mouse_up(DocMousePoint& point) {
+void paint_bucket_mouse_up(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   p.armed = false;
@@ -212,18 +212,18 @@ void bucket_mouse_up(DocMousePoint& point) {
   canvas* c = p.owner;
   picture* target = p.target;
   FillState& fill = fill_state();
-  fill.owner = c;
-  fill.target = target;
-  fill.bounds = ShortRect{0, 0, target->height, target->width};
+  fill.fill_canvas = c;
+  fill.fill_target = target;
+  fill.fill_limit_rect = ShortRect{0, 0, target->height, target->width};
   const bool limited = p.band_shown && (p.band.right - p.band.left >= kBucketLimitMinimum || p.band.bottom - p.band.top >= kBucketLimitMinimum);
   if (limited && point.view) {
     const ShortPoint a = point.view->WindowPointToDoc(ShortPoint{p.band.top, p.band.left});
     const ShortPoint b = point.view->WindowPointToDoc(ShortPoint{p.band.bottom, p.band.right});
     const int16_t oh = target->is_canvas ? 0 : target->origin_h, ov = target->is_canvas ? 0 : target->origin_v;
-    fill.bounds.top = std::max<int16_t>(fill.bounds.top, static_cast<int16_t>(std::min(a.v, b.v) - ov));
-    fill.bounds.left = std::max<int16_t>(fill.bounds.left, static_cast<int16_t>(std::min(a.h, b.h) - oh));
-    fill.bounds.bottom = std::min<int16_t>(fill.bounds.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
-    fill.bounds.right = std::min<int16_t>(fill.bounds.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
+    fill.fill_limit_rect.top = std::max<int16_t>(fill.fill_limit_rect.top, static_cast<int16_t>(std::min(a.v, b.v) - ov));
+    fill.fill_limit_rect.left = std::max<int16_t>(fill.fill_limit_rect.left, static_cast<int16_t>(std::min(a.h, b.h) - oh));
+    fill.fill_limit_rect.bottom = std::min<int16_t>(fill.fill_limit_rect.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
+    fill.fill_limit_rect.right = std::min<int16_t>(fill.fill_limit_rect.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
   }
   paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
   fill.transparency_codes = false;

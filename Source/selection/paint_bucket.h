@@ -24,8 +24,6 @@ constexpr int32_t kMaskThresholdDivisor = 257;
 // the options dialog the lock-out colour, which a click never fills from, and the mask threshold
 // (0 to 0x10000, as its slider holds it; the fill's threshold is that divided by 257).
 struct BucketSettings {
-  int16_t tolerance = 32;
-  int16_t feather = 0;
   uint8_t antialias = 1;
   int32_t tolerance_slider = 32 << 16;  // 16.16, as the sliders hold them
   int32_t feather_slider = 0;
@@ -36,7 +34,7 @@ struct BucketSettings {
 };
 BucketSettings& bucket_settings();
 // Controls 92 and 93 from the feather and tolerance (16.16), 91 from the flag.
-void sync_fill_controls();
+void refresh_bucket_controls();
 constexpr int16_t kBucketLayerOptionControl = 180;
 constexpr int16_t kBucketFillSourceControl = 181;
 // The options as the property bar, the context menu and the menu commands set them, each shown
@@ -72,8 +70,8 @@ void run_bucket_options_dialog();
 
 // The press: true when the fill waits for the release; a selection is filled at once (as is
 // everything played back), false then and when nothing can be filled.
-bool bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);
+bool paint_bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);
 // The rectangle that limits the fill follows the pointer (an inverted band).
-void bucket_mouse_drag(Vantyr::Brisal::Tools::DocMousePoint& point);
+void paint_bucket_drag(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The release: the fill, limited to the dragged rectangle when it is large enough.
-void bucket_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point);
+void paint_bucket_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point);

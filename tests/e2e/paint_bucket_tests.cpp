@@ -19,6 +19,7 @@
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "view_events.h"
+#include "selection/seed_fill.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/paint_bucket.h"
@@ -147,6 +148,8 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
       default:
         step = 100;
         bucket_settings() = BucketSettings{};
+        fill_state().tolerance = 32;
+        fill_state().feather = 0;
         tbxtest_push_answer(3);  // the changed document is not saved
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;

@@ -43,8 +43,8 @@ bool compute_picture_palette(int16_t source, uint32_t* palette) {
   } else if (source == kCurrentLayerPalette) {
     PreserveTransparencyKept preserve;
     if (!choose_fill_target(c)) return false;
-    target = fill_state().target;
-    rect = fill_state().area;
+    target = fill_state().fill_target;
+    rect = fill_state().fill_bounds;
     composited = target == c;
   }
   if (!color_histogram_begin(kHistogramBits)) return true;  // no palette: it stays black

@@ -80,7 +80,7 @@ void posterize_using_color_set() {
   if (!choose_fill_target(c)) return;
   // Only the colour changes: the selection mask or the layer's transparency in the top byte stays.
   layer_preserve_transparency = 1;
-  picture* target = fill_state().target;
+  picture* target = fill_state().fill_target;
   PosterizeCache cache;
   unsigned char title[256] = {};
   get_indexed_pstring(title, kProgressTitleList, kProgressTitleItem);
@@ -95,7 +95,7 @@ void posterize_using_color_set() {
     const auto progress = static_cast<uint16_t>(std::min<int64_t>(0xFFFF, (static_cast<int64_t>(y) << 16) / height));
     cancelled = set_progress(progress, true);
   };
-  const bool done = fill_rect_masked(fill_state().area, source, false, 1.0, kPosterizeColorSetOpcode);
+  const bool done = fill_rect_masked(fill_state().fill_bounds, source, false, 1.0, kPosterizeColorSetOpcode);
   end_progress();
   if (cancelled) {
     undo_last_operation(true);

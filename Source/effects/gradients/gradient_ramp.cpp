@@ -64,7 +64,7 @@ const uint16_t* atan_table() {
 
 void measure_point(int32_t x, int32_t y) {
   FillGeometry& g = fill_geometry();
-  const ShortRect& area = fill_state().area;
+  const ShortRect& area = fill_state().fill_bounds;
   if (current_gradient_type() == kGradientLinear) {
     const int32_t p = tbx_fraction_mul((x - area.left) << 16, g.direction_cos) +
                       tbx_fraction_mul((y - area.top) << 16, g.direction_sin);
@@ -188,7 +188,7 @@ void build_gradient_ramp() {
 
 void setup_gradient_geometry() {
   if (!begin_geometry()) return;
-  const ShortRect& a = fill_state().area;
+  const ShortRect& a = fill_state().fill_bounds;
   measure_point(a.left, a.top);
   measure_point(a.right, a.top);
   measure_point(a.left, a.bottom);
@@ -198,13 +198,13 @@ void setup_gradient_geometry() {
 
 bool measure_gradient_extent_in_selection() {
   const FillState& s = fill_state();
-  canvas* c = s.owner;
-  if (!c || !s.target) return false;
+  canvas* c = s.fill_canvas;
+  if (!c || !s.fill_target) return false;
   // A layer's area is read at its place in the canvas; measured points go back into the layer.
-  const int16_t dh = s.target->is_canvas ? 0 : s.target->origin_h;
-  const int16_t dv = s.target->is_canvas ? 0 : s.target->origin_v;
-  ShortRect a{static_cast<int16_t>(s.area.top + dv), static_cast<int16_t>(s.area.left + dh),
-              static_cast<int16_t>(s.area.bottom + dv), static_cast<int16_t>(s.area.right + dh)};
+  const int16_t dh = s.fill_target->is_canvas ? 0 : s.fill_target->origin_h;
+  const int16_t dv = s.fill_target->is_canvas ? 0 : s.fill_target->origin_v;
+  ShortRect a{static_cast<int16_t>(s.fill_bounds.top + dv), static_cast<int16_t>(s.fill_bounds.left + dh),
+              static_cast<int16_t>(s.fill_bounds.bottom + dv), static_cast<int16_t>(s.fill_bounds.right + dh)};
   a.top = std::max<int16_t>(a.top, 0);
   a.left = std::max<int16_t>(a.left, 0);
   a.bottom = std::min(a.bottom, c->height);
@@ -243,14 +243,14 @@ bool measure_gradient_extent_in_selection() {
 
 void measure_gradient_extent_in_seed_mask() {
   if (!begin_geometry()) return;
-  const ShortRect& a = fill_state().area;
+  const ShortRect& a = fill_state().fill_bounds;
   for (int32_t y = a.top; y < a.bottom; ++y) {
     int32_t x = a.left;
     while (x < a.right) {
-      while (x < a.right && !fill_bit(x, y)) ++x;
+      while (x < a.right && !bitmap_test_bit(fill_bitmap_row(y), x)) ++x;
       if (x >= a.right) break;
       const int32_t start = x;
-      while (x < a.right && fill_bit(x, y)) ++x;
+      while (x < a.right && bitmap_test_bit(fill_bitmap_row(y), x)) ++x;
       measure_point(start, y);
       measure_point(x, y);
     }
@@ -260,8 +260,8 @@ void measure_gradient_extent_in_seed_mask() {
 
 void centre_fill_on_area() {
   FillState& s = fill_state();
-  s.centre_v = static_cast<int16_t>((s.area.top + s.area.bottom) / 2);
-  s.centre_h = static_cast<int16_t>((s.area.left + s.area.right) / 2);
+  s.centre_v = static_cast<int16_t>((s.fill_bounds.top + s.fill_bounds.bottom) / 2);
+  s.centre_h = static_cast<int16_t>((s.fill_bounds.left + s.fill_bounds.right) / 2);
 }
 
 uint16_t atan2_turn16(int16_t dy, int16_t dx) {
@@ -281,7 +281,7 @@ void gradient_fill_span(uint32_t* out, int16_t x, int16_t y, int16_t count) {
   const uint32_t* ramp = gradient_ramp();
   if (!ramp || count <= 0) return;
   const FillGeometry& g = fill_geometry();
-  const ShortRect& area = fill_state().area;
+  const ShortRect& area = fill_state().fill_bounds;
   switch (current_gradient_type()) {
     case kGradientLinear: {
       uint32_t pos = static_cast<uint32_t>(g.step_h) * static_cast<uint32_t>(x - area.left) +

@@ -323,9 +323,9 @@ void run_pop_art_fill(bool from_script) {
   FocusTarget t;
   if (!choose_focus_target(from_script, &t)) return;
   FillState& fill = fill_state();
-  fill.owner = c;
-  fill.target = t.target;
-  fill.area = t.area;
+  fill.fill_canvas = c;
+  fill.fill_target = t.target;
+  fill.fill_bounds = t.area;
   fill.centre_v = static_cast<int16_t>((t.area.top + t.area.bottom) / 2);
   fill.centre_h = static_cast<int16_t>((t.area.left + t.area.right) / 2);
   // The gradient source spans the area, or the selected pixels of it.

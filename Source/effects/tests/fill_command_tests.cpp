@@ -266,14 +266,14 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   mark_gradient_ramp_stale();
   // A band of another colour bounds the region to the left 100 columns.
   for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
-  fill_state().owner = c;
-  fill_state().target = c;
+  fill_state().fill_canvas = c;
+  fill_state().fill_target = c;
   const PaintBucketOptions kept = paint_bucket_options();
   const BucketSettings kept_settings = bucket_settings();
   paint_bucket_options().fill_kind = kFillColourRegion;
   paint_bucket_options().fill_source = kFillSourceGradient;
-  bucket_settings().tolerance = 0;
-  bucket_settings().feather = 0;
+  fill_state().tolerance = 0;
+  fill_state().feather = 0;
   bucket_settings().antialias = 0;
   EXPECT_TRUE(paint_bucket_fill(5, 5, false));
   const uint32_t left = at(c, 0, 50), right = at(c, 99, 50);
@@ -287,15 +287,15 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
 
 TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner) {
   for (int16_t y = 0; y < 100; ++y) put_pixel(c, 100, y, 0x00000000);
-  fill_state().owner = c;
-  fill_state().target = c;
-  fill_state().bounds = ShortRect{0, 0, c->height, c->width};
+  fill_state().fill_canvas = c;
+  fill_state().fill_target = c;
+  fill_state().fill_limit_rect = ShortRect{0, 0, c->height, c->width};
   const PaintBucketOptions kept = paint_bucket_options();
   const BucketSettings kept_settings = bucket_settings();
   paint_bucket_options().fill_kind = kFillColourRegion;
   paint_bucket_options().fill_source = kFillSourceWeave;
-  bucket_settings().tolerance = 0;
-  bucket_settings().feather = 0;
+  fill_state().tolerance = 0;
+  fill_state().feather = 0;
   bucket_settings().antialias = 0;
   replace_current_weave(nullptr);
   EXPECT_FALSE(paint_bucket_fill(5, 5, false));

@@ -39,8 +39,8 @@ struct KernelTarget {
 
 bool kernel_target(KernelTarget& k) {
   FillState& s = fill_state();
-  k.target = s.target;
-  k.owner = s.owner;
+  k.target = s.fill_target;
+  k.owner = s.fill_canvas;
   k.db = k.target ? k.target->plane_database(plane_colour) : nullptr;
   if (!k.db || !k.owner) return false;
   k.is_canvas = k.target->is_canvas != 0 || k.target == k.owner;
@@ -161,9 +161,9 @@ void for_each_marked_run(const ShortRect& area, Run run) {
   for (int32_t y = area.top; y < area.bottom; ++y) {
     int32_t x = area.left;
     while (x < area.right) {
-      while (x < area.right && !fill_bit(x, y)) ++x;
+      while (x < area.right && !bitmap_test_bit(fill_bitmap_row(y), x)) ++x;
       const int32_t start = x;
-      while (x < area.right && fill_bit(x, y)) ++x;
+      while (x < area.right && bitmap_test_bit(fill_bitmap_row(y), x)) ++x;
       if (x > start) run(static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x));
     }
   }
@@ -174,7 +174,7 @@ template <typename Pixel>
 bool fill_marked(const FillSourceRow& source, bool keep_top, Pixel pixel) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
-  const ShortRect area = clipped(k, fill_state().area);
+  const ShortRect area = clipped(k, fill_state().fill_bounds);
   if (tbx_rect_is_empty(&area)) return true;
   std::vector<uint32_t> row, src;
   try {
@@ -229,7 +229,7 @@ bool fill_region_into_channel(const FillSourceRow& source) {
   KernelTarget k;
   ChannelTarget t;
   if (!kernel_target(k) || !channel_target(t)) return false;
-  const ShortRect area = clipped(k, fill_state().area);
+  const ShortRect area = clipped(k, fill_state().fill_bounds);
   const ShortRect in_canvas = channel_area(k, t, area);
   if (tbx_rect_is_empty(&in_canvas)) return true;
   std::vector<uint32_t> src;
@@ -454,7 +454,7 @@ bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opa
 bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
-  const ShortRect r = clipped(k, fill_state().area);
+  const ShortRect r = clipped(k, fill_state().fill_bounds);
   if (tbx_rect_is_empty(&r)) return true;
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> row, src;
@@ -508,21 +508,21 @@ bool fill_region_scaled_by_mask(const FillSourceRow& source) {
 bool fill_region_feathered(const FillSourceRow& source, bool antialias) {
   FillState& fs = fill_state();
   if (antialias) dilate_fill_bitmap();
-  const int32_t feather = bucket_settings().feather;
+  const int32_t feather = fill_state().feather;
   const int32_t tolerance = fs.fill_threshold - feather;
   const bool codes = fs.transparency_codes;
-  const ShortRect area = fs.area;
+  const ShortRect area = fs.fill_bounds;
   // A pixel lies on the region's edge when it is on the border of the area or one of its eight
   // neighbours is not marked.
   auto on_edge = [&](int16_t x, int16_t y) {
     if (x <= area.left || y <= area.top || x >= area.right - 1 || y >= area.bottom - 1) return true;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if ((dx || dy) && !fill_bit(x + dx, y + dy)) return true;
+        if ((dx || dy) && !bitmap_test_bit(fill_bitmap_row(y + dy), x + dx)) return true;
     return false;
   };
   return fill_marked(source, !codes, [&](uint32_t s, uint32_t o, int16_t x, int16_t y) {
-    const int32_t d = color_distance(fill_sample_value(o), fs.seed_value);
+    const int32_t d = color_distance(fill_layer_sample(o), fs.seed_value);
     const bool edge = antialias && on_edge(x, y);
     int32_t w;
     if (edge || d > fs.fill_threshold) {
@@ -543,9 +543,9 @@ bool fill_region_feathered(const FillSourceRow& source, bool antialias) {
 
 void dilate_fill_bitmap() {
   FillState& s = fill_state();
-  if (!s.bitmap || !s.target) return;
-  const ShortRect limit = s.bounds;
-  const int32_t stride = s.row_bytes;
+  if (!s.fill_bitmap || !s.fill_target) return;
+  const ShortRect limit = s.fill_limit_rect;
+  const int32_t stride = s.row_stride;
   std::vector<uint8_t> above, here, below;
   try {
     above.assign(static_cast<size_t>(stride), 0);
@@ -555,7 +555,7 @@ void dilate_fill_bitmap() {
     return;
   }
   auto bit = [&](const std::vector<uint8_t>& r, int32_t x) { return (r[static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0; };
-  auto row_at = [&](int32_t y) { return s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(stride); };
+  auto row_at = [&](int32_t y) { return s.fill_bitmap + static_cast<size_t>(y) * static_cast<size_t>(stride); };
   for (int32_t y = limit.top; y < limit.bottom; ++y) {
     std::copy(row_at(y), row_at(y) + stride, here.begin());
     if (y + 1 < limit.bottom)
@@ -564,17 +564,17 @@ void dilate_fill_bitmap() {
       std::fill(below.begin(), below.end(), 0);
     uint8_t* out = row_at(y);
     for (int32_t x = limit.left; x < limit.right; ++x) {
-      const bool set = bit(here, x) || (x > 0 && bit(here, x - 1)) || (x + 1 < s.target->width && bit(here, x + 1)) ||
+      const bool set = bit(here, x) || (x > 0 && bit(here, x - 1)) || (x + 1 < s.fill_target->width && bit(here, x + 1)) ||
                        bit(above, x) || bit(below, x);
       if (set) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
     std::swap(above, here);
   }
-  ShortRect& a = s.area;
+  ShortRect& a = s.fill_bounds;
   if (a.top > 1) a.top = static_cast<int16_t>(a.top - 2);
   if (a.left > 1) a.left = static_cast<int16_t>(a.left - 2);
-  if (a.bottom < s.target->height - 1) a.bottom = static_cast<int16_t>(a.bottom + 2);
-  if (a.right < s.target->width - 1) a.right = static_cast<int16_t>(a.right + 2);
+  if (a.bottom < s.fill_target->height - 1) a.bottom = static_cast<int16_t>(a.bottom + 2);
+  if (a.right < s.fill_target->width - 1) a.right = static_cast<int16_t>(a.right + 2);
 }
 
 FillSourceRow clone_fill_source_row(const picture* target, bool in_canvas) {

@@ -33,19 +33,6 @@
 
 namespace {
 
-// Tolerance test of the colour region: within the threshold of the clicked colour.
-bool within_threshold(uint32_t sample) {
-  const FillState& s = fill_state();
-  return color_distance(sample & 0x00FFFFFF, s.seed_value) <= s.fill_threshold;
-}
-
-bool same_colour(uint32_t sample) { return (sample & 0x00FFFFFF) == fill_state().seed_value; }
-
-// Mask region: the pixels whose top byte lies above the mask threshold.
-bool above_mask_threshold(uint32_t sample) {
-  return static_cast<int32_t>(sample >> 24) > fill_state().mask_threshold;
-}
-
 // The target's offset in the canvas (0 for the canvas itself).
 int16_t offset_h(const picture* t) { return t->is_canvas ? 0 : t->origin_h; }
 int16_t offset_v(const picture* t) { return t->is_canvas ? 0 : t->origin_v; }
@@ -76,9 +63,9 @@ void relabel_filled_annotations(canvas* c, picture* target) {
   if (!db) return;
   for (Annotation& a : target->annotations) {
     const ShortPoint at{a.source_v, a.source_h};
-    if (at.h < 0 || at.v < 0 || at.h >= target->width || at.v >= target->height || !fill_bit(at.h, at.v)) continue;
+    if (at.h < 0 || at.v < 0 || at.h >= target->width || at.v >= target->height || !bitmap_test_bit(fill_bitmap_row(at.v), at.h)) continue;
     uint32_t pixel = db->GetPixel(at.v, at.h);
-    if (!target->is_canvas) pixel = fill_sample_value(pixel);
+    if (!target->is_canvas) pixel = fill_layer_sample(pixel);
     relabel_annotation(area, target, a, pixel);
   }
 }
@@ -140,9 +127,10 @@ ChannelEntry* fill_channel_row(const canvas* c) {
 bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   FillState& s = fill_state();
   PaintBucketOptions& o = paint_bucket_options();
-  canvas* c = s.owner;
-  picture* target = s.target;
+  canvas* c = s.fill_canvas;
+  picture* target = s.fill_target;
   if (!c || !target || target->width <= 0 || target->height <= 0) return false;
+  s.out_of_memory = 0;
   s.channel_entry = fill_channel_row(c);
   s.channel_target = s.channel_entry != nullptr;
   o.clicked_h = h;
@@ -179,7 +167,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   // selected pixels or from the marked region. A weave starts at the area's corner.
   bool weave_ready = true;
   auto gradient_over = [gradient, weave, &s, &weave_ready](void (*measure)()) {
-    if (weave) weave_ready = weave_fill_begin(s.area);
+    if (weave) weave_ready = weave_fill_begin(s.fill_bounds);
     if (!gradient) return;
     centre_fill_on_area();
     measure();
@@ -189,9 +177,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   const BucketSettings& settings = bucket_settings();
   switch (o.fill_kind) {
     case kFillWholePicture:
-      s.area = whole;
+      s.fill_bounds = whole;
       gradient_over(setup_gradient_geometry);
-      filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+      filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
       break;
     case kFillSelection:
     case kFillChannelSelection: {
@@ -202,31 +190,32 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         tbx_beep(1);
         break;
       }
-      s.area = in_target(choice.area);
+      s.fill_bounds = in_target(choice.area);
       gradient_over(channel ? setup_gradient_geometry : +by_selection);
-      filled = channel ? fill_channel(s.area, source, 1.0, kPaintBucketUndo, true)
-                       : fill_rect_masked(s.area, source, choice.invert, 1.0, kPaintBucketUndo);
+      filled = channel ? fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, true)
+                       : fill_rect_masked(s.fill_bounds, source, choice.invert, 1.0, kPaintBucketUndo);
       break;
     }
     case kFillColourRegion:
     case kFillMaskRegion: {
       const bool colour = o.fill_kind == kFillColourRegion;
-      s.fill_threshold = static_cast<int16_t>(settings.tolerance + settings.feather);
-      s.seed_value = fill_sample_value(target->plane_database(plane_colour)->GetPixel(v, h)) & 0x00FFFFFF;
-      const bool graded = settings.tolerance || settings.feather || settings.antialias;
-      s.matches = !colour ? above_mask_threshold : graded ? within_threshold : same_colour;
+      const bool graded = s.tolerance || s.feather || settings.antialias;
+      s.FillTestKind = !colour ? kFillTestMaskThreshold : graded ? kFillTestTolerance : kFillTestExact;
       if (!alloc_fill_bitmap()) {
         set_cursor_by_id(kRestoreCursor, 0);
         error_alert(kFillMemoryAlert);
         return false;
       }
-      seed_fill_region(h, v);
+      if (colour)
+        seed_fill_by_color(h, v);
+      else
+        span_fill(h, v);
       gradient_over(measure_gradient_extent_in_seed_mask);
       if (s.channel_target)
         filled = fill_region(region_source);
       else if (!colour)
         filled = fill_region_scaled_by_mask(region_source);
-      else if (settings.antialias || settings.feather)
+      else if (settings.antialias || s.feather)
         filled = fill_region_feathered(region_source, settings.antialias != 0);
       else
         filled = fill_region(region_source);
@@ -236,19 +225,19 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     }
     case kFillRectangleSelection: {
       if (!c->selection_kind_switch) {
-        s.area = whole;
+        s.fill_bounds = whole;
         gradient_over(setup_gradient_geometry);
-        filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+        filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
         break;
       }
       const ShortRect sel = c->selection_state.marquee;
       const ShortRect inner = in_target(sel);
       if (point_in(sel, ph, pv)) {
-        s.area = inner;
+        s.fill_bounds = inner;
         gradient_over(setup_gradient_geometry);
-        filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+        filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
       } else {
-        s.area = whole;
+        s.fill_bounds = whole;
         gradient_over(setup_gradient_geometry);
         filled = fill_outside_rect(inner, source);
       }
@@ -257,9 +246,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     case kFillChannelRectangle: {
       const ShortRect sel = c->selection_state.marquee;
       if (!c->selection_kind_switch || !point_in(sel, ph, pv)) break;
-      s.area = in_target(sel);
+      s.fill_bounds = in_target(sel);
       gradient_over(setup_gradient_geometry);
-      filled = fill_channel(s.area, source, 1.0, kPaintBucketUndo, false);
+      filled = fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, false);
       break;
     }
     default:
@@ -275,12 +264,14 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {
     end_undo_checkpoint();
-    update_canvas_area(c, moved(s.area, dh, dv));
+    update_canvas_area(c, moved(s.fill_bounds, dh, dv));
     set_document_changed(c->document_changed, true);
     if (!target->is_canvas && !layer_preserve_transparency)
       if (auto* l = dynamic_cast<layer*>(target)) update_layer_bounds(l, false);
     update_menu_state();
   }
   set_cursor_by_id(kRestoreCursor, 0);
+  // The region stopped where the segment stack ran out of memory: say the fill is incomplete.
+  if (s.out_of_memory) tbx_beep(1);
   return true;
 }

@@ -32,7 +32,7 @@ constexpr int16_t kHueMinLabel = 277, kWrapsLabel = 283;
 // An old click fills with none of the tolerance, feather and antialiasing newer scripts carry.
 void clear_grading() {
   BucketSettings& s = bucket_settings();
-  s.tolerance = s.feather = 0;
+  fill_state().tolerance = fill_state().feather = 0;
   s.tolerance_slider = s.feather_slider = 0;
   s.antialias = 0;
   fill_state().fill_threshold = 0;
@@ -43,11 +43,11 @@ void clear_grading() {
 void play_old_click(int16_t x, int16_t y) {
   if (canvas* c = current_canvas) {
     FillState& fill = fill_state();
-    fill.owner = c;
-    fill.target = dynamic_cast<picture*>(c->current_layer);
-    if (!fill.target) fill.target = c;
-    if (!fill.limit_rect_set) fill.bounds = ShortRect{0, 0, fill.target->height, fill.target->width};
-    fill.convert_layer_pixels = false;
+    fill.fill_canvas = c;
+    fill.fill_target = dynamic_cast<picture*>(c->current_layer);
+    if (!fill.fill_target) fill.fill_target = c;
+    if (!fill.limit_rect_set) fill.fill_limit_rect = ShortRect{0, 0, fill.fill_target->height, fill.fill_target->width};
+    fill.composite_over_white = false;
     fill.transparency_codes = false;
     clear_grading();
     paint_bucket_fill(x, y, false);
@@ -160,7 +160,7 @@ bool paint_bucket_options_3_command(int16_t mode, ScriptSession* session, Script
       paint_bucket_options().fill_source = w[1];
       fill_state().limit_rect_set = false;
       clear_grading();
-      sync_fill_controls();
+      refresh_bucket_controls();
       record_bucket_words(kBucketOptions3Opcode, kOptions3Length, w, 2);
       return true;
     }

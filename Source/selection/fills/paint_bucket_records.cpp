@@ -35,7 +35,7 @@ void play_click(int16_t x, int16_t y) {
   point.doc_h = x + (layer ? layer->origin_h : 0);
   point.doc_v = y + (layer ? layer->origin_v : 0);
   const bool pushed = tool_stack().push_tool(kBucketTool);
-  bucket_mouse_down(point, true);
+  paint_bucket_mouse_down(point, true);
   if (pushed) tool_stack().pop_tool();
 }
 
@@ -43,13 +43,13 @@ void play_click(int16_t x, int16_t y) {
 
 void record_bucket_options() {
   const BucketSettings& s = bucket_settings();
-  const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, s.tolerance, s.feather,
+  const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, fill_state().tolerance, fill_state().feather,
                             static_cast<int16_t>(s.antialias ? 1 : 0)};
   record_bucket_words(kBucketOptionsOpcode, kOptionsLength, words, 5);
 }
 
 void record_bucket_limit_rect() {
-  const ShortRect& r = fill_state().bounds;
+  const ShortRect& r = fill_state().fill_limit_rect;
   const int16_t words[4] = {r.top, r.left, r.bottom, r.right};
   record_bucket_words(kBucketLimitRectOpcode, kLimitLength, words, 4);
 }
@@ -86,13 +86,13 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       BucketSettings& s = bucket_settings();
       s.layer_option = w[0];
       paint_bucket_options().fill_source = w[1];
-      s.tolerance = w[2];
-      s.feather = w[3];
-      s.tolerance_slider = static_cast<int32_t>(s.tolerance) << 16;
-      s.feather_slider = static_cast<int32_t>(s.feather) << 16;
+      fill_state().tolerance = w[2];
+      fill_state().feather = w[3];
+      s.tolerance_slider = static_cast<int32_t>(fill_state().tolerance) << 16;
+      s.feather_slider = static_cast<int32_t>(fill_state().feather) << 16;
       s.antialias = w[4] ? 1 : 0;
-      fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
-      sync_fill_controls();
+      fill_state().fill_threshold = static_cast<int16_t>(fill_state().tolerance + fill_state().feather);
+      refresh_bucket_controls();
       fill_state().limit_rect_set = false;
       record_bucket_options();
       return true;
@@ -140,7 +140,7 @@ bool paint_bucket_limit_rect_command(int16_t mode, ScriptSession* session, Scrip
       if (!read_bucket_words(session, w, 4)) return false;
       ShortRect r{w[0], w[1], w[2], w[3]};
       map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
-      fill_state().bounds = r;
+      fill_state().fill_limit_rect = r;
       record_bucket_limit_rect();
       fill_state().limit_rect_set = true;
       return true;

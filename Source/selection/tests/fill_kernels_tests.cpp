@@ -84,17 +84,19 @@ class PaintBucketFill : public seltest::SelectionTest {
     set_undo_levels(8);
     current_colours().current = kPaint;
     FillState& s = fill_state();
-    s.owner = c;
-    s.target = c;
-    s.bounds = ShortRect{0, 0, kHeight, kWidth};
+    s.fill_canvas = c;
+    s.fill_target = c;
+    s.fill_limit_rect = ShortRect{0, 0, kHeight, kWidth};
     s.transparency_codes = false;
-    s.convert_layer_pixels = false;
+    s.composite_over_white = false;
   }
   void TearDown() override {
     bucket_settings() = BucketSettings{};
     paint_bucket_options() = PaintBucketOptions{};
-    fill_state().owner = nullptr;
-    fill_state().target = nullptr;
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
+    fill_state().fill_canvas = nullptr;
+    fill_state().fill_target = nullptr;
     SelectionTest::TearDown();
   }
   uint32_t colour(int16_t h, int16_t v) { return pixel(c, h, v) & 0x00FFFFFF; }
@@ -144,8 +146,8 @@ TEST_F(PaintBucketFill, ASelectionClickedInsideFillsByTheMaskAndOutsideFillsTheR
 }
 
 TEST_F(PaintBucketFill, AnExactColourFillTakesTheFourConnectedPixelsOnly) {
-  bucket_settings().tolerance = 0;
-  bucket_settings().feather = 0;
+  fill_state().tolerance = 0;
+  fill_state().feather = 0;
   bucket_settings().antialias = 0;
   // A white square touching a second one only at a corner.
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
@@ -161,8 +163,8 @@ TEST_F(PaintBucketFill, AnExactColourFillTakesTheFourConnectedPixelsOnly) {
 // A colour annotation sampled inside the filled region takes the name of the new colour (with a
 // star when the colour set has no such colour); one outside keeps its label.
 TEST_F(PaintBucketFill, AnnotationsInTheFilledRegionNameTheNewColour) {
-  bucket_settings().tolerance = 0;
-  bucket_settings().feather = 0;
+  fill_state().tolerance = 0;
+  fill_state().feather = 0;
   bucket_settings().antialias = 0;
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
   auto annotation = [](int16_t v, int16_t h) {
@@ -182,8 +184,8 @@ TEST_F(PaintBucketFill, AnnotationsInTheFilledRegionNameTheNewColour) {
 }
 
 TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDistance) {
-  bucket_settings().tolerance = 32;
-  bucket_settings().feather = 0;
+  fill_state().tolerance = 32;
+  fill_state().feather = 0;
   bucket_settings().antialias = 1;
   paint_rect(ShortRect{0, 0, kHeight, kWidth}, 0x000000);
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
@@ -199,8 +201,8 @@ TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDist
 
 TEST_F(PaintBucketFill, AFillOfATransparentLayerMakesItsPixelsOpaque) {
   layer* l = add_layer(40, 30, 50, 60, 0xFF000000);
-  fill_state().target = l;
-  fill_state().bounds = ShortRect{0, 0, 30, 40};
+  fill_state().fill_target = l;
+  fill_state().fill_limit_rect = ShortRect{0, 0, 30, 40};
   fill_state().transparency_codes = true;
   bucket_settings().antialias = 0;
   paint_bucket_options().fill_kind = kFillColourRegion;
@@ -217,7 +219,7 @@ TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) 
   paint_rect(ShortRect{10, 20, 20, 30}, 0xF0F0F0);  // 15 away
   paint_bucket_options().fill_kind = kFillColourRegion;
   set_bucket_tolerance(0x9000 + (9 << 16));  // 9.56: rounds to 10
-  EXPECT_EQ(bucket_settings().tolerance, 10);
+  EXPECT_EQ(fill_state().tolerance, 10);
   ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(12, 12), kPaint);
   EXPECT_EQ(colour(25, 12), 0xF0F0F0u);
@@ -292,9 +294,14 @@ TEST_F(PaintBucketChannelFill, ARectangleSelectionFillsTheChannelOnlyWhenClicked
   EXPECT_EQ(colour(40, 30), kPaper);
 }
 
-TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInThePictureAndFilledIntoTheChannel) {
-  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+// The region is one of the channel's own values; the picture's colours play no part.
+TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInTheChannelAndFilledIntoIt) {
+  const std::vector<uint8_t> block(10, 200);
+  for (int16_t v = 10; v < 20; ++v) row->mask->mask_plane.database()->pb_put_mask_packed(v, 10, 10, block.data());
+  paint_rect(ShortRect{10, 10, 30, 30}, 0xFFFFFF);
   paint_bucket_options().fill_kind = kFillColourRegion;
+  fill_state().tolerance = 32;
+  fill_state().feather = 0;
   bucket_settings().antialias = 1;  // a channel takes the region as it is
   ASSERT_TRUE(paint_bucket_fill(15, 15, true));
   EXPECT_EQ(mask_value(15, 15), fill_grey(kPaint));
@@ -302,7 +309,7 @@ TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInThePictureAndFilledIntoTheC
   EXPECT_EQ(mask_value(20, 15), 0);
   EXPECT_EQ(colour(15, 15), 0xFFFFFFu);
   undo_last_operation(false);
-  EXPECT_EQ(mask_value(15, 15), 0);
+  EXPECT_EQ(mask_value(15, 15), 200);
 }
 
 TEST_F(PaintBucketFill, PlayedBackASelectionFillFollowsTheDrawModeAndBeepsWithoutASelection) {

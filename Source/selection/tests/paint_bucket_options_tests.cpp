@@ -17,7 +17,13 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "program_alerts.h"
+#include "app/dialogs/dialog_services.h"
+#include "clock.h"
+#include "document/tree/canvas.h"
 #include "selection/seed_fill.h"
+#include "selection/selection_faults.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -41,6 +47,8 @@ class PaintBucketOptions : public seltest::SelectionTest {
     resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("bucket.rsr"), 1);
     ASSERT_GE(resources_, 0);
     bucket_settings() = BucketSettings{};
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
   }
@@ -48,6 +56,8 @@ class PaintBucketOptions : public seltest::SelectionTest {
     tbxtest_clear_answers();
     if (resources_ >= 0) tbx_close_resource_file(resources_);
     bucket_settings() = BucketSettings{};
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
     reset_current_colours();
     SelectionTest::TearDown();
   }
@@ -115,16 +125,59 @@ namespace {
 
 // The palettes' tolerance and feather sliders edit the bucket's own value cells: a slider shows
 // a value set any other way, and a slider moved sets the whole value the fill compares with.
+// A fill still growing after two seconds shows the busy dialog and closes it at its end. The
+// clock jumps when the fill asks for its second segment block.
+TEST_F(PaintBucketOptions, ALongFillShowsTheBusyDialogUntilItEnds) {
+  TbxDialogPtr busy = new_dialog_centered(kFillBusyDialog, nullptr, kTbxInFront);
+  ASSERT_NE(busy, nullptr);
+  tbx_free_dialog(busy);
+  // A comb of 1200 teeth: its first row of teeth overflows the first block.
+  canvas* comb = create_canvas(12, 2400, "comb", 0xFF102030, false);
+  ASSERT_NE(comb, nullptr);
+  const std::vector<uint32_t> bar(2400, 0x00FFFFFF);
+  IPictureDatabase* db = comb->plane_database(plane_colour);
+  db->pb_put_nomask(0, 0, 2400, bar.data());
+  std::vector<uint32_t> teeth(2400);
+  for (size_t h = 0; h < teeth.size(); ++h) teeth[h] = h % 2 ? 0x00102030 : 0x00FFFFFF;
+  for (int16_t v = 1; v < 12; ++v) db->pb_put_nomask(v, 0, 2400, teeth.data());
+  FillState& s = fill_state();
+  s.fill_canvas = comb;
+  s.fill_target = comb;
+  s.fill_limit_rect = ShortRect{0, 0, 12, 2400};
+  s.FillTestKind = kFillTestExact;
+  static int32_t allocations;
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "slow" : "quick");
+    allocations = slow ? 0 : -1000;
+    selection_faults().alloc_fill_block = [](int32_t bytes) -> void* {
+      if (++allocations == 3) plat::Clock::instance().advance(3000);
+      return default_selection_faults().alloc_fill_block(bytes);
+    };
+    ASSERT_TRUE(alloc_fill_bitmap());
+    span_fill(0, 0);
+    EXPECT_EQ(s.busy_dialog_shown, slow ? 1 : 0);
+    EXPECT_EQ(s.busy_dialog, nullptr);
+    TbxWindowRecord* front = tbx_front_window();
+    EXPECT_FALSE(front && tbx_is_dialog(front));
+    free_fill_bitmap();
+  }
+  selection_faults() = default_selection_faults();
+  s.fill_canvas = nullptr;
+  s.fill_target = nullptr;
+  current_canvas = c;
+  release_cruiser(comb);
+}
+
 TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
   register_bucket_slider_procedures();
   struct Case {
     const char* command;
     int32_t* cell;
-    int16_t BucketSettings::*whole;
+    int16_t FillState::*whole;
     void (*set)(int32_t);
   };
-  for (const Case& c : {Case{"\x14Set Bucket Tolerance", bucket_tolerance_slider_value(), &BucketSettings::tolerance, set_bucket_tolerance},
-                        Case{"\x18Set Bucket Color Feather", bucket_feather_slider_value(), &BucketSettings::feather, set_bucket_feather}}) {
+  for (const Case& c : {Case{"\x14Set Bucket Tolerance", bucket_tolerance_slider_value(), &FillState::tolerance, set_bucket_tolerance},
+                        Case{"\x18Set Bucket Color Feather", bucket_feather_slider_value(), &FillState::feather, set_bucket_feather}}) {
     SCOPED_TRACE(c.command + 1);
     const auto* name = reinterpret_cast<const unsigned char*>(c.command);
     SliderInitProc init = slider_init_proc(name);
@@ -139,8 +192,8 @@ TEST_F(PaintBucketOptions, TheSlidersEditTheBucketsValueCells) {
     // The slider stores 79.5 and calls back: the whole value rounds, the threshold follows.
     *slider.value_ptr = 0x004F8000;
     EXPECT_EQ(moved(), 1);
-    EXPECT_EQ(bucket_settings().*c.whole, 80);
-    EXPECT_EQ(fill_state().fill_threshold, bucket_settings().tolerance + bucket_settings().feather);
+    EXPECT_EQ(fill_state().*c.whole, 80);
+    EXPECT_EQ(fill_state().fill_threshold, fill_state().tolerance + fill_state().feather);
   }
   EXPECT_EQ(fill_state().fill_threshold, 160);
 }

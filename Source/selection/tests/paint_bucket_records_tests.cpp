@@ -32,6 +32,8 @@ class PaintBucketRecords : public seltest::WindowedSelectionTest {
   }
   void TearDown() override {
     bucket_settings() = BucketSettings{};
+    fill_state().tolerance = 32;
+    fill_state().feather = 0;
     paint_bucket_options() = PaintBucketOptions{};
     fill_state().limit_rect_set = false;
     WindowedSelectionTest::TearDown();
@@ -81,7 +83,7 @@ TEST_F(PaintBucketRecords, AScriptRepeatsADraggedFillAndAnOptionsLineForgetsTheL
   EXPECT_NE(colour(10, 50), kPaint);
   // Played while recording: copied into the recording, the click written by the tool.
   EXPECT_EQ(recorded().size(), 18u + 16u + 12u);
-  EXPECT_EQ(bucket_settings().tolerance, 0);
+  EXPECT_EQ(fill_state().tolerance, 0);
   current_colours().current = 0x0000FF;
   ASSERT_TRUE(play(options + "paint_bucket_click_3 x 100 y 100\n"));
   // Without a limit line the paper is filled up to the whole picture, around the first fill.
@@ -99,8 +101,8 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   point.doc_h = 30;
   point.doc_v = 40;
   recording.bytes.clear();
-  ASSERT_TRUE(bucket_mouse_down(point, false));
-  bucket_mouse_up(point);
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  paint_bucket_mouse_up(point);
   EXPECT_EQ(colour(30, 40), kPaint);
   const std::vector<uint8_t> bytes = recorded();
   ASSERT_EQ(bytes.size(), 18u + 16u + 12u);
@@ -174,10 +176,10 @@ TEST_F(PaintBucketRecords, OlderOptionsLinesTranslateTheirValues) {
   EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceClone);
   ASSERT_TRUE(play("paint_bucket_options what 9 with 0 direction 0\n"));
   EXPECT_EQ(paint_bucket_options().fill_kind, kFillWholePicture);
-  bucket_settings().tolerance = 40;
+  fill_state().tolerance = 40;
   ASSERT_TRUE(play("paint_bucket_options_3 layer 0 with 1\n"));
   EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceColour);
-  EXPECT_EQ(bucket_settings().tolerance, 0);
+  EXPECT_EQ(fill_state().tolerance, 0);
 }
 
 // The direction turns the gradient in eighths (0 pointing at 90 degrees); a gradient source
@@ -220,7 +222,7 @@ TEST_F(PaintBucketRecords, AnOldClickFillsAtOnceWithoutToleranceAndIsRecordedAga
   EXPECT_EQ(colour(5, 5), kPaint);
   EXPECT_EQ(colour(70, 5), 0x00F0F0F0u);
   EXPECT_NE(paper, kPaint);
-  EXPECT_EQ(bucket_settings().tolerance, 0);
+  EXPECT_EQ(fill_state().tolerance, 0);
   EXPECT_EQ(recorded().size(), 14u + 12u);
 }
 

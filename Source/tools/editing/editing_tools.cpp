@@ -217,7 +217,7 @@ void CFillTool::MouseDown(DocMousePoint& point) {
     tracking_flag = 1;
   } else if (painting_blocked()) {
     error_alert(kPaintingBlockedMessage);
-  } else if (bucket_mouse_down(point, point.played_back != 0)) {
+  } else if (paint_bucket_mouse_down(point, point.played_back != 0)) {
     tracking_flag = 1;
   }
 }
@@ -226,11 +226,11 @@ void CFillTool::MouseMove(DocMousePoint& point) {
   if (!tracking_flag) return;
   if (!tbx_mouse_button_held()) {
     tracking_flag = 0;
-    bucket_mouse_up(point);
+    paint_bucket_mouse_up(point);
   } else if (dropper_active()) {
     dropper_mouse_drag(point, false);
   } else {
-    bucket_mouse_drag(point);
+    paint_bucket_drag(point);
   }
 }
 
@@ -240,7 +240,7 @@ void CFillTool::MouseUp(DocMousePoint& point) {
       dropper_mouse_up(point, false);
     } else {
       tracking_flag = 0;
-      bucket_mouse_up(point);
+      paint_bucket_mouse_up(point);
     }
   }
   CTool::MouseUp(point);

@@ -16,6 +16,7 @@
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "TbxEventRecord.h"
+#include "selection/seed_fill.h"
 #include "selection/paint_bucket.h"
 #include "selection/selection_readouts.h"
 #include "tbx_event.h"
@@ -108,6 +109,8 @@ TEST_F(EditingTools, AClickOnTheLockOutColourFillsNothing) {
     EXPECT_EQ(pixel(100, 100), c.fills ? kPaint : 0x00FFFFFFu);
   }
   bucket_settings() = BucketSettings{};
+  fill_state().tolerance = 32;
+  fill_state().feather = 0;
 }
 
 TEST_F(EditingTools, AMoveAfterTheButtonWentUpEndsTheFillAsAReleaseWould) {

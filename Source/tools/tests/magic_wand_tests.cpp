@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/layer.h"
+#include "selection/seed_fill.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tool_fixture.h"
@@ -128,6 +131,51 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
     EXPECT_EQ(mask_at(40, 40), 255u);
     EXPECT_EQ(mask_at(50, 10), c.square_selected ? 0u : 255u);
   }
+}
+
+// A layer's region lands in the canvas's mask at the layer's place, clipped to the canvas; the
+// region is the connected one, or every match of the bounds without contiguity.
+TEST_F(MagicWand, ALayersRegionIsWrittenIntoTheCanvasMaskWhereTheLayerLies) {
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  const std::vector<uint32_t> unselected(kW, 0xFF000000);
+  for (int16_t y = 0; y < tooltest::kH; ++y) db->pb_put_alpha(y, 0, kW, unselected.data());
+  layer* l = create_layer(16, 16, 0x00FF0000);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = kW - 8;
+  l->origin_v = 4;
+  const uint32_t blue = 0x000000FF;
+  for (int16_t y = 0; y < 16; ++y) l->plane_database(plane_colour)->pb_put(y, 4, 1, &blue);
+  only(0xFF0000, 0, 0);
+  FillState& f = fill_state();
+  f.fill_canvas = doc;
+  f.fill_target = l;
+  magic_wand_state().area_set = 0;
+  wand_fill_setup();
+  EXPECT_EQ(f.FillTestKind, kFillTestWand);
+  EXPECT_EQ(f.composite_over_white, 1);
+  EXPECT_EQ(f.fill_limit_rect.bottom, 16);
+  EXPECT_EQ(f.fill_limit_rect.right, 16);
+  ASSERT_TRUE(alloc_fill_bitmap());
+  span_fill(10, 2);
+  EXPECT_EQ(f.fill_bounds.left, 5);
+  EXPECT_EQ(f.fill_bounds.right, 16);
+  ASSERT_TRUE(wand_write_mask());
+  EXPECT_EQ(mask_at(kW - 3, 4), 0u);   // layer column 5
+  EXPECT_EQ(mask_at(kW - 1, 19), 0u);  // layer column 7, its last row
+  EXPECT_EQ(mask_at(kW - 4, 4), 255u); // the blue bar
+  EXPECT_EQ(mask_at(kW - 3, 3), 255u); // above the layer
+  ASSERT_TRUE(alloc_fill_bitmap());
+  f.fill_bounds = f.fill_limit_rect;
+  wand_select_all_matching();
+  EXPECT_TRUE(bitmap_test_bit(fill_bitmap_row(0), 0));
+  EXPECT_TRUE(bitmap_test_bit(fill_bitmap_row(15), 15));
+  EXPECT_FALSE(bitmap_test_bit(fill_bitmap_row(7), 4));
+  ASSERT_TRUE(wand_write_mask());
+  EXPECT_EQ(mask_at(kW - 8, 4), 0u);
+  free_fill_bitmap();
+  f.fill_target = nullptr;
+  f.fill_canvas = nullptr;
+  release_cruiser(l);
 }
 
 TEST_F(MagicWand, OptionsPrintAndParseWholeValues) {

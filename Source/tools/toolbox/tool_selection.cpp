@@ -157,7 +157,7 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
       refresh_perspective_grid_controls();
       break;
     case T::kFillTool:
-      sync_fill_controls();
+      refresh_bucket_controls();
       break;
     default:
       if (entry.radio_value >= 0) set_page_radio_value(property_bar, entry.radio_value);

@@ -29,7 +29,6 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
-#include "selection/wand_fill.h"
 #include "tbx_memory.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
@@ -147,7 +146,10 @@ bool run_wand(WandRun& run) {
   if (!target) return finish();
   w.owner = c;
   w.target = target;
-  prepare_wand_fill();
+  FillState& fill = fill_state();
+  fill.fill_canvas = c;
+  fill.fill_target = target;
+  wand_fill_setup();
   build_wand_cube();
   if (w.selection_style == 0) clear_canvas_selection(c);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
@@ -159,13 +161,14 @@ bool run_wand(WandRun& run) {
     error_alert(kOutOfMemoryMessage);
     return finish();
   }
-  FillState& fill = fill_state();
-  if (w.contiguous)
-    seed_fill_region(w.last_point[0], w.last_point[1]);
-  else
-    mark_matching_pixels();
-  apply_wand_mask();
-  ShortRect area = fill.area;
+  if (w.contiguous) {
+    span_fill(w.last_point[0], w.last_point[1]);
+  } else {
+    fill.fill_bounds = fill.fill_limit_rect;
+    wand_select_all_matching();
+  }
+  wand_write_mask();
+  ShortRect area = fill.fill_bounds;
   if (is_layer(target)) {
     area.top = static_cast<int16_t>(std::max<int32_t>(area.top + target->origin_v, 0));
     area.left = static_cast<int16_t>(std::max<int32_t>(area.left + target->origin_h, 0));
@@ -309,7 +312,7 @@ picture* get_wand_target_picture(canvas* c) {
 void add_wand_colour(uint32_t pixel) {
   MagicWandState& w = magic_wand_state();
   if (!w.colour_set.cells) return;
-  if (is_layer(w.target)) pixel = composite_over_white(pixel);
+  if (is_layer(w.target)) pixel = composited_over_white(pixel);
   set_colour_set_bit(w.colour_set.cells, wand_cell_of(pixel));
   w.cube_valid = 0;
 }
