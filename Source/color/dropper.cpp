@@ -10,7 +10,7 @@
 #include "paint/composited_sampling.h"
 #include "paint/picture_sampling.h"
 #include "selection/ChannelEntry.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "selection/masks/mask_pixel.h"
 #include "tbx_event.h"
 #include "tbx_port.h"

@@ -7,7 +7,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "Framework/StringTable.h"
 #include "Framework/string_table_texts.h"
 #include "paint/clone_point_marker.h"
@@ -97,7 +97,7 @@ void layer_mask_item_text(std::wstring& text, const cruiser* layer) {
   text.clear();
   if (!layer) layer = current_canvas ? current_canvas->current_layer : nullptr;
   if (!layer) return;
-  const bool disabled_mask = layer->layer_mask && !layer->layer_mask->in_use;
+  const bool disabled_mask = layer->layer_mask && !layer->layer_mask->enabled;
   text = general(disabled_mask ? L"Enable Layer Mask" : L"Disable Layer Mask");
 }
 

@@ -6,7 +6,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "effects/impasto_surface.h"
 #include "PicDB/picture_database.h"
 
@@ -41,9 +41,9 @@ layer* make_raster_companion(layer* item) {
   if (item->kind == kind_image_layer) return item;
   layer* companion = create_layer_for_rect(current_canvas, item->bounds, kEmptyLayerPixel);
   if (!companion) return nullptr;
-  MaskChannel* mask = item->layer_mask;
-  const uint8_t mask_in_use = mask ? mask->in_use : 0;
-  if (mask) mask->in_use = 0;
+  LayerMask* mask = item->layer_mask;
+  const uint8_t mask_in_use = mask ? mask->enabled : 0;
+  if (mask) mask->enabled = 0;
   const ShortRect& b = item->bounds;
   companion->origin_h = static_cast<int16_t>(b.left - (companion->framed ? companion->frame_h : 0));
   companion->origin_v = static_cast<int16_t>(b.top - (companion->framed ? companion->frame_v : 0));
@@ -60,7 +60,7 @@ layer* make_raster_companion(layer* item) {
   companion->open = item->open;
   companion->link_text.clear();
   companion->mask_bounds = b;
-  if (mask) mask->in_use = mask_in_use;
+  if (mask) mask->enabled = mask_in_use;
   item->mark_changed(0);
   item->masked_copy = companion;
   item->masked_copy_stale = 0;

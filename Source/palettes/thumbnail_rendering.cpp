@@ -7,7 +7,7 @@
 #include "document/compositing/layer_composite.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
 #include "palettes/CThumbnail.h"

@@ -9,7 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "tbx_memory.h"
 #include "win32_strings.h"
 

@@ -26,7 +26,7 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "document/tree/LayerTreeIterator.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_layer_stack.h"
 #include "document/undo/undo_redo.h"
@@ -105,8 +105,8 @@ uint32_t merge_pixel(uint32_t s, uint32_t d, uint32_t opacity, int16_t method) {
 
 // The layer's layer mask scales its coverage (255 - transparency) by mask / 256.
 void apply_layer_mask(const cruiser& l, int16_t canvas_row, int16_t canvas_left, std::vector<uint32_t>& row) {
-  const MaskChannel* m = l.layer_mask;
-  if (!m || !m->in_use || !m->mask_plane.in_use()) return;
+  const LayerMask* m = l.layer_mask;
+  if (!m || !m->enabled || !m->mask_plane.in_use()) return;
   const ShortRect r = mask_bounds_in_canvas(*m);
   std::vector<uint8_t> values(row.size(), (m->flags & 1) ? 255 : 0);
   if (canvas_row >= r.top && canvas_row < r.bottom) {

@@ -7,7 +7,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -92,7 +92,7 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
     delete db;
     return false;
   }
-  auto* m = new (std::nothrow) MaskChannel;
+  auto* m = new (std::nothrow) LayerMask;
   if (!m) {
     db->dispose_database();
     return false;
@@ -102,12 +102,12 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
     return false;
   }
   m->flags = 1;
-  m->in_use = 1;
-  m->fill_value = fill;
-  m->flag_a = 1;
+  m->enabled = 1;
+  m->fill = fill;
+  m->placement = 1;
   m->overlay_opacity = kWholeMaskOpacity;
   m->overlay_colour = kRedOverlay;
-  m->layer_bounds = l->bounds;
+  m->origin = l->bounds;
   m->origin_h = l->bounds.left;
   m->origin_v = l->bounds.top;
   m->bounds = tbx_moved_rect(u, -l->bounds.left, -l->bounds.top);
@@ -146,10 +146,10 @@ bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old)
 }
 
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
-  MaskChannel* m = l ? l->layer_mask : nullptr;
+  LayerMask* m = l ? l->layer_mask : nullptr;
   if (!m || !m->mask_plane.in_use()) return false;
   const ShortRect L = l->bounds;
-  ShortRect O = m->layer_bounds;
+  ShortRect O = m->origin;
   if (tbx_rect_is_empty(&O))  // not known: the layer kept its size
     O = ShortRect{m->origin_v, m->origin_h, static_cast<int16_t>(m->origin_v + height_of(L)),
                   static_cast<int16_t>(m->origin_h + width_of(L))};
@@ -178,7 +178,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   m->bounds = tbx_moved_rect(fitted, -L.left, -L.top);
   m->origin_h = L.left;
   m->origin_v = L.top;
-  m->layer_bounds = L;
+  m->origin = L;
   return true;
 }
 
@@ -187,11 +187,11 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
   if (target->layer_mask == source->layer_mask) return true;
   free_layer_mask(target);
   target->drop_linked_item();
-  const MaskChannel& from = *source->layer_mask;
+  const LayerMask& from = *source->layer_mask;
   const ShortRect r = mask_bounds_in_canvas(from);
   IPictureDatabase* old = from.mask_plane.database();
   if (!old || !create_layer_mask(target, r, limit, static_cast<uint8_t>(old->GetConstValue() & 0xFF))) return false;
-  MaskChannel* to = target->layer_mask;
+  LayerMask* to = target->layer_mask;
   const ShortRect t = mask_bounds_in_canvas(*to);
   std::vector<uint8_t> row(static_cast<size_t>(width_of(r)));
   for (int16_t i = 0; i < height_of(r); ++i) {
@@ -200,7 +200,7 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
                                                   static_cast<int16_t>(r.left - t.left), width_of(r), row.data());
   }
   to->flags = from.flags;
-  to->in_use = from.in_use;
+  to->enabled = from.enabled;
   to->shown = from.shown;
   return true;
 }
@@ -240,7 +240,7 @@ bool layer_mask_from_pixels(cruiser* source_item, cruiser* target, bool make_opa
     if (!create_layer_mask(target, source->bounds, canvas_rect, 0)) return false;
     target->layer_mask->flags = 0;  // hidden wherever the source had nothing
   }
-  MaskChannel* m = target->layer_mask;
+  LayerMask* m = target->layer_mask;
   IPictureDatabase* db = source->plane_database(plane_colour);
   IPictureDatabase* mask_db = m->mask_plane.database();
   if (!db || !mask_db) return false;

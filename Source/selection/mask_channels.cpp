@@ -2,7 +2,8 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
+#include "document/tree/LayerMask.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -12,6 +13,8 @@
 #include <new>
 
 void free_channel(MaskChannel* mask) { delete mask; }
+
+void delete_layer_mask(LayerMask* mask) { delete mask; }
 
 void release_database_ref(picture_database& holder) {
   PictureDatabaseShare* share = holder.share;
@@ -77,8 +80,8 @@ void free_channel_list(picture* owner) {
 
 void free_layer_mask(cruiser* item) {
   if (!item || !item->layer_mask) return;
-  MaskChannel* mask = item->layer_mask;
+  LayerMask* mask = item->layer_mask;
   forget_mask_thumbnail(mask);
   item->layer_mask = nullptr;
-  free_channel(mask);
+  delete_layer_mask(mask);
 }

@@ -7,6 +7,7 @@
 class canvas;
 class cruiser;
 class picture;
+struct LayerMask;
 struct MaskChannel;
 class picture_database;
 
@@ -17,6 +18,12 @@ MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width);
 // Deletes a mask record that is in no list (one an undo record took out, or a layer mask that
 // is no longer any layer's); its database goes with its last reference.
 void free_channel(MaskChannel* mask);
+// A layer mask is larger than a mask channel, so deleting it through the channel would free the
+// wrong size: it goes through delete_layer_mask instead.
+void free_channel(LayerMask* mask) = delete;
+// Deletes a layer mask record that is no longer any layer's (null does nothing); its database
+// goes with its last reference.
+void delete_layer_mask(LayerMask* mask);
 // Disposes of the holder's database at once, while it is still there: the share forgets it, the
 // holder gives its use back (the share goes with its last use) and holds nothing; otherwise
 // nothing happens.

@@ -177,7 +177,7 @@ void convert_text_layer_to_layers(cruiser* item, bool with_undo) {
   if (main) main->name = name;
   // The text's layer mask goes to what replaces it; its editing wrapper ends here.
   text->drop_linked_item();
-  MaskChannel* kept_mask = text->layer_mask;
+  LayerMask* kept_mask = text->layer_mask;
   text->layer_mask = nullptr;
   // Inside a layer command's own step the command's record stands for the conversion.
   if (with_undo) {

@@ -16,7 +16,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "effects/impasto_surface.h"
 #include "PicDB/picture_database.h"
 #include "selection/frisket.h"

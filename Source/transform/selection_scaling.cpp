@@ -13,7 +13,7 @@
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/selected_layers.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -160,7 +160,7 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
   const auto dh = static_cast<int16_t>((s.centre_x + rx - gx + 0x8000) >> 16);
   const auto dv = static_cast<int16_t>((s.centre_y + ry - gy + 0x8000) >> 16);
   offset_picture(result, dh, dv);
-  if (MaskChannel* m = result->layer_mask) {
+  if (LayerMask* m = result->layer_mask) {
     m->origin_h = static_cast<int16_t>(m->origin_h + dh);
     m->origin_v = static_cast<int16_t>(m->origin_v + dv);
   }
@@ -174,9 +174,9 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
   if (!item->attributes.masking[0] && list_head_empty(item->friskets)) result->attributes.masking[0] = 1;
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
-  if (MaskChannel* m = result->layer_mask) {
+  if (LayerMask* m = result->layer_mask) {
     // The mask was scaled and moved with the pixels; it now stands where the layer stands.
-    m->layer_bounds = result->bounds;
+    m->origin = result->bounds;
     fit_layer_mask_to_layer(result, c->bounds, true);
   }
   c->set_current_layer(result);
@@ -318,7 +318,7 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
     result->frisket_value = item->frisket_value;
   }
   if (item->layer_mask && copy_layer_mask(item, result, c->bounds) && result->layer_mask) {
-    MaskChannel* m = result->layer_mask;
+    LayerMask* m = result->layer_mask;
     scale_layer_mask(m, static_cast<float>(x_ratio), static_cast<float>(y_ratio));
     // Scaled about the canvas origin; it follows the pixels, which kept the item's centre.
     m->origin_h = static_cast<int16_t>(m->origin_h + rect.left - std::lround(b.left * x_ratio));

@@ -10,7 +10,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/CanvasSelectionState.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"

@@ -23,7 +23,7 @@
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
 #include "commands/menu_state.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"

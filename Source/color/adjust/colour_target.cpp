@@ -10,7 +10,7 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_commit.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"

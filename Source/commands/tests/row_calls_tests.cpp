@@ -38,7 +38,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "palettes/CThumbListSettings.h"
 #include "document/layers/layer_indicators.h"
 #include "Framework/string_table_texts.h"
@@ -790,11 +790,11 @@ TEST_F(DocumentRowCalls, TheLayerMaskRowsMakeSwitchAndRemoveTheMask) {
   ASSERT_EQ(a->layer_mask, nullptr);
   run(*row_named("MenuLayers|Create_Layer_Mask"), true);
   ASSERT_NE(a->layer_mask, nullptr);
-  const uint8_t in_use = a->layer_mask->in_use;
+  const uint8_t in_use = a->layer_mask->enabled;
   run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
-  EXPECT_NE(a->layer_mask->in_use, in_use);
+  EXPECT_NE(a->layer_mask->enabled, in_use);
   run(*row_named("MenuLayers|Enable_Layer_Mask"), true);
-  EXPECT_EQ(a->layer_mask->in_use, in_use);
+  EXPECT_EQ(a->layer_mask->enabled, in_use);
   run(*row_named("MenuLayers|Delete_Layer_Mask"), true);
   EXPECT_EQ(a->layer_mask, nullptr);
   run(*row_named("MenuLayers|Create_LM_From_Transp"), true);

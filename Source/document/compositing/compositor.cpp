@@ -24,7 +24,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "files/movies/MovieRecord.h"
 #include "files/raster_companion.h"
 #include "paint/clone_points.h"
@@ -439,7 +439,7 @@ bool is_drawn_from_pixels(int16_t kind) {
 // The picture that stands for a layer whose mask applies: a rasterised copy for the kinds that
 // are not plain pixels, and for image layers being freely transformed or placed.
 picture* masked_stand_in(layer* l) {
-  if (!l || !l->layer_mask || !l->layer_mask->in_use) return l;
+  if (!l || !l->layer_mask || !l->layer_mask->enabled) return l;
   const bool needs_copy = (l->kind != kind_image_layer && l->kind != 4) ||
                           (l->kind == kind_image_layer && l->framed && l->transform_state > 0);
   if (!needs_copy) return l;
@@ -669,7 +669,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     shown = first_visible_mask(e);
     const bool draw_mask = e->show_mask_view && shown;
     IPictureDatabase* shown_db = draw_mask && shown != e->layer_mask ? shown->mask_plane.database() : nullptr;
-    const bool mask_in_use = e->layer_mask && e->layer_mask->in_use;
+    const bool mask_in_use = e->layer_mask && e->layer_mask->enabled;
     IPictureDatabase* db = e->plane_database(plane_colour);
     const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
     const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);

@@ -6,7 +6,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"

@@ -14,7 +14,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerTreeIterator.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/text_cruiser.h"
 #include "gdi.h"
 #include "paint/clone_point_marker.h"

@@ -37,7 +37,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -401,7 +401,7 @@ int16_t CFloThumbList::DrawGroupRow(const cruiser* group, const LayerRowParts& p
 int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
   canvas* c = current_canvas;
   draw_cached_thumbnail(item, ThumbRect(item, parts), port);
-  MaskChannel* mask = item->layer_mask;
+  LayerMask* mask = item->layer_mask;
   if (!mask || !c) {
     frame_square(ThumbRect(item, parts), 0);
     return 1;
@@ -412,14 +412,14 @@ int16_t CFloThumbList::DrawThumbnails(cruiser* item, const LayerRowParts& parts,
   const ShortRect square = MaskThumbRect(item, parts);
   DrawThumbnail(c->thumbnails ? c->thumbnails->GetLayerMaskThumbnail(mask, ThumbSize()) : nullptr, ThumbSize(),
                 ShortPoint{square.top, square.left}, port);
-  if (!mask->in_use) cross_out(square);
+  if (!mask->enabled) cross_out(square);
   frame_square(square, mask_is_target ? 0 : kRowSeparatorColour);
   return 2;
 }
 
 int16_t CFloThumbList::DrawSmallMaskColumn(const cruiser* item, const LayerRowParts& parts, TbxCGrafPort* port) const {
   canvas* c = current_canvas;
-  const MaskChannel* mask = item->layer_mask;
+  const LayerMask* mask = item->layer_mask;
   if (!mask || !c) return 1;
   const bool mask_is_target = channel_mask_record(c->current_channel) == mask;
   const int16_t h = RowHeight();
@@ -430,7 +430,7 @@ int16_t CFloThumbList::DrawSmallMaskColumn(const cruiser* item, const LayerRowPa
   ShortRect icon = parts.kind_icon;
   tbx_offset_rect(&icon, h, 0);
   picture_in(kNoItemPicture, icon, port);
-  if (!mask->in_use) cross_out(icon);
+  if (!mask->enabled) cross_out(icon);
   const ShortRect column{static_cast<int16_t>(line.top + 1), static_cast<int16_t>(x + h), line.bottom,
                          static_cast<int16_t>(x + 2 * h - 1)};
   frame_square(column, mask_is_target ? 0 : kRowSeparatorColour);

@@ -14,7 +14,7 @@
 #include "shapes/shape_render_cache.h"
 #include "text/text_rendering.h"
 #include "windows/view/FixedAffine.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "paint/picture_sampling.h"
 #include "CEmap.h"
 #include "depth_combine.h"
@@ -82,8 +82,8 @@ void get_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_
 }
 
 void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  MaskChannel* mask = item ? item->layer_mask : nullptr;
-  if (!mask || !mask->in_use) return;
+  LayerMask* mask = item ? item->layer_mask : nullptr;
+  if (!mask || !mask->enabled) return;
   IPictureDatabase* db = mask->mask_plane.database();
   if (!db || !fits(n)) return;
   const ShortRect at = mask_bounds_in_canvas(*mask);
@@ -163,7 +163,7 @@ void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* 
 // The item's stand-in while its layer mask is shown through a linked raster copy that is up to
 // date.
 cruiser* linked_raster_of(cruiser* x) {
-  if (!x->layer_mask || !x->layer_mask->in_use) return x;
+  if (!x->layer_mask || !x->layer_mask->enabled) return x;
   auto* l = dynamic_cast<layer*>(x);
   return l && l->masked_copy && !l->masked_copy_stale ? l->masked_copy : x;
 }

@@ -17,6 +17,7 @@
 #include "commands/menu_conditions.h"
 #include "document/layers/get_info_dialog.h"
 #include "document/layers/layer_attributes_dialog.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
@@ -283,7 +284,7 @@ void delete_current_layer(int16_t force) {
   cruiser* item = c ? c->current_layer : nullptr;
   if (!item || (item->flags & kItemLocked)) return;
   const ChannelEntry* channel = c->current_channel;
-  if (!force && item->layer_mask && channel && channel->kind == kChannelEntryLayerMask && channel->mask == item->layer_mask) {
+  if (!force && item->layer_mask && channel && channel->kind == kChannelEntryLayerMask && channel->mask == static_cast<MaskChannel*>(item->layer_mask)) {
     delete_layer_mask();
     return;
   }

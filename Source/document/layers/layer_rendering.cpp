@@ -19,7 +19,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
@@ -67,7 +67,7 @@ void disguise_as_image_layer(picture* p, bool on) {
 void render_picture(cruiser* item, layer* target, bool apply_masks, bool progress) {
   auto* source = dynamic_cast<layer*>(item);
   // A liquid ink layer with a layer mask shows through its masked copy.
-  if (source && apply_masks && item->layer_mask && item->layer_mask->in_use && item->kind == kind_liquid_ink_layer &&
+  if (source && apply_masks && item->layer_mask && item->layer_mask->enabled && item->kind == kind_liquid_ink_layer &&
       source->masked_copy)
     source = source->masked_copy;
   IPictureDatabase* from = source ? source->plane_database(plane_colour) : nullptr;
@@ -110,7 +110,7 @@ void render_temporary_layer(layer* t, const cruiser* item, layer* target, bool a
   if (from && to && s.width > 0 && s.rows > 0) {
     std::vector<uint32_t> colour(static_cast<size_t>(s.width)), below(colour.size());
     // The item's mask, borrowed for the bake and given back.
-    const bool bake = apply_masks && item->layer_mask && item->layer_mask->in_use;
+    const bool bake = apply_masks && item->layer_mask && item->layer_mask->enabled;
     if (bake) t->layer_mask = item->layer_mask;
     const auto& a = t->attributes;
     for (int16_t y = 0; y < s.rows; ++y) {

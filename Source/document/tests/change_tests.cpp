@@ -2,7 +2,7 @@
 
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document_fixture.h"
 #include "palettes/ThumbnailCache.h"
 #include "selection/ChannelEntry.h"

@@ -19,7 +19,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document_fixture.h"
 #include "effects/impasto_surface.h"
 #include "files/movies/MovieRecord.h"
@@ -329,8 +329,9 @@ TEST_F(CompositorTest, EmptyLayerPixelsLeaveTheCanvasShowing) {
 namespace {
 
 // A mask plane of the canvas's size: 8-bit values, four tile columns to a 32-bit tile.
-MaskChannel* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, int16_t split) {
-  auto* m = new MaskChannel;
+template <typename Mask = MaskChannel>
+Mask* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, int16_t split) {
+  auto* m = new Mask;
   IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((kW + 3) / 4), kH, 0,
                                                      tdt_pixel32, 0.0, 0.0);
   m->mask_plane.adopt(db, nullptr);
@@ -509,10 +510,10 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   layer* l = static_cast<layer*>(cruiser::from_link(c->children.next));
   ListHead holder;
   list_head_init(holder);
-  MaskChannel* m = add_mask(holder, 255, 0, 100);
+  LayerMask* m = add_mask<LayerMask>(holder, 255, 0, 100);
   list_unlink(m->link);
   l->layer_mask = m;
-  m->in_use = 1;
+  m->enabled = 1;
   compositor_settings().threads = 1;
   const std::vector<uint32_t> one = composite(64);
   compositor_settings().threads = 4;
@@ -621,14 +622,14 @@ TEST_F(CompositorModesTest, ShownChannelsAreLaidOverInTheirColour) {
 
 TEST_F(CompositorModesTest, LayerMaskInUseHidesTheMaskedPart) {
   layer* l = add_layer(0, 0, 0, 100, 200, 0x000000FF);
-  l->layer_mask = new MaskChannel;
+  l->layer_mask = new LayerMask;
   ListHead holder;
   list_head_init(holder);
-  MaskChannel* m = add_mask(holder, 255, 0, 100);
+  LayerMask* m = add_mask<LayerMask>(holder, 255, 0, 100);
   list_unlink(m->link);
   delete l->layer_mask;
   l->layer_mask = m;
-  m->in_use = 1;
+  m->enabled = 1;
   const ShortRect band{0, 0, 10, 200};
   for (int32_t threads : {1, 4}) {
     compositor_settings().threads = threads;
@@ -648,8 +649,8 @@ TEST_F(CompositorModesTest, LayerMaskInUseHidesTheMaskedPart) {
 TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterCompanion) {
   layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
   l->kind = kind_dynamic_layer;
-  auto* m = new MaskChannel;
-  m->in_use = 1;  // no database: reads as hidden outside, so only the companion's own pixels decide
+  auto* m = new LayerMask;
+  m->enabled = 1;  // no database: reads as hidden outside, so only the companion's own pixels decide
   l->layer_mask = m;
   const ShortRect band{0, 0, 60, 60};
   std::vector<uint32_t> out = draw(band);
@@ -681,8 +682,8 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
   layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
   l->framed = 1;
   l->transform_state = transform_in_progress;
-  auto* m = new MaskChannel;
-  m->in_use = 1;
+  auto* m = new LayerMask;
+  m->enabled = 1;
   l->layer_mask = m;
   draw(ShortRect{0, 0, 60, 60});
   EXPECT_EQ(l->masked_copy, nullptr);
@@ -748,7 +749,7 @@ TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
   layer* l = add_layer(0, 0, 0, 100, 200, 0x000000FF);
   ListHead holder;
   list_head_init(holder);
-  MaskChannel* m = add_mask(holder, 200, 30, 100);
+  LayerMask* m = add_mask<LayerMask>(holder, 200, 30, 100);
   list_unlink(m->link);
   m->bounds = ShortRect{0, 0, 100, 200};
   m->shown = 1;

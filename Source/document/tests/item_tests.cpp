@@ -5,7 +5,7 @@
 
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/selected_items.h"
 #include "document_fixture.h"
 
@@ -84,7 +84,7 @@ TEST_F(ItemTest, GroupReleasesItsChildrenInListOrderAndSharedPicturesSurvive) {
 TEST_F(ItemTest, DestroyingTheCloneSourceLayerRefreshesItsControlsAndFreesTheMask) {
   auto* item = new cruiser;
   item->flags = kItemCloneSource;
-  item->layer_mask = new MaskChannel;
+  item->layer_mask = new LayerMask;
   ASSERT_TRUE(item->layer_mask->mask_plane.adopt(nullptr, nullptr));  // a share, held twice below
   const picture_database other_holder = item->layer_mask->mask_plane;
   release_cruiser(item);
@@ -169,7 +169,7 @@ namespace {
 TEST(MaskEditing, DroppingTheLinkedItemReleasesTheWrapperButKeepsTheMask) {
   doctest::reset_document_log();
   cruiser group;
-  auto* mask = reinterpret_cast<MaskChannel*>(&group);
+  auto* mask = reinterpret_cast<LayerMask*>(&group);
   auto* wrapper = new picture;
   wrapper->layer_mask = mask;  // the wrapper names the same record
   group.mask_picture = wrapper;

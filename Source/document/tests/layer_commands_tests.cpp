@@ -27,7 +27,7 @@
 #include "PicDB/picture_database.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_redo.h"
 #include "paint/clone_points.h"
@@ -298,8 +298,8 @@ TEST_F(LayerCommands, CompositedRowsShowTheCanvasTheLayersAndTheirMasks) {
   layer* l = image(20, 20, 0, 0);
   std::vector<uint32_t> fill(20, 0x00FF0000);
   for (int16_t y = 0; y < 20; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 20, fill.data());
-  auto* m = new MaskChannel;
-  m->in_use = 1;
+  auto* m = new LayerMask;
+  m->enabled = 1;
   m->bounds = ShortRect{0, 0, 20, 20};
   ASSERT_TRUE(m->mask_plane.adopt(IRIP::CreatePictureDatabase(20, 20, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), nullptr));
   l->layer_mask = m;

@@ -38,7 +38,7 @@
 #include "TbxEventRecord.h"
 #include "scoped_tool.h"
 #include "undo_fixture.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "selection/mask_channels.h"
 #include "selection/selection_commands.h"
 #include "selection/channels/channel_lookup.h"
@@ -167,9 +167,9 @@ TEST_F(LayersPalette, KindIconsFollowTheKindTheMethodAndTheCloneSourceMark) {
 // it is off; the darker frame is on the square painting goes into, and a press on the other
 // selected square moves the target there (the mask's view over the document goes off).
 TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesItTheTarget) {
-  MaskChannel* mask = new_mask_channel(b, 20, 30);
-  ASSERT_NE(mask, nullptr);
-  list_unlink(mask->link);
+  auto* mask = new LayerMask;
+  ASSERT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(8, 20, 0, tdt_pixel32, 0.0, 0.0), b));
+  mask->bounds = ShortRect{0, 0, 20, 30};
   b->layer_mask = mask;
   mask->shown = 1;
   b->selected = 1;
@@ -190,7 +190,7 @@ TEST_F(LayersPalette, ALayerMaskShowsBesideItsLayerAndAPressOnEitherSquareMakesI
   EXPECT_EQ(pixel(layer_square.left - 1, layer_square.top + 5), 0u);  // the layer's pixels are the target
   EXPECT_EQ(pixel(mask_square.left - 1, mask_square.top + 5), kRowSeparatorColour);
   EXPECT_EQ(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);  // off: crossed out
-  mask->in_use = 1;
+  mask->enabled = 1;
   list.Draw(&window_->port, kList);
   EXPECT_NE(pixel(mask_square.left + 5, mask_square.top + 5), 0x00FF8080u);
   undotest::start_recording_session();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bound_control_spy.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_attributes.h"
 #include "document/undo/undo_redo.h"
@@ -99,8 +99,8 @@ class UndoMasks : public UndoFixture {
   }
   // A mask record with a database that this test holds a second use of: the use count tells
   // when the record itself has gone.
-  MaskChannel* new_mask(picture_database& held) {
-    auto* m = new MaskChannel;
+  LayerMask* new_mask(picture_database& held) {
+    auto* m = new LayerMask;
     EXPECT_TRUE(m->mask_plane.adopt(make_db(3, 10, 0xFFFFFFFF), l));  // 255: the layer shows
     m->bounds = ShortRect{0, 0, 10, 10};
     held = m->mask_plane;
@@ -130,7 +130,7 @@ TEST_F(UndoMasks, ChannelsLeaveAndReturnToTheirPlace) {
 
 TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
   picture_database held;
-  MaskChannel* mask = new_mask(held);
+  LayerMask* mask = new_mask(held);
   l->layer_mask = mask;
   ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_added, 329, false));
   newest_undo_record(c)->first_object = l;
@@ -150,14 +150,14 @@ TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
   const uint32_t opaque = 0x00102030;
   l->plane_database(plane_colour)->pb_put(2, 3, 1, &opaque);
   picture_database held;
-  MaskChannel* mask = new_mask(held);
+  LayerMask* mask = new_mask(held);
   l->layer_mask = mask;
   ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_from_trans, 332, false));
   newest_undo_record(c)->first_object = l;
   undo_last_operation(false);  // kind 39: folds, holds the mask
   EXPECT_EQ(l->layer_mask, nullptr);
   redo_last_operation();  // kind 38: a new mask from the transparency
-  MaskChannel* made = l->layer_mask;
+  LayerMask* made = l->layer_mask;
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, mask);
   // The transparency went into the mask: shown where the pixel was (the fold of the full mask

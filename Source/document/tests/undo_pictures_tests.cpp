@@ -5,7 +5,7 @@
 
 #include "mosaic_tiles.h"
 #include "direzazida.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_pictures.h"
 #include "document/undo/undo_redo.h"
@@ -101,7 +101,7 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   canvas* c = make_canvas(500, 300, 5);
   layer* l = add_layer(c, 200, 100, 30, 40);
   fill(l, ShortRect{0, 0, 100, 200}, 6);
-  auto* mask = new MaskChannel;
+  auto* mask = new LayerMask;
   ASSERT_TRUE(mask->mask_plane.adopt(make_db(50, 100, 0x01020304), l));
   mask->bounds = ShortRect{0, 0, 100, 200};
   l->layer_mask = mask;

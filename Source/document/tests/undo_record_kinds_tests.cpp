@@ -12,7 +12,7 @@
 #include "document/layers/layer_attributes.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/opacity_values.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MosaicTile.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_apply.h"
@@ -486,26 +486,26 @@ TEST_P(UndoMaskAttributes, ASwitchedViewFlagInvertsThePlaneBackAndAKeptOneDoesNo
 }
 
 TEST_P(UndoMaskAttributes, ALayerMaskKeepsItsNameAndFlagsAndTradesTheRest) {
-  auto* mask = new MaskChannel;
+  auto* mask = new LayerMask;
   l->layer_mask = mask;
   set_name(mask->name, "Mask");
-  mask->in_use = 1;
+  mask->enabled = 1;
   mask->overlay_opacity = 10;
   UndoRecord* r = note(mask);
   r->channel = nullptr;
   r->second_mask_owner = l;
-  r->channel_flag = mask->in_use;
+  r->channel_flag = mask->enabled;
   r->channel_flags = 1;  // whatever the record holds, a layer mask's flags stay
   set_name(r->channel_name, "Other");
-  mask->in_use = 0;
+  mask->enabled = 0;
   mask->overlay_opacity = 90;
   undo_last_operation(false);
-  EXPECT_EQ(mask->in_use, 1);
+  EXPECT_EQ(mask->enabled, 1);
   EXPECT_EQ(mask->overlay_opacity, 10);
   EXPECT_EQ(mask->flags, 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(mask->name) + 1, mask->name[0]), "Mask");
   redo_last_operation();
-  EXPECT_EQ(mask->in_use, 0);
+  EXPECT_EQ(mask->enabled, 0);
   EXPECT_EQ(mask->overlay_opacity, 90);
 }
 

@@ -12,7 +12,6 @@ struct MaskChannel {
   ListNode link;
   uint8_t flags = 0;   // inverted view
   uint8_t shown = 0;
-  uint8_t in_use = 0;  // a layer mask applies to the layer's display
   uint16_t overlay_opacity = 0;
   uint32_t overlay_colour = 0;
   unsigned char name[64] = {};  // length-prefixed, at most 63 characters
@@ -20,11 +19,6 @@ struct MaskChannel {
   ShortRect bounds;  // relative to the origin
   int16_t origin_h = 0;
   int16_t origin_v = 0;
-  // A layer mask: its layer's bounds when it was made or last fitted (empty when not known).
-  ShortRect layer_bounds;
-  // A layer mask: the value its database was filled with when it was made, and the flag set then.
-  uint8_t fill_value = 0;
-  uint8_t flag_a = 0;
 };
 
 // The channel's bounds in canvas coordinates.

@@ -11,6 +11,7 @@
 
 class picture;
 struct MaskChannel;
+struct LayerMask;
 
 class cruiser {
  public:
@@ -46,7 +47,7 @@ class cruiser {
   std::string link_text;  // UTF-8 address the item's image-map area leads to; empty: none
   uint32_t attribute_word = 0;
   LayerAttributes attributes;
-  MaskChannel* layer_mask = nullptr;  // owned
+  LayerMask* layer_mask = nullptr;  // owned
   uint8_t mask_state[3] = {0, 0, 0};
   uint8_t changed = 0;
   picture* mask_picture = nullptr;  // wraps the layer mask's database while it is edited

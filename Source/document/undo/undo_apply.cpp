@@ -13,7 +13,7 @@
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_attributes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_layer_stack.h"

@@ -19,7 +19,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
@@ -112,9 +112,9 @@ void exchange_layer_feather(UndoRecord* r) {  // kind 19
 // opacity and colour. A channel whose inverted-view flag changes has its plane inverted back.
 void exchange_mask_attributes(UndoRecord* r) {
   MaskChannel* x = r->channel;
-  MaskChannel* layer_mask = r->second_mask_owner ? r->second_mask_owner->layer_mask : nullptr;
+  LayerMask* layer_mask = r->second_mask_owner ? r->second_mask_owner->layer_mask : nullptr;
   if (layer_mask) {
-    std::swap(r->channel_flag, layer_mask->in_use);
+    std::swap(r->channel_flag, layer_mask->enabled);
     x = layer_mask;
   }
   if (!x) return;
@@ -191,11 +191,11 @@ void mask_deleted(UndoRecord* r) {  // kind 34
 void layer_mask_taken(UndoRecord* r, bool fold) {  // kinds 36 and 39
   cruiser* l = r->first_object;
   if (!l) return;
-  MaskChannel* m = l->layer_mask;
+  LayerMask* m = l->layer_mask;
   if (fold) fold_layer_mask_into_transparency(l);
   // A mask still held from an earlier application was replaced by the one made again; it would
   // otherwise be lost here.
-  if (r->held_layer_mask && r->held_layer_mask != m) free_channel(r->held_layer_mask);
+  if (r->held_layer_mask && r->held_layer_mask != m) delete_layer_mask(r->held_layer_mask);
   r->held_layer_mask = m;
   l->layer_mask = nullptr;
   channels_and_layers_changed();

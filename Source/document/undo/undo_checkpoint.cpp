@@ -5,7 +5,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"

@@ -13,7 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"

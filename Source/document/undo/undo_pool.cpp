@@ -262,7 +262,7 @@ void free_undo_record(UndoRecord* r) {
   list_prepend(free_list, r->link);
   if (r->held_layer_mask) {
     // No owner: the mask is the record's alone, and no layer's link may be cleared for it.
-    free_channel(r->held_layer_mask);
+    delete_layer_mask(r->held_layer_mask);
     r->held_layer_mask = nullptr;
   }
   if (r->kind == undo_apply_layer_mask) dispose_copy(r->pixel_copy);

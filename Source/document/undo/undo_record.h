@@ -16,6 +16,7 @@ class canvas;
 class cruiser;
 class picture;
 struct MaskChannel;
+struct LayerMask;
 
 enum undo_kind : int16_t {
   undo_pixels = 1,
@@ -132,7 +133,7 @@ struct UndoRecord {
   unsigned char channel_name[64] = {};
   MaskChannel* channel = nullptr;  // kind 35: the channel whose attributes changed
   uint8_t channel_flag = 0;  // kind 35: the layer mask's enabled byte
-  MaskChannel* held_layer_mask = nullptr;
+  LayerMask* held_layer_mask = nullptr;
   cruiser* second_mask_owner = nullptr;  // kind 35: the layer whose mask changed, or null
   picture_database pixel_copy;
   char16_t operation_name[kUndoNameUnits] = {};

@@ -18,7 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/blur_sharpen.h"
 #include "effects/focus/focus_target.h"

@@ -20,7 +20,7 @@
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
 #include "commands/menu_state.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"

@@ -7,6 +7,7 @@
 #include "app/dialogs/alerts.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_bounds.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"

@@ -16,7 +16,7 @@
 #include "Tiles/tile_manager.h"
 #include "dabworks.h"
 #include "document/compositing/selection_blends.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"

@@ -11,7 +11,7 @@
 #include "direzazida.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commit.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"

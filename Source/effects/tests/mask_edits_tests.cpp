@@ -10,7 +10,7 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "desktop.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"

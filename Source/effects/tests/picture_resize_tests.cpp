@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
@@ -72,7 +72,7 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   constexpr int32_t kOne = 65536;
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
   ASSERT_NE(s, nullptr);
-  auto* shape_mask = new MaskChannel();
+  auto* shape_mask = new LayerMask();
   ASSERT_TRUE(shape_mask->mask_plane.adopt(IRIP::CreatePictureDatabase(8, 20, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), c));
   shape_mask->bounds = ShortRect{4, 10, 24, 40};
   s->layer_mask = shape_mask;
@@ -120,7 +120,7 @@ TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {
   for (int x = 0; x < 100; ++x) row[static_cast<size_t>(x)] = x % 2 ? 0x00FFFFFFu : 0x00000000u;
   for (int16_t y = 0; y < 60; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 100, row.data());
   layer* l = add_layer(0, 0, 40, 40, 0xFF000000);
-  auto* mask = new MaskChannel();
+  auto* mask = new LayerMask();
   ASSERT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(10, 40, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), l));
   mask->bounds = ShortRect{0, 0, 40, 40};
   l->layer_mask = mask;

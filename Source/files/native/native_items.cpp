@@ -6,7 +6,7 @@
 #include "direzazida.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/picture.h"
 #include "QZStringUTF8.h"
 #include "transform/ReferenceRecord.h"
@@ -101,6 +101,6 @@ IparFields group_ipar_of(const cruiser& item) {
   return f;
 }
 
-int32_t layer_mask_value(const MaskChannel& m) {
-  return m.fill_value + (m.flag_a ? 0x100 : 0) + (m.in_use ? 0x200 : 0);
+int32_t layer_mask_value(const LayerMask& m) {
+  return m.fill + (m.placement ? 0x100 : 0) + (m.enabled ? 0x200 : 0);
 }

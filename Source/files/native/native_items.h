@@ -12,6 +12,7 @@ class cruiser;
 class cruiser_plugin;
 class layer;
 class picture;
+struct LayerMask;
 struct MaskChannel;
 
 constexpr bool is_image_kind(int16_t kind) { return kind == 0 || kind == 4 || kind == 5; }
@@ -36,4 +37,4 @@ picture* reference_source_of(cruiser* item);
 IparFields image_ipar_of(const picture& p);
 IparFields group_ipar_of(const cruiser& item);
 // The fill value, flag A and enabled of a layer mask, as the section's header holds them.
-int32_t layer_mask_value(const MaskChannel& m);
+int32_t layer_mask_value(const LayerMask& m);

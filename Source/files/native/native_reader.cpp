@@ -25,7 +25,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "effects/annotations/annotations.h"
@@ -788,9 +788,9 @@ bool read_layer_mask_section(cruiser* item, RiffStreamState* s, const ShortRect&
   const ShortRect rect{h.top, h.left, static_cast<int16_t>(h.top + h.height), static_cast<int16_t>(h.left + h.width)};
   if (int32_t(h.top) + h.height > INT16_MAX || int32_t(h.left) + h.width > INT16_MAX) return false;
   if (!create_layer_mask(l, rect, canvas_bounds, static_cast<uint8_t>(packed & 0xFF))) return false;
-  MaskChannel* m = l->layer_mask;
-  m->flag_a = (packed & 0x100) ? 1 : 0;
-  m->in_use = (packed & 0x200) ? 1 : 0;
+  LayerMask* m = l->layer_mask;
+  m->placement = (packed & 0x100) ? 1 : 0;
+  m->enabled = (packed & 0x200) ? 1 : 0;
   const ShortRect covered = mask_bounds_in_canvas(*m);
   IPictureDatabase* db = m->mask_plane.database();
   std::vector<uint32_t> row(static_cast<size_t>(h.width) + 16);

@@ -17,7 +17,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "direzazida.h"
@@ -545,7 +545,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
     }
     Record next;
     bool follows = follow_up(current, &next, sources_written);
-    MaskChannel* pending_mask = nullptr;
+    LayerMask* pending_mask = nullptr;
     if (!follows) {
       pending_mask = current.mask_of ? current.mask_of->layer_mask : nullptr;
       cruiser* item = next_walk_item(walk);
@@ -589,7 +589,7 @@ void layer_mask_pixels(IPictureDatabase* db, int16_t y, int16_t width, uint32_t*
 
 }  // namespace
 
-bool write_layer_mask_section(std::ostream* out, MaskChannel* mask, bool uncompressed, bool has_next) {
+bool write_layer_mask_section(std::ostream* out, LayerMask* mask, bool uncompressed, bool has_next) {
   if (!out || !mask || !mask->mask_plane.database()) return false;
   const ShortRect rect = mask_bounds_in_canvas(*mask);
   const int16_t h = static_cast<int16_t>(rect.bottom - rect.top);

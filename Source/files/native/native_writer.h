@@ -10,6 +10,7 @@
 class canvas;
 class cruiser;
 class cruiser_group;
+struct LayerMask;
 struct MaskChannel;
 struct RiffStreamState;
 
@@ -25,7 +26,7 @@ int16_t build_section_code_tree(RiffStreamState* s, cruiser* item, uint32_t* row
 // date on the way).
 int64_t count_progress_rows(cruiser_group* group);
 // A layer mask as a section of its own; false (nothing written) without a mask or memory.
-bool write_layer_mask_section(std::ostream* out, MaskChannel* mask, bool uncompressed, bool has_next);
+bool write_layer_mask_section(std::ostream* out, LayerMask* mask, bool uncompressed, bool has_next);
 // The code tree of a layer-mask section from the whole mask; the node count, 0 when memory was
 // short. As above, the coding threads keep their own row buffers.
 int16_t build_mask_code_tree(RiffStreamState* s, MaskChannel* mask, uint8_t* row_bytes, uint32_t* row_pixels);

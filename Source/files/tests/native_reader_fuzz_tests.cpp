@@ -18,7 +18,7 @@
 
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "files/native/native_preview.h"

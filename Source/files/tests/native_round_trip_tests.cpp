@@ -13,7 +13,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "files/native/native_reader.h"
@@ -180,7 +180,7 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   std::vector<uint8_t> ramp(60);
   for (int x = 0; x < 60; ++x) ramp[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 4);
   l->layer_mask->mask_plane.database()->pb_put_mask_packed(3, 0, 50, ramp.data());
-  l->layer_mask->in_use = 0;  // disabled
+  l->layer_mask->enabled = 0;  // disabled
   c->resolution = 300.0f;
   c->paper_colour = 0x00102030;
   c->note = "Canvas note";
@@ -209,11 +209,11 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   for (int x = 0; x < 50; ++x) EXPECT_EQ(row[static_cast<size_t>(x)], static_cast<uint8_t>(x * 5 + 17)) << x;
   const std::vector<cruiser*> top = children_of(back);
   ASSERT_EQ(top.size(), 1u);
-  MaskChannel* lm = top[0]->layer_mask;
+  LayerMask* lm = top[0]->layer_mask;
   ASSERT_NE(lm, nullptr);
-  EXPECT_EQ(lm->fill_value, 200);
-  EXPECT_EQ(lm->flag_a, 1);
-  EXPECT_EQ(lm->in_use, 0);
+  EXPECT_EQ(lm->fill, 200);
+  EXPECT_EQ(lm->placement, 1);
+  EXPECT_EQ(lm->enabled, 0);
   const ShortRect written = mask_bounds_in_canvas(*l->layer_mask), read = mask_bounds_in_canvas(*lm);
   EXPECT_EQ(read.top, written.top);
   EXPECT_EQ(read.left, written.left);

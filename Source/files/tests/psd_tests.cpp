@@ -19,7 +19,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/cruiser_group.h"
 #include "files/doc_file_types.h"
 #include "files/formats/foreign_formats.h"
@@ -249,7 +249,7 @@ class PsdFiles : public DocumentFilesTest {
     ASSERT_NE(in_now[1]->layer_mask, nullptr);
     const ShortRect mb = mask_bounds_in_canvas(*in_was[1]->layer_mask);
     EXPECT_EQ(mask_bytes(in_now[1]->layer_mask, mb), mask_bytes(in_was[1]->layer_mask, mb));
-    EXPECT_EQ(in_now[1]->layer_mask->in_use, in_was[1]->layer_mask->in_use);
+    EXPECT_EQ(in_now[1]->layer_mask->enabled, in_was[1]->layer_mask->enabled);
     // What a person sees: the flattened document is the same.
     std::vector<uint32_t> row_was(static_cast<size_t>(was->width)), row_now(row_was.size());
     for (int16_t y = 0; y < was->height; ++y) {

@@ -11,7 +11,7 @@
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "palettes/CThumbListSettings.h"

@@ -10,7 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "PicDB/picture_database.h"
@@ -116,7 +116,7 @@ void record_mask_attributes(const ChannelEntry* entry) {
   a.kind = static_cast<int16_t>(entry->kind);
   a.index = static_cast<int16_t>(index);
   const MaskChannel* m = entry->mask;
-  if (m && entry->kind == kChannelEntryLayerMask) a.enabled = m->in_use;
+  if (m && entry->kind == kChannelEntryLayerMask) a.enabled = static_cast<const LayerMask*>(m)->enabled;
   if (m && (entry->kind == kChannelEntryCanvasMask || entry->kind == kChannelEntryLayerMask)) {
     a.colour = m->overlay_colour;
     a.opacity = static_cast<int16_t>(m->overlay_opacity);

@@ -9,7 +9,7 @@
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"

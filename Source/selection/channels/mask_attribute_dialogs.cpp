@@ -14,7 +14,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "PicDB/picture_database.h"
@@ -96,7 +96,7 @@ void keep_for_undo(canvas* c, MaskChannel* m, cruiser* layer) {
   r->owner = c;
   r->channel = m;
   r->second_mask_owner = layer;
-  r->channel_flag = m->in_use;
+  r->channel_flag = layer && layer->layer_mask ? layer->layer_mask->enabled : 0;
   r->channel_flags = m->flags;
   r->channel_opacity = static_cast<int16_t>(m->overlay_opacity);
   r->channel_colour = m->overlay_colour;

@@ -14,7 +14,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -234,7 +234,7 @@ void load_selection_from_entry(canvas* c, ChannelEntry* entry, int16_t op) {
         std::vector<uint32_t> row(static_cast<size_t>(c->width));
         const int16_t from = std::max<int16_t>(0, mr.left), to = std::min<int16_t>(c->width, mr.right);
         for (int16_t y = 0; y < c->height; ++y) {
-          std::fill(bytes.begin(), bytes.end(), mask->fill_value);
+          std::fill(bytes.begin(), bytes.end(), static_cast<LayerMask*>(mask)->fill);
           if (y >= mr.top && y < mr.bottom && to > from)
             values->pb_get_mask_packed(static_cast<int16_t>(y - mr.top), static_cast<int16_t>(from - mr.left),
                                        static_cast<int16_t>(to - from), bytes.data() + from, false);

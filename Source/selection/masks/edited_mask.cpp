@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/undo/undo_checkpoint.h"
@@ -25,7 +25,7 @@ bool edited_mask_of(const ChannelEntry* row, EditedMask* out) {
     const ShortRect b = mask_bounds_in_canvas(*row->mask);
     out->offset_h = b.left;
     out->offset_v = b.top;
-    out->empty = row->mask->fill_value;
+    out->empty = static_cast<const LayerMask*>(row->mask)->fill;
   } else {
     return false;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "PicDB/picture_database.h"

@@ -14,7 +14,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_attributes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -406,7 +406,7 @@ void toggle_layer_mask_enabled() {
   canvas* c = current_canvas;
   layer* l = current_layer_of(c);
   if (!l || !l->layer_mask) return;
-  l->layer_mask->in_use = l->layer_mask->in_use ? 0 : 1;
+  l->layer_mask->enabled = l->layer_mask->enabled ? 0 : 1;
   update_canvas_area(c, l->bounds);
   update_channel_view_flags();
   refresh(c);

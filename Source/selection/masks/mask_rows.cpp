@@ -1,6 +1,6 @@
 #include "selection/masks/mask_rows.h"
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "PicDB/picture_database.h"
 
 void mask_channel_get_mask(const MaskChannel* mask, int16_t row, int16_t column, int16_t count, uint32_t* out,
@@ -38,10 +38,10 @@ void mask_channel_get_mask_packed(const MaskChannel* mask, int16_t row, int16_t 
                          false);
 }
 
-ShortRect layer_rect_in_mask(const MaskChannel& mask) {
+ShortRect layer_rect_in_mask(const LayerMask& mask) {
   const int16_t dv = static_cast<int16_t>(mask.origin_v + mask.bounds.top);
   const int16_t dh = static_cast<int16_t>(mask.origin_h + mask.bounds.left);
-  const ShortRect& o = mask.layer_bounds;
+  const ShortRect& o = mask.origin;
   return ShortRect{static_cast<int16_t>(o.top - dv), static_cast<int16_t>(o.left - dh),
                    static_cast<int16_t>(o.bottom - dv), static_cast<int16_t>(o.right - dh)};
 }

@@ -5,6 +5,7 @@
 
 #include "ShortRect.h"
 
+struct LayerMask;
 struct MaskChannel;
 
 // count mask values of the canvas row from column on, each into byte byte_index (3: the top
@@ -20,4 +21,4 @@ void mask_channel_get_mask_packed(const MaskChannel* mask, int16_t row, int16_t 
                                   uint8_t* out);
 // A layer mask's layer rectangle (the layer's bounds when the mask was made or last fitted) in
 // the coordinates of the mask's database.
-ShortRect layer_rect_in_mask(const MaskChannel& mask);
+ShortRect layer_rect_in_mask(const LayerMask& mask);

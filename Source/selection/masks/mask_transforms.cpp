@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "selection/channel_list.h"
 #include "selection/mask_channels.h"
 #include "selection_fixture.h"
@@ -48,7 +48,7 @@ TEST_F(ChannelList, TheRebuiltListReadsImageLayerMaskLayerChannelsCanvasChannels
   for (const char* name : {"c1", "c2", "c3"}) add_channel(c, name);
   layer* l = add_layer(50, 50, 10, 10);
   l->name = "Paint";
-  l->layer_mask = new MaskChannel;
+  l->layer_mask = new LayerMask;
   MaskChannel* l1 = add_channel(l, "l1");
   add_channel(l, "l2");
   c->current_layer = l;
@@ -129,7 +129,7 @@ TEST_F(ChannelList, AMaskShownAloneForADialogGivesBackTheSwitchesItFound) {
 TEST_F(ChannelList, ARowIsFoundAgainByKindMaskAndLayerElseTheFirstRow) {
   MaskChannel* a = add_channel(c, "a");
   layer* l = add_layer(20, 20, 0, 0);
-  l->layer_mask = new MaskChannel;
+  l->layer_mask = new LayerMask;
   MaskChannel* own = add_channel(l, "own");
   c->current_layer = l;
   rebuild_channels_list();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "PicDB/picture_database.h"
 #include "selection/layer_masks.h"
 #include "selection/masks/mask_rows.h"
@@ -36,13 +36,13 @@ TEST_F(LayerMasks, ANewMaskCoversTheLayerAndTheCanvasWithItsFill) {
   EXPECT_EQ(r.right, 330);
   EXPECT_EQ(r.bottom, kHeight);
   EXPECT_EQ(mask_value(l, 300, 20), 255);
-  EXPECT_EQ(l->layer_mask->in_use, 1);
+  EXPECT_EQ(l->layer_mask->enabled, 1);
 }
 
 TEST_F(LayerMasks, RowsAreReadAndWrittenWhereTheyLieInTheCanvas) {
   layer* l = add_layer(50, 40, 280, 10);
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
-  MaskChannel* m = l->layer_mask;
+  LayerMask* m = l->layer_mask;
   const uint32_t words[3] = {0x11000000, 0x22FFFFFF, 0x33000000};  // only the top byte counts
   mask_channel_put_mask(m, 20, 300, 3, words, 3);
   uint8_t packed[4] = {};

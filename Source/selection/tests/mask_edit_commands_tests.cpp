@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -137,9 +137,9 @@ TEST_F(MaskEditCommands, LayerMasksRevealHideApplyAndUndo) {
   ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
   // Switching it off and on again leaves no undo step.
   toggle_layer_mask_enabled();
-  EXPECT_EQ(l->layer_mask->in_use, 0);
+  EXPECT_EQ(l->layer_mask->enabled, 0);
   toggle_layer_mask_enabled();
-  EXPECT_EQ(l->layer_mask->in_use, 1);
+  EXPECT_EQ(l->layer_mask->enabled, 1);
   EXPECT_TRUE(take_records().empty());
   // A revealing mask applied changes no pixel; the mask goes.
   apply_layer_mask_command();

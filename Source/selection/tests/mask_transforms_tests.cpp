@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "selection/mask_channels.h"
 #include "selection/masks/mask_transforms.h"
 #include "selection_fixture.h"

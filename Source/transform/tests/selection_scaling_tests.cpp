@@ -12,7 +12,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/impasto_surface.h"
 #include "rip.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "selection/layer_masks.h"
 #include "PicDB/picture_database.h"
 #include "script_lines.h"

@@ -19,7 +19,7 @@
 #include "color/cmyk_import_transform.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/current_layer.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -590,8 +590,8 @@ BuiltTarget build_record(PsdReadContext& r, const LayerRecordInfo& rec, int32_t 
   if (rec.mask_length != 0) {
     const ShortRect mask_rect{as16(rec.mask_top), as16(rec.mask_left), as16(rec.mask_bottom), as16(rec.mask_right)};
     if (!create_layer_mask(l, mask_rect, r.c->bounds, rec.mask_default)) fail(Failure::layer_mask);
-    l->layer_mask->in_use = (rec.mask_flags & 0x02) ? 0 : 1;
-    l->layer_mask->flag_a = (rec.mask_flags & 0x01) ? 0 : 1;
+    l->layer_mask->enabled = (rec.mask_flags & 0x02) ? 0 : 1;
+    l->layer_mask->placement = (rec.mask_flags & 0x01) ? 0 : 1;
   }
   t.target = l;
   t.l = l;
@@ -641,7 +641,7 @@ void read_record_channels(PsdReadContext& r, const LayerRecordInfo& rec, const B
       uint8_t* bytes = (cmyk && ch.id == -1) ? plane.data() + size_t(y) * w : r.channel_row.data();
       read_channel_row(r, packed, packed ? r.layer_counts[static_cast<size_t>(y)] : 0, bytes, w);
       if (user_mask) {
-        MaskChannel* m = t.l->layer_mask;
+        LayerMask* m = t.l->layer_mask;
         const ShortRect mb = mask_bounds_in_canvas(*m);
         m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(y + top - mb.top),
                                                      static_cast<int16_t>(left - mb.left), static_cast<int16_t>(w),

@@ -18,7 +18,7 @@
 #include "document/compositing/layer_composite.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -110,7 +110,7 @@ struct PsdRecordSource {
   RecordKind kind = RecordKind::pixels;
   picture* pixels = nullptr;           // the canvas or the layer whose rows are written
   const cruiser* named = nullptr;      // whose name, visibility and opacity the record carries
-  const MaskChannel* mask = nullptr;   // the layer mask, lent by a shape or a text item
+  const LayerMask* mask = nullptr;   // the layer mask, lent by a shape or a text item
   const cruiser_group* group = nullptr;
   int32_t id = 0;
   std::string name;  // UTF-8
@@ -123,7 +123,7 @@ struct WalkState {
   int32_t next_id = 1;
 };
 
-bool visit_pixels(WalkState& w, picture* pixels, const cruiser* named, const MaskChannel* mask, std::string name,
+bool visit_pixels(WalkState& w, picture* pixels, const cruiser* named, const LayerMask* mask, std::string name,
                   const RecordVisit& visit) {
   PsdRecordSource s;
   s.pixels = pixels;
@@ -283,8 +283,8 @@ std::string record_extra_data(const PsdRecordSource& s) {
     const ShortRect m = mask_bounds_in_canvas(*s.mask);
     append32(e, 20);
     for (int16_t v : {m.top, m.left, m.bottom, m.right}) append32(e, static_cast<uint32_t>(int32_t(v)));
-    e += static_cast<char>(s.mask->fill_value);
-    e += static_cast<char>((s.mask->in_use ? 0 : 0x02) | (s.mask->flag_a ? 0 : 0x01));
+    e += static_cast<char>(s.mask->fill);
+    e += static_cast<char>((s.mask->enabled ? 0 : 0x02) | (s.mask->placement ? 0 : 0x01));
     e.append(2, '\0');
   } else {
     append32(e, 0);
