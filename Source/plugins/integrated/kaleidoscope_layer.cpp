@@ -84,6 +84,8 @@ int32_t OnMenuHit(PluginMessage* message) {
   const ShortRect active{0, 0, corner, corner};
   g.floater->kmwSetFloaterRect(m->layer, &active);
   FillKaleidoscope(m->layer);
+  // The host draws the new layer only when told its pixels changed.
+  g.floater->kmwUpdateFloater(m->layer, nullptr);
   return 0;
 }
 
