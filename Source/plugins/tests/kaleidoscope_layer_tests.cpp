@@ -37,10 +37,7 @@ class KaleidoscopeLayer : public effectstest::DocumentWindowTest {
     DocumentWindowTest::SetUp();
     reset_plugin_host();
     start_integrated_plugins();
-    unsigned char name[32] = {0};
-    name[0] = static_cast<unsigned char>(std::strlen(kIdentifier));
-    std::memcpy(name + 1, kIdentifier, name[0]);
-    entry = find_plugin_by_name(name);
+    entry = plugintest::started_plugin(kIdentifier);
     // Every pixel different, with a top byte the layer must clear.
     for (int16_t v = 0; v < kHeight; ++v)
       for (int16_t h = 0; h < kWidth; ++h) {
@@ -55,11 +52,7 @@ class KaleidoscopeLayer : public effectstest::DocumentWindowTest {
     DocumentWindowTest::TearDown();
   }
   cruiser_plugin* made_with(std::vector<int16_t> clicks) {
-    testkit::DialogAnswer answer(desktop_, kDialogItems);
-    answer.clicks(std::move(clicks));
-    invoke_plugin_menu_item(plugintest::floater_menu_item(kIdentifier));
-    EXPECT_TRUE(answer.seen());
-    return dynamic_cast<cruiser_plugin*>(c->current_layer);
+    return plugintest::layer_from_menu(desktop_, kDialogItems, kIdentifier, std::move(clicks));
   }
   // The image at a point of the layer, by document position; what lies outside is missing.
   // (The host's one-pixel composite, so that layers made before count as the image.)
