@@ -163,18 +163,7 @@ TEST_F(BrightnessContrastLayer, ARenderMatchesTheReferenceAndAChangeOutsideAsksF
   EXPECT_EQ(stored.brightness, brightness);
   EXPECT_EQ(stored.contrast, contrast);
 
-  ShortRect answer{1, 1, 1, 1};
-  const ShortRect partly{-5, 20, 4, 50};
-  PluginFloaterUpdateRectMessage m;
-  m.layer = d;
-  m.changed = &partly;
-  m.answer = &answer;
-  EXPECT_EQ(send_plugin_selector(entry, kFloaterUpdateRectSelector, &m), 0);
-  EXPECT_EQ(answer, (ShortRect{0, 20, 4, kWidth}));
-  const ShortRect outside{20, 0, 30, 10};
-  m.changed = &outside;
-  EXPECT_EQ(send_plugin_selector(entry, kFloaterUpdateRectSelector, &m), 0);
-  EXPECT_EQ(answer, ShortRect{});
+  plugintest::expect_changed_part_answered(entry, d, kWidth);
 
   // While the dialog runs the host's renders are left to it.
   const uint32_t before = at(d, 3, 3);

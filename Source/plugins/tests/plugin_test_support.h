@@ -1,6 +1,7 @@
 // What the plug-in tests share: rectangles compared field by field and printed as their four
 // sides, the dynamic-layer menu's item of a registered identifier, a started plug-in found by
-// its identifier, and a dynamic layer made through the menu with its dialog answered.
+// its identifier, a dynamic layer made through the menu with its dialog answered, and the
+// answer to a change under a layer whose pixels depend only on the pixel below.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "dialog_answer.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -53,6 +55,23 @@ inline cruiser_plugin* layer_from_menu(plat::test::Desktop& desktop, int16_t dia
   invoke_plugin_menu_item(floater_menu_item(identifier));
   EXPECT_TRUE(answer.seen());
   return current_canvas ? dynamic_cast<cruiser_plugin*>(current_canvas->current_layer) : nullptr;
+}
+
+// A change partly over the layer (whose top left is 0, 0 and which is width wide) is answered
+// with its part within the layer, one outside it with an empty rectangle.
+inline void expect_changed_part_answered(PluginEntry* entry, cruiser_plugin* layer, int16_t width) {
+  ShortRect answer{1, 1, 1, 1};
+  const ShortRect partly{-5, 20, 4, 50};
+  PluginFloaterUpdateRectMessage m;
+  m.layer = layer;
+  m.changed = &partly;
+  m.answer = &answer;
+  EXPECT_EQ(send_plugin_selector(entry, kFloaterUpdateRectSelector, &m), 0);
+  EXPECT_EQ(answer, (ShortRect{0, 20, 4, width}));
+  const ShortRect outside{20, 0, 30, 10};
+  m.changed = &outside;
+  EXPECT_EQ(send_plugin_selector(entry, kFloaterUpdateRectSelector, &m), 0);
+  EXPECT_EQ(answer, ShortRect{});
 }
 
 }  // namespace plugintest
