@@ -49,10 +49,7 @@ class BrightnessContrastLayer : public effectstest::DocumentWindowTest {
     DocumentWindowTest::SetUp();
     reset_plugin_host();
     start_integrated_plugins();
-    unsigned char name[32] = {0};
-    name[0] = static_cast<unsigned char>(std::strlen(kIdentifier));
-    std::memcpy(name + 1, kIdentifier, name[0]);
-    entry = find_plugin_by_name(name);
+    entry = plugintest::started_plugin(kIdentifier);
     // A grey ramp across the columns, a second channel down the rows.
     for (int16_t v = 0; v < kHeight; ++v)
       for (int16_t h = 0; h < kWidth; ++h) {
@@ -66,11 +63,7 @@ class BrightnessContrastLayer : public effectstest::DocumentWindowTest {
     DocumentWindowTest::TearDown();
   }
   cruiser_plugin* made_with(std::vector<int16_t> clicks) {
-    testkit::DialogAnswer answer(desktop_, kDialogItems);
-    answer.clicks(std::move(clicks));
-    invoke_plugin_menu_item(plugintest::floater_menu_item(kIdentifier));
-    EXPECT_TRUE(answer.seen());
-    return dynamic_cast<cruiser_plugin*>(c->current_layer);
+    return plugintest::layer_from_menu(desktop_, kDialogItems, kIdentifier, std::move(clicks));
   }
   TbxHandle record_of(int32_t brightness, int32_t contrast) {
     TbxHandle h = tbx_alloc_handle(sizeof(BrightnessContrastParams));

@@ -1,14 +1,22 @@
 // What the plug-in tests share: rectangles compared field by field and printed as their four
-// sides, the dynamic-layer menu's item of a registered identifier, and the answer to a change
-// under a layer whose pixels depend only on the pixel below.
+// sides, the dynamic-layer menu's item of a registered identifier, a started plug-in found by
+// its identifier, a dynamic layer made through the menu with its dialog answered, and the
+// answer to a change under a layer whose pixels depend only on the pixel below.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "dialog_answer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_globals.h"
+#include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "ShortRect.h"
 
@@ -29,6 +37,24 @@ inline int16_t floater_menu_item(const char* identifier) {
   for (PluginEntry* e = plugin_list().first; e; e = e->next, ++i)
     if (e->identifier[0] >= n && std::memcmp(e->identifier + 1, identifier, n) == 0) return i;
   return 0;
+}
+
+inline PluginEntry* started_plugin(const char* identifier) {
+  unsigned char name[32] = {0};
+  name[0] = static_cast<unsigned char>(std::strlen(identifier));
+  std::memcpy(name + 1, identifier, name[0]);
+  return find_plugin_by_name(name);
+}
+
+// The menu's entry of the identifier chosen, its dialog (told by its item count) answered with
+// the clicks; the current document's current layer afterwards.
+inline cruiser_plugin* layer_from_menu(plat::test::Desktop& desktop, int16_t dialog_items, const char* identifier,
+                                       std::vector<int16_t> clicks) {
+  testkit::DialogAnswer answer(desktop, dialog_items);
+  answer.clicks(std::move(clicks));
+  invoke_plugin_menu_item(floater_menu_item(identifier));
+  EXPECT_TRUE(answer.seen());
+  return current_canvas ? dynamic_cast<cruiser_plugin*>(current_canvas->current_layer) : nullptr;
 }
 
 // A change partly over the layer (whose top left is 0, 0 and which is width wide) is answered
