@@ -22,7 +22,7 @@ constexpr int32_t kSmallCurve = 2000;  // below this the precise lower branch is
 
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
-const FloaterPluginSpec kSpec{kIdentifier, -1, kUiKey, kResourceId, true, true, false, false,
+const FloaterPluginTraits kTraits{kIdentifier, -1, kUiKey, kResourceId, true, true, false, false,
                               OnMenuHit,   OnOptions, OnRender, OnUpdateRect};
 
 BrightnessContrastParams* record_of(TbxHandle h) {
@@ -60,7 +60,7 @@ ToneState& tone_state() {
 }
 
 FloaterPluginFrame& frame() {
-  static FloaterPluginFrame f(kSpec);
+  static FloaterPluginFrame f(kTraits);
   return f;
 }
 

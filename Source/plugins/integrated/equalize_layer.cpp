@@ -21,7 +21,7 @@ constexpr int32_t kTablesBytes = 1024;
 
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
-const FloaterPluginSpec kSpec{kIdentifier, kIdentifierLength, kUiKey, kResourceId, false, true, false, false,
+const FloaterPluginTraits kTraits{kIdentifier, kIdentifierLength, kUiKey, kResourceId, false, true, false, false,
                               OnMenuHit,   OnOptions,         OnRender, OnUpdateRect};
 
 TbxHandle default_record() {
@@ -63,7 +63,7 @@ LevelsState& levels_state() {
 }
 
 FloaterPluginFrame& frame() {
-  static FloaterPluginFrame f(kSpec);
+  static FloaterPluginFrame f(kTraits);
   return f;
 }
 

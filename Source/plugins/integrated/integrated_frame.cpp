@@ -96,8 +96,8 @@ int16_t swapped16(int16_t v) {
   return std::endian::native == std::endian::little ? static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(v))) : v;
 }
 
-FloaterPluginFrame::FloaterPluginFrame(const FloaterPluginSpec& spec)
-    : spec_(spec),
+FloaterPluginFrame::FloaterPluginFrame(const FloaterPluginTraits& traits)
+    : traits_(traits),
       table_{{"AI Block Suite", 2, reinterpret_cast<const void**>(&suites.block)},
              {"KMW Plugin Floater Suite", 1, reinterpret_cast<const void**>(&suites.floater)},
              {"KMW Picture Suite", 2, reinterpret_cast<const void**>(&suites.picture)},
@@ -108,7 +108,7 @@ int32_t FloaterPluginFrame::acquire(const PluginMessage* m) {
 }
 
 int32_t FloaterPluginFrame::release(const PluginMessage* m) {
-  return release_plugin_suites(m->basic_suite, table_, std::size(table_), spec_.clears_on_release);
+  return release_plugin_suites(m->basic_suite, table_, std::size(table_), traits_.clears_on_release);
 }
 
 int32_t FloaterPluginFrame::startup(PluginMessage* m) {
@@ -121,17 +121,17 @@ int32_t FloaterPluginFrame::startup(PluginMessage* m) {
   globals_block = static_cast<FloaterPluginGlobals*>(block);
   *globals_block = suites;
   m->globals = reinterpret_cast<uintptr_t>(globals_block);
-  return register_floater_kind(suites.floater, m->plugin_value, spec_.ui_key, spec_.identifier, spec_.picture_id, 0,
-                               spec_.identifier_length);
+  return register_floater_kind(suites.floater, m->plugin_value, traits_.ui_key, traits_.identifier, traits_.picture_id, 0,
+                               traits_.identifier_length);
 }
 
 int32_t FloaterPluginFrame::reload(PluginMessage* m) {
   auto* block = reinterpret_cast<FloaterPluginGlobals*>(m->globals);
-  if (block && (!spec_.per_call_suites || spec_.restores_on_reload)) {
+  if (block && (!traits_.per_call_suites || traits_.restores_on_reload)) {
     globals_block = block;
     suites = *block;
   }
-  if (spec_.cursor_check) {
+  if (traits_.cursor_check) {
     busy_cursor = tbx_get_cursor(kPluginBusyCursor);
     if (!busy_cursor) {
       alert_message_text(kNoCursorMessage);
@@ -149,10 +149,10 @@ int32_t FloaterPluginFrame::dispatch(const char* selector, PluginMessage* m) {
     return 0;
   }
   if (std::strcmp(selector, kAboutSelector) == 0) return 0;
-  if (std::strcmp(selector, kFloaterMenuHitSelector) == 0) return run(spec_.menu_hit);
-  if (std::strcmp(selector, kFloaterOptionsSelector) == 0) return run(spec_.options);
-  if (std::strcmp(selector, kFloaterRenderSelector) == 0) return run(spec_.render);
-  if (std::strcmp(selector, kFloaterUpdateRectSelector) == 0) return run(spec_.update_rect);
+  if (std::strcmp(selector, kFloaterMenuHitSelector) == 0) return run(traits_.menu_hit);
+  if (std::strcmp(selector, kFloaterOptionsSelector) == 0) return run(traits_.options);
+  if (std::strcmp(selector, kFloaterRenderSelector) == 0) return run(traits_.render);
+  if (std::strcmp(selector, kFloaterUpdateRectSelector) == 0) return run(traits_.update_rect);
   return 0;
 }
 
@@ -162,11 +162,11 @@ int32_t FloaterPluginFrame::entry(const char* selector, void* message) {
   // These two never touch the suites: the host sends them around nearly every call.
   if (std::strcmp(selector, kUnloadSelector) == 0) {
     m->globals = reinterpret_cast<uintptr_t>(globals_block);
-    if (spec_.cursor_check) (void)tbx_get_cursor(kPluginBusyCursor);
+    if (traits_.cursor_check) (void)tbx_get_cursor(kPluginBusyCursor);
     return 0;
   }
   if (std::strcmp(selector, kReloadSelector) == 0) return reload(m);
-  if (!spec_.per_call_suites) return dispatch(selector, m);
+  if (!traits_.per_call_suites) return dispatch(selector, m);
   if (const int32_t result = acquire(m)) return result;
   const int32_t result = dispatch(selector, m);
   (void)release(m);

@@ -41,7 +41,7 @@ struct FloaterPluginGlobals {
 
 // What a dynamic-layer plug-in tells its frame: how it registers, which discipline its suites
 // follow, and its selector handlers (a null handler answers 0).
-struct FloaterPluginSpec {
+struct FloaterPluginTraits {
   const char* identifier;  // at most 31 characters
   int32_t identifier_length;  // -1: the text's own length
   const char* ui_key;      // the menu text's key
@@ -72,7 +72,7 @@ constexpr uint32_t kPictureResourceType = 0x50494348;  // 'PICH'
 // entry that dispatches the host's selectors to them.
 class FloaterPluginFrame {
  public:
-  explicit FloaterPluginFrame(const FloaterPluginSpec& spec);
+  explicit FloaterPluginFrame(const FloaterPluginTraits& traits);
   int32_t entry(const char* selector, void* message);
 
   FloaterPluginGlobals suites;
@@ -86,7 +86,7 @@ class FloaterPluginFrame {
   int32_t reload(PluginMessage* m);
   int32_t dispatch(const char* selector, PluginMessage* m);
 
-  const FloaterPluginSpec& spec_;
+  const FloaterPluginTraits& traits_;
   PluginSuiteEntry table_[4];
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
-const FloaterPluginSpec kSpec{kIdentifier, -1, kUiKey, kResourceId, true, true, false, false,
+const FloaterPluginTraits kTraits{kIdentifier, -1, kUiKey, kResourceId, true, true, false, false,
                               OnMenuHit,   OnOptions, OnRender, OnUpdateRect};
 
 FloaterSelectorMessage* selector_message(PluginMessage* message) {
@@ -29,7 +29,7 @@ KaleidoscopeState& kaleidoscope_state() {
 }
 
 FloaterPluginFrame& frame() {
-  static FloaterPluginFrame f(kSpec);
+  static FloaterPluginFrame f(kTraits);
   return f;
 }
 

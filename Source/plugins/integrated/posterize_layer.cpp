@@ -19,7 +19,7 @@ namespace {
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
 // Per-call suites that are also put back on reload and cleared once released; no busy cursor.
-const FloaterPluginSpec kSpec{kIdentifier, -1, kUiKey, kResourceId, true, false, true, true,
+const FloaterPluginTraits kTraits{kIdentifier, -1, kUiKey, kResourceId, true, false, true, true,
                               OnMenuHit,   OnOptions, OnRender, OnUpdateRect};
 
 int16_t* levels_of(TbxHandle h) { return h && *h ? reinterpret_cast<int16_t*>(*h) : nullptr; }
@@ -66,7 +66,7 @@ Plugin::Plugin() : AI_Integrated_Plugin(entry_proc) {}
 Plugin::~Plugin() = default;
 
 FloaterPluginFrame& frame() {
-  static FloaterPluginFrame f(kSpec);
+  static FloaterPluginFrame f(kTraits);
   return f;
 }
 

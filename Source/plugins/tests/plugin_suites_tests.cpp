@@ -125,9 +125,9 @@ int32_t count_options(PluginMessage*) {
   return 0;
 }
 
-const FloaterPluginSpec kPerCall{"Test Layer", -1, "Plugins|Test", 1, true, false, false, false,
+const FloaterPluginTraits kPerCall{"Test Layer", -1, "Plugins|Test", 1, true, false, false, false,
                                  nullptr,      count_options, nullptr, nullptr};
-const FloaterPluginSpec kStartToShutdown{"Test Layer", -1, "Plugins|Test", 1, false, false, false, false,
+const FloaterPluginTraits kStartToShutdown{"Test Layer", -1, "Plugins|Test", 1, false, false, false, false,
                                          nullptr,      count_options, nullptr, nullptr};
 
 class Frame : public ::testing::Test {
