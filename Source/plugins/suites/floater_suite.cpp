@@ -545,4 +545,5 @@ void fill_floater_suite(FloaterSuite& s) {
   s.kmwStoreData = kmwStoreData;
   s.kmwLoadData = kmwLoadData;
   s.kmwGetFloaterDocument = kmwGetFloaterDocument;
+  s.kmwInvalidateFloaterRect = kmwUpdateFloater;
 }
