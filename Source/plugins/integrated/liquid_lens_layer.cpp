@@ -348,7 +348,10 @@ void apply_lens_dab(const LensDab& dab) {
   tbx_intersect_rect(&outer, &st.bounds, &r);
   const int32_t w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
-  const int32_t need = w * h * 8;
+  // Two floats a pixel; a footprint too large for one block changes nothing.
+  const int64_t wide_need = static_cast<int64_t>(w) * h * 8;
+  if (wide_need > std::numeric_limits<int32_t>::max()) return;
+  const auto need = static_cast<int32_t>(wide_need);
   if (!st.scratch || st.scratch_bytes < need) {
     dispose(st.scratch);
     st.scratch = nullptr;
