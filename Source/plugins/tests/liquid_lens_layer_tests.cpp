@@ -18,6 +18,7 @@
 #include "plugins/integrated/liquid_lens_layer.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
+#include "plugins/suites/plugin_stroke.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
 #include "tbx_memory.h"
@@ -353,6 +354,19 @@ TEST_F(LiquidLensLayer, TheEditorsButtonsChooseTheToolResetAndClear) {
   EXPECT_LT(s.short_params[kLensDialogLeft], 30000);
   EXPECT_EQ(lens_state().busy, 0);
   EXPECT_EQ(lens_state().scratch, nullptr) << "the editor gives its buffers back";
+
+  // "a" renders the whole lens again from its field; Return is OK.
+  set_field(d, 12, 12, 1.0f, 0.0f);
+  {
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    answer.answer({{9, L"a\r"}});
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(s.lens_type, 1);
+  EXPECT_EQ(at(d, 12, 12), image(13, 12));
 }
 
 TEST_F(LiquidLensLayer, ALensComesBackFromANativeFileWithItsFieldAndSettings) {
@@ -383,6 +397,40 @@ TEST_F(LiquidLensLayer, ALensComesBackFromANativeFileWithItsFieldAndSettings) {
       ASSERT_EQ(at(again, h, v), at(d, h, v)) << h << "," << v;
     }
   release_cruiser(back);
+}
+
+TEST_F(LiquidLensLayer, TheCircleToolPushesByTheDragAndTheOptionKeyPullsInstead) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  for (const auto& [modifiers, sign] : {std::pair{0u, -1.0f}, std::pair{kOptionKey, 1.0f}}) {
+    work_on(d);
+    clear_lens_field();
+    liquid_lens_state().smoothness_copy = 0.5f;
+    // The strength plays no part in this tool.
+    liquid_lens_state().params[kLensStrength] = 0x30000;
+    circle_tool_dab(30.0f, 20.0f, 6.0f, 8.0f, modifiers);  // a radius of 10
+    EXPECT_FLOAT_EQ(field(d, kHorizontalPlane, 30, 20), sign * 6.0f);
+    EXPECT_FLOAT_EQ(field(d, kVerticalPlane, 30, 20), sign * 8.0f);
+    EXPECT_EQ(field(d, kHorizontalPlane, 30, 36), 0.0f) << "past one and a half radii";
+    free_lens_buffers();
+  }
+}
+
+TEST(PluginStroke, TheMiddleSampleIsWeightedOneTwoOneUnlessThePathTurnsBack) {
+  auto at = [](int32_t h, int32_t v, int32_t pressure) {
+    BrushSavePnt p{};
+    p.h = h << 16;
+    p.v = v << 16;
+    p.pressure = pressure;
+    return p;
+  };
+  const BrushSavePnt smooth = smoothed_stroke_sample(at(0, 0, 0x10000), at(4, 4, 0x8000), at(8, 4, 0x10000));
+  EXPECT_EQ(smooth.h, 4 << 16);
+  EXPECT_EQ(smooth.v, 3 << 16);
+  EXPECT_EQ(smooth.pressure, 0xC000);
+  const BrushSavePnt back = smoothed_stroke_sample(at(0, 0, 0x10000), at(8, 0, 0x8000), at(2, 0, 0x10000));
+  EXPECT_EQ(back.h, 8 << 16);
+  EXPECT_EQ(back.pressure, 0x8000);
 }
 
 }  // namespace
