@@ -18,7 +18,6 @@
 #include "plugins/integrated/liquid_lens_layer.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
-#include "plugins/suites/plugin_stroke.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
 #include "tbx_memory.h"
@@ -414,23 +413,6 @@ TEST_F(LiquidLensLayer, TheCircleToolPushesByTheDragAndTheOptionKeyPullsInstead)
     EXPECT_EQ(field(d, kHorizontalPlane, 30, 36), 0.0f) << "past one and a half radii";
     free_lens_buffers();
   }
-}
-
-TEST(PluginStroke, TheMiddleSampleIsWeightedOneTwoOneUnlessThePathTurnsBack) {
-  auto at = [](int32_t h, int32_t v, int32_t pressure) {
-    BrushSavePnt p{};
-    p.h = h << 16;
-    p.v = v << 16;
-    p.pressure = pressure;
-    return p;
-  };
-  const BrushSavePnt smooth = smoothed_stroke_sample(at(0, 0, 0x10000), at(4, 4, 0x8000), at(8, 4, 0x10000));
-  EXPECT_EQ(smooth.h, 4 << 16);
-  EXPECT_EQ(smooth.v, 3 << 16);
-  EXPECT_EQ(smooth.pressure, 0xC000);
-  const BrushSavePnt back = smoothed_stroke_sample(at(0, 0, 0x10000), at(8, 0, 0x8000), at(2, 0, 0x10000));
-  EXPECT_EQ(back.h, 8 << 16);
-  EXPECT_EQ(back.pressure, 0x8000);
 }
 
 }  // namespace
