@@ -76,7 +76,7 @@ void document_port_current() {
 }
 
 // The field and pixels of an existing lens as the editor found them, so that Cancel leaves the
-// lens as it was: its painting records no undo step of its own.
+// lens as it was and OK's undo step brings it back: the painting records no undo of its own.
 struct LensSnapshot {
   std::vector<uint32_t> dx, dy, pixels;
 
@@ -94,7 +94,7 @@ struct LensSnapshot {
       g.picture->kmwGetPlaneRow(st.floater_picture, kPictureSuiteColour, y, 0, st.columns, pixels.data() + at);
     }
   }
-  void put_back() const {
+  void put_back(bool redraw) const {
     LensState& st = lens_state();
     const FloaterPluginGlobals& g = frame().suites;
     if (dx.empty()) return;
@@ -104,7 +104,7 @@ struct LensSnapshot {
       g.picture->kmwPutPlaneRow(st.source, kVerticalPlane, y, 0, st.columns, dy.data() + at);
       g.picture->kmwPutPlaneRow(st.floater_picture, kPictureSuiteColour, y, 0, st.columns, pixels.data() + at);
     }
-    g.floater->kmwInvalidateFloaterRect(st.floater, nullptr);
+    if (redraw) g.floater->kmwInvalidateFloaterRect(st.floater, nullptr);
   }
 };
 
@@ -288,15 +288,21 @@ int32_t run_dialog(cruiser_plugin* floater, bool is_new, LiquidLensEventDelegate
   while (ended == 0) ended = editor_event(dialog, delegate, remembered);
   close_editor(dialog);
   if (ended == kCancelItem) {
-    before.put_back();
+    before.put_back(true);
     return kPluginStopped;
   }
   TbxHandle handle = save_lens_params();
   if (is_new) {
     frame().suites.floater->kmwSetFloaterData(floater, handle, nullptr);
   } else {
+    // The undo step saves the lens as it is when it is recorded: the lens as it was goes in,
+    // and the painted one comes back after.
+    LensSnapshot after;
+    after.take();
+    before.put_back(false);
     const std::string name = indexed_string(kResourceId, kUndoNameItem);
     frame().suites.floater->kmwSetFloaterData(floater, handle, name.c_str());
+    after.put_back(true);
   }
   return 0;
 }

@@ -332,7 +332,8 @@ TEST_F(LiquidLensLayer, TheEditorsButtonsChooseTheToolResetAndClear) {
   // Clear removes every displacement and leaves the lens transparent; OK is an undo step.
   for (int16_t v = 0; v < kHeight; ++v) set_field(d, 3, v, 2.0f, 1.0f);
   render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
-  ASSERT_NE(at(d, 3, 4), kEmptyPixel);
+  const uint32_t shown = at(d, 3, 4);
+  ASSERT_NE(shown, kEmptyPixel);
   auto undo_steps = [this] {
     int n = 0;
     for (ListNode* r = c->undo_records.next; r != &c->undo_records; r = r->next) ++n;
@@ -343,6 +344,15 @@ TEST_F(LiquidLensLayer, TheEditorsButtonsChooseTheToolResetAndClear) {
   EXPECT_EQ(field(d, kHorizontalPlane, 3, 4), 0.0f);
   EXPECT_EQ(at(d, 3, 4), kEmptyPixel);
   EXPECT_EQ(undo_steps(), steps + 1) << "changing a lens is one undo step";
+  // Undo brings back the field and pixels from before the editor, both planes; redo the cleared.
+  EXPECT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(field(d, kHorizontalPlane, 3, 4), 2.0f);
+  EXPECT_EQ(field(d, kVerticalPlane, 3, 4), 1.0f);
+  EXPECT_EQ(at(d, 3, 4), shown);
+  EXPECT_EQ(kmwRedo(), 0);
+  EXPECT_EQ(field(d, kHorizontalPlane, 3, 4), 0.0f);
+  EXPECT_EQ(field(d, kVerticalPlane, 3, 4), 0.0f);
+  EXPECT_EQ(at(d, 3, 4), kEmptyPixel);
 
   // Cancel leaves the lens as it was, cleared field or not, and remembers where the dialog was.
   set_field(d, 8, 8, 2.0f, 0.0f);
