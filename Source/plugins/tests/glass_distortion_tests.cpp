@@ -20,6 +20,7 @@
 #include "files/native/native_writer.h"
 #include "plugins/integrated/glass_distortion_layer.h"
 #include "plugins/plugin_host.h"
+#include "plugins/suites/basic_suite.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
 
@@ -62,6 +63,8 @@ std::vector<int32_t> plain_blur(std::vector<int32_t> f, int rows, int columns, i
 }
 
 TEST(GlassDistortionNumbers, TheSofteningBlursMatchPlainBoxBlurs) {
+  // The blur lines come from the block suite, whether or not the host has started the plug-in.
+  frame().suites.block = static_cast<const BlockSuite*>(find_suite("AI Block Suite", 2));
   constexpr int rows = 9, columns = 13;
   std::vector<int32_t> field(rows * columns);
   for (int i = 0; i < rows * columns; ++i) field[static_cast<size_t>(i)] = (i * 37 % 101) * 64;
