@@ -16,6 +16,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/text/string_lists.h"
 #include "plugins/integrated/burn_tear_layer.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -282,7 +283,7 @@ void draw_profile_preview() {
   const BevelProfile profile = bevel_profile_coefficients(s.working);
   const float width = static_cast<float>(s.working.width) / 65536.0f * s.working.size;
   std::vector<float> curve(static_cast<size_t>(points)), scratch(static_cast<size_t>(points));
-  for (int32_t i = 0; i < points; ++i) curve[i] = width * profile.at(static_cast<float>(i) / (points - 1));
+  for (int32_t i = 0; i < points; ++i) curve[i] = width * bevel_profile(profile, static_cast<float>(i) / (points - 1));
   const int32_t blur = static_cast<int32_t>(static_cast<float>(s.working.smoothing) / 65536.0f * 0.5f * width * (points - 1) /
                                             std::max(1.0f, width));
   tent_blur_line(blur, curve.data(), 1, points, scratch.data());
@@ -417,7 +418,7 @@ void save_as_default() {
   unsigned char name[256] = {0};
   name[0] = static_cast<unsigned char>(std::strlen(id));
   std::memcpy(name + 1, id, name[0]);
-  frame().suites.floater->kmwStoreData(name, h);
+  kmwSavePluginPreset(frame().suites.floater, name, h);
   tbx_free_handle(h);
 }
 
@@ -554,7 +555,7 @@ void close_dialog() {
   for (ItemRuntime& it : s.items)
     if (it.slider) slider_dispose(it.slider);
   s.items.clear();
-  frame().suites.user->kmwEndModal();
+  kmwEndModalDialog(frame().suites.user);
   tbx_free_dialog(s.dialog);
   s.dialog = nullptr;
 }
@@ -581,7 +582,7 @@ int32_t burn_tear_options_dialog(cruiser_plugin* layer, BurnAndTearParams& recor
     close_dialog();
     return kPluginErrorMemory;
   }
-  frame().suites.user->kmwBeginModal(0);
+  kmwBeginModalDialog(frame().suites.user, 0);
   tbx_show_window(s.dialog);
   draw_default_button_ring(s.dialog);
 

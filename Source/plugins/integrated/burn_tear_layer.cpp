@@ -1,4 +1,5 @@
 #include "plugins/integrated/burn_tear_layer.h"
+#include "plugins/integrated/floater_host_calls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +53,7 @@ bool load_saved_defaults(BurnAndTearParams& record) {
   name[0] = static_cast<unsigned char>(std::strlen(id));
   std::memcpy(name + 1, id, name[0]);
   TbxHandle saved = nullptr;
-  if (frame().suites.floater->kmwLoadData(name, &saved) != 0 || !saved) return false;
+  if (kmwLoadPluginPreset(frame().suites.floater, name, &saved) != 0 || !saved) return false;
   const bool usable = *saved && tbx_get_handle_size(saved) >= kRecordBytes;
   if (usable) {
     BurnAndTearParams copy;
@@ -163,7 +164,7 @@ int32_t burn_tear_menu_hit(PluginMessage* message) {
   TbxHandle handle = stored_handle(record);
   if (!handle) return kPluginErrorMemory;
   const TQZStringUTF8 name(indexed_string(kNameList, static_cast<int16_t>(record.kind)));
-  const int32_t created = frame().suites.floater->kmwNewFloater(m->head.plugin_value, &m->layer, &name,
+  const int32_t created = kmwCreatePluginFloater(frame().suites.floater, m->head.plugin_value, &m->layer, &name,
                                                                 kFloaterFromCurrentLayer, 0, 0, handle);
   if (created != 0 || !m->layer) {
     if (!m->layer) tbx_free_handle(handle);
@@ -225,7 +226,7 @@ int32_t run_burn_tear_settings(int32_t kind, cruiser_plugin* layer, int32_t mode
   undo.rect = ShortRect{0, 0, size.bottom, size.right};
   undo.label = label.c_str();
   undo.flag = 0;
-  if (const int32_t bad = g.floater->kmwAddFloaterUndo(&undo)) {
+  if (const int32_t bad = kmwPushUndoRecord(g.floater, &undo)) {
     if (undo.data) tbx_free_handle(undo.data);
     tbx_free_handle(fresh);
     return bad;

@@ -106,9 +106,10 @@ void restore_layer_from_source(cruiser_plugin* layer, const BurnAndTearParams& r
 // the dialog's profile preview.
 struct BevelProfile {
   float c1 = 0, c2 = 0, c3 = 0, c4 = 0, c5 = 0, portion = 0;
-  float at(float e) const;
 };
 BevelProfile bevel_profile_coefficients(const BurnAndTearParams& record);
+// 0 up to the outline, a cubic cliff to the cliff portion, then a rim flat at the full width.
+float bevel_profile(const BevelProfile& p, float e);
 // The lit colour of a surface normal under the record's light (channels 0 to 1).
 void light_point(const BurnAndTearParams& record, float nx, float ny, float nz, const float colour[3], float out[3]);
 // The triangle blur of one line of values; radius 0 changes nothing.

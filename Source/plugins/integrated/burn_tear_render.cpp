@@ -10,6 +10,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/values/random_numbers.h"
 #include "plugins/integrated/burn_tear_layer.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "tbx_cursor.h"
 
 namespace BurnAndTear {
@@ -141,7 +142,7 @@ int32_t allocate_render_buffers(const BurnAndTearParams& r) {
   for (const Want& w : wants) total += w.bytes;
   const BlockSuite* block = suites().block;
   if (total * 11 / 10 > INT32_MAX) return kPluginErrorMemory;
-  block->kmwPrepareMemory(static_cast<int32_t>(total * 11 / 10));
+  kmwReserveMemory(block, static_cast<int32_t>(total * 11 / 10));
   for (const Want& w : wants) {
     if (w.bytes == 0) continue;
     const int32_t result = w.bytes > INT32_MAX ? kPluginErrorMemory : block->kmwAllocateBlock(static_cast<int32_t>(w.bytes), w.into);
@@ -631,7 +632,7 @@ void grow_layer_for_bevel() {
   if (dv == 0 && dh == 0) return;
   const ShortRect margins{static_cast<int16_t>(dv / 2), static_cast<int16_t>(dh / 2), static_cast<int16_t>(dv - dv / 2),
                           static_cast<int16_t>(dh - dh / 2)};
-  suites().floater->kmwResizeCanvas(rs.layer, &margins);
+  kmwResizeFloaterMargins(suites().floater, rs.layer, &margins);
 }
 
 }  // namespace
@@ -706,11 +707,11 @@ BevelProfile bevel_profile_coefficients(const BurnAndTearParams& r) {
   return p;
 }
 
-float BevelProfile::at(float e) const {
+float bevel_profile(const BevelProfile& p, float e) {
   if (e <= 0) return 0;
-  if (e < portion) return c1 * e + c2 * e * e + c3 * e * e * e;
-  if (e < 1) return c4 + c5 * (1 - e) * (1 - e);
-  return c4;
+  if (e < p.portion) return p.c1 * e + p.c2 * e * e + p.c3 * e * e * e;
+  if (e < 1) return p.c4 + p.c5 * (1 - e) * (1 - e);
+  return p.c4;
 }
 
 void light_point(const BurnAndTearParams& r, float nx, float ny, float nz, const float C[3], float out[3]) {
@@ -765,8 +766,8 @@ void restore_layer_from_source(cruiser_plugin* layer, const BurnAndTearParams&) 
   const FloaterPluginGlobals& g = suites();
   picture* source = nullptr;
   picture* own = nullptr;
-  g.picture->kmwGetLayerSource(layer, &source);
-  g.picture->kmwCheckLayer(layer, &own);
+  kmwGetFloaterSourcePicture(g.picture, layer, &source);
+  kmwGetFloaterPicture(g.picture, layer, &own);
   if (!source || !own) return;
   ShortRect size{};
   if (g.floater->kmwGetFloaterSize(layer, &size) != 0) return;
@@ -790,7 +791,7 @@ void restore_layer_from_source(cruiser_plugin* layer, const BurnAndTearParams&) 
     if (g.picture->kmwPutPlaneRow(own, kPictureSuiteColour, y, 0, columns, row) != 0) break;
   }
   g.block->kmwDisposeBlock(block);
-  g.floater->kmwUpdateFloater(layer, nullptr);
+  kmwInvalidateFloaterRect(g.floater, layer, nullptr);
 }
 
 int32_t render_burn_tear(cruiser_plugin* layer, BurnAndTearParams& r) {
@@ -805,7 +806,7 @@ int32_t render_burn_tear(cruiser_plugin* layer, BurnAndTearParams& r) {
   if (r.kind == kBevelWorld) {
     grow_layer_for_bevel();
     int16_t h = 0, w = 0;
-    if (r.reflection > 0) g.art_material->kmwGetNozzleSize(&h, &w);
+    if (r.reflection > 0) kmwGetArtPictureSize(g.art_material, &h, &w);
     rs.reflectionRows = std::clamp<int16_t>(h, 2, std::max<int16_t>(2, rs.gridRows));
     rs.reflectionColumns = std::clamp<int16_t>(w, 2, std::max<int16_t>(2, rs.gridColumns));
   }
@@ -814,7 +815,7 @@ int32_t render_burn_tear(cruiser_plugin* layer, BurnAndTearParams& r) {
     return result;
   }
   picture* source = nullptr;
-  int32_t result = g.picture->kmwGetLayerSource(layer, &source);
+  int32_t result = kmwGetFloaterSourcePicture(g.picture, layer, &source);
   if (result == 0 && !source) result = kPluginErrorCannot;
   for (int32_t y = 0; result == 0 && y < rs.gridRows; ++y) result = read_source_row(source, y, rs.pixels + y * rs.gridColumns);
   if (result == 0 && r.paperGrain) {
@@ -823,7 +824,7 @@ int32_t render_burn_tear(cruiser_plugin* layer, BurnAndTearParams& r) {
   }
   if (result == 0 && rs.reflectionImage) {
     KmwMaterialRect q{ShortRect{0, 0, rs.reflectionRows, rs.reflectionColumns}, rs.reflectionImage};
-    result = g.art_material->kmwGetNozzleRect(&q);
+    result = kmwGetArtPictureRect(g.art_material, &q);
   }
   if (result != 0) {
     free_render_buffers();
@@ -851,19 +852,19 @@ int32_t render_burn_tear(cruiser_plugin* layer, BurnAndTearParams& r) {
     signed_distances();
     if (r.outsidePortion > 0) outside_fill(r);
     const int64_t n = static_cast<int64_t>(rs.gridRows + 1) * (rs.gridColumns + 1);
-    for (int64_t i = 0; i < n; ++i) rs.heights[i] = rs.bevelWidthPx * rs.profile.at(rs.heights[i] * rs.invRadius);
+    for (int64_t i = 0; i < n; ++i) rs.heights[i] = rs.bevelWidthPx * bevel_profile(rs.profile, rs.heights[i] * rs.invRadius);
     smooth_heights();
     light_bevel(r);
   }
   picture* own = nullptr;
-  if (result == 0) result = g.picture->kmwCheckLayer(layer, &own);
+  if (result == 0) result = kmwGetFloaterPicture(g.picture, layer, &own);
   if (result == 0 && !own) result = kPluginErrorCannot;
   for (int32_t y = 0; result == 0 && y < rs.gridRows; ++y)
     result = g.picture->kmwPutPlaneRow(own, kPictureSuiteColour, static_cast<int16_t>(y), 0, rs.gridColumns,
                                        rs.pixels + y * rs.gridColumns);
   if (result == 0) {
     const ShortRect all{0, 0, rs.gridRows, rs.gridColumns};
-    g.floater->kmwUpdateFloater(layer, &all);
+    kmwInvalidateFloaterRect(g.floater, layer, &all);
   }
   free_render_buffers();
   tbx_show_arrow_cursor();

@@ -11,6 +11,7 @@
 #include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/text/string_lists.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/glass_distortion_layer.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
@@ -72,20 +73,12 @@ void show_busy() {
 void render(cruiser_plugin* layer, const GlassDistortionParams& record) {
   show_busy();
   if (layer) RenderFloater(layer, record);
-  frame().suites.floater->kmwUpdateFloater(layer, nullptr);
+  kmwInvalidateFloaterRect(frame().suites.floater, layer, nullptr);
   tbx_show_arrow_cursor();
 }
 
 void set_check(int16_t item, bool on) {
   tbx_set_control_value(static_cast<TbxControlHandle>(dialog_item_handle(state().dialog, item)), on ? 1 : 0);
-}
-
-void DrawDialogItem(TbxDialogPtr dialog, int16_t item) {
-  DialogState& s = state();
-  if (dialog != s.dialog) return;
-  if (item == kAmountItem) slider_sync_to_value(s.amount_slider);
-  if (item == kSamplesItem) slider_sync_to_value(s.samples_slider);
-  if (item == kSoftnessItem) slider_sync_to_value(s.softness_slider);
 }
 
 void store_dialog_values(GlassDistortionParams& record) {
@@ -119,13 +112,19 @@ void close_dialog() {
   dispose_dialog_popups(s.dialog);
   tbx_free_dialog(s.dialog);
   s.dialog = nullptr;
-  frame().suites.user->kmwEndModal();
+  kmwEndModalDialog(frame().suites.user);
 }
 
-LegacySlider* make_slider(int16_t item, int16_t title, int32_t minimum, int32_t maximum, int32_t* value,
-                          SliderTextProc text, int32_t step) {
+// Each slider's well: its item less the label column on the left and room for "99.00" on the
+// right, a pixel in at the top and bottom.
+LegacySlider* make_slider(int16_t item, int16_t title, int16_t label_column, int32_t minimum, int32_t maximum,
+                          int32_t* value, SliderTextProc text, int32_t step) {
   DialogState& s = state();
-  const ShortRect at = slider_well_rect(s.dialog, item, kSliderTitles, {kSoftnessTitle, kAmountTitle, kSamplesTitle, kWidestTitle});
+  ShortRect at = dialog_item_rect(s.dialog, item);
+  at.left = static_cast<int16_t>(at.left + label_column);
+  at.right = static_cast<int16_t>(at.right - measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"), 4, 9));
+  at.top = static_cast<int16_t>(at.top + 1);
+  at.bottom = static_cast<int16_t>(at.bottom - 1);
   LegacySlider* slider = slider_create(&at, minimum, maximum, value, &s.dialog->port, nullptr,
                                        indexed_string(kSliderTitles, title).c_str(), text, step, 1);
   install_user_item_proc(s.dialog, item, DrawDialogItem);
@@ -142,6 +141,22 @@ void track(LegacySlider* slider, const TbxEventRecord& event) {
 
 }  // namespace
 
+void DrawDialogItem(TbxDialogPtr dialog, int16_t item) {
+  DialogState& s = state();
+  if (dialog != s.dialog) return;
+  if (item == kAmountItem) slider_sync_to_value(s.amount_slider);
+  if (item == kSamplesItem) slider_sync_to_value(s.samples_slider);
+  if (item == kSoftnessItem) slider_sync_to_value(s.softness_slider);
+}
+
+void WidenLabelColumn(int16_t index, int16_t* width) {
+  unsigned char title[256] = {0};
+  get_indexed_pstring(title, kSliderTitles, index);
+  // Measured in the interface font; the port's font and size stay.
+  const int16_t measured = measure_text_in_font(title, 3, 9);
+  if (width && measured > *width) *width = measured;
+}
+
 bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_position, int32_t* result) {
   DialogState& s = state();
   s.dialog = tbx_new_dialog(kDialogId, nullptr, kTbxInFront);
@@ -156,11 +171,13 @@ bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_p
   s.amount_value = log2_value(record.amount);
   s.samples_value = record.samples * 65536;
   s.softness_value = record.softness;
-  s.softness_slider = make_slider(kSoftnessItem, kSoftnessTitle, 0, 50 * 65536, &s.softness_value, slider_text_fixed1,
+  int16_t label_column = 0;
+  for (int16_t title : {kSoftnessTitle, kAmountTitle, kSamplesTitle, kWidestTitle}) WidenLabelColumn(title, &label_column);
+  s.softness_slider = make_slider(kSoftnessItem, kSoftnessTitle, label_column, 0, 50 * 65536, &s.softness_value, slider_text_fixed1,
                                   tbx_fixed_ratio(1, 3));
-  s.amount_slider = make_slider(kAmountItem, kAmountTitle, -65536, 4 * 65536, &s.amount_value, slider_text_fixed2,
+  s.amount_slider = make_slider(kAmountItem, kAmountTitle, label_column, -65536, 4 * 65536, &s.amount_value, slider_text_fixed2,
                                 tbx_fixed_ratio(1, 50));
-  s.samples_slider = make_slider(kSamplesItem, kSamplesTitle, 65536, 20 * 65536, &s.samples_value, slider_text_fixed2, 65536);
+  s.samples_slider = make_slider(kSamplesItem, kSamplesTitle, label_column, 65536, 20 * 65536, &s.samples_value, slider_text_fixed2, 65536);
   if (!s.softness_slider || !s.amount_slider || !s.samples_slider) {
     close_dialog();
     *result = kPluginErrorMemory;
@@ -174,7 +191,7 @@ bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_p
   s.preview = record.preview != 0;
   set_check(kInvertItem, s.invert);
   set_check(kPreviewItem, s.preview);
-  frame().suites.user->kmwBeginModal(0);
+  kmwBeginModalDialog(frame().suites.user, 0);
   tbx_show_window(s.dialog);
   draw_default_button_ring(s.dialog);
   s.changed = false;
@@ -250,13 +267,13 @@ bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_p
         close_dialog();
         show_busy();
         if (layer) RenderFloater(layer, record);
-        frame().suites.floater->kmwUpdateFloater(layer, nullptr);
+        kmwInvalidateFloaterRect(frame().suites.floater, layer, nullptr);
         tbx_show_arrow_cursor();
         return true;
       case kCancelItem:
         note_position(record);
         take_saved_settings(record);
-        frame().suites.floater->kmwUpdateFloater(layer, nullptr);
+        kmwInvalidateFloaterRect(frame().suites.floater, layer, nullptr);
         close_dialog();
         *result = kPluginStopped;
         return true;

@@ -1,3 +1,4 @@
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/glass_distortion_layer.h"
 
 #include <bit>
@@ -119,7 +120,7 @@ int32_t OnMenuHit(PluginMessage* message) {
   record_of(handle)->hasSource = 1;
   SwapParams(*record_of(handle));
   const TQZStringUTF8 empty("");
-  int32_t result = floater->kmwNewFloater(m->head.plugin_value, &m->layer, &empty, kLayerFlags, 100, 100, handle);
+  int32_t result = kmwCreatePluginFloater(floater, m->head.plugin_value, &m->layer, &empty, kLayerFlags, 100, 100, handle);
   if (result == kPluginStopped) {
     undo_to_record(mark);
     tbx_free_handle(handle);
@@ -130,7 +131,7 @@ int32_t OnMenuHit(PluginMessage* message) {
     // a source.
     record_of(handle)->hasSource = 0;
     const TQZStringUTF8 name(indexed_string(kDialogId, kSourcelessNameItem));
-    result = floater->kmwNewFloater(m->head.plugin_value, &m->layer, &name, kSourcelessFlags, 0, 0, handle);
+    result = kmwCreatePluginFloater(floater, m->head.plugin_value, &m->layer, &name, kSourcelessFlags, 0, 0, handle);
   }
   if (result != 0 || !m->layer) {
     undo_to_record(mark);
@@ -143,7 +144,7 @@ int32_t OnMenuHit(PluginMessage* message) {
     RenderFloater(m->layer, *r);
     SwapParams(*r);
   }
-  floater->kmwUpdateFloater(m->layer, nullptr);
+  kmwInvalidateFloaterRect(floater, m->layer, nullptr);
   tbx_show_arrow_cursor();
 
   busy() = true;

@@ -9,6 +9,7 @@
 
 #include "plugins/integrated/integrated_frame.h"
 #include "tbx_basics.h"
+#include "tbx_dialog.h"
 
 namespace GlassDistortion {
 
@@ -100,5 +101,9 @@ int32_t StrengthFor(float amount, double normalization);
 // Edits the record (native order) in place. False only when the dialog cannot be made (result
 // '!MEM'); after cancel the result is 'STOP'.
 bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_position, int32_t* result);
+// The user-item drawing of the three sliders.
+void DrawDialogItem(TbxDialogPtr dialog, int16_t item);
+// Raises the width to that of the slider title of the index, when it is wider.
+void WidenLabelColumn(int16_t index, int16_t* width);
 
 }  // namespace GlassDistortion

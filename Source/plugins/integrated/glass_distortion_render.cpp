@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/glass_distortion_layer.h"
 #include "plugins/suites/art_material_suite.h"
 #include "tbx_memory.h"
@@ -29,8 +30,8 @@ struct RenderBuffers {
 RenderBuffers buffers;
 
 // The two requests of the art material reads; only their rectangles change per row.
-KmwMaterialRect paper_request;
-KmwMaterialRect clone_request;
+ArtMaterialRequest paper_request;
+ArtMaterialRequest clone_request;
 
 const FloaterPluginGlobals& suites() { return frame().suites; }
 
@@ -73,7 +74,7 @@ bool allocate_buffers(int16_t mapSource, int16_t columns) {
 bool layer_picture(cruiser_plugin* layer, picture** p, int16_t* rows, int16_t* columns) {
   if (!layer) return false;
   ShortRect size{};
-  if (suites().picture->kmwCheckLayer(layer, p) != 0 || !*p) return false;
+  if (kmwGetFloaterPicture(suites().picture, layer, p) != 0 || !*p) return false;
   if (suites().floater->kmwGetFloaterSize(layer, &size) != 0) return false;
   *rows = static_cast<int16_t>(size.bottom - size.top);
   *columns = static_cast<int16_t>(size.right - size.left);
@@ -144,7 +145,7 @@ void BuildHeightRow(cruiser_plugin* layer, int16_t row, int16_t first, int16_t c
   if (!layer || count <= 0) return;
   const FloaterPluginGlobals& g = suites();
   picture* p = nullptr;
-  g.picture->kmwCheckLayer(layer, &p);
+  kmwGetFloaterPicture(g.picture, layer, &p);
   ShortRect size{}, bounds{};
   g.floater->kmwGetFloaterSize(layer, &size);
   g.floater->kmwGetFloaterBounds(layer, &bounds);
@@ -181,7 +182,7 @@ void BuildHeightRow(cruiser_plugin* layer, int16_t row, int16_t first, int16_t c
       clone_request.rect = ShortRect{static_cast<int16_t>(bounds.top + row), bounds.left,
                                      static_cast<int16_t>(bounds.top + row + 1), static_cast<int16_t>(bounds.left + count)};
       clone_request.buffer = buffers.clone;
-      if (g.art_material->kmwGetCloneSourceLumRect(&clone_request) != 0) return;
+      if (kmwGetCloneLuminanceRect(g.art_material, &clone_request) != 0) return;
       for (int16_t x = 0; x < count; ++x) {
         const int32_t l = Luminance(buffers.clone[x]);
         heights[x] = static_cast<uint16_t>(invertMap ? 255 - l : l);
@@ -197,13 +198,10 @@ void BuildHeightRow(cruiser_plugin* layer, int16_t row, int16_t first, int16_t c
 void DisplaceRow(picture* p, int16_t y, const uint16_t* current, const uint16_t* previous, uint32_t* row,
                  int16_t columns, int32_t strength, int16_t samples) {
   const PictureSuite* ps = suites().picture;
-  int16_t height = 0, width = 0;
-  ps->kmwGetPictureSize(p, &height, &width);
-  // Samples off the picture take its nearest edge.
   auto read = [&](int64_t h, int64_t v) {
     uint32_t value = 0;
-    ps->kmwGetPlanePixel(p, kPictureSuiteColour, &value, static_cast<int16_t>(std::clamp<int64_t>(h, 0, std::max(0, width - 1))),
-                         static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::max(0, height - 1))));
+    kmwGetPixel(ps, p, kPictureSuiteColour, &value, static_cast<int32_t>(std::clamp<int64_t>(h, INT16_MIN, INT16_MAX)),
+                static_cast<int32_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)));
     return value;
   };
   for (int16_t x = 0; x < columns; ++x) {
@@ -240,11 +238,11 @@ bool RenderFloater(cruiser_plugin* layer, const GlassDistortionParams& record) {
   if (!allocate(below, (columns + 1) * 4)) return true;
   picture* source = nullptr;
   if (record.hasSource) {
-    g.picture->kmwGetLayerSource(layer, &source);
+    kmwGetFloaterSourcePicture(g.picture, layer, &source);
     if (source && !allocate(top_bytes, (columns + 1) * 4)) source = nullptr;
   }
   for (int16_t y = 0; y < rows; ++y) {
-    g.picture->kmwGetCompositeRow(layer, y, 0, columns, below);
+    kmwGetBackdropRow(g.picture, layer, y, 0, columns, below);
     if (source && top_bytes && g.picture->kmwGetPlaneRow(source, kPictureSuiteColour, y, 0, columns, top_bytes) == 0) {
       for (int16_t x = 0; x < columns; ++x) below[x] = (top_bytes[x] & 0xFF000000) | (below[x] & 0x00FFFFFF);
     } else {
@@ -292,10 +290,10 @@ void RenderSoftened(cruiser_plugin* layer, const GlassDistortionParams& record) 
   if (!layer_picture(layer, &p, &rows, &columns) || rows < 1 || columns < 1) return;
   if (!allocate_buffers(record.mapSource, columns)) return;
   const PictureSuite* ps = suites().picture;
-  const bool plane = ps->kmwCreateWetPlane(p, 0) == 0;
+  const bool plane = kmwCreateFloaterWorkPlane(ps, p, 0) == 0;
   auto* field = reinterpret_cast<int32_t*>(tbx_alloc_block(static_cast<int32_t>(4 * static_cast<int64_t>(columns) * rows + 1)));
   if (!plane || !field) {
-    if (plane) ps->kmwDisposeWetPlane(p);
+    if (plane) kmwDisposeFloaterWorkPlane(ps, p);
     if (field) tbx_free_block(field);
     release_buffers();
     return;
@@ -328,7 +326,7 @@ void RenderSoftened(cruiser_plugin* layer, const GlassDistortionParams& record) 
     ps->kmwPutPlaneRow(p, kPictureSuiteColour, y, 0, columns, buffers.row);
   }
   release_buffers();
-  ps->kmwDisposeWetPlane(p);
+  kmwDisposeFloaterWorkPlane(ps, p);
   tbx_free_block(field);
 }
 

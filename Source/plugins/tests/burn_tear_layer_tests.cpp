@@ -121,12 +121,12 @@ TEST(BurnTearNumbers, TheBevelProfileJoinsItsCliffAndRim) {
   r.rimSlope = 20 * 0x10000;
   const BevelProfile p = bevel_profile_coefficients(r);
   const float K = 0.5f, h = 0.5f;
-  EXPECT_NEAR(p.at(K - 1e-4f), h, 1e-3);
-  EXPECT_NEAR(p.at(K), h, 1e-4);
-  EXPECT_NEAR((p.at(1e-3f) - p.at(0)) / 1e-3f, 1.0, 1e-2) << "leaves the base at 45 degrees";
-  EXPECT_NEAR((p.at(1.0f) - p.at(0.999f)) / 1e-3f, 0.0, 1e-2) << "flat at the rim's end";
-  EXPECT_EQ(p.at(-1), 0);
-  EXPECT_EQ(p.at(2), p.c4);
+  EXPECT_NEAR(bevel_profile(p, K - 1e-4f), h, 1e-3);
+  EXPECT_NEAR(bevel_profile(p, K), h, 1e-4);
+  EXPECT_NEAR((bevel_profile(p, 1e-3f) - bevel_profile(p, 0)) / 1e-3f, 1.0, 1e-2) << "leaves the base at 45 degrees";
+  EXPECT_NEAR((bevel_profile(p, 1.0f) - bevel_profile(p, 0.999f)) / 1e-3f, 0.0, 1e-2) << "flat at the rim's end";
+  EXPECT_EQ(bevel_profile(p, -1), 0);
+  EXPECT_EQ(bevel_profile(p, 2), p.c4);
   r.cliffPortion = 0x10000;
   const BevelProfile cliff = bevel_profile_coefficients(r);
   EXPECT_EQ(cliff.c5, 0);
@@ -135,7 +135,7 @@ TEST(BurnTearNumbers, TheBevelProfileJoinsItsCliffAndRim) {
   const BevelProfile rim = bevel_profile_coefficients(r);
   EXPECT_EQ(rim.c1, 0);
   EXPECT_EQ(rim.c3, 0);
-  EXPECT_NEAR(rim.at(0.001f), rim.c4 + rim.c5 * 0.999f * 0.999f, 1e-5);
+  EXPECT_NEAR(bevel_profile(rim, 0.001f), rim.c4 + rim.c5 * 0.999f * 0.999f, 1e-5);
 }
 
 class BurnTearLayer : public effectstest::DocumentWindowTest {
