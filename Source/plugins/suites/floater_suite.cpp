@@ -283,6 +283,8 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     d->name = source->name;
     list_prepend(source->link, d->link);  // right after the source, above it
     remove_layer_with_undo(source, c);
+    // The removal's undo note keeps its hold on the source; the new layer takes one of its own.
+    source->use_count = static_cast<int16_t>(std::max<int16_t>(source->use_count, 1) + 1);
     d->source_layer = source;
     note_layer_inserted_undo(d, source, c);
   } else {
