@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/files/resource_flipper.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "plugins/integrated/liquid_metal_layer.h"
@@ -475,10 +474,16 @@ int32_t load_environment_map(int16_t index) {
   }
   tbx_take_over_resource(h);
   const int32_t map_bytes = tbx_get_handle_size(h);
-  if (map_bytes >= 4) flip_resource_by_kind(0, flipper_type_index(kEnvMapType), map_bytes, *h);
+  // A map whose counts promise more pixels than it holds is refused rather than read past its end.
+  const auto* counts = reinterpret_cast<const int16_t*>(*h);
+  if (map_bytes < 4 || counts[0] < 1 || counts[1] < 1 || map_bytes < 4 + 4 * int32_t{counts[0]} * counts[1]) {
+    tbx_free_handle(h);
+    s.env_loaded = 0;
+    return 0;
+  }
   const int32_t total = (scratch + map_bytes + 8) / 8 * 8;
   tbx_set_handle_size(h, total);
-  if (tbx_last_memory_result() != 0 || tbx_get_handle_size(h) != total || map_bytes < 4) {
+  if (tbx_last_memory_result() != 0 || tbx_get_handle_size(h) != total) {
     tbx_free_handle(h);
     s.env_loaded = 0;
     return 0;

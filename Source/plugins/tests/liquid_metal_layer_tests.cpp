@@ -64,7 +64,8 @@ TEST(DropPool, TakesCellsNextFitGrowsByAChunkAndRefusesBadFrees) {
 
 class LiquidMetalLayer : public effectstest::DocumentWindowTest {
  protected:
-  LiquidMetalLayer() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) {}
+  // The maps come in native order, as the program's resource layer hands them over.
+  LiquidMetalLayer() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) { flip_resources_ = true; }
   void SetUp() override {
     DocumentWindowTest::SetUp();
     reset_plugin_host();
