@@ -78,8 +78,13 @@ int16_t& popup_value() {
 
 void draw_item(TbxDialogPtr dialog, int16_t item) { draw_options_item(dialog, item); }
 
+void request_redraw(int16_t item);
+
+// The box is drawn again through an update as well: a control drawn from an item hit does not
+// always reach the screen before the next one.
 void set_check(int16_t item, uint8_t on) {
   if (TbxControlHandle c = editor_frame().control(item)) tbx_set_control_value(c, on ? 1 : 0);
+  request_redraw(item);
 }
 
 void request_redraw(int16_t item) {
