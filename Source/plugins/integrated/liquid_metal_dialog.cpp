@@ -3,6 +3,7 @@
 // editor owns the working state from its start to its end; OK stores the drops and options in
 // the layer as one undo step, Cancel stores nothing (the caller then takes back what was done).
 #include <algorithm>
+#include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -175,6 +176,37 @@ void clear_all() {
   render_whole_metal_layer();
 }
 
+// The layer's field and pixels as the editor found them. The editor draws straight into the
+// layer, so Cancel puts them back (the record is the one the layer kept), and OK puts them back
+// for a moment while the undo step is recorded, so that undo returns to what went with the old
+// record rather than to the edited pixels.
+struct LayerSnapshot {
+  std::vector<uint32_t> field, pixels;
+
+  void take() {
+    const LiquidMetalState& s = metal_state();
+    const FloaterPluginGlobals& g = frame().suites;
+    const size_t n = static_cast<size_t>(s.height) * static_cast<size_t>(s.width);
+    field.assign(n, 0);
+    pixels.assign(n, 0);
+    for (int16_t y = 0; y < s.height; ++y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s.width);
+      g.picture->kmwGetPlaneRow(s.field_picture, 0, y, 0, s.width, field.data() + at);
+      g.picture->kmwGetPlaneRow(s.layer_picture, 0, y, 0, s.width, pixels.data() + at);
+    }
+  }
+  void put() const {
+    const LiquidMetalState& s = metal_state();
+    const FloaterPluginGlobals& g = frame().suites;
+    if (field.size() != static_cast<size_t>(s.height) * static_cast<size_t>(s.width)) return;
+    for (int16_t y = 0; y < s.height; ++y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s.width);
+      g.picture->kmwPutPlaneRow(s.field_picture, 0, y, 0, s.width, field.data() + at);
+      g.picture->kmwPutPlaneRow(s.layer_picture, 0, y, 0, s.width, pixels.data() + at);
+    }
+  }
+};
+
 int32_t document_cursor() {
   const LiquidMetalState& s = metal_state();
   const bool control = (current_modifier_keys() & (0x1000 | 0x0100)) != 0;
@@ -306,6 +338,7 @@ void draw_options_item(TbxDialogPtr dialog, int16_t item) {
 int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
   LiquidMetalState& s = metal_state();
   LiquidMetalEventDelegate delegate;
+  LayerSnapshot before;
   const FloaterPluginGlobals& g = frame().suites;
   if (!set_up_for_layer(layer) || !s.field_picture) return kPluginErrorParameter;
   release_environment_map();
@@ -328,6 +361,7 @@ int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
     clear_layer_pixels();
     s.update_rect = s.clip;
   } else {
+    before.take();
     TbxHandle data = nullptr;
     g.floater->kmwGetFloaterData(layer, &data);
     if (read_liquid_metal_params(data) != 0) return fail_start();
@@ -350,15 +384,26 @@ int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
       case kOkItem: {
         end_editor(delegate);
         TbxHandle record = write_liquid_metal_params();
-        std::string undo_name;
-        if (!new_layer) undo_name = indexed_string(kResourceId, kUndoNameItem);
-        g.floater->kmwSetFloaterData(layer, record, new_layer ? nullptr : undo_name.c_str());
+        if (new_layer) {
+          g.floater->kmwSetFloaterData(layer, record, nullptr);
+        } else {
+          LayerSnapshot edited;
+          edited.take();
+          before.put();
+          g.floater->kmwSetFloaterData(layer, record, indexed_string(kResourceId, kUndoNameItem).c_str());
+          edited.put();
+          g.floater->kmwUpdateFloater(layer, &s.clip);
+        }
         release_editor_state();
         g.floater->kmwSetFloaterRect(layer, &s.update_rect);
         return 0;
       }
       case kCancelItem:
         end_editor(delegate);
+        if (!new_layer) {
+          before.put();
+          g.floater->kmwUpdateFloater(layer, &s.clip);
+        }
         release_editor_state();
         return kPluginStopped;
       case kResetItem:

@@ -32,7 +32,7 @@ using namespace LiquidMetal;
 
 constexpr int16_t kHeight = 80, kWidth = 96;
 constexpr int16_t kDialogItems = 18;
-constexpr int16_t kOk = 1, kCancel = 18;
+constexpr int16_t kOk = 1, kClear = 3, kCancel = 18;
 
 TEST(DropPool, TakesCellsNextFitGrowsByAChunkAndRefusesBadFrees) {
   DropPool* pool = drop_pool_create(kDropCellBytes, 200);
@@ -175,6 +175,28 @@ class LiquidMetalLayer : public effectstest::DocumentWindowTest {
       area += p.first * q.second - q.first * p.second;
     }
     return std::fabs(area) / 2;
+  }
+  // A layer holding two drops, rendered by the host's call.
+  cruiser_plugin* layer_with_drops() {
+    cruiser_plugin* d = made_with({kOk});
+    if (!d) return nullptr;
+    begin_work(d);
+    drop(40, 40, 14, 1, 1);
+    drop(20, 25, 8, 0.6f, 0.9f, true);
+    TbxHandle record = write_liquid_metal_params();
+    end_work();
+    kmwSetFloaterData(d, record, nullptr);
+    EXPECT_EQ(render_selector(d, nullptr), 0);
+    return d;
+  }
+  int32_t options_with(cruiser_plugin* d, std::vector<int16_t> clicks) {
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    answer.clicks(std::move(clicks));
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    const int32_t result = send_plugin_selector(entry, kFloaterOptionsSelector, &m);
+    EXPECT_TRUE(answer.seen());
+    return result;
   }
   int32_t render_selector(cruiser_plugin* d, const ShortRect* rect) {
     PluginFloaterRenderMessage m;
@@ -394,19 +416,19 @@ TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
 }
 
 TEST_F(LiquidMetalLayer, RendersWaitForTheEditorAndTheLayerComesBackFromANativeFile) {
-  cruiser_plugin* d = made_with({kOk});
+  cruiser_plugin* d = layer_with_drops();
   ASSERT_NE(d, nullptr);
-  begin_work(d);
-  drop(40, 40, 14, 1, 1);
-  drop(20, 25, 8, 0.6f, 0.9f, true);
-  TbxHandle record = write_liquid_metal_params();
-  end_work();
-  kmwSetFloaterData(d, record, nullptr);
+  const ShortRect whole{0, 0, kHeight, kWidth};
+  const uint32_t covered = at(d, 40, 40);
+  const std::vector<uint32_t> empty(20, kEmptyPixel);
+  kmwPutPlaneRow(d, 0, 40, 30, 20, empty.data());
   metal_state().busy = true;
   EXPECT_EQ(render_selector(d, nullptr), 0);
   EXPECT_EQ(at(d, 40, 40), kEmptyPixel) << "nothing drawn while the editor runs";
   metal_state().busy = false;
-  EXPECT_EQ(render_selector(d, nullptr), 0);
+  const ShortRect part{38, 30, 42, 50};
+  EXPECT_EQ(render_selector(d, &part), 0);
+  EXPECT_EQ(at(d, 40, 40), covered) << "the asked part drawn again";
   EXPECT_EQ(at(d, 40, 40) >> 24, 0u) << "the centre of a drop is covered";
 
   std::stringstream out;
@@ -430,6 +452,48 @@ TEST_F(LiquidMetalLayer, RendersWaitForTheEditorAndTheLayerComesBackFromANativeF
       ASSERT_EQ(std::bit_cast<uint32_t>(field(again, h, v)), std::bit_cast<uint32_t>(field(d, h, v)));
     }
   release_cruiser(back);
+}
+
+TEST_F(LiquidMetalLayer, ClearInTheOptionsIsOneUndoStepAndCancelKeepsTheLayer) {
+  cruiser_plugin* d = layer_with_drops();
+  ASSERT_NE(d, nullptr);
+  const int32_t two = kParamsHeaderBytes + 2 * kParamsBallBytes + kParamsTrailerBytes;
+  ASSERT_EQ(tbx_get_handle_size(d->plugin_data), two);
+  const uint32_t covered = at(d, 40, 40);
+  ASSERT_NE(covered, kEmptyPixel);
+
+  EXPECT_EQ(options_with(d, {kClear, kCancel}), kPluginStopped);
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), two) << "cancel stores nothing";
+  EXPECT_EQ(at(d, 40, 40), covered) << "and takes the cleared pixels back";
+  EXPECT_NEAR(field(d, 40, 40), 0.5f, 1e-6);
+
+  EXPECT_EQ(options_with(d, {kClear, kOk}), 0);
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), kParamsHeaderBytes + kParamsTrailerBytes);
+  EXPECT_EQ(at(d, 40, 40), kEmptyPixel);
+  EXPECT_EQ(field(d, 40, 40), kEmptyField);
+  EXPECT_EQ(kmwUndo(), 0);
+  ASSERT_NE(d->plugin_data, nullptr);
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), two) << "undo gives the drops back";
+  EXPECT_EQ(at(d, 40, 40), covered);
+  EXPECT_NEAR(field(d, 40, 40), 0.5f, 1e-6);
+  EXPECT_EQ(kmwRedo(), 0);
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), kParamsHeaderBytes + kParamsTrailerBytes);
+  EXPECT_EQ(at(d, 40, 40), kEmptyPixel) << "redo clears again";
+}
+
+TEST_F(LiquidMetalLayer, APenJumpLaysAtMostOneHundredAndOneDrops) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  begin_work(d);
+  metal_state().options.spacing = 0x10000;
+  MetalStrokeSample first{0, 10 * 65536, 0, 0x10000};
+  metal_stroke_first_point(&first, 0);
+  MetalStrokeSample far{2000 * 65536, 10 * 65536, 0, 0x10000};
+  metal_stroke_next_point(&far);
+  int n = 0;
+  for (MetaBall* b = metal_state().ball_list.next; b != &metal_state().ball_list; b = b->next) ++n;
+  EXPECT_EQ(n, 1 + 101);
+  EXPECT_LT(metal_state().stroke.distance_to_next, 0.0f) << "the next sample goes on laying drops at once";
 }
 
 }  // namespace
