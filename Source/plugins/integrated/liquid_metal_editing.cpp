@@ -73,8 +73,13 @@ void sync_one(const DropValue& d) {
   });
   const float shown = found ? largest : scale.default_value;
   const auto value = static_cast<int32_t>(static_cast<double>(shown) * 65536.0 + 0.5);
-  if (LegacySlider* slider = s.sliders[d.slider]) slider_set_value(slider, value, 0);
-  else s.options.*d.slider_value = value;
+  if (LegacySlider* slider = s.sliders[d.slider]) {
+    slider_set_value(slider, value, 0);
+    // Set from a canvas click, the slider is drawn again through the dialog's next update too.
+    slider_invalidate(slider);
+  } else {
+    s.options.*d.slider_value = value;
+  }
   if (found) scale.maximum = largest;
   scale.any_selected = found;
 }
