@@ -287,22 +287,37 @@ constexpr float kRowBeyond = 16.0f;
 void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t y0,
                        int32_t y1) {
   const int32_t width = k.width;
-  float row_q[kPackedRows + 1], row_r[kPackedRows + 1];
-  uint32_t painted[kPackedRows + 1];   // a bit for each pixel of each row that took paint
+  // (Room for the rows of a last set of four beyond the block's count.)
+  alignas(32) float row_q[kPackedRows + 4], row_r[kPackedRows + 4];
+  alignas(32) uint32_t painted[kPackedRows + 4];   // a bit for each pixel of each row that took paint
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
   const uint32_t row_mask = (uint32_t{1} << width) - 1;
+  // Each row's quadratic in double precision, four rows side by side: the scalar expressions'
+  // operations in their order (this file is built without fused multiply-adds), so each row
+  // gets the value it would alone.
+  const __m256d ty = _mm256_set1_pd(k.ty), fy = _mm256_set1_pd(k.fy), half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2.0);
+  const __m256d c = _mm256_set1_pd(k.c), s = _mm256_set1_pd(k.s), spread = _mm256_set1_pd(k.inv_a2 - k.inv_b2);
+  const __m256d across = _mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+  const __m256d four_p = _mm256_set1_pd(4.0 * k.P), reach2 = _mm256_set1_pd(k.reach2), zero_d = _mm256_setzero_pd();
+  const __m256d row_steps = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+  const __m128 beyond = _mm_set1_ps(kRowBeyond);
+  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
-    for (int32_t i = 0; i < count; ++i) {
-      const double dy = k.ty + (b0 + i) + 0.5 - k.fy;
-      const double Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
-      const double R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-      const bool reached = Q * Q - 4.0 * k.P * (R - k.reach2) > 0.0;
-      row_q[i] = reached ? static_cast<float>(Q) : 0.0f;
-      row_r[i] = reached ? static_cast<float>(R) : kRowBeyond;
-      painted[i] = 0;
+    for (int32_t i = 0; i < count; i += 4) {
+      const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(b0 + i)), row_steps);
+      const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
+      const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, dy), c), s), spread);
+      const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+      const __m256d reached = _mm256_cmp_pd(_mm256_sub_pd(_mm256_mul_pd(Q, Q), _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2))),
+                                            zero_d, _CMP_GT_OQ);
+      const __m128 reached_lanes =
+          _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
+      _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
+      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
+      _mm_store_si128(reinterpret_cast<__m128i*>(painted + i), _mm_setzero_si128());
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
