@@ -188,9 +188,6 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
   return layer_run8(line, weights, colours, paint, n);
 }
 
-void wide_cover_layer_rows(const CoverRows& rows) {
-  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
-}
 
 // A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
 // its profile step gathered from the table (at most last_step); the profile times the pixel's
@@ -417,35 +414,36 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // Channels are worked in 16-bit lanes, two pixels a 128-bit half: the low unpacking holds pixels
 // 0, 1 and 4, 5, the high one 2, 3 and 6, 7, and each pixel's halved weight is spread over its
 // four channels to match. The top byte is the pixel's own throughout.
-__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
-                                                          uint32_t paint, int32_t n) {
+__attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
   const __m256i low15 = _mm256_set1_epi16(0x7FFF), tie = _mm256_set1_epi16(0x4000);
   const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                              8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
   const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                              12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
-    const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
-    auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
-      const __m256i weight = _mm256_shuffle_epi8(halved, spread);
-      const __m256i diff = _mm256_sub_epi16(c16, d16);
-      const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
-      const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
-      return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
-    };
-    const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
-    const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
-    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+  const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
+  auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
+    const __m256i weight = _mm256_shuffle_epi8(halved, spread);
+    const __m256i diff = _mm256_sub_epi16(c16, d16);
+    const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
+    const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
+    return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
   };
+  const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
+  const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
+  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+}
+
+__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                          uint32_t paint, int32_t n) {
+  const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
     const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), canvas_mix8(d, c, w));
   }
   if (i < n) {
     // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
@@ -453,7 +451,7 @@ __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line,
     const __m128i w = tail_weights(weights + i, n - i);
     const __m256i d = tail_pixels(line + i, n - i);
     const __m256i c = colours ? tail_pixels(colours + i, n - i) : same_paint;
-    store_first(line + i, mix(d, c, w), n - i);
+    store_first(line + i, canvas_mix8(d, c, w), n - i);
   }
   return n;
 }
@@ -463,8 +461,72 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
   return canvas_run8(line, weights, colours, paint, n);
 }
 
+namespace {
+
+// A block of a dab's rows for either mix (mix(d, c, w) of eight pixels, their paint and 16-bit
+// weights; zero weights leave pixels as they were). Where the block is eight pixels wide or more,
+// a row's run is taken in whole groups of the block: a run of eight or fewer in one group moved
+// back inside the block, its lanes beyond the run given weight zero, and a longer run's last
+// group moved back to end with it, worked out from the pixels as they were before the run's
+// other groups are stored, so that the pixels it shares with them come out the same. Small
+// dabs' rows so take no partial groups; narrower blocks go by the runs.
+template <typename Mix, typename Run>
+[[gnu::always_inline]] inline void cover_rows8(const CoverRows& k, Mix mix, Run run) {
+  if (k.width < 8) {
+    each_cover_row(k, run);
+    return;
+  }
+  const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  uint32_t* line = k.line;
+  const uint16_t* weights = k.weights;
+  const uint32_t* colours = k.colours;
+  auto group = [&](int32_t at, __m128i w) __attribute__((always_inline)) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + at));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + at)) : same;
+    return mix(d, c, w);
+  };
+  auto weights_at = [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + at)); };
+  auto store = [&](int32_t at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v); };
+  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += colours ? k.colour_stride : 0) {
+    int32_t a = 0, e = k.width;
+    if (k.spans) {
+      a = std::max(0, k.spans[y].begin + k.span_shift);
+      e = std::min(k.width, k.spans[y].end + k.span_shift);
+      if (e <= a) continue;
+    }
+    if (e - a <= 8) {
+      const int32_t at = std::min(a, k.width - 8);
+      const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
+                                              _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
+      const __m128i w = _mm_and_si128(weights_at(at), inside);
+      if (!_mm_testz_si128(w, w)) store(at, group(at, w));
+      continue;
+    }
+    const int32_t last_at = e - 8;
+    const __m128i last_w = weights_at(last_at);
+    const bool last_paints = !_mm_testz_si128(last_w, last_w);
+    const __m256i last = last_paints ? group(last_at, last_w) : _mm256_setzero_si256();
+    for (int32_t x = a; x < last_at; x += 8) {
+      const __m128i w = weights_at(x);
+      // A group without paint is passed by (common at a dab's edges and under the grain).
+      if (!_mm_testz_si128(w, w)) store(x, group(x, w));
+    }
+    if (last_paints) store(last_at, last);
+  }
+}
+
+}  // namespace
+
 void wide_cover_canvas_rows(const CoverRows& rows) {
-  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
+  cover_rows8(rows, canvas_mix8,
+              [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
+}
+
+void wide_cover_layer_rows(const CoverRows& rows) {
+  cover_rows8(
+      rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return cover_layer8(d, c, _mm256_cvtepu16_epi32(w)); },
+      [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
 }
 
 }  // namespace dabworks
