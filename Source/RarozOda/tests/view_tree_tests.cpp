@@ -172,6 +172,7 @@ TEST(BLViewTrees, DrawingVisitsTheViewsTheClipReachesInListOrder) {
   auto* hidden = new Probe(ShortRect{20, 20, 30, 30}, "hidden", &log);
   back->AddChild(hidden);
   hidden->SetVisible(false);
+  log.clear();
   EXPECT_EQ(hidden->GetPort(), host.window);
   TbxRgnHandle clip = tbx_new_region();
   const ShortRect corner{0, 0, 40, 40};
@@ -251,6 +252,6 @@ TEST(BLControls, TabsShowOnePageAndReportTheChosenIndex) {
 TEST(BLControls, StaticTextIsSeeThroughAndKeepsItsText) {
   BLStaticText text(ShortRect{0, 0, 20, 100});
   EXPECT_EQ(text.opaque, 0);
-  text.SetText(reinterpret_cast<const unsigned char*>("\x06Amount"));
+  text.SetText(reinterpret_cast<const unsigned char*>("\x06" "Amount"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text + 1), text.text[0]), "Amount");
 }
