@@ -14,6 +14,7 @@
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
 
 namespace {
 
@@ -123,8 +124,12 @@ bool RenderNextQueuedPreview() {
   if (TbxWindowRecord* window = button->GetPort()) {
     TbxCGrafPort* saved = tbx_current_port();
     tbx_set_current_port(&window->port);
+    TbxRgnHandle clip = tbx_new_region();
+    tbx_get_clip_region(clip);
     tbx_clip_rect(&button->frame);
     button->DrawContent();
+    tbx_set_clip_region(clip);
+    tbx_free_region(clip);
     tbx_set_current_port(saved);
   }
   leave_queue(button);
