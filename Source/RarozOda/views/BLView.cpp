@@ -32,6 +32,12 @@ void invalidate_on(TbxWindowRecord* window, const ShortRect& rect) {
   tbx_set_current_port(&window->port);
   tbx_request_redraw_rect(&rect);
   tbx_set_current_port(saved);
+  // A document window paints on its native window's repaints, which only cover what the native
+  // window was told is out of date.
+  if (HWND native = tbx_get_native_window(window)) {
+    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    InvalidateRect(native, &r, FALSE);
+  }
 }
 
 // One step of the visibility and enabling machine shared by a view's own request and its

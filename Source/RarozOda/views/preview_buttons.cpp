@@ -14,7 +14,6 @@
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
-#include "tbx_region.h"
 
 namespace {
 
@@ -120,18 +119,6 @@ bool RenderNextQueuedPreview() {
   BLPreviewButton* button = q.front();
   button->RenderPreview();
   button->Invalidate();
-  // The window's repaint may cover only part of the window; the new picture is shown at once.
-  if (TbxWindowRecord* window = button->GetPort()) {
-    TbxCGrafPort* saved = tbx_current_port();
-    tbx_set_current_port(&window->port);
-    TbxRgnHandle clip = tbx_new_region();
-    tbx_get_clip_region(clip);
-    tbx_clip_rect(&button->frame);
-    button->DrawContent();
-    tbx_set_clip_region(clip);
-    tbx_free_region(clip);
-    tbx_set_current_port(saved);
-  }
   leave_queue(button);
   return true;
 }
