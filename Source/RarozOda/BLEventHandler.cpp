@@ -5,6 +5,7 @@
 
 #include "RarozOda/views/BLRandomizer.h"
 #include "RarozOda/views/BLSlider.h"
+#include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int16_t kStrings = 800;
 constexpr int16_t kClearTitle = 24;
 constexpr int16_t kRandomizerTitle = 28;
+constexpr int16_t kTransposerTitle = 29;
 constexpr int16_t kClearHelp = 32;
 constexpr int16_t kZoomHelp = 33;
 constexpr int16_t kSizeHelp = 34;
@@ -131,6 +133,14 @@ void BLEventHandler::BuildTabs() {
     get_indexed_pstring(title, kStrings, kRandomizerTitle);
     tabs->AddTab(title, randomizer);
     randomizerPage = randomizer;
+  }
+  if (auto* transposer = new (std::nothrow) BLTransposer(page)) {
+    transposer->stretchVertically = transposer->followVertically = 1;
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kStrings, kTransposerTitle);
+    tabs->AddTab(title, transposer);
+    transposer->RestoreDefaultEndSelection();
+    transposerPage = transposer;
   }
 }
 

@@ -1,6 +1,6 @@
 // The root of the brush creator's window: a view tree on the window of the document the brush
 // creator occupies (its canvas is the scratch pad). It builds the window's views — the tabs with
-// the randomizer page, the scratch pad, the brush-size and zoom sliders, the note on the brush's
+// the randomizer and transposer pages, the scratch pad, the brush-size and zoom sliders, the note on the brush's
 // media and the clear button — and answers their messages. The document window hands it the
 // window's presses, releases, cursor requests, repaints, help tags and layout changes (points in
 // window coordinates); it keeps the tool that was current when the brush creator opened.
@@ -16,6 +16,7 @@
 
 class BrslEditArea;
 class BLRandomizer;
+class BLTransposer;
 class BLBrushSizeSlider;
 class BLScaleSlider;
 class BLStaticText;
@@ -74,6 +75,7 @@ class BLEventHandler : public BLWindow, public BLListener {
   BLStaticText* mediaNote = nullptr;
   BLTabControl* tabControl = nullptr;
   BLRandomizer* randomizerPage = nullptr;
+  BLTransposer* transposerPage = nullptr;
   BLScaleSlider* zoomSlider = nullptr;
   int32_t mediaNoteItem = -1;  // of string list 800
 

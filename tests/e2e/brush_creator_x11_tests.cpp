@@ -1,14 +1,16 @@
 // The brush creator on the X11 backend, on an X server of the test's own: its window opens with
 // the tabs (the randomizer page with its common row, its grid of variations and its amount
 // slider), the scratch pad, the brush-size slider and the clear button. A click on a variation
-// through the server's pointer makes it the current brush at the artist's size. The whole screen
-// is written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch
+// through the server's pointer makes it the current brush at the artist's size; the transposer's
+// tab then shows its column of blended frames. Both screens
+// are written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch
 // folder).
 #include <cstdint>
 #include <string>
 
 #include "RarozOda/BLEventHandler.h"
 #include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
 #include "RarozOda/views/preview_buttons.h"
 #include "document/tree/canvas.h"
@@ -59,7 +61,9 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   bool pad = false, clicked_is_current = false;
   float size_before = 0.0f, size_after = -1.0f;
   BrushVariantRecord chosen{};
-  plat::test::RgbImage screen;
+  plat::test::RgbImage screen, second;
+  size_t transposer_frames = 0;
+  bool transposer_shown = false;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -106,6 +110,18 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
         clicked_is_current = current_brush_variant.opacity == chosen.opacity && current_brush_variant.grain == chosen.grain;
         size_after = current_brush_variant.radius;
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        handler->tabControl->SelectTab(1);
+        transposer_frames = handler->transposerPage ? handler->transposerPage->frames.size() : 0;
+        return;
+      case 13:
+      case 14:
+      case 15:
+        if (queued_preview_count() > 0 && ++waits < 160) --step;
+        return;
+      case 16:
+        transposer_shown = handler->transposerPage && handler->transposerPage->visibility == BLView::kOn &&
+                           handler->randomizerPage->visibility != BLView::kOn;
+        second = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
         return;
       default:
         break;
@@ -120,11 +136,15 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   run("");
   XCloseDisplay(probe);
   ASSERT_NE(handler, nullptr);
-  EXPECT_EQ(tabs, 1u);
+  EXPECT_EQ(tabs, 2u);
+  EXPECT_GE(transposer_frames, 2u);
+  EXPECT_TRUE(transposer_shown);
   EXPECT_GE(grid_items, 2u);
   EXPECT_TRUE(pad);
   EXPECT_TRUE(clicked_is_current);
   EXPECT_EQ(size_after, size_before);
   ASSERT_FALSE(screen.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_x11.png", screen));
+  ASSERT_FALSE(second.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_transposer_x11.png", second));
 }

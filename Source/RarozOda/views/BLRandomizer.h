@@ -13,7 +13,6 @@
 #include "brush_variant_record.h"
 
 constexpr int32_t kNewVariationsMessage = 2;
-constexpr int32_t kGridItemChosenMessage = 4;
 constexpr int32_t kAmountChangedMessage = 5;
 
 class BLRandomizer : public BLCommonTab, public BLBroadcaster {

@@ -174,6 +174,14 @@ ShortRect BLTabControl::GetContentRect() const {
 
 void BLTabControl::PrepareBackground() { reset_port_colors(); }
 
+void BLTabControl::DrawContent() {
+  if (control == nullptr) return;
+  PrepareBackground();
+  const ShortRect pane = GetContentRect();
+  tbx_erase_rect(&pane);
+  BLControl::DrawContent();
+}
+
 void BLScratchPad::DrawContent() {
   reset_port_colors();
   if (tbx_theme_active()) tbx_set_fore_color(&kThemedPadFrame);

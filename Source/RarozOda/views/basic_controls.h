@@ -71,6 +71,8 @@ class BLStaticText : public BLView {
 class BLTabControl : public BLControl {
  public:
   explicit BLTabControl(const ShortRect& frame) : BLControl(frame) {}
+  // The pages are see-through: the pane under them is cleared before the tabs are drawn.
+  void DrawContent() override;
   void PrepareBackground() override;
   bool Click(const TbxEventRecord& event) override;
   void Attached() override;

@@ -39,6 +39,9 @@ class BLPreviewButton : public BLView {
 bool RenderNextQueuedPreview();
 int32_t queued_preview_count();
 
+// What the randomizer and the transposer give their items to send, with the item as data.
+constexpr int32_t kGridItemChosenMessage = 4;
+
 class BLGridItem : public BLPreviewButton, public BLBroadcaster {
  public:
   explicit BLGridItem(const ShortRect& frame) : BLPreviewButton(frame) {}
