@@ -13,7 +13,9 @@
 #include "plugins/brushes/hue_brush.h"
 #include "plugins/brushes/relief_add_grain.h"
 #include "plugins/plugin_host.h"
+#include "plugins/brushes/brush_frame.h"
 #include "plugins/suites/basic_suite.h"
+#include "plugins/suites/picture_suite.h"
 
 namespace {
 
@@ -173,6 +175,86 @@ TEST_F(BrushPluginStroke, AnAddGrainProcedureGetsNeutralGrainWithoutAPaperAndDar
       if (p != 0x00808080) ++darker;
     }
   EXPECT_GT(darker, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A dab procedure in the written order of engine calls: it stamps a fixed colour through the
+// row walk wherever the dab covers, reading and writing the picture's rows.
+struct StampContext {
+  DabRowHead head;
+  picture* target = nullptr;
+  uint32_t* dab = nullptr;
+  uint32_t* run = nullptr;
+  uint32_t* dab_row = nullptr;
+  int32_t rows_started = 0;
+};
+const AIBrushSuite* stamp_brush = nullptr;
+const PictureSuite* stamp_pictures = nullptr;
+ShortRect last_rect{};
+
+void* stamp_row_start(int16_t row, void* context) {
+  auto* c = static_cast<StampContext*>(context);
+  c->head.row = static_cast<int16_t>(row + c->head.offset_v);
+  c->dab_row = c->dab + static_cast<size_t>(row) * c->head.stride;
+  ++c->rows_started;
+  return c->dab_row;
+}
+
+void stamp_row(const uint8_t* coverage, int16_t count, int16_t first, int32_t, void* context) {
+  auto* c = static_cast<StampContext*>(context);
+  const int16_t column = static_cast<int16_t>(first + c->head.offset_h);
+  stamp_pictures->kmwGetPlaneRow(c->target, 0, c->head.row, column, count, c->run);
+  for (int16_t i = 0; i < count; ++i)
+    if (coverage[i]) c->run[i] = c->dab_row[first + i];
+  stamp_pictures->kmwPutPlaneRow(c->target, 0, c->head.row, column, count, c->run);
+}
+
+void stamp_dab(void* a1, void* a2, int32_t*, picture* target, DabState*) {
+  StampContext c;
+  c.target = target;
+  stamp_brush->kmwStartDab(a2, 0);
+  stamp_brush->kmwPrepareDab();
+  ShortRect r{};
+  stamp_brush->kmwGetDabRect(a1, a2, &r);
+  last_rect = r;
+  int16_t height = 0, width = 0;
+  stamp_pictures->kmwGetPictureSize(target, &height, &width);
+  int32_t first = 0, second = 0;
+  int16_t offset = 0;
+  stamp_brush->kmwGetDabBuffers(&c.dab, &first, &second, &c.run, &offset);
+  if (!c.dab || r.top >= height || r.bottom < 0 || r.left >= width || r.right < 0) return;
+  stamp_pictures->kmwMarkDocumentChanged();
+  // The dab buffer holds the rectangle's pixels: fill it with the stamp's colour.
+  for (int32_t i = 0; i < first * second; ++i) c.dab[i] = 0x00123456;
+  const ShortRect bounds{0, 0, height, width};
+  stamp_brush->kmwWalkDabRows(a1, a2, &bounds, &c, setup_dab_rows, stamp_row_start, stamp_row);
+}
+
+TEST_F(BrushPluginStroke, ADabProcedureWalksTheDabsRowsAndItsChangesAreOneUndoStep) {
+  canvas* c = make_canvas(kW, kH);
+  choose("KMW BNX Glow Brush");
+  stamp_brush = static_cast<const AIBrushSuite*>(find_suite("KMW Go Plugin Brush", 2));
+  stamp_pictures = static_cast<const PictureSuite*>(find_suite("KMW Picture Suite", 2));
+  ASSERT_EQ(stamp_brush->kmwSetDabProc(stamp_dab), 0);
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_stroke(15, 20, 65, 20, 25);
+  EXPECT_GT(last_rect.bottom, last_rect.top);
+  int stamped = 0;
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 0; x < kW; ++x) {
+      const uint32_t p = at(c, x, y);
+      ASSERT_TRUE(p == 0x00FFFFFF || p == 0x00123456) << x << "," << y;
+      if (p == 0x00123456) ++stamped;
+      // Nothing lands outside the stroke's dabs.
+      if (x < 5 || x > 75 || y < 10 || y > 30) ASSERT_EQ(p, 0x00FFFFFFu) << x << "," << y;
+    }
+  EXPECT_GT(stamped, 100);
+  EXPECT_EQ(at(c, 40, 20), 0x00123456u);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 40, 20), 0x00FFFFFFu);
 }
 
 }  // namespace
