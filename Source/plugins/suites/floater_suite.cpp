@@ -102,6 +102,8 @@ bool save_area(picture* p, const ShortRect& rect) {
   q.rect = rect;
   q.save_now = 1;
   q.save_colour = 1;
+  // A source's work plane is plug-in data like its colour plane, and goes back with it.
+  q.save_wet = p->planes[plane_wet_1].in_use() && !p->wet_layer ? 1 : 0;
   return note_layer_planes(q);
 }
 
@@ -545,4 +547,5 @@ void fill_floater_suite(FloaterSuite& s) {
   s.kmwStoreData = kmwStoreData;
   s.kmwLoadData = kmwLoadData;
   s.kmwGetFloaterDocument = kmwGetFloaterDocument;
+  s.kmwInvalidateFloaterRect = kmwUpdateFloater;
 }
