@@ -7,11 +7,11 @@
 #include "TbxEventRecord.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/unimplemented_report.h"
-#include "app/values/fixed_math.h"
 #include "brushes/method_categories.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/pen/pen_samples.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_selection.h"
 #include "plugins/plugin_host.h"
@@ -29,10 +29,6 @@ constexpr int16_t kAlertNoCloneSource = 30;
 constexpr int16_t kErrorBuffersMissing = 11;
 constexpr int16_t kErrorNotPixelChannel = 301;
 
-int32_t fixed_div(int32_t a, int32_t b) {
-  return b ? static_cast<int32_t>((static_cast<int64_t>(a) << 16) / b) : 0;
-}
-int32_t fixed_mul(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
 int32_t mean3(int32_t a, int32_t b, int32_t c) { return (a + 2 * b + c) >> 2; }
 int16_t whole(int32_t fixed) { return static_cast<int16_t>((fixed + 0x8000) >> 16); }
 
@@ -100,16 +96,13 @@ BrushSavePnt StrokeSampleRing::smoothed() const {
   const BrushSavePnt& a = slots[(write + 1) & 3];
   const BrushSavePnt& b = slots[(write + 2) & 3];
   const BrushSavePnt& c = slots[(write + 3) & 3];
+  auto pen = [](const BrushSavePnt& p) { return PenSample{p.h, p.v, p.pressure, p.time}; };
+  const PenSample m = smoothed_pen_point(pen(a), pen(b), pen(c));
   BrushSavePnt out = b;
-  const int32_t d = fixed_hypot(c.h - a.h, c.v - a.v);
-  const int32_t u = fixed_div(c.h - a.h, d), w = fixed_div(c.v - a.v, d);
-  const int32_t deviation = std::abs(fixed_mul(u, b.v - a.v) - fixed_mul(w, b.h - a.h));
-  if (deviation < kStrokeCornerDeviation) {
-    out.h = mean3(a.h, b.h, c.h);
-    out.v = mean3(a.v, b.v, c.v);
-  }
+  out.h = m.x;
+  out.v = m.y;
+  out.pressure = m.pressure;
   out.time = mean3(a.time, b.time, c.time);
-  out.pressure = mean3(a.pressure, b.pressure, c.pressure);
   return out;
 }
 
