@@ -8,15 +8,19 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/unimplemented_report.h"
 #include "brushes/method_categories.h"
+#include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/pen/pen_samples.h"
+#include "paint/dab_rebuild.h"
+#include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_selection.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
 #include "prefs/tablet_packet_reader.h"
+#include "selection/ChannelEntry.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslWinDocWindow.h"
@@ -25,6 +29,8 @@
 namespace {
 
 constexpr int32_t kIdentifierKept = kPluginIdentifierBytes - 1;
+constexpr int16_t kAlertDabChanged = 3;
+constexpr int16_t kDabChangedControls = 19;
 constexpr int16_t kAlertNoCloneSource = 30;
 constexpr int16_t kErrorBuffersMissing = 11;
 constexpr int16_t kErrorNotPixelChannel = 301;
@@ -32,10 +38,21 @@ constexpr int16_t kErrorNotPixelChannel = 301;
 int32_t mean3(int32_t a, int32_t b, int32_t c) { return (a + 2 * b + c) >> 2; }
 int16_t whole(int32_t fixed) { return static_cast<int16_t>((fixed + 0x8000) >> 16); }
 
-// The refusals of a stroke the engine paints: each tells the user first.
-bool engine_cannot_paint() {
+// The refusals of a stroke the engine paints, in this order; each tells the user first.
+bool engine_cannot_paint(canvas* document) {
+  if (dab_needs_rebuild()) {
+    if (show_alert_style2(kAlertDabChanged) == 1) {
+      rebuild_brush_if_dab_changed(true);
+      enable_bound_controls(false, kDabChangedControls, false);
+    }
+    return true;
+  }
   if (get_method_category() == kMethodCategoryCloning && !clone_source) {
     show_alert(kAlertNoCloneSource);
+    return true;
+  }
+  if (document->current_channel && document->current_channel->kind != kChannelLayerPixels) {
+    error_alert(kErrorNotPixelChannel);
     return true;
   }
   if (!stroke_engine().test_brush_buffers_allocated()) {
@@ -109,7 +126,7 @@ BrushSavePnt StrokeSampleRing::smoothed() const {
 int32_t kmwTrackBrushStroke(const TbxEventRecord* event, canvas* document, BrushFirstPointProc first,
                             BrushNextPointProc next, BrushEndProc end) {
   if (!document || !document->get_doc_window() || !event) return kPluginErrorNoDocument;
-  if (!first && engine_cannot_paint()) return kPluginStopped;
+  if (!first && engine_cannot_paint(document)) return kPluginStopped;
   BrslWinDocWindow* doc_window = document->get_doc_window();
   BrslEditArea* area = doc_window->GetEditArea();
   if (TbxWindowRecord* window = doc_window->GetToolboxWindow()) tbx_set_current_port(&window->port);
