@@ -112,10 +112,6 @@ TbxPixMap** CThumbnail::GetPixmap(int16_t wanted, canvas* picture) {
   return pixmap;
 }
 
-void CDocumentThumbnail::ReadRow(int16_t source_row, int16_t first_column, int16_t count, uint32_t* row) {
-  if (source) get_composited_row(source, source_row, first_column, count, row, 0, 0, 0);
-}
-
 void CCanvasThumbnail::ReadRow(int16_t source_row, int16_t first_column, int16_t count, uint32_t* row) {
   if (source) get_canvas_row_with_wet_paint(source, source_row, first_column, count, row);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "document/compositing/document_thumbnail.h"
 #include "palettes/CThumbnail.h"
 
 class canvas;
@@ -13,14 +14,6 @@ class layer;
 class shape;
 class text_cruiser;
 struct MaskChannel;
-
-class CDocumentThumbnail : public CThumbnail {
- public:
-  explicit CDocumentThumbnail(canvas* document) : source(document) {}
-  // The canvas and every visible item as the document shows them.
-  void ReadRow(int16_t source_row, int16_t first_column, int16_t count, uint32_t* row) override;
-  canvas* source;
-};
 
 class CCanvasThumbnail : public CThumbnail {
  public:
