@@ -4,6 +4,7 @@
 
 #include "plugins/plugin_selectors.h"
 #include "plugins/suites/block_suite.h"
+#include "plugins/suites/brush_suite.h"
 #include "plugins/suites/floater_suite.h"
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
@@ -16,7 +17,8 @@ struct SuiteTables {
   FloaterSuite floater;
   PictureSuite picture;
   KmwUserSuite kmw_user;
-  bool built[4] = {false, false, false, false};
+  AIBrushSuite brush;
+  bool built[5] = {false, false, false, false, false};
 };
 
 struct SuiteRow {
@@ -40,6 +42,7 @@ const SuiteRow kSuiteRows[] = {
     {"KMW Picture Suite", 2, built_table<PictureSuite, &SuiteTables::picture, fill_picture_suite>},
     {"AI Block Suite", 2, built_table<BlockSuite, &SuiteTables::block, fill_block_suite>},
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
+    {"KMW Go Plugin Brush", kBrushSuiteVersion, built_table<AIBrushSuite, &SuiteTables::brush, fill_brush_suite>},
 };
 
 const void* find_in(SuiteTables& tables, const char* name, int32_t version) {
