@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugins/brushes/dab_state_bytes.h"
+#include "plugin/brush_plugin_suite.h"
 #include "plugins/suites/picture_suite.h"
 #include "tbx_basics.h"
 
@@ -15,16 +15,16 @@
 // row's own pixels otherwise). Returns the mask row.
 template <typename Context>
 uint32_t* start_displacement_row(const PictureSuite& suite, Context& c, int16_t row, uint32_t* mask_buffer) {
-  c.row_v = static_cast<int16_t>(row + c.offset_v);
-  c.row_y = static_cast<Fixed>(c.row_v) * 65536 + 32768;
-  c.buffer_row = c.dab_buffer + (row - c.area.top) * c.stride;
-  if (mask_buffer && dab_state_field<uint8_t>(c.dab_state, kDabStateLayerMask) != 0) {
+  c.head.row = static_cast<int16_t>(row + c.head.offset_v);
+  c.row_y = static_cast<Fixed>(c.head.row) * 65536 + 32768;
+  c.dab_row = c.dab_buffer + (row - c.head.area.top) * c.head.stride;
+  if (mask_buffer && c.state->canvas_mask != 0) {
     // From the walked area's first column, so that entry x - area.left lines up with column x.
-    suite.kmwGetPlaneRow(c.picture, kPictureSuiteDocument, c.row_v, static_cast<int16_t>(c.offset_h + c.area.left),
-                         c.stride, mask_buffer);
+    suite.kmwGetPlaneRow(c.target, kPictureSuiteDocument, c.head.row, static_cast<int16_t>(c.head.offset_h + c.head.area.left),
+                         c.head.stride, mask_buffer);
     c.mask_row = mask_buffer;
   } else {
-    c.mask_row = c.buffer_row;
+    c.mask_row = c.dab_row;
   }
   return c.mask_row;
 }
@@ -32,8 +32,8 @@ uint32_t* start_displacement_row(const PictureSuite& suite, Context& c, int16_t 
 // The second walk: a run of the dab buffer goes back to the picture as it stands.
 template <typename Context>
 int32_t write_back_dab_run(const PictureSuite& suite, Context& c, int16_t count, int16_t column) {
-  return suite.kmwPutPlaneRow(c.picture, kPictureSuiteColour, c.row_v, static_cast<int16_t>(column + c.offset_h),
-                              count, c.buffer_row + (column - c.area.left));
+  return suite.kmwPutPlaneRow(c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(column + c.head.offset_h),
+                              count, c.dab_row + (column - c.head.area.left));
 }
 
 // The weight of a covered pixel from the strength, its coverage and its mask byte, by mask mode;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/values/fills.h"
+#include "plugins/brushes/brush_pixels.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -96,26 +97,20 @@ void filter_dab_row(FilterKernel kernel, int comb_kernel, const uint32_t* above,
 }
 
 void blend_dab_run(const uint8_t* coverage, int32_t count, const uint32_t* source, uint32_t* run,
-                   const uint32_t* mask, int32_t mode, uint16_t opacity_one, uint16_t opacity_masked,
-                   bool blend_top_byte) {
-  if (mode < 1 || mode > 3) return;
+                   const uint32_t* mask, const DabState& state, bool blend_top_byte) {
+  const int32_t mode = state.mask_mode;
+  if (mode < kMaskModeNone || mode > kMaskModeInverted) return;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t c = coverage[i];
     if (c == 0) continue;
-    const uint32_t m = mask[i] >> 24;
-    uint32_t product = 0;
-    if (mode == 1) product = (c * opacity_one + 64) >> 7;
-    if (mode == 2) product = (opacity_masked * m * c + 512) >> 10;
-    if (mode == 3) product = (opacity_masked * (255 - m) * c + 512) >> 10;
-    const int32_t w = static_cast<int16_t>(static_cast<uint16_t>(product));
-    const uint32_t d = run[i], s = source[i];
-    uint32_t result = blend_top_byte ? 0 : (d & 0xFF000000);
-    for (int shift = 0; shift < (blend_top_byte ? 32 : 24); shift += 8) {
-      const int32_t db = byte_at(d, shift);
-      const int32_t v = db + ((w * (byte_at(s, shift) - db) + 0x4000) >> 15);
-      result |= static_cast<uint32_t>(v & 0xFF) << shift;
+    const int32_t w = static_cast<int16_t>(family_weight(static_cast<uint16_t>(mode), c, mask[i] >> 24, state));
+    const uint32_t d = run[i];
+    uint32_t top = d >> 24;
+    if (blend_top_byte) {
+      const int32_t t = static_cast<int32_t>(top);
+      top = static_cast<uint32_t>(t + ((w * (static_cast<int32_t>(source[i] >> 24) - t) + 0x4000) >> 15)) & 0xFF;
     }
-    run[i] = result;
+    run[i] = top << 24 | blend15(d, source[i], w);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "tbx_basics.h"
 
 class picture;
+struct DabState;
 
 using PictureRowReader = int32_t (*)(picture* p, int32_t plane, int16_t row, int16_t column, int16_t count,
                                      uint32_t* buffer);
@@ -28,10 +29,10 @@ void filter_dab_row(FilterKernel kernel, int comb_kernel, const uint32_t* above,
                     const uint32_t* below, int32_t width, bool filter_top_byte, uint32_t* out);
 
 // The glow and relief blend: coverage and mask mode give a 15-bit weight that moves each colour
-// byte of run[i] towards source[i]. mask[i]'s byte 3 is the mask value.
+// byte of run[i] towards source[i] (the state's mask mode and opacities). mask[i]'s byte 3 is the
+// mask value.
 void blend_dab_run(const uint8_t* coverage, int32_t count, const uint32_t* source, uint32_t* run,
-                   const uint32_t* mask, int32_t mode, uint16_t opacity_one, uint16_t opacity_masked,
-                   bool blend_top_byte);
+                   const uint32_t* mask, const DabState& state, bool blend_top_byte);
 
 // base moved towards target by weight / 32768, rounded half up, per colour byte (and byte 3 when
 // asked; otherwise base's byte 3 stays).

@@ -1,9 +1,12 @@
 #include "plugins/brushes/graphic_print.h"
 
 #include <cmath>
+#include <cstring>
 
-#include "plugins/brushes/dab_state_bytes.h"
+#include "plugin/brush_plugin_suite.h"
+#include "plugins/brushes/dab_opening.h"
 #include "plugins/brushes/filter_rows.h"
+#include "plugins/brushes/glow_brush.h"
 #include "plugins/suites/picture_suite.h"
 
 void build_graphic_print_tone_curve(uint8_t* table) {
@@ -47,12 +50,55 @@ int32_t apply_graphic_print_row_with(const PictureSuite& suite, GraphicPrintRowC
   const uint32_t* source = c.buffer_row + (column - c.area.left);
   suite.kmwGetPlaneRow(c.picture, kPictureSuiteColour, c.row_v, picture_column, count, c.run_buffer);
   const uint32_t* mask = c.run_buffer;
-  if (dab_state_field<uint8_t>(c.dab_state, kDabStateLayerMask) != 0) {
+  if (c.dab_state->canvas_mask != 0) {
     suite.kmwGetPlaneRow(c.picture, kPictureSuiteDocument, c.row_v, picture_column, count, c.mask_buffer);
     mask = c.mask_buffer;
   }
-  blend_dab_run(coverage, count, source, c.run_buffer, mask, dab_state_field<int32_t>(c.dab_state, kDabStateMaskMode),
-                dab_state_field<uint16_t>(c.dab_state, kDabStateOpacityOne),
-                dab_state_field<uint16_t>(c.dab_state, kDabStateOpacityMasked), false);
+  blend_dab_run(coverage, count, source, c.run_buffer, mask, *c.dab_state, false);
   return suite.kmwPutPlaneRow(c.picture, kPictureSuiteColour, c.row_v, picture_column, count, c.run_buffer);
 }
+
+namespace GlowBrush {
+
+void graphic_print_dab(void* a1, void* a2, int32_t* centre, picture* target, DabState* state) {
+  BrushPluginFrame& f = frame();
+  const AIBrushSuite& brush = *f.brush_suite;
+  const PictureSuite& pictures = *f.picture_suite;
+  const GlowGlobals& g = *glow_globals();
+  GraphicPrintRowContext c{};
+  c.picture = target;
+  c.dab_state = state;
+  c.centre[0] = centre[0];
+  c.centre[1] = centre[1];
+  c.brush_size = brush.kmwGetBrushSize();
+  OpenedDab dab;
+  if (!open_filter_dab(brush, pictures, a1, a2, target, *state, g.row_capacity, dab)) return;
+  c.dab_buffer = dab.dab_buffer;
+  c.run_buffer = dab.run_buffer;
+  c.mask_buffer = dab.run_buffer + dab.run_offset;
+  uint32_t* const rows[3] = {g.row_above, g.row_centre, g.row_below};
+  const uint8_t* const tones[3] = {g.tone_curve_red, g.tone_curve_green, g.tone_curve_blue};
+  fill_graphic_print_buffer(pictures, target, dab.rect, dab.height, dab.width, rows, tones, dab.dab_buffer);
+  const ShortRect bounds{0, 0, dab.height, dab.width};
+  brush.kmwWalkDabRows(a1, a2, &bounds, &c, setup_dab_rows, start_graphic_print_row, apply_graphic_print_row);
+}
+
+void* start_graphic_print_row(int16_t row, void* context) {
+  return start_graphic_print_row_with(*static_cast<GraphicPrintRowContext*>(context), row);
+}
+
+void apply_graphic_print_row(const uint8_t* coverage, int16_t count, int16_t column, int32_t, void* context) {
+  apply_graphic_print_row_with(*frame().picture_suite, *static_cast<GraphicPrintRowContext*>(context), coverage,
+                               count, column);
+}
+
+int32_t lock_graphic_print(BrushPluginFrame& f) {
+  if (const int32_t r = allocate_graphic_print_buffers(f)) return r;
+  GlowGlobals& g = *glow_globals();
+  build_graphic_print_tone_curve(g.tone_curve_red);
+  std::memcpy(g.tone_curve_green, g.tone_curve_red, kToneCurveBytes);
+  std::memcpy(g.tone_curve_blue, g.tone_curve_red, kToneCurveBytes);
+  return f.install_dab_proc(graphic_print_dab);
+}
+
+}  // namespace GlowBrush

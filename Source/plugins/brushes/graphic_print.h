@@ -2,13 +2,13 @@
 // tone curve and lays it back by coverage, mask mode and opacity.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "plugin/brush_plugin_suite.h"
 #include "tbx_basics.h"
 
-class picture;
-struct DabState;
 struct PictureSuite;
 
 struct GraphicPrintRowContext {
@@ -28,6 +28,12 @@ struct GraphicPrintRowContext {
   uint32_t* run_buffer;
   uint32_t* mask_buffer;
 };
+// The walk's row setup writes the head of every row context.
+static_assert(offsetof(GraphicPrintRowContext, stride) == offsetof(DabRowHead, stride) &&
+              offsetof(GraphicPrintRowContext, row_v) == offsetof(DabRowHead, row) &&
+              offsetof(GraphicPrintRowContext, area) == offsetof(DabRowHead, area) &&
+              offsetof(GraphicPrintRowContext, offset_v) == offsetof(DabRowHead, offset_v) &&
+              offsetof(GraphicPrintRowContext, offset_h) == offsetof(DabRowHead, offset_h));
 
 // The curve at (i - 1) / 255 for entries 1 .. 254; entry 0 is 0 and entry 255 is 255.
 void build_graphic_print_tone_curve(uint8_t* table);
@@ -40,3 +46,17 @@ void fill_graphic_print_buffer(const PictureSuite& suite, ::picture* p, const Sh
 uint32_t* start_graphic_print_row_with(GraphicPrintRowContext& context, int16_t row);
 int32_t apply_graphic_print_row_with(const PictureSuite& suite, GraphicPrintRowContext& context,
                                      const uint8_t* coverage, int16_t count, int16_t column);
+
+class BrushPluginFrame;
+
+namespace GlowBrush {
+
+// Graphic Print's Lock: its row buffers and tone tables, the curve built into them, and the dab
+// procedure installed.
+int32_t lock_graphic_print(BrushPluginFrame& frame);
+
+void graphic_print_dab(void* a1, void* a2, int32_t* centre, ::picture* target, DabState* state);
+void* start_graphic_print_row(int16_t row, void* context);
+void apply_graphic_print_row(const uint8_t* coverage, int16_t count, int16_t column, int32_t ignored, void* context);
+
+}  // namespace GlowBrush

@@ -65,13 +65,13 @@ uint32_t* start_liquid_dab_row_with(const PictureSuite& suite, LiquidRowContext&
 
 int32_t liquid_dab_row_with(const PictureSuite& suite, int32_t variant, LiquidRowContext& c, const uint8_t* coverage,
                             int16_t count, int16_t column) {
-  const int32_t first_column = column + c.offset_h;
-  uint32_t* p = c.buffer_row + (column - c.area.left);
-  const uint32_t* mask = c.mask_row + (column - c.area.left);
-  suite.kmwGetPlaneRow(c.picture, kPictureSuiteColour, c.row_v, static_cast<int16_t>(first_column), count, p);
-  const int32_t mode = dab_state_field<int32_t>(c.dab_state, kDabStateMaskMode);
-  const uint32_t strength = dab_state_field<uint16_t>(c.dab_state, kDabStateStrength);
-  const uint32_t colour = dab_state_field<uint32_t>(c.dab_state, kDabStateColour);
+  const int32_t first_column = column + c.head.offset_h;
+  uint32_t* p = c.dab_row + (column - c.head.area.left);
+  const uint32_t* mask = c.mask_row + (column - c.head.area.left);
+  suite.kmwGetPlaneRow(c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(first_column), count, p);
+  const int32_t mode = c.state->mask_mode;
+  const uint32_t strength = c.state->strength;
+  const uint32_t colour = c.state->colour;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t l = coverage[i];
     if (l == 0) continue;
@@ -83,7 +83,7 @@ int32_t liquid_dab_row_with(const PictureSuite& suite, int32_t variant, LiquidRo
     const Fixed x = (first_column + i) * 65536 + 32768;
     const LiquidSourcePoint source = liquid_source_point(variant, c, x, c.row_y, m, l);
     uint32_t q = 0;
-    suite.kmwSamplePlanePixel(c.picture, kPictureSuiteColour, &q, source.x, source.y);
+    suite.kmwSamplePlanePixel(c.target, kPictureSuiteColour, &q, source.x, source.y);
     if (variant == kLiquidLiquid && strength != 0) {
       const int32_t mixing = static_cast<int32_t>((strength * l) % 65536 / 2);
       q = mix_pixel_towards(q, colour, mixing, false);

@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "plugin/brush_plugin_suite.h"
 #include "tbx_basics.h"
 
-class picture;
-struct DabState;
 struct PictureSuite;
 
 enum LiquidVariant : int32_t {
@@ -28,22 +27,18 @@ enum LiquidVariant : int32_t {
 constexpr int32_t kLiquidVariantCount = 11;
 
 struct LiquidRowContext {
-  int16_t stride;
-  int16_t row_v;
-  ShortRect area;
-  int16_t offset_v;
-  int16_t offset_h;
-  Fixed row_y;
-  uint32_t* buffer_row;
+  DabRowHead head;
+  Fixed row_y;  // the current row's centre
+  uint32_t* dab_row;
   uint32_t* mask_row;
-  ::picture* picture;
-  Fixed dx;
+  picture* target;
+  Fixed dx;  // the displacement vector
   Fixed dy;
   uint32_t* dab_buffer;
-  uint32_t* mask_buffer;
-  uint32_t write_mask;
-  const DabState* dab_state;
-  Fixed cx;
+  uint32_t* mask_buffer;  // one row
+  uint32_t write_mask;    // the bytes a moved pixel replaces
+  const DabState* state;
+  Fixed cx;  // the dab's centre
   Fixed cy;
   Fixed brush_size;
 };

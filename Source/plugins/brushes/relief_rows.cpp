@@ -1,6 +1,6 @@
 #include "plugins/brushes/relief_rows.h"
 
-#include "plugins/brushes/dab_state_bytes.h"
+#include "plugin/brush_plugin_suite.h"
 #include "plugins/suites/picture_suite.h"
 
 void fill_relief_buffer(const PictureSuite& suite, ::picture* p, const ShortRect& clipped, int16_t height,
@@ -18,7 +18,7 @@ void fill_relief_buffer(const PictureSuite& suite, ::picture* p, const ShortRect
 uint32_t* start_relief_dab_row_with(const PictureSuite& suite, ReliefRowContext& c, int16_t row) {
   c.row_v = static_cast<int16_t>(row + c.offset_v);
   c.buffer_row = c.dab_buffer + c.stride * (row - c.area.top);
-  if (dab_state_field<uint8_t>(c.dab_state, kDabStateLayerMask) != 0) {
+  if (c.dab_state->canvas_mask != 0) {
     // From the walked area's first column, so that entry x - area.left lines up with column x.
     suite.kmwGetPlaneRow(c.picture, kPictureSuiteDocument, c.row_v, static_cast<int16_t>(c.offset_h + c.area.left),
                          c.stride, c.mask_buffer);
@@ -34,10 +34,7 @@ int32_t apply_relief_dab_row_with(const PictureSuite& suite, ReliefRowContext& c
   const auto picture_column = static_cast<int16_t>(x + c.offset_h);
   suite.kmwGetPlaneRow(c.picture, kPictureSuiteColour, c.row_v, picture_column, count, c.run_buffer);
   const int32_t at = x - c.area.left;
-  blend_dab_run(coverage, count, c.buffer_row + at, c.run_buffer, c.mask_row + at,
-                dab_state_field<int32_t>(c.dab_state, kDabStateMaskMode),
-                dab_state_field<uint16_t>(c.dab_state, kDabStateOpacityOne),
-                dab_state_field<uint16_t>(c.dab_state, kDabStateOpacityMasked),
-                dab_state_field<uint8_t>(c.dab_state, kDabStateTransparency) != 0);
+  blend_dab_run(coverage, count, c.buffer_row + at, c.run_buffer, c.mask_row + at, *c.dab_state,
+                c.dab_state->transparency != 0);
   return suite.kmwPutPlaneRow(c.picture, kPictureSuiteColour, c.row_v, picture_column, count, c.run_buffer);
 }

@@ -2,14 +2,14 @@
 // under its rectangle into the dab buffer, and the walk lays the buffer back run by run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "plugin/brush_plugin_suite.h"
 #include "plugins/brushes/filter_rows.h"
 #include "tbx_basics.h"
 
-class picture;
-struct DabState;
 struct PictureSuite;
 
 struct ReliefRowContext {
@@ -28,6 +28,12 @@ struct ReliefRowContext {
   Fixed centre[2];
   Fixed brush_size;
 };
+// The walk's row setup writes the head of every row context.
+static_assert(offsetof(ReliefRowContext, stride) == offsetof(DabRowHead, stride) &&
+              offsetof(ReliefRowContext, row_v) == offsetof(DabRowHead, row) &&
+              offsetof(ReliefRowContext, area) == offsetof(DabRowHead, area) &&
+              offsetof(ReliefRowContext, offset_v) == offsetof(DabRowHead, offset_v) &&
+              offsetof(ReliefRowContext, offset_h) == offsetof(DabRowHead, offset_h));
 
 // Filters the clipped rectangle into `dab_buffer` (right - left pixels a row).
 void fill_relief_buffer(const PictureSuite& suite, ::picture* p, const ShortRect& clipped, int16_t height,

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "plugin/brush_plugin_suite.h"
 #include "tbx_basics.h"
 
 class picture;
-struct DabState;
 struct PictureSuite;
 
 // One run of the Scratch Remover's first walk: `pixels` holds the run as read from the picture
@@ -32,3 +32,14 @@ void confusion_filter_row(const uint32_t* above, const uint32_t* centre, const u
 void fill_confusion_buffer(const PictureSuite& suite, ::picture* p, const DabState* state, const ShortRect& clipped,
                            int16_t height, int16_t width, uint32_t* const (&rows)[3], uint32_t* one_row,
                            uint32_t* dab_buffer);
+
+namespace TransLayerBrush {
+
+void confusion_dab(void* a1, void* a2, int32_t* centre, ::picture* target, DabState* state);
+void scratch_remover_dab(void* a1, void* a2, int32_t* centre, ::picture* target, DabState* state);
+void* start_scratch_row(int16_t row, void* context);
+void scratch_remover_row(const uint8_t* coverage, int16_t count, int16_t column, int32_t ignored, void* context);
+void* start_plain_dab_row(int16_t row, void* context);
+void write_back_dab_row(const uint8_t* coverage, int16_t count, int16_t column, int32_t ignored, void* context);
+
+}  // namespace TransLayerBrush

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/values/random_numbers.h"
-#include "plugins/brushes/dab_state_bytes.h"
+#include "plugin/brush_plugin_suite.h"
 #include "plugins/brushes/filter_rows.h"
 #include "plugins/brushes/graphic_print.h"
 #include "plugins/brushes/liquid_rows.h"
@@ -78,14 +78,6 @@ TestPicture patterned(int16_t height, int16_t width) {
   }
   return t;
 }
-
-// The engine's record, filled at its byte positions.
-struct TestDabState {
-  unsigned char bytes[96] = {};
-  template <typename T>
-  void set(int offset, T v) { std::memcpy(bytes + offset, &v, sizeof v); }
-  const DabState* state() const { return reinterpret_cast<const DabState*>(bytes); }
-};
 
 int ch(uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); }
 
@@ -208,6 +200,14 @@ TEST(GraphicPrint, BlursWithRepeatedEdgesAndMapsThroughTheCurve) {
   }
 }
 
+DabState dab_state(int32_t mode, uint16_t opacity, uint16_t masked_opacity) {
+  DabState s;
+  s.mask_mode = mode;
+  s.opacity = opacity;
+  s.masked_opacity = masked_opacity;
+  return s;
+}
+
 TEST(CoverageBlend, WeightsByModeOpacityAndMask) {
   const uint32_t source[4] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x7F00FF00};
   const uint32_t mask[4] = {0x00000000, 0xFF000000, 0x80000000, 0x00000000};
@@ -217,39 +217,39 @@ TEST(CoverageBlend, WeightsByModeOpacityAndMask) {
   auto reset = [&] { std::fill(run, run + 4, 0x20000000u); };
   // Mode 1, opacity 16384, full coverage: w = 32640, so 255 over 0 gives 254.
   reset();
-  blend_dab_run(full, 4, source, run, mask, 1, 16384, 0, false);
+  blend_dab_run(full, 4, source, run, mask, dab_state(1, 16384, 0), false);
   EXPECT_EQ(run[0], 0x20FEFEFEu);
   EXPECT_EQ(run[3], 0x2000FE00u);
   reset();
-  blend_dab_run(full, 4, source, run, mask, 1, 16384, 0, true);
+  blend_dab_run(full, 4, source, run, mask, dab_state(1, 16384, 0), true);
   EXPECT_EQ(run[3] >> 24, static_cast<uint32_t>(0x20 + ((32640 * (0x7F - 0x20) + 0x4000) >> 15)));
   // Mode 2 follows the mask byte, mode 3 its complement; mask 0 (mode 2) and 255 (mode 3) keep.
   reset();
-  blend_dab_run(full, 4, source, run, mask, 2, 0, 516, false);
+  blend_dab_run(full, 4, source, run, mask, dab_state(2, 0, 516), false);
   EXPECT_EQ(run[0], 0x20000000u);
   EXPECT_EQ(run[1], 0x20FFFFFFu);  // (516 * 255 * 255 + 512) >> 10 = 32768
   EXPECT_EQ(ch(run[2], 0), (((516 * 128 * 255 + 512) >> 10) * 255 + 0x4000) >> 15);
   reset();
-  blend_dab_run(full, 4, source, run, mask, 3, 0, 516, false);
+  blend_dab_run(full, 4, source, run, mask, dab_state(3, 0, 516), false);
   EXPECT_EQ(run[1], 0x20000000u);
   EXPECT_EQ(run[0], 0x20FFFFFFu);
   // Uncovered pixels and other modes change nothing.
   for (int32_t mode : {0, 4}) {
     reset();
-    blend_dab_run(full, 4, source, run, mask, mode, 16384, 516, true);
+    blend_dab_run(full, 4, source, run, mask, dab_state(mode, 16384, 516), true);
     for (uint32_t v : run) EXPECT_EQ(v, 0x20000000u);
   }
   reset();
-  blend_dab_run(none, 4, source, run, mask, 1, 16384, 516, true);
+  blend_dab_run(none, 4, source, run, mask, dab_state(1, 16384, 516), true);
   for (uint32_t v : run) EXPECT_EQ(v, 0x20000000u);
 }
 
 TEST(GraphicPrintRows, BlendTheBufferRowIntoThePictureRun) {
   TestPicture t = patterned(4, 8);
   const TestPicture before = t;
-  TestDabState state;
-  state.set<int32_t>(kDabStateMaskMode, 2);
-  state.set<uint16_t>(kDabStateOpacityMasked, 516);
+  DabState state;
+  state.mask_mode = 2;
+  state.masked_opacity = 516;
   std::vector<uint32_t> dab(2 * 4, 0x00FFFFFF), run(64);
   GraphicPrintRowContext c{};
   c.stride = 4;
@@ -258,7 +258,7 @@ TEST(GraphicPrintRows, BlendTheBufferRowIntoThePictureRun) {
   c.offset_h = 3;
   c.picture = as_picture(t);
   c.dab_buffer = dab.data();
-  c.dab_state = state.state();
+  c.dab_state = &state;
   c.run_buffer = run.data();
   c.mask_buffer = run.data() + 32;
   const PictureSuite suite = test_suite();
@@ -283,10 +283,10 @@ TEST(ReliefRows, TakeTheMaskFromPlaneFiveOrTheFilteredRow) {
     TestPicture t = patterned(3, 6);
     for (int i = 0; i < 18; ++i) t.under[i] = (i % 2 ? 0xFF000000u : 0u);
     const TestPicture before = t;
-    TestDabState state;
-    state.set<int32_t>(kDabStateMaskMode, 2);
-    state.set<uint16_t>(kDabStateOpacityMasked, 516);
-    state.set<uint8_t>(kDabStateLayerMask, layer_mask ? 1 : 0);
+    DabState state;
+    state.mask_mode = 2;
+    state.masked_opacity = 516;
+    state.canvas_mask = layer_mask ? 1 : 0;
     std::vector<uint32_t> dab(3 * 6, 0x00FFFFFF), run(64);
     dab[6 + 2] = 0xFFFFFFFF;  // a filtered pixel whose byte 3 says "fully masked in"
     ReliefRowContext c{};
@@ -294,7 +294,7 @@ TEST(ReliefRows, TakeTheMaskFromPlaneFiveOrTheFilteredRow) {
     c.area = {0, 0, 3, 6};
     c.picture = as_picture(t);
     c.dab_buffer = dab.data();
-    c.dab_state = state.state();
+    c.dab_state = &state;
     c.run_buffer = run.data();
     c.mask_buffer = run.data() + 32;
     start_relief_dab_row_with(suite, c, 1);
@@ -332,13 +332,13 @@ TEST(ReliefFill, SharpensTheWholeRectangle) {
 
 namespace {
 
-LiquidRowContext liquid_context(TestPicture& t, const TestDabState& state, std::vector<uint32_t>& dab) {
+LiquidRowContext liquid_context(TestPicture& t, const DabState& state, std::vector<uint32_t>& dab) {
   LiquidRowContext c{};
-  c.stride = t.width;
-  c.area = {0, 0, t.height, t.width};
-  c.picture = as_picture(t);
+  c.head.stride = t.width;
+  c.head.area = {0, 0, t.height, t.width};
+  c.target = as_picture(t);
   c.dab_buffer = dab.data();
-  c.dab_state = state.state();
+  c.state = &state;
   c.write_mask = 0x00FFFFFF;
   c.cx = (t.width / 2) << 16;
   c.cy = (t.height / 2) << 16;
@@ -349,7 +349,7 @@ LiquidRowContext liquid_context(TestPicture& t, const TestDabState& state, std::
 
 TEST(LiquidSourcePoints, FollowEachVariantsRule) {
   TestPicture t = patterned(8, 8);
-  TestDabState state;
+  DabState state;
   std::vector<uint32_t> dab(64);
   LiquidRowContext c = liquid_context(t, state, dab);
   c.dx = 3 << 16;
@@ -382,7 +382,7 @@ TEST(LiquidSourcePoints, FollowEachVariantsRule) {
 
 TEST(LiquidSourcePoints, DiffusionDrawsFromTheProgramsGenerator) {
   TestPicture t = patterned(8, 8);
-  TestDabState state;
+  DabState state;
   std::vector<uint32_t> dab(64);
   LiquidRowContext c = liquid_context(t, state, dab);
   c.dx = 4 << 16;
@@ -418,10 +418,10 @@ TEST(LiquidRows, SkipMaskedPixelsKeepByteThreeAndMixTheColour) {
   for (auto& px : t.colour) px = (px & 0xFF000000) | 0x00202020;
   t.at(1, 1) = 0x00202020;  // mask byte 0: mode 2 skips it
   t.at(2, 1) = 0xFF202020;
-  TestDabState state;
-  state.set<int32_t>(kDabStateMaskMode, 2);
-  state.set<uint16_t>(kDabStateStrength, 256);
-  state.set<uint32_t>(kDabStateColour, 0x00FF0000);
+  DabState state;
+  state.mask_mode = 2;
+  state.strength = 256;
+  state.colour = 0x00FF0000;
   std::vector<uint32_t> dab(16, 0xDEADBEEF);
   LiquidRowContext c = liquid_context(t, state, dab);
   start_liquid_dab_row_with(suite, c, 1);
@@ -447,9 +447,9 @@ TEST(ScratchRemover, SamplesAcrossTheStrokeAndBlendsByStrength) {
   const PictureSuite suite = test_suite();
   TestPicture t = patterned(9, 9);
   for (int x = 0; x < 9; ++x) t.at(x, 2) = 0x00FF0000, t.at(x, 6) = 0x000000FF;
-  TestDabState state;
-  state.set<int32_t>(kDabStateMaskMode, 2);
-  state.set<uint16_t>(kDabStateStrength, 256);
+  DabState state;
+  state.mask_mode = 2;
+  state.strength = 256;
   // Stroke along +x: dx = size, dy = 0, so the samples lie straight above and below.
   const Fixed dx = 4 << 16, dy = 0;
   g_random_seeded = 1;
@@ -460,7 +460,7 @@ TEST(ScratchRemover, SamplesAcrossTheStrokeAndBlendsByStrength) {
   const uint32_t mask[2] = {0xFF000000, 0x00000000};
   uint32_t pixels[2] = {0xFF404040, 0x00404040};
   const uint8_t coverage[2] = {255, 255};
-  scratch_remover_run(suite, as_picture(t), state.state(), coverage, 2, 4, (4 << 16) + 32768, dx, dy, mask, pixels);
+  scratch_remover_run(suite, as_picture(t), &state, coverage, 2, 4, (4 << 16) + 32768, dx, dy, mask, pixels);
   ASSERT_EQ(t.samples.size(), 2u);  // the second pixel's mask byte 0 skips it
   const Fixed f = tbx_fixed_mul(r, dx);
   EXPECT_EQ(t.samples[0].first, (4 << 16) + 32768);
@@ -479,15 +479,15 @@ TEST(ScratchRemover, ATransparentPixelBlendsFromWhiteOnlyWithTheFlag) {
   const PictureSuite suite = test_suite();
   TestPicture t = patterned(3, 3);
   std::fill(t.colour.begin(), t.colour.end(), 0x00000000u);
-  TestDabState state;
-  state.set<int32_t>(kDabStateMaskMode, 1);
-  state.set<uint16_t>(kDabStateStrength, 128);
+  DabState state;
+  state.mask_mode = 1;
+  state.strength = 128;
   const uint32_t mask[1] = {0};
   const uint8_t coverage[1] = {255};
   for (bool flag : {true, false}) {
-    state.set<uint8_t>(kDabStateTransparency, flag ? 1 : 0);
+    state.transparency = flag ? 1 : 0;
     uint32_t pixel[1] = {0xFF000000};
-    scratch_remover_run(suite, as_picture(t), state.state(), coverage, 1, 1, (1 << 16) + 32768, 1 << 16, 0, mask,
+    scratch_remover_run(suite, as_picture(t), &state, coverage, 1, 1, (1 << 16) + 32768, 1 << 16, 0, mask,
                         pixel);
     const int e = 128 * 255 / 2;
     const int from = flag ? 255 : 0;
@@ -538,13 +538,13 @@ TEST(ConfusionFill, ReadsTheMaskRowFromPlaneFiveWhenAsked) {
   t.at(1, 1) = 0x00FFFFFF;
   for (int i = 0; i < 16; ++i) t.under[i] = 0xFF000000;
   t.under[1 * 4 + 2] = 0;  // mode 2: this pixel keeps its value
-  TestDabState state;
-  state.set<int32_t>(kDabStateMaskMode, 2);
-  state.set<uint16_t>(kDabStateStrength, 256);
-  state.set<uint8_t>(kDabStateLayerMask, 1);
+  DabState state;
+  state.mask_mode = 2;
+  state.strength = 256;
+  state.canvas_mask = 1;
   std::vector<uint32_t> rows(3000), one_row(16), buffer(16);
   uint32_t* const row_pointers[3] = {&rows[0], &rows[1000], &rows[2000]};
-  fill_confusion_buffer(suite, as_picture(t), state.state(), {0, 0, 4, 4}, 4, 4, row_pointers, one_row.data(),
+  fill_confusion_buffer(suite, as_picture(t), &state, {0, 0, 4, 4}, 4, 4, row_pointers, one_row.data(),
                         buffer.data());
   EXPECT_EQ(buffer[1 * 4 + 2], t.at(2, 1));
   EXPECT_EQ(buffer[1 * 4 + 1], t.at(1, 1));  // the outlier itself
