@@ -5,6 +5,7 @@
 
 #include "app/text/string_lists.h"
 #include "files/file_paths.h"
+#include "files/formats/avi/avi_movies.h"
 #include "files/formats/psd/psd_reader.h"
 #include "files/formats/tiff/tiff_reader.h"
 #include "files/native/native_preview.h"
@@ -81,7 +82,7 @@ void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t fold
     return;
   }
   int32_t width = 0, height = 0;
-  const int32_t frames = 1;
+  int32_t frames = 1;
   TQZStringUTF8 path;
   if (type == fourcc("RIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
     std::fstream in(static_cast<std::string>(path), std::ios::in | std::ios::binary);
@@ -92,6 +93,11 @@ void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t fold
     if (in) psd_probe_size(in, 0, 0, 0, &rows, &columns);
     width = columns;
     height = rows;
+  } else if (type == fourcc("AVI ") && path_from_folder_and_name(path, volume, folder_id, name)) {
+    int16_t h = 0, w = 0;
+    get_avi_file_info(path, &h, &w, &frames);
+    width = w;
+    height = h;
   } else if (type == fourcc("TIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
     std::ifstream in(static_cast<std::string>(path), std::ios::binary);
     int16_t h = 0, w = 0;

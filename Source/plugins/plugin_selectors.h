@@ -39,6 +39,9 @@ constexpr char kFloaterMenuHitSelector[] = "Plugin Floater Menu Hit";
 constexpr char kFloaterOptionsSelector[] = "Plugin Floater Options";
 constexpr char kFloaterRenderSelector[] = "Plugin Floater Render";
 constexpr char kFloaterUpdateRectSelector[] = "Plugin Floater Update Rect";
+constexpr char kFloaterUndoSelector[] = "Plugin Floater Undo";
+constexpr char kFloaterRedoSelector[] = "Plugin Floater Redo";
+constexpr char kFloaterResizeSelector[] = "Plugin Floater Resize";
 
 // Sends a selector to the item's plug-in with the block (null: a block of the host's own),
 // loading the plug-in for the call. 'NAM?' when it cannot be loaded or has no entry.

@@ -200,8 +200,11 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
                                                   static_cast<int16_t>(r.left - t.left), width_of(r), row.data());
   }
   to->flags = from.flags;
+  to->placement = from.placement;
   to->enabled = from.enabled;
+  to->fill = from.fill;
   to->shown = from.shown;
+  to->origin = from.origin;
   return true;
 }
 

@@ -3,8 +3,9 @@
 // Frame steps onto a new frame, Add Frames and Delete Frames of the Movie menu change the file,
 // File > Save writes the frames as numbered files,
 // the frames painted come back when the frame stack is opened again in the next run, and they make
-// an image hose's nozzle.
+// an image hose's nozzle; a movie saved as an AVI file and that file opened as a new frame stack.
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <functional>
@@ -27,6 +28,9 @@
 #include "win32_comdlg.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
+#include "files/formats/avi/avi_movies.h"
+#include "win32_strings.h"
+#include "win32_vfw.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ using e2e::ProgramRun;
 
 constexpr int16_t kNewImageMovieRadio = 13;
 constexpr int16_t kSaveNumberedFilesRadio = 6;
+constexpr int16_t kSaveAviRadio = 4;
 
 void run_menu_command(const char* name) {
   CommandInvocation invocation = performed_invocation();
@@ -171,6 +176,106 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   EXPECT_EQ(nozzle_size, "2x2");
   EXPECT_EQ(nozzle_caption.rfind("image hose 3 items (height ", 0), 0u);
   EXPECT_EQ(nozzle_first, 0x002040C0u);
+  std::filesystem::remove_all(folder);
+}
+
+// File > Save as an AVI movie writes one uncompressed video stream of every frame; opening that
+// file makes a new frame stack of the same frames.
+TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
+  const std::string folder =
+      std::filesystem::temp_directory_path().string() + "/brisal-e2e-avi-" + std::to_string(getpid()) + "/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string stack = folder + "movie.frm", avi = folder + "movie.avi", again = folder + "again.frm";
+  std::vector<std::function<bool()>> steps;
+  bool asked = false;
+  steps.push_back([&] {
+    if (asked) return current_canvas && current_canvas->frame_stack;
+    asked = true;
+    tbxtest_push_answer(kNewImageMovieRadio);
+    tbxtest_push_answer(1);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = plat::from_utf8(stack);
+    plat::common_dialog_answers().push(file);
+    tbxtest_push_answer(1);
+    run_menu_command("MenuFile|New");
+    return false;
+  });
+  steps.push_back([&] {
+    paint(current_canvas, 0x00C02020);
+    run_menu_command("MenuOther|Next_FrameNode");
+    paint(current_canvas, 0x002040C0);
+    tbxtest_push_answer(kSaveAviRadio);
+    tbxtest_push_answer(1);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = plat::from_utf8(avi);
+    plat::common_dialog_answers().push(file);
+    plat::CommonDialogAnswer options;
+    options.kind = plat::CommonDialogAnswer::Kind::Compression;
+    plat::common_dialog_answers().push(options);
+    run_menu_command("MenuFile|Save");
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(avi));
+
+  // The file as any reader sees it: two bottom-up 24-bit frames, red then blue, at 30 a second.
+  AVIFileInit();
+  PAVIFILE file = nullptr;
+  ASSERT_EQ(AVIFileOpenW(&file, plat::from_utf8(avi).c_str(), OF_READ, nullptr), AVIERR_OK);
+  PAVISTREAM stream = nullptr;
+  ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), AVIERR_OK);
+  AVISTREAMINFOW info{};
+  AVIStreamInfoW(stream, &info, sizeof info);
+  EXPECT_EQ(info.dwRate, 30u);
+  EXPECT_EQ(info.dwLength, 2u);
+  EXPECT_STREQ(info.szName, L"Brisal Video");
+  PGETFRAME frames = AVIStreamGetFrameOpen(stream, nullptr);
+  ASSERT_NE(frames, nullptr);
+  std::vector<uint32_t> firsts;
+  for (LONG i = 0; i < 2; ++i) {
+    const auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(frames, i));
+    ASSERT_NE(dib, nullptr);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib, sizeof h);
+    EXPECT_EQ(h.biBitCount, 24);
+    const uint8_t* px = dib + sizeof h;
+    firsts.push_back(static_cast<uint32_t>(px[2]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[0]);
+  }
+  AVIStreamGetFrameClose(frames);
+  AVIStreamRelease(stream);
+  AVIFileRelease(file);
+  AVIFileExit();
+  EXPECT_EQ(firsts, (std::vector<uint32_t>{0x00C02020u, 0x002040C0u}));
+  int16_t height = 0, width = 0;
+  int32_t count = 0;
+  get_avi_file_info(TQZStringUTF8(avi), &height, &width, &count);
+  EXPECT_GT(height, 0);
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(count, 2);
+
+  uint32_t imported_frames = 0, first = 0, second = 0;
+  std::vector<std::function<bool()>> reopen;
+  reopen.push_back([&] {
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = plat::from_utf8(again);
+    plat::common_dialog_answers().push(file);
+    if (!import_avi_as_frame_stack(TQZStringUTF8(avi)) || !current_movie) return false;
+    imported_frames = current_movie->header.frame_count;
+    first = colour(current_canvas);
+    run_menu_command("MenuOther|Next_FrameNode");
+    second = colour(current_canvas);
+    return true;
+  });
+  ASSERT_TRUE(run_steps(reopen));
+  EXPECT_EQ(imported_frames, 2u);
+  EXPECT_EQ(first, 0x00C02020u);
+  EXPECT_EQ(second, 0x002040C0u);
+  EXPECT_TRUE(std::filesystem::exists(again));
   std::filesystem::remove_all(folder);
 }
 

@@ -330,12 +330,12 @@ namespace plat {
 
 // What a dialog that runs without a person answers, in order.
 struct CommonDialogAnswer {
-  enum class Kind { File, Color, Folder, Print, Cancel } kind = Kind::Cancel;
+  enum class Kind { File, Color, Folder, Print, Compression, Cancel } kind = Kind::Cancel;
   std::wstring path;        // File: a name or path as typed in the name field; Folder: the folder
   int filter_index = 0;     // File: the type chosen first (1-based), 0 to keep the dialog's
   COLORREF color = 0;
-  std::vector<int> presses;  // Print: the controls clicked in turn before OK
-  bool then_cancel = false;  // Print: Cancel instead of OK after the clicks
+  std::vector<int> presses;  // Print, Compression: the controls clicked in turn before OK
+  bool then_cancel = false;  // Print, Compression: Cancel instead of OK after the clicks
 };
 struct CommonDialogRecord {
   std::wstring kind;  // "open", "save", "color", "folder"

@@ -311,6 +311,17 @@ void flip_j3bp(Bytes b) {
 
 // A rectangle, then the pixels from byte 8: 32-bit when the rest holds 4 bytes per pixel of the
 // rectangle, else 16-bit when it holds 2.
+// An environment map: its two counts, then the pixels as 32-bit words when they are all there,
+// else as 16-bit words.
+void flip_env_map(Bytes b, int direction) {
+  if (!b.holds(0, 4)) return;
+  const int16_t rows = swap_count16(b, 0, direction);
+  const int16_t cols = swap_count16(b, 2, direction);
+  const int64_t pixels = (rows > 0 && cols > 0) ? int64_t(rows) * cols : 0;
+  if (b.size - 4 >= 4 * pixels) swap_field(b, Field::kRun32, 4);
+  else swap_field(b, Field::kRun16, 4);
+}
+
 void flip_pixel_record(Bytes b, int direction) {
   if (!b.holds(0, 8)) return;
   const ShortRect r = swap_rect_read(b, 0, direction);
@@ -324,7 +335,7 @@ void flip_pixel_record(Bytes b, int direction) {
 
 enum class Rule : uint8_t {
   kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kKwra, kSeparationSetup,
-  kSeparationLattice, kLite
+  kSeparationLattice, kLite, kEnvMap
 };
 
 struct TypeRule {
@@ -385,6 +396,7 @@ constexpr TypeRule kTypeRules[] = {
     special(fourcc("PIKT"), Rule::kPixels),
     special(fourcc("KWEP"), Rule::kSeparationSetup), special(fourcc("KWMX"), Rule::kSeparationLattice),
     special(fourcc("KWVG"), Rule::kLegacyVariant), special(fourcc("BCVG"), Rule::kLegacyVariant),
+    special(fourcc("ENVM"), Rule::kEnvMap),
 };
 
 void flip(int direction, uint32_t type, Bytes b) {
@@ -404,6 +416,7 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kSeparationLattice: return flip_separation_lattice(b);
       case Rule::kKwra: return flip_kwra(b);
       case Rule::kLite: return flip_lite(b);
+      case Rule::kEnvMap: return flip_env_map(b, direction);
     }
   }
 }

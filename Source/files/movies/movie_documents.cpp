@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "files/formats/avi/avi_movies.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
@@ -277,7 +278,7 @@ bool save_movie_document() {
   switch (s.choice) {
     case kSaveFrameStack: return true;  // its frames already live in its file
     case kSaveNumberedFiles: return save_movie_as_numbered_files();
-    case kSaveAvi: report_feature_unavailable("AVI movie"); return false;
+    case kSaveAvi: export_movie_as_avi(s.rate); return true;
     case kSaveQuickTime: report_feature_unavailable("QuickTime movie"); return false;
     default: return gif_export_movie() == 0;
   }

@@ -378,6 +378,26 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   return true;
 }
 
+void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out) {
+  const int16_t w = header.width;
+  const bool big = header.byte_order == 0;
+  switch (header.depth_code) {
+    case 2: {
+      std::vector<uint16_t> words(static_cast<size_t>(w));
+      std::memcpy(words.data(), stored, words.size() * 2);
+      if (big) for (uint16_t& v : words) v = swap16(v);
+      rgb555_to_pixels(words.data(), out, w);
+      break;
+    }
+    case 3: indexed8_to_pixels(stored, out, w); break;
+    case 4: grey8_to_pixels(stored, out, w); break;
+    default:
+      std::memcpy(out, stored, static_cast<size_t>(w) * 4);
+      if (big)
+        for (int16_t i = 0; i < w; ++i) out[i] = swap32(out[i]);
+  }
+}
+
 bool movie_read_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m || !p || index < 0 || static_cast<uint32_t>(index) >= m->header.frame_count || !m->frame_buffer) return false;
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
@@ -387,27 +407,12 @@ bool movie_read_frame(MovieRecord* m, int32_t index, picture* p) {
   }
   if (!m->stream.good()) return false;
   const int16_t w = m->header.width, code = m->header.depth_code;
-  const bool big = m->header.byte_order == 0;
   const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
   std::vector<uint32_t> row(static_cast<size_t>(w));
   IPictureDatabase* plane = p->plane_database(plane_colour);
   if (code < 1 || code > 4 || !plane) return false;
   for (int16_t r = 0; r < m->header.height; ++r) {
-    const uint8_t* at = buffer + r * row_bytes;
-    switch (code) {
-      case 2: {
-        std::vector<uint16_t> words(static_cast<size_t>(w));
-        std::memcpy(words.data(), at, row_bytes);
-        if (big) for (uint16_t& v : words) v = swap16(v);
-        rgb555_to_pixels(words.data(), row.data(), w);
-        break;
-      }
-      case 3: indexed8_to_pixels(at, row.data(), w); break;
-      case 4: grey8_to_pixels(at, row.data(), w); break;
-      default:
-        std::memcpy(row.data(), at, row_bytes);
-        if (big) for (uint32_t& v : row) v = swap32(v);
-    }
+    frame_row_to_pixels(m->header, buffer + r * row_bytes, row.data());
     plane->pb_put(r, 0, w, row.data());
   }
   if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);

@@ -45,6 +45,10 @@ bool resize_frame_stack_file(MovieRecord* movie, int64_t length);
 MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot);
 void movie_close_file(MovieRecord* movie);
 
+// One stored row of the header's width and depth code widened to 32-bit pixels, byte-swapped
+// first when the file keeps its numbers big-endian.
+void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out);
+
 bool movie_write_frame(MovieRecord* movie, int32_t index, picture* source);
 bool movie_read_frame(MovieRecord* movie, int32_t index, picture* target);
 bool movie_append_frame(MovieRecord* movie);

@@ -687,6 +687,9 @@ Outcome read_section(Read& r) {
     r.source_follows = false;
     r.latest = source;
     if (r.plugin_installed && plugin->kind == kind_dynamic_layer) {
+      // A work plane read back is the plug-in's data: nothing of it is wet paint to dry.
+      delete source->wet_layer;
+      source->wet_layer = nullptr;
       plugin->source_layer = source;
     } else {
       r.latest = plugin;

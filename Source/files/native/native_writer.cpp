@@ -126,14 +126,16 @@ bool write_member_plane(Write& w, RiffStreamState* s, const RowSource& src, int1
 
 // The planes of the canvas or an image-kind layer in slot order, then one 'MASK' per channel;
 // false when memory is short.
-bool write_picture_planes(Write& w, RiffStreamState* s, const RowSource& src, bool layer_planes) {
+// work_plane: a dynamic layer's source, whose work plane is the plug-in's data and no wet paint.
+bool write_picture_planes(Write& w, RiffStreamState* s, const RowSource& src, bool layer_planes,
+                          bool work_plane = false) {
   picture& p = *src.p;
   if (!write_member_plane(w, s, src, plane_colour, kRiffPlanePixels, kRiffSlotColour)) return false;
   if (layer_planes && member_present(p, plane_extra) &&
       !write_member_plane(w, s, src, plane_extra, kRiffPlanePixels, kRiffSlotSecond))
     return false;
-  if (wet_plane_written(p) && !write_member_plane(w, s, src, plane_wet_1, kRiffPlanePixels, kRiffSlotWet))
-    return false;
+  const bool wet = wet_plane_written(p) || (work_plane && member_present(p, plane_wet_1));
+  if (wet && !write_member_plane(w, s, src, plane_wet_1, kRiffPlanePixels, kRiffSlotWet)) return false;
   const std::vector<MaskChannel*> channels = mask_channels_of(p);
   int16_t slot = kRiffSlotFirstChannel;
   for (MaskChannel* m : channels) {
@@ -197,6 +199,7 @@ struct Record {
   cruiser* mask_of = nullptr;     // whose layer mask follows the record
   bool plugin_picture = false;    // the plug-in layer's own picture after its record
   bool reference_source = false;  // a reference layer's source picture
+  bool plugin_source = false;     // a dynamic layer's source picture
 };
 
 uint16_t kind_flag(int16_t kind) {
@@ -303,7 +306,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     }
     write_zeros(w.out, 8 * slots);
     RowSource src{p, p->bounds.top, p->bounds.left, width, false};
-    if (!write_picture_planes(w, s, src, true)) {
+    if (!write_picture_planes(w, s, src, true, r.plugin_source)) {
       riff_finish_section(s, false);
       return nullptr;
     }
@@ -382,7 +385,7 @@ bool follow_up(const Record& done, Record* next, std::vector<cruiser*>& sources_
     layer* source = plugin_source_follows(*plugin) ? plugin->source_layer : nullptr;
     if (source && std::find(sources_written.begin(), sources_written.end(), source) == sources_written.end()) {
       sources_written.push_back(source);
-      *next = Record{source, kind_image_layer, source, source};
+      *next = Record{source, kind_image_layer, source, source, false, false, true};
       return true;
     }
   }

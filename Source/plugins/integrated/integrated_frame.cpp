@@ -101,14 +101,20 @@ FloaterPluginFrame::FloaterPluginFrame(const FloaterPluginTraits& traits)
       table_{{"AI Block Suite", 2, reinterpret_cast<const void**>(&suites.block)},
              {"KMW Plugin Floater Suite", 1, reinterpret_cast<const void**>(&suites.floater)},
              {"KMW Picture Suite", 2, reinterpret_cast<const void**>(&suites.picture)},
-             {"AI KMW User Suite", 1, reinterpret_cast<const void**>(&suites.user)}} {}
+             {"AI KMW User Suite", 1, reinterpret_cast<const void**>(&suites.user)}} {
+  if (traits.art_material_row < 0) return;
+  const auto at = static_cast<size_t>(std::min<int8_t>(traits.art_material_row, 4));
+  for (size_t i = 4; i > at; --i) table_[i] = table_[i - 1];
+  table_[at] = {"KMW Art Material Suite", 1, reinterpret_cast<const void**>(&suites.art_material)};
+  rows_ = 5;
+}
 
 int32_t FloaterPluginFrame::acquire(const PluginMessage* m) {
-  return acquire_plugin_suites(m->basic_suite, table_, std::size(table_));
+  return acquire_plugin_suites(m->basic_suite, table_, rows_);
 }
 
 int32_t FloaterPluginFrame::release(const PluginMessage* m) {
-  return release_plugin_suites(m->basic_suite, table_, std::size(table_), traits_.clears_on_release);
+  return release_plugin_suites(m->basic_suite, table_, rows_, traits_.clears_on_release);
 }
 
 int32_t FloaterPluginFrame::startup(PluginMessage* m) {
@@ -121,6 +127,7 @@ int32_t FloaterPluginFrame::startup(PluginMessage* m) {
   globals_block = static_cast<FloaterPluginGlobals*>(block);
   *globals_block = suites;
   m->globals = reinterpret_cast<uintptr_t>(globals_block);
+  if (traits_.register_kinds) return traits_.register_kinds();
   return register_floater_kind(suites.floater, m->plugin_value, traits_.ui_key, traits_.identifier, traits_.picture_id, 0,
                                traits_.identifier_length);
 }
@@ -145,14 +152,17 @@ int32_t FloaterPluginFrame::dispatch(const char* selector, PluginMessage* m) {
   auto run = [m](int32_t (*handler)(PluginMessage*)) { return handler ? handler(m) : 0; };
   if (std::strcmp(selector, kStartupSelector) == 0) return startup(m);
   if (std::strcmp(selector, kShutdownSelector) == 0) {
-    (void)release(m);
-    return 0;
+    const int32_t released = release(m);
+    return traits_.shutdown_returns_release ? released : 0;
   }
   if (std::strcmp(selector, kAboutSelector) == 0) return 0;
   if (std::strcmp(selector, kFloaterMenuHitSelector) == 0) return run(traits_.menu_hit);
   if (std::strcmp(selector, kFloaterOptionsSelector) == 0) return run(traits_.options);
   if (std::strcmp(selector, kFloaterRenderSelector) == 0) return run(traits_.render);
   if (std::strcmp(selector, kFloaterUpdateRectSelector) == 0) return run(traits_.update_rect);
+  if (std::strcmp(selector, kFloaterUndoSelector) == 0 || std::strcmp(selector, kFloaterRedoSelector) == 0)
+    return run(traits_.undo_redo);
+  if (std::strcmp(selector, kFloaterResizeSelector) == 0) return run(traits_.resize);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
+#include "plugins/suites/art_material_suite.h"
 #include "plugins/suites/basic_suite.h"
 #include "plugins/suites/block_suite.h"
 #include "plugins/suites/floater_suite.h"
@@ -37,6 +38,7 @@ struct FloaterPluginGlobals {
   const FloaterSuite* floater = nullptr;
   const PictureSuite* picture = nullptr;
   const KmwUserSuite* user = nullptr;
+  const ArtMaterialSuite* art_material = nullptr;  // only for the plug-ins that paint with materials
 };
 
 // What a dynamic-layer plug-in tells its frame: how it registers, which discipline its suites
@@ -54,6 +56,13 @@ struct FloaterPluginTraits {
   int32_t (*options)(PluginMessage* message);
   int32_t (*render)(PluginMessage* message);
   int32_t (*update_rect)(PluginMessage* message);
+  // Where the art material suite goes into the suite table; -1: the plug-in does not use it.
+  int8_t art_material_row = -1;
+  // Registers the plug-in's kinds itself (a plug-in with more than one), instead of the one kind.
+  int32_t (*register_kinds)() = nullptr;
+  int32_t (*undo_redo)(PluginMessage* message) = nullptr;
+  int32_t (*resize)(PluginMessage* message) = nullptr;
+  bool shutdown_returns_release = false;
 };
 
 // The message of the dynamic-layer selectors past the host's words.
@@ -87,7 +96,8 @@ class FloaterPluginFrame {
   int32_t dispatch(const char* selector, PluginMessage* m);
 
   const FloaterPluginTraits& traits_;
-  PluginSuiteEntry table_[4];
+  PluginSuiteEntry table_[5];
+  size_t rows_ = 4;
 };
 
 // The render the tone-curve layers share: every row of the image under the layer, its top byte

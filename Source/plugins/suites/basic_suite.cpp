@@ -8,6 +8,7 @@
 #include "plugins/suites/floater_suite.h"
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
+#include "plugins/suites/art_material_suite.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ struct SuiteTables {
   PictureSuite picture;
   KmwUserSuite kmw_user;
   AIBrushSuite brush;
-  bool built[5] = {false, false, false, false, false};
+  ArtMaterialSuite art_material;
+  bool built[6] = {false, false, false, false, false, false};
 };
 
 struct SuiteRow {
@@ -43,6 +45,7 @@ const SuiteRow kSuiteRows[] = {
     {"AI Block Suite", 2, built_table<BlockSuite, &SuiteTables::block, fill_block_suite>},
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
     {"KMW Go Plugin Brush", kBrushSuiteVersion, built_table<AIBrushSuite, &SuiteTables::brush, fill_brush_suite>},
+    {"KMW Art Material Suite", 1, built_table<ArtMaterialSuite, &SuiteTables::art_material, fill_art_material_suite>},
 };
 
 const void* find_in(SuiteTables& tables, const char* name, int32_t version) {

@@ -102,6 +102,8 @@ bool save_area(picture* p, const ShortRect& rect) {
   q.rect = rect;
   q.save_now = 1;
   q.save_colour = 1;
+  // A source's work plane is plug-in data like its colour plane, and goes back with it.
+  q.save_wet = p->planes[plane_wet_1].in_use() && !p->wet_layer ? 1 : 0;
   return note_layer_planes(q);
 }
 
@@ -281,6 +283,8 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     d->name = source->name;
     list_prepend(source->link, d->link);  // right after the source, above it
     remove_layer_with_undo(source, c);
+    // The removal's undo note keeps its hold on the source; the new layer takes one of its own.
+    source->use_count = static_cast<int16_t>(std::max<int16_t>(source->use_count, 1) + 1);
     d->source_layer = source;
     note_layer_inserted_undo(d, source, c);
   } else {
@@ -545,4 +549,5 @@ void fill_floater_suite(FloaterSuite& s) {
   s.kmwStoreData = kmwStoreData;
   s.kmwLoadData = kmwLoadData;
   s.kmwGetFloaterDocument = kmwGetFloaterDocument;
+  s.kmwInvalidateFloaterRect = kmwUpdateFloater;
 }

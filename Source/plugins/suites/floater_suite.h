@@ -79,6 +79,9 @@ struct FloaterSuite {
   int32_t (*kmwStoreData)(const unsigned char* name, TbxHandle data);
   int32_t (*kmwLoadData)(const unsigned char* name, TbxHandle* data);
   int32_t (*kmwGetFloaterDocument)(cruiser_plugin* layer, canvas** out);
+  // The live layers that redraw part of themselves while their own editor runs: a rectangle in
+  // layer coordinates (null: the whole layer) updated and redrawn in the document window.
+  int32_t (*kmwInvalidateFloaterRect)(cruiser_plugin* layer, const ShortRect* rect);
 };
 
 void fill_floater_suite(FloaterSuite& suite);

@@ -506,4 +506,10 @@ void fill_picture_suite(PictureSuite& s) {
   s.kmwUndo = kmwUndo;
   s.kmwRedo = kmwRedo;
   s.kmwBeginUndo = kmwBeginUndo;
+  s.kmwGetEditAreaWindow = get_document_port;
+  s.kmwGetFloaterSourcePicture = kmwGetLayerSource;
+  s.kmwCreateFloaterWorkPlane = kmwCreateWetPlane;
+  s.kmwSampleBackdropPixel = sample_composite_pixel;
+  s.kmwWindowPointToDocument = window_to_doc_point;
+  s.kmwDocumentPointToWindow = doc_to_window_point;
 }

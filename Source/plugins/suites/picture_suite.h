@@ -68,6 +68,15 @@ struct PictureSuite {
   int32_t (*kmwUndo)();
   int32_t (*kmwRedo)();
   int32_t (*kmwBeginUndo)(picture* p);
+  // The names the live-layer editors know these by: the document window's drawing port, a
+  // layer's second picture and its work plane, the interpolated image beneath a layer at a 16.16
+  // document position, and points between the window and the document.
+  int32_t (*kmwGetEditAreaWindow)(TbxWindowRecord** out);
+  int32_t (*kmwGetFloaterSourcePicture)(cruiser_plugin* layer, picture** out);
+  int32_t (*kmwCreateFloaterWorkPlane)(picture* p, uint8_t flag);
+  int32_t (*kmwSampleBackdropPixel)(cruiser_plugin* layer, uint32_t* value, int32_t h, int32_t v);
+  int32_t (*kmwWindowPointToDocument)(canvas* document, const ShortPoint* in, ShortPoint* out);
+  int32_t (*kmwDocumentPointToWindow)(canvas* document, const ShortPoint* in, ShortPoint* out);
 };
 
 void fill_picture_suite(PictureSuite& suite);

@@ -13,6 +13,9 @@
 #include "effects/tests/document_window_test.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "plugins/integrated/integrated_frame.h"
+#include "plugins/suites/art_material_suite.h"
+#include "content/current_paper.h"
+#include "document/tree/document_globals.h"
 #include "QZStringUTF8.h"
 
 namespace {
@@ -30,7 +33,8 @@ TEST(BasicSuite, SuitesAreFoundByExactNameUpToTheirHighestVersion) {
       {"ai block suite", 2, false},          {"KMW Plugin Floater Suite", 1, true},
       {"KMW Plugin Floater Suite", 2, false}, {"KMW Picture Suite", 2, true},
       {"AI KMW User Suite", 1, true},        {"AI KMW User Suite", 2, false},
-      {"No Such Suite", 1, false},
+      {"No Such Suite", 1, false},          {"KMW Art Material Suite", 1, true},
+      {"KMW Art Material Suite", 2, false},
   };
   const BasicSuite& basic = integrated_basic_suite();
   for (const SuiteCase& c : cases) {
@@ -287,6 +291,36 @@ TEST_F(SuitesOverDocument, RunsOfPlanesAndOfTheCompositeAnswerForWhatLiesOutside
   EXPECT_EQ(checked_layer, d);
   EXPECT_EQ(kmwUndo(), 0);
   EXPECT_EQ(kmwRedo(), 0);
+}
+
+TEST_F(SuitesOverDocument, ArtMaterialRowsAreCheckedAndTheCloneSourceIsAskedFor) {
+  uint8_t grain[2 * 6];
+  std::memset(grain, 7, sizeof grain);
+  KmwMaterialRect empty{ShortRect{10, 0, 10, 6}, grain};
+  EXPECT_EQ(kmwGetPaperGrainRect(&empty), kPluginErrorParameter);
+  KmwMaterialRect no_buffer{ShortRect{0, 0, 2, 6}, nullptr};
+  EXPECT_EQ(kmwGetPaperGrainRect(&no_buffer), kPluginErrorParameter);
+  KmwMaterialRect upside_down{ShortRect{12, 0, 10, 6}, grain};
+  EXPECT_EQ(kmwGetPaperGrainRect(&upside_down), 0);
+  EXPECT_EQ(grain[0], 7) << "nothing written";
+  // Two rows, each as the paper's own row reader gives it.
+  KmwMaterialRect rows{ShortRect{3, 5, 5, 11}, grain};
+  EXPECT_EQ(kmwGetPaperGrainRect(&rows), 0);
+  uint8_t expected[6];
+  for (int16_t v = 3; v < 5; ++v) {
+    read_paper_grain_row(v, 5, 6, expected);
+    EXPECT_EQ(std::memcmp(grain + (v - 3) * 6, expected, 6), 0) << v;
+  }
+  // Without a clone source the clone rows are refused and the buffer stays.
+  clone_source = nullptr;
+  uint32_t clone[4] = {1, 2, 3, 4};
+  KmwMaterialRect clone_rows{ShortRect{0, 0, 1, 4}, clone};
+  EXPECT_EQ(kmwGetCloneSourceRect(&clone_rows), kPluginErrorNoDocument);
+  EXPECT_EQ(kmwGetCloneSourceLumRect(&clone_rows), kPluginErrorNoDocument);
+  EXPECT_EQ(clone[0], 1u);
+  EXPECT_EQ(kmwEndWeave(), kPluginErrorParameter) << "no weave session is open";
+  uint32_t colour = 0;
+  EXPECT_EQ(kmwGetBackgroundColor(&colour), 0);
 }
 
 }  // namespace

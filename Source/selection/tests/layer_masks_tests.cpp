@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -152,9 +153,15 @@ TEST_F(LayerMasks, ACopyIsTheTargetsOwn) {
   layer* b = add_layer(10, 10, 0, 0);
   ASSERT_TRUE(create_layer_mask(a, a->bounds, c->bounds, 255));
   set_mask_value(a, 4, 4, 9);
+  a->layer_mask->placement = 0;  // as a mask read from a file can be
+  a->layer_mask->enabled = 0;
   ASSERT_TRUE(copy_layer_mask(a, b, c->bounds));
   EXPECT_NE(b->layer_mask, a->layer_mask);
   EXPECT_EQ(mask_value(b, 4, 4), 9);
+  EXPECT_EQ(b->layer_mask->placement, 0);
+  EXPECT_EQ(b->layer_mask->enabled, 0);
+  EXPECT_EQ(b->layer_mask->fill, a->layer_mask->fill);
+  EXPECT_EQ(std::memcmp(&b->layer_mask->origin, &a->layer_mask->origin, sizeof(ShortRect)), 0);
   set_mask_value(b, 4, 4, 1);
   EXPECT_EQ(mask_value(a, 4, 4), 9);
   EXPECT_FALSE(copy_layer_mask(add_layer(2, 2, 0, 0), b, c->bounds));
