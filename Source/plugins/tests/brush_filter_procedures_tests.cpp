@@ -1,17 +1,21 @@
 // The pixel arithmetic of the filter and displacement brushes against written-out references:
 // the edge-repeating row read, the 3 by 3 kernels and the comb's angle sectors, the Graphic Print
 // tone curve and blur, the 15-bit coverage blend, the relief row procedures, the liquid source
-// points and first-walk rows, Scratch Remover's two samples and Confusion's outlier pull. The
+// points and first-walk rows, Scratch Remover's two samples, Confusion's outlier pull, and the
+// engine calls a dab opens with (and where it stops when it paints nothing). The
 // picture behind the procedures is a small in-memory one whose sampler records where it was asked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/values/random_numbers.h"
 #include "plugin/brush_plugin_suite.h"
+#include "plugins/brushes/dab_opening.h"
+#include "plugins/brushes/displacement_rows.h"
 #include "plugins/brushes/filter_rows.h"
 #include "plugins/brushes/graphic_print.h"
 #include "plugins/brushes/liquid_rows.h"
@@ -549,4 +553,124 @@ TEST(ConfusionFill, ReadsTheMaskRowFromPlaneFiveWhenAsked) {
   EXPECT_EQ(buffer[1 * 4 + 2], t.at(2, 1));
   EXPECT_EQ(buffer[1 * 4 + 1], t.at(1, 1));  // the outlier itself
   EXPECT_NE(buffer[0], t.at(0, 0));          // pulled towards the white pixel
+}
+
+namespace {
+
+// An engine side that hands out one dab rectangle and counts what the procedure asked of it.
+struct FakeDab {
+  ShortRect rect{};
+  Fixed direction = 0;
+  bool has_buffer = true;
+  std::vector<std::string> calls;
+  std::vector<uint32_t> buffer = std::vector<uint32_t>(64);
+};
+FakeDab* fake = nullptr;
+
+AIBrushSuite fake_brush_suite() {
+  AIBrushSuite b{};
+  b.kmwGetStrokeDirection = [] { return fake->calls.push_back("direction"), fake->direction; };
+  b.kmwStartDab = [](void*, int32_t) { return fake->calls.push_back("start"), 0; };
+  b.kmwPrepareDab = [] { return fake->calls.push_back("prepare"), 0; };
+  b.kmwPrepareDabOption = [](void*) { return fake->calls.push_back("option"), 0; };
+  b.kmwGetDabRect = [](void*, void*, ShortRect* r) { return fake->calls.push_back("rect"), *r = fake->rect, 0; };
+  b.kmwGetDabBuffers = [](uint32_t** dab, int32_t*, int32_t*, uint32_t** run, int16_t* offset) {
+    fake->calls.push_back("buffers");
+    *dab = fake->has_buffer ? fake->buffer.data() : nullptr;
+    *run = fake->buffer.data();
+    *offset = 8;
+    return 0;
+  };
+  return b;
+}
+
+PictureSuite fake_picture_suite() {
+  PictureSuite s{};
+  s.kmwGetPictureSize = [](picture*, int16_t* h, int16_t* w) { return fake->calls.push_back("size"), *h = 50, *w = 60, 0; };
+  s.kmwMarkDocumentChanged = [] { return fake->calls.push_back("changed"), 0; };
+  s.kmwSaveTilesForUndo = [](const ShortRect* r, picture*, int16_t) {
+    fake->calls.push_back("undo " + std::to_string(r->top) + " " + std::to_string(r->left) + " " +
+                          std::to_string(r->bottom) + " " + std::to_string(r->right));
+    return 0;
+  };
+  return s;
+}
+
+std::string joined(const std::vector<std::string>& calls) {
+  std::string out;
+  for (const std::string& c : calls) out += (out.empty() ? "" : ", ") + c;
+  return out;
+}
+
+}  // namespace
+
+TEST(DabOpening, FiltersClipTheirRectangleAndStopBeforeTheUndoWhenTheyPaintNothing) {
+  const AIBrushSuite brush = fake_brush_suite();
+  const PictureSuite pictures = fake_picture_suite();
+  struct Case {
+    ShortRect rect;
+    bool buffer;
+    int32_t max_width;
+    uint8_t option;
+    bool painted;
+    const char* calls;
+  };
+  for (const Case& k : {
+           Case{{-5, -3, 10, 70}, true, 0, 0, true, "start, prepare, rect, size, buffers, changed, undo 0 0 10 60"},
+           Case{{2, 3, 9, 9}, true, 0, 1, true, "start, prepare, rect, size, buffers, option, changed, undo 2 3 9 9"},
+           Case{{2, 3, 9, 9}, false, 0, 1, false, "start, prepare, rect, size, buffers"},
+           Case{{60, 3, 70, 9}, true, 0, 0, false, "start, prepare, rect, size, buffers"},
+           // 998 pixels fit rows of 1000 with their two edge pixels; 999 do not.
+           Case{{0, 0, 4, 8}, true, 10, 0, true, "start, prepare, rect, size, buffers, changed, undo 0 0 4 8"},
+           Case{{0, 0, 4, 9}, true, 10, 0, false, "start, prepare, rect, size"},
+       }) {
+    FakeDab f;
+    fake = &f;
+    f.rect = k.rect;
+    f.has_buffer = k.buffer;
+    DabState state;
+    state.option = k.option;
+    OpenedDab dab;
+    EXPECT_EQ(open_filter_dab(brush, pictures, nullptr, nullptr, nullptr, state, k.max_width, dab), k.painted);
+    EXPECT_EQ(joined(f.calls), k.calls);
+  }
+  fake = nullptr;
+}
+
+TEST(DabOpening, DisplacementBrushesWaitForAStrokeDirectionAndKeepTheRectangleWhole) {
+  const AIBrushSuite brush = fake_brush_suite();
+  const PictureSuite pictures = fake_picture_suite();
+  FakeDab f;
+  fake = &f;
+  f.rect = {-5, -3, 10, 70};
+  f.direction = kNoStrokeDirection;
+  DabState state;
+  OpenedDab dab;
+  int32_t direction = 0;
+  EXPECT_FALSE(open_displacement_dab(brush, pictures, nullptr, nullptr, nullptr, state, direction, dab));
+  EXPECT_EQ(joined(f.calls), "direction");
+  f.calls.clear();
+  f.direction = 0x8000;
+  EXPECT_TRUE(open_displacement_dab(brush, pictures, nullptr, nullptr, nullptr, state, direction, dab));
+  EXPECT_EQ(direction, 0x8000);
+  EXPECT_EQ(joined(f.calls), "direction, start, prepare, rect, size, buffers, changed, undo -5 -3 10 70");
+  f.calls.clear();
+  f.rect = {-9, 0, -1, 10};  // wholly above the picture
+  EXPECT_FALSE(open_displacement_dab(brush, pictures, nullptr, nullptr, nullptr, state, direction, dab));
+  EXPECT_EQ(joined(f.calls), "direction, start, prepare, rect, size, buffers");
+  fake = nullptr;
+}
+
+TEST(StrokeDisplacement, IsTheBrushSizeAlongTheStrokeScaledByTheFactor) {
+  Fixed dx = 0, dy = 0;
+  // Along +x at size 10 and factor 1 over the full weight 65280: 10 x 65536 / 65280 across.
+  stroke_displacement(0, 10 << 16, 1 << 16, true, 65280, dx, dy);
+  EXPECT_NEAR(dx / 65536.0, 10 * 65536.0 / 65280, 1e-3);
+  EXPECT_NEAR(dy / 65536.0, 0, 1e-3);
+  // A quarter turn points down the rows; without the factor the size alone counts.
+  stroke_displacement(102944, 10 << 16, 1 << 15, false, 65280, dx, dy);
+  EXPECT_NEAR(dx / 65536.0, 0, 2e-3);
+  EXPECT_NEAR(dy / 65536.0, 10 * 65536.0 / 65280, 2e-3);
+  stroke_displacement(0, 10 << 16, 1 << 15, true, 65280, dx, dy);
+  EXPECT_NEAR(dx / 65536.0, 5 * 65536.0 / 65280, 1e-3);
 }
