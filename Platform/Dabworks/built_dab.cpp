@@ -331,6 +331,20 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
   k.opacity = strength.opacity;
   k.flat = strength.flat;
+  auto keep_shape = [&] {
+    if (keep) {
+      copy_into(keep->coverage, out.coverage);
+      copy_into(keep->row_spans, out.row_spans);
+    }
+  };
+  // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
+  // rows: the four-lane form's set-up below costs a small dab more than its tests.
+  const int32_t threads = dabworks::dab_threads(area);
+  if (wide && threads <= 1 && !(g_sixteen_stamp && k.width > dabworks::kWholeRowWidth)) {
+    dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
+    keep_shape();
+    return;
+  }
   const double P = k.P, lx = k.lx;
   const __m128 zero = _mm_setzero_ps();
   const __m128 steps = _mm_set1_ps(static_cast<float>(kProfileSteps));
@@ -457,7 +471,6 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     }
   };
   // A big dab shares its rows among threads: each row is worked out on its own.
-  const int32_t threads = dabworks::dab_threads(area);
   constexpr int32_t kRowsAShare = 8;
   auto rows = [&](int32_t y0, int32_t y1) {
     if (wide && g_sixteen_stamp && k.width > dabworks::kWholeRowWidth)
@@ -475,10 +488,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   } else {
     rows(0, h);
   }
-  if (keep) {
-    copy_into(keep->coverage, out.coverage);
-    copy_into(keep->row_spans, out.row_spans);
-  }
+  keep_shape();
 }
 
 void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,

@@ -290,6 +290,7 @@ bool Engine::vary_colour(uint32_t* colour) {
 }
 
 bool Engine::vary_colour(uint32_t* colour, const BrushVariantRecord& b) {
+  if (!dabworks::colour_may_vary(b)) return false;
   uint32_t out = *colour;
   if (!dabworks::vary_colour(&out, b, colour_sources(false), stroke_random_)) return false;
   uint32_t printable = out & 0x00FFFFFFu;

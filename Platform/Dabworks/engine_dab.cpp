@@ -171,7 +171,13 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
   PenState p = raw;
-  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) * (1.0 / 65536.0);
+  // (Written out: a loop over the fields' addresses kept them in memory.)
+  auto on_grid = [](double& v) { v = round_half_away(v * 65536.0) * (1.0 / 65536.0); };
+  on_grid(p.pressure);
+  on_grid(p.tilt);
+  on_grid(p.bearing);
+  on_grid(p.wheel);
+  on_grid(p.rotation);
   if (!in) {
     const double sx = snap(p.x), sy = snap(p.y);
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.

@@ -188,9 +188,6 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
   return layer_run8(line, weights, colours, paint, n);
 }
 
-void wide_cover_layer_rows(const CoverRows& rows) {
-  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
-}
 
 // A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
 // its profile step gathered from the table (at most last_step); the profile times the pixel's
@@ -287,22 +284,37 @@ constexpr float kRowBeyond = 16.0f;
 void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t y0,
                        int32_t y1) {
   const int32_t width = k.width;
-  float row_q[kPackedRows + 1], row_r[kPackedRows + 1];
-  uint32_t painted[kPackedRows + 1];   // a bit for each pixel of each row that took paint
+  // (Room for the rows of a last set of four beyond the block's count.)
+  alignas(32) float row_q[kPackedRows + 4], row_r[kPackedRows + 4];
+  alignas(32) uint32_t painted[kPackedRows + 4];   // a bit for each pixel of each row that took paint
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
   const uint32_t row_mask = (uint32_t{1} << width) - 1;
+  // Each row's quadratic in double precision, four rows side by side: the scalar expressions'
+  // operations in their order (this file is built without fused multiply-adds), so each row
+  // gets the value it would alone.
+  const __m256d ty = _mm256_set1_pd(k.ty), fy = _mm256_set1_pd(k.fy), half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2.0);
+  const __m256d c = _mm256_set1_pd(k.c), s = _mm256_set1_pd(k.s), spread = _mm256_set1_pd(k.inv_a2 - k.inv_b2);
+  const __m256d across = _mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+  const __m256d four_p = _mm256_set1_pd(4.0 * k.P), reach2 = _mm256_set1_pd(k.reach2), zero_d = _mm256_setzero_pd();
+  const __m256d row_steps = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+  const __m128 beyond = _mm_set1_ps(kRowBeyond);
+  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
-    for (int32_t i = 0; i < count; ++i) {
-      const double dy = k.ty + (b0 + i) + 0.5 - k.fy;
-      const double Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
-      const double R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-      const bool reached = Q * Q - 4.0 * k.P * (R - k.reach2) > 0.0;
-      row_q[i] = reached ? static_cast<float>(Q) : 0.0f;
-      row_r[i] = reached ? static_cast<float>(R) : kRowBeyond;
-      painted[i] = 0;
+    for (int32_t i = 0; i < count; i += 4) {
+      const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(b0 + i)), row_steps);
+      const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
+      const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, dy), c), s), spread);
+      const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+      const __m256d reached = _mm256_cmp_pd(_mm256_sub_pd(_mm256_mul_pd(Q, Q), _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2))),
+                                            zero_d, _CMP_GT_OQ);
+      const __m128 reached_lanes =
+          _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
+      _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
+      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
+      _mm_store_si128(reinterpret_cast<__m128i*>(painted + i), _mm_setzero_si128());
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
@@ -353,6 +365,86 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
 
 }  // namespace
 
+namespace {
+
+// place_row for four rows side by side, rows y to y + 3 into out (reached: whether each row has
+// pixels within the reach). The same operations in the same order on each lane (this file is
+// built without fused multiply-adds), so each row is placed as place_row places it.
+struct FourRows {
+  alignas(16) int32_t begin[4], end[4], inside_begin[4], inside_end[4];
+  alignas(32) double Q[4], R[4];
+  int reached;
+};
+
+struct RowPlacer {
+  explicit RowPlacer(const RoundRows& k)
+      : ty(_mm256_set1_pd(k.ty)), fy(_mm256_set1_pd(k.fy)), fx(_mm256_set1_pd(k.fx)), lx(_mm256_set1_pd(k.lx)),
+        c(_mm256_set1_pd(k.c)), s(_mm256_set1_pd(k.s)), spread(_mm256_set1_pd(k.inv_a2 - k.inv_b2)),
+        across(_mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)), four_p(_mm256_set1_pd(4.0 * k.P)),
+        reach2(_mm256_set1_pd(k.reach2)), whole2(_mm256_set1_pd(k.whole2)), half_inv_p(_mm256_set1_pd(k.half_inv_p)),
+        width(_mm_set1_epi32(k.width)), inside_runs(k.inside_runs), shortest_inside(_mm_set1_epi32(k.shortest_inside)) {}
+
+  // ceil_to_int and floor_to_int (values well inside the int range), in their own steps.
+  static __m128i ceil_int(__m256d v) {
+    const __m128i i = _mm256_cvttpd_epi32(v);
+    const __m128i below = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_LT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_sub_epi32(i, below);
+  }
+  static __m128i floor_int(__m256d v) {
+    const __m128i i = _mm256_cvttpd_epi32(v);
+    const __m128i above = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_GT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_add_epi32(i, above);
+  }
+  // The column (fx + x - lx - 0.5 as place_row sums it) of offsets x from the centre.
+  __m256d column(__m256d x) const { return _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(fx, x), lx), _mm256_set1_pd(0.5)); }
+
+  void place(int32_t y, FourRows& out) const {
+    const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(y)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), _mm256_set1_pd(0.5)), fy);
+    const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), dy), c), s), spread);
+    const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+    _mm256_store_pd(out.Q, Q);
+    _mm256_store_pd(out.R, R);
+    const __m256d QQ = _mm256_mul_pd(Q, Q), minus_q = _mm256_xor_pd(Q, _mm256_set1_pd(-0.0));
+    const __m256d disc = _mm256_sub_pd(QQ, _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2)));
+    // (A row place_row turns away only where disc <= 0.)
+    out.reached = _mm256_movemask_pd(_mm256_cmp_pd(disc, _mm256_setzero_pd(), _CMP_NLE_UQ));
+    const __m256d root = _mm256_sqrt_pd(disc);
+    const __m256d lo = _mm256_mul_pd(_mm256_sub_pd(minus_q, root), half_inv_p);
+    const __m256d hi = _mm256_mul_pd(_mm256_add_pd(minus_q, root), half_inv_p);
+    const __m128i begin = _mm_min_epi32(width, _mm_max_epi32(_mm_setzero_si128(), ceil_int(column(lo))));
+    const __m128i end = _mm_max_epi32(begin, _mm_min_epi32(width, _mm_add_epi32(floor_int(column(hi)), _mm_set1_epi32(1))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin), begin);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.end), end);
+    __m128i inside_begin = end, inside_end = end;
+    if (inside_runs) {
+      const __m256d inside_disc = _mm256_sub_pd(QQ, _mm256_mul_pd(four_p, _mm256_sub_pd(R, whole2)));
+      const __m128i long_enough = _mm_cmpgt_epi32(_mm_sub_epi32(end, begin), _mm_sub_epi32(shortest_inside, _mm_set1_epi32(1)));
+      const __m128i has_inside = _mm_and_si128(long_enough, _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+          _mm256_castpd_si256(_mm256_cmp_pd(inside_disc, _mm256_setzero_pd(), _CMP_NLE_UQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+      if (_mm_movemask_epi8(has_inside)) {
+        const __m256d inside_root = _mm256_sqrt_pd(inside_disc);
+        const __m128i ib = _mm_max_epi32(begin, ceil_int(column(_mm256_mul_pd(_mm256_sub_pd(minus_q, inside_root), half_inv_p))));
+        const __m128i ie = _mm_min_epi32(end, _mm_add_epi32(floor_int(column(_mm256_mul_pd(_mm256_add_pd(minus_q, inside_root), half_inv_p))),
+                                                            _mm_set1_epi32(1)));
+        inside_begin = _mm_blendv_epi8(end, ib, has_inside);
+        inside_end = _mm_blendv_epi8(end, ie, has_inside);
+      }
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.inside_begin), inside_begin);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.inside_end), inside_end);
+  }
+
+  __m256d ty, fy, fx, lx, c, s, spread, across, four_p, reach2, whole2, half_inv_p;
+  __m128i width;
+  bool inside_runs;
+  __m128i shortest_inside;
+};
+
+}  // namespace
+
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
@@ -360,11 +452,21 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     packed_round_rows(k, lanes, coverage, spans, y0, y1);
     return;
   }
-  // A wider stamp walks each row over its reach only.
+  // A wider stamp walks each row over its reach only; the rows are placed four at a time.
+  const RowPlacer placer(k);
+  FourRows four{};
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    const int32_t lane = (y - y0) & 3;
+    if (lane == 0) placer.place(y, four);
     RowPlace place;
-    if (!place_row(k, y, place)) {
+    place.Q = four.Q[lane];
+    place.R = four.R[lane];
+    place.begin = four.begin[lane];
+    place.end = four.end[lane];
+    place.inside_begin = four.inside_begin[lane];
+    place.inside_end = four.inside_end[lane];
+    if (!(four.reached >> lane & 1)) {
       zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
@@ -402,35 +504,36 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // Channels are worked in 16-bit lanes, two pixels a 128-bit half: the low unpacking holds pixels
 // 0, 1 and 4, 5, the high one 2, 3 and 6, 7, and each pixel's halved weight is spread over its
 // four channels to match. The top byte is the pixel's own throughout.
-__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
-                                                          uint32_t paint, int32_t n) {
+__attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
   const __m256i low15 = _mm256_set1_epi16(0x7FFF), tie = _mm256_set1_epi16(0x4000);
   const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                              8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
   const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                              12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
-    const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
-    auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
-      const __m256i weight = _mm256_shuffle_epi8(halved, spread);
-      const __m256i diff = _mm256_sub_epi16(c16, d16);
-      const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
-      const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
-      return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
-    };
-    const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
-    const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
-    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+  const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
+  auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
+    const __m256i weight = _mm256_shuffle_epi8(halved, spread);
+    const __m256i diff = _mm256_sub_epi16(c16, d16);
+    const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
+    const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
+    return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
   };
+  const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
+  const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
+  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+}
+
+__attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                                          uint32_t paint, int32_t n) {
+  const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
     const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), canvas_mix8(d, c, w));
   }
   if (i < n) {
     // The last pixels on lanes of their own; the lanes beyond the run have weight 0 and are
@@ -438,7 +541,7 @@ __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line,
     const __m128i w = tail_weights(weights + i, n - i);
     const __m256i d = tail_pixels(line + i, n - i);
     const __m256i c = colours ? tail_pixels(colours + i, n - i) : same_paint;
-    store_first(line + i, mix(d, c, w), n - i);
+    store_first(line + i, canvas_mix8(d, c, w), n - i);
   }
   return n;
 }
@@ -448,8 +551,72 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
   return canvas_run8(line, weights, colours, paint, n);
 }
 
+namespace {
+
+// A block of a dab's rows for either mix (mix(d, c, w) of eight pixels, their paint and 16-bit
+// weights; zero weights leave pixels as they were). Where the block is eight pixels wide or more,
+// a row's run is taken in whole groups of the block: a run of eight or fewer in one group moved
+// back inside the block, its lanes beyond the run given weight zero, and a longer run's last
+// group moved back to end with it, worked out from the pixels as they were before the run's
+// other groups are stored, so that the pixels it shares with them come out the same. Small
+// dabs' rows so take no partial groups; narrower blocks go by the runs.
+template <typename Mix, typename Run>
+[[gnu::always_inline]] inline void cover_rows8(const CoverRows& k, Mix mix, Run run) {
+  if (k.width < 8) {
+    each_cover_row(k, run);
+    return;
+  }
+  const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  uint32_t* line = k.line;
+  const uint16_t* weights = k.weights;
+  const uint32_t* colours = k.colours;
+  auto group = [&](int32_t at, __m128i w) __attribute__((always_inline)) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + at));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + at)) : same;
+    return mix(d, c, w);
+  };
+  auto weights_at = [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + at)); };
+  auto store = [&](int32_t at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v); };
+  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += colours ? k.colour_stride : 0) {
+    int32_t a = 0, e = k.width;
+    if (k.spans) {
+      a = std::max(0, k.spans[y].begin + k.span_shift);
+      e = std::min(k.width, k.spans[y].end + k.span_shift);
+      if (e <= a) continue;
+    }
+    if (e - a <= 8) {
+      const int32_t at = std::min(a, k.width - 8);
+      const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
+                                              _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
+      const __m128i w = _mm_and_si128(weights_at(at), inside);
+      if (!_mm_testz_si128(w, w)) store(at, group(at, w));
+      continue;
+    }
+    const int32_t last_at = e - 8;
+    const __m128i last_w = weights_at(last_at);
+    const bool last_paints = !_mm_testz_si128(last_w, last_w);
+    const __m256i last = last_paints ? group(last_at, last_w) : _mm256_setzero_si256();
+    for (int32_t x = a; x < last_at; x += 8) {
+      const __m128i w = weights_at(x);
+      // A group without paint is passed by (common at a dab's edges and under the grain).
+      if (!_mm_testz_si128(w, w)) store(x, group(x, w));
+    }
+    if (last_paints) store(last_at, last);
+  }
+}
+
+}  // namespace
+
 void wide_cover_canvas_rows(const CoverRows& rows) {
-  each_cover_row(rows, [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
+  cover_rows8(rows, canvas_mix8,
+              [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
+}
+
+void wide_cover_layer_rows(const CoverRows& rows) {
+  cover_rows8(
+      rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return cover_layer8(d, c, _mm256_cvtepu16_epi32(w)); },
+      [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
 }
 
 }  // namespace dabworks

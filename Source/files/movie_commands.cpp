@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/dialogs/feature_availability.h"
 #include "app/dialogs/unit_fields.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -10,7 +9,10 @@
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
+#include "commands/menu_state.h"
 #include "files/movies/movie_frames.h"
+#include "files/movies/painting_across_frames.h"
+#include "scripts/script_dialogs.h"
 #include "tbx_event.h"
 
 namespace {
@@ -68,11 +70,19 @@ int16_t movie_insertion_index(int16_t position, int16_t frame) {
 }
 
 void run_movie_command(int16_t kind) {
-  // Painting across frames and the grain position are not part of this program yet.
   switch (kind) {
-    case kApplyScriptCommand: report_feature_unavailable("Apply Script To Movie"); return;
-    case kApplyStrokeCommand: report_feature_unavailable("Apply Brush Stroke To Movie"); return;
-    case kGrainPositionCommand: report_feature_unavailable("Set Grain Position"); return;
+    case kApplyScriptCommand: {
+      if (!movie_is_current()) return;
+      const int16_t script = script_library_dialog(kPlayButtonText, kPlaybackScriptTitle);
+      if (script < 0) return;
+      ModalMenusScope modal;
+      apply_script_to_movie(script);
+      return;
+    }
+    case kApplyStrokeCommand:
+      if (movie_is_current()) apply_stroke_to_movie();
+      return;
+    case kGrainPositionCommand: run_grain_position_dialog(); return;
     case kMovieCloneSourceCommand: set_movie_clone_source(); return;
     default: break;
   }

@@ -785,6 +785,75 @@ bool play_stored_stroke_at(EnginePoint p, bool from_start, bool check_keys, int1
   return ok;
 }
 
+StrokeReplayState stroke_replay_state() {
+  StrokeReplayState r;
+  r.offset_h = stroke_params.stroke_offset_h;
+  r.offset_v = stroke_params.stroke_offset_v;
+  r.jitter_h = stroke_params.stroke_jitter_h;
+  r.jitter_v = stroke_params.stroke_jitter_v;
+  r.colour = stroke_params.stroke_colour;
+  r.replaying = brush_host_globals.replaying_stored_stroke;
+  r.live_redraw = stroke_state.live_redraw;
+  return r;
+}
+
+void restore_stroke_replay_state(const StrokeReplayState& r) {
+  stroke_params.stroke_offset_h = r.offset_h;
+  stroke_params.stroke_offset_v = r.offset_v;
+  stroke_params.stroke_jitter_h = r.jitter_h;
+  stroke_params.stroke_jitter_v = r.jitter_v;
+  stroke_params.stroke_colour = r.colour;
+  brush_host_globals.replaying_stored_stroke = r.replaying;
+  stroke_state.live_redraw = r.live_redraw;
+}
+
+void set_stroke_replay_mode(bool on) {
+  if (on) {
+    stroke_params.stroke_offset_h = stroke_params.stroke_offset_v = 0;
+    stroke_params.stroke_jitter_h = stroke_params.stroke_jitter_v = 0;
+    stroke_params.stroke_colour = static_cast<int32_t>(brush_host_globals.painting_colour[0]);
+  }
+  stroke_state.live_redraw = on ? 1 : 0;
+}
+
+void init_stored_stroke_wells() {
+  StoredStroke& s = stored_stroke;
+  if (s.count <= 0 || !s.points) return;
+  StrokeEngine& e = stroke_engine();
+  brush_host_globals.well_result = e.well_init(s.points, brush_host_globals.painting_colour[0], false, false);
+  const EnginePoint at{static_cast<int16_t>((s.points[0].v + 0x8000) >> 16), static_cast<int16_t>((s.points[0].h + 0x8000) >> 16)};
+  if (e.use_pixel_well()) e.pixel_well_init(at);
+  if (e.use_pixel_well_depth()) e.pixel_well_depth_init(at);
+}
+
+void replay_stroke_first_point(BrushSavePnt* p) {
+  reset_stroke_update_state();
+  call_first_point(p);
+}
+
+bool replay_stroke_next_point(BrushSavePnt* p, bool check_keys) {
+  if (check_keys && check_abort_keys()) return false;
+  call_next_point(p);
+  return true;
+}
+
+bool replay_stored_stroke_points(int32_t first, int32_t end, bool check_keys) {
+  StoredStroke& s = stored_stroke;
+  first = std::max<int32_t>(first, 0);
+  end = std::min<int32_t>(end, s.count);
+  if (!s.points || first >= end) return true;
+  const uint8_t saved = brush_host_globals.replaying_stored_stroke;
+  brush_host_globals.replaying_stored_stroke = 1;
+  replay_stroke_first_point(&s.points[first]);
+  bool whole = true;
+  for (int32_t i = first + 1; i < end && whole; ++i) whole = replay_stroke_next_point(&s.points[i], check_keys);
+  brush_host_globals.replaying_stored_stroke = saved;
+  stroke_engine().draw_end();
+  perform_pending_update();
+  apply_wet_paint_effects();
+  return whole;
+}
+
 void stored_stroke_bounds(ShortRect* out) {
   if (!out) return;
   const StoredStroke& s = stored_stroke;

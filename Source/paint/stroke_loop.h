@@ -120,6 +120,26 @@ bool replay_stored_stroke(int32_t h, int32_t v, int32_t jitter_h, int32_t jitter
 bool play_stored_stroke_at(EnginePoint p, bool from_start, bool check_keys, int16_t min_step,
                            int16_t duration);
 void stored_stroke_bounds(ShortRect* out);
+
+// The stored stroke replayed a stretch at a time (painting across frames). The state a replay
+// changes, kept by the caller around the stretches; in replay mode points go where they were
+// recorded, in the painting colour.
+struct StrokeReplayState {
+  int32_t offset_h = 0, offset_v = 0, jitter_h = 0, jitter_v = 0, colour = 0;
+  uint8_t replaying = 0;
+  uint8_t live_redraw = 0;
+};
+StrokeReplayState stroke_replay_state();
+void restore_stroke_replay_state(const StrokeReplayState& state);
+void set_stroke_replay_mode(bool on);
+// The wells of a replay of the stored stroke, prepared at its first point.
+void init_stored_stroke_wells();
+void replay_stroke_first_point(BrushSavePnt* p);
+// False when check_keys found Escape or Control+'.' down (the stretch ends there).
+bool replay_stroke_next_point(BrushSavePnt* p, bool check_keys);
+// Stored points first to end - 1, first as a stroke start, with the replay flag raised; the
+// stretch's dabs are drawn on screen when it ends. False when the abort keys ended it.
+bool replay_stored_stroke_points(int32_t first, int32_t end, bool check_keys);
 void recentre_stored_stroke(bool to_canvas);
 bool alloc_stored_stroke();
 // Start-up: the stored stroke's block and the stroke records' handlers; false when either fails.

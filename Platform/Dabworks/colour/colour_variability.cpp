@@ -38,6 +38,10 @@ bool colour_varies(const BrushVariantRecord& b, const ColourSources& sources) {
   }
 }
 
+bool colour_may_vary(const BrushVariantRecord& b) {
+  return b.color_variability_type == 2 || b.color_variability_type == 3 || offsets_set(b);
+}
+
 bool vary_colour(uint32_t* colour, const BrushVariantRecord& b, const ColourSources& sources, DabRandom& random) {
   if (!colour || !colour_varies(b, sources)) return false;
   uint32_t out = *colour & 0x00FFFFFFu;

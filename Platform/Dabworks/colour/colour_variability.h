@@ -23,6 +23,8 @@ inline constexpr int32_t kGradientRampEntries = 8192;
 
 // Whether the record's variability changes colours at all.
 bool colour_varies(const BrushVariantRecord& brush, const ColourSources& sources);
+// Whether it could with some sources: false lets a dab skip looking its sources up.
+bool colour_may_vary(const BrushVariantRecord& brush);
 
 // Varies the colour (0x00RRGGBB in the low 24 bits; the top byte is kept) in place, drawing from
 // the generator; false when the brush does not vary colour.

@@ -72,6 +72,30 @@ class Contract : public harness::EngineHarness {
 
   void stroke_across() { stroke(10, 20, 290, 120, 24, 0.4, 1.0); }
 
+  // The brush of brush(), sized by the pressure, its random stream started again.
+  void pressure_brush(int32_t dab_type, int16_t method, float radius, float min_fraction, uint32_t seed) {
+    brush(dab_type, method);
+    host_->current.radius = radius;
+    host_->current.radius_animator = brush::kExprPressure;
+    host_->current.min_radius_fraction = min_fraction;
+    uint8_t* handle = captured_.data();
+    EXPECT_EQ(build_brush(&handle, nullptr), kBuildOk);
+    reseed_dab_random(seed);
+  }
+
+  // A canvas of noise whose selection (the top byte) is mask(x, y).
+  template <typename Mask>
+  canvas* noisy_canvas(uint32_t salt, Mask mask) {
+    canvas* cv = make_canvas(kW, kH, 0);
+    std::vector<uint32_t> image(static_cast<size_t>(kW) * kH);
+    for (size_t i = 0; i < image.size(); ++i) {
+      const int32_t x = static_cast<int32_t>(i % kW), y = static_cast<int32_t>(i / kW);
+      image[i] = (noise(x, y, salt) & 0x00FFFFFFu) | static_cast<uint32_t>(mask(x, y)) << 24;
+    }
+    put_pixels(cv->planes[0], kW, kH, image);
+    return cv;
+  }
+
   std::vector<uint8_t> captured_;
 };
 
@@ -204,20 +228,9 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
   dabworks::always_share_dabs(true);
   auto paint = [&](int threads) {
     omp_set_num_threads(threads);
-    brush(dab_type, brush::kMethodOpacity);
-    host_->current.radius = 80.0f;
-    host_->current.radius_animator = brush::kExprPressure;
-    host_->current.min_radius_fraction = 0.7f;
-    uint8_t* handle = captured_.data();
-    EXPECT_EQ(build_brush(&handle, nullptr), kBuildOk);
-    reseed_dab_random(4242);
-    canvas* cv = make_canvas(kW, kH, 0);
+    pressure_brush(dab_type, brush::kMethodOpacity, 80.0f, 0.7f, 4242);
+    canvas* cv = noisy_canvas(3, [](int32_t x, int32_t y) { return (x * 7 + y * 3) % 256; });
     std::vector<uint32_t> image(static_cast<size_t>(kW) * kH);
-    for (size_t i = 0; i < image.size(); ++i) {
-      const int32_t x = static_cast<int32_t>(i % kW), y = static_cast<int32_t>(i / kW);
-      image[i] = (noise(x, y, 3) & 0x00FFFFFFu) | static_cast<uint32_t>((x * 7 + y * 3) % 256) << 24;
-    }
-    put_pixels(cv->planes[0], kW, kH, image);
     host_->draw_mode = kDrawInsideSelection;
     stroke(60, 50, 250, 95, 6, 0.5, 1.0);
     std::vector<uint32_t> out = pixels(cv->planes[0], kW, kH);
@@ -241,6 +254,61 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
 
 INSTANTIATE_TEST_SUITE_P(DabTypes, ThreadCount, ::testing::ValuesIn(kDryDabTypes),
                          [](const auto& info) { return "DabType" + std::to_string(info.param); });
+
+// Pen strokes of round dabs from a few pixels across to three hundred, pressure and sub-pixel
+// phase changing all along, with the methods whose rows have fast paths (soft and flat cover,
+// cover through the grain, clone, buildup, eraser), on a noisy canvas inside a selection and on
+// a transparent layer, on one thread and on eight: every pixel as the engine has always laid
+// it, held by fingerprints of both pictures. The round dab's arithmetic is exact (no library
+// functions but the square root), so the fingerprints hold on any processor and lane width,
+// and a faster path that moves one pixel by one step shows.
+TEST_F(Contract, RoundDabStrokesLayTheirRecordedPixels) {
+  struct Recorded {
+    int16_t method;
+    float radius;
+    uint64_t fingerprint;
+  };
+  const Recorded recorded[] = {
+      {brush::kMethodOpacity, 2.0f, 8040002620631387729u},
+      {brush::kMethodOpacity, 4.0f, 3381350935904516292u},
+      {brush::kMethodOpacity, 15.0f, 9347390742357649261u},
+      {brush::kMethodOpacity, 50.0f, 9851118694562806372u},
+      {brush::kMethodOpacity, 150.0f, 2371215025873035360u},
+      {brush::kMethodFlatOverwrite, 4.0f, 4135628342276807092u},
+      {brush::kMethodFlatOverwrite, 15.0f, 4871006641036786875u},
+      {brush::kMethodGrainFlatOpacity, 15.0f, 11544895806997513045u},
+      {brush::kMethodCloneOpacity, 4.0f, 10091209421282823638u},
+      {brush::kMethodCloneOpacity, 15.0f, 11202086963533714301u},
+      {brush::kMethodSubtractive, 15.0f, 16482071934873945782u},
+      {brush::kMethodEraser, 15.0f, 2350967265253865112u},
+  };
+  const int threads_before = omp_get_max_threads();
+  dabworks::always_share_dabs(true);
+  auto fingerprint = [](uint64_t h, const std::vector<uint32_t>& v) {
+    for (uint32_t p : v)
+      for (int k = 0; k < 4; ++k) h = (h ^ ((p >> (8 * k)) & 0xFF)) * 1099511628211u;
+    return h;
+  };
+  for (const Recorded& r : recorded)
+    for (int threads : {1, 8}) {
+      omp_set_num_threads(threads);
+      pressure_brush(0, r.method, r.radius, 0.3f, 77);
+      canvas* cv = noisy_canvas(9, [](int32_t x, int32_t y) { return x < 220 ? 0 : (x * 5 + y) % 256; });
+      host_->draw_mode = kDrawInsideSelection;
+      stroke(12.3, 30.7, 288.1, 111.9, 37, 0.3, 1.0);
+      const std::vector<uint32_t> on_canvas = pixels(cv->planes[0], kW, kH);
+      host_->draw_mode = kDrawAnywhere;
+      picture* layer = make_picture(kW, kH, 0xFF000000u);
+      host_->paint_target = layer;
+      stroke(290.6, 20.2, 9.8, 125.4, 41, 1.0, 0.3);
+      stroke(20.1, 110.3, 280.9, 25.5, 29, 0.5, 0.9);
+      host_->paint_target = cv;
+      const uint64_t got = fingerprint(fingerprint(14695981039346656037u, on_canvas), pixels(layer->planes[0], kW, kH));
+      EXPECT_EQ(got, r.fingerprint) << "method " << r.method << " radius " << r.radius << " on " << threads << " threads";
+    }
+  omp_set_num_threads(threads_before);
+  dabworks::always_share_dabs(false);
+}
 
 // The same path sampled at 60 and at 240 samples a second lays the same dabs, pressure ramp and
 // all, whatever makes the dab.

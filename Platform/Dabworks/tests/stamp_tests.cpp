@@ -10,6 +10,7 @@
 #include "brush_parameters.h"
 #include "brush_variant_record.h"
 #include "built_dab.h"
+#include "dabs/round_rows.h"
 #include "wide_rows.h"
 
 namespace {
@@ -178,6 +179,12 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
         ASSERT_EQ(f[lanes].rect.top, f[2].rect.top);
         ASSERT_EQ(f[lanes].coverage, f[2].coverage) << "lanes " << lanes << ", radius " << radius << " at " << cx << ", " << cy;
       }
+      // A stamp too wide to be worked out whole places each row as the four-lane form does.
+      if (f[1].width() > dabworks::kWholeRowWidth)
+        for (size_t y = 0; y < f[2].row_spans.size(); ++y) {
+          ASSERT_EQ(f[1].row_spans[y].begin, f[2].row_spans[y].begin) << "radius " << radius << " row " << y;
+          ASSERT_EQ(f[1].row_spans[y].end, f[2].row_spans[y].end) << "radius " << radius << " row " << y;
+        }
       for (const Footprint& one : f) {
         ASSERT_EQ(one.row_spans.size(), static_cast<size_t>(one.height()));
         for (int32_t y = 0; y < one.height(); ++y)

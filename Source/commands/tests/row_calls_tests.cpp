@@ -1087,21 +1087,6 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 
 namespace {
 
-// The same for the document menus' rows (movie, shapes, brush variants, fade), run
-// with no document open.
-TEST_F(RowCalls, EachDocumentMenuRowStillToComeReachesTheOperationItsRowNames) {
-  const ReachRow kRows[] = {
-      {"MenuMovie|Apply_Script_To_Movie", "Apply Script To Movie", false},
-      {"MenuMovie|Apply_Stroke_To_Movie", "Apply Brush Stroke To Movie", false},
-      {"MenuMovie|Set_Grain_Position", "Set Grain Position", false},
-  };
-  expect_each_reaches(kRows);
-}
-
-}  // namespace
-
-namespace {
-
 // Each effect row records its own name as the last effect, also when the effect did nothing.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
   // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.

@@ -1,7 +1,7 @@
 // Frame-stack movies edited and driven as a person does through the Movie menu's dialogs: frames
 // added, deleted, erased and inserted from another movie (the file rewritten so that a failed
-// write loses nothing), the files of other byte orders, moving to a typed frame, and the
-// playback schedule.
+// write loses nothing), the files of other byte orders, moving to a typed frame, the playback
+// schedule, and painting across frames.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,6 +24,10 @@
 #include "files/movies/movie_frames.h"
 #include "files/movies/movie_nozzle.h"
 #include "files/movies/numbered_files.h"
+#include "files/movies/painting_across_frames.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_grain.h"
+#include "paint/stroke_loop.h"
 #include "files/web/gif_export.h"
 #include "palettes/int_sqrt.h"
 #include "files_fixture.h"
@@ -459,6 +463,90 @@ TEST_F(MovieEdits, AResizedFrameStackFileKeepsItsStreamOpenOnTheSameFile) {
   movie_close_file(m);
   EXPECT_TRUE(resize_frame_stack_file(m, 20));  // closed: only the length changes
   EXPECT_EQ(std::filesystem::file_size(path), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each frame replays an overlapping stretch that starts a point before the last one ended; the
+// last frame uses the stroke up.
+TEST(PaintingAcrossFrames, TheStrokeIsSpreadOverTheFramesInOverlappingStretches) {
+  struct Case {
+    int points, frames;
+    std::vector<std::pair<int32_t, int32_t>> stretches;  // [first, end) of each frame
+  };
+  const Case cases[] = {
+      {100, 4, {{0, 27}, {23, 51}, {47, 75}, {71, 100}}},
+      {10, 3, {{0, 3}, {2, 6}, {5, 10}}},
+  };
+  for (const Case& c : cases) {
+    const StrokeSpread s = stroke_spread(c.points, c.frames);
+    double p = 0;
+    std::vector<std::pair<int32_t, int32_t>> got;
+    for (int i = 0; i < c.frames; ++i, p += s.step) {
+      int32_t first = 0, end = 0;
+      stroke_stretch(p, s.span, c.points, &first, &end);
+      got.emplace_back(first, end);
+    }
+    EXPECT_EQ(got, c.stretches) << c.points << " over " << c.frames;
+  }
+  // More frames than points: the early frames get empty stretches and are stored unpainted.
+  const StrokeSpread s = stroke_spread(10, 20);
+  EXPECT_NEAR(s.step, (10 - 2.5 / 35.25) / 20, 1e-12);
+  int32_t first = 0, end = 0;
+  stroke_stretch(0, s.span, 10, &first, &end);
+  EXPECT_GE(first, end);
+}
+
+TEST_F(MovieEdits, ApplyStrokeToMovieStoresEveryFrameAndMovesTheGrainByItsStepsThenReturns) {
+  MovieRecord* m = open_movie(5);
+  ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+  GrainPositionState& g = grain_position_state();
+  const GrainPositionState saved = g;
+  g.mode = 2;
+  g.horizontal_step = 1;
+  g.vertical_step = 3;
+  installed_grain_origin() = PaperGrainOrigin{7, 7};
+  const int16_t stored_count = stored_stroke.count;
+  stored_stroke.count = 0;  // nothing recorded: each frame is stored as it is
+  apply_stroke_to_movie();
+  stored_stroke.count = stored_count;
+  EXPECT_EQ(m->current_frame, 2);
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  // Frame 0 is painted with the grain at 0; after each frame it moves by (1, 3).
+  EXPECT_EQ(installed_grain_origin().row, 15);
+  EXPECT_EQ(installed_grain_origin().column, 5);
+  // Random mode keeps the grain inside the paper.
+  g.mode = 1;
+  for (int i = 0; i < 20; ++i) {
+    grain_step();
+    const PaperTexture paper = current_paper_texture();
+    EXPECT_LE(installed_grain_origin().row, std::max<int16_t>(paper.height - 1, 0));
+    EXPECT_LE(installed_grain_origin().column, std::max<int16_t>(paper.width - 1, 0));
+  }
+  g = saved;
+  installed_grain_origin() = PaperGrainOrigin{};
+}
+
+TEST_F(MovieEdits, SetGrainPositionChoosesTheModeAndTheStepsOfTheLinearMode) {
+  GrainPositionState& g = grain_position_state();
+  const GrainPositionState saved = g;
+  g = GrainPositionState{};
+  // The linear mode shows its fields; the vertical one is selected, typed over, then OK.
+  tbxtest_push_answer(5);
+  tbxtest_push_text_answer(1, "4");
+  run_movie_command(kGrainPositionCommand);
+  EXPECT_EQ(g.mode, 2);
+  EXPECT_EQ(g.vertical_step, 4);
+  EXPECT_EQ(g.horizontal_step, 0);
+  // Cancel changes nothing.
+  tbxtest_push_answer(3);
+  tbxtest_push_answer(2);
+  run_movie_command(kGrainPositionCommand);
+  EXPECT_EQ(g.mode, 2);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  g = saved;
 }
 
 }  // namespace

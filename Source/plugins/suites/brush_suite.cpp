@@ -7,16 +7,20 @@
 #include "TbxEventRecord.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/unimplemented_report.h"
-#include "app/values/fixed_math.h"
 #include "brushes/method_categories.h"
+#include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/pen/pen_samples.h"
+#include "paint/dab_rebuild.h"
+#include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_selection.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
 #include "prefs/tablet_packet_reader.h"
+#include "selection/ChannelEntry.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslWinDocWindow.h"
@@ -25,21 +29,30 @@
 namespace {
 
 constexpr int32_t kIdentifierKept = kPluginIdentifierBytes - 1;
+constexpr int16_t kAlertDabChanged = 3;
+constexpr int16_t kDabChangedControls = 19;
 constexpr int16_t kAlertNoCloneSource = 30;
 constexpr int16_t kErrorBuffersMissing = 11;
 constexpr int16_t kErrorNotPixelChannel = 301;
 
-int32_t fixed_div(int32_t a, int32_t b) {
-  return b ? static_cast<int32_t>((static_cast<int64_t>(a) << 16) / b) : 0;
-}
-int32_t fixed_mul(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
 int32_t mean3(int32_t a, int32_t b, int32_t c) { return (a + 2 * b + c) >> 2; }
 int16_t whole(int32_t fixed) { return static_cast<int16_t>((fixed + 0x8000) >> 16); }
 
-// The refusals of a stroke the engine paints: each tells the user first.
-bool engine_cannot_paint() {
+// The refusals of a stroke the engine paints, in this order; each tells the user first.
+bool engine_cannot_paint(canvas* document) {
+  if (dab_needs_rebuild()) {
+    if (show_alert_style2(kAlertDabChanged) == 1) {
+      rebuild_brush_if_dab_changed(true);
+      enable_bound_controls(false, kDabChangedControls, false);
+    }
+    return true;
+  }
   if (get_method_category() == kMethodCategoryCloning && !clone_source) {
     show_alert(kAlertNoCloneSource);
+    return true;
+  }
+  if (document->current_channel && document->current_channel->kind != kChannelLayerPixels) {
+    error_alert(kErrorNotPixelChannel);
     return true;
   }
   if (!stroke_engine().test_brush_buffers_allocated()) {
@@ -100,23 +113,20 @@ BrushSavePnt StrokeSampleRing::smoothed() const {
   const BrushSavePnt& a = slots[(write + 1) & 3];
   const BrushSavePnt& b = slots[(write + 2) & 3];
   const BrushSavePnt& c = slots[(write + 3) & 3];
+  auto pen = [](const BrushSavePnt& p) { return PenSample{p.h, p.v, p.pressure, p.time}; };
+  const PenSample m = smoothed_pen_point(pen(a), pen(b), pen(c));
   BrushSavePnt out = b;
-  const int32_t d = fixed_hypot(c.h - a.h, c.v - a.v);
-  const int32_t u = fixed_div(c.h - a.h, d), w = fixed_div(c.v - a.v, d);
-  const int32_t deviation = std::abs(fixed_mul(u, b.v - a.v) - fixed_mul(w, b.h - a.h));
-  if (deviation < kStrokeCornerDeviation) {
-    out.h = mean3(a.h, b.h, c.h);
-    out.v = mean3(a.v, b.v, c.v);
-  }
+  out.h = m.x;
+  out.v = m.y;
+  out.pressure = m.pressure;
   out.time = mean3(a.time, b.time, c.time);
-  out.pressure = mean3(a.pressure, b.pressure, c.pressure);
   return out;
 }
 
 int32_t kmwTrackBrushStroke(const TbxEventRecord* event, canvas* document, BrushFirstPointProc first,
                             BrushNextPointProc next, BrushEndProc end) {
   if (!document || !document->get_doc_window() || !event) return kPluginErrorNoDocument;
-  if (!first && engine_cannot_paint()) return kPluginStopped;
+  if (!first && engine_cannot_paint(document)) return kPluginStopped;
   BrslWinDocWindow* doc_window = document->get_doc_window();
   BrslEditArea* area = doc_window->GetEditArea();
   if (TbxWindowRecord* window = doc_window->GetToolboxWindow()) tbx_set_current_port(&window->port);

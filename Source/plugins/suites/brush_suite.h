@@ -18,11 +18,9 @@ constexpr int32_t kBrushSuiteVersion = 2;
 // The kind and extra value of a registered brush item.
 constexpr int16_t kBrushItemExtraValue = 7;
 // Samples closer than this (squared whole pixels) and sooner than this (ticks) after the last
-// kept one are dropped; a middle sample further than this from the line through its neighbours
-// is a corner and is passed as it came (16.16).
+// kept one are dropped.
 constexpr int32_t kStrokeSampleMinDistanceSquared = 10;
 constexpr int32_t kStrokeSampleMinTicks = 3;
-constexpr int32_t kStrokeCornerDeviation = 0x50000;
 
 void fill_brush_suite(AIBrushSuite& suite);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brushes/method_categories.h"
+#include "scripts/script_registry.h"
 #include "paint/brush_plugins.h"
 #include "paint/tests/stroke_fixture.h"
 #include "plugin/brush_plugin_engine.h"
@@ -255,6 +257,48 @@ TEST_F(BrushPluginStroke, ADabProcedureWalksTheDabsRowsAndItsChangesAreOneUndoSt
   EXPECT_EQ(at(c, 40, 20), 0x00123456u);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 40, 20), 0x00FFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrushPluginStroke, ARecordedHueStrokeChoosesItsVariantByNameAndPaintsTheSameWhenPlayedBack) {
+  canvas* c = make_canvas(kW, kH);
+  auto fill_red = [&] {
+    for (int16_t y = 0; y < kH; ++y) {
+      std::vector<uint32_t> row(kW, 0x00FF0000);
+      c->plane_database(plane_colour)->pb_put_nomask(y, 0, kW, row.data());
+    }
+  };
+  fill_red();
+  // The program's commands registered as at start-up, the stroke records with them.
+  detach_recording_session(&session_);
+  ASSERT_TRUE(register_builtin_script_commands());
+  ASSERT_TRUE(register_stroke_records());
+  attach_recording_session(&session_);
+  brush_host_globals.painting_colour[0] = 0x000000FF;
+  choose("KMW BNX Hue Brush");
+  record_current_method();
+  paint_stroke(15, 20, 65, 20, 25);
+  const std::vector<uint32_t> live = pixels(c);
+  ASSERT_NE(live, std::vector<uint32_t>(live.size(), 0x00FF0000));
+  detach_recording_session(&session_);
+  const std::vector<int16_t> ops = opcodes(session_);
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops.front(), kPluginMethodOpcode) << ::testing::PrintToString(ops);
+
+  // Another method meanwhile; the session names the plug-in's variant again.
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  select_brush_plugin();
+  ASSERT_EQ(current_brush_plugin, nullptr);
+  fill_red();
+  PlaybackState state;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  ASSERT_NE(current_brush_plugin, nullptr);
+  EXPECT_EQ(current_brush_variant.pen_type, current_brush_plugin->brush_number);
+  EXPECT_EQ(pixels(c), live);
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+#include "files/movies/painting_across_frames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
+#include "app/values/random_numbers.h"
+#include "commands/menu_state.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_grain.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/frame_navigation.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_dialog_loop.h"
+#include "files/movies/movie_frames.h"
+#include "app/dialogs/alerts.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "scripts/script_player.h"
+#include "selection/commands/select_all.h"
+#include "selection/selection_readouts.h"
+#include "selection/selection_state.h"
+#include "tbx_fixed.h"
+
+GrainPositionState& grain_position_state() {
+  static GrainPositionState state;
+  return state;
+}
+
+namespace {
+
+void give_offsets_to_paper() {
+  const GrainPositionState& g = grain_position_state();
+  PaperGrainOrigin& origin = installed_grain_origin();
+  origin.column = g.horizontal_offset;
+  origin.row = g.vertical_offset;
+}
+
+// The movie clone source's pending frame offset, taken against the frame the run began on.
+void complete_clone_offset(int16_t start) {
+  MovieCloneSync& sync = movie_clone_sync();
+  if (!sync.active || !sync.offset_pending) return;
+  sync.frame_offset = static_cast<int16_t>(sync.source_frame_at_set - start);
+  sync.offset_pending = 0;
+}
+
+// The clone source follows the move; false (after the alert) when it would leave its frames.
+bool clone_source_follows(int16_t from, int16_t to) {
+  if (sync_movie_clone_source(from, to)) return true;
+  error_alert(kAlertCloneSourceCannotFollow);
+  return false;
+}
+
+void redraw_document(canvas* c) {
+  if (c) update_canvas_rect(c, nullptr, nullptr, true, true);
+}
+
+}  // namespace
+
+void reset_grain_offsets() {
+  GrainPositionState& g = grain_position_state();
+  g.horizontal_offset = g.vertical_offset = 0;
+  give_offsets_to_paper();
+}
+
+void grain_step() {
+  GrainPositionState& g = grain_position_state();
+  if (g.mode == 1) {
+    const PaperTexture paper = current_paper_texture();
+    const uint32_t across = random16(), down = random16();
+    g.horizontal_offset = static_cast<int16_t>(across * static_cast<uint32_t>(std::max<int16_t>(paper.width, 0)) >> 16);
+    g.vertical_offset = static_cast<int16_t>(down * static_cast<uint32_t>(std::max<int16_t>(paper.height, 0)) >> 16);
+  } else if (g.mode == 2) {
+    g.horizontal_offset = static_cast<int16_t>(g.horizontal_offset + g.horizontal_step);
+    g.vertical_offset = static_cast<int16_t>(g.vertical_offset + g.vertical_step);
+  } else {
+    return;
+  }
+  give_offsets_to_paper();
+}
+
+StrokeSpread stroke_spread(double points, double frames) {
+  StrokeSpread s;
+  if (frames <= 0) return s;
+  const double u = 0.25 * points / (1.75 * frames + 0.25);
+  s.step = (points - u) / frames;
+  s.span = s.step + u;
+  return s;
+}
+
+void stroke_stretch(double p, double span, int32_t points, int32_t* first, int32_t* end) {
+  *first = std::max<int32_t>(static_cast<int32_t>(std::trunc(p)) - 1, 0);
+  *end = std::min<int32_t>(static_cast<int32_t>(std::trunc(p + span)), points);
+}
+
+void apply_script_to_movie(int16_t script) {
+  MovieRecord* m = current_movie;
+  if (!m) return;
+  const uint8_t saved_frames_option = frames_during_playback;
+  frames_during_playback = 0;
+  if (!movie_commit_frame(m)) {
+    frames_during_playback = saved_frames_option;
+    return;
+  }
+  const int16_t start = m->current_frame;
+  uint8_t rectangle = 0;
+  const bool had_rectangle = canvas_has_selection(m->document, &rectangle) && rectangle;
+  reset_grain_offsets();
+  complete_clone_offset(start);
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, 1, kApplyingScriptProgressItem);
+  begin_progress(title);
+  int16_t previous = start;
+  const auto frames = static_cast<int32_t>(m->header.frame_count);
+  for (int32_t i = 0; i < frames; ++i) {
+    movie_go_to_frame(m, static_cast<int16_t>(i), false);
+    if (had_rectangle) {
+      select_all_quietly();
+      update_menu_state();
+      report_selection_bounds(false);
+    }
+    const bool followed = clone_source_follows(previous, static_cast<int16_t>(i));
+    previous = static_cast<int16_t>(i);
+    if (!followed) break;
+    set_frame_number_field(i + 1);
+    const bool ran = play_session_now(script, 3);
+    redraw_document(m->document);
+    if (!ran || !m->document) break;
+    set_document_changed(m->document->document_changed, true);
+    if (!movie_commit_frame(m)) break;
+    grain_step();
+    const bool abort = set_progress(static_cast<uint16_t>(tbx_fixed_ratio(i, frames)), true);
+    if (abort) break;
+  }
+  end_progress();
+  movie_go_to_frame(m, start, false);
+  if (previous != start) sync_movie_clone_source(previous, start);
+  frames_during_playback = saved_frames_option;
+}
+
+void apply_stroke_to_movie() {
+  MovieRecord* m = current_movie;
+  if (!m || !movie_commit_frame(m)) return;
+  const int16_t start = m->current_frame;
+  const StrokeReplayState saved = stroke_replay_state();
+  set_paint_target();
+  set_stroke_replay_mode(true);
+  reset_stroke_update_state();
+  init_stored_stroke_wells();
+  reset_grain_offsets();
+  complete_clone_offset(start);
+  const int32_t points = stored_stroke.points ? stored_stroke.count : 0;
+  const auto frames = static_cast<int32_t>(m->header.frame_count);
+  const StrokeSpread spread = stroke_spread(points, frames);
+  double p = 0;
+  int16_t previous = start;
+  for (int32_t i = 0; i < frames; ++i) {
+    movie_go_to_frame(m, static_cast<int16_t>(i), false);
+    set_paint_target();
+    clone_source_follows(previous, static_cast<int16_t>(i));
+    previous = static_cast<int16_t>(i);
+    set_frame_number_field(i + 1);
+    redraw_document(m->document);
+    int32_t first = 0, end = 0;
+    stroke_stretch(p, spread.span, points, &first, &end);
+    if (first < end) replay_stored_stroke_points(first, end, true);
+    if (!m->document) break;
+    set_document_changed(m->document->document_changed, true);
+    if (!movie_commit_frame(m)) break;
+    grain_step();
+    p += spread.step;
+  }
+  movie_go_to_frame(m, start, false);
+  if (previous != start) sync_movie_clone_source(previous, start);
+  set_stroke_replay_mode(false);
+  restore_stroke_replay_state(saved);
+}
+
+void run_grain_position_dialog() {
+  enum : int16_t {
+    kOk = 1,
+    kCancel = 2,
+    kFixedRadio = 3,
+    kLinearRadio = 5,
+    kVerticalField = 6,
+    kHorizontalField = 7,
+    kLastLinearItem = 12,
+  };
+  MovieDialog dialog(kGrainPositionDialog, false);
+  if (!dialog) return;
+  GrainPositionState& g = grain_position_state();
+  int16_t mode = std::clamp<int16_t>(g.mode, 0, 2);
+  int16_t horizontal = g.horizontal_step, vertical = g.vertical_step;
+  dialog.set_radio(kFixedRadio, kLinearRadio, static_cast<int16_t>(kFixedRadio + mode));
+  auto show_linear = [&](bool shown) {
+    dialog.show_items(kVerticalField, kLastLinearItem, shown);
+    if (!shown) return;
+    dialog.set_number(kVerticalField, vertical);
+    dialog.set_number(kHorizontalField, horizontal);
+    dialog.select_text(kVerticalField);
+  };
+  show_linear(mode == 2);
+  run_movie_dialog_loop(dialog.get(), [&](int16_t item, const TbxEventRecord&) {
+    switch (item) {
+      case kOk:
+        if (mode == 2) {
+          horizontal = static_cast<int16_t>(dialog.number(kHorizontalField));
+          vertical = static_cast<int16_t>(dialog.number(kVerticalField));
+        }
+        g.horizontal_step = horizontal;
+        g.vertical_step = vertical;
+        g.mode = mode;
+        return true;
+      case kCancel: return true;
+      case 9:
+      case 10: dialog.select_text(kVerticalField, 32767); return false;
+      case 11:
+      case 12: dialog.select_text(kHorizontalField, 32767); return false;
+      default:
+        if (item >= kFixedRadio && item <= kLinearRadio) {
+          const auto chosen = static_cast<int16_t>(item - kFixedRadio);
+          if (mode == 2 && chosen != 2) {
+            horizontal = static_cast<int16_t>(dialog.number(kHorizontalField));
+            vertical = static_cast<int16_t>(dialog.number(kVerticalField));
+          }
+          dialog.set_radio(kFixedRadio, kLinearRadio, item);
+          if (chosen == 2 && mode != 2) show_linear(true);
+          if (chosen != 2 && mode == 2) show_linear(false);
+          mode = chosen;
+        }
+        return false;
+    }
+  });
+}
