@@ -182,7 +182,8 @@ DabState Engine::plugin_state(const DabParams& d, const Destination& to) const {
   s.opacity = static_cast<uint16_t>((uint32_t{dab_opacity_} * kFullDabOpacity + 32767) / 65535);
   s.masked_opacity = static_cast<uint16_t>((uint32_t{dab_opacity_} * kFullMaskedDabOpacity + 32767) / 65535);
   s.amount = static_cast<int32_t>((uint64_t{dab_opacity_} * 65536 + 32767) / 65535);
-  s.strength = dab_opacity_;
+  // The displacement brushes read 256 as full strength (their weights are strength x coverage).
+  s.strength = static_cast<uint16_t>((uint32_t{dab_opacity_} * 256 + 32767) / 65535);
   s.displacement = s.amount;
   // The offsets of the hue family follow the grain setting, centred at its middle.
   s.offset = centred_field(d.grain);

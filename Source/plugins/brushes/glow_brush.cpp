@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/brushes/brush_pixels.h"
+#include "plugins/brushes/graphic_print.h"
 
 namespace GlowBrush {
 
@@ -15,6 +16,8 @@ int32_t lock_overlay(BrushPluginFrame& f) { return f.install_pixel_proc(overlay_
 
 const BrushVariant kVariants[] = {
     {kGlowVariant, "Plugins|Glow_Brush", "KMW BNX Glow Brush", lock_glow, nullptr},
+    {kGraphicPrintVariant, "Plugins|Graphic_Print_Brush", "KMW TWQ Graphic Print Brush", lock_graphic_print,
+     free_graphic_print_buffers},
     {kOverlayVariant, "Plugins|Overlay_Brush", "KMW BNX Overlay Brush", lock_overlay, nullptr},
 };
 

@@ -1,16 +1,28 @@
 #include "plugins/brushes/translayer_brush.h"
 
+#include <iterator>
+
+#include "plugins/brushes/trans_layer_filters.h"
+
 namespace TransLayerBrush {
 
 namespace {
 
 int32_t entry_proc(const char* selector, void* message) { return translayer_brush_main(selector, message); }
 
-// The rows of Confusion (variant 2: its Lock allocates the three row buffers with
-// allocate_confusion_rows before installing confusion_dab, its Unlock is free_confusion_rows)
-// and Scratch Remover (variant 3: installs scratch_remover_dab) are added with their dab
-// procedures; until then the plug-in registers nothing and the host forgets it at start-up.
-constexpr VariantTable kVariants{nullptr, 0};
+int32_t lock_confusion(BrushPluginFrame& f) {
+  if (const int32_t r = allocate_confusion_rows(f)) return r;
+  return f.install_dab_proc(confusion_dab);
+}
+
+int32_t lock_scratch_remover(BrushPluginFrame& f) { return f.install_dab_proc(scratch_remover_dab); }
+
+const BrushVariant kVariantRows[] = {
+    {kConfusionVariant, "Plugins|Confusion_Brush", "KMW TWQ Confusion Brush", lock_confusion, free_confusion_rows},
+    {kScratchRemoverVariant, "Plugins|Scratch_Remover_Brush", "KMW TWQ Scratch Remover Brush", lock_scratch_remover,
+     nullptr},
+};
+constexpr VariantTable kVariants{kVariantRows, std::size(kVariantRows)};
 
 const BrushPluginTraits& traits() {
   static const BrushPluginTraits t{true, sizeof(TransLayerGlobals), translayer_variants().rows,

@@ -59,7 +59,7 @@ class BrushPluginFrameTest : public ::testing::Test {
 TEST_F(BrushPluginFrameTest, StartUpRegistersEveryVariantAsADabMethodNumberedFrom100) {
   const std::vector<std::wstring> names = titles(brush_plugin_list());
   std::vector<std::wstring> ours;
-  for (const char* key : {"Plugins|Glow_Brush", "Plugins|Overlay_Brush", "Plugins|Hue_Brush", "Plugins|Hue_Add_Brush",
+  for (const char* key : {"Plugins|Glow_Brush", "Plugins|Graphic_Print_Brush", "Plugins|Overlay_Brush", "Plugins|Hue_Brush", "Plugins|Hue_Add_Brush",
                           "Plugins|Hue_Sat_Brush", "Plugins|Sat_Add_Brush", "Plugins|Val_Add_Brush",
                           "Plugins|Val_Add_Sat_Sub_Brush"}) {
     std::wstring name;
@@ -73,7 +73,7 @@ TEST_F(BrushPluginFrameTest, StartUpRegistersEveryVariantAsADabMethodNumberedFro
   PluginEntry* sub = brush_item("KMW BNX Val Add Sat Sub Brush");
   ASSERT_TRUE(glow && sub);
   EXPECT_GE(glow->brush_number, 100);
-  EXPECT_EQ(sub->brush_number, glow->brush_number + 7);
+  EXPECT_EQ(sub->brush_number, glow->brush_number + 8);
   EXPECT_EQ(glow->plugin_value, GlowBrush::kGlowVariant);
   EXPECT_EQ(brush_item("KMW BNX Overlay Brush")->plugin_value, GlowBrush::kOverlayVariant);
   EXPECT_EQ(sub->plugin_value, HueBrush::kValAddSatSubVariant);
