@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "plugins/integrated/liquid_metal_layer.h"
+#include "plugins/suites/basic_suite.h"
+#include "plugins/suites/brush_suite.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "tbx_rect.h"
@@ -452,6 +455,40 @@ void release_environment_map() {
   s.env_loaded = 0;
 }
 
+namespace {
+
+// The brush engine's picture as a map: its rows and columns, then its pixels row by row; none
+// when the brush suite has no picture or the block cannot be had.
+TbxHandle custom_environment_map() {
+  const FloaterPluginGlobals& g = suites();
+  const void* found = nullptr;
+  const BasicSuite& basic = integrated_basic_suite();
+  if (basic.acquire("KMW Go Plugin Brush", 2, &found) != 0 || !found) return nullptr;
+  const auto* brush = static_cast<const AIBrushSuite*>(found);
+  picture* source = nullptr;
+  int32_t unused[3] = {};
+  TbxHandle h = nullptr;
+  int16_t rows = 0, cols = 0;
+  if (brush->kmwGetBrushSourcePicture(&source, &unused[0], &unused[1], &unused[2]) == 0 && source &&
+      g.picture->kmwGetPictureSize(source, &rows, &cols) == 0 && rows > 0 && cols > 0) {
+    const int64_t bytes = int64_t{rows} * cols * 4 + 4;
+    if (bytes <= INT32_MAX && g.block->kmwNewHandle(static_cast<int32_t>(bytes), &h) == 0 && h) {
+      auto* counts = reinterpret_cast<int16_t*>(*h);
+      counts[0] = rows;
+      counts[1] = cols;
+      auto* pixels = reinterpret_cast<uint32_t*>(counts + 2);
+      for (int16_t r = 0; r < rows; ++r)
+        g.picture->kmwGetPlaneRow(source, 0, r, 0, cols, pixels + static_cast<ptrdiff_t>(r) * cols);
+    } else {
+      h = nullptr;
+    }
+  }
+  basic.release(found);
+  return h;
+}
+
+}  // namespace
+
 int32_t load_environment_map(int16_t index) {
   LiquidMetalState& s = metal_state();
   if (index == s.env_loaded && s.env_handle) return 1;
@@ -459,20 +496,32 @@ int32_t load_environment_map(int16_t index) {
   s.env_loaded = index;
   s.env_fallback = 0;
   const int32_t scratch = 12 * (s.width + 1);
-  // The custom map comes from the brush engine's picture, which this host does not hand out:
-  // the first map serves, and the fallback is noted as for any custom map that cannot be made.
   int16_t id = index;
-  if (index > s.env_count || index < 1) {
+  TbxHandle h = nullptr;
+  if (index > s.env_count) {
+    // The custom map is the brush engine's picture; when there is none, or no room for it, the
+    // first map serves and the fallback is noted.
+    h = custom_environment_map();
+    if (h) {
+      s.env_loaded = 0;
+    } else {
+      s.env_loaded = 1;
+      s.env_fallback = 1;
+      id = 1;
+    }
+  } else if (index < 1) {
     s.env_loaded = 1;
     s.env_fallback = 1;
     id = 1;
   }
-  TbxHandle h = tbx_find_resource(kEnvMapType, id);
   if (!h) {
-    s.env_loaded = 0;
-    return 0;
+    h = tbx_find_resource(kEnvMapType, id);
+    if (!h) {
+      s.env_loaded = 0;
+      return 0;
+    }
+    tbx_take_over_resource(h);
   }
-  tbx_take_over_resource(h);
   const int32_t map_bytes = tbx_get_handle_size(h);
   // A map whose counts promise more pixels than it holds is refused rather than read past its end.
   const auto* counts = reinterpret_cast<const int16_t*>(*h);

@@ -21,6 +21,8 @@
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/suites/picture_suite.h"
+#include "paint/brush_host.h"
+#include "document/tree/document_globals.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
 #include "tbx_memory.h"
@@ -208,6 +210,35 @@ class LiquidMetalLayer : public effectstest::DocumentWindowTest {
   PluginEntry* entry = nullptr;
   bool working = false;
 };
+
+// The last item of the map menu reflects the brush engine's picture (the clone source here);
+// without a picture the first map serves and the fallback is noted.
+TEST_F(LiquidMetalLayer, TheCustomMapIsTheBrushEnginesPictureOrElseTheFirstMap) {
+  init_brush_engine();
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  begin_work(d);
+  LiquidMetalState& s = metal_state();
+  picture* saved = clone_source;
+  clone_source = c;
+  ASSERT_EQ(load_environment_map(static_cast<int16_t>(s.env_count + 1)), 1);
+  EXPECT_EQ(s.env_fallback, 0);
+  EXPECT_EQ(s.env_loaded, 0);  // made afresh for every render
+  const auto* counts = reinterpret_cast<const int16_t*>(*s.env_handle);
+  EXPECT_EQ(counts[0], kHeight);
+  EXPECT_EQ(counts[1], kWidth);
+  uint32_t expected = 0;
+  c->plane_database(plane_colour)->pb_get(7, 5, 1, &expected);
+  EXPECT_EQ(env_pixel(7, 5), expected);
+  clone_source = nullptr;
+  picture* saved_target = paint_target;
+  paint_target = nullptr;
+  ASSERT_EQ(load_environment_map(static_cast<int16_t>(s.env_count + 1)), 1);
+  EXPECT_EQ(s.env_fallback, 1);
+  EXPECT_EQ(s.env_loaded, 1);
+  paint_target = saved_target;
+  clone_source = saved;
+}
 
 TEST_F(LiquidMetalLayer, TheMenuMakesAnEmptyLayerWithItsFieldAndCancelTakesItAway) {
   ASSERT_NE(entry, nullptr);
