@@ -183,7 +183,8 @@ void take_side_library(int side, int16_t file) {
   s.file = file;
   s.location = FileLocation{};
   if (location_of(file, &s.location)) pstring_copy(s.name, s.location.name);
-  show_side_name(side);
+  if (side == 0) show_left_library_name();
+  else show_side_name(side);
   set_button_title(open_item_of(side), kCloseTitle);
   rebuild_mover_list(side);
   if (side == 1) set_enabled(kMoverNewLibrary, false);
@@ -213,10 +214,14 @@ void open_chosen_library(int side, const FileLocation& chosen) {
   take_side_library(side, file);
 }
 
+void load_mover_open_prompt(unsigned char* prompt) {
+  get_indexed_pstring(prompt, kMoverMessageList, mover_state().kind->open_prompt);
+}
+
 void open_side(int side) {
   const MoverKind& k = *mover_state().kind;
   PStr255 prompt = {};
-  get_indexed_pstring(prompt, kMoverMessageList, k.open_prompt);
+  load_mover_open_prompt(prompt);
   uint32_t types[3] = {k.file_type, 0, 0};
   int16_t count = 1;
   if (k.also_opens_other_libraries) {
@@ -313,15 +318,19 @@ bool mover_list_click(int side, ShortPoint local, uint16_t modifiers) {
   return copied;
 }
 
-bool name_in_list(const MoverSide& s, const unsigned char* name) {
-  if (!s.list) return false;
+// The first cell of the side's list that holds the name; false when none does.
+bool find_name_cell(const MoverSide& s, const unsigned char* name, ShortPoint* out) {
+  if (!s.list || name[0] == 0) return false;
   const TbxListRecord& l = *s.list;
   for (int16_t row = l.dataBounds.top; row < l.dataBounds.bottom; ++row)
     for (int16_t column = l.dataBounds.left; column < l.dataBounds.right; ++column) {
       unsigned char text[256] = {};
       int16_t length = 255;
       tbx_list_get_cell(text, &length, ShortPoint{row, column}, s.list);
-      if (length == name[0] && length > 0 && std::memcmp(text, name + 1, static_cast<size_t>(length)) == 0) return true;
+      if (length == name[0] && std::memcmp(text, name + 1, static_cast<size_t>(length)) == 0) {
+        *out = ShortPoint{row, column};
+        return true;
+      }
     }
   return false;
 }
@@ -330,22 +339,12 @@ bool name_in_list(const MoverSide& s, const unsigned char* name) {
 void select_name(int side, const unsigned char* name) {
   MoverState& m = mover_state();
   MoverSide& s = side_of(side);
-  m.has_selection = false;
-  if (s.list) {
-    const TbxListRecord& l = *s.list;
-    for (int16_t row = l.dataBounds.top; row < l.dataBounds.bottom && !m.has_selection; ++row)
-      for (int16_t column = l.dataBounds.left; column < l.dataBounds.right; ++column) {
-        unsigned char text[256] = {};
-        int16_t length = 255;
-        tbx_list_get_cell(text, &length, ShortPoint{row, column}, s.list);
-        if (length == name[0] && length > 0 && std::memcmp(text, name + 1, static_cast<size_t>(length)) == 0) {
-          tbx_list_select_cell(true, ShortPoint{row, column}, s.list);
-          m.has_selection = true;
-          m.side = side;
-          m.cell = ShortPoint{row, column};
-          break;
-        }
-      }
+  ShortPoint cell{};
+  m.has_selection = find_name_cell(s, name, &cell);
+  if (m.has_selection) {
+    tbx_list_select_cell(true, cell, s.list);
+    m.side = side;
+    m.cell = cell;
   }
   show_mover_selection();
 }
@@ -360,7 +359,8 @@ bool run_mover_rename() {
   const int side = m.side;
   for (;;) {
     if (!ask_preset_name(kMoverRenameDialog, name, kNameTooLong, title)) return false;
-    if (name_in_list(side_of(side), name)) {
+    ShortPoint taken{};
+    if (find_name_cell(side_of(side), name, &taken)) {
       error_alert(kNameTaken);
       continue;
     }
