@@ -162,6 +162,21 @@ TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpen
   EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
 }
 
+TEST_F(LibraryMover, ANewLibraryOpensOnTheRightAndKeepsWhatIsDraggedIntoIt) {
+  make_library("Studio.LIT", {{"Spot", 128}});
+  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
+  tbxtest_push_file_answer(1, path_of("Fresh.LIT").c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverNewLibrary, L""},
+                         {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                         {kMoverDone, L""}}));
+  int saves = 0;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) saves += d.kind == "save";
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(names_in("Fresh.LIT", kLightSet), std::vector<std::string>{"Spot"});
+  EXPECT_EQ(bytes_of("Fresh.LIT", kLightPicture, "Spot"), std::vector<uint8_t>(12, 128));
+}
+
 TEST_F(LibraryMover, ANewNameReachesTheItemAndItsThumbnailAndRemoveTakesBoth) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
   tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
