@@ -29,6 +29,7 @@
 #include "prefs/name_dialog.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_draw.h"
 #include "tbx_file.h"
 #include "tbx_port.h"
@@ -541,7 +542,12 @@ bool run_library_mover(int16_t kind, void*, void*) {
   tbx_show_window(m.dialog);
   set_button_title(kMoverLeftOpen, current != -1 ? kCloseTitle : kOpenTitle);
   draw_default_button_ring(m.dialog);
-  for (;;) {
+  // Runs without a display answer the mover as they answer the layer's modal dialogs. It has no
+  // Cancel, so any answer queued for it ends it as Done: nobody is there to use the grids.
+  tbx::ModalAnswer answer;
+  const bool answered =
+      tbx::unattended() && tbx::take_answer("dialog", kMoverDialog, tbx::dialog_text(m.dialog), &answer);
+  while (!answered) {
     const int16_t item = next_mover_item();
     if (item == kMoverDone) break;
     switch (item) {

@@ -44,7 +44,6 @@
 #include "Framework/string_table_texts.h"
 #include "palettes/color_wheel_palette.h"
 #include "desktop.h"
-#include "dialog_answer.h"
 #include "main_resources.h"
 #include "paint/clone_points.h"
 #include "selection/selection_state.h"
@@ -975,7 +974,7 @@ TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
       {"MenuWeavePal|Weave_Mover", false, true},      {"MenuOther|Lighting_Mover", true, true},
       {"MenuPatternPal|Pattern_Mover", false, false},  {"MenuOther|Nozzle_Mover", false, false},
   };
-  constexpr int16_t kMoverItems = 15;
+  constexpr int16_t kMoverDialog = 45;
   const std::vector<std::string> kMover{"Library Mover"};
   for (const MoverRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -988,10 +987,10 @@ TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
     }
     for (bool perform : {false, true}) {
       const bool opens = perform || !r.flag;
-      testkit::DialogAnswer answer(desktop, kMoverItems);
-      answer.clicks({1});
       EXPECT_TRUE(features_reached(*row, perform).empty());
-      EXPECT_EQ(answer.seen(), opens);
+      bool shown = false;
+      for (const TbxShownDialog& d : tbxtest_shown_dialogs()) shown = shown || (d.kind == "dialog" && d.id == kMoverDialog);
+      EXPECT_EQ(shown, opens);
     }
   }
   // Adding the current colour needs the perform flag.

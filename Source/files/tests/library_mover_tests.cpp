@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 
@@ -111,11 +114,39 @@ class LibraryMover : public filestest::FilesTest {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Answers for the file dialogs, alerts and name dialogs the mover opens, queued once the
+  // mover is up: an answer queued before would be taken by the mover itself.
+  void later_file(const std::string& path) {
+    later_.push_back([path] { tbxtest_push_file_answer(1, path.c_str()); });
+  }
+  void later_text(const std::string& text) {
+    later_.push_back([text] { tbxtest_push_text_answer(1, text.c_str()); });
+  }
+  void later_answer(int16_t item) {
+    later_.push_back([item] { tbxtest_push_answer(item); });
+  }
+  static void CALLBACK queue_later(HWND, UINT, UINT_PTR, DWORD) {
+    LibraryMover* t = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!t || t->later_.empty() || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != kMoverItems) return;
+    for (const auto& push : t->later_) push();
+    t->later_.clear();
+  }
+  static LibraryMover*& current() {
+    static LibraryMover* test = nullptr;
+    return test;
+  }
   bool run_mover(std::vector<testkit::DialogAnswer::Step> steps) {
+    current() = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, queue_later);
     testkit::DialogAnswer answer(desktop, kMoverItems);
     answer.answer(std::move(steps));
     const bool changed = run_library_mover(kLightingKind, nullptr, nullptr);
+    KillTimer(nullptr, timer);
+    current() = nullptr;
     EXPECT_TRUE(answer.seen());
+    EXPECT_TRUE(later_.empty());
+    later_.clear();
     return changed;
   }
   std::vector<std::string> alert_texts() {
@@ -126,6 +157,7 @@ class LibraryMover : public filestest::FilesTest {
   }
 
   plat::test::Desktop desktop;
+  std::vector<std::function<void()>> later_;
   const TbxFileTypeEntry* previous_types_ = nullptr;
   int16_t volume_ = 0;
   uint32_t folder_id_ = 0;
@@ -134,8 +166,8 @@ class LibraryMover : public filestest::FilesTest {
 TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpenedAgain) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
   make_library("Travel.LIT", {{"Dawn", 300}});
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
-  tbxtest_push_file_answer(1, path_of("Travel.LIT").c_str());
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Travel.LIT").c_str());
   // Open both sides, drag the second set of the left across, done.
   EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
                          {kMoverRightOpen, L""},
@@ -149,8 +181,8 @@ TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpen
 
   // Dragging it again replaces the copy instead of adding a second one; dropped on its own
   // grid or a closed side, nothing is copied.
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
-  tbxtest_push_file_answer(1, path_of("Travel.LIT").c_str());
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Travel.LIT").c_str());
   EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
                          {kMoverLeftList, L"", kFirstCell, kMoverRightList},
                          {kMoverRightOpen, L""},
@@ -164,8 +196,8 @@ TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpen
 
 TEST_F(LibraryMover, ANewLibraryOpensOnTheRightAndKeepsWhatIsDraggedIntoIt) {
   make_library("Studio.LIT", {{"Spot", 128}});
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
-  tbxtest_push_file_answer(1, path_of("Fresh.LIT").c_str());
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Fresh.LIT").c_str());
   EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
                          {kMoverNewLibrary, L""},
                          {kMoverLeftList, L"", kFirstCell, kMoverRightList},
@@ -179,8 +211,8 @@ TEST_F(LibraryMover, ANewLibraryOpensOnTheRightAndKeepsWhatIsDraggedIntoIt) {
 
 TEST_F(LibraryMover, ANewNameReachesTheItemAndItsThumbnailAndRemoveTakesBoth) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
-  tbxtest_push_text_answer(1, "Dusk");
+  later_file(path_of("Studio.LIT").c_str());
+  later_text("Dusk");
   EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
                          {kMoverLeftList, L"", kFirstCell},
                          {kMoverChangeName, L""},
@@ -196,16 +228,16 @@ TEST_F(LibraryMover, ANewNameReachesTheItemAndItsThumbnailAndRemoveTakesBoth) {
 
 TEST_F(LibraryMover, NamesTooLongOrAlreadyInTheListAreRefused) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
+  later_file(path_of("Studio.LIT").c_str());
   // 32 characters: refused and the name dialog stays; then the first item's own name and the
   // other's: both in the list; then cancelled.
-  tbxtest_push_text_answer(1, std::string(32, 'a').c_str());
-  tbxtest_push_answer(1);
-  tbxtest_push_text_answer(1, "Warm");
-  tbxtest_push_answer(1);
-  tbxtest_push_text_answer(1, "Spot");
-  tbxtest_push_answer(1);
-  tbxtest_push_answer(2);
+  later_text(std::string(32, 'a').c_str());
+  later_answer(1);
+  later_text("Warm");
+  later_answer(1);
+  later_text("Spot");
+  later_answer(1);
+  later_answer(2);
   EXPECT_FALSE(run_mover({{kMoverLeftOpen, L""},
                           {kMoverLeftList, L"", kFirstCell},
                           {kMoverChangeName, L""},
@@ -216,8 +248,8 @@ TEST_F(LibraryMover, NamesTooLongOrAlreadyInTheListAreRefused) {
   EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
 
   // 31 characters are taken.
-  tbxtest_push_file_answer(1, path_of("Studio.LIT").c_str());
-  tbxtest_push_text_answer(1, std::string(31, 'b').c_str());
+  later_file(path_of("Studio.LIT").c_str());
+  later_text(std::string(31, 'b').c_str());
   EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
                          {kMoverLeftList, L"", kFirstCell},
                          {kMoverChangeName, L""},
@@ -231,9 +263,9 @@ TEST_F(LibraryMover, AFileThatIsNoLibraryIsRefusedWithItsMessageAndTheSideStaysC
     damaged << std::string(300, '\x5A');
   }
   make_library("Travel.LIT", {{"Dawn", 300}});
-  tbxtest_push_file_answer(1, path_of("Damaged.LIT").c_str());
-  tbxtest_push_answer(1);
-  tbxtest_push_file_answer(1, path_of("Travel.LIT").c_str());
+  later_file(path_of("Damaged.LIT").c_str());
+  later_answer(1);
+  later_file(path_of("Travel.LIT").c_str());
   // A drag from the closed left side copies nothing.
   EXPECT_FALSE(run_mover({{kMoverLeftOpen, L""},
                           {kMoverRightOpen, L""},
@@ -243,6 +275,16 @@ TEST_F(LibraryMover, AFileThatIsNoLibraryIsRefusedWithItsMessageAndTheSideStaysC
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_NE(alerts[0].find("cannot be opened"), std::string::npos) << alerts[0];
   EXPECT_EQ(names_in("Travel.LIT", kLightSet), std::vector<std::string>{"Dawn"});
+}
+
+TEST_F(LibraryMover, ARunWithoutAPersonEndsTheMoverWithTheAnswerQueuedForIt) {
+  make_library("Studio.LIT", {{"Spot", 128}});
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(run_library_mover(kLightingKind, nullptr, nullptr));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, kMoverDialog);
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), std::vector<std::string>{"Spot"});
 }
 
 TEST(LibraryMoverKinds, ResourceKindsHaveTheirTypesAndTheOthersNone) {
