@@ -53,9 +53,10 @@ bool name_dialog_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* ite
 
 }  // namespace
 
-bool ask_preset_name(int16_t dialog_id, unsigned char* name, int16_t too_long_alert) {
+bool ask_preset_name(int16_t dialog_id, unsigned char* name, int16_t too_long_alert, const unsigned char* title) {
   TbxDialogPtr dialog = new_dialog_centered(dialog_id, nullptr, kTbxInFront);
   if (!dialog) return false;
+  if (title && title[0]) tbx_set_window_title(dialog, title);
   tbx_set_item_text(dialog_item_handle(dialog, kNameItem), name);
   tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
   disable_main_menus(true);

@@ -12,5 +12,7 @@ constexpr int kPresetNameLength = 31;
 // The name comes in as the proposal and goes out as typed, cut to 31 characters; true on OK.
 // After Cancel the buffer holds the text as it last stood in the dialog, uncut. False, with
 // nothing changed, when the dialog's template is missing.
-// With a too-long alert, a longer name is refused with that message and the dialog stays.
-bool ask_preset_name(int16_t dialog_id, unsigned char* name, int16_t too_long_alert = 0);
+// With a too-long alert, a longer name is refused with that message and the dialog stays. A
+// title, when given, replaces the template's.
+bool ask_preset_name(int16_t dialog_id, unsigned char* name, int16_t too_long_alert = 0,
+                     const unsigned char* title = nullptr);

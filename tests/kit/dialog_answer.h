@@ -38,6 +38,10 @@ class DialogAnswer {
   struct Step {
     int16_t item;
     std::wstring text;
+    // Where in the item: its centre, or this far from its top-left corner when set.
+    POINT offset{-1, -1};
+    // Pressed there and let go over the centre of this item instead of clicked.
+    int16_t drop_on = 0;
   };
   void answer(std::vector<Step> steps) {
     steps_ = std::move(steps);
@@ -59,8 +63,21 @@ class DialogAnswer {
     for (const Step& step : a->steps_) {
       ShortRect r{};
       tbx_get_dialog_item(d, step.item, nullptr, nullptr, &r);
-      const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
-      input.after(plat::test::ms(60)).move_to(at).click();
+      const POINT at = step.offset.x >= 0
+                           ? POINT{r.left + step.offset.x + d->port.globalOriginH, r.top + step.offset.y + d->port.globalOriginV}
+                           : POINT{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+      if (step.drop_on) {
+        ShortRect to{};
+        tbx_get_dialog_item(d, step.drop_on, nullptr, nullptr, &to);
+        const POINT end{(to.left + to.right) / 2 + d->port.globalOriginH, (to.top + to.bottom) / 2 + d->port.globalOriginV};
+        input.after(plat::test::ms(60))
+            .move_to(at)
+            .press(plat::test::Button::Left)
+            .drag_by(POINT{end.x - at.x, end.y - at.y}, 6, plat::test::ms(16))
+            .release(plat::test::Button::Left);
+      } else {
+        input.after(plat::test::ms(60)).move_to(at).click();
+      }
       if (!step.text.empty()) input.after(plat::test::ms(60)).type(step.text);
     }
   }

@@ -958,27 +958,40 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
 
 namespace {
 
-// Each library mover row reaches the mover (the lighting mover only when performing), and the
-// colour-swap key swaps the current and background colours only when performing.
+// Each library mover row reaches the mover (the lighting mover only when performing): the
+// dialog of the resource-file libraries opens, the others are still to come. The colour-swap
+// key swaps the current and background colours only when performing.
 TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
   struct MoverRow {
     const char* name;
     bool flag;
+    bool built;
   };
   const MoverRow kRows[] = {
-      {"MenuPapersPal|Paper_Mover", false},     {"MenuSelectionsPal|Selection_Mover", false},
-      {"MenuOther|Look_Mover", false},          {"MenuScriptsPal|Script_Mover", false},
-      {"MenuSelectionsPal|Image_Mover", false}, {"MenuGradientsPal|Gradient_Mover", false},
-      {"MenuWeavePal|Weave_Mover", false},      {"MenuOther|Lighting_Mover", true},
-      {"MenuPatternPal|Pattern_Mover", false},  {"MenuOther|Nozzle_Mover", false},
+      {"MenuPapersPal|Paper_Mover", false, true},     {"MenuSelectionsPal|Selection_Mover", false, true},
+      {"MenuOther|Look_Mover", false, true},          {"MenuScriptsPal|Script_Mover", false, false},
+      {"MenuSelectionsPal|Image_Mover", false, false}, {"MenuGradientsPal|Gradient_Mover", false, true},
+      {"MenuWeavePal|Weave_Mover", false, true},      {"MenuOther|Lighting_Mover", true, true},
+      {"MenuPatternPal|Pattern_Mover", false, false},  {"MenuOther|Nozzle_Mover", false, false},
   };
+  constexpr int16_t kMoverDialog = 45;
   const std::vector<std::string> kMover{"Library Mover"};
   for (const MoverRow& r : kRows) {
     SCOPED_TRACE(r.name);
     const CommandTableRow* row = row_named(r.name);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(features_reached(*row, false), r.flag ? std::vector<std::string>{} : kMover);
-    EXPECT_EQ(features_reached(*row, true), kMover);
+    if (!r.built) {
+      EXPECT_EQ(features_reached(*row, false), kMover);
+      EXPECT_EQ(features_reached(*row, true), kMover);
+      continue;
+    }
+    for (bool perform : {false, true}) {
+      const bool opens = perform || !r.flag;
+      EXPECT_TRUE(features_reached(*row, perform).empty());
+      bool shown = false;
+      for (const TbxShownDialog& d : tbxtest_shown_dialogs()) shown = shown || (d.kind == "dialog" && d.id == kMoverDialog);
+      EXPECT_EQ(shown, opens);
+    }
   }
   // Adding the current colour needs the perform flag.
   const uint32_t before_add = current_colours().current;

@@ -583,6 +583,8 @@ void manage_light_library_clicked() {
   tbx_hide_window(dialog);
   LightLibraryState& s = library();
   run_library_mover(kLightSetMoverKind, &s, nullptr);
+  // The mover's grids draw through the same list definition: the strip gets its drawing back.
+  if (s.definition) s.definition = install_list_def_stub(kLightLibraryListDefinition, light_library_list_proc);
   tbx_show_window(dialog);
 }
 

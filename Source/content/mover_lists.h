@@ -1,0 +1,42 @@
+// The thumbnail cell lists of the library mover: a grid of 40 x 40 cells that hold only the
+// items' names, everything drawn coming from draw_library_cell. Side 1 lists through list
+// definition 1005, side 2 through 1006. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_basics.h"
+#include "tbx_list.h"
+
+constexpr int16_t kMoverCellSize = 40;
+constexpr int16_t kLeftMoverListDefinition = 1005;
+constexpr int16_t kRightMoverListDefinition = 1006;
+
+// Columns and visible rows of a list over the rectangle: (width + 1) / 40 and (height + 1) / 40;
+// at least one column.
+struct MoverListGeometry {
+  int16_t columns;
+  int16_t visible_rows;
+};
+MoverListGeometry mover_list_geometry(const ShortRect& rect);
+// The data bounds' rows for the item count: the visible rows, or more when the items need them.
+int16_t mover_list_rows(const MoverListGeometry& geometry, int32_t items);
+
+// The resources of the item type in the library file as a list over the rectangle in the
+// window, in resource-index order; the old list is freed first. An empty list over an erased,
+// invalidated rectangle without a library (-1); null for a side other than 1 or 2, without
+// memory, or when the list definition of the side is missing.
+TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
+                                  const ShortRect& rect, uint32_t item_type, int16_t kind, int16_t side,
+                                  TbxListDefProc cell_procedure);
+
+// One cell of a resource library: grey with a black frame and the item's 30 x 30 thumbnail when
+// the cell has a name, white when it has none; the light-grey pattern where the thumbnail cannot
+// be had; a red frame when selected; the name below unless hidden. The current resource file is
+// the same afterwards.
+void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind,
+                       const unsigned char* name, int16_t name_length, const ShortRect& cell, bool selected,
+                       bool hide_name);
+
+// Empties both list-definition slots; the next list of a side installs its definition again.
+void free_library_list_defs();

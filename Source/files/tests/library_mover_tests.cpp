@@ -1,0 +1,307 @@
+// The library mover as a person uses it: items dragged from one library file to another are in
+// that file when it is opened again, a new name reaches the item and its thumbnail, a removed
+// item goes with its thumbnail, names already in the list or too long are refused, and a file
+// that is no library is refused with its message and leaves the side closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/files/resource_file_scopes.h"
+#include "app/files/resource_files.h"
+#include "desktop.h"
+#include "dialog_answer.h"
+#include "files/foreign_format_commands.h"
+#include "files/library_mover.h"
+#include "files_fixture.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr int16_t kLightingKind = 8;
+constexpr uint32_t kLightSet = fourcc("LITE");
+constexpr uint32_t kLightPicture = fourcc("LITP");
+constexpr uint32_t kLightLibrary = fourcc("KWLZ");
+constexpr int16_t kMoverItems = 15;
+// The layer types files by extension through a table of the program's.
+const TbxFileTypeEntry kFileTypes[] = {{fourcc("KWLZ"), "LIT", "", "Lighting library"}, {}};
+// The first and second cells of a grid, from its top-left corner.
+constexpr POINT kFirstCell{20, 20};
+constexpr POINT kSecondCell{60, 20};
+
+class LibraryMover : public filestest::FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    previous_types_ = tbx_file_types();
+    tbx_set_file_types(kFileTypes, 0);
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume_, &folder_id_));
+  }
+  void TearDown() override {
+    tbxtest_clear_answers();
+    tbx_set_file_types(previous_types_, 0);
+    FilesTest::TearDown();
+  }
+  std::string path_of(const std::string& name) const { return folder + "/" + name; }
+  // A light library of sets, each a record of bytes made from its id and a thumbnail.
+  void make_library(const std::string& name, const std::vector<std::pair<std::string, int16_t>>& sets) {
+    ASSERT_EQ(create_resource_file(tbxtest::PStr(name), volume_, folder_id_, kLightLibrary, kLibraryCreator, nullptr),
+              kTbxNoErr);
+    const int16_t file = open_resource_file(volume_, folder_id_, tbxtest::PStr(name), 3);
+    ASSERT_NE(file, kNoResourceFile);
+    {
+      CurrentResourceFile current(file);
+      for (const auto& [set, id] : sets) {
+        add(kLightSet, id, set, record_of(id));
+        add(kLightPicture, id, set, std::vector<uint8_t>(12, static_cast<uint8_t>(id)));
+      }
+    }
+    tbx_close_resource_file(file);
+  }
+  static std::vector<uint8_t> record_of(int16_t id) {
+    std::vector<uint8_t> bytes(140);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(id));
+    return bytes;
+  }
+  static void add(uint32_t type, int16_t id, const std::string& name, const std::vector<uint8_t>& bytes) {
+    TbxHandle h = tbx_alloc_handle(static_cast<int32_t>(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    tbx_add_resource_to_file(h, type, id, tbxtest::PStr(name));
+    tbx_save_resource(h);
+    tbx_release_resource_memory(h);
+  }
+  // The library as it is on disk, opened afresh: each resource of the type by name.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> contents(const std::string& name, uint32_t type) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    const int16_t file = open_resource_file(volume_, folder_id_, tbxtest::PStr(name), 1);
+    EXPECT_NE(file, kNoResourceFile);
+    if (file == kNoResourceFile) return out;
+    {
+      CurrentResourceFile current(file);
+      for (int16_t i = 1; i <= tbx_count_current_file_resources(type); ++i) {
+        TbxHandle h = tbx_find_resource_by_index_in_current_file(type, i);
+        unsigned char text[256] = {};
+        tbx_read_resource_info(h, nullptr, nullptr, text);
+        tbx_load_resource_data(h);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+        out.emplace_back(tbxtest::text_of(text), std::vector<uint8_t>(bytes, bytes + tbx_get_handle_size(h)));
+        tbx_release_resource_memory(h);
+      }
+    }
+    tbx_close_resource_file(file);
+    return out;
+  }
+  std::vector<uint8_t> bytes_of(const std::string& file, uint32_t type, const std::string& name) {
+    for (const auto& [n, bytes] : contents(file, type))
+      if (n == name) return bytes;
+    return {};
+  }
+  std::vector<std::string> names_in(const std::string& name, uint32_t type) {
+    std::vector<std::string> names;
+    for (const auto& [n, bytes] : contents(name, type)) names.push_back(n);
+    // A replaced item goes back in at the end of the file's list.
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Answers for the file dialogs, alerts and name dialogs the mover opens, queued once the
+  // mover is up: an answer queued before would be taken by the mover itself.
+  void later_file(const std::string& path) {
+    later_.push_back([path] { tbxtest_push_file_answer(1, path.c_str()); });
+  }
+  void later_text(const std::string& text) {
+    later_.push_back([text] { tbxtest_push_text_answer(1, text.c_str()); });
+  }
+  void later_answer(int16_t item) {
+    later_.push_back([item] { tbxtest_push_answer(item); });
+  }
+  static void CALLBACK queue_later(HWND, UINT, UINT_PTR, DWORD) {
+    LibraryMover* t = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!t || t->later_.empty() || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != kMoverItems) return;
+    for (const auto& push : t->later_) push();
+    t->later_.clear();
+  }
+  static LibraryMover*& current() {
+    static LibraryMover* test = nullptr;
+    return test;
+  }
+  bool run_mover(std::vector<testkit::DialogAnswer::Step> steps) {
+    current() = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, queue_later);
+    testkit::DialogAnswer answer(desktop, kMoverItems);
+    answer.answer(std::move(steps));
+    const bool changed = run_library_mover(kLightingKind, nullptr, nullptr);
+    KillTimer(nullptr, timer);
+    current() = nullptr;
+    EXPECT_TRUE(answer.seen());
+    EXPECT_TRUE(later_.empty());
+    later_.clear();
+    return changed;
+  }
+  std::vector<std::string> alert_texts() {
+    std::vector<std::string> texts;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (d.kind == "alert") texts.push_back(d.text.substr(d.text.rfind('\n') + 1));  // after the button
+    return texts;
+  }
+
+  plat::test::Desktop desktop;
+  std::vector<std::function<void()>> later_;
+  const TbxFileTypeEntry* previous_types_ = nullptr;
+  int16_t volume_ = 0;
+  uint32_t folder_id_ = 0;
+};
+
+TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpenedAgain) {
+  make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
+  make_library("Travel.LIT", {{"Dawn", 300}});
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Travel.LIT").c_str());
+  // Open both sides, drag the second set of the left across, done.
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverRightOpen, L""},
+                         {kMoverLeftList, L"", kSecondCell, kMoverRightList},
+                         {kMoverDone, L""}}));
+  EXPECT_EQ(names_in("Travel.LIT", kLightSet), (std::vector<std::string>{"Dawn", "Warm"}));
+  EXPECT_EQ(bytes_of("Travel.LIT", kLightSet, "Warm"), record_of(129));
+  EXPECT_EQ(bytes_of("Travel.LIT", kLightPicture, "Warm"), std::vector<uint8_t>(12, 129));
+  // The source keeps what it had.
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
+
+  // Dragging it again replaces the copy instead of adding a second one; dropped on its own
+  // grid or a closed side, nothing is copied.
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Travel.LIT").c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                         {kMoverRightOpen, L""},
+                         {kMoverLeftList, L"", kSecondCell, kMoverRightList},
+                         {kMoverLeftList, L"", kFirstCell, kMoverLeftList},
+                         {kMoverDone, L""}}));
+  EXPECT_EQ(names_in("Travel.LIT", kLightSet), (std::vector<std::string>{"Dawn", "Warm"}));
+  EXPECT_EQ(names_in("Travel.LIT", kLightPicture), (std::vector<std::string>{"Dawn", "Warm"}));
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
+}
+
+TEST_F(LibraryMover, ANewLibraryOpensOnTheRightAndKeepsWhatIsDraggedIntoIt) {
+  make_library("Studio.LIT", {{"Spot", 128}});
+  later_file(path_of("Studio.LIT").c_str());
+  later_file(path_of("Fresh.LIT").c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverNewLibrary, L""},
+                         {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                         {kMoverDone, L""}}));
+  int saves = 0;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) saves += d.kind == "save";
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(names_in("Fresh.LIT", kLightSet), std::vector<std::string>{"Spot"});
+  EXPECT_EQ(bytes_of("Fresh.LIT", kLightPicture, "Spot"), std::vector<uint8_t>(12, 128));
+}
+
+TEST_F(LibraryMover, ANewNameReachesTheItemAndItsThumbnailAndRemoveTakesBoth) {
+  make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
+  later_file(path_of("Studio.LIT").c_str());
+  later_text("Dusk");
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell},
+                         {kMoverChangeName, L""},
+                         {kMoverLeftList, L"", kSecondCell},
+                         {kMoverRemove, L""},
+                         {kMoverDone, L""}}));
+  const auto sets = contents("Studio.LIT", kLightSet);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].first, "Dusk");
+  EXPECT_EQ(sets[0].second, record_of(128));
+  EXPECT_EQ(names_in("Studio.LIT", kLightPicture), std::vector<std::string>{"Dusk"});
+}
+
+TEST_F(LibraryMover, NamesTooLongOrAlreadyInTheListAreRefused) {
+  make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
+  later_file(path_of("Studio.LIT").c_str());
+  // 32 characters: refused and the name dialog stays; then the first item's own name and the
+  // other's: both in the list; then cancelled.
+  later_text(std::string(32, 'a').c_str());
+  later_answer(1);
+  later_text("Warm");
+  later_answer(1);
+  later_text("Spot");
+  later_answer(1);
+  later_answer(2);
+  EXPECT_FALSE(run_mover({{kMoverLeftOpen, L""},
+                          {kMoverLeftList, L"", kFirstCell},
+                          {kMoverChangeName, L""},
+                          {kMoverDone, L""}}));
+  EXPECT_EQ(alert_texts(), (std::vector<std::string>{"A name can have at most 31 characters.",
+                                                      "An item of this name is in the library already.",
+                                                      "An item of this name is in the library already."}));
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
+
+  // 31 characters are taken.
+  later_file(path_of("Studio.LIT").c_str());
+  later_text(std::string(31, 'b').c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell},
+                         {kMoverChangeName, L""},
+                         {kMoverDone, L""}}));
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Warm", std::string(31, 'b')}));
+}
+
+TEST_F(LibraryMover, AFileThatIsNoLibraryIsRefusedWithItsMessageAndTheSideStaysClosed) {
+  {
+    std::ofstream damaged(path_of("Damaged.LIT"), std::ios::binary);
+    damaged << std::string(300, '\x5A');
+  }
+  make_library("Travel.LIT", {{"Dawn", 300}});
+  later_file(path_of("Damaged.LIT").c_str());
+  later_answer(1);
+  later_file(path_of("Travel.LIT").c_str());
+  // A drag from the closed left side copies nothing.
+  EXPECT_FALSE(run_mover({{kMoverLeftOpen, L""},
+                          {kMoverRightOpen, L""},
+                          {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                          {kMoverDone, L""}}));
+  const std::vector<std::string> alerts = alert_texts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("cannot be opened"), std::string::npos) << alerts[0];
+  EXPECT_EQ(names_in("Travel.LIT", kLightSet), std::vector<std::string>{"Dawn"});
+}
+
+TEST_F(LibraryMover, ARunWithoutAPersonEndsTheMoverWithTheAnswerQueuedForIt) {
+  make_library("Studio.LIT", {{"Spot", 128}});
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(run_library_mover(kLightingKind, nullptr, nullptr));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, kMoverDialog);
+  EXPECT_EQ(names_in("Studio.LIT", kLightSet), std::vector<std::string>{"Spot"});
+}
+
+TEST(LibraryMoverKinds, ResourceKindsHaveTheirTypesAndTheOthersNone) {
+  const struct {
+    int16_t kind;
+    uint32_t item, file;
+  } cases[] = {{1, fourcc("KWPG"), fourcc("KWPP")}, {2, fourcc("KWKT"), fourcc("KWPF")},
+               {3, fourcc("BLKS"), fourcc("KWBL")}, {6, fourcc("KWRA"), fourcc("KWGZ")},
+               {7, fourcc("WEAV"), fourcc("KWWZ")}, {8, fourcc("LITE"), fourcc("KWLZ")}};
+  for (const auto& c : cases) {
+    const MoverKind* k = mover_kind(c.kind);
+    ASSERT_NE(k, nullptr) << c.kind;
+    EXPECT_EQ(k->item_type, c.item);
+    EXPECT_EQ(k->file_type, c.file);
+  }
+  for (int16_t kind : {0, 4, 5, 9, 10, 11}) EXPECT_EQ(mover_kind(kind), nullptr) << kind;
+  EXPECT_FALSE(run_library_mover(11, nullptr, nullptr));
+}
+
+}  // namespace
