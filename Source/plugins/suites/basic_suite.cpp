@@ -8,6 +8,7 @@
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
 #include "plugins/suites/art_material_suite.h"
+#include "plugins/suites/file_format_suite.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ struct SuiteTables {
   PictureSuite picture;
   KmwUserSuite kmw_user;
   ArtMaterialSuite art_material;
-  bool built[5] = {false, false, false, false, false};
+  FileFormatSuite file_format;
+  MacFileFormatSuite mac_file_format;
+  bool built[7] = {false, false, false, false, false, false, false};
 };
 
 struct SuiteRow {
@@ -43,6 +46,9 @@ const SuiteRow kSuiteRows[] = {
     {"AI Block Suite", 2, built_table<BlockSuite, &SuiteTables::block, fill_block_suite>},
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
     {"KMW Art Material Suite", 1, built_table<ArtMaterialSuite, &SuiteTables::art_material, fill_art_material_suite>},
+    {"AI File Format Suite", 4, built_table<FileFormatSuite, &SuiteTables::file_format, fill_file_format_suite>},
+    {"AI Mac File Format Suite", 2,
+     built_table<MacFileFormatSuite, &SuiteTables::mac_file_format, fill_mac_file_format_suite>},
 };
 
 const void* find_in(SuiteTables& tables, const char* name, int32_t version) {
