@@ -72,9 +72,9 @@ struct LayerSuite {
   int32_t (*kmwGetFirstLayer)(KmwLayerHandle* layer);
 };
 
-// The document's paths: how many, and the list (the host's to free).
+// How many objects of the type the document holds.
 struct MatchingArtSuite {
-  int32_t (*kmwGetMatchingArt)(int16_t type, KmwArtHandle** matches, int32_t* count);
+  int32_t (*kmwGetMatchingArt)(int16_t type, int32_t* count);
 };
 
 struct DocumentViewSuite {

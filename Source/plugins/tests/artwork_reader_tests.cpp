@@ -11,6 +11,9 @@
 
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/file_format/artwork_reader.h"
+#include "plugins/file_format/artwork_writer.h"
+#include "tbx_file.h"
+#include "tbx_file_sandbox.h"
 #include "plugins/plugin_selectors.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -36,6 +39,8 @@ struct ArtTree {
   std::vector<std::unique_ptr<Art>> all;
   std::vector<Art*> top;
   KmwFixedPoint centre{300 * kFixedOne, 400 * kFixedOne};
+  Art canvas;  // the document itself, whose children are the top-level objects
+  int32_t cancel_after = -1;  // paths written before the user cancels
   int32_t refuse_new_art = 0;  // the host code kmwNewArt answers with, once set
   std::vector<std::pair<int32_t, int32_t>> progress;
 };
@@ -116,6 +121,65 @@ int32_t update_progress(int32_t current, int32_t total) {
   return 0;
 }
 
+std::vector<Art*>& siblings_of(Art* a) { return a->parent ? a->parent->children : tree->top; }
+
+int32_t art_type(KmwArtHandle h, int16_t* type) {
+  *type = art_of(h)->type;
+  return 0;
+}
+int32_t first_child(KmwArtHandle h, KmwArtHandle* child) {
+  Art* a = art_of(h);
+  const std::vector<Art*>& list = a == &tree->canvas ? tree->top : a->children;
+  *child = list.empty() ? nullptr : list.front();
+  return 0;
+}
+int32_t sibling(KmwArtHandle h, KmwArtHandle* next) {
+  std::vector<Art*>& list = siblings_of(art_of(h));
+  auto at = std::find(list.begin(), list.end(), art_of(h));
+  *next = at == list.end() || at + 1 == list.end() ? nullptr : *(at + 1);
+  return 0;
+}
+int32_t first_art_of_layer(KmwLayerHandle, KmwArtHandle* art) {
+  tree->canvas.type = kArtGroup;
+  *art = &tree->canvas;
+  return 0;
+}
+int32_t art_bounds(KmwArtHandle, KmwFixedRect* bounds) {
+  bool started = false;
+  for (const auto& a : tree->all)
+    for (const KmwPathSegment& s : a->segments) {
+      if (!started) *bounds = KmwFixedRect{s.anchor[0], s.anchor[1], s.anchor[0], s.anchor[1]};
+      started = true;
+      bounds->left = std::min(bounds->left, s.anchor[0]);
+      bounds->right = std::max(bounds->right, s.anchor[0]);
+      bounds->top = std::max(bounds->top, s.anchor[1]);
+      bounds->bottom = std::min(bounds->bottom, s.anchor[1]);
+    }
+  return 0;
+}
+int32_t first_layer(KmwLayerHandle* layer) {
+  *layer = nullptr;
+  return 0;
+}
+int32_t matching_paths(int16_t type, int32_t* count) {
+  *count = static_cast<int32_t>(std::count_if(tree->all.begin(), tree->all.end(),
+                                              [type](const auto& a) { return a->type == type; }));
+  return 0;
+}
+int32_t initial_style(KmwPathStyle* style) {
+  *style = KmwPathStyle{};
+  for (int i = 0; i < 4; ++i) style->fill_color.values[i] = style->stroke_color.values[i] = kFixedOne;
+  return 0;
+}
+int32_t get_clipped(KmwArtHandle h, uint8_t* clipped) {
+  *clipped = art_of(h)->clipped;
+  return 0;
+}
+uint8_t user_aborted() {
+  if (tree->cancel_after < 0) return 0;
+  return tree->cancel_after-- == 0 ? 1 : 0;
+}
+
 const ArtworkSuites& test_suites() {
   static ArtSuite art{};
   static PathSuite path{};
@@ -123,7 +187,21 @@ const ArtworkSuites& test_suites() {
   static GroupSuite group{};
   static DocumentViewSuite view{};
   static UserSuite user{};
+  static LayerSuite layer{};
+  static MatchingArtSuite matching{};
   static ArtworkSuites suites;
+  art.kmwGetArtType = art_type;
+  art.kmwGetArtFirstChild = first_child;
+  art.kmwGetArtSibling = sibling;
+  art.kmwGetFirstArtOfLayer = first_art_of_layer;
+  art.kmwGetArtBounds = art_bounds;
+  layer.kmwGetFirstLayer = first_layer;
+  matching.kmwGetMatchingArt = matching_paths;
+  style.kmwGetInitialPathStyle = initial_style;
+  group.kmwGetGroupAttribute = get_clipped;
+  user.kmwUserAborted = user_aborted;
+  suites.layer = &layer;
+  suites.matching_art = &matching;
   art.kmwNewArt = new_art;
   art.kmwDisposeArt = dispose_art;
   path = PathSuite{get_segment_count, set_segment_count, get_segments, set_segments, get_closed, set_closed};
@@ -369,6 +447,101 @@ TEST_F(ArtworkReading, GradientFillsBecomeBlendGroupsOrTheirAverage) {
     EXPECT_TRUE(root->children.empty());
     EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kGradientQuestionAlert});
   }
+}
+
+void expect_same_paths(const Art* written, const Art* read_back) {
+  ASSERT_EQ(written->children.size(), read_back->children.size());
+  for (size_t i = 0; i < written->children.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Art* a = written->children[i];
+    const Art* b = read_back->children[i];
+    ASSERT_EQ(a->type, b->type);
+    if (a->type != kArtPath) {
+      expect_same_paths(a, b);
+      continue;
+    }
+    EXPECT_EQ(a->closed, b->closed);
+    ASSERT_EQ(a->segments.size(), b->segments.size());
+    for (size_t k = 0; k < a->segments.size(); ++k) {
+      const KmwPathSegment& p = a->segments[k];
+      const KmwPathSegment& q = b->segments[k];
+      EXPECT_EQ(std::vector<Fixed>(p.anchor, p.anchor + 2), std::vector<Fixed>(q.anchor, q.anchor + 2)) << k;
+      EXPECT_EQ(std::vector<Fixed>(p.in_point, p.in_point + 2), std::vector<Fixed>(q.in_point, q.in_point + 2)) << k;
+      EXPECT_EQ(std::vector<Fixed>(p.out_point, p.out_point + 2), std::vector<Fixed>(q.out_point, q.out_point + 2))
+          << k;
+      EXPECT_EQ(p.corner, q.corner) << k;
+    }
+    EXPECT_EQ(a->style.fill_on, b->style.fill_on);
+    EXPECT_EQ(a->style.stroke_on, b->style.stroke_on);
+    if (a->style.fill_on) {
+      EXPECT_EQ(a->style.fill_color.kind, b->style.fill_color.kind);
+      EXPECT_EQ(a->style.fill_color.values[0], b->style.fill_color.values[0]);
+      EXPECT_EQ(a->style.fill_color.values[3], b->style.fill_color.values[3]);
+    }
+    if (a->style.stroke_on) {
+      EXPECT_EQ(a->style.stroke_width, b->style.stroke_width);
+      EXPECT_EQ(a->style.stroke_color.values[1], b->style.stroke_color.values[1]);
+    }
+  }
+}
+
+class ArtworkSaving : public ArtworkReading {
+ protected:
+  void SetUp() override {
+    ArtworkReading::SetUp();
+    dir_ = tbxtest::test_folder("artwork-save-");
+    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume_, &folder_));
+  }
+  std::string dir_;
+  int16_t volume_ = 0;
+  uint32_t folder_ = 0;
+};
+
+TEST_F(ArtworkSaving, AWrittenFileReadsBackIntoTheSameShapes) {
+  testkit::ProgramAlerts alerts;
+  read(kHead +
+       "0 0 1 0 k\r0 0 m\r10 0 L\r10 10 L\r0 0 L\rf\r"
+       "u\r.25 g 0 1 0 0 K 1.5 w\r0 0 m\r2 0 4 2 4 4 C\r6 6 8 8 v\r10 10 l\rB\r"
+       "*u\r0 0 m 10 0 l 10 10 l f\r2 2 m 4 2 l 4 4 l f\r*U\rU\r");
+  ArtTree written = std::move(tree_);
+  tree = &written;
+  const std::string name = "Leaves.eps";
+  // Written over a longer file of that name, which must not leave its tail behind.
+  tbxtest::write_file(dir_ + "/" + name, std::string(20000, 'z'));
+  ASSERT_EQ(write_artwork_file(test_suites(), tbxtest::PStr(name), volume_, folder_), 0);
+  const std::string text = tbxtest::read_file(dir_ + "/" + name);
+  EXPECT_EQ(text.find('z'), std::string::npos);
+  EXPECT_EQ(text.rfind("%%Trailer\r"), text.size() - 10);
+  EXPECT_NE(text.find("%%Title: Leaves.eps\r"), std::string::npos);
+
+  tree_ = ArtTree{};
+  tree = &tree_;
+  unsigned char pname[64];
+  std::memcpy(pname, tbxtest::PStr(name), name.size() + 1);
+  ASSERT_EQ(read_artwork(test_suites(), nullptr, kArtworkFromFile, pname, volume_, folder_), 0);
+  EXPECT_TRUE(alerts.shown().empty());
+  // The document's top-level objects come back inside the read's own root group.
+  ASSERT_EQ(tree_.top.size(), 1u);
+  ASSERT_EQ(tree_.top[0]->children.size(), 1u);
+  ASSERT_EQ(written.top.size(), 1u);
+  expect_same_paths(written.top[0], tree_.top[0]->children[0]);
+}
+
+TEST_F(ArtworkSaving, ACancelStillEndsTheFileAndAMissingFileIsNotRead) {
+  testkit::ProgramAlerts alerts;
+  read(kHead + "0 0 m 10 0 l 10 10 l f\r0 0 m 5 5 l S\r0 0 m 1 1 l S\r");
+  tree_.cancel_after = 1;
+  ASSERT_EQ(write_artwork_file(test_suites(), tbxtest::PStr("cut.eps"), volume_, folder_), 0);
+  const std::string text = tbxtest::read_file(dir_ + "/cut.eps");
+  EXPECT_NE(text.find("\rf\r"), std::string::npos);
+  EXPECT_EQ(text.find("5 5"), std::string::npos);
+  EXPECT_NE(text.find("%%Trailer\r"), std::string::npos);
+
+  unsigned char missing[16];
+  std::memcpy(missing, tbxtest::PStr("none.ai"), 8);
+  EXPECT_EQ(read_artwork(test_suites(), nullptr, kArtworkFromFile, missing, volume_, folder_), kArtworkCannotOpen);
+  EXPECT_EQ(write_artwork_file(test_suites(), tbxtest::PStr("no/such/folder.eps"), volume_, folder_),
+            kArtworkCannotWrite);
 }
 
 }  // namespace
