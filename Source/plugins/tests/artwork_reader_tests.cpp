@@ -12,6 +12,9 @@
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/file_format/artwork_reader.h"
 #include "plugins/file_format/artwork_writer.h"
+#include "plugins/file_format/file_format_plugin.h"
+#include "plugins/plugin_host.h"
+#include "plugins/suites/basic_suite.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "plugins/plugin_selectors.h"
@@ -542,6 +545,125 @@ TEST_F(ArtworkSaving, ACancelStillEndsTheFileAndAMissingFileIsNotRead) {
   EXPECT_EQ(read_artwork(test_suites(), nullptr, kArtworkFromFile, missing, volume_, folder_), kArtworkCannotOpen);
   EXPECT_EQ(write_artwork_file(test_suites(), tbxtest::PStr("no/such/folder.eps"), volume_, folder_),
             kArtworkCannotWrite);
+}
+
+// The host of these tests: the program's block and file-format suites, the test's own art suites.
+int32_t acquire_for_tests(const char* name, int32_t version, const void** suite) {
+  const ArtworkSuites& s = test_suites();
+  const std::pair<const char*, const void*> own[] = {
+      {"AI Art Suite", s.art},       {"AI Document View Suite", s.document_view}, {"AI Group Suite", s.group},
+      {"AI Layer Suite", s.layer},   {"AI Matching Art Suite", s.matching_art},   {"AI Path Suite", s.path},
+      {"AI Path Style Suite", s.path_style}, {"AI User Suite", s.user},
+  };
+  for (const auto& [own_name, table] : own)
+    if (std::strcmp(name, own_name) == 0) {
+      *suite = table;
+      return 0;
+    }
+  return acquire_suite(name, version, suite);
+}
+int32_t releases = 0;
+int32_t release_for_tests(const void*) {
+  ++releases;
+  return 0;
+}
+const BasicSuite kTestBasicSuite{acquire_for_tests, release_for_tests};
+
+TEST_F(ArtworkReading, ThePluginRegistersItsFormatsAndReadsWhatTheHostHandsIt) {
+  testkit::ProgramAlerts alerts;
+  reset_plugin_host();
+  FileFormatMessage go;
+  go.head.basic_suite = &kTestBasicSuite;
+  go.head.plugin_value = 77;
+  ASSERT_EQ(plugin_entry("AI Startup Plug-in", &go), 0);
+  ASSERT_NE(go.head.globals, 0u);
+  int readers = 0, writers = 0;
+  for (PluginEntry* e = acquire_plugin_list().first; e; e = e->next)
+    if (e->file_type == kArtworkFormatFileType && e->plugin_value == 77) ++readers;
+  for (PluginEntry* e = export_plugin_list().first; e; e = e->next)
+    if (e->file_type == kArtworkFormatFileType && e->plugin_value == 77) {
+      ++writers;
+      EXPECT_EQ(e->title, L"Vector Artwork (EPS)");
+    }
+  EXPECT_EQ(readers, 1);
+  EXPECT_EQ(writers, 1);
+
+  // The globals survive an unload and a reload.
+  PluginMessage unload;
+  ASSERT_EQ(plugin_entry("AI Unload Plug-in", &unload), 0);
+  EXPECT_EQ(unload.globals, go.head.globals);
+  artwork_plugin_suites() = PluginGlobals{};
+  ASSERT_EQ(plugin_entry("AI Reload Plug-in", &unload), 0);
+  EXPECT_EQ(artwork_plugin_suites().art, test_suites().art);
+
+  const std::string text = kHead + "0 0 m 10 0 l 10 10 l f\r";
+  TbxHandle h = tbx_alloc_handle(static_cast<int32_t>(text.size()));
+  std::memcpy(*h, text.data(), text.size());
+  go.format_reference = h;
+  go.option = kGoReadMemory;
+  EXPECT_EQ(plugin_entry("AI Go File Format", &go), 0);
+  tbx_free_handle(h);
+  ASSERT_EQ(tree_.top.size(), 1u);
+  EXPECT_EQ(tree_.top[0]->children.size(), 1u);
+  go.option = 4;
+  EXPECT_EQ(plugin_entry("AI Go File Format", &go), 0);
+  EXPECT_EQ(plugin_entry("ai go file format", &go), 0);
+  EXPECT_EQ(tree_.top.size(), 1u);
+  EXPECT_TRUE(alerts.shown().empty());
+
+  releases = 0;
+  PluginMessage shutdown;
+  shutdown.basic_suite = &kTestBasicSuite;
+  EXPECT_EQ(plugin_entry("AI Shutdown Plug-in", &shutdown), 0);
+  EXPECT_EQ(releases, 10);
+  EXPECT_EQ(artwork_plugin_suites().art, nullptr);
+  reset_plugin_host();
+}
+
+TEST(ArtworkPlugin, PropertiesListTheSuitesItNeedsAndTheOneItGives) {
+  PropertyMessage m;
+  m.vendor = kPropertyVendor;
+  m.key = kImportPropertyKey;
+  m.answered = 5;
+  ASSERT_EQ(plugin_entry("AI Acquire Property", &m), 0);
+  ASSERT_NE(m.property, nullptr);
+  EXPECT_EQ(m.answered, 0);
+  const auto* words = static_cast<const uint8_t*>(m.property);
+  const auto word = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, words + at, 4);
+    return v;
+  };
+  EXPECT_EQ(word(0), kPropertyVendor);
+  EXPECT_EQ(word(4), kImportPropertyKey);
+  EXPECT_EQ(word(16), 10u);
+  size_t at = 20;
+  for (const SuiteName& suite : kArtworkSuiteTable) {
+    const uint32_t length = word(at);
+    EXPECT_EQ(length % 4, 0u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(words + at + 4), suite.name);
+    EXPECT_EQ(word(at + length), static_cast<uint32_t>(suite.version));
+    at += 4 + length;
+  }
+  // The length field counts everything after the first four words.
+  EXPECT_EQ(word(12), at - 16);
+  ASSERT_EQ(plugin_entry("AI Release Property", &m), 0);
+
+  m.key = kExportPropertyKey;
+  ASSERT_EQ(plugin_entry("AI Acquire Property", &m), 0);
+  words = static_cast<const uint8_t*>(m.property);
+  EXPECT_EQ(word(16), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(words + 24), kExportedSuiteName);
+  EXPECT_EQ(word(12), 4u + 4u + 24u + 4u);
+  ASSERT_EQ(plugin_entry("AI Release Property", &m), 0);
+
+  PropertyMessage other;
+  other.vendor = fourcc("XXXX");
+  other.key = kImportPropertyKey;
+  other.answered = 5;
+  ASSERT_EQ(plugin_entry("AI Acquire Property", &other), 0);
+  EXPECT_EQ(other.property, nullptr);
+  EXPECT_EQ(other.answered, 5);
 }
 
 }  // namespace
