@@ -1,9 +1,11 @@
 #include "plugins/suites/basic_suite.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "plugins/plugin_selectors.h"
 #include "plugins/suites/block_suite.h"
+#include "plugins/suites/brush_suite.h"
 #include "plugins/suites/floater_suite.h"
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
@@ -19,9 +21,10 @@ struct SuiteTables {
   PictureSuite picture;
   KmwUserSuite kmw_user;
   ArtMaterialSuite art_material;
+  AIBrushSuite brush;
   FileFormatSuite file_format;
   MacFileFormatSuite mac_file_format;
-  bool built[7] = {false, false, false, false, false, false, false};
+  bool built[8] = {};
 };
 
 struct SuiteRow {
@@ -46,10 +49,13 @@ const SuiteRow kSuiteRows[] = {
     {"AI Block Suite", 2, built_table<BlockSuite, &SuiteTables::block, fill_block_suite>},
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
     {"KMW Art Material Suite", 1, built_table<ArtMaterialSuite, &SuiteTables::art_material, fill_art_material_suite>},
+    {"KMW Go Plugin Brush", kBrushSuiteVersion, built_table<AIBrushSuite, &SuiteTables::brush, fill_brush_suite>},
     {"AI File Format Suite", 4, built_table<FileFormatSuite, &SuiteTables::file_format, fill_file_format_suite>},
     {"AI Mac File Format Suite", 2,
      built_table<MacFileFormatSuite, &SuiteTables::mac_file_format, fill_mac_file_format_suite>},
 };
+// One built flag for each row.
+static_assert(std::size(kSuiteRows) == std::size(SuiteTables{}.built));
 
 const void* find_in(SuiteTables& tables, const char* name, int32_t version) {
   if (!name) return nullptr;
