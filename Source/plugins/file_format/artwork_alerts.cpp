@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/text/string_lists.h"
+#include "app/text/text_conversions.h"
 #include "plugins/plugin_selectors.h"
 #include "tbx_alert.h"
 #include "tbx_event.h"
@@ -17,7 +18,10 @@ constexpr int32_t kStopCode = static_cast<int32_t>(0x53544F50);  // 'STOP'
 constexpr int16_t kShortBeep = 1;
 constexpr int16_t kNotImplementedBeep = 3;
 
-std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string text_of(const unsigned char* p) {
+  std::string text;
+  return pstring_to_string(text, p);
+}
 
 // A pair's code text: a decimal number when it starts with a digit or "-", else four characters.
 int32_t code_of(const unsigned char* text) {

@@ -177,7 +177,11 @@ int32_t plugin_entry(const char* selector, void* message) {
   if (std::strcmp(selector, kStartupSelector) == 0) {
     result = startup(m);
   } else if (std::strcmp(selector, kShutdownSelector) == 0) {
+    // The globals block goes back too, so that nothing of the plug-in outlives its shutdown.
+    const BlockSuite* block = artwork_plugin_suites().block;
     result = release_artwork_suites(m);
+    if (block && globals_block) block->kmwDisposeBlock(globals_block);
+    globals_block = nullptr;
   } else if (std::strcmp(selector, kGoFileFormatSelector) == 0) {
     result = go_file_format(static_cast<FileFormatMessage*>(message));
   } else {
