@@ -146,7 +146,7 @@ class LiquidLensEventDelegate : public IEventDelegate {
   int32_t HandleMouseDown(Vantyr::Brisal::Tools::DocMousePoint* point);
 };
 
-void lens_stroke_first_point(BrushSavePnt* p, uint32_t modifiers);
+void lens_stroke_first_point(BrushSavePnt* p, uint16_t modifiers);
 void lens_stroke_next_point(BrushSavePnt* p);
 void track_circle_tool(const TbxEventRecord* event);
 // Drops of the push kernel at random places until the mouse is pressed.

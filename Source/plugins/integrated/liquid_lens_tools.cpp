@@ -6,7 +6,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/values/random_numbers.h"
 #include "plugins/integrated/liquid_lens_layer.h"
-#include "plugins/suites/plugin_stroke.h"
+#include "plugins/suites/brush_suite.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -60,14 +60,14 @@ int32_t LiquidLensEventDelegate::HandleMouseDown(DocMousePoint* point) {
     track_circle_tool(&event);
   } else if (s.lens_type >= 2 && s.lens_type <= 7) {
     s.dab_kind = kToolDabKinds[s.lens_type - 1];
-    kmwTrackPluginStroke(&event, st.document, lens_stroke_first_point, lens_stroke_next_point,
-                         frame().suites.block->no_operation);
+    // The lens paints its own dabs: the brush suite's stroke tracker hands it the samples.
+    kmwTrackBrushStroke(&event, st.document, lens_stroke_first_point, lens_stroke_next_point, [] {});
   }
   RestoreOwnerPort();
   return 0;
 }
 
-void lens_stroke_first_point(BrushSavePnt* p, uint32_t modifiers) {
+void lens_stroke_first_point(BrushSavePnt* p, uint16_t modifiers) {
   LensState& st = lens_state();
   const LiquidLensState& s = liquid_lens_state();
   st.stroke.modifiers = modifiers;

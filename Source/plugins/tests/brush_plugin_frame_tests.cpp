@@ -12,6 +12,7 @@
 #include "TbxEventRecord.h"
 #include "app/text/ui_texts.h"
 #include "app/values/random_numbers.h"
+#include "engine.h"
 #include "plugin/brush_plugin_engine.h"
 #include "plugins/brushes/glow_brush.h"
 #include "plugins/brushes/hue_brush.h"
@@ -158,7 +159,8 @@ TEST(BrushSuite, TheSuiteIsHandedOutUpToVersion2WithEverySlotFilled) {
   EXPECT_EQ(suite->kmwRegisterBrush, &kmwAddBrush);
   EXPECT_EQ(suite->kmwTrackDrag, &kmwTrackBrushStroke);
   EXPECT_EQ(suite->slots5_10[0](), kBrushOperationUnprovided);
-  EXPECT_EQ(suite->kmwGetStrokeDirection(), 0x640000);
+  // The engine's direction of the stroke painted last (another test may have painted one).
+  EXPECT_EQ(suite->kmwGetStrokeDirection(), dabworks::Engine::instance().direction16());
   // Without a document there is nothing to track.
   TbxEventRecord event;
   EXPECT_EQ(kmwTrackBrushStroke(&event, nullptr, nullptr, nullptr, nullptr), kPluginErrorNoDocument);
