@@ -10,6 +10,7 @@
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
 #include "plugins/suites/art_material_suite.h"
+#include "plugins/suites/file_format_suite.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ struct SuiteTables {
   KmwUserSuite kmw_user;
   ArtMaterialSuite art_material;
   AIBrushSuite brush;
-  bool built[6] = {};
+  FileFormatSuite file_format;
+  MacFileFormatSuite mac_file_format;
+  bool built[8] = {};
 };
 
 struct SuiteRow {
@@ -47,6 +50,9 @@ const SuiteRow kSuiteRows[] = {
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
     {"KMW Art Material Suite", 1, built_table<ArtMaterialSuite, &SuiteTables::art_material, fill_art_material_suite>},
     {"KMW Go Plugin Brush", kBrushSuiteVersion, built_table<AIBrushSuite, &SuiteTables::brush, fill_brush_suite>},
+    {"AI File Format Suite", 4, built_table<FileFormatSuite, &SuiteTables::file_format, fill_file_format_suite>},
+    {"AI Mac File Format Suite", 2,
+     built_table<MacFileFormatSuite, &SuiteTables::mac_file_format, fill_mac_file_format_suite>},
 };
 // One built flag for each row.
 static_assert(std::size(kSuiteRows) == std::size(SuiteTables{}.built));
