@@ -251,9 +251,6 @@ void SliceCell::SetNumber(int16_t n) {
 
 void SliceCell::FileStem(const SlicerState& state, int16_t exportState, unsigned char* out) const {
   pstring_copy(out, name);
-  // The name becomes a file in the images folder: it may name no other folder and hide nothing.
-  for (int i = 1; i <= out[0]; ++i)
-    if (out[i] == '/' || out[i] == '\\' || out[i] == ':' || out[i] < 0x20 || (i == 1 && out[i] == '.')) out[i] = '_';
   if (rollovers > 0 && state.exportRollovers && exportState >= 0 && exportState <= 3) {
     unsigned char suffix[256];
     slice_string(static_cast<int16_t>(3 + 2 * exportState), suffix);
@@ -263,6 +260,9 @@ void SliceCell::FileStem(const SlicerState& state, int16_t exportState, unsigned
 
 void SliceCell::FileName(const SlicerState& state, int16_t exportState, unsigned char* out) const {
   FileStem(state, exportState, out);
+  // The name becomes a file in the images folder: it may name no other folder and hide nothing.
+  for (int i = 1; i <= out[0]; ++i)
+    if (out[i] == '/' || out[i] == '\\' || out[i] == ':' || out[i] < 0x20 || (i == 1 && out[i] == '.')) out[i] = '_';
   const char* extension = format == kJpeg ? ".jpg" : format == kGif ? ".gif" : format == kTiff ? ".tif" : ".err";
   unsigned char ext[8];
   pstr_from_bytes(extension, ext);

@@ -4,8 +4,12 @@
 // with its dialog answered, its grid drawn and left alone while the dialog is up, Cancel taking
 // a new layer away, the editing presses, and the layer through a native file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "files/native/native_writer.h"
 #include "plugins/integrated/image_slicer_dialogs.h"
 #include "plugins/integrated/image_slicer_layer.h"
+#include "plugins/integrated/image_slicer_page.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
@@ -517,6 +522,94 @@ TEST_F(ImageSlicerTest, TheSlicingComesBackFromANativeFile) {
   EXPECT_EQ(s.rowCuts->Cut(1), 35);
   EXPECT_EQ(text(s.Cell(2)->url), "http://example.com/a?b=1&c=2");
   release_cruiser(back);
+}
+
+std::string page_of(SlicerState& s, const std::string& name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("slicer_page_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / name).string();
+  unsigned char page[256];
+  pstr_from_bytes(path, page);
+  pstring_copy(s.pagePath, page);
+  pstr_from_bytes((folder / "img").string() + "/", s.imagesFolder);
+  current_state() = &s;
+  EXPECT_EQ(write_sliced_page(page), 0);
+  current_state() = nullptr;
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  return text;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(20, 30);
+  s->AddCuts(40, 0);
+  s->AddCuts(60, 0);  // 2 rows x 4 columns
+  s->Merge(2, 8);      // 2 x 3 block
+  pstr_from_bytes("12", s->Cell(1)->name);
+  s->Cell(1)->defaultName = 0;
+  pstr_from_bytes("Caf\x8E \"x\"", s->Cell(1)->altText);
+  pstr_from_bytes("http://example.com/?a=\"b\"", s->Cell(1)->url);
+  s->Cell(5)->SetFormat(kNoImage);
+  pstr_from_bytes("http://example.com/none", s->Cell(5)->url);
+  s->Cell(5)->name[0] = 0;
+  s->Cell(5)->defaultName = 0;
+  const std::string page = page_of(*s, "upper.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE", 0), 0u);
+  EXPECT_EQ(count_of(page, "\r\n"), count_of(page, "\n")) << "every line ends in CR LF";
+  EXPECT_NE(page.find("<TABLE BORDER=\"0\" CELLPADDING=\"0\" CELLSPACING=\"0\" WIDTH=\"80\">"), std::string::npos);
+  for (int w : {20, 20, 20, 20})
+    EXPECT_NE(page.find("<TD WIDTH=\"" + std::to_string(w) + "\" HEIGHT=\"0\"><SPACER"), std::string::npos);
+  EXPECT_NE(page.find("<TD WIDTH=\"0\" HEIGHT=\"30\"></TD>"), std::string::npos);
+  // The merged block is one cell; the two others of the second row stand alone.
+  EXPECT_NE(page.find("<TD WIDTH=\"60\" HEIGHT=\"60\" COLSPAN=\"3\" ROWSPAN=\"2\">"), std::string::npos);
+  EXPECT_EQ(count_of(page, "<IMG "), 2u);
+  EXPECT_NE(page.find("NAME=\"i12\""), std::string::npos);
+  EXPECT_NE(page.find("SRC=\"img/12.gif\""), std::string::npos);
+  EXPECT_NE(page.find("ALT=\"Caf&#233; &quot;x&quot;\""), std::string::npos);
+  EXPECT_NE(page.find("HREF=\"http://example.com/?a=&quot;b&quot;\">"), std::string::npos);
+  EXPECT_NE(page.find("<A HREF=\"http://example.com/none\"></A></TD>"), std::string::npos);
+  EXPECT_EQ(page.find("<SCRIPT"), std::string::npos);
+  EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
+}
+
+TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(40, 0);
+  s->upperCaseTags = 0;
+  s->exportRollovers = 1;
+  std::string page = page_of(*s, "none.html");
+  EXPECT_NE(page.find("<script language=\"JavaScript\">"), std::string::npos) << "the script even without entries";
+  EXPECT_EQ(page.find("mouseOverArray[\""), std::string::npos);
+  s->Cell(2)->rollovers = 2;
+  pstr_from_bytes("../../etc/x", s->Cell(2)->name);
+  s->Cell(2)->defaultName = 0;
+  page = page_of(*s, "lower.html");
+  for (const char* tag : {"<TD", "<TR", "<IMG", "<A ", "</TD", "<TABLE", "<SCRIPT", "</BODY"})
+    EXPECT_EQ(page.find(tag), std::string::npos) << tag;
+  EXPECT_NE(page.find("<a href=\"#\" onMouseOver=\"return doMouseOver('../../etc/x', '_over');\""), std::string::npos);
+  EXPECT_NE(page.find("onMouseDown=\"doMouseOver('../../etc/x', '_down');\""), std::string::npos);
+  EXPECT_NE(page.find(" onClick=\"return false;\">"), std::string::npos);
+  // The file names keep the images in their folder.
+  EXPECT_NE(page.find("src=\"img/_._.._etc_x_normal.gif\""), std::string::npos);
+  EXPECT_NE(page.find("mouseOverArray[\"../../etc/x_down\"].src = \"img/_._.._etc_x_down.gif\";"), std::string::npos);
+  EXPECT_EQ(page.find("~"), std::string::npos) << "every fixed text is there";
+  EXPECT_EQ(page.find("img/../"), std::string::npos);
+
+  // A page that cannot be created is reported.
+  unsigned char nowhere[256];
+  pstr_from_bytes("/nonexistent-folder/for/sure/page.html", nowhere);
+  current_state() = s.get();
+  EXPECT_EQ(write_sliced_page(nowhere), kPageNameError);
+  current_state() = nullptr;
 }
 
 }  // namespace
