@@ -433,6 +433,15 @@ TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSl
   }
 }
 
+TEST_F(ImageSlicerTest, TheToolButtonsChooseTheCutOrientation) {
+  made_with({kFirstToolItem, 1});
+  EXPECT_TRUE(slicer_globals().horizontalCuts);
+  EXPECT_FALSE(slicer_globals().verticalCuts);
+  made_with({kFirstToolItem + 1, 1});
+  EXPECT_FALSE(slicer_globals().horizontalCuts);
+  EXPECT_TRUE(slicer_globals().verticalCuts);
+}
+
 TEST_F(ImageSlicerTest, PressesNearACutMoveItAndFartherOnesAddOne) {
   cruiser_plugin* d = made_with({1});
   ASSERT_NE(d, nullptr);
