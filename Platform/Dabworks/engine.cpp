@@ -52,6 +52,8 @@ int16_t Engine::support_of(const BrushVariantRecord& b) {
   if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount) return kBuildUnsupportedDabType;
   // Plug-in stroke types belong to the plug-in brushes.
   if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
+  // A plug-in method paints once its plug-in has installed a procedure for it.
+  if (is_plugin_method(b.pen_type)) return plugin_brush_installed() ? kBuildOk : kBuildUnsupportedMethod;
   const MethodInfo& m = method_info(b.pen_type);
   // Plug-in methods belong to the plug-in brushes. The watercolour methods deposit into a
   // watercolour layer's planes, the digital wet methods (and the wet flag on other brushes) into
@@ -69,7 +71,8 @@ void Engine::take_brush() {
   std::memcpy(&brush_, context_.current_brush, sizeof brush_);
   sanitise_brush_record(brush_);
   refusal_ = support_of(brush_);
-  method_ = &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
+  method_ = refusal_ == kBuildOk && is_plugin_method(brush_.pen_type) ? &plugin_method_info()
+                                                                      : &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
   water_colour_ = refusal_ == kBuildOk && (brush::is_water_colour_dab(brush_.dab_type) || method_->family == MethodFamily::kWet);
   liquid_ink_ = refusal_ == kBuildOk && brush::is_liquid_ink_dab(brush_.dab_type);
   digital_wet_ = refusal_ == kBuildOk && !water_colour_ && !liquid_ink_ &&

@@ -26,6 +26,7 @@
 #include "grain/paper_grain.h"
 #include "methods/method_table.h"
 #include "well/paint_well.h"
+#include "plugin/brush_plugin_engine.h"
 
 class IPictureDatabase;
 class ITile;
@@ -81,6 +82,8 @@ struct Destination {
   int16_t draw_mode = kDrawAnywhere;
   int32_t columns = 0, rows = 0;           // of the database, in pixels (or mask bytes)
 };
+
+struct PluginBrushOps;
 
 class Engine : private ModelServices {
  public:
@@ -313,6 +316,19 @@ class Engine : private ModelServices {
   std::vector<std::vector<uint16_t>> job_weights_;
   std::vector<uint32_t> row_scratch_;
   std::vector<uint8_t> texel_scratch_;
+
+  // Brush plug-ins (plugin/brush_plugin_engine.cpp): the installed procedure paints the dab.
+  friend struct PluginBrushOps;
+  DabState plugin_state(const DabParams& dab, const Destination& to) const;
+  void paint_plugin_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                         int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  // A dab procedure's dab; false when no dab procedure is installed.
+  bool paint_plugin_dab(const DabParams& dab, bool single);
+  DabState plugin_state_{};
+  double plugin_size_ = 0;
+  std::vector<uint8_t> plugin_bytes_;
+  std::vector<uint32_t> plugin_dab_buffer_;
+  std::vector<uint32_t> plugin_run_buffer_;
 };
 
 }  // namespace dabworks

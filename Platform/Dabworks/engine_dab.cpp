@@ -218,7 +218,9 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
   // neither the opacity nor the hard edge; the grain stage applies both.
   const bool cut = grain_form() == GrainForm::kCut;
-  const StampStrength strength = cut ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
+  // A plug-in's procedure takes the opacity from the dab state: its coverage is the shape's alone.
+  const bool plain = cut || method_->family == MethodFamily::kPlugin;
+  const StampStrength strength = plain ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
   bool stamped = true;
   smear_dab_ = false;
   if (model_)

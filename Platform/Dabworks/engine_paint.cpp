@@ -223,6 +223,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     return;
   }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
+  if (method_->family == MethodFamily::kPlugin && paint_plugin_dab(d, single)) return;
   if (brush_.z_drawing_mask & brush::kZDrawDepth) {
     paint_depth(d, single);
     // Depth alone lays no colour.
@@ -235,6 +236,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
   if (!find_destination(to)) return;
+  if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
   shape_by_grain(d);
   if (smear_dab_)
     ;   // the model has filled in the paint it moves
@@ -334,7 +336,9 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t area = footprint_.width() * footprint_.height();
   // The marker's stroke buffers are looked up by tile, so its tiles go one after another.
   const bool marker = method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup;
-  const int32_t threads = marker ? 1 : dab_threads(static_cast<size_t>(area));
+  // A plug-in's procedure may draw from the program's random generator: its runs go in order.
+  const bool in_order = marker || method_->family == MethodFamily::kPlugin;
+  const int32_t threads = in_order ? 1 : dab_threads(static_cast<size_t>(area));
   if (threads > 1) {
     // Bands of rows across all the tiles, handed out in order.
     bands_.clear();
@@ -650,6 +654,9 @@ void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
       }
       break;
     }
+    case MethodFamily::kPlugin:
+      paint_plugin_rows(to, pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+      break;
     default: break;
   }
   // A clone that copies the source's selection carries the source's top byte along too.

@@ -1,40 +1,224 @@
 #include "RarozOda/BLEventHandler.h"
 
+#include <cstdio>
+#include <new>
+
+#include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/views/BLSlider.h"
+#include "RarozOda/views/BLTransposer.h"
+#include "RarozOda/views/basic_controls.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/text/string_lists.h"
+#include "brushes/BLBrushController.h"
+#include "direzazida.h"
+#include "document/tree/canvas.h"
+#include "document/tree/picture_rects.h"
+#include "paint/brush_host.h"
+#include "tbx_port.h"
+#include "tbx_theme.h"
+#include "tbx_window.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
-BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : area(a), flag(f ? 1 : 0) {
+namespace {
+
+constexpr int16_t kStrings = 800;
+constexpr int16_t kClearTitle = 24;
+constexpr int16_t kRandomizerTitle = 28;
+constexpr int16_t kTransposerTitle = 29;
+constexpr int16_t kClearHelp = 32;
+constexpr int16_t kZoomHelp = 33;
+constexpr int16_t kSizeHelp = 34;
+constexpr int16_t kClearGeometry = 38;
+constexpr int32_t kPlainMediaNote = 20, kLiquidInkNote = 21, kWatercolourNote = 22;
+constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
+
+int16_t s16(int v) { return static_cast<int16_t>(v); }
+
+TbxWindowRecord* window_of(BrslEditArea* area) {
+  BrslDocWindow* window = area != nullptr ? area->GetDocWindow() : nullptr;
+  return window != nullptr ? window->window : nullptr;
+}
+
+bool watercolour_brush(const BrushVariantRecord& b) {
+  if (b.dab_type >= 19 && b.dab_type <= 23) return true;
+  return b.dab_type >= 0 && b.dab_type <= 4 && b.pen_type >= 22 && b.pen_type <= 24;
+}
+
+}  // namespace
+
+BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a)), area(a), flag(f ? 1 : 0) {
   savedToolIndex = static_cast<int16_t>(current_tool_id() - 1);
-  if (BrslDocWindow* window = area ? area->GetDocWindow() : nullptr) rect = window->GetRect();
+  // Built hidden so that nothing draws until the tree is whole.
+  visibility = kOffByRequest;
+  BLBrushController::Instance()->AddListener(this);
+  BuildViews();
+  BuildTabs();
+  tbx_clip_rect(&frame);
+  SetVisible(true);
+  if (window == nullptr) return;
+  // The window was activated before its handler existed.
+  if (window->hilited) SetActive(true, false);
+  // Hidden and shown once more, so that the whole window is painted with its views.
+  tbx_show_window(window);
+  tbx_hide_window(window);
+  tbx_show_window(window);
 }
 
-BLEventHandler::~BLEventHandler() = default;
-
-void BLEventHandler::Show(bool visible, bool) { shown = visible ? 1 : 0; }
-
-void BLEventHandler::Activate(bool a, bool) { active = a ? 1 : 0; }
-
-void BLEventHandler::Deactivate() { active = 0; }
-
-// The panels are not laid out yet: every click goes to the scratch pad's tool.
-bool BLEventHandler::Click(const TbxEventRecord&) { return false; }
-
-void BLEventHandler::MouseUp(const TbxEventRecord&) {}
-
-void BLEventHandler::Cursor(ShortPoint) {}
-
-void BLEventHandler::Draw(TbxRgnHandle) {}
-
-void BLEventHandler::Clear() {}
-
-void BLEventHandler::ResizeBy(int32_t dw, int32_t dh) {
-  rect.right += dw;
-  rect.bottom += dh;
+BLEventHandler::~BLEventHandler() {
+  if (active) BLView::SetActive(false, false);
+  visibility = kOffByRequest;
+  BLBrushController::Instance()->RemoveListener(this);
 }
+
+void BLEventHandler::BuildViews() {
+  const int16_t t = frame.top, l = frame.left, b = frame.bottom, r = frame.right;
+  if (auto* pad = new (std::nothrow) BLScratchPad(ShortRect{s16(t + 33), s16(l + 379), s16(b - 32), s16(r - 7)}, 0)) {
+    pad->stretchHorizontally = pad->followHorizontally = pad->stretchVertically = pad->followVertically = 1;
+    AddChild(pad);
+    scratchPad = pad;
+  }
+  if (auto* zoom = new (std::nothrow) BLScaleSlider(ShortRect{s16(b - 24), s16(r - 191), s16(b - 8), s16(r - 19)}, area)) {
+    zoom->followHorizontally = zoom->followVertically = 1;
+    zoom->SetHelpText(kStrings, kZoomHelp);
+    AddChild(zoom);
+    zoomSlider = zoom;
+  }
+  if (auto* note = new (std::nothrow) BLStaticText(ShortRect{s16(t + 12), s16(l + 379), s16(t + 24), s16(r - 200)})) {
+    AddChild(note);
+    mediaNote = note;
+    UpdateMediaNote();
+  }
+  if (auto* size = new (std::nothrow) BLBrushSizeSlider(ShortRect{s16(t + 11), s16(r - 190), s16(t + 27), s16(r - 9)})) {
+    size->followHorizontally = 1;
+    size->AddListener(this);
+    size->SetMessage(kBrushChangedNotice);
+    size->SetHelpText(kStrings, kSizeHelp);
+    AddChild(size);
+    brushSizeSlider = size;
+  }
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kStrings, kClearTitle);
+  // The button's height, width and offset from the window's foot are localised together.
+  int height = 22, width = 65, offset = 6;
+  unsigned char geometry[256] = {};
+  if (get_indexed_pstring(geometry, kStrings, kClearGeometry)) {
+    const std::string text(reinterpret_cast<const char*>(geometry + 1), geometry[0]);
+    std::sscanf(text.c_str(), "%d %d %d", &height, &width, &offset);
+  }
+  const int top = b + offset - 34;
+  if (auto* clear = new (std::nothrow) BLPushButton(ShortRect{s16(top), s16(l + 379), s16(top + height), s16(l + 379 + width)}, title)) {
+    clear->followVertically = 1;
+    clear->SetMessage(kClearScratchPadMessage);
+    clear->AddListener(this);
+    clear->SetHelpText(kStrings, kClearHelp);
+    AddChild(clear);
+  }
+}
+
+void BLEventHandler::BuildTabs() {
+  auto* tabs = new (std::nothrow) BLTabControl(ShortRect{13, 10, 478, 369});
+  if (tabs == nullptr) return;
+  tabs->stretchVertically = tabs->followVertically = 1;
+  AddChild(tabs);
+  tabControl = tabs;
+  const ShortRect page = tabs->GetContentRect();
+  if (auto* randomizer = new (std::nothrow) BLRandomizer(page)) {
+    randomizer->stretchVertically = randomizer->followVertically = 1;
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kStrings, kRandomizerTitle);
+    tabs->AddTab(title, randomizer);
+    randomizerPage = randomizer;
+  }
+  if (auto* transposer = new (std::nothrow) BLTransposer(page)) {
+    transposer->stretchVertically = transposer->followVertically = 1;
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kStrings, kTransposerTitle);
+    tabs->AddTab(title, transposer);
+    transposer->RestoreDefaultEndSelection();
+    transposerPage = transposer;
+  }
+}
+
+void BLEventHandler::UpdateMediaNote() {
+  const BrushVariantRecord& brush = *BLBrushController::Instance()->GetCurrentBrush();
+  const int32_t item = watercolour_brush(brush) ? kWatercolourNote
+                       : brush.dab_type >= 14 && brush.dab_type <= 18 ? kLiquidInkNote
+                                                                       : kPlainMediaNote;
+  if (item == mediaNoteItem || mediaNote == nullptr) return;
+  mediaNoteItem = item;
+  unsigned char text[256] = {};
+  get_indexed_pstring(text, kStrings, static_cast<int16_t>(item));
+  mediaNote->SetText(text);
+}
+
+void BLEventHandler::ListenToMessage(int32_t message, void*) {
+  switch (message) {
+    case kBrushChangedNotice:
+      UpdateMediaNote();
+      if (brushSizeSlider != nullptr) brushSizeSlider->Invalidate();
+      break;
+    case kClearScratchPadMessage:
+      ClearScratchPad();
+      break;
+    default:
+      break;
+  }
+}
+
+void BLEventHandler::ClearScratchPad() {
+  canvas* c = area != nullptr ? area->GetCanvas() : nullptr;
+  if (c == nullptr) return;
+  if (c->wet_layer) c->wet_layer->DryAll(c, kWholeFringe);
+  const ShortRect all{0, 0, c->height, c->width};
+  fill_picture_rect(c, &all, c->paper_colour, false, false);
+  update_canvas_area(c, all);
+}
+
+void BLEventHandler::Show(bool visible, bool) {
+  shown = visible ? 1 : 0;
+  SetVisible(visible);
+}
+
+void BLEventHandler::Activate(bool a, bool) { SetActive(a, false); }
+
+void BLEventHandler::Deactivate() { SetActive(false, false); }
+
+bool BLEventHandler::MouseDown(const TbxEventRecord& event) {
+  if (window != nullptr) tbx_set_current_port(&window->port);
+  tbx_clip_rect(&frame);
+  const bool taken = BLView::MouseDown(event);
+  reset_port_colors();
+  tbx_reset_pen();
+  return taken;
+}
+
+void BLEventHandler::Cursor(ShortPoint point) {
+  TbxEventRecord event;
+  event.where = point;
+  MouseMoved(event);
+}
+
+void BLEventHandler::Draw(TbxRgnHandle region) {
+  BrushPreviewGuard section;
+  BLWindow::Draw(region);
+  // The window's activation is not always reported back (a palette may hold the focus), so the
+  // front document being this one counts as active too.
+  if (active || current_edit_area() == area) RenderNextQueuedPreview();
+}
+
+void BLEventHandler::ResizeBy(int32_t dw, int32_t dh) { ResizeTreeBy(s16(dw), s16(dh)); }
 
 void BLEventHandler::BeforeLayout() {}
 
-LongRect BLEventHandler::ViewRect() const { return rect; }
+LongRect BLEventHandler::ViewRect() const { return LongRect{frame.left, frame.top, frame.right, frame.bottom}; }
 
-void BLEventHandler::HelpTag(ShortPoint) {}
+void BLEventHandler::HelpTag(ShortPoint point) {
+  if (BLView* hovered = hover_view(); hovered != nullptr && hovered != this) hovered->ShowHelpTag(point);
+}
+
+LegacySlider* BLEventHandler::ZoomSlider() const { return zoomSlider != nullptr ? zoomSlider->legacySlider : nullptr; }

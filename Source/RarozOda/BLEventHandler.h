@@ -1,53 +1,84 @@
-// The event handler of the brush creator's scratch pad: one per scratch-pad canvas, attached to
-// its edit area while the brush creator is open. The document window hands it the canvas's
-// clicks, releases, cursor requests, repaints, help tags and layout changes; it keeps the tool
-// that was current when the brush creator opened.
+// The root of the brush creator's window: a view tree on the window of the document the brush
+// creator occupies (its canvas is the scratch pad). It builds the window's views — the tabs with
+// the randomizer and transposer pages, the scratch pad, the brush-size and zoom sliders, the note on the brush's
+// media and the clear button — and answers their messages. The document window hands it the
+// window's presses, releases, cursor requests, repaints, help tags and layout changes (points in
+// window coordinates); it keeps the tool that was current when the brush creator opened.
 #pragma once
 
 #include <cstdint>
 
 #include "QZLongRect.h"
+#include "RarozOda/views/BLView.h"
 #include "ShortPoint.h"
+#include "brushes/BLBroadcaster.h"
 #include "tbx_region.h"
 
 class BrslEditArea;
+class BLRandomizer;
+class BLTransposer;
+class BLBrushSizeSlider;
+class BLScaleSlider;
+class BLStaticText;
+class BLTabControl;
+class BLScratchPad;
 struct LegacySlider;
 struct TbxEventRecord;
 
-class BLEventHandler {
+constexpr int32_t kBrushChangedNotice = 3;
+constexpr int32_t kClearScratchPadMessage = 6;
+constexpr int32_t kCloseBrushCreatorMessage = 7;
+
+class BLEventHandler : public BLWindow, public BLListener {
  public:
+  using BLView::ResizeBy;
+
   // flag: the scratch pad opened for trying out strokes (not for a new brush).
   BLEventHandler(BrslEditArea* area, bool flag);
-  virtual ~BLEventHandler();
-  BLEventHandler(const BLEventHandler&) = delete;
-  BLEventHandler& operator=(const BLEventHandler&) = delete;
+  ~BLEventHandler() override;
 
   // visible: the brush creator's panels are shown or hidden; now: at once.
   void Show(bool visible, bool now);
   void Activate(bool active, bool flag);
   void Deactivate();
-  // True when the handler took the click (on one of its panels).
-  bool Click(const TbxEventRecord& event);
-  void MouseUp(const TbxEventRecord& event);
+  // The press routed through the tree with the port clipped to the window; false when it goes
+  // on to the document's tool (over the scratch pad).
+  bool MouseDown(const TbxEventRecord& event) override;
   void Cursor(ShortPoint point);
-  void Draw(TbxRgnHandle region);
-  void Clear();
+  // Inside a preview section, so that previews painted with other variants leave the brush as it
+  // was; one queued preview is rendered per redraw while the window is active.
+  void Draw(TbxRgnHandle region) override;
+  // Repaints the scratch pad's document in its paper colour and dries its wet paint at once.
+  void ClearScratchPad();
+  void Clear() { ClearScratchPad(); }
   void ResizeBy(int32_t dw, int32_t dh);
   // Before the document window lays itself out.
   void BeforeLayout();
   // The handler's rectangle in the window (its panels and the scratch pad).
   LongRect ViewRect() const;
   void HelpTag(ShortPoint point);
+  void ListenToMessage(int32_t message, void* data) override;
   // The index (identifier less one) of the tool current when the brush creator opened.
   int16_t SavedToolIndex() const { return savedToolIndex; }
-  // The scratch pad's own zoom slider; null until its panel makes one.
-  LegacySlider* ZoomSlider() const { return zoomSlider; }
+  // The scratch pad's own zoom slider; null until its view makes one.
+  LegacySlider* ZoomSlider() const;
+
+  void BuildViews();
+  void BuildTabs();
 
   BrslEditArea* area;
   uint8_t flag;
   uint8_t shown = 0;
-  uint8_t active = 0;
   int16_t savedToolIndex = 0;
-  LongRect rect{};
-  LegacySlider* zoomSlider = nullptr;
+  BLScratchPad* scratchPad = nullptr;
+  BLBrushSizeSlider* brushSizeSlider = nullptr;
+  BLStaticText* mediaNote = nullptr;
+  BLTabControl* tabControl = nullptr;
+  BLRandomizer* randomizerPage = nullptr;
+  BLTransposer* transposerPage = nullptr;
+  BLScaleSlider* zoomSlider = nullptr;
+  int32_t mediaNoteItem = -1;  // of string list 800
+
+ private:
+  void UpdateMediaNote();
 };

@@ -32,6 +32,8 @@ void BLBrushController::SetCurrentBrush(const BrushVariantRecord& record, bool k
   if (brush_saved == 0) BroadcastMessage(kBrushChangedMessage, nullptr);
 }
 
+BrushVariantRecord* BLBrushController::GetCurrentBrush() { return &current_brush_variant; }
+
 BrushPreviewGuard::BrushPreviewGuard() {
   BLBrushController* c = BLBrushController::Instance();
   if (c->preview_depth++ == 0) c->brush_saved = 0;

@@ -21,6 +21,8 @@ class BLBrushController : public BLBroadcaster {
   // to size_limit when that is not 0) and readies it; inside a preview section the brush is saved
   // first and nothing is announced.
   void SetCurrentBrush(const BrushVariantRecord& record, bool keep_size, float size_limit);
+  // The program's current brush record itself, for views that read or change it in place.
+  BrushVariantRecord* GetCurrentBrush();
 
   int32_t preview_depth = 0;
   uint8_t brush_saved = 0;

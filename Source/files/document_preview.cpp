@@ -8,6 +8,7 @@
 #include "document/tree/canvas.h"
 #include "files/web/jpeg_export.h"
 #include "palettes/small_pixmap.h"
+#include "document/compositing/document_thumbnail.h"
 #include "palettes/thumbnail_document.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -109,7 +110,8 @@ TbxHandle build_document_preview(canvas* c) {
 
 bool write_composite_jpeg(canvas* c, std::streambuf* buffer) {
   if (!c || !buffer) return false;
-  canvas* copy = make_thumbnail_document(c, kCompositeSide);
+  CDocumentThumbnail composite(c);
+  canvas* copy = make_thumbnail_document(&composite, kCompositeSide, c);
   if (!copy) return false;
   std::ostream stream(buffer);
   const bool ok = jpeg_write_composite_stream(stream, copy->width, copy->height, copy, kCompositeQuality,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "brush_variant_record.h"
+#include "plugin/brush_plugin_suite.h"
 #include "paint/brush_host.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
@@ -65,6 +66,8 @@ PluginEntry* plugin_of_current_variant() {
 void make_current(PluginEntry* p) {
   if (p == current_brush_plugin) return;
   if (current_brush_plugin) send(current_brush_plugin, kUnlockSelector, nullptr);
+  // The engine forgets the old variant's procedure: only the new Lock installs one.
+  Dabworks_kmwClearBrushProcs();
   if (p) send(p, kLockSelector, nullptr);
   current_brush_plugin = p;
 }

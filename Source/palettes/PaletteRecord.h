@@ -34,6 +34,7 @@ struct PalettePageRecord {
   int16_t height = 0;
   int16_t zoomed_width = 0;
   int16_t zoomed_height = 0;
+  uint8_t zoomed = 0;  // showing its zoomed size
   unsigned char title[64] = {};  // length-prefixed
   std::vector<RadioGroupRecord*> radio_groups{};
 };

@@ -40,26 +40,23 @@ class ThumbnailCache {
   // A new empty cache for the document, which deletes it with itself; null without memory.
   static ThumbnailCache* Create(canvas* owner);
 
-  // The item's thumbnail of that size, rendered on the first request and kept until forgotten:
-  // the document's visible composite for the document itself (kept with the composites, which
-  // every change of the document forgets), else the item's own pixels; scaled by nearest
-  // sampling by min(size / document height, size / document width). A packed 32-bit pixel map
-  // the cache keeps; null for a group, a null item, a cache without a document or on failure.
+  // The item's thumbnail of that size, made on the first request (the canvas's own picture for
+  // the canvas, a shape's or a text's drawing, else the layer's pixels, each over a checkerboard
+  // where it lies on the document) and rendered in the frame of the cache's document; kept until
+  // forgotten. A packed 32-bit pixel map the thumbnail keeps; null for a group (nothing is
+  // cached for it), a null item, a cache without a document or on failure.
   TbxPixMap** GetLayerThumbnail(cruiser* item, int16_t size);
-  // The composite of the document at that size; null when neither
-  // the composites hold one nor a document is there to render it.
+  // The composite of the document at that size; null when neither the composites hold one nor a
+  // document is given to make it.
   TbxPixMap** GetDocumentThumbnail(canvas* document, int16_t size);
-  // A layer mask's or mask channel's thumbnail, kept the same way under the mask: its values as
-  // greys (black where selected) where it lies on the document, white around it.
+  // A layer mask's (placed at its origin) or a stored mask channel's (at the canvas position)
+  // values as greys, black beyond the mask, kept the same way under the mask.
   TbxPixMap** GetLayerMaskThumbnail(const MaskChannel* mask, int16_t size);
   TbxPixMap** GetUserMaskThumbnail(const MaskChannel* mask, int16_t size);
   size_t ItemCount() const { return items_.size(); }
   size_t CompositeCount() const { return composites_.size(); }
 
  private:
-  TbxPixMap** MaskThumbnail(const MaskChannel* mask, int16_t size);
-  TbxPixMap** Composite(canvas* document, int16_t size);
-
   using SizeMap = std::map<int16_t, CThumbnail*>;
   std::map<const void*, SizeMap> items_;
   SizeMap composites_;

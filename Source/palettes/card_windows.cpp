@@ -266,8 +266,9 @@ void regroup_palette_cards(PaletteRecord* window, const CardStateEntry* entries)
     entry->open ? card->Open(false) : card->Close(false);
     const bool hidden = entry->shown == 0;
     card->page = hidden ? 1 : 0;
+    // A member its palette keeps off the card (page -1) stays off whatever the card does.
     for (TQueue* n = card->members.next; n != &card->members; n = n->next)
-      static_cast<palette_obj*>(n)->page = hidden || card->closed ? 1 : 0;
+      if (auto* member = static_cast<palette_obj*>(n); member->page != -1) member->page = hidden || card->closed ? 1 : 0;
     if (entry->shown && entry->open) window->flags |= kPaletteSharesLastCardEdge;
   }
 }

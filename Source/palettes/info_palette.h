@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ShortPoint.h"
+#include "ShortRect.h"
 
 struct InfoReadout {
   int32_t x = 0;
@@ -32,6 +33,8 @@ void refresh_info_palette();
 // The card's number and its readouts' controls.
 constexpr int16_t kInfoPaletteCard = 36;
 constexpr int16_t kInfoPreviewControl = 355;
+constexpr int16_t kInfoDocinfoControl = 356;
+constexpr int16_t kInfoXYControl = 357;
 constexpr int16_t kInfoWHControl = 358;
 constexpr int16_t kInfoTLControl = 359;
 constexpr int16_t kInfoBRControl = 360;
@@ -41,3 +44,11 @@ constexpr int16_t kInfoBRIconControl = 363;
 constexpr int16_t kInfoTLIconControl = 364;
 // The page of an object that never shows.
 constexpr int16_t kNeverShownPage = -1;
+
+// The paper and the image on it as the page-layout preview shows them in an area of that size,
+// from the print record and the printer's resolution for the front canvas: both empty without a
+// canvas or when the printing layer fails or has no printable page.
+void info_page_layout_rects(const ShortRect& area, ShortRect* paper, ShortRect* image);
+
+// The readouts' drawing procedures, by their controls.
+void register_info_palette_areas();

@@ -115,10 +115,7 @@ void set_info_colour_mode(int16_t mode) {
   redraw_bound_controls(kInfoBRControl, true);
 }
 
-void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right) {
-  palette_commands_state().info_top_left = top_left;
-  palette_commands_state().info_bottom_right = bottom_right;
-}
+void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right) { set_info_geometry(top_left, bottom_right); }
 
 void set_info_pointer(ShortPoint point) { publish_info_position(point.h, point.v); }
 

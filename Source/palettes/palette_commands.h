@@ -28,9 +28,6 @@ struct PaletteCommandsState {
   int16_t current_palette_layout = 0;
   int16_t info_colour_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
   int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
-  // The edited rectangle's corners in document pixels, as the Info palette reports them.
-  ShortPoint info_top_left{};
-  ShortPoint info_bottom_right{};
   palette_obj* hot_object = nullptr;
   palette_obj* active_text_field = nullptr;
   uint8_t picking_menu_item = 0;

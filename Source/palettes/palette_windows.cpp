@@ -222,6 +222,7 @@ bool attach_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   set_window_handlers_for_kind(record, kWindowKindPalette);
   record->update = palette_window_update;
   record->click = palette_window_click;
+  record->zoom = palette_window_zoom;
   record->drag = palette_window_drag;
   record->idleOverContent = palette_window_idle;
   record->close = palette_window_close;  // a palette closed is only hidden
@@ -401,4 +402,59 @@ void palette_pointer_moved(PaletteRecord* palette, ShortPoint point) {
     hot = under;
     under->Refresh(true);
   }
+}
+
+namespace {
+
+// The zoomed and normal sizes in turn, on the page's or the palette's own fields.
+template <typename Sized>
+void toggle_zoom(PaletteRecord* palette, Sized& sized) {
+  TbxWindowRecord* window = palette->window;
+  if (!sized.zoomed) {
+    sized.zoomed = 1;
+    if (window && sized.zoomed_height > 0 && sized.zoomed_height != sized.height)
+      tbx_size_window(window, sized.width, sized.zoomed_height, true);
+    else if (window && sized.zoomed_width > 0)
+      tbx_size_window(window, sized.zoomed_width, sized.height, true);
+  } else {
+    sized.zoomed = 0;
+    if (window) {
+      tbx_size_window(window, sized.width, sized.height, true);
+      ShortRect below = window->port.portRect;
+      below.top = sized.zoomed_height;
+      TbxCGrafPort* saved = tbx_current_port();
+      tbx_set_current_port(&window->port);
+      tbx_request_redraw_rect(&below);
+      tbx_set_current_port(saved);
+    }
+  }
+  if (window) bring_window_to_front(window);
+}
+
+void show_objects_of_every_page(PaletteRecord* palette) {
+  show_palette_page(palette, 0, true);
+  if (palette->window) bring_window_to_front(palette->window);
+}
+
+}  // namespace
+
+void zoom_palette(PaletteRecord* palette) {
+  if (!palette || palette_list().empty()) return;
+  if (palette->current_page != 0 && !palette->page_record) return;
+  if (PalettePageRecord* page = palette->page_record) {
+    const bool has_zoomed_size = page->zoomed_height > 0 || page->zoomed_width > 0;
+    if ((palette->flags & kPaletteZoomByPage) && has_zoomed_size)
+      toggle_zoom(palette, *page);
+    else if (page->zoomed_height == 0 && page->zoomed_width == 0)
+      show_objects_of_every_page(palette);
+    return;
+  }
+  if (palette->zoomed_height > 0 || palette->zoomed_width > 0)
+    toggle_zoom(palette, *palette);
+  else
+    show_objects_of_every_page(palette);
+}
+
+void palette_window_zoom(WindowHandlerRecord* record, const TbxEventRecord*) {
+  if (record) zoom_palette(palette_of_window(record->window));
 }

@@ -59,3 +59,10 @@ void palette_window_idle(WindowHandlerRecord* record, const TbxEventRecord* even
 // The pointer over a palette: the object under it becomes the hovered one when it tracks the
 // pointer (point local to the window).
 void palette_pointer_moved(PaletteRecord* palette, ShortPoint point);
+
+// The zoom box of a palette: its page's (or, without pages, its own) zoomed size and normal size
+// in turn, when it has a zoomed size; a palette at a page without a zoomed size goes back to its
+// objects of every page. The window comes to the front. Nothing while no palette is open.
+void zoom_palette(PaletteRecord* palette);
+// The zoom procedure of the palette windows' handler records.
+void palette_window_zoom(WindowHandlerRecord* record, const TbxEventRecord* event);

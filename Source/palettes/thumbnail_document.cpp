@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/values/fixed_math.h"
-#include "document/compositing/layer_composite.h"
+#include "palettes/CThumbnail.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "PicDB/picture_database.h"
 
-canvas* make_thumbnail_document(canvas* source, int16_t max_size) {
-  if (!source || max_size <= 0 || source->height <= 0 || source->width <= 0) return nullptr;
+canvas* make_thumbnail_document(CThumbnail* reader, int16_t max_size, canvas* source) {
+  if (!reader || !source || max_size <= 0 || source->height <= 0 || source->width <= 0) return nullptr;
   const int16_t h = source->height, w = source->width;
   const double s = std::min(static_cast<double>(max_size) / w, static_cast<double>(max_size) / h);
   if (s <= 0.0) return nullptr;
@@ -26,7 +26,7 @@ canvas* make_thumbnail_document(canvas* source, int16_t max_size) {
   double y = 0.0;
   for (int16_t i = 0; i < rows; ++i, y += step) {
     const int16_t sy = std::min<int16_t>(round_double_to_short(y), static_cast<int16_t>(h - 1));
-    read_composite_row(source, sy, 0, w, source_row.data());
+    reader->ReadRow(sy, 0, w, source_row.data());
     double x = 0.0;
     for (int16_t j = 0; j < columns; ++j, x += step)
       output_row[j] = source_row[std::min<int16_t>(round_double_to_short(x), static_cast<int16_t>(w - 1))];

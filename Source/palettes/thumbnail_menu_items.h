@@ -10,7 +10,6 @@ struct MenuItemUpdateRecord;
 // 0 none, 1 small, 2 medium, 3 large.
 void set_layer_thumbnail_size(CThumbListSettings& settings, int16_t size);
 void set_mask_thumbnail_size(CThumbListSettings& settings, int16_t size);
-void update_no_thumbnail_item(const MenuItemUpdateRecord* record);
-void update_small_thumbnail_item(const MenuItemUpdateRecord* record);
-void update_medium_thumbnail_item(const MenuItemUpdateRecord* record);
-void update_large_thumbnail_item(const MenuItemUpdateRecord* record);
+// The default update, then, while the item is enabled, its check mark: on when its list's size
+// index is the row's.
+void update_thumbnail_size_item(const MenuItemUpdateRecord* record);

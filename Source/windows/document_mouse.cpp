@@ -248,7 +248,7 @@ void handle_document_click(DocMousePoint& point) {
   if (area->IsBrushCreator() && area->brushCreatorHandler) {
     TbxEventRecord e;
     point.ToEventRecord(e, true);
-    if (area->brushCreatorHandler->Click(e)) return;
+    if (area->brushCreatorHandler->MouseDown(e)) return;
   }
   const ShortPoint local = local_of(point);
   const ShortRect content = document_content_rect(area);

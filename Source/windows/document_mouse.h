@@ -24,8 +24,6 @@ constexpr int16_t kMarqueeCursor = 2;
 constexpr int16_t kCloneSourcePickCursor = 204;
 constexpr int16_t kZoomInCursor = 208;
 constexpr int16_t kZoomOutCursor = 209;
-// The palette control of the pointer's document position.
-constexpr int16_t kInfoXYControl = 357;
 
 void adjust_document_cursor(DocMousePoint& point);
 // The click procedure of document windows' handler records: only the brush creator's scratch

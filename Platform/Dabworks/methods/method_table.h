@@ -25,6 +25,7 @@ enum class MethodFamily : uint8_t {
   kMask,             // paints the selection mask or the selected channel instead of pixels
   kWet,              // deposits into the watercolour layer (another part of the engine)
   kDigitalWet,       // deposits wet paint into the picture's wet plane (another part)
+  kPlugin,           // a brush plug-in's installed procedure paints (plugin/)
 };
 
 // How the paper grain shapes a dab's weights.

@@ -39,6 +39,7 @@
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "content/image_portfolio_palette.h"
+#include "palettes/info_palette.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
@@ -529,6 +530,7 @@ bool start_up() {
   Layers::Instance();
   register_selection_list_areas();
   register_image_portfolio_areas();
+  register_info_palette_areas();
   register_fill_source_swatch_area();
   register_bucket_slider_procedures();
   register_working_colour_procedures();

@@ -21,6 +21,7 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_menu.h"
 #include "view/grid_commands.h"
+#include "palettes/CThumbListSettings.h"
 
 namespace {
 
@@ -369,6 +370,23 @@ TEST_F(UpdateProcedureStates, TheDisplayItemsNameTheOtherColourView) {
     EXPECT_EQ(text(), general(c.color_set_text)) << int(c.hsv);
   }
   colours = saved;
+}
+
+// Each thumbnail item is checked by its own list's size: the mask items by the channels list's.
+TEST_F(UpdateProcedureStates, TheThumbnailItemsFollowTheSizeOfTheirOwnList) {
+  enter(World::Document);
+  CThumbListSettings& settings = thumb_list_settings();
+  const int16_t layer = static_cast<int16_t>(settings.LayerSizeIndex()), mask = static_cast<int16_t>(settings.MaskSizeIndex());
+  settings.SetLayerSizeIndex(3);
+  settings.SetMaskSizeIndex(0);
+  const struct {
+    const char* command;
+    bool checked;
+  } kCases[] = {{"MenuLayers|Large_Thumbnail_Layer", true}, {"MenuLayers|No_Thumbnail_Layer", false},
+                {"MenuLayers|No_Thumbnail_Mask", true},     {"MenuLayers|Large_Thumbnail_Mask", false}};
+  for (const auto& c : kCases) EXPECT_EQ(read(c.command, {true, !c.checked}).checked, c.checked) << c.command;
+  settings.SetLayerSizeIndex(layer);
+  settings.SetMaskSizeIndex(mask);
 }
 
 }  // namespace

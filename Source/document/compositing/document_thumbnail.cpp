@@ -4,16 +4,21 @@
 #include "color/CMDocument.h"
 #include "color/Win_CMProfile.h"
 #include "color/Win_CMTransform.h"
+#include "document/compositing/layer_composite.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "palettes/thumbnail_document.h"
 
+void CDocumentThumbnail::ReadRow(int16_t source_row, int16_t first_column, int16_t count, uint32_t* row) {
+  if (source) read_composite_row(source, source_row, first_column, count, row);
+}
+
 canvas* CDocumentThumbnail::render(int16_t max_size) {
-  canvas* thumb = make_thumbnail_document(document_, max_size);
+  canvas* thumb = make_thumbnail_document(this, max_size, source);
   if (!thumb) return nullptr;
   const ICMProfile* embedded =
-      document_->colour_document ? document_->colour_document->embedded_profile() : nullptr;
+      source->colour_document ? source->colour_document->embedded_profile() : nullptr;
   const ICMProfile* working = default_rgb_profile();
   if (!embedded || !working || !working->is_open()) return thumb;
   // The transform runs from the document's own profile; the thumbnail's pixels are its copy.

@@ -276,8 +276,6 @@ bool CFloThumbList::RowNeedsRefresh(int32_t row) const {
   if (!item || !c || !c->thumbnails) return true;
   if (item->kind == kind_group) return false;
   const int16_t size = ThumbSize();
-  // The canvas row shows the document's composite, which the cache files apart from the items.
-  if (item == c) return c->thumbnails->FindComposite(size) == nullptr;
   if (c->thumbnails->IsMissing(item, size)) return true;
   return item->layer_mask && c->thumbnails->IsMissing(item->layer_mask, size);
 }

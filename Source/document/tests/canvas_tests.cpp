@@ -133,6 +133,7 @@ class NotedThumbnail : public CThumbnail {
  public:
   explicit NotedThumbnail(const char* note) : note_(note) {}
   ~NotedThumbnail() override { log().calls.push_back(note_); }
+  void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
 
  private:
   const char* note_;
@@ -144,6 +145,7 @@ class CountingThumbnail : public CThumbnail {
   ~CountingThumbnail() override {
     log().calls.push_back("thumbnails, " + std::to_string(undo_free_count()) + " free");
   }
+  void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
 };
 
 TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {

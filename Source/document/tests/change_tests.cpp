@@ -25,6 +25,7 @@ Forgotten& forgotten() {
 class NotedThumbnail : public CThumbnail {
  public:
   explicit NotedThumbnail(const void* key) : key_(key) {}
+  void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
   ~NotedThumbnail() override {
     if (key_)
       forgotten().layers.push_back(key_);

@@ -630,10 +630,10 @@ TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnl
   Gdiplus::GdiplusShutdown(gdiplus);
 }
 
-// A layer's thumbnail samples its own pixels laid over white where it lies on the document, white
-// around it; the
-// document's samples its composite; a group has none.
-TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) {
+// A layer's thumbnail samples its own pixels over a checkerboard where it lies on the document
+// and the board around it, at the rounded running sums of the step; the canvas's samples the
+// canvas alone; a group has none.
+TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheCanvas) {
   c->thumbnails = ThumbnailCache::Create(c);
   layer* l = image(100, 50, 10, 10);
   cruiser_group* g = group(true);
@@ -649,20 +649,23 @@ TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheComposite) 
   auto at = [](const TbxPixMap& map, int x, int y) {
     return static_cast<const uint32_t*>(map.baseAddr)[y * ((map.rowBytes & 0x3FFF) / 4) + x];
   };
-  EXPECT_EQ(at(m, 0, 0), 0x00FFFFFFu);
-  EXPECT_EQ(at(m, 41, 20), 0x00FFFFFFu) << "clear paint shows white";
-  // Thumbnail (40, 20) takes document pixel (63, 32), which is the layer's (53, 22): half clear
-  // red over white.
+  EXPECT_EQ(at(m, 0, 0) & 0x00FFFFFF, 0x00CCCCCCu) << "the board's light grey at the top left";
+  EXPECT_EQ(at(m, 41, 20) & 0x00FFFFFF, 0x00FFFFFFu) << "clear paint shows the board";
+  // Thumbnail (40, 20) takes document pixel (63, 31) (steps of 1.5625 summed and rounded), which
+  // is the layer's (53, 21): half clear red over the board's white there.
   const uint32_t half_clear_red = 0x80FF0000;
-  l->plane_database(plane_colour)->pb_put(22, 53, 1, &half_clear_red);
+  l->plane_database(plane_colour)->pb_put(21, 53, 1, &half_clear_red);
   cache.ForgetLayer(l);
   const TbxPixMap& again = **cache.GetLayerThumbnail(l, 256);
-  EXPECT_EQ(at(again, 40, 20), 0x00FF8080u);
-  TbxPixMap** whole = cache.GetLayerThumbnail(c, 256);
-  ASSERT_NE(whole, nullptr);
-  uint32_t composite = 0;
-  read_composite_row(c, 32, 63, 1, &composite);
-  EXPECT_EQ(at(**whole, 40, 20), composite & 0x00FFFFFF);
+  uint32_t expected = 0x00FFFFFF;
+  RIP_fc_max_mask_flat(&expected, &half_clear_red, 1);
+  EXPECT_EQ(at(again, 40, 20) & 0x00FFFFFF, expected & 0x00FFFFFF);
+  EXPECT_NE(expected & 0x00FFFFFF, 0x00FFFFFFu);
+  TbxPixMap** canvas_map = cache.GetLayerThumbnail(c, 256);
+  ASSERT_NE(canvas_map, nullptr);
+  uint32_t own = 0;
+  get_canvas_row_with_wet_paint(c, 31, 63, 1, &own);
+  EXPECT_EQ(at(**canvas_map, 40, 20) & 0x00FFFFFF, own & 0x00FFFFFF);
 }
 
 }  // namespace

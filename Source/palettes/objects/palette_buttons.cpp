@@ -12,6 +12,7 @@
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_pictures.h"
@@ -199,7 +200,7 @@ check_box_object::check_box_object(PaletteRecordReader& reader) : palette_obj(re
   kept_byte = reader.Byte();
   for (int16_t& k : kept) k = reader.Short();
   read_names(reader, label, command_name, bind_name);
-  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(draw_rect.left + label_width(control_name) + 15));
+  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(draw_rect.left + measure_label_width(control_name) + 15));
   flags |= kPaletteObjTracksPointer;
   bind_control_by_name(true, bind_name, this);
 }
@@ -310,7 +311,7 @@ radio_btn_object::radio_btn_object(int16_t id, PaletteRecord* palette_, const Sh
     group->member_count = static_cast<int16_t>(group->member_count + 1);
     value = static_cast<int16_t>(object_id - group->base_id);
   }
-  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(bounds.left + label_width(control_name) + 15));
+  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(bounds.left + measure_label_width(control_name) + 15));
 }
 
 radio_btn_object::~radio_btn_object() {

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The label face the palettes measure their titles in.
-constexpr int16_t kLabelFaceStyle = 6;
-
 // Records keep the menu numbers of the resource files they were authored with; these menus have
 // other numbers at run time. Searched in order, first match wins.
 constexpr struct {
@@ -200,7 +197,11 @@ void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const
 }
 
 int16_t measure_label_width(const unsigned char* text) {
-  return static_cast<int16_t>(measure_ui_label(text, kLabelFaceStyle) >> 16);
+  CFont* font = interface_vector_font();
+  if (!text || !font) return 0;
+  const int32_t width =
+      measure_text_width(font, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), kLabelPointSize);
+  return static_cast<int16_t>((width + 0x8000) >> 16);
 }
 
 int16_t fit_text_with_ellipsis(unsigned char* text, int16_t width) {

@@ -24,7 +24,8 @@ constexpr int16_t kArrowDown = 4;
 // A solid triangle filling the rectangle, drawn with the current pen in the current port.
 void draw_arrow_triangle(const ShortRect& rect, int16_t direction);
 
-// The width in pixels of a label in the interface's label face.
+// The width in whole pixels of a label in the interface vector font at 10 points; 0 without the
+// font.
 int16_t measure_label_width(const unsigned char* text);
 // Shortens the length-prefixed text in place to fit the width, ending it with "..." (at least
 // two characters are kept); 0 when it already fitted, else 1.

@@ -294,7 +294,7 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
   std::vector<std::string> titles;
   for (PalettePageRecord* page : palettes->pages)
     titles.push_back(std::to_string(page->id) + " " + std::string(reinterpret_cast<const char*>(page->title + 1), page->title[0]));
-  EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "7 Small Colors", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
+  EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "7 Small Colors", "36 Info", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
                                               "24 General", "19 Well", "20 Random", "23 Airbrush", "27 Liquid Ink",
                                               "21 Water"}));
   dispose_palette(palettes);

@@ -20,6 +20,7 @@ class Noted : public CThumbnail {
  public:
   explicit Noted(std::string name) : name_(std::move(name)) {}
   ~Noted() override { g_deleted.push_back(name_); }
+  void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
 
  private:
   std::string name_;

@@ -1,9 +1,11 @@
 #include "plugins/suites/basic_suite.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "plugins/plugin_selectors.h"
 #include "plugins/suites/block_suite.h"
+#include "plugins/suites/brush_suite.h"
 #include "plugins/suites/floater_suite.h"
 #include "plugins/suites/kmw_user_suite.h"
 #include "plugins/suites/picture_suite.h"
@@ -18,7 +20,8 @@ struct SuiteTables {
   PictureSuite picture;
   KmwUserSuite kmw_user;
   ArtMaterialSuite art_material;
-  bool built[5] = {false, false, false, false, false};
+  AIBrushSuite brush;
+  bool built[6] = {};
 };
 
 struct SuiteRow {
@@ -43,7 +46,10 @@ const SuiteRow kSuiteRows[] = {
     {"AI Block Suite", 2, built_table<BlockSuite, &SuiteTables::block, fill_block_suite>},
     {"AI KMW User Suite", 1, built_table<KmwUserSuite, &SuiteTables::kmw_user, fill_kmw_user_suite>},
     {"KMW Art Material Suite", 1, built_table<ArtMaterialSuite, &SuiteTables::art_material, fill_art_material_suite>},
+    {"KMW Go Plugin Brush", kBrushSuiteVersion, built_table<AIBrushSuite, &SuiteTables::brush, fill_brush_suite>},
 };
+// One built flag for each row.
+static_assert(std::size(kSuiteRows) == std::size(SuiteTables{}.built));
 
 const void* find_in(SuiteTables& tables, const char* name, int32_t version) {
   if (!name) return nullptr;

@@ -70,7 +70,7 @@ void row_name(const ChannelEntry* entry, unsigned char* out) {
 // the mask's for a mask row, the document's for the composite. False when there is none.
 bool draw_thumbnail(TbxCGrafPort* port, canvas* c, const ChannelEntry* entry, ShortPoint at, int16_t side) {
   if (!c->thumbnails) return false;
-  TbxPixMap** map = entry->mask ? c->thumbnails->GetUserMaskThumbnail(entry->mask, side) : c->thumbnails->GetLayerThumbnail(c, side);
+  TbxPixMap** map = entry->mask ? c->thumbnails->GetUserMaskThumbnail(entry->mask, side) : c->thumbnails->GetDocumentThumbnail(c, side);
   if (!map || !*map || !port->portPixMap) return false;
   const ShortRect from = (*map)->bounds;
   const ShortRect to{at.v, at.h, static_cast<int16_t>(at.v + from.bottom - from.top),

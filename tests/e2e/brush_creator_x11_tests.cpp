@@ -1,0 +1,150 @@
+// The brush creator on the X11 backend, on an X server of the test's own: its window opens with
+// the tabs (the randomizer page with its common row, its grid of variations and its amount
+// slider), the scratch pad, the brush-size slider and the clear button. A click on a variation
+// through the server's pointer makes it the current brush at the artist's size; the transposer's
+// tab then shows its column of blended frames. Both screens
+// are written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch
+// folder).
+#include <cstdint>
+#include <string>
+
+#include "RarozOda/BLEventHandler.h"
+#include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/views/BLTransposer.h"
+#include "RarozOda/views/basic_controls.h"
+#include "RarozOda/views/preview_buttons.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
+#include "paint/brush_host.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "round_brush.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_port.h"
+#include "windows/BrslWinDocWindow.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::picture_dir;
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::x_screen;
+
+class BrushCreatorX11 : public ProgramRun {};
+
+// The window-local point's place on the screen.
+POINT on_screen(TbxWindowRecord* window, ShortPoint local) {
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&window->port);
+  tbx_port_to_screen_point(&local);
+  tbx_set_current_port(saved);
+  return POINT{local.h, local.v};
+}
+
+}  // namespace
+
+TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush) {
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0, waits = 0;
+  BLEventHandler* handler = nullptr;
+  size_t grid_items = 0, tabs = 0;
+  bool pad = false, clicked_is_current = false;
+  float size_before = 0.0f, size_after = -1.0f;
+  BrushVariantRecord chosen{};
+  plat::test::RgbImage screen, second;
+  size_t transposer_frames = 0;
+  bool transposer_shown = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        e2e::build_round_brush(10.0f, 0x00305080);
+        return;
+      case 1:
+        show_brush_creator_canvas();
+        return;
+      case 2:
+      case 3:
+        return;
+      case 4: {
+        handler = current_canvas ? current_canvas->brush_creator_handler : nullptr;
+        if (!handler || !handler->tabControl || !handler->randomizerPage) break;
+        tabs = handler->tabControl->children.size();
+        grid_items = handler->randomizerPage->gridItems.size();
+        pad = handler->scratchPad != nullptr && handler->scratchPad->visibility == BLView::kOn;
+        return;
+      }
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+        // The grid's previews render one a redraw.
+        if (queued_preview_count() > 0 && ++waits < 80) --step;
+        return;
+      case 9: {
+        if (grid_items < 2) break;
+        BLRandomizer::GridItem* item = handler->randomizerPage->gridItems[1];
+        chosen = item->variant;
+        size_before = current_brush_variant.radius;
+        const POINT p = on_screen(handler->window, ShortPoint{static_cast<int16_t>((item->frame.top + item->frame.bottom) / 2),
+                                                             static_cast<int16_t>((item->frame.left + item->frame.right) / 2)});
+        e2e::x_click(probe, p.x, p.y, 0, 20);
+        XFlush(probe);
+        return;
+      }
+      case 10:
+      case 11:
+        return;
+      case 12:
+        clicked_is_current = current_brush_variant.opacity == chosen.opacity && current_brush_variant.grain == chosen.grain;
+        size_after = current_brush_variant.radius;
+        screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        handler->tabControl->SelectTab(1);
+        transposer_frames = handler->transposerPage ? handler->transposerPage->frames.size() : 0;
+        return;
+      case 13:
+      case 14:
+      case 15:
+        if (queued_preview_count() > 0 && ++waits < 160) --step;
+        return;
+      case 16:
+        transposer_shown = handler->transposerPage && handler->transposerPage->visibility == BLView::kOn &&
+                           handler->randomizerPage->visibility != BLView::kOn;
+        second = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        return;
+      default:
+        break;
+    }
+    step = 99;
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ticker::stop();
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_NE(handler, nullptr);
+  EXPECT_EQ(tabs, 2u);
+  EXPECT_GE(transposer_frames, 2u);
+  EXPECT_TRUE(transposer_shown);
+  EXPECT_GE(grid_items, 2u);
+  EXPECT_TRUE(pad);
+  EXPECT_TRUE(clicked_is_current);
+  EXPECT_EQ(size_after, size_before);
+  ASSERT_FALSE(screen.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_x11.png", screen));
+  ASSERT_FALSE(second.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_transposer_x11.png", second));
+}
