@@ -37,6 +37,15 @@ constexpr int16_t kLoupeBlock = 6;
 
 constexpr int16_t kAlertNonAscii = 6;
 
+// The layer takes the block; one the host refused (its old block stays) is given back.
+void store_block(cruiser_plugin* layer, TbxHandle block, const char* undoName) {
+  const FloaterPluginGlobals& g = frame().suites;
+  if (g.floater->kmwSetFloaterData(layer, block, undoName) == 0) return;
+  TbxHandle kept = nullptr;
+  g.floater->kmwGetFloaterData(layer, &kept);
+  if (kept != block) g.block->kmwDisposeHandle(block);
+}
+
 bool has_high_byte(const unsigned char* text) {
   for (int i = 1; i <= text[0]; ++i)
     if (text[i] >= 0x80) return true;
@@ -292,7 +301,7 @@ bool DlgImageSlicer::Validate() {
   RebuildSliceMenu(true);
   if (TbxHandle block = s->Save()) {
     const std::string undo = indexed_string(kLayerStrings, kLayerNameItem);
-    frame().suites.floater->kmwSetFloaterData(layer_, block, new_ ? nullptr : undo.c_str());
+    store_block(layer_, block, new_ ? nullptr : undo.c_str());
   }
   SetHighlight(false);
   return true;
@@ -305,7 +314,7 @@ void DlgImageSlicer::Revert() {
   RebuildSliceMenu(true);
   if (new_) {
     s->Reset();
-    if (TbxHandle block = s->Save()) frame().suites.floater->kmwSetFloaterData(layer_, block, nullptr);
+    if (TbxHandle block = s->Save()) store_block(layer_, block, nullptr);
   } else {
     const uint8_t open = s->dialogOpen;
     s->ReleaseContents();
