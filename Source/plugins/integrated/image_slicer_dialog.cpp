@@ -25,6 +25,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
 namespace ImageSlicer {
@@ -65,6 +66,7 @@ class DlgImageSlicer final : public CDialogHandler, public SlicerView {
 
   bool Open(TbxWindowRecord* documentWindow);
 
+  int32_t DrawItem(int16_t item) override;
   int32_t ItemHit(int16_t item, TbxEventRecord* event) override;
   int32_t HandleEvent(TbxEventRecord* event) override;
   void ClickInOwner(TbxEventRecord* event, ShortPoint local) override { MouseDown(event, local); }
@@ -85,6 +87,7 @@ class DlgImageSlicer final : public CDialogHandler, public SlicerView {
   void RebuildSliceMenu(bool force) override;
   void DrawLoupe(int16_t x, int16_t y) override;
   void DrawTools();
+  void DrawTool(int16_t k);
   void SetHighlight(bool on);
   void LoadFields();
   void StoreFields();
@@ -146,7 +149,20 @@ void DlgImageSlicer::SetTool(int16_t tool, bool horizontal, bool vertical) {
     g.horizontalCuts = horizontal;
     g.verticalCuts = vertical;
   }
-  DrawTools();
+  // Drawing from an item hit does not always reach the screen; the update draws the buttons.
+  tbx_set_current_port(&dialog->port);
+  for (int16_t item = kFirstToolItem; item < kFirstToolItem + 4; ++item) {
+    const ShortRect r = dialog_item_rect(dialog, item);
+    tbx_request_redraw_rect(&r);
+  }
+}
+
+int32_t DlgImageSlicer::DrawItem(int16_t item) {
+  if (item >= kFirstToolItem && item < kFirstToolItem + 4) {
+    DrawTool(static_cast<int16_t>(item - kFirstToolItem));
+    return 1;
+  }
+  return CDialogHandler::DrawItem(item);
 }
 
 int32_t DlgImageSlicer::ItemHit(int16_t item, TbxEventRecord*) {
@@ -428,24 +444,26 @@ void DlgImageSlicer::DrawLoupe(int16_t x, int16_t y) {
 }
 
 void DlgImageSlicer::DrawTools() {
+  for (int16_t k = 0; k < 4; ++k) DrawTool(k);
+}
+
+void DlgImageSlicer::DrawTool(int16_t k) {
   tbx_set_current_port(&dialog->port);
-  for (int16_t k = 0; k < 4; ++k) {
-    const auto item = static_cast<int16_t>(kFirstToolItem + k);
-    const ShortRect r = dialog_item_rect(dialog, item);
-    ShortRect inner = r;
-    tbx_inset_rect(&inner, 2, 2);
-    if (TbxHandle picture = tbx_find_resource(kPictureType, kToolPictures[k])) {
-      tbx_lock_handle(picture);
-      tbx_draw_picture_in_rect(picture, &inner);
-      tbx_unlock_handle(picture);
-    }
-    set_fore_color_packed(k + 1 == tool_ ? 0xFF0000u : 0xFFFFFFu);
-    const ShortRect strips[] = {{r.top, r.left, static_cast<int16_t>(r.top + 2), r.right},
-                                {static_cast<int16_t>(r.bottom - 2), r.left, r.bottom, r.right},
-                                {r.top, r.left, r.bottom, static_cast<int16_t>(r.left + 2)},
-                                {r.top, static_cast<int16_t>(r.right - 2), r.bottom, r.right}};
-    for (const ShortRect& strip : strips) tbx_fill_rect(&strip);
+  const auto item = static_cast<int16_t>(kFirstToolItem + k);
+  const ShortRect r = dialog_item_rect(dialog, item);
+  ShortRect inner = r;
+  tbx_inset_rect(&inner, 2, 2);
+  if (TbxHandle picture = tbx_find_resource(kPictureType, kToolPictures[k])) {
+    tbx_lock_handle(picture);
+    tbx_draw_picture_in_rect(picture, &inner);
+    tbx_unlock_handle(picture);
   }
+  set_fore_color_packed(k + 1 == tool_ ? 0xFF0000u : 0xFFFFFFu);
+  const ShortRect strips[] = {{r.top, r.left, static_cast<int16_t>(r.top + 2), r.right},
+                              {static_cast<int16_t>(r.bottom - 2), r.left, r.bottom, r.right},
+                              {r.top, r.left, r.bottom, static_cast<int16_t>(r.left + 2)},
+                              {r.top, static_cast<int16_t>(r.right - 2), r.bottom, r.right}};
+  for (const ShortRect& strip : strips) tbx_fill_rect(&strip);
   set_fore_color_packed(0);
 }
 
