@@ -1,0 +1,23 @@
+// The sliced web page: the slices of the current slicer state reassembled in a table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ImageSlicer {
+
+constexpr int16_t kPageStrings = 15403;
+constexpr int32_t kPageNameError = static_cast<int32_t>(0x4E414D3F);  // 'NAM?'
+
+// Writes the page of the current state to the path (replacing a file there): 0, or
+// kPageNameError when the file cannot be created.
+int32_t write_sliced_page(const unsigned char* pagePath);
+// Characters 0x80 and above of the portable set as numeric references, at most 255 in all.
+void escape_alt_text(unsigned char* text);
+// For script strings and SRC values: quotes and apostrophes get a backslash, backslashes turn
+// into slashes.
+std::string escape_page_string(const std::string& text);
+// Inside a double-quoted attribute: the characters that would end it or open a tag.
+std::string escape_page_attribute(const std::string& text);
+
+}  // namespace ImageSlicer

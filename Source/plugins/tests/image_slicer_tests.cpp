@@ -1,0 +1,624 @@
+// The image slicer: its grid against rectangles worked out from the cut positions alone, cuts
+// added, refused, moved and removed with merged slices and default names following, the stored
+// block byte for byte and back, the images folder as the page sees it, the layer from the menu
+// with its dialog answered, its grid drawn and left alone while the dialog is up, Cancel taking
+// a new layer away, the editing presses, and the layer through a native file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/text/pstring_helpers.h"
+#include "dialog_answer.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
+#include "effects/tests/document_window_test.h"
+#include "files/native/native_reader.h"
+#include "files/native/native_writer.h"
+#include "plugins/integrated/image_slicer_dialogs.h"
+#include "plugins/integrated/image_slicer_layer.h"
+#include "plugins/integrated/image_slicer_page.h"
+#include "plugins/plugin_commands.h"
+#include "plugins/plugin_host.h"
+#include "plugins/tests/plugin_test_support.h"
+#include "QZStringUTF8.h"
+#include "tbx_memory.h"
+
+namespace {
+
+using namespace ImageSlicer;
+
+constexpr int16_t kHeight = 60, kWidth = 80;
+
+std::string text(const unsigned char* p) { return pstr_bytes(p); }
+
+class ImageSlicerTest : public effectstest::DocumentWindowTest {
+ protected:
+  ImageSlicerTest() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    reset_plugin_host();
+    start_integrated_plugins();
+    entry = plugintest::started_plugin(kIdentifier);
+  }
+  void TearDown() override {
+    current_state() = nullptr;
+    close_all_documents(false);
+    reset_plugin_host();
+    DocumentWindowTest::TearDown();
+  }
+  // A grid of the given size without a layer.
+  std::unique_ptr<SlicerState> grid(int16_t height, int16_t width) {
+    auto s = std::make_unique<SlicerState>();
+    s->height = height;
+    s->width = width;
+    s->bounds = ShortRect{0, 0, height, width};
+    s->InitEmpty();
+    return s;
+  }
+  cruiser_plugin* made_with(std::vector<int16_t> clicks) {
+    return plugintest::layer_from_menu(desktop_, kSlicerDialogItems, kIdentifier, std::move(clicks));
+  }
+
+  PluginEntry* entry = nullptr;
+};
+
+// The rectangle of cell (row, column) straight from the cut positions.
+ShortRect expected_rect(const std::vector<int16_t>& rows, const std::vector<int16_t>& columns, int16_t height,
+                        int16_t width, size_t r, size_t c) {
+  ShortRect e;
+  e.top = r == 0 ? 0 : rows[r - 1];
+  e.left = c == 0 ? 0 : columns[c - 1];
+  e.bottom = r == rows.size() ? static_cast<int16_t>(height - 1) : static_cast<int16_t>(rows[r] - 1);
+  e.right = c == columns.size() ? static_cast<int16_t>(width - 1) : static_cast<int16_t>(columns[c] - 1);
+  return e;
+}
+
+void expect_invariants(const SlicerState& s) {
+  ASSERT_EQ(s.cells->Count(), s.Rows() * s.Columns());
+  for (int32_t i = 1; i <= s.cells->Count(); ++i) {
+    const SliceCell* c = s.cells->At(i);
+    EXPECT_EQ(c->number, i);
+    if (c->group != 0) {
+      ASSERT_NE(s.Cell(c->group), nullptr);
+      EXPECT_EQ(s.Cell(c->group)->group, c->group) << "cell " << i;
+    }
+  }
+  for (int32_t k = 2; k <= s.rowCuts->Count(); ++k) EXPECT_LT(s.rowCuts->Cut(k - 1), s.rowCuts->Cut(k));
+  for (int32_t k = 2; k <= s.columnCuts->Count(); ++k) EXPECT_LT(s.columnCuts->Cut(k - 1), s.columnCuts->Cut(k));
+}
+
+TEST_F(ImageSlicerTest, CutsMakeTheCellsTheirPositionsSayInAnyOrder) {
+  struct Case {
+    std::vector<int16_t> xs, ys;  // in the order added
+  };
+  const Case cases[] = {
+      {{}, {}}, {{40}, {}}, {{}, {30}}, {{50, 10, 30}, {20, 45}}, {{1, 78}, {1, 58}}, {{30, 30, 0, 79}, {0, 59, 12}},
+  };
+  for (const Case& k : cases) {
+    auto s = grid(kHeight, kWidth);
+    for (size_t i = 0; i < std::max(k.xs.size(), k.ys.size()); ++i)
+      s->AddCuts(i < k.xs.size() ? k.xs[i] : int16_t{0}, i < k.ys.size() ? k.ys[i] : int16_t{0});
+    std::vector<int16_t> xs, ys;
+    for (int16_t x : k.xs)
+      if (x > 0 && x < kWidth - 1 && std::find(xs.begin(), xs.end(), x) == xs.end()) xs.push_back(x);
+    for (int16_t y : k.ys)
+      if (y > 0 && y < kHeight - 1 && std::find(ys.begin(), ys.end(), y) == ys.end()) ys.push_back(y);
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ASSERT_EQ(s->Columns(), static_cast<int16_t>(xs.size() + 1));
+    ASSERT_EQ(s->Rows(), static_cast<int16_t>(ys.size() + 1));
+    expect_invariants(*s);
+    for (size_t r = 0; r <= ys.size(); ++r)
+      for (size_t c = 0; c <= xs.size(); ++c) {
+        const auto i = static_cast<int16_t>(c + 1 + r * (xs.size() + 1));
+        EXPECT_EQ(s->SliceRect(i), expected_rect(ys, xs, kHeight, kWidth, r, c)) << "cell " << i;
+        EXPECT_EQ(text(s->Cell(i)->name), "slice_" + std::to_string(i));
+        // A point on a cut belongs to the cell before it.
+        const ShortRect e = expected_rect(ys, xs, kHeight, kWidth, r, c);
+        if (e.left != 0 || e.top != 0) {
+          const CellPosition on = s->CellAtPoint(e.left, e.top);
+          EXPECT_EQ(on.column, e.left == 0 ? 1 : static_cast<int16_t>(c)) << "cell " << i;
+          EXPECT_EQ(on.row, e.top == 0 ? 1 : static_cast<int16_t>(r)) << "cell " << i;
+        }
+        const CellPosition inside = s->CellAtPoint(static_cast<int16_t>(e.left + 1 > e.right ? e.left : e.left + 1),
+                                                   static_cast<int16_t>(e.top + 1 > e.bottom ? e.top : e.top + 1));
+        if (e.right > e.left && e.bottom > e.top) {
+          EXPECT_EQ(inside.cell, i);
+        }
+      }
+  }
+}
+
+TEST_F(ImageSlicerTest, NearestCutPrefersTheLowerOfTwoEqualDistances) {
+  auto s = grid(kHeight, kWidth);
+  EXPECT_EQ(s->NearestCut(30, false, false), -1);
+  EXPECT_EQ(s->NearestCut(30, false, true), 0);
+  EXPECT_EQ(s->NearestCut(70, false, true), 1);
+  s->AddCuts(20, 0);
+  s->AddCuts(40, 0);
+  EXPECT_EQ(s->NearestCut(30, false, false), 1);
+  EXPECT_EQ(s->NearestCut(31, false, false), 2);
+  EXPECT_EQ(s->NearestCut(5, false, true), 0);
+  EXPECT_EQ(s->NearestCut(75, false, true), 3);
+}
+
+TEST_F(ImageSlicerTest, MergedSlicesSpanTheirBlockAndDissolveWhenTheirMasterGoes) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(20, 15);
+  s->AddCuts(40, 30);
+  s->AddCuts(60, 45);  // 4 x 4 cells
+  ASSERT_EQ(s->cells->Count(), 16);
+  // Towards the upper left nothing is merged.
+  s->Merge(6, 1);
+  for (int16_t i = 1; i <= 16; ++i) EXPECT_EQ(s->Cell(i)->group, 0);
+  s->Merge(6, 11);  // rows 2-3, columns 2-3
+  EXPECT_EQ(s->SliceSpans(6).rows, 2);
+  EXPECT_EQ(s->SliceSpans(6).columns, 2);
+  EXPECT_EQ(s->SliceSpans(7).rows, 0);
+  EXPECT_EQ(s->SliceRect(11), (ShortRect{15, 20, 44, 59}));
+  EXPECT_EQ(s->SliceRect(6), (ShortRect{15, 20, 44, 59}));
+  EXPECT_EQ(s->SliceInnerRect(6), (ShortRect{16, 21, 43, 58}));
+  EXPECT_EQ(s->SliceOrdinal(12), 9);  // 7, 10, 11 are not slices
+  EXPECT_EQ(s->CellOfSlice(7), 8);
+  EXPECT_EQ(s->CellOfSlice(14), 0);
+  // Merging over part of it dissolves it first.
+  s->Merge(10, 14);
+  EXPECT_EQ(s->Cell(6)->group, 0);
+  EXPECT_EQ(s->Cell(7)->group, 0);
+  EXPECT_EQ(s->Cell(10)->group, 10);
+  EXPECT_EQ(s->Cell(14)->group, 10);
+  s->Unmerge(10);
+  s->Merge(6, 11);
+
+  // A new cut through the block keeps it one slice, numbered anew.
+  s->Cell(16)->defaultName = 0;
+  pstr_from_bytes("logo", s->Cell(16)->name);
+  s->AddCuts(30, 0);
+  expect_invariants(*s);
+  ASSERT_EQ(s->cells->Count(), 20);
+  EXPECT_EQ(s->Cell(7)->group, 7);
+  EXPECT_EQ(s->SliceSpans(7).columns, 3);
+  EXPECT_EQ(s->SliceRect(7), (ShortRect{15, 20, 44, 59}));
+  EXPECT_EQ(text(s->Cell(8)->name), "slice_8");
+  EXPECT_EQ(text(s->Cell(20)->name), "logo");
+  s->AddCuts(0, 22);
+  expect_invariants(*s);
+  EXPECT_EQ(s->SliceSpans(7).rows, 3);
+  EXPECT_EQ(s->SliceRect(7), (ShortRect{15, 20, 44, 59}));
+
+  // Removing the column of the master leaves the other cells separate slices.
+  s->RemoveColumnCut(1);
+  expect_invariants(*s);
+  EXPECT_EQ(s->Columns(), 4);
+  for (int32_t i = 1; i <= s->cells->Count(); ++i) EXPECT_EQ(s->cells->At(i)->group, 0) << i;
+  EXPECT_EQ(text(s->Cell(s->cells->Count())->name), "logo");
+  EXPECT_EQ(text(s->Cell(5)->name), "slice_5");
+
+  // Removing a row below a master moves the members that stay with it.
+  s->Merge(1, 6);
+  s->Merge(9, 14);
+  s->RemoveRowCut(1);
+  expect_invariants(*s);
+  EXPECT_EQ(s->Cell(1)->group, 1);
+  EXPECT_EQ(s->Cell(2)->group, 1);
+  // The row taken out held members only; the block below moved up a row with its master.
+  EXPECT_EQ(s->SliceSpans(1).rows, 1);
+  for (int16_t i : {5, 6, 9, 10}) EXPECT_EQ(s->Cell(i)->group, 5) << i;
+  EXPECT_EQ(s->SliceSpans(5).rows, 2);
+  s->Reset();
+  EXPECT_EQ(s->cells->Count(), 1);
+  EXPECT_EQ(s->SliceRect(1), (ShortRect{0, 0, kHeight - 1, kWidth - 1}));
+  EXPECT_EQ(s->Cell(1)->format, kGif);
+}
+
+TEST_F(ImageSlicerTest, TheStoredBlockHoldsEveryFieldBigEndianAndComesBackWhole) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(30, 20);
+  s->Merge(1, 2);
+  s->exportRollovers = 1;
+  s->exportState = 2;
+  s->upperCaseTags = 0;
+  s->sharedPalette = 1;
+  pstr_from_bytes("/tmp/site/img/", s->imagesFolder);
+  pstr_from_bytes("/tmp/site/index.html", s->pagePath);
+  SliceCell* jpeg = s->Cell(3);
+  jpeg->SetFormat(kJpeg);
+  jpeg->jpegOptions->quality = 0.8f;
+  jpeg->jpegOptions->encoderFlag = 1;
+  SliceCell* none = s->Cell(4);
+  none->SetFormat(kNoImage);
+  none->rollovers = 2;
+  none->defaultName = 0;
+  const std::string long_text(200, 'q');
+  pstr_from_bytes(long_text, none->name);
+  pstr_from_bytes(std::string(255, 'u'), none->url);
+  pstr_from_bytes("alt", s->Cell(1)->altText);
+  s->Cell(1)->gifOptions->colourSetting = 7;
+  s->Cell(1)->gifOptions->carriedValue = 0x01020304;
+
+  TbxHandle block = s->Save();
+  ASSERT_NE(block, nullptr);
+  const auto* b = reinterpret_cast<const uint8_t*>(*block);
+  size_t expected = 10 + 14 + 20 + 2 * (2 + 2);
+  for (int16_t i = 1; i <= 4; ++i) {
+    const SliceCell* c = s->Cell(i);
+    expected += 9 + (c->format == kJpeg || c->format == kGif ? 12 : 0) + 3 + c->name[0] + c->altText[0] + c->url[0];
+  }
+  EXPECT_EQ(static_cast<size_t>(tbx_get_handle_size(block)), expected);
+  const uint8_t header[] = {0, 1, 0, 2, 0, 1, 0, 2, 0, 2, 0, 4, 14};
+  EXPECT_EQ(std::memcmp(b, header, sizeof header), 0);
+  const uint8_t* cuts = b + 12 + 15 + 21;
+  EXPECT_EQ(cuts[0] << 8 | cuts[1], 20);
+  EXPECT_EQ(cuts[2] << 8 | cuts[3], 30);
+  const uint8_t* first = cuts + 4;
+  const uint8_t cell1[] = {0, 1, 0, 1, 0, 3, 0, 0, 1, 0, 7, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
+  EXPECT_EQ(std::memcmp(first, cell1, sizeof cell1), 0);
+  // The third cell's JPEG quality as the bytes of its float.
+  const uint8_t* third = first + (21 + 8 + 4 + 1) + (21 + 8 + 1 + 1);
+  EXPECT_EQ(third[4], 0) << "format";
+  EXPECT_EQ(third[5], kJpeg);
+  uint32_t bits = 0;
+  const float q = 0.8f;
+  std::memcpy(&bits, &q, 4);
+  EXPECT_EQ(static_cast<uint32_t>(third[9] << 24 | third[10] << 16 | third[11] << 8 | third[12]), bits);
+
+  SlicerState back;
+  back.height = kHeight;
+  back.width = kWidth;
+  back.Load(block);
+  ASSERT_EQ(back.loaded, 1);
+  expect_invariants(back);
+  EXPECT_EQ(back.exportRollovers, 1);
+  EXPECT_EQ(back.exportState, 2);
+  EXPECT_EQ(back.upperCaseTags, 0);
+  EXPECT_EQ(back.sharedPalette, 1);
+  EXPECT_EQ(text(back.imagesFolder), "/tmp/site/img/");
+  EXPECT_EQ(text(back.pagePath), "/tmp/site/index.html");
+  EXPECT_EQ(back.Cell(2)->group, 1);
+  EXPECT_EQ(back.Cell(1)->gifOptions->colourSetting, 7);
+  EXPECT_EQ(back.Cell(1)->gifOptions->carriedValue, 0x01020304u);
+  EXPECT_FLOAT_EQ(back.Cell(3)->jpegOptions->quality, 0.8f);
+  EXPECT_EQ(back.Cell(3)->jpegOptions->encoderFlag, 1);
+  EXPECT_EQ(back.Cell(3)->gifOptions, nullptr);
+  EXPECT_EQ(back.Cell(4)->format, kNoImage);
+  EXPECT_EQ(back.Cell(4)->options, nullptr);
+  EXPECT_EQ(back.Cell(4)->rollovers, 2);
+  EXPECT_EQ(text(back.Cell(4)->name), long_text);
+  EXPECT_EQ(text(back.Cell(4)->url), std::string(255, 'u'));
+  EXPECT_EQ(text(back.Cell(1)->altText), "alt");
+  EXPECT_EQ(back.SliceRect(2), (ShortRect{0, 0, 19, kWidth - 1}));
+
+  // A loaded state takes no second block.
+  auto other = grid(kHeight, kWidth);
+  TbxHandle single = other->Save();
+  back.Load(single);
+  EXPECT_EQ(back.cells->Count(), 4);
+  tbx_free_handle(single);
+  tbx_free_handle(block);
+}
+
+TEST_F(ImageSlicerTest, TheImagesFolderIsWrittenAsThePageSeesIt) {
+  struct Case {
+    const char *images, *page, *expected;
+  };
+  const Case cases[] = {
+      {"C:\\site\\img", "C:\\site\\index.html", "img/"},
+      {"C:\\site\\img\\", "C:\\site\\pages\\index.html", "../img/"},
+      {"/tmp/site/", "/tmp/site/index.html", ""},
+      {"/tmp/site/img", "/tmp/site/a/b/index.html", "../../img/"},
+      {"D:\\pictures", "C:\\site\\index.html", "D:/pictures/"},
+  };
+  for (const Case& k : cases) {
+    SlicerState s;
+    pstr_from_bytes(k.images, s.imagesFolder);
+    pstr_from_bytes(k.page, s.pagePath);
+    unsigned char out[256];
+    s.ImagesPathFromPage(out);
+    EXPECT_EQ(text(out), k.expected) << k.images << " from " << k.page;
+  }
+}
+
+// A layer's own pixel (layer coordinates).
+uint32_t layer_pixel(cruiser_plugin* d, int16_t h, int16_t v) {
+  picture* own = nullptr;
+  kmwCheckLayer(d, &own);
+  uint32_t value = 0;
+  kmwGetPlanePixel(own, 0, &value, h, v);
+  return value;
+}
+
+TEST_F(ImageSlicerTest, TheMenuMakesALayerWhoseGridIsStoredAndDrawn) {
+  ASSERT_NE(entry, nullptr);
+  ASSERT_GT(plugintest::floater_menu_item(kIdentifier), 0);
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->kind, kind_dynamic_layer);
+  EXPECT_EQ(d->plugin, entry);
+  EXPECT_EQ(d->bounds.bottom - d->bounds.top, kHeight);
+  EXPECT_EQ(d->bounds.right - d->bounds.left, kWidth);
+  ASSERT_NE(d->plugin_data, nullptr);
+  EXPECT_EQ(current_state(), nullptr);
+
+  // A slicing with cuts, stored as the dialog would, comes back in every render.
+  {
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(30, 20);
+    s.Merge(1, 2);
+    TbxHandle block = s.Save();
+    ASSERT_NE(block, nullptr);
+    kmwSetFloaterData(d, block, nullptr);
+    current_state() = nullptr;
+  }
+  render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
+  EXPECT_EQ(layer_pixel(d, 5, 20), kWhiteDash);   // row cut, dash at a multiple of 5
+  EXPECT_EQ(layer_pixel(d, 5, 19), kBlackDash);
+  EXPECT_EQ(layer_pixel(d, 6, 20), kDashGap);
+  EXPECT_EQ(layer_pixel(d, 8, 20), kWhiteDash);
+  EXPECT_EQ(layer_pixel(d, 30, 40), kWhiteDash);  // column cut below the merged slice
+  EXPECT_EQ(layer_pixel(d, 30, 10), kMergedInside);  // inside the merged top row
+  EXPECT_EQ(layer_pixel(d, 40, 30), kEmptyValue);
+
+  // While a dialog is up on it, renders draw nothing.
+  SlicerState open;
+  open.Attach(d);
+  open.dialogOpen = 1;
+  current_state() = &open;
+  picture* own = nullptr;
+  kmwCheckLayer(d, &own);
+  const uint32_t marker = 0x12345678;
+  kmwPutPlaneRow(own, 0, 10, 40, 1, &marker);
+  render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
+  EXPECT_EQ(layer_pixel(d, 40, 10), marker);
+  current_state() = nullptr;
+
+  // Without a stored slicing nothing is drawn.
+  TbxHandle kept = d->plugin_data;
+  d->plugin_data = nullptr;
+  FloaterSelectorMessage m;
+  m.layer = d;
+  const ShortRect all{0, 0, kHeight, kWidth};
+  m.rect = &all;
+  EXPECT_EQ(slicer_render(&m.head), kPluginErrorParameter);
+  d->plugin_data = kept;
+  // What changes under the layer is recomputed within the layer only.
+  for (const auto& [changed, within] :
+       {std::pair{ShortRect{-5, 20, 4, 50}, ShortRect{0, 20, 4, 50}}, std::pair{ShortRect{50, 70, 90, 99}, ShortRect{50, 70, 60, 80}},
+        std::pair{ShortRect{70, 0, 80, 10}, ShortRect{}}}) {
+    ShortRect answer{1, 1, 1, 1};
+    PluginFloaterUpdateRectMessage u;
+    u.layer = d;
+    u.changed = &changed;
+    u.answer = &answer;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterUpdateRectSelector, &u), 0);
+    EXPECT_EQ(answer, within) << changed;
+  }
+}
+
+TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSlicing) {
+  made_with({2});
+  EXPECT_EQ(c->children.next, &c->children) << "no layer is left in the document";
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  {
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(10, 0);
+    kmwSetFloaterData(d, s.Save(), nullptr);
+    current_state() = nullptr;
+  }
+  for (int16_t button : {int16_t{2}, int16_t{1}}) {
+    testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
+    answer.clicks({kResetItem, button});
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+    SlicerState back;
+    back.Load(d->plugin_data);
+    // Cancel keeps the stored cut, OK stores the reset grid.
+    EXPECT_EQ(back.Columns(), button == 2 ? 2 : 1) << button;
+  }
+}
+
+TEST_F(ImageSlicerTest, TheToolButtonsChooseTheCutOrientation) {
+  made_with({kFirstToolItem, 1});
+  EXPECT_TRUE(slicer_globals().horizontalCuts);
+  EXPECT_FALSE(slicer_globals().verticalCuts);
+  made_with({kFirstToolItem + 1, 1});
+  EXPECT_FALSE(slicer_globals().horizontalCuts);
+  EXPECT_TRUE(slicer_globals().verticalCuts);
+}
+
+TEST_F(ImageSlicerTest, PressesNearACutMoveItAndFartherOnesAddOne) {
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  SlicerState s;
+  current_state() = &s;
+  s.Attach(d);
+  s.Load(d->plugin_data);
+  s.AddCuts(0, 30);
+  SlicerGlobals& g = slicer_globals();
+  g.horizontalCuts = true;
+  g.verticalCuts = false;
+  EXPECT_TRUE(slicer_cut_near_point(5, 33));
+  EXPECT_FALSE(slicer_cut_near_point(5, 34));
+  g.x = 5;
+  g.y = 33;
+  move_cut_press();
+  g.y = 58;  // past the upper limit (extent - 1 - 2)
+  move_cut_drag();
+  move_cut_release();
+  EXPECT_EQ(s.rowCuts->Cut(1), kHeight - 1 - kCutClearance);
+  g.y = 0;
+  new_cut_press();
+  new_cut_release();
+  EXPECT_EQ(s.Rows(), 2) << "a cut at the edge is refused";
+  g.y = 10;
+  new_cut_press();
+  new_cut_release();
+  EXPECT_EQ(s.Rows(), 3);
+  // Both orientations at once add a cut of each.
+  g.verticalCuts = true;
+  g.x = 40;
+  g.y = 20;
+  new_cut_press();
+  new_cut_release();
+  EXPECT_EQ(s.Rows(), 4);
+  EXPECT_EQ(s.Columns(), 2);
+  g.verticalCuts = false;
+  g.y = 11;
+  remove_cut_press();
+  remove_cut_release();
+  EXPECT_EQ(s.Rows(), 3);
+  EXPECT_EQ(s.rowCuts->Cut(1), 20);
+  // The select tool merges the block it is dragged over.
+  g.x = 1;
+  g.y = 1;
+  select_tool_press(false);
+  g.x = 50;
+  g.y = 25;
+  select_tool_drag();
+  select_tool_release();
+  EXPECT_EQ(s.Cell(4)->group, 1);
+  select_tool_press(true);
+  select_tool_release();
+  EXPECT_EQ(s.Cell(4)->group, 0);
+  current_state() = nullptr;
+}
+
+TEST_F(ImageSlicerTest, TheSlicingComesBackFromANativeFile) {
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  {
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(25, 35);
+    pstr_from_bytes("http://example.com/a?b=1&c=2", s.Cell(2)->url);
+    kmwSetFloaterData(d, s.Save(), nullptr);
+    current_state() = nullptr;
+  }
+  std::stringstream out;
+  ASSERT_EQ(write_native_document(&out, c, false, false), 0);
+  std::istringstream in(out.str());
+  canvas* back =
+      read_native_document(in, TQZStringUTF8("/tmp/slicer.rif"), false, true, false, false, false, false, true);
+  ASSERT_NE(back, nullptr);
+  cruiser_plugin* again = nullptr;
+  for (ListNode* n = back->children.next; n != &back->children; n = n->next)
+    if (auto* p = dynamic_cast<cruiser_plugin*>(cruiser::from_link(n))) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->plugin, entry);
+  ASSERT_NE(again->plugin_data, nullptr);
+  SlicerState s;
+  s.Load(again->plugin_data);
+  EXPECT_EQ(s.Rows(), 2);
+  EXPECT_EQ(s.Columns(), 2);
+  EXPECT_EQ(s.rowCuts->Cut(1), 35);
+  EXPECT_EQ(text(s.Cell(2)->url), "http://example.com/a?b=1&c=2");
+  release_cruiser(back);
+}
+
+std::string page_of(SlicerState& s, const std::string& name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("slicer_page_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / name).string();
+  unsigned char page[256];
+  pstr_from_bytes(path, page);
+  pstring_copy(s.pagePath, page);
+  pstr_from_bytes((folder / "img").string() + "/", s.imagesFolder);
+  current_state() = &s;
+  EXPECT_EQ(write_sliced_page(page), 0);
+  current_state() = nullptr;
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  return text;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(20, 30);
+  s->AddCuts(40, 0);
+  s->AddCuts(60, 0);  // 2 rows x 4 columns
+  s->Merge(2, 8);      // 2 x 3 block
+  pstr_from_bytes("12", s->Cell(1)->name);
+  s->Cell(1)->defaultName = 0;
+  pstr_from_bytes("Caf\x8E \"x\"", s->Cell(1)->altText);
+  pstr_from_bytes("http://example.com/?a=\"b\"", s->Cell(1)->url);
+  s->Cell(5)->SetFormat(kNoImage);
+  pstr_from_bytes("http://example.com/none", s->Cell(5)->url);
+  s->Cell(5)->name[0] = 0;
+  s->Cell(5)->defaultName = 0;
+  const std::string page = page_of(*s, "upper.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE", 0), 0u);
+  EXPECT_EQ(count_of(page, "\r\n"), count_of(page, "\n")) << "every line ends in CR LF";
+  EXPECT_NE(page.find("<TABLE BORDER=\"0\" CELLPADDING=\"0\" CELLSPACING=\"0\" WIDTH=\"80\">"), std::string::npos);
+  for (int w : {20, 20, 20, 20})
+    EXPECT_NE(page.find("<TD WIDTH=\"" + std::to_string(w) + "\" HEIGHT=\"0\"><SPACER"), std::string::npos);
+  EXPECT_NE(page.find("<TD WIDTH=\"0\" HEIGHT=\"30\"></TD>"), std::string::npos);
+  // The merged block is one cell; the two others of the second row stand alone.
+  EXPECT_NE(page.find("<TD WIDTH=\"60\" HEIGHT=\"60\" COLSPAN=\"3\" ROWSPAN=\"2\">"), std::string::npos);
+  EXPECT_EQ(count_of(page, "<IMG "), 2u);
+  EXPECT_NE(page.find("NAME=\"i12\""), std::string::npos);
+  EXPECT_NE(page.find("SRC=\"img/12.gif\""), std::string::npos);
+  EXPECT_NE(page.find("ALT=\"Caf&#233; &quot;x&quot;\""), std::string::npos);
+  EXPECT_NE(page.find("HREF=\"http://example.com/?a=&quot;b&quot;\">"), std::string::npos);
+  EXPECT_NE(page.find("<A HREF=\"http://example.com/none\"></A></TD>"), std::string::npos);
+  EXPECT_EQ(page.find("<SCRIPT"), std::string::npos);
+  EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
+}
+
+TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
+  auto s = grid(kHeight, kWidth);
+  s->AddCuts(40, 0);
+  s->upperCaseTags = 0;
+  s->exportRollovers = 1;
+  std::string page = page_of(*s, "none.html");
+  EXPECT_NE(page.find("<script language=\"JavaScript\">"), std::string::npos) << "the script even without entries";
+  EXPECT_EQ(page.find("mouseOverArray[\""), std::string::npos);
+  s->Cell(2)->rollovers = 2;
+  pstr_from_bytes("../../etc/x", s->Cell(2)->name);
+  s->Cell(2)->defaultName = 0;
+  page = page_of(*s, "lower.html");
+  for (const char* tag : {"<TD", "<TR", "<IMG", "<A ", "</TD", "<TABLE", "<SCRIPT", "</BODY"})
+    EXPECT_EQ(page.find(tag), std::string::npos) << tag;
+  EXPECT_NE(page.find("<a href=\"#\" onMouseOver=\"return doMouseOver('../../etc/x', '_over');\""), std::string::npos);
+  EXPECT_NE(page.find("onMouseDown=\"doMouseOver('../../etc/x', '_down');\""), std::string::npos);
+  EXPECT_NE(page.find(" onClick=\"return false;\">"), std::string::npos);
+  // The file names keep the images in their folder.
+  EXPECT_NE(page.find("src=\"img/_._.._etc_x_normal.gif\""), std::string::npos);
+  EXPECT_NE(page.find("mouseOverArray[\"../../etc/x_down\"].src = \"img/_._.._etc_x_down.gif\";"), std::string::npos);
+  EXPECT_EQ(page.find("~"), std::string::npos) << "every fixed text is there";
+  EXPECT_EQ(page.find("img/../"), std::string::npos);
+
+  // A page that cannot be created is reported.
+  unsigned char nowhere[256];
+  pstr_from_bytes("/nonexistent-folder/for/sure/page.html", nowhere);
+  current_state() = s.get();
+  EXPECT_EQ(write_sliced_page(nowhere), kPageNameError);
+  current_state() = nullptr;
+}
+
+}  // namespace
