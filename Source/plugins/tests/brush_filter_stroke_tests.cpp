@@ -10,6 +10,7 @@
 
 #include "paint/brush_plugins.h"
 #include "paint/tests/stroke_fixture.h"
+#include "plugins/tests/plugin_brush_stroke_test.h"
 #include "plugin/brush_plugin_engine.h"
 #include "plugins/brushes/graphic_print.h"
 #include "plugins/plugin_host.h"
@@ -18,32 +19,9 @@ namespace {
 
 constexpr int16_t kW = 80, kH = 40;
 
-std::vector<unsigned char> pstr(const char* s) {
-  std::vector<unsigned char> out(1, static_cast<unsigned char>(std::strlen(s)));
-  out.insert(out.end(), s, s + std::strlen(s));
-  return out;
-}
-
-class FilterBrushStroke : public StrokeTest {
+class FilterBrushStroke : public plugintest::PluginBrushStrokeTest {
  protected:
-  void SetUp() override {
-    StrokeTest::SetUp();
-    reset_plugin_host();
-    start_integrated_plugins();
-  }
-  void TearDown() override {
-    current_brush_variant.pen_type = brush::kMethodOpacity;
-    select_brush_plugin();
-    Dabworks_kmwClearBrushProcs();
-    reset_plugin_host();
-    StrokeTest::TearDown();
-  }
-  void choose(const char* identifier) {
-    ASSERT_TRUE(select_brush_plugin_by_name(pstr(identifier).data())) << identifier;
-    set_pen_type();
-    ASSERT_TRUE(dabworks::plugin_brush_installed());
-    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-  }
+  void choose(const char* identifier) { choose_variant(identifier); }
   canvas* filled(uint32_t (*pixel)(int16_t x, int16_t y)) {
     canvas* c = make_canvas(kW, kH);
     for (int16_t y = 0; y < kH; ++y) {
@@ -52,11 +30,6 @@ class FilterBrushStroke : public StrokeTest {
       c->plane_database(plane_colour)->pb_put_nomask(y, 0, kW, row.data());
     }
     return c;
-  }
-  static uint32_t at(picture* p, int16_t x, int16_t y) {
-    uint32_t v = 0;
-    p->plane_database(plane_colour)->pb_get(y, x, 1, &v);
-    return v;
   }
   // Pixels well away from a horizontal stroke along row 20 keep their value.
   static void expect_untouched_away_from_row_20(picture* p, uint32_t (*pixel)(int16_t, int16_t)) {

@@ -11,6 +11,7 @@
 #include "scripts/script_registry.h"
 #include "paint/brush_plugins.h"
 #include "paint/tests/stroke_fixture.h"
+#include "plugins/tests/plugin_brush_stroke_test.h"
 #include "plugin/brush_plugin_engine.h"
 #include "plugins/brushes/hue_brush.h"
 #include "plugins/brushes/relief_add_grain.h"
@@ -54,40 +55,14 @@ uint32_t reference_glow(uint32_t pixel, uint32_t colour, int32_t amount) {
   return out;
 }
 
-std::vector<unsigned char> pstr(const char* s) {
-  std::vector<unsigned char> out(1, static_cast<unsigned char>(std::strlen(s)));
-  out.insert(out.end(), s, s + std::strlen(s));
-  return out;
-}
-
-class BrushPluginStroke : public StrokeTest {
+class BrushPluginStroke : public plugintest::PluginBrushStrokeTest {
  protected:
-  void SetUp() override {
-    StrokeTest::SetUp();
-    reset_plugin_host();
-    start_integrated_plugins();
-  }
-  void TearDown() override {
-    current_brush_variant.pen_type = brush::kMethodOpacity;
-    select_brush_plugin();
-    Dabworks_kmwClearBrushProcs();
-    reset_plugin_host();
-    StrokeTest::TearDown();
-  }
   // The variant of the plug-in item named, made current as the method pop-up does.
   void choose(const char* identifier) {
-    ASSERT_TRUE(select_brush_plugin_by_name(pstr(identifier).data()));
-    set_pen_type();
-    ASSERT_TRUE(dabworks::plugin_brush_installed());
-    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    choose_variant(identifier);
     wrapped = dabworks::installed_brush_procs().pixel;
     const auto* suite = static_cast<const AIBrushSuite*>(find_suite("KMW Go Plugin Brush", 2));
     ASSERT_EQ(suite->kmwSetPixelProc(seeing_proc, dabworks::installed_brush_procs().pixel_kind), 0);
-  }
-  uint32_t at(picture* p, int16_t x, int16_t y) {
-    uint32_t v = 0;
-    p->plane_database(plane_colour)->pb_get(y, x, 1, &v);
-    return v;
   }
 };
 
