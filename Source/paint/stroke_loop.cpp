@@ -701,11 +701,7 @@ bool replay_stored_stroke(int32_t h, int32_t v, int32_t jitter_h, int32_t jitter
   if (!multi && brush_samples_clone_source() && !clone_source) return false;
   if (s.count <= 0 || !s.points) return false;
   StrokeEngine& e = stroke_engine();
-  brush_host_globals.well_result = e.well_init(s.points, colour, multi ? false : brush_samples_clone_source(), true);
-  const EnginePoint well_at{static_cast<int16_t>((s.points[0].v + v + 0x8000) >> 16),
-                            static_cast<int16_t>((s.points[0].h + h + 0x8000) >> 16)};
-  if (e.use_pixel_well()) e.pixel_well_init(well_at);
-  if (e.use_pixel_well_depth()) e.pixel_well_depth_init(well_at);
+  init_stored_stroke_wells(colour, multi ? false : brush_samples_clone_source(), true, h, v);
 
   brush_host_globals.replaying_stored_stroke = 1;
   reset_stroke_update_state();
@@ -816,12 +812,13 @@ void set_stroke_replay_mode(bool on) {
   stroke_state.live_redraw = on ? 1 : 0;
 }
 
-void init_stored_stroke_wells() {
+void init_stored_stroke_wells(uint32_t colour, bool clone_sample, bool replay, int32_t h, int32_t v) {
   StoredStroke& s = stored_stroke;
   if (s.count <= 0 || !s.points) return;
   StrokeEngine& e = stroke_engine();
-  brush_host_globals.well_result = e.well_init(s.points, brush_host_globals.painting_colour[0], false, false);
-  const EnginePoint at{static_cast<int16_t>((s.points[0].v + 0x8000) >> 16), static_cast<int16_t>((s.points[0].h + 0x8000) >> 16)};
+  brush_host_globals.well_result = e.well_init(s.points, colour, clone_sample, replay);
+  const EnginePoint at{static_cast<int16_t>((s.points[0].v + v + 0x8000) >> 16),
+                       static_cast<int16_t>((s.points[0].h + h + 0x8000) >> 16)};
   if (e.use_pixel_well()) e.pixel_well_init(at);
   if (e.use_pixel_well_depth()) e.pixel_well_depth_init(at);
 }

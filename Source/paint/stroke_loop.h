@@ -132,8 +132,9 @@ struct StrokeReplayState {
 StrokeReplayState stroke_replay_state();
 void restore_stroke_replay_state(const StrokeReplayState& state);
 void set_stroke_replay_mode(bool on);
-// The wells of a replay of the stored stroke, prepared at its first point.
-void init_stored_stroke_wells();
+// The engine's wells prepared for the stored stroke, the pixel wells at its first point moved by
+// (h, v) in 16.16.
+void init_stored_stroke_wells(uint32_t colour, bool clone_sample, bool replay, int32_t h, int32_t v);
 void replay_stroke_first_point(BrushSavePnt* p);
 // False when check_keys found Escape or Control+'.' down (the stretch ends there).
 bool replay_stroke_next_point(BrushSavePnt* p, bool check_keys);

@@ -441,14 +441,9 @@ bool read_sample(AviStream& s, size_t index, std::vector<uint8_t>& out) {
 
 using namespace plat::vfw;
 
-namespace {
-int g_library_users = 0;
-}
-
-void AVIFileInit() { ++g_library_users; }
-void AVIFileExit() {
-  if (g_library_users > 0) --g_library_users;
-}
+// Every file and stream keeps its own state, so there is nothing library-wide to set up or end.
+void AVIFileInit() {}
+void AVIFileExit() {}
 
 HRESULT AVIFileOpenW(PAVIFILE* file, LPCWSTR path, UINT mode, void*) {
   if (!file || !path) return AVIERR_BADPARAM;

@@ -6,6 +6,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
 #include "tbx_alert.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -111,6 +112,12 @@ ProgressState& progress_state() {
 }
 
 void begin_progress(const unsigned char* title) { begin_progress_mode(title, true); }
+
+void begin_titled_progress(int16_t list, int16_t item) {
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, list, item);
+  begin_progress(title);
+}
 
 void begin_progress_mode(const unsigned char* title, bool deferred) {
   ProgressState& s = progress_state();

@@ -46,6 +46,8 @@ ProgressState& progress_state();
 
 void begin_progress(const unsigned char* title);
 void begin_progress_mode(const unsigned char* title, bool deferred);
+// A progress display titled by an item of a string list.
+void begin_titled_progress(int16_t list, int16_t item);
 // True only when check_abort was asked and the user asked to abort (nothing drawn then).
 bool set_progress(uint16_t value, bool check_abort);
 bool set_progress_fraction(float fraction, bool check_abort);

@@ -48,12 +48,6 @@ struct MapPlaneScope {
   }
 };
 
-void begin_titled_progress(int16_t item) {
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kMessageList, item);
-  begin_progress(title);
-}
-
 // The buffers, tables and planes of one pass; whatever way the pass ends, they go.
 struct PassResources {
   std::vector<uint32_t> pixel, second;
@@ -78,7 +72,7 @@ struct PassResources {
   }
   void start_progress(int16_t title) {
     end_progress_if_open();
-    begin_titled_progress(title);
+    begin_titled_progress(kMessageList, title);
     progress = true;
   }
   void end_progress_if_open() {

@@ -140,12 +140,6 @@ bool playable(const MazeSettings& s) {
          s.pattern_index >= 0 && s.pattern_index <= 2;
 }
 
-void begin_titled_progress(int16_t item) {
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kMazeStrings, item);
-  begin_progress(title);
-}
-
 // Each pixel keeps its top (mask or transparency) byte.
 void put_row_colours(IPictureDatabase* pixels, int16_t y, int16_t left, const std::vector<uint32_t>& colours,
                      std::vector<uint32_t>& row) {
@@ -253,7 +247,7 @@ bool generate_maze_grid(MazeGrid* grid, int16_t columns, int16_t rows, bool with
 void carve_maze(MazeGrid* grid, MazeRandom* random, const MazeSettings& s) {
   MazeGrid& g = *grid;
   if (g.sets_left <= 1) return;
-  begin_titled_progress(kCarvingTitle);
+  begin_titled_progress(kMazeStrings, kCarvingTitle);
   const int32_t cells = g.columns * g.rows;
   while (g.sets_left > 1) {
     const auto e = static_cast<uint32_t>(random->next());
@@ -364,7 +358,7 @@ void apply_maze(bool from_script) {
   else
     checkpoint_canvas_pixels(c, rect, kMazeOpcode);
   set_cursor_by_id(kBusyCursor, 0);
-  begin_titled_progress(kDrawingTitle);
+  begin_titled_progress(kMazeStrings, kDrawingTitle);
   IPictureDatabase* pixels = t.target->plane_database(plane_colour);
   const int32_t bitmap_rows = grid.bitmap_rows();
   for (int32_t r = 0; r < bitmap_rows; ++r) {

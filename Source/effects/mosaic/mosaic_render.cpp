@@ -66,12 +66,6 @@ uint16_t progress_of(int32_t j, int32_t n) {
   return static_cast<uint16_t>(std::min<int64_t>(int64_t{j} * 65536 / std::max(n, 1), 0xFFFF));
 }
 
-void begin_titled_progress(int16_t title) {
-  unsigned char text[256] = {};
-  get_indexed_pstring(text, 1, title);
-  begin_progress(text);
-}
-
 // The coverage plane's top byte back to uncovered over the rectangle, its low bytes kept.
 bool uncover(IPictureDatabase* cover, const ShortRect& r) {
   if (!cover || empty(r)) return true;
@@ -187,7 +181,7 @@ void render_mosaic_rect(canvas* c, const LongRect& r, bool show_progress) {
       for (int16_t k = 0; k < n; ++k) row[k] = (row[k] & kTopByte) | (c->paper_colour & kColourBits);
       pixels->pb_put(y, area.left, n, row);
     }
-    if (show_progress) begin_titled_progress(kRepaintTitle);
+    if (show_progress) begin_titled_progress(1, kRepaintTitle);
     const int32_t total = show_progress ? tile_count(c) : 0;
     int32_t j = 0;
     each_tile(c, [&](MosaicTile* t) {
@@ -230,7 +224,7 @@ void render_tiles_into_mask(canvas* c) {
   const ShortRect whole{0, 0, c->height, c->width};
   RasteriserForCanvas rasteriser(c);
   std::vector<uint32_t> mask_row, cover_row;
-  begin_titled_progress(kMaskTitle);
+  begin_titled_progress(1, kMaskTitle);
   const int32_t total = tile_count(c);
   int32_t j = 0;
   each_tile(c, [&](MosaicTile* t) {

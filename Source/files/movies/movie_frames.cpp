@@ -398,14 +398,19 @@ void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, 
   }
 }
 
+bool read_stored_frame(MovieRecord* m, int32_t index) {
+  if (!m || !m->frame_buffer) return false;
+  if (m->stream.good()) {
+    m->stream.seekg(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
+    m->stream.read(*m->frame_buffer, m->header.bytes_per_frame);
+  }
+  return m->stream.good();
+}
+
 bool movie_read_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m || !p || index < 0 || static_cast<uint32_t>(index) >= m->header.frame_count || !m->frame_buffer) return false;
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  if (m->stream.good()) {
-    m->stream.seekg(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
-    m->stream.read(reinterpret_cast<char*>(buffer), m->header.bytes_per_frame);
-  }
-  if (!m->stream.good()) return false;
+  if (!read_stored_frame(m, index)) return false;
   const int16_t w = m->header.width, code = m->header.depth_code;
   const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
   std::vector<uint32_t> row(static_cast<size_t>(w));

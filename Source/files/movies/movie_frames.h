@@ -49,6 +49,8 @@ void movie_close_file(MovieRecord* movie);
 // first when the file keeps its numbers big-endian.
 void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out);
 
+// Frame index's stored bytes into the movie's frame buffer; false when the file failed.
+bool read_stored_frame(MovieRecord* movie, int32_t index);
 bool movie_write_frame(MovieRecord* movie, int32_t index, picture* source);
 bool movie_read_frame(MovieRecord* movie, int32_t index, picture* target);
 bool movie_append_frame(MovieRecord* movie);

@@ -39,12 +39,6 @@ bool last_number(const std::string& name, int64_t* value, int32_t* digits) {
   return found;
 }
 
-void begin_titled_progress(int16_t item) {
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, 1, item);
-  begin_progress(title);
-}
-
 // The file read into a new canvas without a window, with no progress display of its own; null
 // when it cannot be read.
 canvas* read_document_quietly(const std::string& path) {
@@ -133,7 +127,7 @@ bool save_movie_as_numbered_files() {
   }
   if (!movie_commit_frame(m)) return false;
   const int16_t remembered = m->current_frame;
-  begin_titled_progress(kSavingProgressItem);
+  begin_titled_progress(1, kSavingProgressItem);
   bool all = true;
   int32_t f = 0;
   for (; f < count; ++f) {
@@ -174,7 +168,7 @@ bool open_numbered_files_as_movie(const std::string& first, const std::string& l
   std::string stack_path;
   int16_t slots = 2, depth = 1;
   if (!ask_new_movie_file(&stack_path, &slots, &depth)) return false;
-  begin_titled_progress(kBuildingProgressItem);
+  begin_titled_progress(1, kBuildingProgressItem);
   std::string path = folder + first;
   canvas* doc = read_document_quietly(path);
   if (!doc) {

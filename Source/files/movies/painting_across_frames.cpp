@@ -18,6 +18,7 @@
 #include "files/movies/movie_dialog_loop.h"
 #include "files/movies/movie_frames.h"
 #include "app/dialogs/alerts.h"
+#include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "scripts/script_player.h"
@@ -111,9 +112,7 @@ void apply_script_to_movie(int16_t script) {
   const bool had_rectangle = canvas_has_selection(m->document, &rectangle) && rectangle;
   reset_grain_offsets();
   complete_clone_offset(start);
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, 1, kApplyingScriptProgressItem);
-  begin_progress(title);
+  begin_titled_progress(1, kApplyingScriptProgressItem);
   int16_t previous = start;
   const auto frames = static_cast<int32_t>(m->header.frame_count);
   for (int32_t i = 0; i < frames; ++i) {
@@ -150,7 +149,7 @@ void apply_stroke_to_movie() {
   set_paint_target();
   set_stroke_replay_mode(true);
   reset_stroke_update_state();
-  init_stored_stroke_wells();
+  init_stored_stroke_wells(brush_host_globals.painting_colour[0], false, false, 0, 0);
   reset_grain_offsets();
   complete_clone_offset(start);
   const int32_t points = stored_stroke.points ? stored_stroke.count : 0;

@@ -50,12 +50,6 @@ bool ask_movie_file(TQZStringUTF8& chosen, uint32_t type) {
                               *movies_location());
 }
 
-void begin_titled(int16_t item) {
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, 1, item);
-  begin_progress(title);
-}
-
 uint32_t dib_row_bytes(int32_t width, int32_t bits) { return (static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) / 8 + 3) & ~3u; }
 
 // Owns what the stream writer makes, so that every way out gives it back.
@@ -157,7 +151,7 @@ int16_t write_avi_video_stream(PAVIFILE file, const ShortRect& frame, int16_t fr
     error_alert(kFormatRefusedAlert);
     return kFailed;
   }
-  begin_titled(kExportProgressItem);
+  begin_titled_progress(1, kExportProgressItem);
   const FrameStackHeader& header = m->header;
   auto* buffer = reinterpret_cast<uint8_t*>(m->frame_buffer ? *m->frame_buffer : nullptr);
   const size_t stored_row = static_cast<size_t>(header.width) * frame_stack_bytes_per_pixel(header.depth_code);
@@ -165,11 +159,9 @@ int16_t write_avi_video_stream(PAVIFILE file, const ShortRect& frame, int16_t fr
   const int32_t rows = std::min<int32_t>(height, header.height), columns = std::min<int32_t>(width, header.width);
   std::vector<uint32_t> stored(static_cast<size_t>(std::max<int16_t>(header.width, 0)));
   for (uint32_t n = 0; n < header.frame_count; ++n) {
-    if (buffer && m->stream.is_open()) {
-      m->stream.clear();
-      m->stream.seekg(static_cast<std::streamoff>(header.first_frame_offset) + static_cast<std::streamoff>(n) * header.bytes_per_frame);
-      m->stream.read(reinterpret_cast<char*>(buffer), header.bytes_per_frame);
-    }
+    // A frame that cannot be read leaves the buffer as it was; the export goes on.
+    if (m->stream.is_open()) m->stream.clear();
+    read_stored_frame(m, static_cast<int32_t>(n));
     for (int32_t r = 0; r < height; ++r) {
       const int32_t source_row = height - 1 - r;
       std::fill(row.begin(), row.end(), 0u);
@@ -280,7 +272,7 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
     error_alert(kNoDecompressorAlert);
     return false;
   }
-  begin_titled(kImportProgressItem);
+  begin_titled_progress(1, kImportProgressItem);
   IPictureDatabase* plane = document->plane_database(plane_colour);
   int32_t working_width = width, working_height = height;
   bool result = true;
