@@ -6,7 +6,7 @@
 #include <new>
 
 #include "QZAlloc.h"
-#include "shapes/record_sort.h"
+#include "shapes/raster/record_sort.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/values/random_numbers.h"
 #include "color/float_hls.h"
 #include "shapes/raster/numeric_routines.h"
 
@@ -138,7 +139,7 @@ void colour_span(int16_t mode, uint32_t* destination, uint32_t colour, int16_t c
       const int32_t w = weight(i);
       if constexpr (M == kBlendDissolve) {
         random_advance();
-        if (static_cast<int32_t>((static_cast<uint32_t>(shared_random.state) >> 12) & 0xFFFF) <= w)
+        if (static_cast<int32_t>((static_cast<uint32_t>(g_random_state) >> 12) & 0xFFFF) <= w)
           destination[i] = dissolve_keeps_top ? (top_byte(destination[i]) | (colour & 0x00FFFFFFu)) : colour;
       } else {
         destination[i] = blended<M>(w, destination[i], s);
@@ -155,7 +156,7 @@ void pixels_span(int16_t mode, uint32_t* destination, const uint32_t* source, in
       const int32_t w = weight(i);
       if constexpr (M == kBlendDissolve) {
         random_advance();
-        if (static_cast<int32_t>((static_cast<uint32_t>(shared_random.state) >> 12) & 0xFFFF) <= w)
+        if (static_cast<int32_t>((static_cast<uint32_t>(g_random_state) >> 12) & 0xFFFF) <= w)
           destination[i] = source[i];
       } else {
         destination[i] = blended<M>(w, destination[i], source_of<M>(source[i], true));

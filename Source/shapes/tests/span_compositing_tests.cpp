@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "color/float_hls.h"
+#include "app/values/random_numbers.h"
 #include "shapes/raster/numeric_routines.h"
 #include "shapes/raster/span_compositing.h"
 
@@ -56,11 +57,12 @@ TEST(SpanCompositing, EveryModeAtFullWeightGivesItsTarget) {
 }
 
 TEST(SpanCompositing, NothingHappensWithoutOpacityCountOrAKnownMode) {
-  shared_random = SharedRandomState{1, 0x1p-31f, 1};
+  g_random_seeded = 1;
+  g_random_state = 1;
   std::vector<uint32_t> span(4, kPixel);
   const std::vector<uint8_t> coverage(4, 255);
   composite_span_colour_coverage(kBlendDissolve, 0, span.data(), kColour, coverage.data(), 4);
-  EXPECT_EQ(shared_random.state, 1);  // no value drawn
+  EXPECT_EQ(g_random_state, 1);  // no value drawn
   composite_span_colour_coverage(18, 0x10000, span.data(), kColour, coverage.data(), 4);
   composite_span_colour_coverage(-1, 0x10000, span.data(), kColour, coverage.data(), 4);
   composite_span_colour_coverage(kBlendNormal, 0x10000, span.data(), kColour, coverage.data(), 0);
@@ -69,17 +71,19 @@ TEST(SpanCompositing, NothingHappensWithoutOpacityCountOrAKnownMode) {
 
 TEST(SpanCompositing, DissolveDrawsOneValueForEveryPixel) {
   // From state 1 the draws are 16807 (bits 12-27: 4) and 282475249 (3427).
-  shared_random = SharedRandomState{1, 0x1p-31f, 1};
+  g_random_seeded = 1;
+  g_random_state = 1;
   uint32_t span[2] = {kPixel, kPixel};
   const uint8_t coverage[2] = {0, 0};
   composite_span_colour(kBlendDissolve, 4, span, kColour, 2);
   EXPECT_EQ(span[0], kColour);
   EXPECT_EQ(span[1], kPixel);
-  EXPECT_EQ(shared_random.state, 282475249);
+  EXPECT_EQ(g_random_state, 282475249);
   // Zero coverage still draws, and the coverage member keeps the pixel's top byte.
   composite_span_colour_coverage(kBlendDissolve, 0x10000, span, kColour, coverage, 2);
-  EXPECT_NE(shared_random.state, 282475249);
-  shared_random = SharedRandomState{1, 0x1p-31f, 1};
+  EXPECT_NE(g_random_state, 282475249);
+  g_random_seeded = 1;
+  g_random_state = 1;
   const uint8_t full[1] = {255};
   uint32_t one = kPixel;
   composite_span_colour_coverage(kBlendDissolve, 0x10000, &one, kColour, full, 1);
