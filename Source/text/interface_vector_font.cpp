@@ -8,7 +8,7 @@
 #include "QZFont.h"
 #include "QZString.h"
 #include "app/graphics/interface_fonts.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
 #include "tbx_text.h"
 
 namespace {
@@ -143,11 +143,17 @@ const CFont::GlyphImage* CFont::Image(uint16_t code, int16_t size) {
     image.width = static_cast<int32_t>(std::ceil(right)) - image.left;
     image.rows = static_cast<int32_t>(std::ceil(bottom)) - image.top;
     image.coverage.assign(static_cast<size_t>(std::max(0, image.width) * std::max(0, image.rows)), 0);
-    ScanConverter converter(image.width, image.rows, false);
-    add_contour_edges(converter, m.contours, size, 0, 0, size, -image.left, -image.top);
-    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-      std::copy(coverage, coverage + count, image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width + x);
-    });
+    CScanConverterBase& converter = shared_scan_converter();
+    if (converter.Begin(true, static_cast<int16_t>(image.width), static_cast<int16_t>(image.rows))) {
+      add_contour_edges(converter, m.contours, size, 0, 0, size, -image.left, -image.top);
+      const auto store = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+        // Exact areas of touching contours can sum past one pixel; a pixel is at most covered.
+        for (int32_t i = 0; i < count; ++i)
+          image.coverage[static_cast<size_t>(static_cast<ptrdiff_t>(row) * image.width + x + i)] =
+              std::clamp(coverage[i], 0, 0x10000);
+      };
+      render_scan_spans(converter, store);
+    }
   }
   std::lock_guard<std::mutex> lock(mutex_);
   return &images_.emplace(key, std::move(image)).first->second;
@@ -172,15 +178,33 @@ uint16_t to_font_character_set(uint8_t byte) {
   return converted;
 }
 
-void add_contour_edges(ScanConverter& converter, const std::vector<CFont::Contour>& contours, double a, double b,
+void add_contour_edges(CScanConverterBase& converter, const std::vector<CFont::Contour>& contours, double a, double b,
                        double c, double d, double tx, double ty) {
+  const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); };
+  // Twice the signed area on the target (y down): positive for a clockwise contour.
+  double largest = 0;
+  for (const CFont::Contour& contour : contours) {
+    double twice = 0;
+    for (size_t i = 0; i < contour.size(); ++i) {
+      const FloatPoint& p = contour[i];
+      const FloatPoint& q = contour[(i + 1) % contour.size()];
+      const double px = a * p.x + b * p.y, py = c * p.x + d * p.y, qx = a * q.x + b * q.y, qy = c * q.x + d * q.y;
+      twice += px * qy - qx * py;
+    }
+    if (std::abs(twice) > std::abs(largest)) largest = twice;
+  }
+  const bool reversed = largest < 0;
   for (const CFont::Contour& contour : contours) {
     if (contour.size() < 2) continue;
     for (size_t i = 0; i < contour.size(); ++i) {
       const FloatPoint& p = contour[i];
       const FloatPoint& q = contour[(i + 1) % contour.size()];
-      converter.add_edge(a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, a * q.x + b * q.y + tx,
-                         c * q.x + d * q.y + ty);
+      const int32_t px = fixed(a * p.x + b * p.y + tx), py = fixed(c * p.x + d * p.y + ty);
+      const int32_t qx = fixed(a * q.x + b * q.y + tx), qy = fixed(c * q.x + d * q.y + ty);
+      if (reversed)
+        converter.AddFixedEdge(qx, qy, px, py);
+      else
+        converter.AddFixedEdge(px, py, qx, qy);
     }
   }
 }

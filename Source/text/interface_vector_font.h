@@ -58,6 +58,8 @@ CFont* interface_vector_font();
 uint16_t to_font_character_set(uint8_t byte);
 
 // The contours' edges into the converter, each point p going to (a px + b py + tx, c px + d py + ty).
-class ScanConverter;
-void add_contour_edges(ScanConverter& converter, const std::vector<CFont::Contour>& contours, double a, double b,
+// Fonts wind their outer contours either way; the converter takes them clockwise on the target,
+// so a glyph whose largest contour runs anticlockwise there is given reversed, holes and all.
+class CScanConverterBase;
+void add_contour_edges(CScanConverterBase& converter, const std::vector<CFont::Contour>& contours, double a, double b,
                        double c, double d, double tx, double ty);

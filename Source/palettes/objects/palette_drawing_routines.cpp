@@ -6,7 +6,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "document/tree/FixedPoint.h"
 #include "shapes/raster/scan_bitmap.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
 #include "text/interface_vector_font.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
@@ -155,13 +155,16 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
       } else {
         std::vector<CFont::Contour> contours;
         if (font->Outline(code, &contours)) {
-          ScanConverter converter(bitmap->width, bitmap->height, false);
-          const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
-          if (vertical) add_contour_edges(converter, contours, 0, -points, points, 0, ox, oy);
-          else add_contour_edges(converter, contours, points, 0, 0, points, ox, oy);
-          converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-            put_coverage(*bitmap, row, x, count, coverage, colour, weight);
-          });
+          CScanConverterBase& converter = shared_scan_converter();
+          if (converter.Begin(true, static_cast<int16_t>(bitmap->width), static_cast<int16_t>(bitmap->height))) {
+            const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
+            if (vertical) add_contour_edges(converter, contours, 0, -points, points, 0, ox, oy);
+            else add_contour_edges(converter, contours, points, 0, 0, points, ox, oy);
+            const auto put = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+              put_coverage(*bitmap, row, x, count, coverage, colour, weight);
+            };
+            render_scan_spans(converter, put);
+          }
         }
       }
     }

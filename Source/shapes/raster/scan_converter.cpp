@@ -345,3 +345,9 @@ bool CScanConverter::Render(void* user, ScanSpanProc proc) {
     if (start < end) proc(user, row, start, end - start, coverage_.data() + start);
   return true;
 }
+
+CScanConverterBase& shared_scan_converter() {
+  if (program_scan_converter) return *program_scan_converter;
+  static CScanConverter unstarted;
+  return unstarted;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Coverage of `count` pixels of `row` from column `x`, 0x10000 meaning fully covered. The values
 // belong to the converter and are valid only during the call.
@@ -134,8 +135,14 @@ bool compare_scan_edge_x(const void* a, const void* b);
 
 // Render with any callable taking (row, x, count, coverage).
 template <class Spans>
-bool render_scan_spans(CScanConverterBase& converter, Spans& spans) {
-  return converter.Render(const_cast<void*>(static_cast<const void*>(&spans)), [](void* user, int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    (*static_cast<Spans*>(user))(row, x, count, coverage);
-  });
+bool render_scan_spans(CScanConverterBase& converter, Spans&& spans) {
+  using Callable = std::remove_reference_t<Spans>;
+  return converter.Render(const_cast<void*>(static_cast<const void*>(&spans)),
+                          [](void* user, int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+                            (*static_cast<Callable*>(user))(row, x, count, coverage);
+                          });
 }
+
+// The program-wide converter. Code run outside a started program (the test of one area) gets a
+// converter of this module's own instead, so that drawing never depends on start-up order.
+CScanConverterBase& shared_scan_converter();

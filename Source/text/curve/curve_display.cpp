@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "paint/line_drawing.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
+#include "text/interface_vector_font.h"
 #include "text/curve/DTCurveTransformation.h"
 
 namespace {
@@ -39,9 +40,10 @@ void blend_pixel(uint32_t& pixel, int32_t coverage, uint32_t colour) {
 void fill_square(const ScanBitmap& bitmap, const FloatAffine& m, FloatPoint c, float half, uint32_t colour) {
   const FloatPoint q[4] = {m.Apply({c.x - half, c.y - half}), m.Apply({c.x + half, c.y - half}),
                            m.Apply({c.x + half, c.y + half}), m.Apply({c.x - half, c.y + half})};
-  ScanConverter sc(bitmap.width, bitmap.height, false);
-  for (int e = 0; e < 4; ++e) sc.add_edge(q[e].x, q[e].y, q[(e + 1) % 4].x, q[(e + 1) % 4].y);
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+  CScanConverterBase& sc = shared_scan_converter();
+  if (!sc.Begin(true, static_cast<int16_t>(bitmap.width), static_cast<int16_t>(bitmap.height))) return;
+  add_contour_edges(sc, {CFont::Contour(q, q + 4)}, 1, 0, 0, 1, 0, 0);
+  render_scan_spans(sc, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     if (row < 0 || row >= bitmap.height) return;
     uint32_t* line = bitmap.pixel_row(row);
     for (int32_t k = 0; k < count; ++k) {
