@@ -11,6 +11,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "document/tree/layer.h"
+#include "selection/clipboard/clipboard_text.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "tbx_memory.h"
@@ -62,7 +63,7 @@ bool fade_applies(const UndoRecord& r, const canvas& c) {
 
 void update_paste_items() {
   canvas* c = current_canvas;
-  const int32_t text = clipboard_text_size();
+  const int32_t text = system_clipboard_text_length();
   cruiser* clipboard = private_clipboard_layer();
   cruiser* layer = c ? c->current_layer : nullptr;
   if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) {

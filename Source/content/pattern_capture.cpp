@@ -91,7 +91,7 @@ void draw_tiling_preview() {
       compose_tiling_row(s.tile, s.type, s.tile_offset, y, rect.left, length, out);
       out += fill_row_tail_white(out, static_cast<int16_t>(length));
     }
-    finish_preview_output(out, written);
+    copy_preview_source_rows(out, written);
   }
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();

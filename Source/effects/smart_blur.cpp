@@ -233,7 +233,7 @@ void smart_blur(picture* target, const ShortRect* rect_in, bool merge, bool prev
   offset += scale;
   uint32_t* after = write_result_rows(a, target, rect, merge, preview_rows, callback);
   offset += scale;
-  if (preview) finish_preview_output(after, static_cast<int16_t>(rect.bottom - rect.top));
+  if (preview) copy_preview_source_rows(after, static_cast<int16_t>(rect.bottom - rect.top));
   if (shown) {
     end_progress();
     set_cursor_by_id(kArrowCursor, 0);

@@ -320,7 +320,7 @@ float measure_and_shade_relief(picture* target, const ShortRect& area, int16_t a
     current.swap(upper);
   }
   if (preview) {
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
   } else {
     end_progress();
     if (!quiet) set_cursor_by_id(kNormalCursor, 0);

@@ -176,7 +176,7 @@ void render_video_legal(picture* target, const ShortRect& area, bool merge_by_ma
     }
   }
   if (preview) {
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
   } else {
     end_progress();
     set_cursor_by_id(kNormalCursor, 0);

@@ -130,7 +130,7 @@ bool render_zoom_blur(picture* target, const ShortRect& area, const ShortRect& s
     }
   }
   if (preview) {
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
     return true;
   }
   end_progress();

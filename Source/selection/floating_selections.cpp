@@ -34,6 +34,8 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/session_script.h"
+#include "document/layers/selected_layers.h"
+#include "tbx_fixed.h"
 #include "selection/channel_list.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
@@ -425,53 +427,114 @@ void drop_selected_layers(canvas* c, bool with_undo) {
   update_menu_state();
 }
 
+namespace {
+
+// The drop walk's state: one drop of the selected layers at a time.
+struct DropWalk {
+  canvas* target = nullptr;
+  UndoRecord* record = nullptr;
+  int32_t count = 0;
+  ShortRect united{};
+  int32_t progress = 0;  // 16.16: where the next layer's share of the progress starts
+  int32_t step = 0;
+  std::vector<cruiser*> dropped;  // left the stack without an undo record: released after the walk
+};
+DropWalk drop_walk;
+
+constexpr int16_t kDropSelectedProgressTitle = 345;
+
+void record_drop_of_layer() {
+  const ScriptRecordHeader header{kDropOpcode, 0, 10};
+  const int16_t masked = 1;
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(&masked, sizeof masked, kScriptWords);
+}
+
+// with_undo: the layer's place goes into the record, and the layer with it once it left.
+void drop_layer(cruiser* item, bool with_undo) {
+  canvas* c = drop_walk.target;
+  if (!c || !item) return;
+  ListNode* after = item->link.prev;
+  // A group kept in the stack gives its pixels and stays: its place needs no undo.
+  const bool kept = item->kind == kind_group && item->open;
+  if (with_undo && !kept) keep_in_record(drop_walk.record, item, after);
+  const auto from = static_cast<uint16_t>(std::min<int32_t>(drop_walk.progress, kLastProgress));
+  const auto to = static_cast<uint16_t>(std::min<int32_t>(drop_walk.progress + drop_walk.step, kLastProgress));
+  composite_layer_into_canvas(c, item, from, to);
+  set_document_changed(c->document_changed, true);
+  record_drop_of_layer();
+  update_canvas_rect(c, item, nullptr, true, true);
+  if (!kept) take_out_of_stack(c, item);
+  item->selected = 0;
+  c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+  set_document_changed(c->document_changed, true);
+  if (with_undo && !kept) hold_in_record(drop_walk.record, item);
+  if (!with_undo && !kept) drop_walk.dropped.push_back(item);
+  drop_walk.progress += drop_walk.step;
+}
+
+}  // namespace
+
+void count_layer(cruiser*) { ++drop_walk.count; }
+
+void union_layer_bounds(cruiser* item) {
+  if (!item) return;
+  if (drop_walk.count++ == 0)
+    drop_walk.united = item->bounds;
+  else
+    tbx_union_rect(&drop_walk.united, &item->bounds, &drop_walk.united);
+}
+
+void drop_layer_with_undo(cruiser* item) { drop_layer(item, true); }
+
+void drop_layer_plain(cruiser* item) { drop_layer(item, false); }
+
 bool drop_all_selected_layers(canvas* c, bool with_undo) {
   if (!c) return false;
   // One invocation merges a floating selection hanging on its layer, or drops the selection.
   if (commit_layer_into_lower(c, nullptr, false)) return true;
-  std::vector<cruiser*> layers;
-  ShortRect united{};
-  for (cruiser* item : selected_layer_units(*c)) {
-    if (layers.empty())
-      united = item->bounds;
-    else
-      tbx_union_rect(&united, &item->bounds, &united);
-    layers.push_back(item);
+  canvas* const saved_current = current_canvas;
+  current_canvas = c;  // the walks go over this canvas's selected layers
+  drop_walk = DropWalk{};
+  drop_walk.target = c;
+  for_each_selected_layer(count_layer);
+  if (drop_walk.count == 0) {
+    current_canvas = saved_current;
+    return false;
   }
-  if (layers.empty()) return false;
+  drop_walk.step = tbx_fixed_ratio(1, static_cast<int16_t>(std::min<int32_t>(drop_walk.count, 0x7FFF)));
+  drop_walk.count = 0;
+  for_each_selected_layer(union_layer_bounds);
   const uint8_t recording = suspend_recording();
-  UndoRecord* r = nullptr;
   if (with_undo) {
     if (!begin_undo_record(c, undo_drop, kDropOpcode, false)) {
       error_alert(kAlertCannotUndo);
       set_recording_suspended(recording);
       update_menu_state();
+      current_canvas = saved_current;
       return false;
     }
-    r = newest_undo_record(c);
-    r->second_object = c->current_layer;
+    drop_walk.record = newest_undo_record(c);
+    drop_walk.record->second_object = c->current_layer;
     ShortRect saved;
     const ShortRect whole{0, 0, c->height, c->width};
-    if (tbx_intersect_rect(&united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
+    if (tbx_intersect_rect(&drop_walk.united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
   }
-  for (cruiser* item : layers) {
-    ListNode* after = item->link.prev;
-    composite_layer_into_canvas(c, item);
-    set_document_changed(c->document_changed, true);
-    update_canvas_rect(c, item, nullptr, true, true);
-    take_out_of_stack(c, item);
-    item->selected = 0;
-    c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
-    keep_in_record(r, item, after);
-    hold_in_record(r, item);
-  }
+  unsigned char title[256] = {0};
+  get_indexed_pstring(title, kDropProgressList, kDropSelectedProgressTitle);
+  begin_progress(title);
+  for_each_selected_layer(with_undo ? drop_layer_with_undo : drop_layer_plain);
+  end_progress();
   if (drop_with_mask()) select_dropped_pixels(c);
-  if (r) end_undo_checkpoint();
+  if (drop_walk.record) end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);
   refresh_layers_palette();
   if (c->current_layer) deselect_all_layers(c);
   set_recording_suspended(recording);
+  for (cruiser* item : drop_walk.dropped) release_cruiser(item);
+  drop_walk = DropWalk{};
+  current_canvas = saved_current;
   update_menu_state();
   return true;
 }

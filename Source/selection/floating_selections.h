@@ -32,3 +32,9 @@ void drop_selected_layers(canvas* c, bool with_undo);
 // stack, in one undo record with with_undo; with drop_with_mask on the dropped pixels become the
 // selection. False when nothing changed.
 bool drop_all_selected_layers(canvas* c, bool with_undo);
+// The steps of the drop walk over the current canvas's selected layers: counting them, uniting
+// their bounds, and dropping one layer with its undo bookkeeping or without.
+void count_layer(cruiser* item);
+void union_layer_bounds(cruiser* item);
+void drop_layer_with_undo(cruiser* item);
+void drop_layer_plain(cruiser* item);

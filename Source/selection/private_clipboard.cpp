@@ -17,6 +17,7 @@
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/clipboard/clipboard_text.h"
 #include "selection/edit_command_sources.h"
 #include "selection/selection_state.h"
 #include "tbx_memory.h"
@@ -25,14 +26,14 @@
 #include "win32_strings.h"
 #include "win32_user.h"
 
-uint8_t private_clipboard_flag = 0;
+uint8_t clipboard_export_pending = 0;
 uint8_t clipboard_import_refused = 0;
 int16_t system_clipboard_count = 0;
+uint8_t clipboard_export_busy = 0;
 
 namespace {
 
 layer* clipboard_layer = nullptr;
-uint8_t clipboard_export_busy = 0;
 
 constexpr int32_t kDibHeaderBytes = 40;
 constexpr uint32_t kDibBitFields = 3;
@@ -57,7 +58,7 @@ int16_t scrap_count() {
 // The end of every way out of an export: nothing is pending, the count is the system's.
 void finish_export(bool logged) {
   system_clipboard_count = scrap_count();
-  private_clipboard_flag = 0;
+  clipboard_export_pending = 0;
   if (logged) set_alerts_logged(0);
 }
 
@@ -127,16 +128,16 @@ bool combine_layer_over_paper(layer* k, uint32_t paper,
 void set_private_clipboard(layer* l) {
   if (clipboard_layer && clipboard_layer != l) release_cruiser(clipboard_layer);
   clipboard_layer = l;
-  private_clipboard_flag = l ? 1 : 0;
+  clipboard_export_pending = l ? 1 : 0;
 }
 
-void export_private_clipboard() {
+void export_clipboard_to_system() {
   if (clipboard_export_busy) return;
   const bool logged = main_window_state().activationInProgress != 0;
   if (logged) set_alerts_logged(1);
   layer* k = clipboard_layer;
   if (!exportable(k)) {
-    private_clipboard_flag = 0;
+    clipboard_export_pending = 0;
     if (logged) set_alerts_logged(0);
     return;
   }
@@ -166,7 +167,7 @@ void export_private_clipboard() {
 }
 
 void import_system_clipboard() {
-  if (private_clipboard_flag && scrap_count() == system_clipboard_count) return;
+  if (clipboard_export_pending && scrap_count() == system_clipboard_count) return;
   set_private_clipboard(nullptr);
   clipboard_import_refused = 0;
   const int32_t n = tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr);
@@ -220,7 +221,7 @@ void import_system_clipboard() {
   if (get_indexed_wstring(name, kErrorMessageList, kClipboardLayerName)) l->name = plat::to_utf8(name);
   clipboard_layer = l;
   clipboard_import_refused = 0;
-  private_clipboard_flag = 0;
+  clipboard_export_pending = 0;
   system_clipboard_count = scrap_count();
 }
 
@@ -228,7 +229,7 @@ void refresh_edit_command_sources() {
   const canvas* c = current_canvas;
   const bool copy = c && canvas_has_selection(c, nullptr);
   const bool paste =
-      c && (clipboard_layer || clipboard_import_refused || tbx_get_scrap(nullptr, kTbxScrapText, nullptr) > 0);
+      c && (clipboard_layer || clipboard_import_refused || system_clipboard_text_length() > 0);
   enable_cut_source().SetValue(copy);
   enable_copy_source().SetValue(copy);
   enable_paste_source().SetValue(paste);

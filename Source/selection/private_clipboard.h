@@ -10,13 +10,16 @@
 class layer;
 
 // Set while the private clipboard holds something the system clipboard has not been given yet.
-extern uint8_t private_clipboard_flag;
+extern uint8_t clipboard_export_pending;
 // Set when the system clipboard's picture could not be taken in (too large, damaged or of a kind
 // the program does not read); the next paste says so.
 extern uint8_t clipboard_import_refused;
 constexpr int16_t kAlertClipboardImport = 136;
 // The system clipboard's change count as last seen.
 extern int16_t system_clipboard_count;
+// Set while an export asks whether a large picture is to be handed over: nothing else is put on
+// the system clipboard meanwhile.
+extern uint8_t clipboard_export_busy;
 
 // Limits of the exchange.
 constexpr int32_t kClipboardAskBytes = 0x80000;      // larger exports ask first
@@ -35,7 +38,7 @@ void set_private_clipboard(layer* l);
 bool combine_layer_over_paper(layer* k, uint32_t paper,
                               const std::function<void(int16_t, const uint32_t*, const uint32_t*)>& take);
 // Hands the clipboard layer to the system clipboard as a picture, asking first when it is large.
-void export_private_clipboard();
+void export_clipboard_to_system();
 // Replaces the private clipboard by the system clipboard's picture, or empties it.
 void import_system_clipboard();
 

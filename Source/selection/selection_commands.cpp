@@ -8,6 +8,11 @@
 
 #include "commands/menu_conditions.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_controls.h"
+#include "commands/menu_table.h"
+#include "document/tree/cruiser_kind.h"
+#include "selection/channel_list.h"
+#include "shapes/point_hits.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/select_all_stack_layers.h"
 #include "document/tree/canvas.h"
@@ -31,15 +36,6 @@ SelectionCommandsState& selection_commands_state() {
 }
 
 bool canvas_has_current_layer(const canvas* document) { return document && document->current_layer; }
-
-int32_t clipboard_text_size() {
-  prep_desired_memory();
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return 0;
-  int32_t size = 0;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) size = static_cast<int32_t>(GlobalSize(data));
-  CloseClipboard();
-  return size;
-}
 
 BrslEditArea*& drop_target_edit_area() { return selection_commands_state().drop_target; }
 
@@ -97,3 +93,14 @@ int16_t convert_selection_to_shapes_action(BrslEditArea* area) {
 void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }
 
 void set_mask_antialias(bool on) { selection_commands_state().mask_antialias = on; }
+
+void deselect_layers_and_points(canvas* document, bool refresh_menus) {
+  if (!document) return;
+  if (document->is_canvas && document->kind == kind_image_layer && document->current_layer && document->get_doc_window())
+    deselect_layers(document, true);
+  clear_point_selections(document);
+  document->set_current_layer(nullptr);
+  if (refresh_menus) update_menu_state();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+}

@@ -30,13 +30,14 @@ struct SelectionCommandsState {
 SelectionCommandsState& selection_commands_state();
 
 bool canvas_has_current_layer(const canvas* document);
-// The size of the text on the system clipboard, 0 when it holds none.
-int32_t clipboard_text_size();
 BrslEditArea*& drop_target_edit_area();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
 void select_all_layers();
+// The layers deselected (the deselection recorded) and the points of the shapes with them; the
+// canvas itself becomes current.
+void deselect_layers_and_points(canvas* document, bool refresh_menus);
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 // The paths of the canvas shown (or its mask selection) made shapes; 0 when it has neither.

@@ -13,6 +13,13 @@
 #include "document/undo/undo_notes.h"
 #include "scripts/session_script.h"
 #include "selection/layer_moves.h"
+#include "selection/floating/duplicate_layers.h"
+#include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/selected_layers.h"
+#include "document/tree/document_changes.h"
+#include "selection/channel_list.h"
+#include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 
@@ -25,16 +32,29 @@ constexpr int16_t kFloatMoveOpcode = 32;
 void move_selected_layers(canvas* c, int16_t dh, int16_t dv) {
   std::vector<cruiser*> selected;
   collect_selected_items(*c, selected);
-  if (selected.empty() && c->current_layer && c->current_layer != c) selected.push_back(c->current_layer);
-  if (selected.empty() || (!dh && !dv)) return;
-  begin_layer_list_undo(kFloatMoveOpcode, c);
-  layer_move_offset[0] = dh;
-  layer_move_offset[1] = dv;
-  for (cruiser* item : selected) {
-    note_layer_offset(item, dh, dv);
-    translate_layer_by_drag(item);
+  const bool current_only = selected.empty() && c->current_layer && c->current_layer != c;
+  if ((selected.empty() && !current_only) || (!dh && !dv)) return;
+  // Moving only the current layer: it stands for the selection while it is moved.
+  if (current_only) c->current_layer->selected = 1;
+  walk_selected_layers_bounds();
+  const ShortRect old_area = selected_layers_window_bounds;
+  {
+    LayerDragRecordingPaused quiet;
+    layer_move_offset[0] = undo_move_offset[0] = dh;
+    layer_move_offset[1] = undo_move_offset[1] = dv;
+    for_each_selected_layer(translate_layer_by_drag);
+    begin_layer_list_undo(kFloatMoveOpcode, c);
+    for_each_selected_layer(record_layer_move_offset);
+    layer_move_offset[0] = layer_move_offset[1] = 0;
   }
-  layer_move_offset[0] = layer_move_offset[1] = 0;
+  walk_selected_layers_bounds();
+  for_each_selected_layer(recompute_parent_group_bounds);
+  if (current_only) c->current_layer->selected = 0;
+  if (!tbx_empty_rect(old_area)) c->invalidate_rect(old_area);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
   record_float_move_delta(dh, dv);
 }
 
@@ -46,6 +66,8 @@ void record_float_move_delta(int16_t dh, int16_t dv) {
   record_to_all_sessions(&header, sizeof header, kScriptHeader);
   record_to_all_sessions(words, sizeof words, kScriptWords);
 }
+
+void record_duplicate_opcode() { record_opcode(kDuplicateLayersOpcode); }
 
 bool float_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   const bool delta = header ? header->length == 12 : script_keyword_extra();

@@ -8,6 +8,7 @@
 #include "paint/stroke_loop.h"
 #include "palettes/info_palette.h"
 #include "selection/draw_mode.h"
+#include "selection/layer_moves.h"
 #include "selection/selection_state.h"
 #include "tbx_rect.h"
 #include "tools/tool.h"
@@ -25,7 +26,7 @@ void refresh_selection_readouts() {
   set_bound_controls_short(kDrawModeControl, selection_readouts().draw_mode, false);
 }
 
-void report_selection_bounds(bool redraw) {
+void show_selection_info(bool redraw) {
   ShortRect bounds{};
   // A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
   // selection made without friskets shows nothing.
@@ -80,13 +81,9 @@ void show_layer_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, b
 
 void update_selected_layers_bounds(bool redraw) {
   ShortRect bounds{};
-  if (canvas* c = current_canvas) {
-    c->collect_selected();
-    for (cruiser* item : c->selected_items) {
-      if (tbx_empty_rect(bounds)) bounds = item->bounds;
-      else tbx_union_rect(&bounds, &item->bounds, &bounds);
-    }
-  }
+  canvas* c = current_canvas;
+  if (c && c->current_layer && walk_selected_layers_bounds()) bounds = selected_layers_canvas_bounds;
   selection_readouts().layers_bounds = bounds;
   redraw_bound_controls(kLayerBoundsControl, redraw);
+  show_layer_geometry_in_info(ShortPoint{bounds.top, bounds.left}, ShortPoint{bounds.bottom, bounds.right}, redraw);
 }

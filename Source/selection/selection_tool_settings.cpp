@@ -5,6 +5,7 @@
 #include "document/tree/document_globals.h"
 #include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
+#include "selection/commands/select_all.h"
 #include "selection/edit_command_sources.h"
 #include "selection/selection_state.h"
 
@@ -25,12 +26,15 @@ void set_selection_tool_mode(int16_t mode) {
   set_bound_controls_short(kSelectionModeControl, mode, false);
 }
 
-void show_selection_tool_page(PaletteRecord* property_bar, int16_t tool_id) {
-  if (!property_bar || tool_id < 4 || tool_id > 7) return;
+void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id) {
+  if (!property_bar) return;
   show_palette_page(property_bar, kSelectionToolPage, false);
-  if (property_bar->page_radio_group)
-    select_radio_group_value(property_bar->page_radio_group, static_cast<int16_t>(7 - tool_id), true);
+  // The page's tool group: rectangle, oval, lasso, and the magic wand for every other tool.
+  const int16_t value = tool_id == 4 ? 3 : tool_id == 5 ? 2 : tool_id == 6 ? 1 : 0;
+  RadioGroupRecord* group = property_bar->page_radio_group;
+  if (group && group->selected_value != group->base_id + value) select_radio_group_value(group, value, true);
   set_bound_controls_short(kSelectionModeControl, get_selection_tool_mode(), false);
+  set_bound_controls_short(kAntialiasControl, antialias_setting().GetValue() ? 1 : 0, false);
 }
 
 void refresh_selection_command_sources() {

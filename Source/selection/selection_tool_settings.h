@@ -12,9 +12,9 @@ constexpr int16_t kSelectionToolPage = 6;
 
 int16_t get_selection_tool_mode();
 void set_selection_tool_mode(int16_t mode);
-// Shows the selection tools' page of the property bar, moves its tool radio group to 3, 2, 1
-// or 0 for tools 4, 5, 6 and 7, and refreshes the page's mode control.
-void show_selection_tool_page(PaletteRecord* property_bar, int16_t tool_id);
+// Shows the selection tools' page of the property bar, moves its tool radio group to 3, 2 or 1
+// for tools 4, 5 and 6 (0 for any other), and refreshes the page's mode and anti-alias controls.
+void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id);
 // The cut and copy commands' sources follow whether the current canvas has a selection or a
 // current layer.
 void refresh_selection_command_sources();

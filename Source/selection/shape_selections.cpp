@@ -213,14 +213,14 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
       record_rectangle_selection(rect, style);
     }
     update_menu_state();
-    report_selection_bounds(true);
+    show_selection_info(true);
     return 0;
   }
   if (had) {
     begin_selection_undo(c, kSelectNoneUndo);
     switch_selection_off(c);
   }
-  report_selection_bounds(true);
+  show_selection_info(true);
   return 0;
 }
 
@@ -323,7 +323,7 @@ void select_view_area() {
     update_menu_state();
   }
   view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
-  report_selection_bounds(true);
+  show_selection_info(true);
   reset_marquee_timer();
 }
 

@@ -24,7 +24,7 @@ struct Run {
 
 }  // namespace
 
-void fill_tiles_with_average_colour(picture* source, const ShortRect& rect, picture* destination,
+void fill_cells_with_average(picture* source, const ShortRect& rect, picture* destination,
                                     const ShortPoint* destination_origin, const uint8_t* bitmap, bool quiet) {
   picture* into = destination ? destination : source;
   const ShortPoint origin = destination_origin ? *destination_origin : ShortPoint{rect.top, rect.left};

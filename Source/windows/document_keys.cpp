@@ -10,6 +10,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/layers/selected_layers.h"
 #include "document/undo/undo_notes.h"
 #include "palettes/palette_text_entry.h"
 #include "selection/draw_mode.h"
@@ -174,14 +175,14 @@ void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, 
   }
   if (c->current_layer) {
     if (!invocation.auto_repeat) begin_layer_list_undo(kLayerNudgeUndo, c);
-    layer_move_offset[0] = static_cast<int16_t>((offset.x + 0x8000) >> 16);
-    layer_move_offset[1] = static_cast<int16_t>((offset.y + 0x8000) >> 16);
-    c->collect_selected();
+    layer_move_offset[0] = undo_move_offset[0] = static_cast<int16_t>((offset.x + 0x8000) >> 16);
+    layer_move_offset[1] = undo_move_offset[1] = static_cast<int16_t>((offset.y + 0x8000) >> 16);
+    // From the first nudge on, every move of the current layer is written to the session.
+    record_layer_drags = 1;
     // Each repeat notes its own offset in the one undo step the first press began.
-    for (cruiser* item : c->selected_items) {
-      note_layer_offset(item, layer_move_offset[0], layer_move_offset[1]);
-      translate_layer_by_drag(item);
-    }
+    for_each_selected_layer(translate_layer_by_drag);
+    for_each_selected_layer(record_layer_move_offset);
+    for_each_selected_layer(recompute_parent_group_bounds);
     update_selected_layers_bounds(true);
     return;
   }

@@ -7,7 +7,9 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
@@ -20,7 +22,9 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "selection/floating/lift_selection.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -231,6 +235,111 @@ TEST_F(LayerAdjusterRun, SelectAllLayersSelectsEveryLayerButNotWithThePenCurrent
   ASSERT_GE(step, 100);
   EXPECT_FALSE(with_pen);
   EXPECT_TRUE(with_adjuster);
+}
+
+}  // namespace
+
+namespace {
+
+// Two selected layers and a closed group dragged together: every one moves by the drag's
+// distance, the group with its member, and one Undo takes the whole move back; the arrow keys
+// move them too, ten pixels a press or one with Shift, each press one undo step.
+TEST_F(LayerAdjusterRun, SelectedLayersAndAGroupMoveTogetherByDragAndKeysAndUndoAsOneStep) {
+  int step = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  layer *a = nullptr, *b = nullptr, *member = nullptr;
+  cruiser_group* group = nullptr;
+  ShortRect a_dragged{}, b_dragged{}, member_dragged{}, group_dragged{}, a_undone{}, member_undone{};
+  ShortRect a_keyed{}, member_keyed{}, a_key_undone{};
+  std::vector<int16_t> tool_after_lift;
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        c = create_canvas(150, 200, "/tmp/layer-adjuster-group.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        a = opaque_layer(ShortRect{10, 10, 30, 40}, 0x00C02010);
+        b = opaque_layer(ShortRect{10, 60, 30, 90}, 0x001040D0);
+        member = opaque_layer(ShortRect{70, 20, 100, 60}, 0x0020A020);
+        group = create_layer_group();
+        ASSERT_TRUE(a && b && member && group);
+        c->append_child(a);
+        c->append_child(b);
+        c->append_child(group);
+        group->append_child(member);
+        group->bounds = member->bounds;
+        a->selected = b->selected = group->selected = 1;
+        c->set_current_layer(a);
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        queue_drag(e2e::screen_of(area, 25, 20), 30, 20);
+        return;
+      case 2: {
+        a_dragged = a->bounds;
+        b_dragged = b->bounds;
+        member_dragged = member->bounds;
+        group_dragged = group->bounds;
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        a_undone = a->bounds;
+        member_undone = member->bounds;
+        a->selected = group->selected = 1;
+        b->selected = 0;
+        c->set_current_layer(a);
+        SetForegroundWindow(area->GetToolboxWindow()->nativeWindow);
+        desktop->input().after(ms(5)).key(VK_RIGHT).after(ms(5)).key_down(VK_SHIFT).key(VK_DOWN).key_up(VK_SHIFT);
+        return;
+      }
+      case 3: {
+        a_keyed = a->bounds;
+        member_keyed = member->bounds;
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Undo", &invocation);
+        a_key_undone = a->bounds;
+        // A floating selection is moved with the layer adjuster or a selection tool: any other
+        // tool gives way to the rectangle selection.
+        for (const int16_t tool : {tools::kBrushTool, tools::kLassoTool, tools::kMagicWandTool}) {
+          select_tool(tool);
+          ensure_floating_tool();
+          tool_after_lift.push_back(current_tool_id());
+        }
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_EQ(a_dragged.left, 40);
+  EXPECT_EQ(a_dragged.top, 30);
+  EXPECT_EQ(b_dragged.left, 90);
+  EXPECT_EQ(b_dragged.top, 30);
+  EXPECT_EQ(member_dragged.left, 50);
+  EXPECT_EQ(member_dragged.top, 90);
+  EXPECT_EQ(group_dragged.left, 50);
+  EXPECT_EQ(group_dragged.bottom, 120);
+  EXPECT_EQ(a_undone.left, 10);
+  EXPECT_EQ(a_undone.top, 10);
+  EXPECT_EQ(member_undone.left, 20);
+  EXPECT_EQ(member_undone.top, 70);
+  EXPECT_EQ(a_keyed.left, 20);   // the arrow: ten pixels
+  EXPECT_EQ(a_keyed.top, 11);    // with Shift: one
+  EXPECT_EQ(member_keyed.left, 30);
+  EXPECT_EQ(member_keyed.top, 71);
+  EXPECT_EQ(a_key_undone.left, 20);  // Undo takes back the last press only
+  EXPECT_EQ(a_key_undone.top, 10);
+  EXPECT_EQ(tool_after_lift,
+            (std::vector<int16_t>{tools::kRectSelectionTool, tools::kLassoTool, tools::kRectSelectionTool}));
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ int16_t fill_row_tail_white(uint32_t* row, int16_t count) {
   return width;
 }
 
-void finish_preview_output(uint32_t* next_row, int16_t rows_written) {
+void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written) {
   EffectPreviewState& p = g_preview;
   if (!active()) return;
   uint32_t* result = pixels_of(p.result_map);

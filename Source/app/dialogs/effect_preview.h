@@ -6,7 +6,7 @@
 //
 // An effect dialog calls begin, then for every change of its parameters
 // fill_preview_source_pixmap, its own processing row by row (fill_row_tail_white after each row
-// it shortens), finish_preview_output and invalidate_effect_preview; and end when it closes.
+// it shortens), copy_preview_source_rows and invalidate_effect_preview; and end when it closes.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +63,7 @@ uint32_t* fill_preview_source_pixmap();
 // Whites the row from count to the row width; returns the row width.
 int16_t fill_row_tail_white(uint32_t* row, int16_t count);
 // Whites the rows the effect did not write (from next_row on) and builds the display map.
-void finish_preview_output(uint32_t* next_row, int16_t rows_written);
+void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written);
 void draw_effect_preview();
 // The whole map copied, dithered, onto the rectangle of the dialog's port.
 void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to);

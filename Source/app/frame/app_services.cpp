@@ -92,7 +92,7 @@ void app_suspend() {
   if (run_loop_flags().shutdownDone) return;
   main_window_state().applicationActive = 0;
   if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToBackground();
-  if (private_clipboard_flag) export_private_clipboard();
+  if (clipboard_export_pending) export_clipboard_to_system();
   automatic_cloning_flag() = 0;
   if (palettes_shown()) dismiss_palette_tooltip();
   set_floating_windows_active(false);

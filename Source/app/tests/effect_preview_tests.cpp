@@ -111,7 +111,7 @@ TEST_F(EffectPreview, TheResultRowsHoldTheAreaAndTheDirectResultShowsWhatTheEffe
   // The effect writes 5 rows, the last one shortened to 10 pixels.
   for (int i = 0; i < 5 * 40; ++i) row[i] = 0x123456;
   EXPECT_EQ(fill_row_tail_white(row + 4 * 40, 10), 40);
-  finish_preview_output(row + 5 * 40, 5);
+  copy_preview_source_rows(row + 5 * 40, 5);
   EXPECT_EQ(shown(0, 0), 0x123456u);
   EXPECT_EQ(shown(9, 4), 0x123456u);
   EXPECT_EQ(shown(10, 4), kPreviewWhite);
@@ -144,7 +144,7 @@ TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) 
   ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
   uint32_t* row = fill_preview_source_pixmap();
   for (int i = 0; i < 40 * 20; ++i) row[i] = 0x000080;
-  finish_preview_output(row + 40 * 20, 20);
+  copy_preview_source_rows(row + 40 * 20, 20);
   EXPECT_EQ(shown(0, 0) & 0xFFFFFF, 0xABCDEFu);  // the opaque layer covers the result
   EXPECT_EQ(shown(20, 10) & 0xFFFFFF, 0x000080u);
 }
@@ -167,7 +167,7 @@ TEST_F(EffectPreview, AnEditedMaskIsReadIntoTheChosenByte) {
   row = fill_preview_source_pixmap();
   // Mode 0: the canvas pixel with the mask value in its low byte.
   EXPECT_EQ(row[1], (pattern(31, 20) & 0xFFFFFF00) | 31);
-  finish_preview_output(row + 40 * 20, 20);
+  copy_preview_source_rows(row + 40 * 20, 20);
   EXPECT_EQ(shown(1, 0), row[1]);  // a mask is shown as it stands
 }
 

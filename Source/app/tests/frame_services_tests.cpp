@@ -396,7 +396,7 @@ TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
   record_.clipboardBridge = clipboard_bridge;
   // What Copy left on the private clipboard.
   set_private_clipboard(create_layer(2, 3, 0x00123456));
-  ASSERT_EQ(private_clipboard_flag, 1);
+  ASSERT_EQ(clipboard_export_pending, 1);
   // A palette's help tag, a floating palette window and the front document's window.
   const uint8_t shown = preference_record().palettes_shown;
   preference_record().palettes_shown = 1;
@@ -423,7 +423,7 @@ TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
   EXPECT_EQ(palette_window->hilited, 0);  // the palettes look inactive
   EXPECT_EQ(document->hilited, 0);
   // The private clipboard went to the system clipboard as a picture of the layer, once.
-  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_EQ(clipboard_export_pending, 0);
   EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
   EXPECT_NE(private_clipboard_layer(), nullptr);
   // Another program copies text: coming back takes the change in, which empties the clipboard.

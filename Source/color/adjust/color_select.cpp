@@ -369,7 +369,7 @@ void color_range_mask_pass(picture* target, const ShortRect& rect, uint8_t selec
     }
   }
   if (preview)
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
   else
     end_progress();
 }

@@ -295,7 +295,7 @@ bool run_sourced_pass(const SourcedPass& p, int16_t progress_title, const Source
     }
   }
   if (p.preview) {
-    finish_preview_output(out, rows);
+    copy_preview_source_rows(out, rows);
   } else {
     if (with_progress) end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);

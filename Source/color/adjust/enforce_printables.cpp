@@ -85,7 +85,7 @@ void enforce_printables_item_proc(TbxDialogPtr, int16_t item) {
       std::copy(row.begin(), row.end(), out);
       out += fill_row_tail_white(out, width);
     }
-    finish_preview_output(out, rows);
+    copy_preview_source_rows(out, rows);
   }
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();

@@ -286,7 +286,7 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
     ++rows_written;
   }
   if (preview)
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
   else
     end_progress();
 }

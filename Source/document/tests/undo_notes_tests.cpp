@@ -93,8 +93,8 @@ TEST_P(UndoNotes, LayerPlaneNotesExchangeTilesBitExactly) {
 
 TEST_P(UndoNotes, AFlipRecordTurnsItsNotesRoundOnEveryApplication) {
   ASSERT_TRUE(begin_canvas_undo(c, false, 45, nullptr));
-  note_layer_offset(item("A"), 3, 0);
-  note_layer_offset(item("B"), 4, 0);
+  add_layer_offset_undo(item("A"), 3, 0);
+  add_layer_offset_undo(item("B"), 4, 0);
   UndoRecord* r = newest_undo_record(c);
   auto first_item = [&]() {
     return reinterpret_cast<UndoSubRecord*>(r->sub_records.next)->item->name;

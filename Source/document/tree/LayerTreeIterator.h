@@ -72,3 +72,7 @@ void for_each_layer_unit(const LayerVisitor& visit);
 // The shown items below the picture that the bottom-up walk without groups returns (writing their
 // tree levels); a group on the last level ends the count.
 int16_t count_visible_layers(picture* p);
+
+// The group (item kind 1) whose members include item; null when item lies in root's own list, in
+// an image layer (a floating selection) or outside the tree.
+cruiser* find_group_of_layer(cruiser_group& root, const cruiser* item);

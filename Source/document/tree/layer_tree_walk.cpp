@@ -257,3 +257,8 @@ int16_t count_visible_layers(picture* p) {
     if (!(item->flags & kItemHidden)) ++count;
   return count;
 }
+
+cruiser* find_group_of_layer(cruiser_group& root, const cruiser* item) {
+  cruiser* holder = find_layer_parent_group(root, item);
+  return holder && holder != &root && holder != item && holder->kind == kind_group ? holder : nullptr;
+}

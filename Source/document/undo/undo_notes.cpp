@@ -184,6 +184,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       if (s->item) {
         layer_move_offset[0] = static_cast<int16_t>(redo ? s->dh : -s->dh);
         layer_move_offset[1] = static_cast<int16_t>(redo ? s->dv : -s->dv);
+        LayerDragRecordingPaused quiet;
         translate_layer_by_drag(s->item);
       }
       return;
@@ -299,7 +300,7 @@ void note_layer_moved(cruiser* item) {
     s->insertion_point = item->link.prev;
 }
 
-void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
+void add_layer_offset_undo(cruiser* item, int16_t dh, int16_t dv) {
   if (UndoSubRecord* s = append_note(nullptr, sub_layer_offset, item)) {
     s->dh = dh;
     s->dv = dv;

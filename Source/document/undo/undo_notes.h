@@ -102,7 +102,7 @@ void note_layer_inserted_undo(cruiser* item, cruiser* owner, canvas* c);
 // Notes the item's place, then unlinks it; the record holds it from then on.
 void remove_layer_with_undo(cruiser* item, cruiser* owner);
 void note_layer_moved(cruiser* item);
-void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
+void add_layer_offset_undo(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
 bool note_layer_planes(const LayerPlanesRequest& request);
 void note_transform_state(layer* item);

@@ -7,6 +7,7 @@
 
 #include "app/graphics/interface_fonts.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
@@ -184,4 +185,28 @@ void write_annotations_postscript(void* context, BrslEditArea* view, picture* p,
     out(context, line);
   }
   for_each_image_child(p, [&](picture* child) { write_annotations_postscript(context, view, child, out, scale, pass); });
+}
+
+bool layer_has_outline_extra(const canvas* c, const cruiser* item) { return has_annotations(c, item); }
+
+void layer_outline_extra_rect(BrslEditArea* area, const cruiser* item, ShortRect* out) {
+  if (!out) return;
+  *out = ShortRect{};
+  if (!area || !item) return;
+  auto unite_area = [&](const cruiser* holder) {
+    ShortRect extra{};
+    annotations_area(area, const_cast<picture*>(dynamic_cast<const picture*>(holder)), &extra);
+    if (tbx_rect_is_empty(&extra)) return;
+    if (tbx_rect_is_empty(out))
+      *out = extra;
+    else
+      tbx_union_rect(out, &extra, out);
+  };
+  if (item->kind != kind_group) {
+    unite_area(item);
+    return;
+  }
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  for (const ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
+    unite_area(cruiser::from_link(const_cast<ListNode*>(n)));
 }

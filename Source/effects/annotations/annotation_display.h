@@ -37,3 +37,10 @@ using AnnotationOutputProc = void (*)(void* context, const char* line);
 // widened for the page's scale; pass goes to the recursive calls unread.
 void write_annotations_postscript(void* context, BrslEditArea* view, picture* p, AnnotationOutputProc out, double scale,
                                   int64_t pass);
+
+class canvas;
+class cruiser;
+// What a layer's outline takes in beyond its bounds: its annotations, or for a group those of
+// its image layers. The rectangle is in window coordinates, all zero when there is nothing.
+bool layer_has_outline_extra(const canvas* c, const cruiser* item);
+void layer_outline_extra_rect(BrslEditArea* area, const cruiser* item, ShortRect* out);

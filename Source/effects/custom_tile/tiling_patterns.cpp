@@ -205,7 +205,7 @@ TilingRect& tiling_rect() {
   return rect;
 }
 
-int32_t draw_tiling_cell(int32_t i, int32_t j) {
+int32_t draw_tile_edges(int32_t i, int32_t j) {
   DrawState& s = draw_state();
   const TilingRect& r = tiling_rect();
   const double ox = s.centre.x + i * s.a.x + j * s.b.x;
@@ -264,7 +264,7 @@ void draw_tiling(const TilingPattern* pattern, uint8_t* bitmap, int32_t row_byte
     while (!pending.empty()) {
       const auto [i, j] = pending.front();
       pending.pop_front();
-      if (!draw_tiling_cell(i, j)) continue;
+      if (!draw_tile_edges(i, j)) continue;
       for (const auto& next : {std::pair{i + 1, j}, std::pair{i - 1, j}, std::pair{i, j + 1}, std::pair{i, j - 1}})
         if (seen.insert(next).second) pending.push_back(next);
     }

@@ -317,7 +317,7 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
     if (set_progress_fraction(static_cast<float>(y - area.top) / static_cast<float>(rows), true)) return false;
   }
   if (preview) {
-    finish_preview_output(out, rows_written);
+    copy_preview_source_rows(out, rows_written);
     done = true;
     return true;
   }

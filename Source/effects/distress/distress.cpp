@@ -159,7 +159,7 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
     }
     if (out_progress) out_progress(static_cast<float>(y - rect.top + 1) / height);
   }
-  if (preview) finish_preview_output(preview_row, height);
+  if (preview) copy_preview_source_rows(preview_row, height);
   return !progress.stopped();
 }
 

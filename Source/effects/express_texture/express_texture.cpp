@@ -204,7 +204,7 @@ void express_texture_rows(picture* target, const ShortRect& area, int16_t using_
     }
   }
   if (preview) {
-    finish_preview_output(preview_row, static_cast<int16_t>(height));
+    copy_preview_source_rows(preview_row, static_cast<int16_t>(height));
   } else {
     end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);

@@ -232,7 +232,7 @@ void render_fade_preview(picture*, const ShortRect& rect, double fraction) {
     }
     out += fill_row_tail_white(out, length);
   }
-  finish_preview_output(out, written);
+  copy_preview_source_rows(out, written);
 }
 
 bool run_fade_dialog(const ShortRect& rect, picture* target) {

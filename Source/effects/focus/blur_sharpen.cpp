@@ -453,7 +453,7 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
     }
   }
   if (preview)
-    finish_preview_output(preview_row, static_cast<int16_t>(height));
+    copy_preview_source_rows(preview_row, static_cast<int16_t>(height));
   else
     end_progress();
   return true;

@@ -411,7 +411,7 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
     }
     preview_row += fill_row_tail_white(preview_row, n);
   }
-  finish_preview_output(preview_row, static_cast<int16_t>(rect.bottom - rect.top));
+  copy_preview_source_rows(preview_row, static_cast<int16_t>(rect.bottom - rect.top));
   // The document is put back as it was.
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* saved = backup.data() + static_cast<size_t>(y) * w;

@@ -151,7 +151,7 @@ bool distort_rows(picture* target, const ShortRect& rect, const GlassPassInput& 
     std::swap(above, current);
   }
   if (in.preview) {
-    finish_preview_output(preview_row, h);
+    copy_preview_source_rows(preview_row, h);
     return true;
   }
   r.end_progress_if_open();

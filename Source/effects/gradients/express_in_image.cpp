@@ -203,7 +203,7 @@ void express_in_image_rows(picture* target, const ShortRect& rect, bool masked, 
     }
   }
   if (preview) {
-    finish_preview_output(out, written);
+    copy_preview_source_rows(out, written);
   } else {
     end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);

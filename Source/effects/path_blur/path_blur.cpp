@@ -240,7 +240,7 @@ bool render_path_blur(picture* target, const ShortRect& area, const ShortRect& s
     }
   }
   if (preview) {
-    finish_preview_output(out, static_cast<int16_t>(h));
+    copy_preview_source_rows(out, static_cast<int16_t>(h));
     return true;
   }
   end_progress();

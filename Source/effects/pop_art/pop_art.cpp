@@ -273,7 +273,7 @@ bool render_pop_art(picture* target, const ShortRect& rect, int16_t using_source
     }
   }
   if (preview) {
-    finish_preview_output(out, rows);
+    copy_preview_source_rows(out, rows);
   } else {
     end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);

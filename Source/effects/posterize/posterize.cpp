@@ -88,7 +88,7 @@ void preview_rows(const ColourTarget& t, picture* p, const ShortRect& area, cons
     out += fill_row_tail_white(out, n);
     ++rows_written;
   }
-  finish_preview_output(out, rows_written);
+  copy_preview_source_rows(out, rows_written);
 }
 
 void preview_item_proc(TbxDialogPtr dialog, int16_t item) { posterize_preview_proc(dialog, item); }

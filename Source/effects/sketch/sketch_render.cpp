@@ -166,7 +166,7 @@ void sketch_picture(picture* target, const ShortRect* rect_in, bool mask, bool p
     report_row(progress, rect, y);
   }
   if (preview) {
-    finish_preview_output(preview_row, static_cast<int16_t>(rect.bottom - rect.top));
+    copy_preview_source_rows(preview_row, static_cast<int16_t>(rect.bottom - rect.top));
   } else {
     end_progress();
     set_cursor_by_id(kArrowCursor, 0);

@@ -266,7 +266,7 @@ void match_palette_render(picture* source, picture* target, const ShortRect& rec
                      mixed(t, s, luminance_mix, luminance_spread * amount + 1, chroma_mix, chroma_spread * amount + 1),
                      use_mask, preview_rows, shown ? report_scaled_progress : nullptr);
   }
-  if (preview) finish_preview_output(after, static_cast<int16_t>(after == preview_rows ? 0 : rect.bottom - rect.top));
+  if (preview) copy_preview_source_rows(after, static_cast<int16_t>(after == preview_rows ? 0 : rect.bottom - rect.top));
   if (shown) {
     end_progress();
     set_cursor_by_id(kDefaultCursorId, 0);

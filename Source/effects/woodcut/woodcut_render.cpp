@@ -231,7 +231,7 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
   }
   if (preview) {
     // With both layers off the preview keeps the area as it was read.
-    finish_preview_output(preview_row, height);
+    copy_preview_source_rows(preview_row, height);
     copy_database_rect(saved, pixels, rect, nullptr, false);
   }
 }

@@ -29,6 +29,7 @@
 #include "selection/floating/selection_pixel_drag.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
+#include "selection/selection_commands.h"
 #include "selection/selection_state.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/quick_curves.h"
@@ -320,10 +321,8 @@ class CLayerAdjusterContextMenu : public COwnCopyContextMenu {
     if (!c || !menu) return;
     if (item == tbx_count_menu_items(menu)) {
       // The canvas: no layer stays current.
-      deselect_all_layers(c);
-      c->set_current_layer(nullptr);
+      deselect_layers_and_points(c, true);
       refresh_layers_palette();
-      update_menu_state();
       return;
     }
     unsigned char text[256] = {};

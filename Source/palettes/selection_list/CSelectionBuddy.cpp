@@ -164,7 +164,7 @@ void CSelectionBuddy::DoubleClick() {
     place_library_path(view, offset, item.id);
   }
   show_loaded_selection(view);
-  report_selection_bounds(false);
+  show_selection_info(false);
   record_place_path(offset, item.name);
 }
 
@@ -208,6 +208,6 @@ void CSelectionBuddy::DropAt(ShortPoint screen) {
   const FixedPoint offset{at.x - bounds.left, at.y - bounds.top};
   place_library_path(view, offset, item.id);
   show_loaded_selection(view);
-  report_selection_bounds(false);
+  show_selection_info(false);
   record_place_path(offset, item.name);
 }

@@ -76,7 +76,7 @@ void clip_copy_spans(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, 
 }
 
 void note_clipboard_changed() {
-  private_clipboard_flag = 1;
+  clipboard_export_pending = 1;
   const TbxScrapRecord* info = tbx_scrap_info();
   system_clipboard_count = info ? info->scrapCount : 0;
   refresh_edit_command_sources();

@@ -123,7 +123,7 @@ class RowOutput {
   bool end() {
     if (!preview_ || !map_) return true;
     const auto rows = static_cast<int16_t>(visible_.bottom - visible_.top);
-    finish_preview_output(map_ + static_cast<size_t>(rows) * static_cast<size_t>(width_), rows);
+    copy_preview_source_rows(map_ + static_cast<size_t>(rows) * static_cast<size_t>(width_), rows);
     return true;
   }
 

@@ -1,4 +1,5 @@
 #include "selection/floating/duplicate_layers.h"
+#include "selection/selection_drag.h"
 
 #include <new>
 
@@ -84,7 +85,7 @@ void duplicate_selected_layers() {
   rebuild_channels_list();
   refresh_layer_controls(true);
   refresh_layer_list(c);
-  record_opcode(kDuplicateLayersOpcode);
+  record_duplicate_opcode();
 }
 
 bool floating_duplicate_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,

@@ -14,6 +14,8 @@
 #include "content/image_portfolio_palette.h"
 #include "paint/stroke_loop.h"
 #include "commands/layer_drop.h"
+#include "document/compositing/redraw.h"
+#include "document/layers/layer_bounds.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -33,6 +35,7 @@
 #include "selection/layer_moves.h"
 #include "selection/operation_rect.h"
 #include "selection/select_none.h"
+#include "selection/selection_readouts.h"
 #include "selection/selection_drag.h"
 #include "selection/selection_commands.h"
 #include "selection/shape_selections.h"
@@ -103,17 +106,6 @@ std::vector<cruiser*> selected_layers(canvas* c) {
   std::vector<cruiser*> out;
   collect_selected_items(*c, out);
   return out;
-}
-
-ShortRect union_of_selected_bounds(canvas* c) {
-  ShortRect bounds{};
-  for (cruiser* item : selected_layers(c)) {
-    if (tbx_empty_rect(bounds))
-      bounds = item->bounds;
-    else
-      tbx_union_rect(&bounds, &item->bounds, &bounds);
-  }
-  return bounds;
 }
 
 // The outline of the dragged layers in another document's window while the pointer is over it
@@ -370,19 +362,10 @@ ShortRect layer_outline_view_rect(const BrslEditArea* view, const cruiser* item)
   ShortRect r{static_cast<int16_t>(floor_of(top) - grow), static_cast<int16_t>(floor_of(left) - grow),
               static_cast<int16_t>(ceiling_of(bottom) + grow), static_cast<int16_t>(ceiling_of(right) + grow)};
   // The layer's annotations (and those of image layers under it) are part of what it shows.
-  if (has_annotations(view->GetCanvas(), item)) {
-    auto unite_area = [&](const cruiser* holder) {
-      ShortRect extra{};
-      annotations_area(const_cast<BrslEditArea*>(view), const_cast<picture*>(dynamic_cast<const picture*>(holder)), &extra);
-      if (!tbx_rect_is_empty(&extra)) tbx_union_rect(&r, &extra, &r);
-    };
-    if (item->kind == kind_group) {
-      const auto* g = dynamic_cast<const cruiser_group*>(item);
-      for (const ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
-        unite_area(cruiser::from_link(const_cast<ListNode*>(n)));
-    } else {
-      unite_area(item);
-    }
+  if (layer_has_outline_extra(view->GetCanvas(), item)) {
+    ShortRect extra{};
+    layer_outline_extra_rect(const_cast<BrslEditArea*>(view), item, &extra);
+    if (!tbx_rect_is_empty(&extra)) tbx_union_rect(&r, &extra, &r);
   }
   return r;
 }
@@ -509,7 +492,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
       begin_layer_list_undo(kDuplicateUndoTag, c);
       for_each_selected_layer(duplicate_layer_in_place);
       set_document_changed(c->document_changed, true);
-      if (!duplicate_stopped) record_opcode(kDuplicateUndoTag);
+      if (!duplicate_stopped) record_duplicate_opcode();
       refresh_layer_list(c);
     } else {
       commit_layer_into_lower(c, top, true);
@@ -530,14 +513,30 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     }
   }
 
-  // The drag: the selected layers are shown moved by the offset until the release; over another
-  // document's window their outline follows the pointer there instead.
+  // The drag: the selected layers are shown moved by the offset, framed by their outlines, until
+  // the release; over another document's window their outline follows the pointer there instead.
+  walk_selected_layers_bounds();
+  const ShortRect dragged = selected_layers_canvas_bounds;
   const ShortPoint start_doc = view->WindowPointToDoc(window);
   const int16_t margin = zoom_out_step(view);
+  const auto outline_room = static_cast<int16_t>(4 * ((view->DocStepPerScreenPixel() + 0x8000) >> 16));
+  // Each move composites again where the outlines were and are (the layers shown at the new
+  // offset), then frames the layers there by inversion; the window is not repainted meanwhile.
+  auto show_moved = [&](int16_t from_h, int16_t from_v, int16_t to_h, int16_t to_v, bool framed) {
+    ShortRect area = tbx_moved_rect(dragged, from_h, from_v), new_area = tbx_moved_rect(dragged, to_h, to_v);
+    tbx_union_rect(&area, &new_area, &area);
+    tbx_inset_rect(&area, static_cast<int16_t>(-outline_room), static_cast<int16_t>(-outline_room));
+    drag_offset_h = to_h;
+    drag_offset_v = to_v;
+    redraw_canvas_rect(c, &area, nullptr);
+    if (framed) for_each_selected_layer(draw_layer_drag_outline);
+  };
   bool moving = false;
-  LayerDropOutline outline(union_of_selected_bounds(c));
+  LayerDropOutline outline(dragged);
   // Over the Image Portfolio palette's list the list is framed: a release there stores the layer.
   bool over_portfolio = false;
+  drag_edit_area = view;
+  show_moved(0, 0, 0, 0, true);
   follow_view_drag(press, [&](ShortPoint at, bool) {
     DocMousePoint probe = press;
     probe.SetFromPoint(at.h, at.v, true);
@@ -555,32 +554,34 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     const ShortPoint to = clamp_point_to_picture(c, view->WindowPointToDoc(at), margin);
     const auto dh = static_cast<int16_t>(to.h - from.h), dv = static_cast<int16_t>(to.v - from.v);
     if (dh == drag_offset_h && dv == drag_offset_v) return;
-    drag_offset_h = dh;
-    drag_offset_v = dv;
-    c->invalidate_window();
+    const ShortRect shown = tbx_moved_rect(dragged, dh, dv);
+    show_layer_geometry_in_info(ShortPoint{shown.top, shown.left}, ShortPoint{shown.bottom, shown.right}, true);
+    show_moved(drag_offset_h, drag_offset_v, dh, dv, true);
   });
   BrslEditArea* other = outline.end();
   if (over_portfolio) draw_drop_area_frame();
   const int16_t dh = other ? 0 : drag_offset_h, dv = other ? 0 : drag_offset_v;
-  drag_offset_h = drag_offset_v = 0;
+  show_moved(drag_offset_h, drag_offset_v, 0, 0, false);
+  drag_edit_area = nullptr;
   if (over_portfolio) {
     if (cruiser* current = c->current_layer ? c->current_layer : top)
       drop_layer_into_image_portfolio(c, current, option_key_down());
   } else if (other) {
     copy_selected_layers_to_canvas(c, other->GetCanvas());
   } else if (dh || dv) {
-    const std::vector<cruiser*> moved = selected_layers(c);
+    // The drag writes one record of the whole move; the moves of its layers write none.
+    LayerDragRecordingPaused quiet;
     if (!duplicated) begin_layer_list_undo(kLayerMoveUndoTag, c);
-    layer_move_offset[0] = dh;
-    layer_move_offset[1] = dv;
-    for (cruiser* layer_item : moved) {
-      if (!duplicated) note_layer_offset(layer_item, dh, dv);
-      translate_layer_by_drag(layer_item);
-    }
+    layer_move_offset[0] = undo_move_offset[0] = dh;
+    layer_move_offset[1] = undo_move_offset[1] = dv;
+    for_each_selected_layer(translate_layer_by_drag);
+    if (!duplicated) for_each_selected_layer(record_layer_move_offset);
+    for_each_selected_layer(recompute_parent_group_bounds);
     layer_move_offset[0] = layer_move_offset[1] = 0;
     set_document_changed(c->document_changed, true);
     record_float_move_delta(dh, dv);
   }
+  if (c->current_layer) get_item_bounds(c->current_layer, &c->current_layer->bounds);
   c->invalidate_window();
   refresh_layer_controls(true);
   update_menu_state();

@@ -30,6 +30,9 @@
 #include "selection/pixels/selected_pixels.h"
 #include "selection/selection_commands.h"
 #include "tbx_rect.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
 #include "win32_strings.h"
 
 namespace {
@@ -67,8 +70,16 @@ void name_floating_selection(canvas* c, layer* f, bool from_canvas) {
 
 }  // namespace
 
+void ensure_floating_tool() {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t tool = current_tool_id();
+  if (tool != T::kLayerAdjusterTool && tool != T::kRectSelectionTool && tool != T::kOvalSelectionTool &&
+      tool != T::kLassoTool)
+    select_tool(T::kRectSelectionTool);
+}
+
 cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, bool keep_source, bool with_undo,
-                                 bool) {
+                                 bool switch_tool) {
   auto* source = dynamic_cast<picture*>(item);
   if (!c || !source || source->kind != kind_image_layer) return nullptr;
   const uint8_t saved = suspend_recording();
@@ -81,6 +92,8 @@ cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, b
   if (!from_canvas) deselect_layers(c, false);
   // The area: the rectangle selection, or the mask's bounds with the mask applied.
   const bool rectangular = use_rectangle && !c->draw_in_selection && c->selection_kind_switch;
+  // A floating selection lifted by its mask is moved by a tool that shows its outline.
+  if (!rectangular && switch_tool) ensure_floating_tool();
   ShortRect r = rectangular ? c->selection_state.marquee : c->mask_bounds;
   ShortRect local = tbx_moved_rect(r, static_cast<int16_t>(-source->origin_h), static_cast<int16_t>(-source->origin_v));
   const ShortRect inside{0, 0, source->height, source->width};

@@ -20,5 +20,9 @@ constexpr int16_t kLayerFloatName = 115;   // an item of string list 400
 cruiser* make_floating_selection(canvas* c, cruiser* source, bool use_rectangle, bool keep_source, bool with_undo,
                                  bool switch_tool);
 
+// The current tool becomes the rectangle selection tool unless it is one that moves a floating
+// selection (the layer adjuster or a selection tool).
+void ensure_floating_tool();
+
 // The session command "float_selection": the lift played again where the selection is then.
 bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

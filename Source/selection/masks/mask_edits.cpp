@@ -1,6 +1,7 @@
 #include "selection/masks/mask_edits.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/pixels/erase_selected_area.h"
 
 namespace {
@@ -37,17 +40,23 @@ uint8_t erase_selected_byte(uint8_t t, uint8_t c) {
   return std::max<uint8_t>(t, static_cast<uint8_t>(255 - c));
 }
 
-void erase_selection_from_layer(layer* l, ShortRect rect, bool show_progress) {
-  canvas* c = current_canvas;
-  if (!l || !c) return;
+namespace {
+
+// What the shared loop edits: rows of target values whose byte at `shift` is the transparency,
+// and under each row the canvas's mask row.
+struct EraseTarget {
+  int16_t height = 0, width = 0;
+  int shift = 24;
+  std::function<void(int16_t y, int16_t left, int16_t count, uint32_t* out)> read, write_back;
+  std::function<void(int16_t y, int16_t left, int16_t count, uint32_t* mask)> read_canvas_mask;
+};
+
+void erase_selected_rows(const EraseTarget& t, ShortRect rect, bool show_progress) {
   rect.top = std::max<int16_t>(rect.top, 0);
   rect.left = std::max<int16_t>(rect.left, 0);
-  rect.bottom = std::min(rect.bottom, l->height);
-  rect.right = std::min(rect.right, l->width);
+  rect.bottom = std::min(rect.bottom, t.height);
+  rect.right = std::min(rect.right, t.width);
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  IPictureDatabase* target = l->plane_database(plane_colour);
-  IPictureDatabase* selection = c->plane_database(plane_colour);
-  if (!target || !selection) return;
   const int32_t w = rect.right - rect.left;
   std::vector<uint32_t> values, mask;
   if (!allocate_rows(values, mask, w)) return;
@@ -58,23 +67,61 @@ void erase_selection_from_layer(layer* l, ShortRect rect, bool show_progress) {
     begin_progress(title);
   }
   const int32_t rows = rect.bottom - rect.top;
+  const uint32_t byte_mask = 0xFFu << t.shift;
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    target->pb_get(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
-    // The canvas row under the layer; what lies beyond the canvas is not selected.
-    std::fill(mask.begin(), mask.end(), kMaskByte);
-    const int32_t cy = y + l->origin_v, cx = rect.left + l->origin_h;
-    const int32_t from = std::max(cx, 0), to = std::min(cx + w, static_cast<int32_t>(c->width));
-    if (cy >= 0 && cy < c->height && from < to)
-      selection->pb_get(static_cast<int16_t>(cy), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
-                        mask.data() + (from - cx));
+    t.read(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
+    t.read_canvas_mask(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), mask.data());
     for (size_t i = 0; i < values.size(); ++i) {
-      const auto t = erase_selected_byte(static_cast<uint8_t>(values[i] >> 24), static_cast<uint8_t>(mask[i] >> 24));
-      values[i] = (values[i] & ~kMaskByte) | (uint32_t{t} << 24);
+      const auto b = erase_selected_byte(static_cast<uint8_t>(values[i] >> t.shift), static_cast<uint8_t>(mask[i] >> 24));
+      values[i] = (values[i] & ~byte_mask) | (uint32_t{b} << t.shift);
     }
-    target->pb_put(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
+    t.write_back(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
     if (show_progress) set_progress_fraction(static_cast<float>(y - rect.top + 1) / static_cast<float>(rows), false);
   }
   if (show_progress) end_progress();
+}
+
+}  // namespace
+
+void erase_selection_from_layer(layer* l, ShortRect rect, bool show_progress) {
+  canvas* c = current_canvas;
+  if (!l || !c) return;
+  IPictureDatabase* target = l->plane_database(plane_colour);
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  if (!target || !selection) return;
+  EraseTarget t;
+  t.height = l->height;
+  t.width = l->width;
+  t.read = [&](int16_t y, int16_t left, int16_t count, uint32_t* out) { target->pb_get(y, left, count, out); };
+  t.write_back = [&](int16_t y, int16_t left, int16_t count, uint32_t* values) { target->pb_put(y, left, count, values); };
+  // The canvas row under the layer; what lies beyond the canvas is not selected.
+  t.read_canvas_mask = [&](int16_t y, int16_t left, int16_t count, uint32_t* mask) {
+    std::fill(mask, mask + count, kMaskByte);
+    const int32_t cy = y + l->origin_v, cx = left + l->origin_h;
+    const int32_t from = std::max(cx, 0), to = std::min(cx + count, static_cast<int32_t>(c->width));
+    if (cy >= 0 && cy < c->height && from < to)
+      selection->pb_get(static_cast<int16_t>(cy), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                        mask + (from - cx));
+  };
+  erase_selected_rows(t, rect, show_progress);
+}
+
+void erase_selection_from_channel(ChannelEntry* entry, ShortRect rect, bool show_progress) {
+  canvas* c = current_canvas;
+  if (!entry || !entry->mask || !c) return;
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  if (!selection) return;
+  MaskChannel* m = entry->mask;
+  EraseTarget t;
+  t.height = c->height;
+  t.width = c->width;
+  t.shift = 0;  // a channel's value is its low byte
+  t.read = [&](int16_t y, int16_t left, int16_t count, uint32_t* out) { mask_channel_get_mask(m, y, left, count, out, 0); };
+  t.write_back = [&](int16_t y, int16_t left, int16_t count, uint32_t* values) {
+    mask_channel_put_mask(m, y, left, count, values, 0);
+  };
+  t.read_canvas_mask = [&](int16_t y, int16_t left, int16_t count, uint32_t* mask) { selection->pb_get(y, left, count, mask); };
+  erase_selected_rows(t, rect, show_progress);
 }
 
 void translate_mask(canvas* c, int32_t dh, int32_t dv) {

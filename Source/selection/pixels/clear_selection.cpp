@@ -1,6 +1,18 @@
 #include "selection/pixels/clear_selection.h"
 
+#include <new>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "paint/paint_target.h"
+#include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
+#include "selection/masks/mask_edits.h"
+#include "selection/pixels/layer_pixel_rects.h"
+#include "tbx_rect.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -47,10 +59,20 @@ void clear_selection(BrslEditArea* area, bool interactive) {
   } else if (has_selection && l && is_pixel_layer_kind(l->kind)) {
     auto* target = static_cast<layer*>(l);
     ShortRect local = target->operation_rect_local;
-    if (interactive) checkpoint_layer_rect(c, &local, false, kClearOpcode);
-    if (layer_preserve_transparency && l->kind == kind_image_layer) {
+    const ChannelEntry* shown = c->current_channel;
+    if (shown && shown->kind == kChannelEntryLayer) {
+      // The layer's transparency row of the channel list: only the transparency is cleared.
+      if (interactive) checkpoint_layer_rect(c, &local, true, kClearOpcode);
+      if (rectangular)
+        reset_transparency_rect(target, local, true);
+      else
+        erase_selection_from_layer(target, local, true);
+      update_layer_bounds(target, false);
+    } else if (layer_preserve_transparency && l->kind == kind_image_layer) {
+      if (interactive) checkpoint_layer_rect(c, &local, false, kClearOpcode);
       clear_selected_part(target, local, c->paper_colour, false, false, rectangular != 0, true);
     } else {
+      if (interactive) checkpoint_layer_rect(c, &local, false, kClearOpcode);
       clear_selected_part(target, local, kClearedTransparent, true, true, rectangular != 0, true);
       update_layer_bounds(target, false);
     }
@@ -73,4 +95,34 @@ void clear_selection(BrslEditArea* area, bool interactive) {
   set_recording_suspended(saved);
   update_menu_state();
   if (record && interactive) record_opcode(kClearOpcode);
+}
+
+void reset_transparency_rect(picture* p, ShortRect rect, bool show_progress) {
+  if (!p) return;
+  const ShortRect whole{0, 0, p->height, p->width};
+  if (!tbx_intersect_rect(&rect, &whole, &rect) || tbx_rect_is_empty(&rect)) return;
+  IPictureDatabase* db = p->plane_database(plane_colour);
+  if (!db) return;
+  const auto w = static_cast<int16_t>(rect.right - rect.left);
+  std::vector<uint32_t> row;
+  try {
+    row.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    error_alert(kLayerRowMemoryAlert);
+    return;
+  }
+  set_cursor_by_id(kBusyCursor, 0);
+  if (show_progress) {
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kErrorMessageList, kEraseProgressTitle);
+    begin_progress(title);
+  }
+  const int32_t rows = rect.bottom - rect.top;
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    db->pb_get(y, rect.left, w, row.data());
+    for (uint32_t& v : row) v |= 0xFF000000u;
+    db->pb_put(y, rect.left, w, row.data());
+    if (show_progress) set_progress_fraction(static_cast<float>(y - rect.top + 1) / static_cast<float>(rows), false);
+  }
+  if (show_progress) end_progress();
 }

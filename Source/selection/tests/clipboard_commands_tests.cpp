@@ -129,7 +129,7 @@ TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
   EXPECT_EQ(pixel(k, 89, 49), 0x00405060u);   // canvas (129, 79): inside the layer
   EXPECT_EQ(pixel(k, 95, 10) >> 24, 0xFFu);   // canvas (135, 40): right of the layer
   EXPECT_TRUE(list_head_empty(k->friskets));
-  EXPECT_EQ(private_clipboard_flag, 1);
+  EXPECT_EQ(clipboard_export_pending, 1);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
 }
 

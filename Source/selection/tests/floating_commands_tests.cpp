@@ -11,6 +11,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/floating_commands.h"
+#include "selection/floating_selections.h"
 #include "selection/selection_state.h"
 #include "window_fixture.h"
 
@@ -188,6 +189,38 @@ TEST_F(FloatingCommands, APlayedBackLiftFloatsTheRecordedRectangleOfTheCurrentLa
   EXPECT_EQ(floating->bounds.bottom, 30);
   EXPECT_EQ(other->selected, 0);  // only the floating selection is selected
   EXPECT_FALSE(canvas_has_selection(c, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// Dropping the selected layers: each one composited into the canvas and taken out of the stack
+// (a closed group with everything in it), and one undo step bringing everything back.
+TEST_F(FloatingCommands, DroppingTheSelectedLayersCompositesEachAndUndoesAsOneStep) {
+  layer* red = add_layer(10, 10, 0, 0, 0x00FF0000);
+  layer* spare = add_layer(10, 10, 40, 0, 0x0000FF00);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  c->append_child(group);
+  layer* member = add_layer(10, 10, 60, 0, 0x000000FF);
+  list_unlink(member->link);
+  group->append_child(member);
+  recompute_group_bounds(group);
+  red->selected = group->selected = 1;
+  c->set_current_layer(red);
+  ASSERT_TRUE(drop_all_selected_layers(c, true));
+  EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x00FF0000u);
+  EXPECT_EQ(pixel(c, 65, 5) & 0x00FFFFFF, 0x000000FFu);
+  EXPECT_EQ(pixel(c, 45, 5) & 0x00FFFFFF, 0x00102030u);  // not selected: not dropped
+  EXPECT_EQ(top_level(), (std::vector<cruiser*>{spare}));
+  EXPECT_EQ(c->current_layer, nullptr);
+  undo_last_operation(false);
+  EXPECT_EQ(top_level(), (std::vector<cruiser*>{red, spare, group}));
+  EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x00102030u);  // the canvas as it was
+  EXPECT_EQ(pixel(c, 65, 5) & 0x00FFFFFF, 0x00102030u);
+  red->selected = group->selected = 0;
+  EXPECT_FALSE(drop_all_selected_layers(c, false));  // nothing selected: nothing to do
 }
 
 }  // namespace

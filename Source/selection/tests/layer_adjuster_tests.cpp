@@ -12,7 +12,16 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/selection_commands.h"
 #include "selection/floating/selection_pixel_drag.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/selected_layers.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_checkpoint.h"
+#include "selection/layer_moves.h"
+#include "selection/selection_readouts.h"
+#include "tbx_rect.h"
+#include "port_pixels.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -324,6 +333,185 @@ TEST_F(LayerAdjuster, DraggingTheSelectedPixelsFloatsThemOnlyFromInsideTheSelect
   EXPECT_FALSE(frisket_outlines_shown(area));
   ASSERT_FALSE(list_head_empty(c->children));
   EXPECT_NE(c->current_layer, c);
+}
+
+}  // namespace
+
+// Moving layers: the shared bounds walk, the per-layer steps and the drag outline.
+namespace {
+
+class LayerMoves : public LayerAdjuster {
+ protected:
+  void TearDown() override {
+    record_layer_drags = 0;
+    drag_edit_area = nullptr;
+    drag_offset_h = drag_offset_v = 0;
+    LayerAdjuster::TearDown();
+  }
+  // A closed group holding two image layers, its bounds their union.
+  cruiser_group* group_of_two(layer** first, layer** second) {
+    cruiser_group* g = create_layer_group();
+    EXPECT_NE(g, nullptr);
+    c->append_child(g);
+    *first = add_layer(10, 10, 100, 100);
+    *second = add_layer(20, 10, 130, 120);
+    for (layer* l : {*first, *second}) {
+      list_unlink(l->link);
+      g->append_child(l);
+    }
+    recompute_group_bounds(g);
+    return g;
+  }
+  uint32_t window_pixel(int16_t x, int16_t y) { return testkit::port_pixel(desktop, area->GetToolboxWindow(), x, y); }
+};
+
+TEST_F(LayerMoves, TheBoundsWalkUnitesTheSelectedLayersAndShowsZerosWithoutOne) {
+  layer* a = add_layer(30, 20, 10, 15);
+  layer *m1 = nullptr, *m2 = nullptr;
+  cruiser_group* g = group_of_two(&m1, &m2);
+  c->set_current_layer(a);
+  a->selected = 0;
+  first_layer_pending = 0;
+  update_selected_layers_bounds(false);
+  EXPECT_TRUE(first_layer_pending);  // nothing visited
+  EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().layers_bounds));
+  a->selected = 1;
+  g->selected = 1;
+  update_selected_layers_bounds(false);
+  EXPECT_FALSE(first_layer_pending);
+  const ShortRect expected{15, 10, 130, 150};
+  EXPECT_TRUE(tbx_equal_rect(&selected_layers_canvas_bounds, &expected));
+  EXPECT_TRUE(tbx_equal_rect(&selection_readouts().layers_bounds, &expected));
+  // The window rectangle takes in both outlines with their room for marks: 2 pixels round an
+  // image layer, 4 round a group.
+  ShortRect window_union = layer_outline_view_rect(area, a);
+  const ShortRect group_window = layer_outline_view_rect(area, g);
+  tbx_union_rect(&window_union, &group_window, &window_union);
+  EXPECT_TRUE(tbx_equal_rect(&selected_layers_window_bounds, &window_union));
+  EXPECT_EQ(group_window.right - layer_outline_view_rect(area, m2).right, 2);
+}
+
+TEST_F(LayerMoves, TheStepsOfAMoveKeepTheUndoAndTheGroupsBoundsInStep) {
+  layer *m1 = nullptr, *m2 = nullptr;
+  cruiser_group* g = group_of_two(&m1, &m2);
+  c->set_current_layer(m1);
+  m1->selected = 1;
+  g->open = 1;  // an open group's members are moved one by one
+  ASSERT_TRUE(begin_layer_list_undo(32, c));
+  layer_move_offset[0] = undo_move_offset[0] = -40;
+  layer_move_offset[1] = undo_move_offset[1] = 5;
+  for_each_selected_layer(translate_layer_by_drag);
+  for_each_selected_layer(record_layer_move_offset);
+  for_each_selected_layer(recompute_parent_group_bounds);
+  layer_move_offset[0] = layer_move_offset[1] = 0;
+  end_undo_checkpoint();
+  EXPECT_EQ(m1->bounds.left, 60);
+  EXPECT_EQ(m1->origin_v, 105);
+  const ShortRect moved_group{105, 60, 130, 150};
+  EXPECT_TRUE(tbx_equal_rect(&g->bounds, &moved_group));
+  // The group that holds a top-level layer is none: its bounds stay.
+  EXPECT_EQ(find_group_of_layer(*c, g), nullptr);
+  EXPECT_EQ(find_group_of_layer(*c, m1), g);
+  undo_last_operation(false);
+  EXPECT_EQ(m1->bounds.left, 100);
+  EXPECT_EQ(m1->bounds.top, 100);
+}
+
+TEST_F(LayerMoves, OnlyAfterANudgeDoesAMoveOfTheCurrentLayerWriteItsRecord) {
+  layer* a = add_layer(30, 20, 10, 15);
+  layer* b = add_layer(30, 20, 60, 15);
+  c->set_current_layer(a);
+  const size_t before = recorded().size();
+  auto written = [&] {
+    const std::vector<uint8_t> all = recorded();
+    return std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  };
+  layer_move_offset[0] = 3;
+  layer_move_offset[1] = -2;
+  translate_layer_by_drag(a);
+  EXPECT_TRUE(written().empty());
+  record_layer_drags = 1;
+  translate_layer_by_drag(b);  // not the current layer
+  EXPECT_TRUE(written().empty());
+  translate_layer_by_drag(a);
+  EXPECT_EQ(written(), (std::vector<uint8_t>{0, 32, 0, 0, 0, 0, 0, 12, 0, 3, 0xFF, 0xFE}));
+  {
+    LayerDragRecordingPaused quiet;  // a move that writes its own record
+    translate_layer_by_drag(a);
+  }
+  EXPECT_EQ(written().size(), 12u);
+  EXPECT_TRUE(record_layer_drags);
+  layer_move_offset[0] = layer_move_offset[1] = 0;
+  EXPECT_EQ(a->bounds.left, 19);
+}
+
+TEST_F(LayerMoves, TheDragOutlineOfAnImageLayerEndsOneScreenPixelInsideAndGoesWhenDrawnAgain) {
+  layer* l = add_layer(20, 10, 20, 10);  // columns 20 to 39, rows 10 to 19
+  l->selected = 1;
+  c->set_current_layer(l);
+  const int32_t saved = c->view.zoom;
+  c->view.zoom = 0x20000;
+  auto window_of = [&](int32_t h, int32_t v) {
+    ShortPoint w{};
+    area->DocFixedToWindowPoint(FixedPoint{h, v}, w);
+    return w;
+  };
+  const ShortPoint top_left = window_of(30 * 0x10000, 10 * 0x10000);  // on the top edge
+  const ShortPoint right_edge = window_of(40 * 0x10000 - 0x8000, 15 * 0x10000);
+  window_pixel(0, 0);  // the window painted first
+  const uint32_t inside = window_pixel(right_edge.h, right_edge.v), past = window_pixel(right_edge.h + 1, right_edge.v);
+  const uint32_t corner = window_pixel(top_left.h, top_left.v);
+  draw_layer_drag_outline(l);
+  EXPECT_NE(window_pixel(right_edge.h, right_edge.v), inside);
+  EXPECT_EQ(window_pixel(right_edge.h + 1, right_edge.v), past);
+  EXPECT_NE(window_pixel(top_left.h, top_left.v), corner);
+  draw_layer_drag_outline(l);
+  EXPECT_EQ(window_pixel(right_edge.h, right_edge.v), inside);
+  // During a drag the outline goes with the layers' shown offset.
+  drag_edit_area = area;
+  drag_offset_h = 5;
+  const ShortPoint moved_corner = window_of(35 * 0x10000, 10 * 0x10000);
+  const uint32_t before = window_pixel(moved_corner.h, moved_corner.v);
+  draw_layer_drag_outline(l);
+  EXPECT_NE(window_pixel(moved_corner.h, moved_corner.v), before);
+  draw_layer_drag_outline(l);
+  c->view.zoom = saved;
+}
+
+TEST_F(LayerMoves, AGroupsDragOutlineIsItsBoundsRectangle) {
+  layer *m1 = nullptr, *m2 = nullptr;
+  cruiser_group* g = group_of_two(&m1, &m2);
+  const ShortPoint corner =
+      area->DocPointToWindow(ShortPoint{static_cast<int16_t>((g->bounds.top + g->bounds.bottom) / 2), g->bounds.right});
+  window_pixel(0, 0);
+  const uint32_t before = window_pixel(corner.h, corner.v);
+  draw_layer_drag_outline(g);
+  EXPECT_NE(window_pixel(corner.h, corner.v), before);
+  draw_layer_drag_outline(g);
+  EXPECT_EQ(window_pixel(corner.h, corner.v), before);
+}
+
+}  // namespace
+
+namespace {
+
+class LayerAdjusterHelpers : public LayerAdjuster {};
+
+TEST_F(LayerAdjusterHelpers, ChoosingTheCanvasDeselectsTheLayersWithARecordAndLeavesNoneCurrent) {
+  layer* a = add_layer(10, 10, 0, 0);
+  layer* b = add_layer(10, 10, 20, 0);
+  a->selected = b->selected = 1;
+  c->set_current_layer(a);
+  const size_t before = recorded().size();
+  deselect_layers_and_points(c, true);
+  EXPECT_EQ(a->selected + b->selected, 0);
+  EXPECT_TRUE(c->current_layer == nullptr || c->current_layer == c);
+  const std::vector<uint8_t> all = recorded();
+  EXPECT_EQ(std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            (std::vector<uint8_t>{0, 30, 0, 0, 0, 0, 0, 8}));
+  // Without a current layer there is nothing to record.
+  deselect_layers_and_points(c, false);
+  EXPECT_EQ(recorded().size(), before + 8);
 }
 
 }  // namespace

@@ -105,19 +105,19 @@ TEST_F(Marquee, TheInfoPaletteSeesTheRectangleOrTheFrisketBoundsButNotAPlainPixe
   c->mask_bounds = ShortRect{5, 6, 70, 80};
   c->selection_present = 1;
   c->selection_state.mask_selection = 1;
-  report_selection_bounds(false);
+  show_selection_info(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
   auto* f = new Frisket;
   f->flags = kFrisketActive;
   list_append(c->friskets, f->link);
-  report_selection_bounds(false);
+  show_selection_info(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{5, 6, 70, 80}));
   c->selection_present = 0;
-  report_selection_bounds(false);
+  show_selection_info(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
   c->selection_kind_switch = 1;
   c->selection_state.marquee = ShortRect{1, 2, 3, 4};
-  report_selection_bounds(false);
+  show_selection_info(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{1, 2, 3, 4}));
   free_frisket_list(c->friskets);
 }

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "selection/ChannelEntry.h"
+#include "selection/mask_channels.h"
 #include "selection/masks/mask_edits.h"
+#include "selection/masks/mask_rows.h"
+#include "selection/pixels/clear_selection.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -79,6 +83,47 @@ TEST_F(MaskEditsTest, TranslatingTheMaskMovesOnlyTopBytesInEveryDirection) {
         ASSERT_EQ(v >> 24, expected) << x << ", " << y;
       }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A mask channel loses the selected area the same way a layer's transparency does, in its low
+// byte, and a rectangle reset makes a layer transparent with its colours kept.
+class SelectionErasing : public seltest::SelectionTest {};
+
+TEST_F(SelectionErasing, AChannelLosesTheSelectedAreaInItsValues) {
+  MaskChannel* m = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(m, nullptr);
+  std::vector<uint32_t> row(kWidth, 50);
+  for (int16_t y = 0; y < 20; ++y) mask_channel_put_mask(m, y, 0, kWidth, row.data(), 0);
+  set_mask(c, ShortRect{0, 0, 10, 10}, 0);
+  set_mask(c, ShortRect{10, 0, 20, 10}, 100);
+  ChannelEntry entry{};
+  entry.kind = kChannelEntryCanvasMask;
+  entry.mask = m;
+  erase_selection_from_channel(&entry, ShortRect{-5, -5, 20, 300}, false);
+  auto value = [&](int16_t h, int16_t v) {
+    uint32_t w = 0;
+    mask_channel_get_mask(m, v, h, 1, &w, 0);
+    return w & 0xFF;
+  };
+  EXPECT_EQ(value(5, 5), 255u);
+  EXPECT_EQ(value(5, 15), 155u);
+  EXPECT_EQ(value(15, 5), 50u);  // beside the selection
+  EXPECT_EQ(mask_at(c, 5, 5), 0);  // the selection itself stays
+}
+
+TEST_F(SelectionErasing, ResettingARectangleKeepsTheColoursAndClipsToThePicture) {
+  layer* l = add_layer(20, 10, 0, 0, 0x10A0B0C0);
+  reset_transparency_rect(l, ShortRect{5, 15, 50, 50}, false);
+  EXPECT_EQ(pixel(l, 16, 6), 0xFFA0B0C0u);
+  EXPECT_EQ(pixel(l, 19, 9), 0xFFA0B0C0u);
+  EXPECT_EQ(pixel(l, 14, 6), 0x10A0B0C0u);
+  EXPECT_EQ(pixel(l, 16, 4), 0x10A0B0C0u);
+  reset_transparency_rect(l, ShortRect{30, 30, 40, 40}, true);  // wholly outside: nothing
+  EXPECT_EQ(pixel(l, 0, 0), 0x10A0B0C0u);
 }
 
 }  // namespace

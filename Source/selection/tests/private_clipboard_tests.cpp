@@ -10,6 +10,8 @@
 #include "Framework/SharedNames.h"
 #include "program_alerts.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/clipboard/clipboard_text.h"
+#include "tbx_memory.h"
 #include "selection/edit_command_sources.h"
 #include "selection/private_clipboard.h"
 #include "selection_fixture.h"
@@ -53,9 +55,9 @@ TEST_F(PrivateClipboard, TheLayerGoesOutAsAPictureAndComesBackOpaque) {
   const uint32_t corner = 0x00AABBCC;
   copied->plane_database(plane_colour)->pb_put(1, 2, 1, &corner);
   set_private_clipboard(copied);
-  EXPECT_EQ(private_clipboard_flag, 1);
-  export_private_clipboard();
-  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_EQ(clipboard_export_pending, 1);
+  export_clipboard_to_system();
+  EXPECT_EQ(clipboard_export_pending, 0);
   EXPECT_EQ(system_clipboard_count, tbx_scrap_info()->scrapCount);
   EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 10 + 40 + 6 * 4 - 1);
   // Another program's change brings the picture back as a new clipboard layer.
@@ -68,7 +70,7 @@ TEST_F(PrivateClipboard, TheLayerGoesOutAsAPictureAndComesBackOpaque) {
   EXPECT_EQ(pixel(back, 2, 1), 0x00AABBCCu);
   // The half-transparent pixels went out over the paper, and come back opaque.
   EXPECT_EQ(pixel(back, 0, 0) >> 24, 0u);
-  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_EQ(clipboard_export_pending, 0);
 }
 
 TEST_F(PrivateClipboard, ALargeLayerIsHandedOverOnlyWhenTheUserAgrees) {
@@ -76,12 +78,12 @@ TEST_F(PrivateClipboard, ALargeLayerIsHandedOverOnlyWhenTheUserAgrees) {
   tbx_clear_scrap();
   tbx_end_clipboard_access();
   plat::message_box_answers().push(IDNO);
-  export_private_clipboard();
+  export_clipboard_to_system();
   EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
   EXPECT_LE(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
-  EXPECT_EQ(private_clipboard_flag, 0);  // not asked again at the next switch
+  EXPECT_EQ(clipboard_export_pending, 0);  // not asked again at the next switch
   set_private_clipboard(create_layer(362, 362, 0x00FFFFFF));  // 524176 bytes: no question
-  export_private_clipboard();
+  export_clipboard_to_system();
   EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
   EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
 }
@@ -168,6 +170,33 @@ TEST_F(PrivateClipboard, APictureThatCannotBeTakenInLeavesTheClipboardEmptyAndTh
   ASSERT_NE(private_clipboard_layer(), nullptr);
   EXPECT_EQ(clipboard_import_refused, 0);
   EXPECT_EQ(pixel(private_clipboard_layer(), 2, 1), 0x00555555u);
+}
+
+}  // namespace
+
+namespace {
+
+// Text through the system clipboard: what is put comes back with its terminating 0, the length
+// the Edit menu asks for is the text's, and while an export asks its size question nothing is
+// put there.
+TEST_F(PrivateClipboard, TextGoesOnTheSystemClipboardAndComesBackWithItsLength) {
+  EXPECT_TRUE(put_text_on_system_clipboard("Some words"));
+  EXPECT_EQ(system_clipboard_text_length(), 10);
+  TbxHandle text = get_text_from_system_clipboard();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(*text, "Some words");
+  tbx_free_handle(text);
+  clipboard_export_busy = 1;
+  EXPECT_FALSE(put_text_on_system_clipboard("Other words"));
+  clipboard_export_busy = 0;
+  text = get_text_from_system_clipboard();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(*text, "Some words");
+  tbx_free_handle(text);
+  tbx_clear_scrap();
+  tbx_end_clipboard_access();
+  EXPECT_EQ(system_clipboard_text_length(), 0);
+  EXPECT_EQ(get_text_from_system_clipboard(), nullptr);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "shapes/shape_tool_controls.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
+#include "selection/selection_tool_settings.h"
 #include "palettes/objects/icon_button_object.h"
 #include "scoped_tool.h"
 #include "scripts/script_player.h"
@@ -650,6 +651,36 @@ TEST_F(TextLayerEditState, TheChosenFontGoesToTheCurrentTextLayerAsAnUndoStep) {
   set_text_font(static_cast<int16_t>(other - 1));
   apply_text_font();
   EXPECT_EQ(record.font, chosen);
+}
+
+}  // namespace
+
+namespace {
+
+// The selection tools share one page of the property bar: its tool group shows which of them is
+// current (the magic wand for any other), and the Lasso after a float is still the Lasso.
+TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
+  PaletteRecord* property_bar = bar(kPropertyBar);
+  RadioGroupRecord group;
+  group.base_id = 60;
+  group.member_count = 4;
+  group.palette = property_bar;
+  RadioGroupRecord* kept_group = property_bar->page_radio_group;
+  property_bar->page_radio_group = &group;
+  struct Case {
+    int16_t tool, shown;
+  };
+  for (const Case& k : {Case{T::kRectSelectionTool, 3}, Case{T::kOvalSelectionTool, 2}, Case{T::kLassoTool, 1},
+                        Case{T::kMagicWandTool, 0}}) {
+    select_tool(T::kBrushTool);
+    group.selected_value = 60 + 2;
+    show_selection_tool_options(property_bar, k.tool);
+    const RadioGroupRecord* shown = property_bar->page_radio_group;  // the page's own group, if it has one
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->selected_value - shown->base_id, k.shown) << k.tool;
+  }
+  select_tool(T::kBrushTool);
+  property_bar->page_radio_group = kept_group;
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void show_page_tool_picture(PaletteRecord* page_bar) {
 void show_tool_page(PaletteRecord* property_bar, int16_t id) {
   const ToolboxEntry& entry = kToolboxEntries[id - 1];
   if (in_range(id, 4, 7)) {
-    show_selection_tool_page(property_bar, id);
+    show_selection_tool_options(property_bar, id);
     return;
   }
   // The text page's font menu must list the fonts there are now.
@@ -221,7 +221,7 @@ void select_tool(int16_t id) {
     load_shape_attribute_controls(nullptr);
   // A new tool edits nothing yet: the bounds readouts start empty.
   update_selected_layers_bounds(false);
-  report_selection_bounds(false);
+  show_selection_info(false);
   refresh_info_palette();
 }
 
@@ -256,7 +256,7 @@ void switch_to_tool(int16_t id) {
       c->selection_state.adjuster_current = 1;
       set_selection_draw_mode(2);
       set_frisket_outlines_shown(area, true);
-      report_selection_bounds(false);
+      show_selection_info(false);
       selection_display_changed = true;
     }
     if (path_display_tool(old) != path_display_tool(id) && c) redraw_path_outlines(c);
