@@ -541,3 +541,38 @@ TEST_F(VectorArtworkFiles, ADamagedFileGivesItsAlert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VectorArtworkFiles, LinesOfAnOpenedFileStayStraight) {
+  tbxtest::write_file(folder_ + "/lines.ai",
+                      "%!PS-Adobe-3.0\r%%BoundingBox: 0 0 400 300\r%%EndSetup\r0 0 1 0 k\r1 0 0 0 K\r"
+                      // A closed path ends on a point that repeats its first anchor.
+                      "50 50 m 200 50 l 200 200 l 50 200 l 50 50 l b\r");
+  testkit::ProgramAlerts alerts;
+  FileLocation file;
+  ASSERT_EQ(file_location_from_path((folder_ + "/lines.ai").c_str(), &file), 0);
+  OpenRequest request;
+  open_document(&file, request);
+  ASSERT_NE(current_canvas, c);
+  shape* s = nullptr;
+  LayerWalker walk;
+  walk.Init(&current_canvas->children, true, true);
+  while (cruiser* i = walk.Next())
+    if (i->kind == kind_shape) s = static_cast<shape*>(i);
+  ASSERT_NE(s, nullptr);
+  KmwPathSegment seg[4];
+  int16_t n = 0;
+  path->kmwGetPathSegmentCount(s, &n);
+  ASSERT_EQ(n, 4);
+  ASSERT_EQ(path->kmwGetPathSegments(s, 0, 4, seg), 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seg[i].in_point[0], seg[i].anchor[0]);
+    EXPECT_EQ(seg[i].in_point[1], seg[i].anchor[1]);
+    EXPECT_EQ(seg[i].out_point[0], seg[i].anchor[0]);
+    EXPECT_EQ(seg[i].out_point[1], seg[i].anchor[1]);
+  }
+}
+
+}  // namespace
