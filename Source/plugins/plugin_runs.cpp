@@ -6,7 +6,6 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_choosing.h"
 #include "app/files/FolderRef.h"
-#include "app/files/file_references.h"
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
 #include "document/layers/dynamic_layers.h"
@@ -332,7 +331,8 @@ PluginEntry* file_format_item_for_type(PluginItemList& list, uint32_t type) {
 int16_t write_document_with_plugin(uint32_t type, const std::string& path) {
   PluginEntry* item = file_format_item_for_type(export_plugin_list(), type);
   FileLocation file;
-  if (!item || file_location_from_path(path.c_str(), &file) != 0) return -1;
+  // The file is new: the save writes under a name of its own first.
+  if (!item || tbx_path_to_file_location(path.c_str(), &file, nullptr) != 0) return -1;
   const int32_t result = export_item_to_file(item, file);
   return result == 0 ? 0 : result == kPluginStopped ? 3 : -1;
 }

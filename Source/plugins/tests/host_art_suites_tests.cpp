@@ -20,6 +20,7 @@
 #include "effects/tests/document_window_test.h"
 #include "files/doc_file_types.h"
 #include "files/open_flow.h"
+#include "files/save_flow.h"
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_runs.h"
@@ -573,6 +574,22 @@ TEST_F(VectorArtworkFiles, LinesOfAnOpenedFileStayStraight) {
     EXPECT_EQ(seg[i].out_point[0], seg[i].anchor[0]);
     EXPECT_EQ(seg[i].out_point[1], seg[i].anchor[1]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VectorArtworkFiles, SaveAsWritesTheShapesThroughTheFormat) {
+  square(pt(50), pt(700), pt(40));
+  testkit::ProgramAlerts alerts;
+  desktop_.answers().file(file_path("saved.ai"));
+  desktop_.answers().message_box(IDOK);  // the layers-are-merged warning
+  ASSERT_TRUE(save_as_interactive(c));
+  const std::string written = tbxtest::read_file(folder_ + "/saved.ai");
+  ASSERT_EQ(written.rfind("%!PS", 0), 0u);
+  EXPECT_NE(written.find(" m\r"), std::string::npos) << "the square's path is written";
+  EXPECT_TRUE(alerts.shown().empty());
 }
 
 }  // namespace
