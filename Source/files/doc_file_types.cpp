@@ -2,13 +2,14 @@
 
 #include "tbx_basics.h"
 
-const DocFileTypeRow kDocFileTypes[12] = {
+const DocFileTypeRow kDocFileTypes[13] = {
     {1, fourcc("RIFF"), ".rif", true, true, true, true},     {2, fourcc("TIFF"), ".tif", true, true, true, true},
     {3, fourcc("PNGf"), ".png", true, true, true, true},     {4, fourcc("8BPS"), ".psd", true, true, true, true},
     {5, fourcc("BMP "), ".bmp", true, true, true, true},     {6, fourcc("PCX "), ".pcx", true, true, true, true},
     {7, fourcc("TPIC"), ".tga", true, true, true, true},     {8, fourcc("GIFf"), ".gif", true, true, true, true},
     {9, fourcc("JPEG"), ".jpg", true, true, true, true},     {10, fourcc("EPSF"), ".eps", false, true, false, true},
     {11, fourcc("PICT"), ".pct", false, false, true, true}, {12, fourcc("XKD "), ".xkd", true, false, true, false},
+    {13, fourcc("ART5"), ".ai", false, false, false, true},
 };
 
 int16_t doc_file_type_of_ostype(uint32_t type) {
@@ -34,6 +35,17 @@ void build_export_type_table() {
     ++t.count;
   }
   export_type_table = t;
+}
+
+void add_export_type(uint32_t type) {
+  ExportTypeTable& t = export_type_table;
+  const int16_t code = doc_file_type_of_ostype(type);
+  if (code < 0 || t.count >= ExportTypeTable::kRoom) return;
+  for (int16_t i = 0; i < t.count; ++i)
+    if (t.types[i] == type) return;
+  t.types[t.count] = type;
+  t.codes[t.count] = code;
+  ++t.count;
 }
 
 int16_t export_type_index(int16_t code) {

@@ -16,6 +16,9 @@ constexpr int16_t kDocFileJpeg = 9;
 constexpr int16_t kDocFileEps = 10;
 constexpr int16_t kDocFilePict = 11;
 constexpr int16_t kDocFileXkd = 12;
+// Vector artwork, read and written by its file-format plug-in; offered once the plug-in
+// registered a writer for it.
+constexpr int16_t kDocFileArtwork = 13;
 
 struct DocFileTypeRow {
   int16_t code;
@@ -27,22 +30,27 @@ struct DocFileTypeRow {
   bool writable;
 };
 
-// Codes 1 to 12 in order.
-extern const DocFileTypeRow kDocFileTypes[12];
+// Codes 1 to 13 in order.
+extern const DocFileTypeRow kDocFileTypes[13];
 
 // The code whose four-character type equals type, else -1 (never 0).
 int16_t doc_file_type_of_ostype(uint32_t type);
-// The extension of a code 1 to 12; "" for any other.
+// The extension of a code 1 to 13; "" for any other.
 const char* doc_file_type_extension(int16_t code);
 
-// The save dialog's type list, built once: the ten types, their codes, their count.
+// The save dialog's type list, built once: the ten types, their codes, their count; the types
+// of file-format plug-ins' writers follow when the plug-ins register them.
 struct ExportTypeTable {
-  uint32_t types[10];
-  int16_t codes[10];
+  static constexpr int16_t kRoom = 16;
+  uint32_t types[kRoom];
+  int16_t codes[kRoom];
   int16_t count;
 };
 extern ExportTypeTable export_type_table;
 void build_export_type_table();
+// Offers the type of a document file type row in the save dialog; a type listed already, or one
+// without a row, is not added again.
+void add_export_type(uint32_t type);
 // The index of a code in the table, -1 when it is not there.
 int16_t export_type_index(int16_t code);
 

@@ -37,6 +37,8 @@
 #include "commands/control_binding.h"
 #include "document/compositing/redraw.h"
 #include "files/saved_sf_state.h"
+#include "plugins/plugin_host.h"
+#include "plugins/plugin_runs.h"
 #include "Framework/StringTable.h"
 #include "prefs/recent_files.h"
 #include "QZCharset.h"
@@ -199,8 +201,12 @@ OpenTypeList& dialog_types(const OpenRequest& request) {
       list.Add(fourcc("RIFF"));
     } else {
       for (uint32_t t : kOpenDialogTypes) list.Add(t);
-      if (!request.for_place)
+      if (!request.for_place) {
         for (uint32_t t : kOpenDialogMovieTypes) list.Add(t);
+        // The formats file-format plug-ins read.
+        for (PluginEntry* e = acquire_plugin_list().first; e; e = e->next)
+          if (e->kind == kPluginItemAcquire) list.Add(e->file_type);
+      }
     }
     list.frozen = 1;
   }
@@ -397,6 +403,11 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
       TQZStringUTF8 full;
       path_from_file_location(full, location);
       open_movie_file(type, full, request.report_errors);
+      return nullptr;
+    }
+    // A file-format plug-in builds its document itself, in a window of its own.
+    if (PluginEntry* reader = file_format_item_for_type(acquire_plugin_list(), type)) {
+      acquire_item_from_file(reader, location);
       return nullptr;
     }
   }

@@ -29,6 +29,7 @@
 #include "files/native/native_writer.h"
 #include "files/open_flow.h"
 #include "files/saved_sf_state.h"
+#include "plugins/plugin_runs.h"
 #include "Framework/StringTable.h"
 #include "QZFile.h"
 #include "scripts/session_script.h"
@@ -104,6 +105,7 @@ int16_t write_by_type(canvas* c, int16_t type, int16_t alpha, bool interactive, 
   switch (type) {
     case kDocFileNative: return write_native_document(nullptr, c, interactive, true);
     case kDocFileEps: return export_eps_document(c, target);
+    case kDocFileArtwork: return write_document_with_plugin(foreign_file_type(type), c->full_path());
     case kDocFilePsd:
       c->native_option = static_cast<uint8_t>(save_options().save_uncompressed_option != 0);
       return write_foreign_document(type, c, alpha, interactive, confirm, target);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tbx_basics.h"
+#include "TbxFileLocation.h"
 
 struct PluginRecord;
 
@@ -36,6 +37,7 @@ struct PluginEntry {
   int16_t brush_number = 0;  // brushes: the number their menu's counter gave them
   PluginRecord* owner = nullptr;
   TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind, owned
+  FileLocation last_file;    // file formats: the file chosen last
 };
 
 // The items of one kind in order, and how many of them have a menu item.

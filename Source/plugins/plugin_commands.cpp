@@ -4,6 +4,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "document/layers/dynamic_layers.h"
 #include "plugins/plugin_host.h"
+#include "plugins/plugin_runs.h"
 #include "plugins/plugin_selectors.h"
 
 namespace {
@@ -16,24 +17,22 @@ PluginCommandsState& plugin_commands_state() {
 }
 
 void invoke_plugin_menu_item(int16_t item) {
-  PluginEntry* entry = plugin_list().first;
-  for (int16_t i = 1; entry && i < item; ++i) entry = entry->next;
-  if (item < 1 || !entry) return;
-  // One lock frames the whole use, so the plug-in is reloaded once for it.
-  if (lock_plugin(entry, true) != 0) return;
-  PluginFloaterLayerMessage message;
-  const int32_t result = send_plugin_selector(entry, kFloaterMenuHitSelector, &message);
-  unlock_plugin(entry);
-  if (result != 0 && result != kPluginStopped) plugin_error_alert(kPluginReportMessage, result, "");
+  if (item < 1) return;
+  const int32_t result = run_floater_menu_item(item);
+  if (result != 0 && result != kPluginStopped && result != kPluginErrorParameter)
+    report_plugin_error(kPluginReportMessage, result, "");
 }
 
-void invoke_filter_module_item(int16_t, int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Plug-in Filter");
+void invoke_filter_module_item(int16_t kind, int16_t item, int16_t menu_id, int16_t) {
+  // Filter modules come from the Photoshop-format host, which is not in the program yet.
+  if (kind == 2) {
+    report_feature_unavailable("Plug-in Filter");
+    return;
+  }
+  if (item != 0) invoke_plugin_command(kind, item, menu_id, nullptr);
 }
 
-void invoke_integrated_filter_item(int16_t, int16_t) {
-  report_feature_unavailable("Plug-in Filter");
-}
+void invoke_integrated_filter_item(int16_t item, int16_t menu_id) { run_plugin_list_item(item, menu_id); }
 
 int16_t current_plugin_menu_index() { return -1; }
 

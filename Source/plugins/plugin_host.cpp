@@ -1,5 +1,7 @@
 #include "plugins/plugin_host.h"
 
+#include "files/doc_file_types.h"
+
 #include <algorithm>
 #include <cstring>
 #include <list>
@@ -113,7 +115,7 @@ void add_brush_menu_item(PluginEntry* item) {
     std::string text = pstring_text(format);
     const std::string title = plat::narrow(item->title);
     if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, title);
-    plugin_error_alert(kPluginReportMessage, kBrushInitError, text.c_str());
+    report_plugin_error(kPluginReportMessage, kBrushInitError, text.c_str());
   }
   item->menu_flag = 1;
   append(brush_plugin_list(), item);
@@ -212,6 +214,8 @@ void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t 
     case kPluginItemExport:
     case kPluginItemExportHidden:
       append(export_plugin_list(), item);
+      // Save As offers the format the plug-in writes.
+      if (kind == kPluginItemExport) add_export_type(file_type);
       break;
     case kPluginItemFloater:
       add_floater_menu_item(item);

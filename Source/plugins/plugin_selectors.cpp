@@ -2,13 +2,49 @@
 
 #include <cstring>
 
+#include "app/dialogs/alerts.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/new_shapes.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "plugins/PluginRecord.h"
+#include "plugins/suites/art_suite.h"
 #include "plugins/suites/basic_suite.h"
+#include "plugins/suites/user_suites.h"
+#include "selection/channel_list.h"
 #include "tbx_resource.h"
+#include "tools/toolbox/tool_selection.h"
 
 PluginEntry* current_plugin_target = nullptr;
 
 namespace {
+
+constexpr int16_t kFileFormatReportMessage = 8;
+constexpr int16_t kAfterAcquireTool = 2;
+
+bool is_file_format_item(const PluginEntry* target) {
+  return target->kind == kPluginItemAcquire || target->kind == kPluginItemExport ||
+         target->kind == kPluginItemAcquireHidden;
+}
+
+// After a file-format call the document shows what the plug-in built through the art suites,
+// and a progress the plug-in left open goes.
+void finish_file_format_call(const PluginEntry* target, int32_t result) {
+  kmwCloseProgress();
+  if (result != 0 && result != kPluginStopped) {
+    report_plugin_error(kFileFormatReportMessage, result, "");
+  } else if (canvas* c = current_canvas) {
+    flush_pending_shape_updates(nullptr, 1, 1, 1, 1);
+    recompute_group_bounds(c);
+    update_canvas_rect(c, nullptr, nullptr, true, true);
+    c->invalidate_window();
+  }
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  if (target->kind == kPluginItemAcquire) select_tool(kAfterAcquireTool);
+}
 
 // The call itself: the message head filled, the globals the plug-in hands back kept.
 int32_t call_entry(PluginEntry* target, const char* selector, void* message) {
@@ -19,8 +55,15 @@ int32_t call_entry(PluginEntry* target, const char* selector, void* message) {
   head->plugin_value = target->plugin_value;
   head->globals = record->globals;
   head->basic_suite = &integrated_basic_suite();
+  const bool file_format = is_file_format_item(target);
+  if (file_format) {
+    art_placement_cache().hits = 0;
+    art_placement_cache().walks = 0;
+    plugin_progress_state() = PluginProgressState{};
+  }
   const int32_t result = record->entry(selector, head);
   record->globals = head->globals;
+  if (file_format) finish_file_format_call(target, result);
   return result;
 }
 

@@ -9,6 +9,8 @@
 #include "content/portfolio_place.h"
 #include "scripts/builtin_script_commands.h"
 
+#include "plugins/plugin_filter_script.h"
+
 #include <string>
 
 #include "app/frame/app_services.h"
@@ -490,7 +492,8 @@ bool register_builtin_script_commands() {
   // The commands that register themselves take over their rows, in the table's order and with
   // the table's conditions.
   for (ScriptCommandHandler h : {method_command, plugin_method_command, variant_command_handler,
-                                 variant_body_command_handler, restore_current_variant_command})
+                                 variant_body_command_handler, restore_current_variant_command,
+                                 record_plugin_filter})
     ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   ok = register_brush_control_settings() && ok;
   ok = register_file_commands() && ok;

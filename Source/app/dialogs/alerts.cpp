@@ -248,7 +248,7 @@ int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text) 
   return message_in_template(message, show_alert);
 }
 
-int16_t plugin_error_alert(int16_t item, int32_t result_code, const char* extra_text) {
+int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra_text) {
   unsigned char message[256];
   compose_plugin_message(item, result_code, extra_text, message);
   return message_in_template(message, show_alert_style3);

@@ -3,5 +3,5 @@
 #include "app/dialogs/alerts.h"
 
 int16_t report_unimplemented_callback(int16_t item, int32_t result_code, const char* operation) {
-  return plugin_error_alert(item, result_code, operation);
+  return report_plugin_error(item, result_code, operation);
 }

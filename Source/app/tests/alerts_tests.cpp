@@ -132,7 +132,7 @@ TEST_F(AlertsTest, UnwritableLogLosesTheLineButKeepsTheResult) {
 
 TEST_F(AlertsTest, PluginTextsTakeTheResultCodesBytesAndNeverUseTheTextAsAFormat) {
   tbxtest_push_answer(1);
-  plugin_error_alert(2, static_cast<int32_t>(fourcc("ab!d")), " extra");
+  report_plugin_error(2, static_cast<int32_t>(fourcc("ab!d")), " extra");
   EXPECT_NE(shown_text().find("The plug-in answered 'ab!d'. extra"), std::string::npos);
   tbxtest_push_answer(1);
   EXPECT_EQ(plugin_load_error_alert(2, static_cast<int32_t>(fourcc("wxyz")), "Sharpen"), kPluginLoadErrorResult);

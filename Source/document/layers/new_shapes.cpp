@@ -213,7 +213,7 @@ bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
-uint8_t queue_shape_update(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
+uint8_t flush_pending_shape_updates(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
                            uint8_t recompute_bounds) {
   if ((flush && g_queued > 0) || (!flush && g_queued == kQueueRoom)) {
     canvas* c = current_canvas;

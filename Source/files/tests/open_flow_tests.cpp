@@ -22,12 +22,13 @@ TEST(DocFileTypes, FourCharacterTypesGiveTheirCodesAndExtensions) {
   struct Case {
     const char type[5];
     int16_t code;
-  } const cases[] = {{"RIFF", 1}, {"TPIC", 7}, {"PICT", 11}, {"XKD ", 12}, {"TGA ", -1}, {"PSD ", -1}};
+  } const cases[] = {{"RIFF", 1}, {"TPIC", 7}, {"PICT", 11}, {"XKD ", 12}, {"ART5", 13}, {"TGA ", -1}, {"PSD ", -1}};
   for (const Case& k : cases) EXPECT_EQ(doc_file_type_of_ostype(fourcc(k.type)), k.code) << k.type;
   EXPECT_EQ(doc_file_type_of_ostype(0), -1);
   EXPECT_STREQ(doc_file_type_extension(3), ".png");
   EXPECT_STREQ(doc_file_type_extension(0), "");
-  EXPECT_STREQ(doc_file_type_extension(13), "");
+  EXPECT_STREQ(doc_file_type_extension(13), ".ai");
+  EXPECT_STREQ(doc_file_type_extension(14), "");
 }
 
 class OpenFlow : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "plugins/file_format/artwork_writer.h"
 
+#include "tbx_memory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -101,7 +103,13 @@ int32_t write_art_object(const ArtworkSuites& suites, KmwArtHandle object, KmwPa
 
 int32_t write_art_tree(const ArtworkSuites& suites, KmwArtHandle top, int16_t file) {
   int32_t paths = 0;
-  if (suites.matching_art) suites.matching_art->kmwGetMatchingArt(kArtPath, &paths);
+  if (suites.matching_art) {
+    const KmwMatchingArtSpec every_path;
+    TbxHandle matches = nullptr;
+    suites.matching_art->kmwGetMatchingArt(&every_path, 1, &matches, &paths);
+    // Only the count sets the progress; the list is the plug-in's to free.
+    if (matches) tbx_free_handle(matches);
+  }
   const int32_t total = static_cast<int32_t>(static_cast<int64_t>(paths) * 102 / 100);
   if (suites.user) suites.user->kmwUpdateProgress(0, total);
   KmwPathStyle last;

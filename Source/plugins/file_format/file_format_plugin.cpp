@@ -195,3 +195,5 @@ Plugin::Plugin() : AI_Integrated_Plugin(plugin_entry) {}
 Plugin::~Plugin() = default;
 
 }  // namespace FileFormatAI
+
+FileFormatAI::Plugin file_format_ai_plugin;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugins/plugin_host.h"
+#include "plugins/plugin_runs.h"
 #include "plugins/plugin_selectors.h"
 #include "plugins/suites/art_suites.h"
 #include "plugins/suites/block_suite.h"
@@ -16,7 +17,6 @@ namespace FileFormatAI {
 
 constexpr char kAcquirePropertySelector[] = "AI Acquire Property";
 constexpr char kReleasePropertySelector[] = "AI Release Property";
-constexpr char kGoFileFormatSelector[] = "AI Go File Format";
 
 // What "AI Go File Format" asks for.
 constexpr int32_t kGoReadFile = 1;
@@ -56,14 +56,7 @@ struct SuiteName {
 extern const SuiteName kArtworkSuiteTable[kArtworkSuiteCount];
 
 // "AI Go File Format": the format reference (in memory mode the handle of the text), the file.
-struct FileFormatMessage {
-  PluginMessage head;
-  void* format_reference = nullptr;
-  int16_t volume = 0;
-  uint32_t directory_id = 0;
-  unsigned char name[256] = {};
-  int32_t option = 0;
-};
+using FileFormatMessage = PluginFileFormatMessage;
 
 // "AI Acquire Property" and "AI Release Property".
 struct PropertyMessage {

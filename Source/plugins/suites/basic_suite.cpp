@@ -11,6 +11,11 @@
 #include "plugins/suites/picture_suite.h"
 #include "plugins/suites/art_material_suite.h"
 #include "plugins/suites/file_format_suite.h"
+#include "plugins/suites/art_suite.h"
+#include "plugins/suites/document_view_suite.h"
+#include "plugins/suites/layer_group_suites.h"
+#include "plugins/suites/path_suites.h"
+#include "plugins/suites/user_suites.h"
 
 namespace {
 
@@ -24,7 +29,18 @@ struct SuiteTables {
   AIBrushSuite brush;
   FileFormatSuite file_format;
   MacFileFormatSuite mac_file_format;
-  bool built[8] = {};
+  ArtSuite art;
+  DocumentViewSuite document_view;
+  PathSuite path;
+  PathStyleSuite path_style;
+  LayerSuite layer;
+  GroupSuite group;
+  MatchingArtSuite matching_art;
+  UserSuite user;
+  MacUserSuite mac_user;
+  PluginSuite plugin;
+  MacPluginSuite mac_plugin;
+  bool built[19] = {};
 };
 
 struct SuiteRow {
@@ -53,6 +69,18 @@ const SuiteRow kSuiteRows[] = {
     {"AI File Format Suite", 4, built_table<FileFormatSuite, &SuiteTables::file_format, fill_file_format_suite>},
     {"AI Mac File Format Suite", 2,
      built_table<MacFileFormatSuite, &SuiteTables::mac_file_format, fill_mac_file_format_suite>},
+    {"AI Art Suite", 2, built_table<ArtSuite, &SuiteTables::art, fill_art_suite>},
+    {"AI Document View Suite", 2,
+     built_table<DocumentViewSuite, &SuiteTables::document_view, fill_document_view_suite>},
+    {"AI Path Suite", 2, built_table<PathSuite, &SuiteTables::path, fill_path_suite>},
+    {"AI Path Style Suite", 2, built_table<PathStyleSuite, &SuiteTables::path_style, fill_path_style_suite>},
+    {"AI Layer Suite", 4, built_table<LayerSuite, &SuiteTables::layer, fill_layer_suite>},
+    {"AI Group Suite", 2, built_table<GroupSuite, &SuiteTables::group, fill_group_suite>},
+    {"AI Matching Art Suite", 2, built_table<MatchingArtSuite, &SuiteTables::matching_art, fill_matching_art_suite>},
+    {"AI User Suite", 2, built_table<UserSuite, &SuiteTables::user, fill_user_suite>},
+    {"AI Mac User Suite", 3, built_table<MacUserSuite, &SuiteTables::mac_user, fill_mac_user_suite>},
+    {"AI Plugin Suite", 2, built_table<PluginSuite, &SuiteTables::plugin, fill_plugin_suite>},
+    {"AI Mac Plugin Suite", 2, built_table<MacPluginSuite, &SuiteTables::mac_plugin, fill_mac_plugin_suite>},
 };
 // One built flag for each row.
 static_assert(std::size(kSuiteRows) == std::size(SuiteTables{}.built));

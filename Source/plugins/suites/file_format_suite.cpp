@@ -4,14 +4,13 @@
 #include "app/text/text_conversions.h"
 #include "plugins/PluginEntry.h"
 #include "plugins/plugin_host.h"
+#include "plugins/suites/not_provided.h"
 
 namespace {
 
 // The extra value tells the item's reader from its writer when the host sends it the format call.
 constexpr int16_t kReaderExtraValue = 1;
 constexpr int16_t kWriterExtraValue = 2;
-
-int32_t answer_nothing(const void*, const void*, const void*, const void*) { return 0; }
 
 }  // namespace
 

@@ -164,9 +164,10 @@ int32_t first_layer(KmwLayerHandle* layer) {
   *layer = nullptr;
   return 0;
 }
-int32_t matching_paths(int16_t type, int32_t* count) {
+int32_t matching_paths(const KmwMatchingArtSpec* spec, int16_t, TbxHandle* matches, int32_t* count) {
+  *matches = nullptr;
   *count = static_cast<int32_t>(std::count_if(tree->all.begin(), tree->all.end(),
-                                              [type](const auto& a) { return a->type == type; }));
+                                              [spec](const auto& a) { return a->type == spec->type; }));
   return 0;
 }
 int32_t initial_style(KmwPathStyle* style) {

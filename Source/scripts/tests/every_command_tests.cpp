@@ -1305,6 +1305,9 @@ weft_color_pattern "[R 2, G 3]"
   tieup 7: 1 0 1 0 0 0 0 1
 end_weaving_draft
 )L",
+    R"L(plugin_filter "Distort" "Ripple" size 3
+  hex_data  0A0BFF
+)L",
 };
 
 // A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).
