@@ -12,7 +12,8 @@
 #include "shapes/scan_converter.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_walker.h"
-#include "shapes/stroke_outline.h"
+#include "shapes/contours/stroke_outliner.h"
+#include "shapes/curve_flattening.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "windows/view/FixedAffine.h"
@@ -182,7 +183,7 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   if (pass == kFillPass)
     add_shape_fill_edges(s, to_band, bottom - top, converter);
   else
-    stroke_outline_edges(s, to_band, converter);
+    add_stroke_edges(s, to_buffer, IntRect{left, top, right, bottom}, converter);
   if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, pass == kStrokePass ? 1 : 0);
   converter.run([&params](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     shape_span_writer(params, row, x, count, coverage);

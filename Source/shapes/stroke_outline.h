@@ -10,8 +10,6 @@
 
 #include "shapes/curve_flattening.h"
 
-struct FixedAffine;
-class ScanConverter;
 class shape;
 
 // Joins in the high four bits of the cap-and-join byte, caps in the low four.
@@ -26,6 +24,3 @@ using OutlineRing = std::vector<CurvePoint>;
 // curves and the straight pieces of round joins and caps. Empty for a shape without stroke width
 // or points.
 std::vector<OutlineRing> build_stroke_outline(shape& s, double tolerance);
-// The stroke outline as edges of the scan converter, mapped through the affine from document
-// units (16.16) to the converter's band pixels (16.16); flattened to a quarter of a band pixel.
-void stroke_outline_edges(shape& s, const FixedAffine& to_band, ScanConverter& converter);
