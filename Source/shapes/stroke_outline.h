@@ -2,7 +2,9 @@
 // walker and widened by half the stroke width to either side, with the shape's joins at its
 // corners and its caps at the ends of open contours. The outline is a set of closed rings whose
 // area by the non-zero winding rule is the stroke; a closed contour gives an outer and an inner
-// ring running opposite ways, an open one a single ring.
+// ring running opposite ways, an open one a single ring. The stroke outliner answers for one
+// contour at a time; these rings serve the stroke frisket of a compound shape, whose contours'
+// strokes must unite.
 #pragma once
 
 #include <cstdint>
