@@ -3,7 +3,7 @@
 // (1e38, 1e38, -1e38, -1e38), so a union with it yields the other rectangle.
 #pragma once
 
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 
 struct FloatPoint {
   float x = 0;
