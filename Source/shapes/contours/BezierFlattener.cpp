@@ -1,9 +1,9 @@
 #include "shapes/contours/BezierFlattener.h"
 
-#include <cmath>
 #include <cstdlib>
 
-#include "shapes/contours/contour_memory.h"
+#include "shapes/raster/affine.h"
+#include "shapes/raster/budget_memory.h"
 
 namespace {
 
@@ -16,18 +16,15 @@ FixedPoint half_sum(FixedPoint a, FixedPoint b) { return FixedPoint{(a.x + b.x) 
 
 // |cross(unit chord, m - p0)| in 16.16; a zero chord gives zero.
 int32_t chord_deviation(const FlattenerEntry& e) {
-  const double dx = e.p3.x - e.p0.x, dy = e.p3.y - e.p0.y;
-  const double length = std::hypot(dx, dy);
-  if (length == 0) return 0;
-  const double ux = std::nearbyint(dx / length * 65536.0), uy = std::nearbyint(dy / length * 65536.0);
-  const double cross = (ux * (e.midpoint.y - e.p0.y) - uy * (e.midpoint.x - e.p0.x)) / 65536.0;
-  const double magnitude = std::fabs(std::floor(cross));
-  return magnitude > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(magnitude);
+  FixedPoint chord{e.p3.x - e.p0.x, e.p3.y - e.p0.y};
+  fixed_point_normalize(chord);
+  const int32_t cross = fixed_point_cross(chord, FixedPoint{e.midpoint.x - e.p0.x, e.midpoint.y - e.p0.y});
+  return cross == INT32_MIN ? INT32_MAX : std::abs(cross);
 }
 
 void release(BezierFlattener& f) {
-  if (f.output) contour_block_free(f.output);
-  if (f.stack) contour_block_free(f.stack);
+  if (f.output) budget_free(f.output);
+  if (f.stack) budget_free(f.stack);
   f.output = nullptr;
   f.stack = nullptr;
 }
@@ -40,16 +37,16 @@ bool BezierFlattener::Reserve(int16_t d) {
   if (output && d == depth) return true;
   release(*this);
   if (d < 1 || d > 14) return false;
-  auto* points = static_cast<FixedPoint*>(contour_block_alloc((1 << d) * 8 + 48));
-  auto* entries = static_cast<FlattenerEntry*>(contour_block_alloc(d * kFlattenerEntryBytes));
+  auto* points = static_cast<FixedPoint*>(budget_alloc((1 << d) * 8 + 48));
+  auto* entries = static_cast<FlattenerEntry*>(budget_alloc(d * kFlattenerEntryBytes));
   if (points && entries) {
     output = points;
     stack = entries;
     depth = d;
     return true;
   }
-  if (points) contour_block_free(points);
-  if (entries) contour_block_free(entries);
+  if (points) budget_free(points);
+  if (entries) budget_free(entries);
   return false;
 }
 

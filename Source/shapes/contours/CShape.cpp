@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shapes/contours/contour_memory.h"
+#include "shapes/raster/budget_memory.h"
 
 namespace {
 
@@ -27,16 +27,16 @@ CShape::~CShape() {
     child->Unlink();
     delete child;
   }
-  if (points) contour_block_free(points);
+  if (points) budget_free(points);
   Unlink();
 }
 
 void CShape::InitPoints() {
   flags &= kCShapeOutOfMemory;
-  if (points) contour_block_free(points);
+  if (points) budget_free(points);
   count = 0;
   capacity = kCShapePointGrowth;
-  points = static_cast<ContourPoint*>(contour_block_alloc(point_bytes(capacity)));
+  points = static_cast<ContourPoint*>(budget_alloc(point_bytes(capacity)));
   if (!points) {
     capacity = 0;
     flags |= kCShapeOutOfMemory;
@@ -53,7 +53,7 @@ void CShape::AppendPoint(const ContourPoint& p) {
       flags |= kCShapeOutOfMemory;
       return;
     }
-    void* block = points ? contour_block_resize(points, point_bytes(grown)) : contour_block_alloc(point_bytes(grown));
+    void* block = points ? budget_resize(points, point_bytes(grown)) : budget_alloc(point_bytes(grown));
     if (!block) {
       flags |= kCShapeOutOfMemory;
       return;
@@ -93,7 +93,7 @@ void CShape::Close() {
       last.second_control = points[0].anchor;
     }
     if (capacity != count + 1) {
-      void* block = contour_block_resize(points, point_bytes(count + 1));
+      void* block = budget_resize(points, point_bytes(count + 1));
       if (!block) {
         flags |= kCShapeOutOfMemory;
         return;
@@ -107,12 +107,12 @@ void CShape::Close() {
 }
 
 void CShape::SetRect(const IntRect& r) {
-  auto* block = static_cast<ContourPoint*>(contour_block_alloc(point_bytes(5)));
+  auto* block = static_cast<ContourPoint*>(budget_alloc(point_bytes(5)));
   if (!block) {
     flags |= kCShapeOutOfMemory;
     return;
   }
-  if (points) contour_block_free(points);
+  if (points) budget_free(points);
   points = block;
   const FixedPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
   for (int i = 0; i < 4; ++i) points[i] = straight_point(corners[i], corners[(i + 1) % 4]);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 #include "shapes/contours/CQueue.h"
 #include "shapes/contours/ContourPoint.h"
 
@@ -23,9 +23,8 @@ constexpr uint32_t kCShapeOutOfMemory = 0x10;  // a point could not be stored; l
 constexpr uint8_t kCShapeSquareEnds = 2;
 
 constexpr int16_t kCShapePointGrowth = 30;
-// The empty start of a union of 16.16 points.
-constexpr IntRect kCShapeEmptyBounds{0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
-                                     static_cast<int32_t>(0x80000000)};
+// The bounds of a contour with nothing in it: the empty start of a union.
+constexpr IntRect kCShapeEmptyBounds = kEmptyUnionStart;
 
 class CShape : public CQueue {
  public:

@@ -7,19 +7,6 @@
 #include "shapes/contours/crossing_test.h"
 #include "shapes/contours/cshape_walk_procs.h"
 
-namespace {
-
-// Widens 16.16 bounds on every side; empty bounds stay empty.
-void grow_bounds(IntRect& b, int32_t by) {
-  if (b.right < b.left || b.bottom < b.top) return;
-  b.left -= by;
-  b.top -= by;
-  b.right += by;
-  b.bottom += by;
-}
-
-}  // namespace
-
 void CShape::ComputeBounds() {
   BoundsRecord record;
   OutlineProcs procs;
@@ -37,7 +24,7 @@ void CShape::ComputeBounds() {
   if (!(flags & kCShapeStroked)) return;
   int32_t grow = stroke_width / 2;
   if ((flags & kCShapeOpen) && end_style() == kCShapeSquareEnds) grow += stroke_width / 4;
-  grow_bounds(bounds, grow);
+  int_rect_inset(bounds, -grow, -grow);
   if (style[2] > 15) return;
   MiterBoundsRecord miter{this, nullptr};
   OutlineProcs corners;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shapes/contours/CShape.h"
+#include "shapes/raster/affine.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ void contour_bounds_add(IntRect& b, FixedPoint p) {
   b.bottom = std::max(b.bottom, p.y);
 }
 
-void contour_bounds_union(IntRect& into, const IntRect& other) {
-  if (other.right < other.left || other.bottom < other.top) return;
-  contour_bounds_add(into, FixedPoint{other.left, other.top});
-  contour_bounds_add(into, FixedPoint{other.right, other.bottom});
-}
-
 void cshape_bounds_begin(void* record, CShape* contour) {
   static_cast<BoundsRecord*>(record)->contour = contour;
   contour->bounds = kCShapeEmptyBounds;
@@ -36,7 +31,7 @@ int16_t cshape_bounds_point(void* record, FixedPoint p, ContourPoint*) {
   return 0;
 }
 
-void cshape_bounds_member(void*, CShape* child, CShape* parent) { contour_bounds_union(parent->bounds, child->bounds); }
+void cshape_bounds_member(void*, CShape* child, CShape* parent) { int_rect_union(parent->bounds, child->bounds); }
 
 void cshape_miter_begin(void* record, CShape* contour, ContourPoint*) {
   auto* r = static_cast<MiterBoundsRecord*>(record);
@@ -73,7 +68,11 @@ int16_t cshape_miter_corner(void* record, ContourPoint* point, const FixedPoint*
   if (m > c->miter_limit) return 0;
   const double s = c->stroke_width * kUnit * 0.5 / li;
   const FixedPoint v{to_fixed(s * (ix * t - iy)), to_fixed(s * (ix + iy * t))};
-  const FixedPoint tip = t > 0 ? FixedPoint{a.x + v.x, a.y + v.y} : FixedPoint{a.x - v.x, a.y - v.y};
+  FixedPoint tip;
+  if (t > 0)
+    fixed_point_add(tip, a, v);
+  else
+    fixed_point_subtract(tip, a, v);
   contour_bounds_add(c->bounds, tip);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "document/tree/FixedPoint.h"
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 
 class CShape;
 struct ContourPoint;
@@ -49,6 +49,5 @@ void segment_control_bounds(const ContourPoint& point, const ContourPoint& next,
 // The same for four points already mapped (the rendering maps before it bounds).
 void segment_control_bounds(FixedPoint p0, FixedPoint p1, FixedPoint p2, FixedPoint p3, IntRect& result);
 
-// The union of two 16.16 bounds of which either may be the empty start.
-void contour_bounds_union(IntRect& into, const IntRect& other);
+// The bounds grown to take in the point.
 void contour_bounds_add(IntRect& into, FixedPoint p);

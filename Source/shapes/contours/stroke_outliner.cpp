@@ -10,7 +10,7 @@
 #include "document/tree/shape.h"
 #include "selection/frisket.h"
 #include "shapes/contours/crossing_test.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_friskets.h"
@@ -43,7 +43,7 @@ FixedPoint neg(FixedPoint a) { return FixedPoint{-a.x, -a.y}; }
 FixedPoint quarter(FixedPoint n) { return FixedPoint{n.y, -n.x}; }
 
 void add_fixed_edge(StrokeOutlinerState& st, FixedPoint from, FixedPoint to) {
-  if (st.converter) st.converter->add_edge(from.x * kUnit, from.y * kUnit, to.x * kUnit, to.y * kUnit);
+  if (st.converter) st.converter->AddFixedEdge(from.x, from.y, to.x, to.y);
 }
 
 void emit(FixedPoint p, int side) { stroke_emit(p.x, p.y, side); }
@@ -471,15 +471,15 @@ Frisket* stroke_to_frisket(shape& s) {
   return made;
 }
 
-void add_stroke_edges(shape& s, const FixedAffine& to_target, const IntRect& clip, ScanConverter& converter) {
+void add_stroke_edges(shape& s, const FixedAffine& to_target, const IntRect& clip, CScanConverterBase* converter) {
   StrokeOutlinerState& st = stroke_outliner_state();
-  if (!prepare_outline_walk_buffers()) return;
+  if (!converter || !prepare_outline_walk_buffers()) return;
   set_up_pen(st, kStrokeEdges, s, false);
   st.transform = to_target;
   // Offset points land in pixels relative to the clip's top-left corner.
   st.transform.tx -= clip.left * 65536;
   st.transform.ty -= clip.top * 65536;
-  st.converter = &converter;
+  st.converter = converter;
   ShapeWalkRecord w = stroke_walk(kWalkFlatten | kWalkDocumentCoords, kFineFlatness);
   shape_outline_walk(&s, w);
   st.converter = nullptr;

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "document/tree/FixedPoint.h"
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
+#include "shapes/raster/scan_converter.h"
 #include "tbx_basics.h"
 #include "windows/view/FixedAffine.h"
 
-class ScanConverter;
 class shape;
 struct FlatPoint;
 struct Frisket;
@@ -54,7 +54,7 @@ struct StrokeOutlinerState {
   FixedPoint previous_offset, current_offset;
   double previous_angle = 0, current_angle = 0;
   StrokeSide sides[2];
-  ScanConverter* converter = nullptr;  // edges: where they go
+  CScanConverterBase* converter = nullptr;  // edges: where they go
 };
 StrokeOutlinerState& stroke_outliner_state();
 
@@ -73,9 +73,11 @@ bool point_in_stroke(FixedPoint point, shape& s);
 // contour's stroke is made. Null when nothing could be made; bounds are the caller's.
 Frisket* stroke_to_frisket(shape& s);
 
-// The stroke's outline as edges of the converter, through the affine from document units into
-// target pixels, relative to the clip's top-left corner; the caller begins and renders.
-void add_stroke_edges(shape& s, const FixedAffine& to_target, const IntRect& clip, ScanConverter& converter);
+// The stroke's outline as edges of the scan converter (the program's unless another is given),
+// through the affine from document units into target pixels, relative to the clip's top-left
+// corner; the caller has begun the converter and renders it afterwards.
+void add_stroke_edges(shape& s, const FixedAffine& to_target, const IntRect& clip,
+                      CScanConverterBase* converter = program_scan_converter);
 
 // The pen polygons' side counts for a half width in pixels (8 to 100 sides).
 int16_t stroke_pen_sides(double pen_radius, bool hit_test);
