@@ -238,6 +238,23 @@ TEST(ContourAnalyses, AMitredCornerWidensTheBoundsWithinTheLimitOnly) {
   delete c;
 }
 
+TEST(ContourAnalyses, StrokedBoundsReachTheTipOfASharpMitreWithinTheLimit) {
+  // East 10, then back west-south-west: T = (-100 - 10 * sqrt(125)) / 50, the tip lies at
+  // A - (s * 10 * T, s * 10) with s = 1 / 10, about (14.236, -1), beyond half the width.
+  const double t = (-100 - 10 * std::sqrt(125.0)) / 50;
+  for (const auto& [limit, tip] : {std::pair{10 * kOne, true}, std::pair{4 * kOne, false}}) {
+    CShape* c = polygon({px(0, 0), px(10, 0), px(0, 5)}, false);
+    c->points[1].kind_flags |= kContourCorner;
+    c->flags |= kCShapeStroked;
+    c->stroke_width = 2 * kOne;
+    c->miter_limit = limit;
+    c->ComputeBounds();
+    EXPECT_NEAR(c->bounds.right / 65536.0, tip ? 10 - t : 11.0, 1e-4) << limit;
+    EXPECT_EQ(c->bounds.top, -kOne);
+    delete c;
+  }
+}
+
 TEST(ContourAnalyses, AreaAndOrientationOfAContourAndItsReversal) {
   CShape* cw = square(0, 0, 10, 10);
   CShape* acw = polygon({px(0, 0), px(0, 10), px(10, 10), px(10, 0)});
