@@ -7,6 +7,8 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "shapes/contours/crossing_test.h"
+#include "shapes/contours/stroke_outliner.h"
 #include "shapes/curve_hits.h"
 #include "shapes/full_selection_path.h"
 #include "shapes/point_handle_drag.h"
@@ -64,7 +66,14 @@ bool point_hit_in_item(BrslEditArea* area, cruiser* item) {
 
 bool filled_target(cruiser* item, const LongPoint& point) {
   auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
-  return s && hittable(s) && (s->flags & kShapeFill) && point_inside_shape(*s, FixedPoint{point.h, point.v});
+  if (!s || !hittable(s)) return false;
+  const FixedPoint at{point.h, point.v};
+  if ((s->flags & kShapeFill) && point_in_shape_group(at, *s)) return true;
+  // The stroke test answers for a point in every contour's stroke at once, so a compound
+  // shape is taken by its fill alone.
+  const bool single_contour = !s->members.next || s->members.next == &s->members;
+  return (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0 && single_contour &&
+         point_in_stroke(at, *s);
 }
 
 // Each point of one contour selected, or toggled while extending, and marked affected.

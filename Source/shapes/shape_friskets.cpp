@@ -8,6 +8,7 @@
 #include "effects/paths/path_outlines.h"
 #include "selection/frisket.h"
 #include "selection/friskets/stroke_outline_frisket.h"
+#include "shapes/contours/stroke_outliner.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/shape_rendering.h"
@@ -77,6 +78,14 @@ Frisket* new_shape_frisket(const shape& s, int16_t level) {
 
 Frisket* shape_to_frisket(shape* s, int16_t pass) {
   if (!s) return nullptr;
-  if (pass == kStrokePass) return stroke_outline_frisket(s);
+  if (pass == kStrokePass) {
+    if (static_cast<int32_t>(s->stroke_width) <= 0 || !shape_points(*s)) return nullptr;
+    // The outliner hands back the stroke of one contour only; a compound shape's contours are
+    // united from the rings of every one.
+    if (s->members.next && s->members.next != &s->members) return stroke_outline_frisket(s);
+    Frisket* f = stroke_to_frisket(*s);
+    if (f) compute_frisket_bounds(f);
+    return f;
+  }
   return fill_frisket(*s, 1);
 }

@@ -7,7 +7,6 @@
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
 #include "shapes/segment_flattening.h"
-#include "shapes/shape_geometry.h"
 #include "tbx_fixed.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -94,21 +93,3 @@ bool shape_hit_test(const shape& s, FixedPoint point, int32_t tolerance, uint8_t
   return tbx_fixed_mul(d, area->Zoom()) < tolerance;
 }
 
-bool point_inside_shape(const shape& s, FixedPoint point) {
-  const double x = point.x / 65536.0, y = point.y / 65536.0;
-  int winding = 0, crossings = 0;
-  // Every contour counts as closed for the inside, as the fill closes it.
-  walk_shape_contours(s, 0.25 * 65536.0, [&](const std::vector<CurvePoint>& pts, bool) {
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const CurvePoint& a = pts[i];
-      const CurvePoint& b = pts[(i + 1) % pts.size()];
-      const double ay = a.y / 65536.0, by = b.y / 65536.0;
-      if ((ay <= y) == (by <= y)) continue;
-      const double cross_x = a.x / 65536.0 + (y - ay) / (by - ay) * (b.x / 65536.0 - a.x / 65536.0);
-      if (cross_x <= x) continue;
-      ++crossings;
-      winding += by > ay ? 1 : -1;
-    }
-  });
-  return (s.flags & kShapeEvenOdd) ? (crossings & 1) != 0 : winding != 0;
-}

@@ -36,8 +36,5 @@ bool shape_hit_test(const shape& s, FixedPoint point, int32_t tolerance, uint8_t
 // as its start point. 0x7FFFFFFF when nothing was flattened.
 int32_t segment_distance(const ShapeControlPoint& from, const ShapeControlPoint& to, FixedPoint point,
                          int32_t minimum_edge);
-// True when the 16.16 document point lies inside the area the shape's contours and subpaths
-// enclose, by the shape's fill rule (even-odd or non-zero winding).
-bool point_inside_shape(const shape& s, FixedPoint point);
 // The Euclidean distance of two 16.16 points, rounded to 16.16.
 int32_t point_distance(FixedPoint a, FixedPoint b);

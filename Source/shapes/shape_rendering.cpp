@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "composite_methods.h"
@@ -12,7 +13,9 @@
 #include "shapes/scan_converter.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_walker.h"
-#include "shapes/stroke_outline.h"
+#include "shapes/contours/stroke_outliner.h"
+#include "shapes/raster/scan_converter.h"
+#include "shapes/curve_flattening.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "windows/view/FixedAffine.h"
@@ -174,16 +177,31 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   FixedAffine to_band = to_buffer;
   to_band.tx -= left * 0x10000;
   to_band.ty -= top * 0x10000;
-  // The stroke's pieces overlap, so they unite by the non-zero rule whatever the fill rule is.
-  ScanConverter converter(right - left, bottom - top, pass == kFillPass && (s.flags & kShapeEvenOdd));
-  if (pass == kFillPass)
-    add_shape_fill_edges(s, to_band, bottom - top, converter);
-  else
-    stroke_outline_edges(s, to_band, converter);
-  if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, pass == kStrokePass ? 1 : 0);
-  converter.run([&params](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+  auto spans = [&params](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     shape_span_writer(params, row, x, count, coverage);
-  });
+  };
+  if (pass == kStrokePass) {
+    // The stroke's rings overlap at its joins, so they unite by the non-zero rule whatever the
+    // fill rule is; the outliner feeds the program's converter.
+    // Before the text engine has made the program's converter (and in tools that never start
+    // it) the pass brings one of its own.
+    CScanConverterBase* converter = program_scan_converter;
+    std::unique_ptr<CScanConverterBase> own;
+    if (!converter) {
+      own.reset(create_scan_converter());
+      converter = own.get();
+    }
+    if (!converter || !converter->Begin(true, static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top)))
+      return;
+    add_stroke_edges(s, to_buffer, IntRect{left, top, right, bottom}, converter);
+    if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, 1);
+    render_scan_spans(*converter, spans);
+    return;
+  }
+  ScanConverter converter(right - left, bottom - top, (s.flags & kShapeEvenOdd) != 0);
+  add_shape_fill_edges(s, to_band, bottom - top, converter);
+  if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, 0);
+  converter.run(spans);
 }
 
 }  // namespace

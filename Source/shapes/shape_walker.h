@@ -69,3 +69,11 @@ int16_t walk_shape_filled(shape* s, ShapeWalker& walker);
 int16_t translate_point_callback(ShapeControlPoint* point, int32_t* incoming, int32_t* anchor, int32_t* outgoing);
 // A contour_end callback: a closed contour's repeat record takes record 0 again.
 int16_t repeat_first_point(shape* s);
+
+// The names the outline procedures of the rasteriser (stroke outlines, crossing tests) know the
+// walk by.
+using ShapeWalkRecord = ShapeWalker;
+inline void init_shape_walk(ShapeWalkRecord& walk, uint16_t flags) { init_shape_walker(walk, flags); }
+inline int16_t shape_outline_walk(shape* s, ShapeWalkRecord& walk) { return walk_shape(s, walk); }
+// The flattening blocks the walk needs, made once; false when they cannot be had.
+inline bool prepare_outline_walk_buffers() { return alloc_flatten_buffers() != 0; }

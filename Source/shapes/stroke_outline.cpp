@@ -5,15 +5,12 @@
 #include <numbers>
 
 #include "document/tree/shape.h"
-#include "shapes/scan_converter.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_walker.h"
-#include "windows/view/FixedAffine.h"
 
 namespace {
 
 constexpr double kOne = 65536.0;
-constexpr double kScanTolerance = 0.25;  // band pixels
 constexpr double kSamePoint = 1e-9;
 
 struct Vec {
@@ -210,23 +207,4 @@ std::vector<OutlineRing> build_stroke_outline(shape& s, double tolerance) {
       outline_open(rings, c.points, st);
   }
   return rings;
-}
-
-void stroke_outline_edges(shape& s, const FixedAffine& to_band, ScanConverter& converter) {
-  const double scale = to_band.ScaleFactor() / kOne;
-  if (scale <= 0) return;
-  for (const OutlineRing& ring : build_stroke_outline(s, kScanTolerance / scale)) {
-    std::vector<CurvePoint> mapped;
-    mapped.reserve(ring.size());
-    for (const CurvePoint& p : ring) {
-      double q[2] = {p.x * kOne, p.y * kOne};
-      to_band.ApplyToDoublePoint(q);
-      mapped.push_back(CurvePoint{q[0] / kOne, q[1] / kOne});
-    }
-    for (size_t i = 0; i < mapped.size(); ++i) {
-      const CurvePoint& a = mapped[i];
-      const CurvePoint& b = mapped[(i + 1) % mapped.size()];
-      converter.add_edge(a.x, a.y, b.x, b.y);
-    }
-  }
 }

@@ -2,7 +2,9 @@
 // walker and widened by half the stroke width to either side, with the shape's joins at its
 // corners and its caps at the ends of open contours. The outline is a set of closed rings whose
 // area by the non-zero winding rule is the stroke; a closed contour gives an outer and an inner
-// ring running opposite ways, an open one a single ring.
+// ring running opposite ways, an open one a single ring. The stroke outliner answers for one
+// contour at a time; these rings serve the stroke frisket of a compound shape, whose contours'
+// strokes must unite.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,6 @@
 
 #include "shapes/curve_flattening.h"
 
-struct FixedAffine;
-class ScanConverter;
 class shape;
 
 // Joins in the high four bits of the cap-and-join byte, caps in the low four.
@@ -26,6 +26,3 @@ using OutlineRing = std::vector<CurvePoint>;
 // curves and the straight pieces of round joins and caps. Empty for a shape without stroke width
 // or points.
 std::vector<OutlineRing> build_stroke_outline(shape& s, double tolerance);
-// The stroke outline as edges of the scan converter, mapped through the affine from document
-// units (16.16) to the converter's band pixels (16.16); flattened to a quarter of a band pixel.
-void stroke_outline_edges(shape& s, const FixedAffine& to_band, ScanConverter& converter);
