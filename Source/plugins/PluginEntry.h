@@ -8,6 +8,7 @@
 #include "tbx_basics.h"
 
 struct PluginRecord;
+struct ThirdPartyModuleHandle;
 
 // Item kinds.
 constexpr int16_t kPluginItemAcquire = 2;
@@ -36,6 +37,7 @@ struct PluginEntry {
   int16_t brush_number = 0;  // brushes: the number their menu's counter gave them
   PluginRecord* owner = nullptr;
   TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind, owned
+  ThirdPartyModuleHandle* module_handle = nullptr;  // a module's menu entry: the module it runs, owned
 };
 
 // The items of one kind in order, and how many of them have a menu item.

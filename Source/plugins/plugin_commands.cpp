@@ -3,6 +3,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/feature_availability.h"
 #include "document/layers/dynamic_layers.h"
+#include "plugins/modules/module_menus.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
 
@@ -27,8 +28,9 @@ void invoke_plugin_menu_item(int16_t item) {
   if (result != 0 && result != kPluginStopped) plugin_error_alert(kPluginReportMessage, result, "");
 }
 
-void invoke_filter_module_item(int16_t, int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Plug-in Filter");
+void invoke_filter_module_item(int16_t kind, int16_t item, int16_t menu_id, int16_t) {
+  if (kind == 0 && item == 0) return;
+  invoke_plugin_command(kind, item, menu_id);
 }
 
 void invoke_integrated_filter_item(int16_t, int16_t) {
