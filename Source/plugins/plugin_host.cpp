@@ -43,11 +43,17 @@ constexpr char kEffectsMenuName[] = "MenuEffects|Effects";
 // without a category and the Effects menu.
 void init_module_host_menus() {
   PluginHostMenus& m = plugin_host_menus();
+  auto find = [](const char* name, TbxMenuHandle& menu, int16_t& counter) {
+    if (!(menu = menu_item_ref_by_name(name).menu)) return;
+    counter = tbx_count_menu_items(menu);
+    // Its items are performed by the names the entries give them.
+    if (!find_menu_slot(reinterpret_cast<TbxMenuRecord*>(*menu)->menuID)) add_menu_to_manager(menu);
+  };
   if (!m.acquire_menu) {
     acquire_plugin_list() = PluginItemList{};
-    if ((m.acquire_menu = menu_item_ref_by_name(kAcquireMenuName).menu)) m.acquire_counter = tbx_count_menu_items(m.acquire_menu);
+    find(kAcquireMenuName, m.acquire_menu, m.acquire_counter);
     export_plugin_list() = PluginItemList{};
-    if ((m.export_menu = menu_item_ref_by_name(kExportMenuName).menu)) m.export_counter = tbx_count_menu_items(m.export_menu);
+    find(kExportMenuName, m.export_menu, m.export_counter);
   }
   init_module_menus();
   m.effects_menu = menu_item_ref_by_name(kEffectsMenuName).menu;
