@@ -50,8 +50,7 @@ FilterRunState& run_state() {
 
 bool empty(const ModuleRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void set_counts(FilterRecord& f, int16_t* counts, int16_t layer, int16_t transparency, int16_t non_layer) {
-  (void)f;
+void set_counts(int16_t* counts, int16_t layer, int16_t transparency, int16_t non_layer) {
   counts[0] = layer;
   counts[1] = transparency;
   counts[2] = 0;
@@ -73,11 +72,11 @@ void apply_case_layout(bool output_column) {
   f.planes = layout == 4 || layout == 5 ? 4 : 3;
   int16_t in[5], out[5], abs[5];
   if (layout <= 2) {
-    set_counts(f, in, 0, 0, 3), set_counts(f, out, 0, 0, 3), set_counts(f, abs, 0, 0, 3);
+    set_counts(in, 0, 0, 3), set_counts(out, 0, 0, 3), set_counts(abs, 0, 0, 3);
   } else if (layout <= 5) {
-    set_counts(f, in, 3, 1, 0), set_counts(f, out, 3, 1, 0), set_counts(f, abs, 3, 1, 0);
+    set_counts(in, 3, 1, 0), set_counts(out, 3, 1, 0), set_counts(abs, 3, 1, 0);
   } else {
-    set_counts(f, in, 3, 1, 0), set_counts(f, out, 0, 0, 3), set_counts(f, abs, 3, 1, 0);
+    set_counts(in, 3, 1, 0), set_counts(out, 0, 0, 3), set_counts(abs, 3, 1, 0);
   }
   f.inLayerPlanes = in[0], f.inTransparencyMask = in[1], f.inLayerMasks = in[2], f.inInvertedLayerMasks = in[3],
   f.inNonLayerPlanes = in[4];

@@ -1,6 +1,7 @@
 #include "plugins/modules/module_callbacks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -38,8 +39,9 @@ struct HostAnswer {
   int32_t question;
   int32_t answer;
 };
-constexpr HostAnswer kHostAnswers[] = {{0, 0}};
-constexpr size_t kHostAnswerCount = 0;
+// The host states nothing about itself that a module could build on, so the table is empty and
+// every question counts as a feature the host does not offer.
+constexpr std::array<HostAnswer, 0> kHostAnswers{};
 
 TbxPixMapHandle& display_map() {
   static TbxPixMapHandle map = nullptr;
@@ -74,9 +76,9 @@ void progress_proc(int32_t done, int32_t total) {
 
 void host_proc(int16_t, int32_t* value) {
   if (!value) return;
-  for (size_t i = 0; i < kHostAnswerCount; ++i)
-    if (kHostAnswers[i].question == *value) {
-      *value = kHostAnswers[i].answer;
+  for (const HostAnswer& a : kHostAnswers)
+    if (a.question == *value) {
+      *value = a.answer;
       return;
     }
   module_callback_state().host_feature_asked = 1;

@@ -159,12 +159,6 @@ void read_format_properties(const std::vector<uint8_t>& list, ThirdPartyModuleRe
     r->max_channels = static_cast<int16_t>(little_endian(p->data + 6, 2));
 }
 
-std::vector<uint8_t> resource_bytes(HMODULE library, uint32_t type, const plat::ResourceEntry& e) {
-  (void)library;
-  (void)type;
-  return e.data;
-}
-
 // The entries of one type in the module's resource file, as the name picker counts them.
 std::vector<const plat::ResourceEntry*> resources_of(HMODULE library, uint32_t type) {
   std::shared_ptr<const plat::ResourceFile> file = plat::module_resource_file(library);
@@ -440,7 +434,7 @@ int32_t register_module_file(const std::string& path) {
   HMODULE library = load_module_library(path);
   if (!library) return 0;
   const std::vector<const plat::ResourceEntry*> lists = resources_of(library, kPropertyList);
-  for (const plat::ResourceEntry* e : lists) register_property_list(library, path, resource_bytes(library, kPropertyList, *e));
+  for (const plat::ResourceEntry* e : lists) register_property_list(library, path, e->data);
   if (lists.empty()) register_old_style(library, path);
   FreeLibrary(library);
   return 0;

@@ -392,4 +392,68 @@ TEST(ModuleCallbacks, BuffersOfAnotherRunAreNeitherLockedNorFreed) {
   GlobalFree(mine);
 }
 
+// A layer's pixels as a filter's bridge hands them out and takes them back.
+class ModuleBridgeRequests : public effectstest::DocumentWindowTest {
+ protected:
+  ModuleBridgeRequests() : DocumentWindowTest(4, 6, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    l = add_layer(0, 0, 4, 6, 0x80102030);
+    ASSERT_NE(l, nullptr);
+    const uint32_t first = 0x40A0B0C0;
+    l->plane_database(plane_colour)->pb_put(0, 0, 1, &first);
+    setup_module_bridge(&b, ModuleRunKind::filter, c, l->plane_database(plane_colour), l->plane_database(plane_colour), l);
+    ASSERT_EQ(b.operations->begin(&b), 0);
+  }
+  void TearDown() override {
+    b.operations->dispose(&b);
+    DocumentWindowTest::TearDown();
+  }
+  // A request of one row from left to right, the planes lo to hi interleaved.
+  void request(int16_t kind, int32_t left, int32_t right, int16_t lo, int16_t hi) {
+    ModulePixelMapDesc& q = b.request;
+    q = ModulePixelMapDesc{};
+    q.kind = kind;
+    q.top = 0, q.bottom = 1, q.left = left, q.right = right;
+    q.width = right - left;
+    q.height = 1;
+    q.column_bytes = hi - lo + 1;
+    q.row_bytes = (q.width * q.column_bytes + 3) & ~3;
+    set_request_planes(&b, lo, hi, 0, 0, false);
+  }
+  std::vector<uint8_t> bytes() const {
+    return std::vector<uint8_t>(b.request.data, b.request.data + b.request.width * b.request.column_bytes);
+  }
+  layer* l = nullptr;
+  ModuleImageBridge b;
+};
+
+TEST_F(ModuleBridgeRequests, PixelsLeftOfTheImageTakeTheDummyValueAndTheRestTheDocuments) {
+  request(kModuleRequestInput, -2, 2, 0, 3);
+  b.direct = 1;
+  ASSERT_EQ(b.operations->transfer(&b), 0);
+  // Red, green, blue and the transparency mask (255 opaque): the fourth byte is handed out
+  // complemented.
+  EXPECT_EQ(bytes(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xA0, 0xB0, 0xC0, 0xBF,
+                                           0x10, 0x20, 0x30, 0x7F}));
+}
+
+TEST_F(ModuleBridgeRequests, AMaskRequestGivesTheComplementOfTheFourthByte) {
+  request(kModuleRequestMask, 0, 2, 0, 0);
+  b.direct = 1;
+  ASSERT_EQ(b.operations->transfer(&b), 0);
+  EXPECT_EQ(bytes(), (std::vector<uint8_t>{0xBF, 0x7F}));
+}
+
+TEST_F(ModuleBridgeRequests, WritingOneChannelKeepsTheOthersOfTheDocument) {
+  request(kModuleRequestOutput, 0, 2, 0, 0);
+  uint8_t red[4] = {0x11, 0x22, 0, 0};
+  b.request.data = red;
+  b.direct = 0;
+  ASSERT_EQ(b.operations->transfer(&b), 0);
+  EXPECT_EQ(at(l, 0, 0), 0x4011B0C0u);
+  EXPECT_EQ(at(l, 1, 0), 0x80222030u);
+  EXPECT_EQ(at(l, 2, 0), 0x80102030u);
+}
+
 }  // namespace
