@@ -9,6 +9,7 @@
 #include "TbxFileLocation.h"
 
 struct PluginRecord;
+struct ThirdPartyModuleHandle;
 
 // Item kinds.
 constexpr int16_t kPluginItemAcquire = 2;
@@ -38,6 +39,7 @@ struct PluginEntry {
   PluginRecord* owner = nullptr;
   TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind, owned
   FileLocation last_file;    // file formats: the file chosen last
+  ThirdPartyModuleHandle* module_handle = nullptr;  // a module's menu entry: the module it runs, owned
 };
 
 // The items of one kind in order, and how many of them have a menu item.

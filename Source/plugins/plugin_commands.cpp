@@ -24,12 +24,8 @@ void invoke_plugin_menu_item(int16_t item) {
 }
 
 void invoke_filter_module_item(int16_t kind, int16_t item, int16_t menu_id, int16_t) {
-  // Filter modules come from the Photoshop-format host, which is not in the program yet.
-  if (kind == 2) {
-    report_feature_unavailable("Plug-in Filter");
-    return;
-  }
-  if (item != 0) invoke_plugin_command(kind, item, menu_id, nullptr);
+  if (kind == 0 && item == 0) return;
+  invoke_plugin_command(kind, item, menu_id, nullptr);
 }
 
 void invoke_integrated_filter_item(int16_t item, int16_t menu_id) { run_plugin_list_item(item, menu_id); }

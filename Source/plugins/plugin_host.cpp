@@ -10,7 +10,11 @@
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
+#include "plugins/modules/module_menus.h"
+#include "plugins/modules/module_record.h"
 #include "plugins/plugin_selectors.h"
+#include "content/contents_manager.h"
+#include "QZFile.h"
 #include "plugins/suites/floater_suite.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -30,6 +34,32 @@ constexpr int16_t kBrushNamingList = 27;
 constexpr int16_t kBrushNamingItem = 7;
 constexpr uint32_t kBrushMenuABit = 0x1;
 constexpr uint32_t kBrushMenuBBit = 0x2;
+constexpr int16_t kPluginFolderList = 3;
+constexpr int16_t kPluginFolderItem = 64;
+constexpr int16_t kPluginContentFolder = kVersionContentFolder;
+constexpr char kAcquireMenuName[] = "MenuFile|Acquire";
+constexpr char kExportMenuName[] = "MenuFile|Export";
+constexpr char kEffectsMenuName[] = "MenuEffects|Effects";
+
+// The Acquire and Export submenus (counting the items they came with), the menu of filter modules
+// without a category and the Effects menu.
+void init_module_host_menus() {
+  PluginHostMenus& m = plugin_host_menus();
+  auto find = [](const char* name, TbxMenuHandle& menu, int16_t& counter) {
+    if (!(menu = menu_item_ref_by_name(name).menu)) return;
+    counter = tbx_count_menu_items(menu);
+    // Its items are performed by the names the entries give them.
+    if (!find_menu_slot(reinterpret_cast<TbxMenuRecord*>(*menu)->menuID)) add_menu_to_manager(menu);
+  };
+  if (!m.acquire_menu) {
+    acquire_plugin_list() = PluginItemList{};
+    find(kAcquireMenuName, m.acquire_menu, m.acquire_counter);
+    export_plugin_list() = PluginItemList{};
+    find(kExportMenuName, m.export_menu, m.export_counter);
+  }
+  init_module_menus();
+  m.effects_menu = menu_item_ref_by_name(kEffectsMenuName).menu;
+}
 
 PluginRecord*& record_list() {
   static PluginRecord* first = nullptr;
@@ -173,6 +203,7 @@ void init_plugin_host_menus() {
     if (!m.brush_menus_sought) brush_plugin_list() = PluginItemList{};
     m.brush_menus_sought = 1;
   }
+  init_module_host_menus();
 }
 
 void free_plugin_host_menus() {
@@ -317,6 +348,14 @@ void start_integrated_plugins() {
 
 void load_plugins() {
   set_floater_preset_file(tbx_selected_resource_file());
+  // The plug-in folder lies in the user's own configuration folder: modules are code, loaded only
+  // from where the person put them. Without that folder no module is looked for, but the
+  // integrated plug-ins still start.
+  TQZStringUTF8 folder_name;
+  get_indexed_qzstring(folder_name, kPluginFolderList, kPluginFolderItem);
+  const std::string folder = ContentsManager::Instance()->GetFolderPath(kPluginContentFolder).Bytes();
+  if (!folder.empty() && !folder_name.Bytes().empty())
+    load_module_plugins(folder + folder_name.Bytes() + TQZFile::fgSeparator);
   start_integrated_plugins();
 }
 
@@ -326,6 +365,7 @@ void reset_plugin_host() {
     for (PluginEntry* e = list->first; e;) {
       PluginEntry* next = e->next;
       if (e->icon) tbx_free_handle(e->icon);
+      delete e->module_handle;
       delete e;
       e = next;
     }
@@ -337,6 +377,7 @@ void reset_plugin_host() {
     r = next;
   }
   record_list() = nullptr;
+  reset_module_host();
   plugin_host_menus() = PluginHostMenus{};
   current_plugin_record = nullptr;
   plugin_registered_flag = 0;

@@ -35,6 +35,12 @@ struct PluginHostMenus {
   int16_t brush_counter_b = 10;
   uint8_t dynamic_layer_menu_sought = 0;
   uint8_t brush_menus_sought = 0;
+  // The File menu's Acquire and Export submenus with their item counters, and the Effects menu.
+  TbxMenuHandle acquire_menu = nullptr;
+  TbxMenuHandle export_menu = nullptr;
+  int16_t acquire_counter = 0;
+  int16_t export_counter = 0;
+  TbxMenuHandle effects_menu = nullptr;
 };
 PluginHostMenus& plugin_host_menus();
 
@@ -83,8 +89,8 @@ class AI_Integrated_Plugin {
 void start_integrated_plugins();
 // Starts one of them (a test's own plug-in, alone in the host).
 void start_integrated_plugin(AI_Integrated_Plugin* plugin);
-// At start-up, once the menus exist: starts the integrated plug-ins (plug-in files are not
-// looked for: no plug-in library can be loaded here).
+// At start-up, once the menus exist: registers the third-party modules of the plug-in folder and
+// enters them into the menus, then starts the integrated plug-ins.
 void load_plugins();
 // The records the host keeps, newest first.
 PluginRecord* first_plugin_record();

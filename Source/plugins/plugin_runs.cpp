@@ -15,6 +15,8 @@
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "files/new_image_settings.h"
+#include "plugins/modules/module_menus.h"
+#include "plugins/modules/module_runs.h"
 #include "plugins/plugin_host.h"
 #include "shapes/shape_geometry.h"
 #include "tbx_alert.h"
@@ -209,19 +211,29 @@ int16_t read_eps_bounding_box(const FileLocation& file, EpsBoundingBox* box) {
   return 0;
 }
 
-int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, void*) {
+int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, void* filter_parameters) {
+  if (type < 0 || type > 2) return 1;
+  // Filters hang in the modules' category submenus; the integrated filters, which no suite
+  // files under a category here, are the filter list itself.
   PluginItemList* list = type == 0   ? &acquire_plugin_list()
                          : type == 1 ? &export_plugin_list()
-                         : type == 2 ? &filter_plugin_list()
-                                     : nullptr;
-  if (!list) return 1;
+                                     : module_category_list(menu_id);
+  if (!list) list = &filter_plugin_list();
   PluginEntry* entry = entry_at(*list, position, true);
-  // Photoshop-format modules are run by their own host, which puts no entries here yet.
-  if (!entry || entry->module_flag) return 0;
+  if (!entry) return -1;
+  int32_t result = 0;
+  if (entry->module_flag) {
+    if (type == 0)
+      result = run_acquire_module(entry->module_handle);
+    else if (type == 1)
+      result = run_export_module(entry->module_handle, current_canvas);
+    else
+      result = run_filter_module(entry->module_handle, current_canvas, filter_parameters);
+    return static_cast<int16_t>(result & 0xFFFF);
+  }
   // The runners count every entry: the chosen one is handed on at its place among them, so
   // that entries without a menu item before it cannot shift the choice.
   const int16_t at = position_of(*list, entry);
-  int32_t result = 0;
   if (type == 0)
     result = run_acquire_item(at);
   else if (type == 1)

@@ -50,8 +50,8 @@ struct EpsBoundingBox {
 int16_t read_eps_bounding_box(const FileLocation& file, EpsBoundingBox* box);
 
 // Type 0 acquire, 1 export, 2 filter; the position counts the list's entries that have a menu
-// item, from 1. 1 for any other type.
-int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, void* filter_parameters);
+// item, from 1. 1 for any other type, -1 when there is no such entry.
+int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, void* filter_parameters = nullptr);
 // The positions count every entry of the list, from 1.
 int32_t run_plugin_list_item(int16_t position, int16_t menu_id);
 int32_t run_floater_menu_item(int16_t position);

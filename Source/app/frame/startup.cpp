@@ -104,6 +104,7 @@
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
+#include "plugins/modules/module_menus.h"
 #include "plugins/plugin_host.h"
 #include "prefs/recent_files.h"
 #include "view/current_grid.h"
@@ -643,6 +644,7 @@ bool start_up() {
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
   load_plugins();
+  build_effects_menu();
   restore_recent_files();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
