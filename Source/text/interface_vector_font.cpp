@@ -2,69 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <map>
+#include <tuple>
 
 #include "QZCharset.h"
 #include "QZFont.h"
 #include "QZString.h"
 #include "app/graphics/interface_fonts.h"
+#include "shapes/curve_flattening.h"
 #include "shapes/scan_converter.h"
 #include "tbx_text.h"
+#include "text/fonts/FontCollection.h"
 
 namespace {
 
-// Curves become this many straight pieces: small interface sizes never show more.
-constexpr int kCurvePieces = 8;
-
-struct OutlineWalk {
-  std::vector<CFont::Contour>* contours;
-  float scale;  // font units to points
-  FloatPoint last{};
-  FloatPoint at(const TOutlinePoint& p) const { return FloatPoint{p.x * scale, -p.y * scale}; }
-  void to(FloatPoint p) {
-    if (contours->empty()) contours->emplace_back();
-    contours->back().push_back(p);
-    last = p;
-  }
-};
-
-int32_t walk_move(const TOutlinePoint& p, int32_t, void* state) {
-  auto* w = static_cast<OutlineWalk*>(state);
-  w->contours->emplace_back();
-  w->to(w->at(p));
-  return 0;
-}
-
-int32_t walk_line(const TOutlinePoint& p, void* state) {
-  auto* w = static_cast<OutlineWalk*>(state);
-  w->to(w->at(p));
-  return 0;
-}
-
-int32_t walk_quadratic(const TOutlinePoint& control, const TOutlinePoint& end, void* state) {
-  auto* w = static_cast<OutlineWalk*>(state);
-  const FloatPoint p0 = w->last, p1 = w->at(control), p2 = w->at(end);
-  for (int i = 1; i <= kCurvePieces; ++i) {
-    const float t = static_cast<float>(i) / kCurvePieces, u = 1 - t;
-    w->to(FloatPoint{u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
-  }
-  return 0;
-}
-
-int32_t walk_cubic(const TOutlinePoint& c1, const TOutlinePoint& c2, const TOutlinePoint& end, void* state) {
-  auto* w = static_cast<OutlineWalk*>(state);
-  const FloatPoint p0 = w->last, p1 = w->at(c1), p2 = w->at(c2), p3 = w->at(end);
-  for (int i = 1; i <= kCurvePieces; ++i) {
-    const float t = static_cast<float>(i) / kCurvePieces, u = 1 - t;
-    const float k0 = u * u * u, k1 = 3 * u * u * t, k2 = 3 * u * t * t, k3 = t * t * t;
-    w->to(FloatPoint{k0 * p0.x + k1 * p1.x + k2 * p2.x + k3 * p3.x, k0 * p0.y + k1 * p1.y + k2 * p2.y + k3 * p3.y});
-  }
-  return 0;
-}
-
-int32_t walk_close(void*) { return 0; }
-
-int32_t to_fixed(double value) { return static_cast<int32_t>(std::lround(value * 65536.0)); }
+// Pixels; small interface sizes never show a finer step.
+constexpr double kFlatness = 0.1;
 
 // The interface font's name: that of the interface font's number in the interface font table.
 const char* interface_font_name() {
@@ -74,95 +27,34 @@ const char* interface_font_name() {
   return kInterfaceFontNames[0].name;
 }
 
+void add_node_edges(ScanConverter& converter, const OutlineNode& node, double a, double b, double c, double d,
+                    double tx, double ty) {
+  const int16_t n = node.record_count();
+  const auto at = [&](FloatPoint p) { return CurvePoint{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; };
+  if (n > 0) {
+    std::vector<CurvePoint> points{at(node.records[0].anchor)};
+    for (int16_t i = 0; i < n; ++i) {
+      const OutlineRecord& r = node.records[static_cast<size_t>(i)];
+      const OutlineRecord& next = node.records[static_cast<size_t>(i) + 1];
+      if ((r.kind & kOutlineSegmentMask) == kOutlineSegment)
+        flatten_cubic(at(r.anchor), at(r.control1), at(r.control2), at(next.anchor), kFlatness, points);
+      else
+        points.push_back(at(next.anchor));
+    }
+    for (size_t i = 1; i < points.size(); ++i)
+      converter.add_edge(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  }
+  for (const auto& child : node.children) add_node_edges(converter, *child, a, b, c, d, tx, ty);
+}
+
 }  // namespace
 
-CFont::CFont(TQZFont* face) : face_(face) {}
-
-int32_t CFont::Kerning(uint16_t first, uint16_t second) {
-  const int32_t units = face_ ? face_->UnitsPerEm() : 0;
-  if (units <= 0 || face_->NoKerning()) return 0;
-  return to_fixed(static_cast<double>(TQZFont::FindKerning(face_, first, second)) / units);
-}
-
-const CFont::Metrics& CFont::Glyph(uint16_t code) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto found = glyphs_.find(code);
-  if (found != glyphs_.end()) return found->second;
-  Metrics& m = glyphs_[code];
-  const int32_t units = face_ ? face_->UnitsPerEm() : 0;
-  if (units <= 0) return m;
-  OutlineWalk walk{&m.contours, 1.0f / static_cast<float>(units)};
-  TQZFont::SetCallBacks(face_, walk_move, walk_line, walk_quadratic, walk_cubic, walk_close);
-  TQZCharacterMetrics metrics;
-  if (TQZFont::BuildOutline(face_, code, &metrics, &walk) != 0) {
-    m.contours.clear();
-    return m;
-  }
-  m.ok = true;
-  m.horizontal = to_fixed(static_cast<double>(metrics.m1) / units);
-  m.vertical = to_fixed(static_cast<double>(metrics.m2) / units);
-  return m;
-}
-
-bool CFont::Advance(uint16_t code, int32_t* horizontal, int32_t* vertical) {
-  const Metrics& m = Glyph(code);
-  if (horizontal) *horizontal = m.ok ? m.horizontal : 0;
-  if (vertical) *vertical = m.ok ? m.vertical : 0;
-  return m.ok;
-}
-
-bool CFont::Outline(uint16_t code, std::vector<Contour>* contours) {
-  const Metrics& m = Glyph(code);
-  if (contours) *contours = m.contours;
-  return m.ok;
-}
-
-const CFont::GlyphImage* CFont::Image(uint16_t code, int16_t size) {
-  if (size <= 0) return nullptr;
-  const uint32_t key = (static_cast<uint32_t>(code) << 16) | static_cast<uint16_t>(size);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (auto found = images_.find(key); found != images_.end()) return &found->second;
-  }
-  const Metrics& m = Glyph(code);
-  GlyphImage image;
-  float left = 0, top = 0, right = 0, bottom = 0;
-  bool any = false;
-  for (const Contour& contour : m.contours)
-    for (const FloatPoint& p : contour) {
-      const float x = p.x * size, y = p.y * size;
-      left = any ? std::min(left, x) : x;
-      right = any ? std::max(right, x) : x;
-      top = any ? std::min(top, y) : y;
-      bottom = any ? std::max(bottom, y) : y;
-      any = true;
-    }
-  if (any) {
-    image.left = static_cast<int32_t>(std::floor(left));
-    image.top = static_cast<int32_t>(std::floor(top));
-    image.width = static_cast<int32_t>(std::ceil(right)) - image.left;
-    image.rows = static_cast<int32_t>(std::ceil(bottom)) - image.top;
-    image.coverage.assign(static_cast<size_t>(std::max(0, image.width) * std::max(0, image.rows)), 0);
-    ScanConverter converter(image.width, image.rows, false);
-    add_contour_edges(converter, m.contours, size, 0, 0, size, -image.left, -image.top);
-    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-      std::copy(coverage, coverage + count, image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width + x);
-    });
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  return &images_.emplace(key, std::move(image)).first->second;
-}
-
 CFont* interface_vector_font() {
-  static std::unique_ptr<CFont> font = []() -> std::unique_ptr<CFont> {
-    TFontList* list = TFontList::GetFontList();
-    TQZFont* face = nullptr;
-    if (!list || !list->FindFont(TQZString(interface_font_name()), -1, 0, 0, &face, 0) || !face ||
-        face->UnitsPerEm() <= 0)
-      return nullptr;
-    return std::make_unique<CFont>(face);
+  static CFont* font = []() -> CFont* {
+    CFont* found = font_collection().FindFont(TQZString(interface_font_name()));
+    return found && found->CoreFont()->UnitsPerEm() > 0 ? found : nullptr;
   }();
-  return font.get();
+  return font;
 }
 
 uint16_t to_font_character_set(uint8_t byte) {
@@ -172,15 +64,32 @@ uint16_t to_font_character_set(uint8_t byte) {
   return converted;
 }
 
-void add_contour_edges(ScanConverter& converter, const std::vector<CFont::Contour>& contours, double a, double b,
-                       double c, double d, double tx, double ty) {
-  for (const CFont::Contour& contour : contours) {
-    if (contour.size() < 2) continue;
-    for (size_t i = 0; i < contour.size(); ++i) {
-      const FloatPoint& p = contour[i];
-      const FloatPoint& q = contour[(i + 1) % contour.size()];
-      converter.add_edge(a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, a * q.x + b * q.y + tx,
-                         c * q.x + d * q.y + ty);
-    }
+void add_contour_edges(ScanConverter& converter, const OutlineList& contours, double a, double b, double c, double d,
+                       double tx, double ty) {
+  for (const auto& node : contours) add_node_edges(converter, *node, a, b, c, d, tx, ty);
+}
+
+const GlyphImage* interface_glyph_image(CFont* font, uint16_t code, int16_t size) {
+  static std::map<std::tuple<const CFont*, uint16_t, int16_t>, GlyphImage> images;
+  if (!font || size <= 0) return nullptr;
+  const auto key = std::make_tuple(static_cast<const CFont*>(font), code, size);
+  if (auto found = images.find(key); found != images.end()) return &found->second;
+  OutlineList* contours = font->GetGlyphContours(code);
+  if (!contours) return nullptr;
+  GlyphImage image;
+  const IntRect box = font->Entry(code)->bounds;
+  if (box.right >= box.left && box.bottom >= box.top) {
+    const auto pixels = [size](int32_t fixed_em) { return static_cast<double>(fixed_em) * size / 65536.0; };
+    image.left = static_cast<int32_t>(std::floor(pixels(box.left)));
+    image.top = static_cast<int32_t>(std::floor(pixels(box.top)));
+    image.width = static_cast<int32_t>(std::ceil(pixels(box.right))) - image.left;
+    image.rows = static_cast<int32_t>(std::ceil(pixels(box.bottom))) - image.top;
+    image.coverage.assign(static_cast<size_t>(std::max(0, image.width) * std::max(0, image.rows)), 0);
+    ScanConverter converter(image.width, image.rows, false);
+    add_contour_edges(converter, *contours, size, 0, 0, size, -image.left, -image.top);
+    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      std::copy(coverage, coverage + count, image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width + x);
+    });
   }
+  return &images.emplace(key, std::move(image)).first->second;
 }

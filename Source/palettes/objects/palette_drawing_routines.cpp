@@ -112,10 +112,10 @@ int32_t measure_text_width(CFont* font, std::string_view text, int32_t size) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<uint8_t>(text[i]);
     const uint16_t code = to_font_character_set(byte);
-    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) width += scaled(font->Kerning(previous, code), size);
-    int32_t advance = 0;
-    font->Advance(code, &advance, nullptr);
-    width += scaled(advance, size);
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) width += scaled(font->GetKerning(previous, code), size);
+    GlyphAdvance advance;
+    font->GetGlyphAdvance(code, &advance);
+    width += scaled(advance.advance_x, size);
     previous = code;
   }
   return width;
@@ -143,30 +143,31 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
       continue;
     }
     const uint16_t code = to_font_character_set(byte);
-    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->Kerning(previous, code), size));
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->GetKerning(previous, code), size));
     if (byte != ' ') {
       if (images) {
-        if (const CFont::GlyphImage* image = font->Image(code, static_cast<int16_t>(size / kWholePixel))) {
+        if (const GlyphImage* image = interface_glyph_image(font, code, static_cast<int16_t>(size / kWholePixel))) {
           const int32_t left = ((pen.x + 0x8000) >> 16) + image->left, top = (pen.y >> 16) + image->top;
           for (int32_t r = 0; r < image->rows; ++r)
             put_coverage(*bitmap, top + r, left, image->width, image->coverage.data() + static_cast<ptrdiff_t>(r) * image->width,
                          colour, weight);
         }
       } else {
-        std::vector<CFont::Contour> contours;
-        if (font->Outline(code, &contours)) {
+        if (const OutlineList* contours = font->GetGlyphContours(code)) {
           ScanConverter converter(bitmap->width, bitmap->rows, false);
           const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
-          if (vertical) add_contour_edges(converter, contours, 0, -points, points, 0, ox, oy);
-          else add_contour_edges(converter, contours, points, 0, 0, points, ox, oy);
+          if (vertical) add_contour_edges(converter, *contours, 0, -points, points, 0, ox, oy);
+          else add_contour_edges(converter, *contours, points, 0, 0, points, ox, oy);
           converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
             put_coverage(*bitmap, row, x, count, coverage, colour, weight);
           });
         }
       }
     }
-    int32_t horizontal = 0, vertical_advance = 0;
-    font->Advance(code, &horizontal, &vertical_advance);
+    GlyphAdvance advance;
+    font->GetGlyphAdvance(code, &advance);
+    // The advance record runs y down; the pen takes the font's own y-up figure.
+    const int32_t horizontal = advance.advance_x, vertical_advance = -advance.advance_y;
     if (vertical) {
       pen.y += round_pen(scaled(horizontal, size));
       pen.x -= round_pen(scaled(vertical_advance, size));

@@ -126,17 +126,27 @@ class CObjectPlacement {
 
  private:
   void AddMargin(FloatRect* r, bool shadow, bool move_shadow) const;
-  // Rebuilds the mask of the slot over the area grown by the blur's reach (a soft blur when
-  // soft is not 0, else a motion blur); false without memory. A slot whose coverage misses the
-  // area is emptied.
-  bool UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect, uint8_t& clipped, FloatPoint offset, float soft,
-                  float motion, float angle, const IntRect* extra, const FixedAffine& m);
+  // Rebuilds the mask of the slot over the area grown by the blur's reach and blurs it there (an
+  // amount of 0 gives the unblurred coverage); false without memory. A slot whose coverage
+  // misses the area is emptied.
+  bool UpdateSoftBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                          FloatPoint offset, float amount, const IntRect* extra);
+  bool UpdateMotionBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                            FloatPoint offset, float amount, float angle, const IntRect* extra);
+  bool UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                      FloatPoint offset, bool motion, float amount, float angle, const IntRect* extra);
+  // The soft blur when its amount is not 0, else the motion blur when its amount is not 0, else
+  // (with unblurred_too) the unblurred coverage.
   bool UpdateTextMask(const FixedAffine& m, bool unblurred_too);
   bool UpdateShadowMask(const FixedAffine& m, bool unblurred_too, const IntRect* extra);
-  // The glyphs moved by offset composited straight into the target's area, or with alpha set
-  // their coverage written as its transparency.
+  // The glyphs (the shadow's moved by its offset) straight into the target's area: with
+  // transparency clear composited in their colour; with it set and keep_colour clear their
+  // coverage written as the transparency; with both set composited with the transparency
+  // bytes turned over around the compositing.
+  void RenderTextDirect(const TextRenderTarget& target, bool transparency, bool keep_colour) const;
+  void RenderShadowDirect(const TextRenderTarget& target, bool transparency, bool keep_colour) const;
   void RenderDirect(const TextRenderTarget& target, FloatPoint offset, uint32_t colour, float opacity, int16_t method,
-                    bool alpha) const;
+                    bool transparency, bool keep_colour) const;
   void CompositeMask(const TextMask& mask, const TextRenderTarget& target, uint32_t colour, float opacity,
                      int16_t method) const;
   void CompositeTextWithInnerShadow(const TextRenderTarget& target) const;

@@ -100,11 +100,23 @@ void CObjectPlacement::ReleaseMasks() {
   shadow_mask.reset();
 }
 
-bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect, uint8_t& clipped, FloatPoint offset,
-                                  float soft, float motion, float angle, const IntRect* extra, const FixedAffine& m) {
+bool CObjectPlacement::UpdateSoftBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                          uint8_t& clipped, FloatPoint offset, float amount, const IntRect* extra) {
+  return UpdateBlurMask(slot, rect, m, clipped, offset, false, amount, 0, extra);
+}
+
+bool CObjectPlacement::UpdateMotionBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                            uint8_t& clipped, FloatPoint offset, float amount, float angle,
+                                            const IntRect* extra) {
+  return UpdateBlurMask(slot, rect, m, clipped, offset, true, amount, angle, extra);
+}
+
+bool CObjectPlacement::UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                      uint8_t& clipped, FloatPoint offset, bool motion, float amount, float angle,
+                                      const IntRect* extra) {
   std::unique_ptr<TextMask> old = std::move(slot);
-  const bool use_soft = soft != 0 || motion == 0;
-  const double length = std::fabs(use_soft ? soft : motion) * kBlurScale * (m.ScaleFactor() / 65536.0);
+  const bool use_soft = !motion;
+  const double length = std::fabs(amount) * kBlurScale * (m.ScaleFactor() / 65536.0);
   int16_t margin_h = 0, margin_v = 0;
   if (use_soft) margin_h = margin_v = blur_margin(to_fixed(length));
   else motion_blur_margins(to_fixed(length), to_fixed(angle), &margin_h, &margin_v);
@@ -157,20 +169,36 @@ bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect
 }
 
 bool CObjectPlacement::UpdateTextMask(const FixedAffine& m, bool unblurred_too) {
-  if (soft_blur == 0 && motion_blur == 0 && !unblurred_too) return true;
-  return UpdateMask(text_mask, text_mask_rect, text_mask_clipped, FloatPoint{}, soft_blur, motion_blur, motion_angle,
-                    nullptr, m);
+  if (soft_blur != 0 || (motion_blur == 0 && unblurred_too))
+    return UpdateSoftBlurMask(text_mask, text_mask_rect, m, text_mask_clipped, FloatPoint{}, soft_blur, nullptr);
+  if (motion_blur != 0)
+    return UpdateMotionBlurMask(text_mask, text_mask_rect, m, text_mask_clipped, FloatPoint{}, motion_blur,
+                                motion_angle, nullptr);
+  return true;
 }
 
 bool CObjectPlacement::UpdateShadowMask(const FixedAffine& m, bool unblurred_too, const IntRect* extra) {
-  if (shadow_soft_blur == 0 && shadow_motion_blur == 0 && !unblurred_too) return true;
-  return UpdateMask(shadow_mask, shadow_mask_rect, shadow_mask_clipped, shadow_offset, shadow_soft_blur,
-                    shadow_motion_blur, shadow_motion_angle, extra, m);
+  if (shadow_soft_blur != 0 || (shadow_motion_blur == 0 && unblurred_too))
+    return UpdateSoftBlurMask(shadow_mask, shadow_mask_rect, m, shadow_mask_clipped, shadow_offset, shadow_soft_blur,
+                              extra);
+  if (shadow_motion_blur != 0)
+    return UpdateMotionBlurMask(shadow_mask, shadow_mask_rect, m, shadow_mask_clipped, shadow_offset,
+                                shadow_motion_blur, shadow_motion_angle, extra);
+  return true;
+}
+
+void CObjectPlacement::RenderTextDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) const {
+  RenderDirect(t, FloatPoint{}, color, opacity, composite_method, transparency, keep_colour);
+}
+
+void CObjectPlacement::RenderShadowDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) const {
+  RenderDirect(t, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, transparency, keep_colour);
 }
 
 void CObjectPlacement::RenderDirect(const TextRenderTarget& t, FloatPoint offset, uint32_t colour, float opacity,
-                                    int16_t method, bool alpha) const {
+                                    int16_t method, bool transparency, bool keep_colour) const {
   const IntRect& a = t.area;
+  const bool alpha = transparency && !keep_colour;
   if (is_empty(a) || (!alpha && opacity <= 0)) return;
   ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
   AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
@@ -185,7 +213,12 @@ void CObjectPlacement::RenderDirect(const TextRenderTarget& t, FloatPoint offset
       }
       return;
     }
+    uint32_t* run = t.pixels + static_cast<ptrdiff_t>(y) * t.width + a.left + x;
+    if (transparency)
+      for (int32_t k = 0; k < count; ++k) run[k] ^= 0xFF000000u;
     lay_span(t, y, a.left + x, count, coverage, colour, o, method);
+    if (transparency)
+      for (int32_t k = 0; k < count; ++k) run[k] ^= 0xFF000000u;
   });
 }
 
@@ -245,7 +278,7 @@ void CObjectPlacement::RenderColor(const TextRenderTarget& t) {
   if (shadow_shown) {
     UpdateShadowMask(*t.map, inner_shadow != 0, nullptr);
     if (!inner_shadow && shadow_opacity != 0) {
-      if (!shadow_blurred) RenderDirect(target, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, false);
+      if (!shadow_blurred) RenderShadowDirect(target, false, false);
       else if (shadow_mask) CompositeMask(*shadow_mask, target, shadow_color, shadow_opacity, shadow_composite_method);
     }
   }
@@ -258,7 +291,7 @@ void CObjectPlacement::RenderColor(const TextRenderTarget& t) {
   } else if (text_blurred) {
     if (text_mask) CompositeMask(*text_mask, target, color, opacity, composite_method);
   } else {
-    RenderDirect(target, FloatPoint{}, color, opacity, composite_method, false);
+    RenderTextDirect(target, false, false);
   }
 }
 
@@ -272,7 +305,7 @@ void CObjectPlacement::RenderTextAlpha(const TextRenderTarget& t) {
     UpdateTextMask(*t.map, false);
     if (text_mask) mask_into_alpha(*text_mask, target);
   } else {
-    RenderDirect(target, FloatPoint{}, 0, 1.0f, kNormalMethod, true);
+    RenderTextDirect(target, true, false);
   }
 }
 
@@ -290,7 +323,7 @@ void CObjectPlacement::RenderShadowAlpha(const TextRenderTarget& t) {
   }
   const bool blurred = shadow_soft_blur != 0 || shadow_motion_blur != 0;
   if (!blurred && !inner_shadow) {
-    RenderDirect(target, shadow_offset, 0, 1.0f, kNormalMethod, true);
+    RenderShadowDirect(target, true, false);
     return;
   }
   UpdateShadowMask(*t.map, inner_shadow != 0, extra);
