@@ -90,6 +90,8 @@ class CTextPlacement : public CObjectPlacement {
   FloatRect GetGlyphBounds() const override;
   void UnplaceAll() override;
   void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx, double dy) const override;
+  bool ForEachGlyphNode(FloatPoint offset,
+                        const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) override;
 
   // Frees every glyph's outline and the glyphs.
   void ReleaseGlyphs();

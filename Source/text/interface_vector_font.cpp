@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "QZCharset.h"
 #include "QZFont.h"
@@ -27,8 +25,10 @@ const char* interface_font_name() {
   return kInterfaceFontNames[0].name;
 }
 
-void add_node_edges(ScanConverter& converter, const OutlineNode& node, double a, double b, double c, double d,
-                    double tx, double ty) {
+}  // namespace
+
+void add_outline_node_edges(ScanConverter& converter, const OutlineNode& node, double a, double b, double c, double d,
+                            double tx, double ty) {
   const int16_t n = node.record_count();
   const auto at = [&](FloatPoint p) { return CurvePoint{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; };
   if (n > 0) {
@@ -44,10 +44,8 @@ void add_node_edges(ScanConverter& converter, const OutlineNode& node, double a,
     for (size_t i = 1; i < points.size(); ++i)
       converter.add_edge(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
   }
-  for (const auto& child : node.children) add_node_edges(converter, *child, a, b, c, d, tx, ty);
+  for (const auto& child : node.children) add_outline_node_edges(converter, *child, a, b, c, d, tx, ty);
 }
-
-}  // namespace
 
 CFont* interface_vector_font() {
   static CFont* font = []() -> CFont* {
@@ -66,30 +64,5 @@ uint16_t to_font_character_set(uint8_t byte) {
 
 void add_contour_edges(ScanConverter& converter, const OutlineList& contours, double a, double b, double c, double d,
                        double tx, double ty) {
-  for (const auto& node : contours) add_node_edges(converter, *node, a, b, c, d, tx, ty);
-}
-
-const GlyphImage* interface_glyph_image(CFont* font, uint16_t code, int16_t size) {
-  static std::map<std::tuple<const CFont*, uint16_t, int16_t>, GlyphImage> images;
-  if (!font || size <= 0) return nullptr;
-  const auto key = std::make_tuple(static_cast<const CFont*>(font), code, size);
-  if (auto found = images.find(key); found != images.end()) return &found->second;
-  OutlineList* contours = font->GetGlyphContours(code);
-  if (!contours) return nullptr;
-  GlyphImage image;
-  const IntRect box = font->Entry(code)->bounds;
-  if (box.right >= box.left && box.bottom >= box.top) {
-    const auto pixels = [size](int32_t fixed_em) { return static_cast<double>(fixed_em) * size / 65536.0; };
-    image.left = static_cast<int32_t>(std::floor(pixels(box.left)));
-    image.top = static_cast<int32_t>(std::floor(pixels(box.top)));
-    image.width = static_cast<int32_t>(std::ceil(pixels(box.right))) - image.left;
-    image.rows = static_cast<int32_t>(std::ceil(pixels(box.bottom))) - image.top;
-    image.coverage.assign(static_cast<size_t>(std::max(0, image.width) * std::max(0, image.rows)), 0);
-    ScanConverter converter(image.width, image.rows, false);
-    add_contour_edges(converter, *contours, size, 0, 0, size, -image.left, -image.top);
-    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-      std::copy(coverage, coverage + count, image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width + x);
-    });
-  }
-  return &images.emplace(key, std::move(image)).first->second;
+  for (const auto& node : contours) add_outline_node_edges(converter, *node, a, b, c, d, tx, ty);
 }

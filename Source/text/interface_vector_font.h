@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include "text/fonts/CFont.h"
 
 // The program-wide interface font; null when no font could be loaded.
@@ -16,17 +14,11 @@ CFont* interface_vector_font();
 // the fonts' own already).
 uint16_t to_font_character_set(uint8_t byte);
 
-// A glyph's ready-made coverage image at a whole size in points: rows from the row of top
-// (relative to the baseline) and columns from left (relative to the pen), 0..0x10000 each.
-// Made on first use and kept for the run; null when the font has no entry for the code.
-struct GlyphImage {
-  int32_t left = 0, top = 0, width = 0, rows = 0;
-  std::vector<int32_t> coverage;
-};
-const GlyphImage* interface_glyph_image(CFont* font, uint16_t code, int16_t size);
-
 // The contours' edges into the converter, their curves flattened, each point p going to
 // (a px + b py + tx, c px + d py + ty).
 class ScanConverter;
 void add_contour_edges(ScanConverter& converter, const OutlineList& contours, double a, double b, double c, double d,
                        double tx, double ty);
+// One contour and the contours inside it.
+void add_outline_node_edges(ScanConverter& converter, const OutlineNode& node, double a, double b, double c, double d,
+                            double tx, double ty);

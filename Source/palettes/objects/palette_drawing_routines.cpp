@@ -146,11 +146,16 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
     if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->GetKerning(previous, code), size));
     if (byte != ' ') {
       if (images) {
-        if (const GlyphImage* image = interface_glyph_image(font, code, static_cast<int16_t>(size / kWholePixel))) {
-          const int32_t left = ((pen.x + 0x8000) >> 16) + image->left, top = (pen.y >> 16) + image->top;
-          for (int32_t r = 0; r < image->rows; ++r)
-            put_coverage(*bitmap, top + r, left, image->width, image->coverage.data() + static_cast<ptrdiff_t>(r) * image->width,
-                         colour, weight);
+        int32_t x = 0;
+        if (GlyphBitmap* glyph = font->CachedGlyphBitmap(code, size, pen.x, &x)) {
+          const int32_t width = glyph->bounds.right - glyph->bounds.left;
+          const int32_t left = x + glyph->bounds.left, top = (pen.y >> 16) + glyph->bounds.top;
+          std::vector<int32_t> coverage(static_cast<size_t>(std::max(0, width)));
+          for (int32_t r = 0; r < glyph->bounds.bottom - glyph->bounds.top; ++r) {
+            const uint8_t* bytes = glyph->pixels() + static_cast<ptrdiff_t>(r) * width;
+            for (int32_t k = 0; k < width; ++k) coverage[static_cast<size_t>(k)] = (bytes[k] * 0x10000 + 127) / 255;
+            put_coverage(*bitmap, top + r, left, width, coverage.data(), colour, weight);
+          }
         }
       } else {
         if (const OutlineList* contours = font->GetGlyphContours(code)) {

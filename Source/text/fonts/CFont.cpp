@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "QZAlloc.h"
 #include "QZCharset.h"
 #include "QZFont.h"
 #include "TQZCharacterMetrics.h"
@@ -90,9 +91,17 @@ void place_contour(OutlineList& list, std::unique_ptr<OutlineNode> c, int16_t pa
 }  // namespace
 
 CFont::CFont(TQZFont* core_font, CScanConverter* scan_converter, FontCollection* owner)
-    : core_font_(core_font), double_byte_(QZIsJapanSystem() ? 1 : 0), owner_(owner), scan_converter_(scan_converter) {}
+    : core_font_(core_font), double_byte_(QZIsJapanSystem() ? 1 : 0), owner_(owner), scan_converter_(scan_converter) {
+  bitmaps_.next = bitmaps_.previous = &bitmaps_;
+}
 
 CFont::~CFont() {
+  while (bitmaps_.next != &bitmaps_) {
+    GlyphBitmap* b = bitmaps_.next;
+    Unlink(b);
+    QZfree(b);
+    --bitmap_count_;
+  }
   delete[] single_byte_;
   if (double_byte_table_) {
     for (int i = 0; i < kTableEntries; ++i) delete[] double_byte_table_[i];

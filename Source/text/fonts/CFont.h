@@ -12,8 +12,11 @@
 #include "paint/IntRect.h"
 #include "text/outlines/outline_tree.h"
 
+struct FixedPoint;
+struct ScanBitmap;
 class TQZFont;
 class CFont;
+class CScaledBitmapCache;
 class CScanConverter;
 class FontCollection;
 
@@ -30,6 +33,31 @@ struct GlyphEntry {
   int32_t advance[2] = {0, 0};
   // 16.16 em units.
   IntRect bounds = kEmptyGlyphBounds;
+  // The rendered bitmaps by size, in the order the sizes were first drawn.
+  std::vector<std::unique_ptr<CScaledBitmapCache>> sizes;
+};
+
+// A glyph's rendered 8-bit coverage at one size and sub-pixel position: this header, then the
+// pixels, rows of the bounds' width, top row first.
+struct GlyphBitmap {
+  uint32_t unused = 0;
+  GlyphBitmap* next = nullptr;
+  GlyphBitmap* previous = nullptr;
+  CScaledBitmapCache* owner = nullptr;  // null while being filled
+  int16_t slot = 0;
+  int16_t capacity = 0;  // pixel bytes after the header, a multiple of 16
+  // Whole pixels, relative to the pen's pixel.
+  IntRect bounds;
+  uint8_t* pixels() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+
+// The bitmaps of one glyph at one size (16.16 pixels per em), one slot per sub-pixel position.
+class CScaledBitmapCache {
+ public:
+  static constexpr int kSlots = 8;
+  explicit CScaledBitmapCache(int32_t pixels_per_em) : size(pixels_per_em) {}
+  int32_t size;
+  GlyphBitmap* slots[kSlots] = {};
 };
 
 // The four values GetGlyphAdvance hands out: the origin, then the advance.
@@ -65,8 +93,29 @@ class CFont {
   // The entry of a code, null until EnsureGlyph made it.
   GlyphEntry* Entry(uint16_t code);
 
+  // Draws one character with its baseline at the pen (16.16 pixels) and moves the pen by the
+  // advance at the size (16.16 pixels per em). The colour goes on by coverage, opacity (16.16)
+  // and composite method, inside clip (null: the whole destination, a 32-bit bitmap). A glyph
+  // that cannot be had is not drawn and the pen stays.
+  void DrawGlyph(ScanBitmap* destination, uint16_t code, int32_t size, FixedPoint* pen, uint32_t colour,
+                 int32_t opacity, int16_t mode, const IntRect* clip);
+  // The glyph rendered for the pen's x at the size, from the cache when it is there; pixel_x
+  // receives the whole pixel it is placed at. Null when memory is short or the glyph cannot be
+  // had.
+  GlyphBitmap* CachedGlyphBitmap(uint16_t code, int32_t size, int32_t pen_x, int32_t* pixel_x);
+  // A new bitmap of the glyph at the size moved right by slot / 2^shift pixel, not yet owned.
+  GlyphBitmap* RenderGlyphBitmap(uint16_t code, int32_t size, int16_t slot, int16_t shift);
+  int32_t BitmapCount() const { return bitmap_count_; }
+  // The most bitmaps kept before old ones are recycled.
+  int32_t BitmapLimit() const { return double_byte_ ? 8000 : 1000; }
+
  private:
   void BuildGlyphOutline(GlyphEntry& entry, uint16_t code);
+  void LinkNewest(GlyphBitmap* b);
+  static void Unlink(GlyphBitmap* b);
+  // The slot that refers to the block no longer does.
+  static void Disown(GlyphBitmap* b);
+  void ReleaseEntry(GlyphEntry& entry);
 
   TQZFont* core_font_;
   GlyphEntry* single_byte_ = nullptr;  // 256 entries
@@ -74,6 +123,9 @@ class CFont {
   GlyphEntry** double_byte_table_ = nullptr;  // 256 sub-tables of 256 entries
   FontCollection* owner_;
   CScanConverter* scan_converter_;
+  // Least recently rendered or reused first.
+  GlyphBitmap bitmaps_;
+  int32_t bitmap_count_ = 0;
 };
 
 // What the core font's walk of one glyph builds into.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ShortPoint.h"
@@ -15,6 +16,8 @@
 class DTCurveTransformation;
 class ScanConverter;
 struct FixedAffine;
+struct GlyphOffsetMapper;
+struct OutlineNode;
 struct OutlineRecord;
 struct TextMask;
 struct TextRecord;
@@ -37,6 +40,10 @@ class CObjectPlacement {
   // document to target pixels, then (dx, dy) is added.
   virtual void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx,
                              double dy) const = 0;
+  // Every top-level contour of every glyph, with the mapper that takes it into the document
+  // moved by offset; stops at the first false.
+  virtual bool ForEachGlyphNode(FloatPoint offset,
+                                const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) = 0;
 
   // The effect rendering. Each takes the target's pixels and the area of them to draw in; the
   // shadow and the blurs go through cached 8-bit masks of the area grown by the blur's reach.
@@ -143,10 +150,10 @@ class CObjectPlacement {
   // transparency clear composited in their colour; with it set and keep_colour clear their
   // coverage written as the transparency; with both set composited with the transparency
   // bytes turned over around the compositing.
-  void RenderTextDirect(const TextRenderTarget& target, bool transparency, bool keep_colour) const;
-  void RenderShadowDirect(const TextRenderTarget& target, bool transparency, bool keep_colour) const;
+  void RenderTextDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
+  void RenderShadowDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
   void RenderDirect(const TextRenderTarget& target, FloatPoint offset, uint32_t colour, float opacity, int16_t method,
-                    bool transparency, bool keep_colour) const;
+                    bool transparency, bool keep_colour);
   void CompositeMask(const TextMask& mask, const TextRenderTarget& target, uint32_t colour, float opacity,
                      int16_t method) const;
   void CompositeTextWithInnerShadow(const TextRenderTarget& target) const;

@@ -5,6 +5,7 @@
 #include "shapes/curve_flattening.h"
 #include "shapes/scan_converter.h"
 #include "text/CTextPlacement.h"
+#include "text/curve/GlyphOffsetMapper.h"
 #include "windows/view/FixedAffine.h"
 
 namespace {
@@ -69,4 +70,14 @@ void CTextPlacement::AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const F
                                    double dy) const {
   GlyphEdges edges{sc, m, *this, offset, dx, dy};
   for (const PlacedGlyph& g : glyphs) edges.walk(g);
+}
+
+bool CTextPlacement::ForEachGlyphNode(FloatPoint offset,
+                                      const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) {
+  for (PlacedGlyph& g : glyphs) {
+    const GlyphOffsetMapper mapper{this, offset, g.Centre()};
+    for (auto& node : g.nodes)
+      if (!visit(*node, mapper)) return false;
+  }
+  return true;
 }

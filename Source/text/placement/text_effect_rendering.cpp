@@ -11,7 +11,11 @@
 #include "shapes/coverage_blurs.h"
 #include "shapes/scan_converter.h"
 #include "shapes/shape_rendering.h"
+#include "paint/ScanBitmap.h"
+#include "text/curve/GlyphOffsetMapper.h"
+#include "text/outlines/outline_tree.h"
 #include "text/placement/CObjectPlacement.h"
+#include "text/rendering/glyph_rasterising.h"
 #include "text/placement/text_render_target.h"
 #include "windows/view/FixedAffine.h"
 
@@ -91,6 +95,29 @@ bool knock_out_inner_shadow(const TextMask* text, TextMask& shadow) {
   return true;
 }
 
+// The target's pixels as the rasteriser addresses them.
+ScanBitmap target_bitmap(const TextRenderTarget& t) {
+  ScanBitmap b;
+  b.pixels = reinterpret_cast<uint8_t*>(t.pixels);
+  b.width = t.width;
+  b.rows = t.rows;
+  b.row_bytes = t.width * 4;
+  b.clip = IntRect{0, 0, t.width, t.rows};
+  return b;
+}
+
+ScanBitmap mask_bitmap(TextMask& mask) {
+  ScanBitmap b;
+  b.pixels = mask.bytes.data();
+  b.width = mask.width();
+  b.rows = mask.height();
+  b.row_bytes = mask.width();
+  b.depth[0] = b.depth[1] = 8;
+  b.bytes_per_pixel = 1;
+  b.clip = IntRect{0, 0, b.width, b.rows};
+  return b;
+}
+
 }  // namespace
 
 CObjectPlacement::~CObjectPlacement() = default;
@@ -148,17 +175,16 @@ bool CObjectPlacement::UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& 
   mask->rect = i;
   rect = i;
   std::fill(mask->bytes.begin(), mask->bytes.end(), 0);
-  ScanConverter sc(mask->width(), mask->height(), false);
-  AddGlyphEdges(sc, offset, m, -i.left, -i.top);
-  TextMask& into = *mask;
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    uint8_t* bytes = into.bytes.data() + static_cast<size_t>(row) * static_cast<size_t>(into.width());
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t c = std::clamp(coverage[k], 0, 0x10000);
-      uint8_t& b = bytes[x + k];
-      b = static_cast<uint8_t>(b + (((255 - b) * c) >> 16));
-    }
-  });
+  // The coverage of every glyph, each contour tree one fill, in the mask's own pixels.
+  ScanBitmap into = mask_bitmap(*mask);
+  FloatAffine to_mask;
+  to_mask.SetFromFixedAffine(m);
+  to_mask.Translate(FloatPoint{static_cast<float>(-i.left), static_cast<float>(-i.top)});
+  const IntRect whole{0, 0, mask->width(), mask->height()};
+  if (!ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
+        return rasterize_outline_mask(node, mapper, to_mask, into, whole);
+      }))
+    return false;
   if (length != 0) {
     CoverageBitmap bitmap = mask->bitmap();
     if (use_soft) blur_coverage(bitmap, to_fixed(length));
@@ -187,38 +213,42 @@ bool CObjectPlacement::UpdateShadowMask(const FixedAffine& m, bool unblurred_too
   return true;
 }
 
-void CObjectPlacement::RenderTextDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) const {
+void CObjectPlacement::RenderTextDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
   RenderDirect(t, FloatPoint{}, color, opacity, composite_method, transparency, keep_colour);
 }
 
-void CObjectPlacement::RenderShadowDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) const {
+void CObjectPlacement::RenderShadowDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
   RenderDirect(t, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, transparency, keep_colour);
 }
 
 void CObjectPlacement::RenderDirect(const TextRenderTarget& t, FloatPoint offset, uint32_t colour, float opacity,
-                                    int16_t method, bool transparency, bool keep_colour) const {
+                                    int16_t method, bool transparency, bool keep_colour) {
   const IntRect& a = t.area;
   const bool alpha = transparency && !keep_colour;
   if (is_empty(a) || (!alpha && opacity <= 0)) return;
-  ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
-  AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
-  const int32_t o = fixed_opacity(opacity);
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    const int32_t y = row + a.top;
-    if (alpha) {
-      uint32_t* pixels = t.pixels + static_cast<ptrdiff_t>(y) * t.width + a.left + x;
-      for (int32_t k = 0; k < count; ++k) {
-        const auto c = static_cast<uint32_t>((std::clamp(coverage[k], 0, 0x10000) * 255 + 0x8000) >> 16);
-        pixels[k] = (pixels[k] & 0x00FFFFFFu) | ((255 - c) << 24);
-      }
-      return;
-    }
-    uint32_t* run = t.pixels + static_cast<ptrdiff_t>(y) * t.width + a.left + x;
-    if (transparency)
-      for (int32_t k = 0; k < count; ++k) run[k] ^= 0xFF000000u;
-    lay_span(t, y, a.left + x, count, coverage, colour, o, method);
-    if (transparency)
-      for (int32_t k = 0; k < count; ++k) run[k] ^= 0xFF000000u;
+  if (t.mode == CoverageTarget::kLayerPixels && !alpha) {
+    // Layer pixels take the colour by the over rule of their own transparency: the glyphs as one fill.
+    ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
+    AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
+    const int32_t o = fixed_opacity(opacity);
+    sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      lay_span(t, row + a.top, a.left + x, count, coverage, colour, o, method);
+    });
+    return;
+  }
+  // Glyph by glyph, each contour tree in the colour through the rasteriser.
+  ScanBitmap target = target_bitmap(t);
+  FloatAffine m;
+  m.SetFromFixedAffine(*t.map);
+  ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
+    const uint32_t kept_colour = node.fill_colour;
+    const float kept_opacity = node.fill_opacity;
+    node.fill_colour = colour;
+    node.fill_opacity = alpha ? 1.0f : opacity;
+    rasterize_outline_colour(node, method, mapper, m, target, a, transparency, keep_colour);
+    node.fill_colour = kept_colour;
+    node.fill_opacity = kept_opacity;
+    return true;
   });
 }
 
