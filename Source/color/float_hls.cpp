@@ -43,3 +43,23 @@ uint32_t hls_to_rgb_packed_float(uint32_t hls) {
   }
   return ((hls & 0xFF) << 24) | (byte_of(r) << 16) | (byte_of(g) << 8) | byte_of(b);
 }
+
+uint32_t rgb_to_hls_packed_float(uint32_t rgb) {
+  const Extended r = static_cast<Extended>((rgb >> 16) & 0xFF) / 255;
+  const Extended g = static_cast<Extended>((rgb >> 8) & 0xFF) / 255;
+  const Extended b = static_cast<Extended>(rgb & 0xFF) / 255;
+  const Extended mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const Extended delta = mx - mn, l = (mx + mn) / 2;
+  Extended h = 0, s = 0;
+  if (delta != 0) {
+    s = std::min<Extended>(delta / (l > 0.5L ? 2 - mx - mn : mx + mn), 1);
+    if (r == mx)
+      h = (2 + (g - b) / delta) / 6;
+    else if (g == mx)
+      h = (4 + (b - r) / delta) / 6;
+    else
+      h = (r - g) / (6 * delta);
+  }
+  const uint32_t hue = static_cast<uint32_t>(round_to_short(static_cast<float>(h * 256)) & 0xFF);
+  return (hue << 24) | (byte_of(s) << 16) | (byte_of(l) << 8) | (rgb >> 24);
+}

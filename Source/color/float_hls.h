@@ -8,3 +8,7 @@
 #include <cstdint>
 
 uint32_t hls_to_rgb_packed_float(uint32_t hls);
+
+// The inverse: hue in bits 24-31 (a negative hue wraps to the top of the range), saturation and
+// lightness in bits 16-23 and 8-15, and the RGB word's top byte carried into bits 0-7.
+uint32_t rgb_to_hls_packed_float(uint32_t rgb);

@@ -66,7 +66,7 @@ void line_spans(const LineTarget& target, LinePoint first, LinePoint second, flo
                     static_cast<int32_t>((hi + kOne - 1) >> 16)};
   const IntRect minor_clip{major_lo, minor_lo, major_hi, minor_hi};
   if (int_rect_disjoint(minor_clip, box)) return;
-  const bool check_rows = !int_rect_inside(minor_clip, box);
+  const bool check_rows = !int_rect_within(box, minor_clip);
 
   const int32_t strength_fixed = strength >= 65536.0f ? kOne : static_cast<int32_t>(strength);
   const int32_t f_first = static_cast<int32_t>(std::lround(256.0 * (a_floor + 1 - a)));
@@ -88,7 +88,7 @@ void line_spans(const LineTarget& target, LinePoint first, LinePoint second, flo
     }
     coverage = std::min(coverage, 256);
     const int32_t x = steep ? row : col, yy = steep ? col : row;
-    blend(target.bitmap->row(yy) + x, coverage, colour);
+    blend(target.bitmap->pixel_row(yy) + x, coverage, colour);
   };
 
   for (int32_t col = first_col; col < end_col; ++col, y += S) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "paint/IntRect.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/int_rect.h"
+#include "shapes/raster/scan_bitmap.h"
 
 struct LineTarget {
   const IntRect* clip = nullptr;  // pixels are written only inside it

@@ -8,6 +8,7 @@
 #include "app/files/preferences.h"
 #include "app/text/string_lists.h"
 #include "shapes/outline_engine.h"
+#include "shapes/raster/scan_converter.h"
 #include "tbx_port.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -55,8 +56,10 @@ OutlineTextEngine& outline_text_engine() {
 
 bool init_outline_text_engine() {
   OutlineTextEngine& engine = outline_text_engine();
+  engine.converter.reset(create_scan_converter());
+  if (!engine.converter) return false;
+  program_scan_converter = engine.converter.get();
   try {
-    engine.converter = std::make_unique<CScanConverter>();
     engine.curves = std::make_unique<curve_work_area>(2, -1);
   } catch (const std::bad_alloc&) {
     release_outline_text_engine();
@@ -80,6 +83,7 @@ void release_outline_text_engine() {
   OutlineTextEngine& engine = outline_text_engine();
   engine.fonts.reset();
   engine.curves.reset();
+  program_scan_converter = nullptr;
   engine.converter.reset();
   engine.font_number = 0;
 }

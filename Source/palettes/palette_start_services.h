@@ -15,7 +15,7 @@ constexpr int16_t kPluginIconDefaultId = 1;
 constexpr uint32_t kSliderPictureType = fourcc("J3BB");
 constexpr uint32_t kSliderShadowType = fourcc("J3BS");
 
-class CScanConverter;
+class CScanConverterBase;
 class curve_work_area;
 class font_cache;
 
@@ -28,7 +28,7 @@ constexpr int16_t kOutlineFontNameList = 400;
 constexpr int16_t kDefaultFontNameItem = 125;
 constexpr int16_t kUnlistedFontNumber = -3;
 struct OutlineTextEngine {
-  std::unique_ptr<CScanConverter> converter;
+  std::unique_ptr<CScanConverterBase> converter;  // also program_scan_converter
   std::unique_ptr<curve_work_area> curves;
   std::unique_ptr<font_cache> fonts;
   int16_t font_number = 0;

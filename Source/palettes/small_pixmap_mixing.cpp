@@ -7,7 +7,7 @@
 #include "app/graphics/pixmaps.h"
 #include "document/tree/document_changes.h"
 #include "palettes/small_pixmap.h"
-#include "shapes/scan_bitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -237,14 +237,5 @@ void describe_small_pixmap(TbxHandle pixmap, ScanBitmap* bitmap) {
   if (!pixmap || !*pixmap) return;
   const int16_t rows = reinterpret_cast<const SmallPixmapHeader*>(*pixmap)->bounds.bottom;
   const int16_t columns = small_pixmap_columns(pixmap);
-  bitmap->pixels = reinterpret_cast<uint8_t*>(*pixmap + kHeaderBytes);
-  bitmap->row_bytes = int32_t{columns} * 4;
-  bitmap->width = columns;
-  bitmap->height = rows < 0 ? -rows : rows;
-  bitmap->depth = 32;
-  bitmap->stored_depth = 32;
-  bitmap->bytes_per_pixel = 4;
-  bitmap->top_down = true;
-  bitmap->row_step = bitmap->row_bytes;
-  bitmap->start_offset = 0;
+  describe_pixel_buffer(*bitmap, *pixmap + kHeaderBytes, columns, rows, int32_t{columns} * 4);
 }

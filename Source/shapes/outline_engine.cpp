@@ -4,46 +4,13 @@
 
 #include "QZFont.h"
 #include "QZString.h"
-#include "shapes/scan_converter.h"
 
 namespace {
 
-constexpr double kFixedOne = 65536.0;
 // Deeper than this a curve's buffers would outgrow any outline the program draws.
 constexpr int kDeepestSubdivision = 16;
 
 }  // namespace
-
-void CScanConverter::Begin(const ShortRect& box) {
-  box_ = box;
-  begun_ = true;
-  edges_.clear();
-}
-
-void CScanConverter::AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (!begun_) return;
-  edges_.insert(edges_.end(), {x1, y1, x2, y2});
-}
-
-bool CScanConverter::Fill(const SpanProc& span, void* context) const {
-  if (!begun_ || !span) return false;
-  const int32_t width = box_.right - box_.left, rows = box_.bottom - box_.top;
-  if (width <= 0 || rows <= 0) return true;
-  ScanConverter converter(width, rows, false);
-  for (size_t i = 0; i + 3 < edges_.size(); i += 4)
-    converter.add_edge(edges_[i] / kFixedOne - box_.left, edges_[i + 1] / kFixedOne - box_.top,
-                       edges_[i + 2] / kFixedOne - box_.left, edges_[i + 3] / kFixedOne - box_.top);
-  converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    span(row + box_.top, x + box_.left, count, coverage, context);
-  });
-  return true;
-}
-
-void CScanConverter::release_scan_bitmap() {
-  edges_.clear();
-  edges_.shrink_to_fit();
-  begun_ = false;
-}
 
 curve_work_area::curve_work_area(int buffers, int depth) : buffers_(static_cast<size_t>(buffers > 0 ? buffers : 0)), depth_(depth) {}
 
@@ -58,7 +25,7 @@ bool curve_work_area::SetDepth(int depth) {
   return true;
 }
 
-font_cache::font_cache(TFontList* fonts, CScanConverter* converter) : fonts_(fonts), converter_(converter) {}
+font_cache::font_cache(TFontList* fonts, CScanConverterBase* converter) : fonts_(fonts), converter_(converter) {}
 
 bool font_cache::Fill() {
   names_.clear();

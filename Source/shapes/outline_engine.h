@@ -1,6 +1,6 @@
 // The program-wide pieces of the outline text engine that palette and text drawing share: the
-// scan converter that fills outlines given as 16.16 edges, the work area in which curves are
-// subdivided, and the cache of the installed fonts with the current one.
+// work area in which curves are subdivided and the cache of the installed fonts with the current
+// one (the scan converter is shapes/raster/scan_converter.h).
 #pragma once
 
 #include <cstdint>
@@ -12,28 +12,7 @@
 
 class TFontList;
 class TQZFont;
-
-class CScanConverter {
- public:
-  // Covered pixels of one row: the row, the first column, the count and each pixel's coverage
-  // (16.16, 0x10000 fully covered), with the context the fill was given.
-  using SpanProc = std::function<void(int32_t row, int32_t column, int32_t count, const int32_t* coverage,
-                                      void* context)>;
-  // Starts an outline inside the box (pixels); edges outside it are clipped.
-  void Begin(const ShortRect& box);
-  // An edge from (x1, y1) to (x2, y2) in 16.16 pixels.
-  void AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  // Fills the outline by the non-zero winding rule; false when nothing was begun.
-  bool Fill(const SpanProc& span, void* context) const;
-  // Gives back the memory of the outline last filled.
-  void release_scan_bitmap();
-  size_t EdgeCount() const { return edges_.size() / 4; }
-
- private:
-  ShortRect box_{};
-  bool begun_ = false;
-  std::vector<int32_t> edges_;
-};
+class CScanConverterBase;
 
 class curve_work_area {
  public:
@@ -55,7 +34,7 @@ class curve_work_area {
 
 class font_cache {
  public:
-  font_cache(TFontList* fonts, CScanConverter* converter);
+  font_cache(TFontList* fonts, CScanConverterBase* converter);
   // Takes in the names of the installed fonts; false when there are none.
   bool Fill();
   size_t Count() const { return names_.size(); }
@@ -65,7 +44,7 @@ class font_cache {
 
  private:
   TFontList* fonts_;
-  CScanConverter* converter_;
+  CScanConverterBase* converter_;
   std::vector<std::string> names_;
   TQZFont* current_ = nullptr;
 };

@@ -160,12 +160,9 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   const int32_t bottom = std::min<int32_t>({(box.bottom + 0xFFFF) >> 16, destination.bottom, rows});
   if (right <= left || bottom <= top) return;
   ScanBitmap full;
-  full.pixels = reinterpret_cast<uint8_t*>(pixels);
-  full.row_bytes = width * 4;
-  full.width = width;
-  full.rows = rows;
+  describe_pixel_buffer(full, pixels, width, rows, width * 4);
   ShapeSpanParams params;
-  params.bitmap = scan_bitmap_sub_view(full, IntRect{left, top, right, bottom});
+  scan_bitmap_view(full, IntRect{0, 0, width, rows}, IntRect{left, top, right, bottom}, params.bitmap);
   params.colour = p.colour;
   params.write_colour = write_colour;
   params.alpha_only = alpha_only;
@@ -202,7 +199,7 @@ uint32_t* shape_span_scratch() {
 }
 
 void shape_span_writer(ShapeSpanParams& p, int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-  uint32_t* d = p.bitmap.row(row) + x;
+  uint32_t* d = p.bitmap.pixel_row(row) + x;
   if (p.alpha_only) {
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t alpha = d[i] >> 24;
@@ -272,9 +269,7 @@ void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, i
 void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,
                              uint32_t colour, int32_t opacity, int16_t method) {
   ShapeSpanParams params;
-  params.bitmap.pixels = reinterpret_cast<uint8_t*>(pixels);
-  params.bitmap.width = x + count;
-  params.bitmap.rows = 1;
+  describe_pixel_buffer(params.bitmap, pixels, x + count, 1, (x + count) * 4);
   params.colour = colour;
   params.opacity = opacity;
   params.method = method;

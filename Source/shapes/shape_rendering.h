@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 
 struct FixedAffine;
 class cruiser;

@@ -8,7 +8,7 @@
 #include "QZString.h"
 #include "app/graphics/interface_fonts.h"
 #include "shapes/curve_flattening.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
 #include "tbx_text.h"
 #include "text/fonts/FontCollection.h"
 
@@ -27,7 +27,7 @@ const char* interface_font_name() {
 
 }  // namespace
 
-void add_outline_node_edges(ScanConverter& converter, const OutlineNode& node, double a, double b, double c, double d,
+void add_outline_node_edges(CScanConverterBase& converter, const OutlineNode& node, double a, double b, double c, double d,
                             double tx, double ty) {
   const int16_t n = node.record_count();
   const auto at = [&](FloatPoint p) { return CurvePoint{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; };
@@ -42,7 +42,8 @@ void add_outline_node_edges(ScanConverter& converter, const OutlineNode& node, d
         points.push_back(at(next.anchor));
     }
     for (size_t i = 1; i < points.size(); ++i)
-      converter.add_edge(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+      converter.AddEdge(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y),
+                        static_cast<float>(points[i].x), static_cast<float>(points[i].y));
   }
   for (const auto& child : node.children) add_outline_node_edges(converter, *child, a, b, c, d, tx, ty);
 }
@@ -62,7 +63,24 @@ uint16_t to_font_character_set(uint8_t byte) {
   return converted;
 }
 
-void add_contour_edges(ScanConverter& converter, const OutlineList& contours, double a, double b, double c, double d,
+void add_contour_edges(CScanConverterBase& converter, const OutlineList& contours, double a, double b, double c, double d,
                        double tx, double ty) {
   for (const auto& node : contours) add_outline_node_edges(converter, *node, a, b, c, d, tx, ty);
+}
+
+void add_polygon_edges(CScanConverterBase& converter, const std::vector<FloatPoint>& polygon) {
+  // Twice the signed area with y down: positive for a clockwise polygon.
+  double twice = 0;
+  const size_t n = polygon.size();
+  for (size_t i = 0; i < n; ++i) {
+    const FloatPoint& p = polygon[i];
+    const FloatPoint& q = polygon[(i + 1) % n];
+    twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
+  for (size_t i = 0; n >= 2 && i < n; ++i) {
+    const FloatPoint& p = polygon[i];
+    const FloatPoint& q = polygon[(i + 1) % n];
+    if (twice < 0) converter.AddEdge(q.x, q.y, p.x, p.y);
+    else converter.AddEdge(p.x, p.y, q.x, q.y);
+  }
 }

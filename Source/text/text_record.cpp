@@ -208,7 +208,7 @@ bool TextRecord::redraw_area_status(const FloatRect& area) {
   IntRect r = area.RoundOut();
   const IntRect whole{0, 0, document->width, document->height};
   if (int_rect_disjoint(whole, r)) return true;
-  int_rect_intersect(whole, r, r);
+  int_rect_intersect(r, whole);
   const ShortRect clipped{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
                           static_cast<int16_t>(r.right)};
   return redraw_canvas_rect(document, &clipped, nullptr) == 0;

@@ -10,7 +10,8 @@
 #include "windows/view/FixedAffine.h"
 #include "document/tree/text_cruiser.h"
 #include "shapes/curve_flattening.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
+#include "text/interface_vector_font.h"
 #include "shapes/shape_rasterising.h"
 #include "shapes/shape_rendering.h"
 #include "app/text/string_lists.h"
@@ -105,15 +106,19 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
       const FloatPoint reference = rigid ? g.Centre() : p.origin;
       const CurvePoint q[4] = {to_buffer({cell.left, cell.top}, reference), to_buffer({cell.right, cell.top}, reference),
                               to_buffer({cell.right, cell.bottom}, reference), to_buffer({cell.left, cell.bottom}, reference)};
-      ScanConverter sc(width, rows, false);
-      for (int e = 0; e < 4; ++e) sc.add_edge(q[e].x, q[e].y, q[(e + 1) % 4].x, q[(e + 1) % 4].y);
-      sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      CScanConverterBase& sc = shared_scan_converter();
+      if (!sc.Begin(true, static_cast<int16_t>(width), static_cast<int16_t>(rows))) continue;
+      std::vector<FloatPoint> cell_outline;
+      for (const CurvePoint& corner : q) cell_outline.push_back(FloatPoint{static_cast<float>(corner.x), static_cast<float>(corner.y)});
+      add_polygon_edges(sc, cell_outline);
+      const auto highlight = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
         if (row < clip.top || row >= clip.bottom) return;
         for (int32_t k = 0; k < count; ++k) {
           if (x + k < clip.left || x + k >= clip.right) continue;
           highlight_pixel(buffer[static_cast<ptrdiff_t>(row) * width + x + k], coverage[k]);
         }
-      });
+      };
+      render_scan_spans(sc, highlight);
     }
   }
   // The frame around the text.

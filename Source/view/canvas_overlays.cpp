@@ -63,12 +63,8 @@ void draw_canvas_overlays(EditAreaView& area, uint32_t* buffer, const ShortRect&
   c.buffer = buffer;
   c.band = band;
   const int32_t w = band.right - band.left, rows = band.bottom - band.top;
-  c.bitmap.pixels = reinterpret_cast<uint8_t*>(buffer);
-  c.bitmap.row_bytes = w * 4;
-  c.bitmap.width = w;
-  c.bitmap.rows = rows;
+  describe_pixel_buffer(c.bitmap, buffer, w, rows, w * 4);
   c.clip = IntRect{0, 0, w, rows};
-  c.bitmap.clip = c.clip;
   c.target.clip = &c.clip;
   c.target.bitmap = &c.bitmap;
   const ShortRect clip = tbx_sect_rect(window_rect_to_doc_rect(*area.view, band),

@@ -17,7 +17,7 @@
 #include "document/tree/picture.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "PicDB/picture_database.h"
-#include "shapes/outline_numerics.h"
+#include "shapes/raster/numeric_routines.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -148,7 +148,7 @@ bool run_huespeak_pass(const HuespeakTarget* target, const HuespeakTarget* under
       if (use.angle)
         rows.angle[i] = static_cast<int16_t>((atan2_turn16(static_cast<int16_t>(y - cy), static_cast<int16_t>(x - cx)) >> 4) & 0xFFF);
       if (use.distance)
-        rows.distance[i] = static_cast<int16_t>(tbx_fixed_div(table_distance(x - cx, y - cy), radius) >> 4);
+        rows.distance[i] = static_cast<int16_t>(tbx_fixed_div(fixed_vector_length(x - cx, y - cy), radius) >> 4);
     }
     for (int16_t k = 0; k < count; ++k)
       if (!run_huespeak_clause(c, program[k])) {

@@ -129,11 +129,11 @@ bool write_mixer_pad_to_path(const std::string& path) {
                    static_cast<long>(b >> 8 & 0xFF), static_cast<long>(b & 0xFF)) < 1)
     return false;
   if (std::fprintf(f.get(), "Mixer Width: %ld,  Mixer Height: %ld\n", static_cast<long>(pad.image->width),
-                   static_cast<long>(pad.image->rows)) < 1)
+                   static_cast<long>(pad.image->height)) < 1)
     return false;
   if (std::fprintf(f.get(), "Mixer Image Binary data (AARRGGBB):\n") < 1) return false;
   swap_pad(pad);
-  const size_t written = std::fwrite(pad.pixels.data(), static_cast<size_t>(pad.image->row_bytes) * pad.image->rows, 1, f.get());
+  const size_t written = std::fwrite(pad.pixels.data(), static_cast<size_t>(pad.image->row_bytes) * pad.image->height, 1, f.get());
   swap_pad(pad);
   if (written == 0) return false;
   return std::fclose(f.release()) == 0;
@@ -169,8 +169,8 @@ bool read_mixer_pad_from_path(const std::string& path) {
       recognised = true;
       MixerPadState& pad = mixer_pad_state();
       if (!mixer_pad_valid()) clear_mixer_pad(mixer_loaded());
-      if (mixer_pad_valid() && width >= 0 && height >= 0 && width <= pad.image->width && height <= pad.image->rows) {
-        const bool same = width == pad.image->width && height == pad.image->rows;
+      if (mixer_pad_valid() && width >= 0 && height >= 0 && width <= pad.image->width && height <= pad.image->height) {
+        const bool same = width == pad.image->width && height == pad.image->height;
         if (!same) clear_mixer_pad(false);
         if (same) {
           const size_t total = pad.pixels.size();
@@ -179,7 +179,7 @@ bool read_mixer_pad_from_path(const std::string& path) {
           std::fill(pad.pixels.begin() + static_cast<std::ptrdiff_t>(got), pad.pixels.end(), 0u);
         } else {
           for (long y = 0; y < height; ++y)
-            if (std::fread(pad.image->row(static_cast<int32_t>(y)), sizeof(uint32_t), static_cast<size_t>(width), f.get()) !=
+            if (std::fread(pad.image->pixel_row(static_cast<int32_t>(y)), sizeof(uint32_t), static_cast<size_t>(width), f.get()) !=
                 static_cast<size_t>(width))
               break;
         }

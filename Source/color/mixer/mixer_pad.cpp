@@ -81,14 +81,14 @@ uint32_t pad_colour_at(const MixerPadState& pad, int32_t column, int32_t row, fl
   const auto clamp = [&](int32_t v, int32_t limit) { return std::clamp(v, 0, limit - 1); };
   column = clamp(column, pad.width);
   row = clamp(row, pad.height);
-  if (scale >= 1.0f || pad.fast_draw) return pad.image->row(row)[column];
+  if (scale >= 1.0f || pad.fast_draw) return pad.image->pixel_row(row)[column];
   const double per = 1.0 / scale;
   const int32_t last_row = clamp(row - 1 + round_away(per), pad.height);
   const int32_t last_column = clamp(column - 1 + static_cast<int32_t>(per), pad.width);
   double alpha = 0, red = 0, green = 0, blue = 0;
   int32_t count = 0;
   for (int32_t y = row; y <= last_row; ++y) {
-    const uint32_t* pixels = pad.image->row(y);
+    const uint32_t* pixels = pad.image->pixel_row(y);
     for (int32_t x = column; x <= last_column; ++x, ++count) {
       const uint32_t p = pixels[x];
       const double a = p >> 24;
@@ -404,10 +404,7 @@ int32_t InitMixerPad(MixerPadState& pad) {
     return kMixerNoMemory;
   }
   pad.bitmap = ScanBitmap{};
-  pad.bitmap.pixels = reinterpret_cast<uint8_t*>(pad.pixels.data());
-  pad.bitmap.width = pad.bitmap.rows = kMixerPadSide;
-  pad.bitmap.row_bytes = kMixerPadSide * 4;
-  pad.bitmap.top_down = 1;
+  describe_pixel_buffer(pad.bitmap, pad.pixels.data(), kMixerPadSide, kMixerPadSide, kMixerPadSide * 4);
   pad.image = &pad.bitmap;
   pad.first_dirty_row = kCleanRowFirst;
   pad.end_row = kCleanRowLast;
@@ -458,7 +455,7 @@ void new_color_set_from_mixer_pad() {
     return;
   }
   for (int32_t y = 0; y < pad.height; ++y) {
-    const uint32_t* pixels = pad.image->row(y);
+    const uint32_t* pixels = pad.image->pixel_row(y);
     for (int32_t x = 0; x < pad.width; ++x) {
       const uint32_t p = pixels[x], a = p >> 24;
       if (a == 0) row[static_cast<size_t>(x)] = b;
@@ -621,7 +618,7 @@ void SampleMixerArea(MixerPadState& pad, MixerPoint point, float r) {
       } corners[4] = {{x0, y0, (1 - tx) * (1 - ty)}, {x1, y0, tx * (1 - ty)}, {x0, y1, (1 - tx) * ty}, {x1, y1, tx * ty}};
       double A = 0, red = 0, green = 0, blue = 0;
       for (const auto& k : corners) {
-        const uint32_t p = pad.image->row(k.y)[k.x];
+        const uint32_t p = pad.image->pixel_row(k.y)[k.x];
         const double weight = k.w * (p >> 24) / 255.0;
         A += weight;
         red += weight * (p >> 16 & 0xFF);

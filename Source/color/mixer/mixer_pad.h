@@ -10,7 +10,7 @@
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "color/mixer/mixer_tools.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "tbx_basics.h"
 
 class palette_obj;

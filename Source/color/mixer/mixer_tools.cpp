@@ -62,7 +62,7 @@ void walk_edge(MixerPadState& pad, const CColorMixToolBase& tool, MixerPoint lef
     const int32_t x = nearest(left.x + h * (right.x - left.x)), y = nearest(left.y + h * (right.y - left.y));
     const int32_t upto = std::min(nearest(h * 100), kBristleCount);
     if (x >= 0 && y >= 0 && x < pad.width && y < pad.height) {
-      const uint32_t pixel = pad.image->row(y)[x];
+      const uint32_t pixel = pad.image->pixel_row(y)[x];
       for (int32_t i = done; i < upto; ++i) rule(tool.mirrored ? 99 - i : i, pixel);
     }
     done = std::max(done, upto);
@@ -379,7 +379,7 @@ int32_t CColorMixToolBase::FillQuad(MixerPadState& pad, MixerPoint a, MixerPoint
     }
     if (!any) continue;
     const int32_t left = std::max(nearest(lo.x), 0), right = std::min(nearest(hi.x), pad.width - 1);
-    uint32_t* pixels = pad.image->row(y);
+    uint32_t* pixels = pad.image->pixel_row(y);
     const float span = hi.x - lo.x;
     for (int32_t x = left; x <= right; ++x) {
       const float t = span > 0 ? (static_cast<float>(x) - lo.x) / span : 0.0f;
@@ -436,7 +436,7 @@ int32_t CColorMixToolBase::SaveOrRestoreArea(MixerPadState& pad, LongRect& rect,
   rect.bottom = std::min(rect.bottom, pad.height);
   if (rect.left >= rect.right || rect.top >= rect.bottom) return kMixerOk;
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    uint32_t* pad_row = pad.image->row(y);
+    uint32_t* pad_row = pad.image->pixel_row(y);
     uint32_t* kept = scratch.pixels.data() + static_cast<size_t>(y - whole.top) * static_cast<size_t>(scratch.width);
     for (int32_t x = rect.left; x < rect.right; ++x) {
       if (restore) pad_row[x] = kept[x - whole.left];

@@ -38,7 +38,7 @@ class Mixer : public ::testing::Test {
   }
   void TearDown() override { mixer_loaded() = false; }
   MixerPadState& pad = mixer_pad_state();
-  uint32_t& at(int32_t x, int32_t y) { return pad.image->row(y)[x]; }
+  uint32_t& at(int32_t x, int32_t y) { return pad.image->pixel_row(y)[x]; }
   int32_t painted() const {
     int32_t n = 0;
     for (uint32_t p : pad.pixels) n += (p >> 24) != 0;

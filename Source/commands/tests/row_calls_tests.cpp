@@ -2418,11 +2418,11 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   MixerPadState& pad = mixer_pad_state();
   clear_mixer_pad(false);
   ASSERT_TRUE(mixer_pad_valid());
-  pad.image->row(10)[10] = 0xFF112233u;
+  pad.image->pixel_row(10)[10] = 0xFF112233u;
   pad.scale = 4.0f;
   mixer_changed() = false;
   run(*row_named("MenuMixerPal|Clear_Mixer_Pad"), true);
-  EXPECT_EQ(pad.image->row(10)[10], 0u);
+  EXPECT_EQ(pad.image->pixel_row(10)[10], 0u);
   EXPECT_EQ(mixer_scale(), 1.0f);
   EXPECT_TRUE(mixer_changed());
 

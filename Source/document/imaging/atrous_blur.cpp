@@ -4,7 +4,7 @@
 
 #include "document/imaging/AtrousBlur.h"
 #include "PicDB/picture_database.h"
-#include "shapes/outline_numerics.h"
+#include "color/numeric_rounding.h"
 #include "tbx_memory.h"
 
 AtrousProgressRelay atrous_relay;
@@ -123,9 +123,9 @@ bool AtrousBlur::pass_plan(float radius, int16_t& passes, float& fraction) const
   if (radius == 0.0f) return false;
   const float half = static_cast<float>(std::min(width_of(rect) / 2, height_of(rect) / 2));
   const float ln2 = std::log(2.0f);
-  const int16_t h = floor_to_int(static_cast<float>(std::log(half) / ln2));
+  const int16_t h = floor_to_short(static_cast<float>(std::log(half) / ln2));
   const float l = static_cast<float>(std::log(radius) / ln2);
-  const int16_t t = floor_to_int(l);
+  const int16_t t = floor_to_short(l);
   passes = std::min(h, t);
   fraction = l - static_cast<float>(passes);
   return true;

@@ -30,7 +30,7 @@
 #include "prefs/name_dialog.h"
 #include "QZCharset.h"
 #include "RgbColor16.h"
-#include "shapes/record_sort.h"
+#include "shapes/raster/record_sort.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"

@@ -14,7 +14,7 @@
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
-#include "shapes/record_sort.h"
+#include "shapes/raster/record_sort.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 

@@ -19,7 +19,7 @@
 #include "content/contents_manager.h"
 #include "effects/marbling/marbling_dialog.h"
 #include "Framework/CStringSubstitution.h"
-#include "shapes/record_sort.h"
+#include "shapes/raster/record_sort.h"
 #include "tbx_alert.h"
 #include "tbx_draw.h"
 #include "tbx_control.h"

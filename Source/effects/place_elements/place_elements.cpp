@@ -24,7 +24,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "Tiles/tile_manager.h"
-#include "shapes/record_sort.h"
+#include "shapes/raster/record_sort.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"

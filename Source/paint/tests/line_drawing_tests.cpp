@@ -12,9 +12,7 @@ class LineTest : public ::testing::Test {
   void SetUp() override {
     pixels.assign(32 * 32, 0x00FFFFFF);
     bitmap.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    bitmap.row_bytes = 32 * 4;
-    bitmap.width = 32;
-    bitmap.rows = 32;
+    describe_pixel_buffer(bitmap, pixels.data(), 32, 32, 32 * 4);
     target.clip = &clip;
     target.bitmap = &bitmap;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/water_color_random.h"
+#include "app/values/random_numbers.h"
 #include "shapes/uniform_random.h"
 
 namespace {
@@ -15,17 +16,17 @@ class WaterColorRandom : public ::testing::Test {
 TEST(UniformRandom, IsTheMinimalStandardSequenceScaledToTheUnitInterval) {
   seed_uniform_random(1);
   EXPECT_FLOAT_EQ(uniform_random(), 16807.0f / 2147483648.0f);
-  EXPECT_EQ(uniform_random_state, 16807);
+  EXPECT_EQ(g_random_state, 16807);
   uniform_random();
-  EXPECT_EQ(uniform_random_state, 282475249);
+  EXPECT_EQ(g_random_state, 282475249);
   // The ten-thousandth state from 1 is the generator's published check value.
   seed_uniform_random(1);
   for (int i = 0; i < 10000; ++i) uniform_random();
-  EXPECT_EQ(uniform_random_state, 1043618065);
+  EXPECT_EQ(g_random_state, 1043618065);
   // The largest state stays below 1 in single precision.
   seed_uniform_random(739806647);
   EXPECT_EQ(uniform_random(), 0.99999994f);
-  EXPECT_EQ(uniform_random_state, 2147483646);
+  EXPECT_EQ(g_random_state, 2147483646);
 }
 
 TEST_F(WaterColorRandom, IsFilledOnceAndKeptWhenAskedAgain) {
@@ -56,7 +57,7 @@ TEST_F(WaterColorRandom, ResetRepeatsFromTheSeedAndPlacesTheCursor) {
   ASSERT_TRUE(create_water_color_random_buffer(100));
   water_color_random_reseter.reset(1234);
   EXPECT_EQ(water_color_random_cursor(), 34);
-  EXPECT_EQ(uniform_random_state, 1234);  // the generator starts again at the seed
+  EXPECT_EQ(g_random_state, 1234);  // the generator starts again at the seed
   seed_uniform_random(1234);
   float expected[100];
   for (float& v : expected) v = uniform_random();

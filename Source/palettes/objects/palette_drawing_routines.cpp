@@ -5,8 +5,8 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "document/tree/FixedPoint.h"
-#include "paint/ScanBitmap.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_bitmap.h"
+#include "shapes/raster/scan_converter.h"
 #include "text/interface_vector_font.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
@@ -56,11 +56,11 @@ int32_t strengthened(int32_t coverage, int32_t weight) {
 
 void put_coverage(ScanBitmap& bitmap, int32_t row, int32_t x, int32_t count, const int32_t* coverage, PackedRgb colour,
                   int32_t weight) {
-  if (row < bitmap.clip.top || row >= bitmap.clip.bottom || row < 0 || row >= bitmap.rows) return;
-  uint32_t* pixels = bitmap.row(row);
+  if (row < 0 || row >= bitmap.height) return;
+  uint32_t* pixels = bitmap.pixel_row(row);
   for (int32_t k = 0; k < count; ++k) {
     const int32_t at = x + k;
-    if (at < bitmap.clip.left || at >= bitmap.clip.right || at < 0 || at >= bitmap.width || coverage[k] <= 0) continue;
+    if (at < 0 || at >= bitmap.width || coverage[k] <= 0) continue;
     blend_pixel(pixels[at], colour, strengthened(coverage[k], weight));
   }
 }
@@ -159,13 +159,16 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
         }
       } else {
         if (const OutlineList* contours = font->GetGlyphContours(code)) {
-          ScanConverter converter(bitmap->width, bitmap->rows, false);
-          const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
-          if (vertical) add_contour_edges(converter, *contours, 0, -points, points, 0, ox, oy);
-          else add_contour_edges(converter, *contours, points, 0, 0, points, ox, oy);
-          converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-            put_coverage(*bitmap, row, x, count, coverage, colour, weight);
-          });
+          CScanConverterBase& converter = shared_scan_converter();
+          if (converter.Begin(true, static_cast<int16_t>(bitmap->width), static_cast<int16_t>(bitmap->height))) {
+            const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
+            if (vertical) add_contour_edges(converter, *contours, 0, -points, points, 0, ox, oy);
+            else add_contour_edges(converter, *contours, points, 0, 0, points, ox, oy);
+            const auto put = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+              put_coverage(*bitmap, row, x, count, coverage, colour, weight);
+            };
+            render_scan_spans(converter, put);
+          }
         }
       }
     }
@@ -190,13 +193,9 @@ void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const
   CFont* font = interface_vector_font();
   if (!offscreen || !text || !font) return;
   ScanBitmap bitmap;
-  bitmap.pixels = reinterpret_cast<uint8_t*>(small_pixmap_pixels(offscreen));
-  bitmap.width = small_pixmap_columns(offscreen);
-  bitmap.rows = small_pixmap_rows(offscreen);
-  bitmap.row_bytes = bitmap.width * 4;
-  bitmap.top_down = 1;
-  bitmap.clip = IntRect{0, 0, bitmap.width, bitmap.rows};
-  if (!bitmap.pixels || bitmap.width <= 0 || bitmap.rows <= 0) return;
+  const int32_t columns = small_pixmap_columns(offscreen);
+  describe_pixel_buffer(bitmap, small_pixmap_pixels(offscreen), columns, small_pixmap_rows(offscreen), columns * 4);
+  if (!bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0) return;
   const FixedPoint origin{(h - area.left) * kWholePixel, (v - area.top) * kWholePixel};
   draw_vector_text(&bitmap, font, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), kLabelPointSize,
                    origin, colour, kLabelWeight, false, false);

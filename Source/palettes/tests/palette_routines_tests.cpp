@@ -10,7 +10,7 @@
 #include "app/graphics/packed_colours.h"
 #include "desktop.h"
 #include "document/tree/FixedPoint.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "palettes/BrushNameLabel.h"
 #include "palettes/objects/palette_drawing_routines.h"
 #include "palettes/objects/palette_labels.h"
@@ -184,11 +184,7 @@ struct WhiteBitmap {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(60 * 40, 0x00FFFFFF);
   ScanBitmap bitmap;
   WhiteBitmap() {
-    bitmap.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    bitmap.width = 60;
-    bitmap.rows = 40;
-    bitmap.row_bytes = 60 * 4;
-    bitmap.clip = IntRect{0, 0, 60, 40};
+    describe_pixel_buffer(bitmap, pixels.data(), 60, 40, 60 * 4);
   }
   // The columns and rows that the text darkened.
   IntRect inked() const {
@@ -245,9 +241,9 @@ TEST(PaletteVectorText, GlyphsAreDrawnAlongTheBaselineInsideTheClipAndTabsJumpTo
   draw_vector_text(&tabbed.bitmap, font, "\tl", kPoints10, FixedPoint{0, 20 << 16}, 0, 0x10000, false, false);
   EXPECT_GE(tabbed.inked().left, 25);
   EXPECT_LE(tabbed.inked().left, 28);
-  // Nothing outside the clip, and a space draws nothing.
+  // Nothing outside a narrower view of the same pixels, and a space draws nothing.
   WhiteBitmap clipped;
-  clipped.bitmap.clip = IntRect{0, 0, 6, 40};
+  clipped.bitmap.width = 6;
   draw_vector_text(&clipped.bitmap, font, "MMM", kPoints10, FixedPoint{2 << 16, 20 << 16}, 0, 0x10000, false, false);
   EXPECT_LE(clipped.inked().right, 6);
   WhiteBitmap blank;

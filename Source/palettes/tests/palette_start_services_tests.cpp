@@ -11,6 +11,7 @@
 #include "palettes/palette_text_entry.h"
 #include "preferences_file.h"
 #include "shapes/outline_engine.h"
+#include "shapes/raster/scan_converter.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -95,42 +96,16 @@ TEST(OutlineTextEngine, StartUpMakesTheConverterTheDepthNineCurvesAndTheFontCach
   ASSERT_TRUE(init_outline_text_engine());
   OutlineTextEngine& engine = outline_text_engine();
   ASSERT_TRUE(engine.converter && engine.curves && engine.fonts);
+  EXPECT_EQ(program_scan_converter, engine.converter.get());
   EXPECT_EQ(engine.curves->Depth(), kOutlineSubdivisionDepth);
   EXPECT_EQ(engine.curves->PointsPerBuffer(), 513u);
   EXPECT_NE(engine.font_number, 0);
   release_outline_text_engine();
   EXPECT_FALSE(engine.converter);
+  EXPECT_EQ(program_scan_converter, nullptr);
   curve_work_area curves(2, -1);
   EXPECT_FALSE(curves.SetDepth(-1));
   EXPECT_EQ(curves.Depth(), -1);
-}
-
-TEST(OutlineTextEngine, TheScanConverterFillsTheOutlineWithinItsBox) {
-  CScanConverter converter;
-  std::vector<int> rows;
-  EXPECT_FALSE(converter.Fill([](int32_t, int32_t, int32_t, const int32_t*, void*) {}, nullptr));
-  converter.Begin(ShortRect{10, 20, 14, 30});
-  // A square from (22, 11) to (26, 13) in 16.16 pixels.
-  const int32_t one = 0x10000;
-  converter.AddEdge(22 * one, 11 * one, 22 * one, 13 * one);
-  converter.AddEdge(26 * one, 13 * one, 26 * one, 11 * one);
-  int32_t covered = 0;
-  ASSERT_TRUE(converter.Fill(
-      [&](int32_t row, int32_t column, int32_t count, const int32_t* coverage, void* context) {
-        EXPECT_EQ(context, &rows);
-        rows.push_back(row);
-        for (int32_t i = 0; i < count; ++i)
-          if (coverage[i] >= 0xFF00) {
-            EXPECT_GE(column + i, 22);
-            EXPECT_LT(column + i, 26);
-            ++covered;
-          }
-      },
-      &rows));
-  EXPECT_EQ(covered, 8);
-  EXPECT_EQ(rows.front(), 11);
-  converter.release_scan_bitmap();
-  EXPECT_EQ(converter.EdgeCount(), 0u);
 }
 
 TEST(PaletteTextEntryServices, ObjectsWithoutACommandGiveAnEmptyTextAndTheActiveEntryIsTheField) {

@@ -6,7 +6,7 @@
 #include "palettes/small_mask.h"
 #include "palettes/small_pixmap.h"
 #include "palettes/small_pixmap_mixing.h"
-#include "shapes/scan_bitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -157,7 +157,7 @@ TEST(SmallPixmapMixing, ThePixmapDescribedForTheScanConverterIsItsOwnTopDownMemo
   EXPECT_EQ(bitmap.bytes_per_pixel, 4);
   EXPECT_TRUE(bitmap.top_down);
   EXPECT_EQ(bitmap.row_step, 12);
-  EXPECT_FALSE(bitmap.owns_pixels);
+  EXPECT_FALSE(bitmap.owns_memory);
   TbxHandle copy = copy_small_pixmap_handle(p);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(tbx_get_handle_size(copy), 32);

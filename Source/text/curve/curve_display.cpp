@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "paint/line_drawing.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_converter.h"
+#include "text/interface_vector_font.h"
 #include "text/curve/DTCurveTransformation.h"
 
 namespace {
@@ -39,11 +40,12 @@ void blend_pixel(uint32_t& pixel, int32_t coverage, uint32_t colour) {
 void fill_square(const ScanBitmap& bitmap, const FloatAffine& m, FloatPoint c, float half, uint32_t colour) {
   const FloatPoint q[4] = {m.Apply({c.x - half, c.y - half}), m.Apply({c.x + half, c.y - half}),
                            m.Apply({c.x + half, c.y + half}), m.Apply({c.x - half, c.y + half})};
-  ScanConverter sc(bitmap.width, bitmap.rows, false);
-  for (int e = 0; e < 4; ++e) sc.add_edge(q[e].x, q[e].y, q[(e + 1) % 4].x, q[(e + 1) % 4].y);
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    if (row < 0 || row >= bitmap.rows) return;
-    uint32_t* line = bitmap.row(row);
+  CScanConverterBase& sc = shared_scan_converter();
+  if (!sc.Begin(true, static_cast<int16_t>(bitmap.width), static_cast<int16_t>(bitmap.height))) return;
+  add_polygon_edges(sc, std::vector<FloatPoint>(q, q + 4));
+  render_scan_spans(sc, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+    if (row < 0 || row >= bitmap.height) return;
+    uint32_t* line = bitmap.pixel_row(row);
     for (int32_t k = 0; k < count; ++k) {
       if (x + k >= 0 && x + k < bitmap.width) blend_pixel(line[x + k], coverage[k], colour);
     }
@@ -82,12 +84,10 @@ void DTCurveTransformation::GetDisplayBounds(FloatRect* out, float z) const {
 int32_t DTCurveTransformation::Draw(const IntRect& area, uint32_t* buffer, const FloatAffine& to_buffer) const {
   if (curve_mode == 0 || !buffer || area.right <= area.left || area.bottom <= area.top) return 1;
   ScanBitmap bitmap;
-  bitmap.pixels = reinterpret_cast<uint8_t*>(buffer);
-  bitmap.width = area.right - area.left;
-  bitmap.rows = area.bottom - area.top;
-  bitmap.row_bytes = bitmap.width * 4;
-  bitmap.clip = IntRect{0, 0, bitmap.width, bitmap.rows};
-  const LineTarget target{&bitmap.clip, &bitmap};
+  const int32_t width = area.right - area.left;
+  describe_pixel_buffer(bitmap, buffer, width, area.bottom - area.top, width * 4);
+  const IntRect clip{0, 0, bitmap.width, bitmap.height};
+  const LineTarget target{&clip, &bitmap};
   FloatAffine m = to_buffer;
   m.tx -= static_cast<float>(area.left);
   m.ty -= static_cast<float>(area.top);

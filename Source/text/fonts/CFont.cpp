@@ -90,7 +90,7 @@ void place_contour(OutlineList& list, std::unique_ptr<OutlineNode> c, int16_t pa
 
 }  // namespace
 
-CFont::CFont(TQZFont* core_font, CScanConverter* scan_converter, FontCollection* owner)
+CFont::CFont(TQZFont* core_font, CScanConverterBase* scan_converter, FontCollection* owner)
     : core_font_(core_font), double_byte_(QZIsJapanSystem() ? 1 : 0), owner_(owner), scan_converter_(scan_converter) {
   bitmaps_.next = bitmaps_.previous = &bitmaps_;
 }

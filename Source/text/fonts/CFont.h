@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TOutlinePoint.h"
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 #include "text/outlines/outline_tree.h"
 
 struct FixedPoint;
@@ -17,7 +17,7 @@ struct ScanBitmap;
 class TQZFont;
 class CFont;
 class CScaledBitmapCache;
-class CScanConverter;
+class CScanConverterBase;
 class FontCollection;
 
 // An IntRect with nothing in it: right < left.
@@ -68,7 +68,7 @@ struct GlyphAdvance {
 
 class CFont {
  public:
-  CFont(TQZFont* core_font, CScanConverter* scan_converter, FontCollection* owner);
+  CFont(TQZFont* core_font, CScanConverterBase* scan_converter, FontCollection* owner);
   ~CFont();
   CFont(const CFont&) = delete;
   CFont& operator=(const CFont&) = delete;
@@ -95,7 +95,7 @@ class CFont {
 
   // Draws one character with its baseline at the pen (16.16 pixels) and moves the pen by the
   // advance at the size (16.16 pixels per em). The colour goes on by coverage, opacity (16.16)
-  // and composite method, inside clip (null: the whole destination, a 32-bit bitmap). A glyph
+  // and blend mode, inside clip (null: the whole destination, a 32-bit bitmap). A glyph
   // that cannot be had is not drawn and the pen stays.
   void DrawGlyph(ScanBitmap* destination, uint16_t code, int32_t size, FixedPoint* pen, uint32_t colour,
                  int32_t opacity, int16_t mode, const IntRect* clip);
@@ -122,7 +122,7 @@ class CFont {
   uint8_t double_byte_ = 0;
   GlyphEntry** double_byte_table_ = nullptr;  // 256 sub-tables of 256 entries
   FontCollection* owner_;
-  CScanConverter* scan_converter_;
+  CScanConverterBase* scan_converter_;
   // Least recently rendered or reused first.
   GlyphBitmap bitmaps_;
   int32_t bitmap_count_ = 0;

@@ -102,7 +102,7 @@ bool CFont::SupportsScript(int16_t script) const {
   return g_font_found;
 }
 
-FontCollection::FontCollection(TFontList* core_fonts, CScanConverter* scan_converter)
+FontCollection::FontCollection(TFontList* core_fonts, CScanConverterBase* scan_converter)
     : core_fonts_(core_fonts), scan_converter_(scan_converter) {}
 
 CFont* FontCollection::Wrapping(const TQZFont* core_font) const {

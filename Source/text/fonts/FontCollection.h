@@ -12,7 +12,7 @@ class TQZString;
 
 class FontCollection {
  public:
-  FontCollection(TFontList* core_fonts, CScanConverter* scan_converter);
+  FontCollection(TFontList* core_fonts, CScanConverterBase* scan_converter);
 
   // A font for every core font of type 0 or 1: an empty collection is filled sorted by name,
   // a filled one takes the fonts it lacks at its end.
@@ -31,7 +31,7 @@ class FontCollection {
   CFont* Wrapping(const TQZFont* core_font) const;
 
   TFontList* core_fonts_;
-  CScanConverter* scan_converter_;
+  CScanConverterBase* scan_converter_;
   std::vector<std::unique_ptr<CFont>> fonts_;
 };
 

@@ -9,9 +9,10 @@
 
 #include "QZAlloc.h"
 #include "document/tree/FixedPoint.h"
-#include "paint/ScanBitmap.h"
-#include "shapes/scan_converter.h"
-#include "shapes/shape_rendering.h"
+#include "shapes/raster/scan_bitmap.h"
+#include "shapes/raster/scan_converter.h"
+#include "shapes/raster/span_compositing.h"
+#include "text/rendering/glyph_spans.h"
 #include "text/fonts/CFont.h"
 #include "text/interface_vector_font.h"
 
@@ -52,28 +53,26 @@ IntRect pixel_bounds(const GlyphEntry& entry, double scale, double tx) {
 
 int64_t pixel_area(const IntRect& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
 
-// Coverage (16.16) of one fill laid into mask bytes: each moves toward 255 by its coverage.
-void accumulate(uint8_t* bytes, int32_t count, const int32_t* coverage) {
-  for (int32_t k = 0; k < count; ++k) {
-    const int32_t c = std::clamp(coverage[k], 0, 0x10000);
-    bytes[k] = static_cast<uint8_t>(std::min(255, bytes[k] + (((255 - bytes[k]) * c + 0x8000) >> 16)));
-  }
-}
-
 // The glyph's contours filled straight into the destination in the colour, each top-level
 // contour (with its holes) one fill, through x' = scale x + tx, y' = scale y + ty (pixels).
-void draw_contours(ScanBitmap* d, const OutlineList& contours, double scale, double tx, double ty, uint32_t colour,
-                   int32_t opacity, int16_t mode, const IntRect& clip) {
+void draw_contours(CScanConverterBase& converter, ScanBitmap* d, const OutlineList& contours, double scale, double tx,
+                   double ty, uint32_t colour, int32_t opacity, int16_t mode, const IntRect& clip) {
   for (const auto& node : contours) {
-    ScanConverter converter(d->width, d->rows, false);
+    if (!converter.Begin(true, static_cast<int16_t>(d->width), static_cast<int16_t>(d->height))) return;
     add_outline_node_edges(converter, *node, scale, 0, 0, scale, tx, ty);
-    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+    render_scan_spans(converter, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
       if (row < clip.top || row >= clip.bottom) return;
       const int32_t from = std::max(x, clip.left), to = std::min(x + count, clip.right);
       if (to <= from) return;
-      composite_coverage_span(d->row(row), from, row, to - from, coverage + (from - x), colour, opacity, mode);
+      composite_span_colour_weight(mode, opacity, d->pixel_row(row) + from, colour, coverage + (from - x),
+                                   static_cast<int16_t>(to - from));
     });
   }
+}
+
+// The font's converter, or the program's when the font was made without one.
+CScanConverterBase& converter_of(CScanConverterBase* font_converter) {
+  return font_converter ? *font_converter : shared_scan_converter();
 }
 
 }  // namespace
@@ -140,12 +139,12 @@ GlyphBitmap* CFont::RenderGlyphBitmap(uint16_t code, int32_t size, int16_t slot,
   b->bounds = r;
   uint8_t* pixels = b->pixels();
   std::fill(pixels, pixels + n, 0);
+  CScanConverterBase& converter = converter_of(scan_converter_);
   for (const auto& node : entry.contours) {
-    if (n == 0) break;
-    ScanConverter converter(width, height, false);
+    if (n == 0 || !converter.Begin(true, static_cast<int16_t>(width), static_cast<int16_t>(height))) break;
     add_outline_node_edges(converter, *node, scale, 0, 0, scale, tx - r.left, -r.top);
-    converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-      accumulate(pixels + static_cast<ptrdiff_t>(row) * width + x, count, coverage);
+    render_scan_spans(converter, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      accumulate_coverage_row(0x10000, pixels + static_cast<ptrdiff_t>(row) * width + x, coverage, count);
     });
   }
   return b;
@@ -181,8 +180,8 @@ GlyphBitmap* CFont::CachedGlyphBitmap(uint16_t code, int32_t size, int32_t pen_x
 void CFont::DrawGlyph(ScanBitmap* d, uint16_t code, int32_t size, FixedPoint* pen, uint32_t colour, int32_t opacity,
                       int16_t mode, const IntRect* clip) {
   if (!d || !pen) return;
-  IntRect limits{0, 0, d->width, d->rows};
-  if (clip) int_rect_intersect(limits, *clip, limits);
+  IntRect limits{0, 0, d->width, d->height};
+  if (clip) int_rect_intersect(limits, *clip);
   const bool skipped = code == kSpace || (double_byte_ && code == kReturn);
   if (!skipped) {
     if (!EnsureGlyph(code)) return;
@@ -191,20 +190,20 @@ void CFont::DrawGlyph(ScanBitmap* d, uint16_t code, int32_t size, FixedPoint* pe
     if (b) {
       const int32_t y = static_cast<int32_t>((static_cast<int64_t>(pen->y) + 0x8000) >> 16);
       const IntRect glyph{b->bounds.left + x, b->bounds.top + y, b->bounds.right + x, b->bounds.bottom + y};
-      IntRect area;
-      if (!int_rect_disjoint(glyph, limits) && int_rect_intersect(glyph, limits, area)) {
-        const int32_t width = b->bounds.right - b->bounds.left;
-        std::vector<int32_t> coverage(static_cast<size_t>(area.right - area.left));
-        for (int32_t row = area.top; row < area.bottom; ++row) {
-          const uint8_t* bytes = b->pixels() + static_cast<ptrdiff_t>(row - glyph.top) * width + (area.left - glyph.left);
-          for (size_t k = 0; k < coverage.size(); ++k) coverage[k] = (bytes[k] * 0x10000 + 127) / 255;
-          composite_coverage_span(d->row(row), area.left, row, area.right - area.left, coverage.data(), colour, opacity,
-                                  mode);
-        }
+      if (!int_rect_disjoint(glyph, limits)) {
+        IntRect area = glyph;
+        int_rect_intersect(area, limits);
+        ScanBitmap coverage, target;
+        ScanBitmap glyph_pixels = coverage_bytes_bitmap(b->pixels(), glyph.right - glyph.left, glyph.bottom - glyph.top);
+        scan_bitmap_view(glyph_pixels, glyph, area, coverage);
+        scan_bitmap_view(*d, IntRect{0, 0, d->width, d->height}, area, target);
+        composite_coverage_rows(coverage, target, colour, mode, opacity);
+        release_scan_bitmap(coverage);
+        release_scan_bitmap(target);
       }
     } else if (double_byte_ || pixel_area(pixel_bounds(*Entry(code), size / 65536.0, 1)) > kLargestCachedGlyph) {
       // Nothing is cached on a double-byte system, nor a glyph too large for a block.
-      draw_contours(d, Entry(code)->contours, size / 65536.0, pen->x / 65536.0, pen->y / 65536.0, colour, opacity, mode,
+      draw_contours(converter_of(scan_converter_), d, Entry(code)->contours, size / 65536.0, pen->x / 65536.0, pen->y / 65536.0, colour, opacity, mode,
                     limits);
     } else {
       // No memory for the bitmap: nothing drawn, the pen stays.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "QZLongRect.h"
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 
 struct FixedAffine;
 

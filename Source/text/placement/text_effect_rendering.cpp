@@ -11,11 +11,12 @@
 #include "shapes/coverage_blurs.h"
 #include "shapes/scan_converter.h"
 #include "shapes/shape_rendering.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "text/curve/GlyphOffsetMapper.h"
 #include "text/outlines/outline_tree.h"
 #include "text/placement/CObjectPlacement.h"
 #include "text/rendering/glyph_rasterising.h"
+#include "text/rendering/glyph_spans.h"
 #include "text/placement/text_render_target.h"
 #include "windows/view/FixedAffine.h"
 
@@ -98,25 +99,12 @@ bool knock_out_inner_shadow(const TextMask* text, TextMask& shadow) {
 // The target's pixels as the rasteriser addresses them.
 ScanBitmap target_bitmap(const TextRenderTarget& t) {
   ScanBitmap b;
-  b.pixels = reinterpret_cast<uint8_t*>(t.pixels);
-  b.width = t.width;
-  b.rows = t.rows;
-  b.row_bytes = t.width * 4;
-  b.clip = IntRect{0, 0, t.width, t.rows};
+  clear_scan_bitmap(b);
+  describe_pixel_buffer(b, t.pixels, t.width, t.rows, t.width * 4);
   return b;
 }
 
-ScanBitmap mask_bitmap(TextMask& mask) {
-  ScanBitmap b;
-  b.pixels = mask.bytes.data();
-  b.width = mask.width();
-  b.rows = mask.height();
-  b.row_bytes = mask.width();
-  b.depth[0] = b.depth[1] = 8;
-  b.bytes_per_pixel = 1;
-  b.clip = IntRect{0, 0, b.width, b.rows};
-  return b;
-}
+ScanBitmap mask_bitmap(TextMask& mask) { return coverage_bytes_bitmap(mask.bytes.data(), mask.width(), mask.height()); }
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 #include "shapes/coverage_blurs.h"
 #include "shapes/shape_rendering.h"
 

@@ -1,12 +1,14 @@
 #include "text/rendering/glyph_rasterising.h"
 
 #include <cmath>
+#include <functional>
 #include <new>
 
 #include "QZAlloc.h"
 #include "app/memory/reclaim_memory.h"
-#include "paint/ScanBitmap.h"
-#include "shapes/scan_converter.h"
+#include "shapes/raster/scan_bitmap.h"
+#include "shapes/raster/scan_converter.h"
+#include "shapes/raster/span_compositing.h"
 #include "text/outlines/outline_flattener.h"
 #include "text/rendering/glyph_spans.h"
 
@@ -20,16 +22,16 @@ constexpr int kMappedEdgeDepth = 16;
 
 bool same(FloatPoint a, FloatPoint b) { return a.x == b.x && a.y == b.y; }
 
-// The part of the target over r, in its own coordinates from (0, 0).
-ScanBitmap view_of(const ScanBitmap& full, const IntRect& r) {
-  ScanBitmap v = full;
-  v.pixels = reinterpret_cast<uint8_t*>(full.row(r.top)) + static_cast<ptrdiff_t>(r.left) * full.bytes_per_pixel;
-  v.width = r.right - r.left;
-  v.rows = r.bottom - r.top;
-  v.top_down = 1;
-  v.clip = IntRect{0, 0, v.width, v.rows};
-  return v;
-}
+// The part of the target over r, in its own coordinates from (0, 0); released by its owner.
+struct View {
+  ScanBitmap bitmap;
+  View(const ScanBitmap& full, const IntRect& r) {
+    scan_bitmap_view(full, IntRect{0, 0, full.width, full.height}, r, bitmap);
+  }
+  ~View() { release_scan_bitmap(bitmap); }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+};
 
 // The pixels the document rectangle covers in the target, cut to the clip and the target; false
 // when nothing is left.
@@ -38,10 +40,10 @@ bool target_rect(const FloatRect& document, const FloatAffine& m, const ScanBitm
   if (document.IsEmpty()) return false;
   const IntRect r = m.MapBounds(document).RoundOut();
   if (r.right <= r.left || r.bottom <= r.top || int_rect_disjoint(r, clip)) return false;
-  IntRect cut;
-  if (!int_rect_intersect(r, clip, cut) || !int_rect_intersect(cut, IntRect{0, 0, target.width, target.rows}, *t))
-    return false;
-  return true;
+  *t = r;
+  int_rect_intersect(*t, clip);
+  int_rect_intersect(*t, IntRect{0, 0, target.width, target.height});
+  return t->right > t->left && t->bottom > t->top;
 }
 
 bool node_target_rect(const OutlineNode& node, const GlyphOffsetMapper& mapper, const FloatAffine& m,
@@ -61,7 +63,7 @@ OutlineRecord mapped_record(const OutlineRecord& r, const GlyphOffsetMapper& map
   return out;
 }
 
-void add_edge(ScanConverter& converter, FloatPoint a, FloatPoint b) { converter.add_edge(a.x, a.y, b.x, b.y); }
+void add_edge(CScanConverterBase& converter, FloatPoint a, FloatPoint b) { converter.AddEdge(a.x, a.y, b.x, b.y); }
 
 FloatAffine moved_by(const FloatAffine& m, const IntRect& t) {
   FloatAffine moved = m;
@@ -70,8 +72,8 @@ FloatAffine moved_by(const FloatAffine& m, const IntRect& t) {
 }
 
 template <typename Span>
-void run_spans(const ScanConverter& converter, Span span) {
-  converter.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+void run_spans(CScanConverterBase& converter, Span span) {
+  render_scan_spans(converter, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     for (int32_t done = 0; done < count;) {
       const auto n = static_cast<int16_t>(std::min<int32_t>(count - done, INT16_MAX));
       span(static_cast<int16_t>(row), x + done, n, coverage + done);
@@ -87,17 +89,20 @@ bool fill_node(OutlineNode& node, const GlyphOffsetMapper& mapper, const FloatAf
   if (!node_target_rect(node, mapper, m, target, clip, &t)) return true;
   OutlineFlattener* flattener = program_outline_flattener();
   if (!flattener) return false;
-  ScanBitmap view = view_of(target, t);
-  ScanConverter converter(view.width, view.rows, (node.flags & kOutlineEvenOdd) != 0);
+  View view(target, t);
+  CScanConverterBase& converter = shared_scan_converter();
+  if (!converter.Begin((node.flags & kOutlineEvenOdd) == 0, static_cast<int16_t>(view.bitmap.width),
+                       static_cast<int16_t>(view.bitmap.height)))
+    return false;
   if (!add_outline_edges(converter, *flattener, node, mapper, m, t)) return false;
-  span_target.destination = &view;
+  span_target.destination = &view.bitmap;
   run_spans(converter, [&](int16_t y, int32_t x, int16_t n, const int32_t* c) { span(&span_target, y, x, n, c); });
   return true;
 }
 
 }  // namespace
 
-bool add_outline_edges(ScanConverter& converter, OutlineFlattener& flattener, const OutlineNode& node,
+bool add_outline_edges(CScanConverterBase& converter, OutlineFlattener& flattener, const OutlineNode& node,
                        const GlyphOffsetMapper& mapper, const FloatAffine& m, const IntRect& t) {
   const FloatAffine view = moved_by(m, t);
   const int32_t rows = t.bottom - t.top;
@@ -137,7 +142,7 @@ bool add_outline_edges(ScanConverter& converter, OutlineFlattener& flattener, co
 
 namespace {
 
-void split_mapped_edge(ScanConverter& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
+void split_mapped_edge(CScanConverterBase& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
                        const FloatAffine& m, int depth) {
   FloatPoint a, b, mid;
   const FloatPoint middle{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
@@ -157,17 +162,18 @@ void split_mapped_edge(ScanConverter& converter, FloatPoint p0, FloatPoint p1, c
 }
 
 void fill_quad_in(const IntRect& t, ScanBitmap& target, uint32_t colour, float opacity, int16_t span_op,
-                  const std::function<void(ScanConverter&)>& edges) {
-  ScanBitmap view = view_of(target, t);
-  ScanConverter converter(view.width, view.rows, false);
+                  const std::function<void(CScanConverterBase&)>& edges) {
+  View view(target, t);
+  CScanConverterBase& converter = shared_scan_converter();
+  if (!converter.Begin(true, static_cast<int16_t>(view.bitmap.width), static_cast<int16_t>(view.bitmap.height))) return;
   edges(converter);
-  QuadSpanTarget q{&view, colour, span_opacity(opacity), span_op};
+  QuadSpanTarget q{&view.bitmap, colour, span_opacity(opacity), span_op};
   run_spans(converter, [&](int16_t y, int32_t x, int16_t n, const int32_t* c) { span_quad_colour(&q, y, x, n, c); });
 }
 
 }  // namespace
 
-void add_mapped_edge(ScanConverter& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
+void add_mapped_edge(CScanConverterBase& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
                      const FloatAffine& m) {
   split_mapped_edge(converter, p0, p1, mapper, m, 0);
 }
@@ -234,7 +240,7 @@ void fill_quad(const FloatRect& b, FloatPoint c1, FloatPoint c2, FloatPoint c3, 
   const FloatAffine view = moved_by(m, t);
   FloatPoint c[4] = {c1, c2, c3, c4};
   for (FloatPoint& p : c) view.Apply(&p);
-  fill_quad_in(t, target, colour, opacity, span_op, [&](ScanConverter& converter) {
+  fill_quad_in(t, target, colour, opacity, span_op, [&](CScanConverterBase& converter) {
     for (int i = 0; i < 4; ++i) add_edge(converter, c[i], c[(i + 1) % 4]);
   });
 }
@@ -248,7 +254,7 @@ void fill_quad_mapped(const FloatRect& b, FloatPoint c1, FloatPoint c2, FloatPoi
   if (!target_rect(document, m, target, clip, &t)) return;
   const FloatAffine view = moved_by(m, t);
   const FloatPoint c[4] = {c1, c2, c3, c4};
-  fill_quad_in(t, target, colour, opacity, span_op, [&](ScanConverter& converter) {
+  fill_quad_in(t, target, colour, opacity, span_op, [&](CScanConverterBase& converter) {
     for (int i = 0; i < 4; ++i) add_mapped_edge(converter, c[i], c[(i + 1) % 4], mapper, view);
   });
 }
@@ -272,10 +278,5 @@ void fill_frame_mapped(const FloatRect& r, const GlyphOffsetMapper& mapper, floa
 
 void span_quad_colour(QuadSpanTarget* q, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
   if (q->opacity == 0) return;
-  GlyphSpanTarget t;
-  t.destination = q->view;
-  t.opacity = static_cast<float>(q->opacity) / 65536.0f;
-  t.colour = q->colour;
-  t.composite_method = span_op_to_composite_method(q->span_op);
-  span_colour(&t, y, x, n, coverage);
+  composite_span_colour_weight(q->span_op, q->opacity, q->view->pixel_row(y) + x, q->colour, coverage, n);
 }

@@ -7,25 +7,26 @@
 
 #include <cstdint>
 
-#include "paint/IntRect.h"
+#include "shapes/raster/int_rect.h"
 #include "text/curve/GlyphOffsetMapper.h"
 #include "text/geometry/float_geometry.h"
 #include "text/outlines/outline_tree.h"
 
-class ScanConverter;
+class CScanConverterBase;
 class OutlineFlattener;
 struct ScanBitmap;
 
 // The edges of the node's contour and of all its children, in the coordinates of the view t of
 // the target. False when the converter refuses an edge.
-bool add_outline_edges(ScanConverter& converter, OutlineFlattener& flattener, const OutlineNode& node,
+bool add_outline_edges(CScanConverterBase& converter, OutlineFlattener& flattener, const OutlineNode& node,
                        const GlyphOffsetMapper& mapper, const FloatAffine& m, const IntRect& t);
 // A text-space segment, split at its text-space middle until the mapped middle lies within a
 // quarter pixel of the chord's.
-void add_mapped_edge(ScanConverter& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
+void add_mapped_edge(CScanConverterBase& converter, FloatPoint p0, FloatPoint p1, const GlyphOffsetMapper& mapper,
                      const FloatAffine& m);
 
-// Each true when done or when nothing was to be drawn; false when the flattener cannot be had.
+// Each true when done or when nothing was to be drawn; false when the converter cannot start or
+// the flattener cannot be had. They fill through the program's scan converter.
 bool rasterize_outline_mask(OutlineNode& node, const GlyphOffsetMapper& mapper, const FloatAffine& m, ScanBitmap& target,
                             const IntRect& clip);
 // transparency clear: the fill colour composited; set with keep_colour: the same with the

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "paint/ScanBitmap.h"
-#include "shapes/shape_rendering.h"
+#include "shapes/raster/scan_bitmap.h"
+#include "shapes/raster/span_compositing.h"
 
 namespace {
 
@@ -16,15 +16,21 @@ constexpr MethodOp kMethodOps[] = {{1, 6},   {4, 6},   {11, 6},  {25, 6},  {2, 1
                                    {6, 4},   {9, 5},   {12, 7},  {13, 8},  {14, 9},  {15, 10}, {17, 11},
                                    {18, 12}, {19, 13}, {21, 14}, {22, 15}, {23, 16}, {24, 17}};
 
-uint32_t* pixel_row(const GlyphSpanTarget* t, int16_t y) { return t->destination->row(y); }
-
-// The colour span loop of the program: the target's composite method picks the blend.
-void composite_run(uint32_t* row, int32_t x, int32_t y, int16_t n, const int32_t* coverage, uint32_t colour,
-                   int32_t opacity, int16_t method) {
-  composite_coverage_span(row, x, y, n, coverage, colour, opacity, method);
-}
+uint32_t* pixel_row(const GlyphSpanTarget* t, int16_t y) { return t->destination->pixel_row(y); }
 
 }  // namespace
+
+ScanBitmap coverage_bytes_bitmap(uint8_t* bytes, int32_t width, int32_t height) {
+  ScanBitmap b;
+  clear_scan_bitmap(b);
+  b.pixels = bytes;
+  b.width = b.row_bytes = b.row_step = b.row_content = width;
+  b.height = height;
+  b.depth = b.storage_depth = 8;
+  b.bytes_per_pixel = 1;
+  b.top_down = b.valid = 1;
+  return b;
+}
 
 int16_t composite_method_to_span_op(int16_t composite_method) {
   for (const MethodOp& row : kMethodOps)
@@ -44,13 +50,13 @@ void accumulate_coverage_row(int32_t opacity, uint8_t* mask, const int32_t* cove
 
 void span_mask_coverage(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
   if (t->opacity == 0) return;
-  accumulate_coverage_row(span_opacity(t->opacity), reinterpret_cast<uint8_t*>(t->destination->row(y)) + x, coverage,
-                          n);
+  accumulate_coverage_row(span_opacity(t->opacity), t->destination->row(y) + x, coverage, n);
 }
 
 void span_colour(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
   if (t->opacity == 0) return;
-  composite_run(pixel_row(t, y), x, y, n, coverage, t->colour, span_opacity(t->opacity), t->composite_method);
+  composite_span_colour_weight(composite_method_to_span_op(t->composite_method), span_opacity(t->opacity),
+                               pixel_row(t, y) + x, t->colour, coverage, n);
 }
 
 void span_colour_inverted(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
@@ -74,26 +80,14 @@ void span_textured(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const in
   if (t->opacity == 0 || !t->scratch_row) return;
   uint32_t* scratch = t->scratch_row;
   std::fill(scratch, scratch + n, t->colour);
-  static const int32_t kFull[1] = {0x10000};
-  for (int16_t k = 0; k < n; ++k)
-    composite_run(scratch, k, y, 1, kFull, t->tint_colour, span_opacity(t->tint_opacity), t->tint_method);
+  composite_span_colour(t->tint_method, span_opacity(t->tint_opacity), scratch, t->tint_colour, n);
   const IntRect& a = t->source_area;
   if (t->source && a.top <= y && y < a.bottom && x < a.right && a.left < x + n) {
     const int32_t s = std::max(x, a.left), e = std::min(a.right, x + n);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(t->source->row(y - a.top)) + (s - a.left);
-    for (int32_t c = s; c < e; ++c) {
-      const int32_t cover[1] = {(bytes[c - s] * 0x10000 + 127) / 255};
-      composite_run(scratch, c - x, y, 1, cover, t->colour, 0x10000, 0);
-    }
+    composite_span_colour_coverage(kBlendNormal, 0x10000, scratch + (s - x), t->colour,
+                                   t->source->row(y - a.top) + (s - a.left), static_cast<int16_t>(e - s));
   }
-  uint32_t* row = pixel_row(t, y) + x;
-  const int32_t opacity = span_opacity(t->opacity);
-  for (int16_t k = 0; k < n; ++k)
-    composite_run(row, k, y, 1, coverage + k, scratch[k] & 0x00FFFFFFu, opacity, t->composite_method);
+  composite_span_pixels_weight(t->composite_method, span_opacity(t->opacity), pixel_row(t, y) + x, scratch, coverage,
+                               n);
 }
 
-int16_t span_op_to_composite_method(int16_t span_op) {
-  for (const MethodOp& row : kMethodOps)
-    if (row.op == span_op) return row.method;
-  return 0;
-}

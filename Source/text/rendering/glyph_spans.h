@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-#include "paint/IntRect.h"
-
-struct ScanBitmap;
+#include "shapes/raster/int_rect.h"
+#include "shapes/raster/scan_bitmap.h"
 
 struct GlyphSpanTarget {
   ScanBitmap* destination = nullptr;  // 32-bit pixels, or an 8-bit mask for the mask callback
@@ -26,6 +25,9 @@ struct GlyphSpanTarget {
 };
 
 using GlyphSpanProc = void (*)(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
+
+// A caller's bytes (rows of width, top row first) as an 8-bit coverage bitmap they stay owned by.
+ScanBitmap coverage_bytes_bitmap(uint8_t* bytes, int32_t width, int32_t height);
 
 // The operation code of the colour span loops for a layer composite method (0 for the methods
 // that composite plainly).
@@ -45,6 +47,3 @@ void span_coverage_to_transparency(GlyphSpanTarget* target, int16_t y, int32_t x
 // The colour tinted, then plain again where the source covers, composited by coverage.
 void span_textured(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
 
-// A layer composite method that the program's span writer composites with for the operation
-// code: the first method the table gives it.
-int16_t span_op_to_composite_method(int16_t span_op);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/tree/FixedPoint.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "text/fonts/CFont.h"
 #include "text/interface_vector_font.h"
 
@@ -19,11 +19,8 @@ struct Canvas {
   std::vector<uint32_t> pixels;
   ScanBitmap bitmap;
   Canvas(int32_t w, int32_t h) : pixels(static_cast<size_t>(w * h), kWhite) {
-    bitmap.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    bitmap.width = w;
-    bitmap.rows = h;
-    bitmap.row_bytes = w * 4;
-    bitmap.clip = IntRect{0, 0, w, h};
+    clear_scan_bitmap(bitmap);
+    describe_pixel_buffer(bitmap, pixels.data(), w, h, w * 4);
   }
   int inked() const {
     int n = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/tree/text_cruiser.h"
-#include "paint/ScanBitmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/outlines/text_outline_callbacks.h"
@@ -22,11 +22,8 @@ struct Pixels {
   std::vector<uint32_t> data;
   ScanBitmap bitmap;
   Pixels(int32_t w, int32_t h, uint32_t fill) : data(static_cast<size_t>(w * h), fill) {
-    bitmap.pixels = reinterpret_cast<uint8_t*>(data.data());
-    bitmap.width = w;
-    bitmap.rows = h;
-    bitmap.row_bytes = w * 4;
-    bitmap.clip = IntRect{0, 0, w, h};
+    clear_scan_bitmap(bitmap);
+    describe_pixel_buffer(bitmap, data.data(), w, h, w * 4);
   }
   uint32_t at(int32_t x, int32_t y) const { return data[static_cast<size_t>(y * bitmap.width + x)]; }
 };
@@ -38,7 +35,6 @@ TEST(GlyphSpans, CompositeMethodsMapToTheirSpanOperations) {
   for (const Case c : {Case{0, 0}, Case{7, 0}, Case{1, 6}, Case{25, 6}, Case{2, 1}, Case{9, 5}, Case{24, 17},
                        Case{16, 0}, Case{-1, 0}, Case{26, 0}})
     EXPECT_EQ(composite_method_to_span_op(c.method), c.op) << c.method;
-  EXPECT_EQ(span_op_to_composite_method(6), 1);
   EXPECT_EQ(span_opacity(0.5f), 0x8000);
 }
 
@@ -78,12 +74,7 @@ TEST(GlyphSpans, EachCallbackWritesItsRunAndNothingAtOpacityZero) {
 TEST(GlyphSpans, ATexturedRunTakesTheSourceOnlyWhereItOverlaps) {
   // The tint darkens the colour; where the source covers, the plain colour comes back.
   std::vector<uint8_t> source_bytes(4, 255);
-  ScanBitmap source;
-  source.pixels = source_bytes.data();
-  source.width = 4;
-  source.rows = 1;
-  source.row_bytes = 4;
-  source.bytes_per_pixel = 1;
+  ScanBitmap source = coverage_bytes_bitmap(source_bytes.data(), 4, 1);
   Pixels p(8, 1, kPaper);
   uint32_t scratch[8];
   GlyphSpanTarget t;
@@ -161,10 +152,7 @@ TEST_F(GlyphRasterising, AContourTreeIsFilledInsideTheClipAndNothingOutsideIt) {
   // Into a mask, with the opacities put back after.
   node->fill_opacity = 0.5f;
   std::vector<uint8_t> bytes(80 * 80, 0);
-  ScanBitmap mask;
-  mask.pixels = bytes.data();
-  mask.width = mask.rows = mask.row_bytes = 80;
-  mask.bytes_per_pixel = 1;
+  ScanBitmap mask = coverage_bytes_bitmap(bytes.data(), 80, 80);
   ASSERT_TRUE(rasterize_outline_mask(*node, mapper, m, mask, whole));
   EXPECT_EQ(bytes[static_cast<size_t>(cy * 80 + cx)], 255);
   EXPECT_FLOAT_EQ(node->fill_opacity, 0.5f);
