@@ -4,10 +4,10 @@
 #include <cmath>
 #include <new>
 
-#include "QZAlloc.h"
 #include "QZCharset.h"
 #include "QZFont.h"
 #include "TQZCharacterMetrics.h"
+#include "shapes/raster/budget_memory.h"
 #include "text/outlines/outline_flattener.h"
 
 namespace {
@@ -99,7 +99,7 @@ CFont::~CFont() {
   while (bitmaps_.next != &bitmaps_) {
     GlyphBitmap* b = bitmaps_.next;
     Unlink(b);
-    QZfree(b);
+    budget_free(b);
     --bitmap_count_;
   }
   delete[] single_byte_;

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "QZAlloc.h"
+#include "shapes/raster/budget_memory.h"
 #include "document/tree/FixedPoint.h"
 #include "shapes/raster/scan_bitmap.h"
 #include "shapes/raster/scan_converter.h"
@@ -121,13 +121,13 @@ GlyphBitmap* CFont::RenderGlyphBitmap(uint16_t code, int32_t size, int16_t slot,
       GlyphBitmap* oldest = bitmaps_.next;
       Unlink(oldest);
       Disown(oldest);
-      QZfree(oldest);
+      budget_free(oldest);
       --bitmap_count_;
     }
   }
   if (!b) {
     const auto capacity = static_cast<int16_t>((n + 15) & ~15);
-    void* block = QZmalloc(sizeof(GlyphBitmap) + static_cast<size_t>(capacity));
+    void* block = budget_alloc(static_cast<int32_t>(sizeof(GlyphBitmap)) + capacity);
     if (!block) return nullptr;
     b = new (block) GlyphBitmap;
     b->capacity = capacity;
