@@ -15,6 +15,9 @@
 #include "tbx_event.h"
 #include "tbx_text.h"
 #include "text/TextRecord.h"
+#include "tbx_fixed.h"
+#include "text/fonts/FontCollection.h"
+#include "text/outlines/text_outline_callbacks.h"
 #include "text/curve/DTCurveTransformation.h"
 #include "selection/clipboard/clipboard_text.h"
 #include "tbx_memory.h"
@@ -34,45 +37,33 @@ constexpr int16_t kClearOperation = 318;
 // The text's byte form lives in 1024-byte fields, the terminating 0 included.
 constexpr size_t kTextStorageBytes = 1024;
 
-// Where an outline walk puts the glyph's records: font units taken into layout units with y
-// turned downward and the pen added.
-struct OutlineBuild {
-  std::vector<GlyphOutlineRecord>* shapes;
-  float a, d, tx, ty;
-  FloatPoint map(const TOutlinePoint& p) const { return FloatPoint{a * p.x + tx, d * p.y + ty}; }
-  void add(GlyphOutlineRecord::Kind kind, FloatPoint anchor, FloatPoint c1 = {}, FloatPoint c2 = {}) {
-    shapes->push_back(GlyphOutlineRecord{kind, anchor, c1, c2});
+// Layout units in 16.16, truncated toward zero after the half is added, as the layout takes them.
+int32_t layout_fixed(float v) { return static_cast<int32_t>(v * 65536.0f + 0.5f); }
+constexpr Fixed kLayoutUnitsFixed = 0x240000;
+
+void include_node(const OutlineNode& node, const CTextPlacement& placement, FloatPoint reference, FloatRect* box) {
+  const auto include = [&](FloatPoint p) {
+    FloatPoint q;
+    placement.MapPoint(p, &q, reference);
+    box->Include(q.x, q.y);
+  };
+  const int16_t n = node.record_count();
+  for (int16_t i = 0; i < n; ++i) {
+    const OutlineRecord& r = node.records[static_cast<size_t>(i)];
+    include(r.anchor);
+    if ((r.kind & kOutlineSegmentMask) != kOutlineSegment) continue;
+    include(r.control1);
+    include(r.control2);
   }
-};
-
-int32_t build_move(const TOutlinePoint& p, int32_t, void* state) {
-  auto* b = static_cast<OutlineBuild*>(state);
-  b->add(GlyphOutlineRecord::kMove, b->map(p));
-  return 0;
-}
-int32_t build_line(const TOutlinePoint& p, void* state) {
-  auto* b = static_cast<OutlineBuild*>(state);
-  b->add(GlyphOutlineRecord::kLine, b->map(p));
-  return 0;
-}
-int32_t build_quadratic(const TOutlinePoint& c, const TOutlinePoint& p, void* state) {
-  auto* b = static_cast<OutlineBuild*>(state);
-  b->add(GlyphOutlineRecord::kQuadratic, b->map(p), b->map(c));
-  return 0;
-}
-int32_t build_cubic(const TOutlinePoint& c1, const TOutlinePoint& c2, const TOutlinePoint& p, void* state) {
-  auto* b = static_cast<OutlineBuild*>(state);
-  b->add(GlyphOutlineRecord::kCubic, b->map(p), b->map(c1), b->map(c2));
-  return 0;
-}
-int32_t build_close(void* state) {
-  auto* b = static_cast<OutlineBuild*>(state);
-  b->add(GlyphOutlineRecord::kClose, b->shapes->empty() ? FloatPoint{} : b->shapes->back().anchor);
-  return 0;
+  for (const auto& child : node.children) include_node(*child, placement, reference, box);
 }
 
-// Layout units to within 1/65536, truncated toward zero, as the outline transform takes them.
-float through_fixed(float v) { return static_cast<float>(static_cast<int32_t>(v * 65536.0f + 0.5f)) / 65536.0f; }
+void paint_nodes(OutlineList& nodes, uint32_t colour, float opacity) {
+  for (auto& node : nodes) {
+    node->fill_colour = colour;
+    node->fill_opacity = opacity;
+  }
+}
 
 uint16_t portable_code(uint32_t code) {
   if (code >= 256) return static_cast<uint16_t>(code);
@@ -98,16 +89,7 @@ FloatRect PlacedGlyph::Bounds() {
   box = FloatRect::Empty();
   if (owner) {
     const FloatPoint reference = Centre();
-    for (const GlyphOutlineRecord& r : shapes) {
-      if (r.kind == GlyphOutlineRecord::kClose) continue;
-      const FloatPoint points[3] = {r.anchor, r.control1, r.control2};
-      const int n = r.kind == GlyphOutlineRecord::kCubic ? 3 : r.kind == GlyphOutlineRecord::kQuadratic ? 2 : 1;
-      for (int i = 0; i < n; ++i) {
-        FloatPoint q;
-        owner->MapPoint(points[i], &q, reference);
-        box.Include(q.x, q.y);
-      }
-    }
+    for (const auto& node : nodes) include_node(*node, *owner, reference, &box);
   }
   box_valid = 1;
   return box;
@@ -120,7 +102,7 @@ CTextPlacement::CTextPlacement(TextRecord* owner_record, TQZFont* text_font, con
 CTextPlacement::~CTextPlacement() { ReleaseGlyphs(); }
 
 void CTextPlacement::ReleaseGlyphs() {
-  for (PlacedGlyph& g : glyphs) g.FreeOutline();
+  for (PlacedGlyph& g : glyphs) g.ClearNodes();
   glyphs.clear();
 }
 
@@ -146,35 +128,39 @@ void CTextPlacement::UnplaceAll() {
 
 void CTextPlacement::RebuildCachedBounds() { bounds = GetGlyphBounds(); }
 
-float CTextPlacement::Kerning(uint32_t first, uint32_t second) const {
-  if (!font || font->UnitsPerEm() <= 0 || font->NoKerning()) return 0;
-  uint32_t a = first, b = second;
-  if (!QZIsJapanSystem()) {
-    a = static_cast<uint8_t>(TQZString::TranslateCharacter(static_cast<uint8_t>(first), 0));
-    b = static_cast<uint8_t>(TQZString::TranslateCharacter(static_cast<uint8_t>(second), 0));
-  }
-  const int32_t units = TQZFont::FindKerning(font, static_cast<uint16_t>(a), static_cast<uint16_t>(b));
-  return static_cast<float>(units) / static_cast<float>(font->UnitsPerEm());
+int32_t CTextPlacement::Kerning(TQZFont* previous_font, uint32_t first, uint32_t second) const {
+  CFont* f = font_collection().FontOf(previous_font);
+  if (!f) return 0;
+  // The outlines are asked for in the portable set: so are their pairs.
+  return f->GetKerning(portable_code(first), portable_code(second));
 }
 
 bool CTextPlacement::BuildGlyph(PlacedGlyph& g) {
-  g.shapes.clear();
-  g.metric_vector[0] = g.metric_vector[1] = 0;
-  g.advance_vector[0] = g.advance_vector[1] = 0;
+  g.ClearNodes();
   g.box_valid = 0;
   const int32_t units = g.font ? g.font->UnitsPerEm() : 0;
   if (units <= 0) return false;
-  const float scale = kLayoutUnitsPerEm / static_cast<float>(units);
-  OutlineBuild build{&g.shapes, scale, -scale, through_fixed(g.origin_x), through_fixed(g.origin_y)};
-  TQZFont::SetCallBacks(g.font, build_move, build_line, build_quadratic, build_cubic, build_close);
-  TQZCharacterMetrics m;
-  if (TQZFont::BuildOutline(g.font, portable_code(g.code), &m, &build) != 0) {
-    g.shapes.clear();
-    return false;
-  }
-  g.metric_vector[0] = static_cast<int32_t>(std::lround(m.m0 * scale * 65536.0f));
-  g.advance_vector[0] = static_cast<int32_t>(std::lround(m.m1 * scale * 65536.0f));
-  g.advance_vector[1] = static_cast<int32_t>(std::lround(-m.m2 * scale * 65536.0f));
+  // Font units to layout units at the pen, y turned downward.
+  FloatAffine m;
+  m.SetFixed(kLayoutUnitsFixed, 0, 0, kLayoutUnitsFixed, layout_fixed(g.origin_x), layout_fixed(g.origin_y));
+  const float per_unit = 1.0f / static_cast<float>(units);
+  m.a *= per_unit;
+  m.b *= per_unit;
+  m.c *= -per_unit;
+  m.d *= -per_unit;
+  set_outline_matrix(m);
+  TextOutlineState state;
+  state.Begin(&g.nodes);
+  TQZFont::SetCallBacks(g.font, text_outline_move_to, text_outline_line_to, text_outline_quadratic_to,
+                        text_outline_cubic_to, text_outline_close);
+  TQZCharacterMetrics metrics;
+  if (TQZFont::BuildOutline(g.font, portable_code(g.code), &metrics, &state) != 0) return false;
+  const auto fixed = [](float v) { return static_cast<float>(layout_fixed(v)); };
+  const float m0 = fixed(metrics.m0), m1 = fixed(metrics.m1), m2 = fixed(metrics.m2);
+  g.metric_vector[0] = static_cast<int32_t>(m.a * m0);
+  g.metric_vector[1] = static_cast<int32_t>(m.b * m0);
+  g.advance_vector[0] = static_cast<int32_t>(m.a * m1 + m.c * m2);
+  g.advance_vector[1] = static_cast<int32_t>(m.b * m1 + m.d * m2);
   return true;
 }
 
@@ -266,31 +252,40 @@ void CTextPlacement::PlaceCaret() {
 bool CTextPlacement::Relayout() {
   line_start = origin;
   pen = origin;
+  caret_point = origin;
+  const int32_t t = layout_fixed(tracking);
   uint32_t previous = kLineBreak;
+  TQZFont* previous_font = nullptr;
   for (PlacedGlyph& g : glyphs) {
-    if (g.code == kLineBreak) {
-      g.origin_x = pen.x;
-      g.origin_y = pen.y;
-      g.box_valid = 0;
-      line_start.y += line_height();
-      pen = FloatPoint{origin.x, line_start.y};
-      previous = kLineBreak;
-      continue;
-    }
-    if (previous != kLineBreak) pen.x += Kerning(previous, g.code) * kLayoutUnitsPerEm;
+    g.ClearNodes();
+    // No kerning at the start of the text or of a line.
+    if (previous != kLineBreak)
+      pen.x += static_cast<float>(tbx_fixed_mul(Kerning(previous_font, previous, g.code), kLayoutUnitsFixed)) / 65536.0f;
     g.origin_x = pen.x;
     g.origin_y = pen.y;
-    if (!BuildGlyph(g) && g_font_just_changed) {
-      error_alert(kOutlineFailedAlert);
-      g_font_just_changed = 0;
+    g.box_valid = 0;
+    if (g.code != kLineBreak) {
+      if (BuildGlyph(g)) {
+        pen.x += static_cast<float>(g.advance_vector[0]) / 65536.0f +
+                 static_cast<float>(tbx_fixed_mul(kLayoutUnitsFixed, t)) / 65536.0f;
+      } else if (g_font_just_changed) {
+        error_alert(kOutlineFailedAlert);
+        g_font_just_changed = 0;
+      }
+    } else {
+      line_start.y += line_height();
+      pen = line_start;
     }
-    pen.x += g.Advance() + tracking * kLayoutUnitsPerEm;
+    caret_point = pen;
+    paint_nodes(g.nodes, color, opacity);
+    g.colour = color;
     previous = g.code;
+    previous_font = g.font;
   }
+  RebuildCachedBounds();
   FloatRect area;
   const bool justified = JustifyLines(&area);
-  RebuildCachedBounds();
-  PlaceCaret();
+  if (justified) PlaceCaret();
   return justified;
 }
 
@@ -315,11 +310,7 @@ bool CTextPlacement::JustifyLines(FloatRect* area) {
           PlacedGlyph& g = glyphs[static_cast<size_t>(i)];
           g.origin_x += dx;
           g.box_valid = 0;
-          for (GlyphOutlineRecord& r : g.shapes) {
-            r.anchor.x += dx;
-            r.control1.x += dx;
-            r.control2.x += dx;
-          }
+          for (auto& node : g.nodes) translate_outline(*node, FloatPoint{dx, 0});
         }
         for (int32_t i = c; i < e; ++i) area->Union(glyphs[static_cast<size_t>(i)].Bounds());
       }
@@ -345,15 +336,13 @@ int32_t CTextPlacement::InsertCharacter(uint32_t code, FloatRect* box, bool reco
     DeleteSelection();
   }
   if (record) {
-    PlacedGlyph typed;
-    typed.code = code;
-    std::vector<PlacedGlyph> one{typed};
-    note_text_typed(layer, static_cast<int16_t>(selection_start), run_bytes(one, 0, 1).c_str());
+    note_text_typed(layer, static_cast<int16_t>(selection_start), character_code_bytes(code).c_str());
     end_undo_checkpoint();
   }
   *box = TotalBounds();
   const bool appending = selection_start >= character_count();
   const uint32_t previous = selection_start > 0 ? glyphs[static_cast<size_t>(selection_start - 1)].code : kLineBreak;
+  TQZFont* previous_font = selection_start > 0 ? glyphs[static_cast<size_t>(selection_start - 1)].font : nullptr;
   const auto at = static_cast<size_t>(selection_start);
   try {
     if (appending) glyphs.emplace_back(this);
@@ -365,7 +354,8 @@ int32_t CTextPlacement::InsertCharacter(uint32_t code, FloatRect* box, bool reco
     ++selection_start;
     ++selection_end;
   }
-  if (previous != kLineBreak) pen.x += Kerning(previous, code) * kLayoutUnitsPerEm;
+  if (previous != kLineBreak)
+    pen.x += static_cast<float>(tbx_fixed_mul(Kerning(previous_font, previous, code), kLayoutUnitsFixed)) / 65536.0f;
   PlacedGlyph& g = glyphs[at];
   g.code = code;
   g.font = font;
@@ -373,7 +363,8 @@ int32_t CTextPlacement::InsertCharacter(uint32_t code, FloatRect* box, bool reco
   g.origin_x = pen.x;
   g.origin_y = pen.y;
   if (BuildGlyph(g)) {
-    pen.x += through_fixed(tracking * kLayoutUnitsPerEm) + g.Advance();
+    pen.x += g.Advance() + static_cast<float>(tbx_fixed_mul(kLayoutUnitsFixed, layout_fixed(tracking))) / 65536.0f;
+    paint_nodes(g.nodes, color, opacity);
   } else if (g_font_just_changed) {
     error_alert(kOutlineFailedAlert);
     g_font_just_changed = 0;
@@ -477,7 +468,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
       end_undo_checkpoint();
     }
     const bool was_break = glyphs[static_cast<size_t>(victim)].code == kLineBreak;
-    glyphs[static_cast<size_t>(victim)].FreeOutline();
+    glyphs[static_cast<size_t>(victim)].ClearNodes();
     glyphs.erase(glyphs.begin() + victim);
     selection_start = selection_end = victim;
     if (victim == count - 1) {
@@ -498,7 +489,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
 
 bool CTextPlacement::DeleteSelection() {
   const FloatRect before = GetDisplayBounds();
-  for (int32_t i = selection_start; i < selection_end; ++i) glyphs[static_cast<size_t>(i)].FreeOutline();
+  for (int32_t i = selection_start; i < selection_end; ++i) glyphs[static_cast<size_t>(i)].ClearNodes();
   glyphs.erase(glyphs.begin() + selection_start, glyphs.begin() + selection_end);
   selection_end = selection_start;
   BuildOutlines();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/geometry/float_geometry.h"
+#include "text/outlines/outline_tree.h"
 #include "text/placement/CObjectPlacement.h"
 
 class TQZFont;
@@ -31,18 +32,12 @@ struct TextPointerEvent {
   ShortPoint window_point;
 };
 
-// One record of a glyph's outline in layout units: a move, line, quadratic, cubic or close,
-// ending at anchor.
-struct GlyphOutlineRecord {
-  enum Kind : uint8_t { kMove, kLine, kQuadratic, kCubic, kClose };
-  Kind kind = kMove;
-  FloatPoint anchor;
-  FloatPoint control1;
-  FloatPoint control2;
-};
-
+// One character of the text: its outline as a tree of contours in layout units at its pen
+// position, its metrics and where it stands.
 struct PlacedGlyph {
   explicit PlacedGlyph(CTextPlacement* owner_placement = nullptr) : owner(owner_placement) {}
+  PlacedGlyph(PlacedGlyph&&) = default;
+  PlacedGlyph& operator=(PlacedGlyph&&) = default;
 
   TQZFont* Font() const { return font; }
   FloatPoint Origin() const { return FloatPoint{origin_x, origin_y}; }
@@ -51,7 +46,8 @@ struct PlacedGlyph {
   FloatPoint Centre() const { return FloatPoint{origin_x + Advance() / 2, origin_y}; }
   // The document rectangle of the outline's anchors and control points (cached).
   FloatRect Bounds();
-  void FreeOutline() { shapes.clear(); }
+  // Deletes every contour of the glyph, holes with their outer contours.
+  void ClearNodes() { nodes.clear(); }
   // Each contour of the glyph that holds no other becomes a shape with its holes as subpaths,
   // mapped as the glyph is drawn, composited by method, named with the character and put first
   // in the group. The shadow's are moved by the shadow offset and take its colour and opacity.
@@ -60,7 +56,8 @@ struct PlacedGlyph {
                        float shadow_opacity) const;
 
   uint32_t code = 0;
-  std::vector<GlyphOutlineRecord> shapes;
+  // The top-level contours; holes hang below them.
+  OutlineList nodes;
   int32_t metric_vector[2] = {0, 0};   // 16.16 layout units
   int32_t advance_vector[2] = {0, 0};  // 16.16 layout units
   CTextPlacement* owner = nullptr;
@@ -93,6 +90,8 @@ class CTextPlacement : public CObjectPlacement {
   FloatRect GetGlyphBounds() const override;
   void UnplaceAll() override;
   void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx, double dy) const override;
+  bool ForEachGlyphNode(FloatPoint offset,
+                        const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) override;
 
   // Frees every glyph's outline and the glyphs.
   void ReleaseGlyphs();
@@ -232,7 +231,8 @@ class CTextPlacement : public CObjectPlacement {
   FloatRect SelectionOrCaretBox() const;
   // The glyph's outline at the pen, from its font; false when it could not be built.
   bool BuildGlyph(PlacedGlyph& g);
-  float Kerning(uint32_t first, uint32_t second) const;
+  // 16.16 ems between the two codes in the font of the first.
+  int32_t Kerning(TQZFont* first_font, uint32_t first, uint32_t second) const;
   void Invalidate(const FloatRect& box) const;
   void RebuildCachedBounds();
 };

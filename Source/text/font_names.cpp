@@ -18,6 +18,7 @@
 #include "tbx_text.h"
 #include "tbx_port.h"
 #include "text/TextRecord.h"
+#include "text/fonts/FontCollection.h"
 #include "text/text_commands.h"
 #include "text/font_selector.h"
 #include "windows/BrslEditArea.h"
@@ -111,9 +112,8 @@ text_cruiser* current_text_layer() {
 }  // namespace
 
 bool font_supports_script(const TQZFont* font, int32_t script) {
-  if (!font) return false;
-  const bool shift_jis = font->WindowsCharset() == kShiftJisCharset;
-  return script == kTbxScriptJapanese ? shift_jis : !shift_jis;
+  CFont* f = font_collection().FontOf(const_cast<TQZFont*>(font));
+  return f && f->SupportsScript(static_cast<int16_t>(script));
 }
 
 bool build_font_name_list() {

@@ -52,8 +52,7 @@ struct FontMenuState {
 };
 FontMenuState& font_menu_state();
 
-// Whether the font can show text in the script: a Shift-JIS font the Japanese script, every other
-// font the Roman script.
+// Whether the font can show text in the script, as its font object answers.
 bool font_supports_script(const TQZFont* font, int32_t script);
 // Lists the program's fonts afresh when the keyboard script changed since the last build (or
 // nothing is listed); true when the lists were rebuilt.

@@ -108,9 +108,9 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
                               to_buffer({cell.right, cell.bottom}, reference), to_buffer({cell.left, cell.bottom}, reference)};
       CScanConverterBase& sc = shared_scan_converter();
       if (!sc.Begin(true, static_cast<int16_t>(width), static_cast<int16_t>(rows))) continue;
-      CFont::Contour cell_outline;
+      std::vector<FloatPoint> cell_outline;
       for (const CurvePoint& corner : q) cell_outline.push_back(FloatPoint{static_cast<float>(corner.x), static_cast<float>(corner.y)});
-      add_contour_edges(sc, {cell_outline}, 1, 0, 0, 1, 0, 0);
+      add_polygon_edges(sc, cell_outline);
       const auto highlight = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
         if (row < clip.top || row >= clip.bottom) return;
         for (int32_t k = 0; k < count; ++k) {

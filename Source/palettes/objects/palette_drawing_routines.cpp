@@ -112,10 +112,10 @@ int32_t measure_text_width(CFont* font, std::string_view text, int32_t size) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<uint8_t>(text[i]);
     const uint16_t code = to_font_character_set(byte);
-    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) width += scaled(font->Kerning(previous, code), size);
-    int32_t advance = 0;
-    font->Advance(code, &advance, nullptr);
-    width += scaled(advance, size);
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) width += scaled(font->GetKerning(previous, code), size);
+    GlyphAdvance advance;
+    font->GetGlyphAdvance(code, &advance);
+    width += scaled(advance.advance_x, size);
     previous = code;
   }
   return width;
@@ -143,23 +143,27 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
       continue;
     }
     const uint16_t code = to_font_character_set(byte);
-    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->Kerning(previous, code), size));
+    if (i > 0 && static_cast<uint8_t>(text[i - 1]) > 31) along += round_pen(scaled(font->GetKerning(previous, code), size));
     if (byte != ' ') {
       if (images) {
-        if (const CFont::GlyphImage* image = font->Image(code, static_cast<int16_t>(size / kWholePixel))) {
-          const int32_t left = ((pen.x + 0x8000) >> 16) + image->left, top = (pen.y >> 16) + image->top;
-          for (int32_t r = 0; r < image->rows; ++r)
-            put_coverage(*bitmap, top + r, left, image->width, image->coverage.data() + static_cast<ptrdiff_t>(r) * image->width,
-                         colour, weight);
+        int32_t x = 0;
+        if (GlyphBitmap* glyph = font->CachedGlyphBitmap(code, size, pen.x, &x)) {
+          const int32_t width = glyph->bounds.right - glyph->bounds.left;
+          const int32_t left = x + glyph->bounds.left, top = (pen.y >> 16) + glyph->bounds.top;
+          std::vector<int32_t> coverage(static_cast<size_t>(std::max(0, width)));
+          for (int32_t r = 0; r < glyph->bounds.bottom - glyph->bounds.top; ++r) {
+            const uint8_t* bytes = glyph->pixels() + static_cast<ptrdiff_t>(r) * width;
+            for (int32_t k = 0; k < width; ++k) coverage[static_cast<size_t>(k)] = (bytes[k] * 0x10000 + 127) / 255;
+            put_coverage(*bitmap, top + r, left, width, coverage.data(), colour, weight);
+          }
         }
       } else {
-        std::vector<CFont::Contour> contours;
-        if (font->Outline(code, &contours)) {
+        if (const OutlineList* contours = font->GetGlyphContours(code)) {
           CScanConverterBase& converter = shared_scan_converter();
           if (converter.Begin(true, static_cast<int16_t>(bitmap->width), static_cast<int16_t>(bitmap->height))) {
             const double ox = static_cast<double>(pen.x) / kWholePixel, oy = static_cast<double>(pen.y) / kWholePixel;
-            if (vertical) add_contour_edges(converter, contours, 0, -points, points, 0, ox, oy);
-            else add_contour_edges(converter, contours, points, 0, 0, points, ox, oy);
+            if (vertical) add_contour_edges(converter, *contours, 0, -points, points, 0, ox, oy);
+            else add_contour_edges(converter, *contours, points, 0, 0, points, ox, oy);
             const auto put = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
               put_coverage(*bitmap, row, x, count, coverage, colour, weight);
             };
@@ -168,8 +172,10 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
         }
       }
     }
-    int32_t horizontal = 0, vertical_advance = 0;
-    font->Advance(code, &horizontal, &vertical_advance);
+    GlyphAdvance advance;
+    font->GetGlyphAdvance(code, &advance);
+    // The advance record runs y down; the pen takes the font's own y-up figure.
+    const int32_t horizontal = advance.advance_x, vertical_advance = -advance.advance_y;
     if (vertical) {
       pen.y += round_pen(scaled(horizontal, size));
       pen.x -= round_pen(scaled(vertical_advance, size));

@@ -207,11 +207,14 @@ TEST(PaletteVectorText, WidthsAreTheScaledAdvancesAndKerningsAndNothingWithoutAF
   EXPECT_EQ(measure_text_width(nullptr, "Size", kPoints10), 0);
   CFont* font = interface_vector_font();
   ASSERT_NE(font, nullptr) << "the interface font must load";
-  int32_t a = 0, v = 0;
-  ASSERT_TRUE(font->Advance(to_font_character_set('A'), &a, nullptr));
-  ASSERT_TRUE(font->Advance(to_font_character_set('V'), &v, nullptr));
+  GlyphAdvance ra, rv;
+  font->GetGlyphAdvance(to_font_character_set('A'), &ra);
+  font->GetGlyphAdvance(to_font_character_set('V'), &rv);
+  const int32_t a = ra.advance_x, v = rv.advance_x;
+  ASSERT_GT(a, 0);
+  ASSERT_GT(v, 0);
   const auto scaled = [](int32_t metric, int32_t size) { return static_cast<int32_t>((int64_t{metric} * size + 0x8000) >> 16); };
-  const int32_t kern = font->Kerning(to_font_character_set('A'), to_font_character_set('V'));
+  const int32_t kern = font->GetKerning(to_font_character_set('A'), to_font_character_set('V'));
   EXPECT_EQ(measure_text_width(font, "AV", kPoints10), scaled(a, kPoints10) + scaled(kern, kPoints10) + scaled(v, kPoints10));
   // Twice the size is twice the width, within the rounding of each term.
   EXPECT_NEAR(measure_text_width(font, "Opacity", 2 * kPoints10), 2 * measure_text_width(font, "Opacity", kPoints10), 8);

@@ -42,7 +42,7 @@ void fill_square(const ScanBitmap& bitmap, const FloatAffine& m, FloatPoint c, f
                            m.Apply({c.x + half, c.y + half}), m.Apply({c.x - half, c.y + half})};
   CScanConverterBase& sc = shared_scan_converter();
   if (!sc.Begin(true, static_cast<int16_t>(bitmap.width), static_cast<int16_t>(bitmap.height))) return;
-  add_contour_edges(sc, {CFont::Contour(q, q + 4)}, 1, 0, 0, 1, 0, 0);
+  add_polygon_edges(sc, std::vector<FloatPoint>(q, q + 4));
   render_scan_spans(sc, [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     if (row < 0 || row >= bitmap.height) return;
     uint32_t* line = bitmap.pixel_row(row);

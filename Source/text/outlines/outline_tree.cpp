@@ -1,6 +1,7 @@
 #include "text/outlines/outline_tree.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "shapes/curve_flattening.h"
@@ -10,13 +11,6 @@ namespace {
 
 // Layout units are 1/36 em: a twentieth of one keeps the tests exact enough at any size.
 constexpr double kFlattenTolerance = 0.05;
-constexpr float kThird = 1.0f / 3.0f;
-constexpr float kTwoThirds = 2.0f / 3.0f;
-
-FloatPoint lerp(FloatPoint from, FloatPoint to, float share) {
-  return FloatPoint{from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share};
-}
-
 bool same(FloatPoint a, FloatPoint b) { return a.x == b.x && a.y == b.y; }
 
 // The flattened contour: its first anchor, then every point after it, back to the start for a
@@ -80,6 +74,19 @@ int16_t contour_orientation(const OutlineNode& node) {
   return sum >= 0 ? 1 : 0;
 }
 
+bool point_in_contour(const OutlineNode& node, FloatPoint p) { return in_own_contour(node, p); }
+
+void close_contour_records(std::vector<OutlineRecord>& r) {
+  if (r.empty()) return;
+  if (r.size() > 1 && same(r.back().anchor, r.front().anchor)) {
+    r.pop_back();
+  } else {
+    // The first control stays on its own anchor.
+    r.back().kind = (r.back().kind & ~kOutlineSegmentMask) | kOutlineSegment;
+    r.back().control2 = r.front().anchor;
+  }
+}
+
 bool point_in_outline(const OutlineNode& node, FloatPoint p) {
   if (!in_own_contour(node, p)) return false;
   for (const auto& child : node.children)
@@ -117,129 +124,44 @@ void translate_outline(OutlineNode& node, FloatPoint v) {
   for (auto& child : node.children) translate_outline(*child, v);
 }
 
-void OutlineTreeBuilder::MoveTo(FloatPoint p) {
-  // A glyph is drawn with every contour closed before the next begins; the tree follows it.
-  if (current_) Close();
-  pen_ = p;
-  Append(p);
-}
-
-void OutlineTreeBuilder::Append(FloatPoint p) {
-  if (!current_) current_ = std::make_unique<OutlineNode>();
-  OutlineRecord r;
-  r.anchor = r.control1 = r.control2 = p;
-  current_->records.push_back(r);
-  current_->flags |= kOutlineOpen;
-}
-
-void OutlineTreeBuilder::LineTo(FloatPoint p) {
-  if (!current_ || current_->records.empty()) {
-    pen_ = p;
-    Append(p);
-    return;
-  }
-  OutlineRecord& previous = current_->records.back();
-  previous.kind = (previous.kind & ~kOutlineSegmentMask) | kOutlineSegment;
-  previous.control1 = lerp(previous.anchor, p, kThird);
-  previous.control2 = lerp(previous.anchor, p, kTwoThirds);
-  pen_ = p;
-  Append(p);
-}
-
-void OutlineTreeBuilder::QuadraticTo(FloatPoint q, FloatPoint end) {
-  CubicTo(lerp(pen_, q, kTwoThirds), lerp(end, q, kTwoThirds), end);
-}
-
-void OutlineTreeBuilder::CubicTo(FloatPoint c1, FloatPoint c2, FloatPoint end) {
-  if (!current_ || current_->records.empty()) {
-    pen_ = end;
-    Append(end);
-    return;
-  }
-  OutlineRecord& previous = current_->records.back();
-  previous.kind = (previous.kind & ~kOutlineSegmentMask) | kOutlineSegment;
-  previous.control1 = c1;
-  previous.control2 = c2;
-  pen_ = end;
-  Append(end);
-}
-
-void OutlineTreeBuilder::Close() {
-  if (!current_) return;
-  std::unique_ptr<OutlineNode> node = std::move(current_);
-  std::vector<OutlineRecord>& r = node->records;
-  if (r.empty()) return;
-  // A last anchor on the first is dropped; otherwise a straight segment closes the contour.
-  if (r.size() > 1 && same(r.back().anchor, r.front().anchor)) {
-    r.pop_back();
-  } else {
-    r.back().kind = (r.back().kind & ~kOutlineSegmentMask) | kOutlineSegment;
-    r.back().control2 = r.front().anchor;
-  }
-  r.push_back(r.front());
-  node->flags &= ~kOutlineOpen;
-  node->closed = 1;
-  compute_outline_bounds(*node);
-  node->orientation = contour_orientation(*node);
-  File(std::move(node));
-}
-
-void OutlineTreeBuilder::File(std::unique_ptr<OutlineNode> node) {
-  const FloatPoint first = node->first_anchor();
-  // The latest earlier contour that holds this one and runs the other way takes it in.
-  for (size_t i = list_.size(); i-- > 0;) {
-    OutlineNode& holder = *list_[i];
-    if (holder.orientation != node->orientation && point_in_outline(holder, first)) {
-      holder.children.push_back(std::move(node));
-      orient_outline(holder, 0);
-      compute_outline_bounds(holder);
-      return;
+std::unique_ptr<OutlineNode> copy_outline_node(const OutlineNode& node) {
+  try {
+    auto copy = std::make_unique<OutlineNode>();
+    copy->flags = node.flags;
+    copy->closed = node.closed;
+    copy->cap_join = node.cap_join;
+    copy->fill_colour = node.fill_colour;
+    copy->stroke_colour = node.stroke_colour;
+    copy->stroke_width = node.stroke_width;
+    copy->miter_limit = node.miter_limit;
+    copy->records = node.records;
+    copy->bounds = node.bounds;
+    copy->orientation = node.orientation;
+    copy->fill_opacity = node.fill_opacity;
+    copy->stroke_opacity = node.stroke_opacity;
+    for (const auto& child : node.children) {
+      std::unique_ptr<OutlineNode> c = copy_outline_node(*child);
+      if (!c) return nullptr;
+      copy->children.push_back(std::move(c));
     }
+    return copy;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  // Earlier contours inside this one that run the other way are its holes.
-  for (size_t i = list_.size(); i-- > 0;) {
-    if (list_[i]->orientation != node->orientation && point_in_outline(*node, list_[i]->first_anchor())) {
-      node->children.push_back(std::move(list_[i]));
-      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-  orient_outline(*node, 0);
-  compute_outline_bounds(*node);
-  list_.push_back(std::move(node));
-}
-
-OutlineList OutlineTreeBuilder::Finish() {
-  if (current_) Close();
-  return std::move(list_);
 }
 
 OutlineList build_glyph_outline_tree(const PlacedGlyph& glyph, uint32_t fill_colour, float fill_opacity) {
-  OutlineTreeBuilder builder;
-  for (const GlyphOutlineRecord& r : glyph.shapes) {
-    switch (r.kind) {
-      case GlyphOutlineRecord::kMove:
-        builder.MoveTo(r.anchor);
-        break;
-      case GlyphOutlineRecord::kLine:
-        builder.LineTo(r.anchor);
-        break;
-      case GlyphOutlineRecord::kQuadratic:
-        builder.QuadraticTo(r.control1, r.anchor);
-        break;
-      case GlyphOutlineRecord::kCubic:
-        builder.CubicTo(r.control1, r.control2, r.anchor);
-        break;
-      case GlyphOutlineRecord::kClose:
-        builder.Close();
-        break;
-    }
+  OutlineList nodes;
+  for (const auto& node : glyph.nodes) {
+    std::unique_ptr<OutlineNode> copy = copy_outline_node(*node);
+    if (!copy) continue;
+    const auto paint = [&](auto& self, OutlineNode& n) -> void {
+      n.fill_colour = fill_colour;
+      n.fill_opacity = fill_opacity;
+      for (auto& child : n.children) self(self, *child);
+    };
+    paint(paint, *copy);
+    nodes.push_back(std::move(copy));
   }
-  OutlineList nodes = builder.Finish();
-  const auto paint = [&](auto& self, OutlineNode& n) -> void {
-    n.fill_colour = fill_colour;
-    n.fill_opacity = fill_opacity;
-    for (auto& child : n.children) self(self, *child);
-  };
-  for (auto& n : nodes) paint(paint, *n);
   return nodes;
 }

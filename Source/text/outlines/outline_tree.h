@@ -62,6 +62,11 @@ using OutlineList = std::vector<std::unique_ptr<OutlineNode>>;
 int16_t contour_orientation(const OutlineNode& node);
 // Inside the node's own contour (by its fill rule) and in none of its children.
 bool point_in_outline(const OutlineNode& node, FloatPoint p);
+// Inside the node's own contour by its fill rule, whatever its children hold.
+bool point_in_contour(const OutlineNode& node, FloatPoint p);
+// Ends a run of records as a closed contour: a last anchor lying on the first is dropped,
+// otherwise a straight segment runs back to the first. The closing copy is the caller's.
+void close_contour_records(std::vector<OutlineRecord>& records);
 // Runs the node's contour in the wanted orientation and its children the other way, at every
 // depth, each segment turned into the same curve run backwards. False when an orientation
 // cannot be computed.
@@ -70,29 +75,9 @@ bool orient_outline(OutlineNode& node, int16_t wanted);
 void compute_outline_bounds(OutlineNode& node);
 void translate_outline(OutlineNode& node, FloatPoint v);
 
-// Files the contours one at a time: each is closed, given its orientation and put either into
-// the contour that holds it (when that one runs the other way) or at the top level, taking in
-// the earlier contours it holds that run the other way.
-class OutlineTreeBuilder {
- public:
-  void MoveTo(FloatPoint p);
-  void LineTo(FloatPoint p);
-  // A quadratic from the current point as the cubic of the same shape.
-  void QuadraticTo(FloatPoint control, FloatPoint end);
-  void CubicTo(FloatPoint c1, FloatPoint c2, FloatPoint end);
-  void Close();
-  // The top-level nodes; a contour still open is closed first.
-  OutlineList Finish();
+// A deep copy of the node and its descendants; null when memory runs out.
+std::unique_ptr<OutlineNode> copy_outline_node(const OutlineNode& node);
 
- private:
-  void Append(FloatPoint p);
-  void File(std::unique_ptr<OutlineNode> node);
-
-  OutlineList list_;
-  std::unique_ptr<OutlineNode> current_;
-  FloatPoint pen_;
-};
-
-// The glyph's outline (layout units, as the glyph is placed) as a tree, each node filled with
-// the colour and opacity given.
+// A copy of the glyph's outline tree (layout units, as the glyph is placed), each top-level node
+// filled with the colour and opacity given.
 OutlineList build_glyph_outline_tree(const PlacedGlyph& glyph, uint32_t fill_colour, float fill_opacity);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ShortPoint.h"
@@ -15,6 +16,8 @@
 class DTCurveTransformation;
 class ScanConverter;
 struct FixedAffine;
+struct GlyphOffsetMapper;
+struct OutlineNode;
 struct OutlineRecord;
 struct TextMask;
 struct TextRecord;
@@ -37,6 +40,10 @@ class CObjectPlacement {
   // document to target pixels, then (dx, dy) is added.
   virtual void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx,
                              double dy) const = 0;
+  // Every top-level contour of every glyph, with the mapper that takes it into the document
+  // moved by offset; stops at the first false.
+  virtual bool ForEachGlyphNode(FloatPoint offset,
+                                const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) = 0;
 
   // The effect rendering. Each takes the target's pixels and the area of them to draw in; the
   // shadow and the blurs go through cached 8-bit masks of the area grown by the blur's reach.
@@ -126,17 +133,27 @@ class CObjectPlacement {
 
  private:
   void AddMargin(FloatRect* r, bool shadow, bool move_shadow) const;
-  // Rebuilds the mask of the slot over the area grown by the blur's reach (a soft blur when
-  // soft is not 0, else a motion blur); false without memory. A slot whose coverage misses the
-  // area is emptied.
-  bool UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect, uint8_t& clipped, FloatPoint offset, float soft,
-                  float motion, float angle, const IntRect* extra, const FixedAffine& m);
+  // Rebuilds the mask of the slot over the area grown by the blur's reach and blurs it there (an
+  // amount of 0 gives the unblurred coverage); false without memory. A slot whose coverage
+  // misses the area is emptied.
+  bool UpdateSoftBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                          FloatPoint offset, float amount, const IntRect* extra);
+  bool UpdateMotionBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                            FloatPoint offset, float amount, float angle, const IntRect* extra);
+  bool UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m, uint8_t& clipped,
+                      FloatPoint offset, bool motion, float amount, float angle, const IntRect* extra);
+  // The soft blur when its amount is not 0, else the motion blur when its amount is not 0, else
+  // (with unblurred_too) the unblurred coverage.
   bool UpdateTextMask(const FixedAffine& m, bool unblurred_too);
   bool UpdateShadowMask(const FixedAffine& m, bool unblurred_too, const IntRect* extra);
-  // The glyphs moved by offset composited straight into the target's area, or with alpha set
-  // their coverage written as its transparency.
+  // The glyphs (the shadow's moved by its offset) straight into the target's area: with
+  // transparency clear composited in their colour; with it set and keep_colour clear their
+  // coverage written as the transparency; with both set composited with the transparency
+  // bytes turned over around the compositing.
+  void RenderTextDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
+  void RenderShadowDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
   void RenderDirect(const TextRenderTarget& target, FloatPoint offset, uint32_t colour, float opacity, int16_t method,
-                    bool alpha) const;
+                    bool transparency, bool keep_colour);
   void CompositeMask(const TextMask& mask, const TextRenderTarget& target, uint32_t colour, float opacity,
                      int16_t method) const;
   void CompositeTextWithInnerShadow(const TextRenderTarget& target) const;

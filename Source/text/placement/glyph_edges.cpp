@@ -5,6 +5,7 @@
 #include "shapes/curve_flattening.h"
 #include "shapes/scan_converter.h"
 #include "text/CTextPlacement.h"
+#include "text/curve/GlyphOffsetMapper.h"
 #include "windows/view/FixedAffine.h"
 
 namespace {
@@ -42,34 +43,24 @@ struct GlyphEdges {
     flatten_cubic(pen, c1, c2, end, kFlatness, pts);
     for (const CurvePoint& p : pts) line_to(p);
   }
+  void walk(const OutlineNode& node) {
+    const int16_t n = node.record_count();
+    if (n > 0) {
+      start = pen = to_target(node.records[0].anchor);
+      open = true;
+      for (int16_t i = 0; i < n; ++i) {
+        const OutlineRecord& r = node.records[static_cast<size_t>(i)];
+        const CurvePoint end = to_target(node.records[static_cast<size_t>(i) + 1].anchor);
+        if ((r.kind & kOutlineSegmentMask) == kOutlineSegment) curve_to(to_target(r.control1), to_target(r.control2), end);
+        else line_to(end);
+      }
+      close();
+    }
+    for (const auto& child : node.children) walk(*child);
+  }
   void walk(const PlacedGlyph& g) {
     reference = g.Centre();
-    for (const GlyphOutlineRecord& r : g.shapes) {
-      switch (r.kind) {
-        case GlyphOutlineRecord::kMove:
-          close();
-          start = pen = to_target(r.anchor);
-          open = true;
-          break;
-        case GlyphOutlineRecord::kLine:
-          line_to(to_target(r.anchor));
-          break;
-        case GlyphOutlineRecord::kQuadratic: {
-          // The quadratic as the cubic with the same shape.
-          const CurvePoint p0 = pen, q = to_target(r.control1), p3 = to_target(r.anchor);
-          curve_to(CurvePoint{p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y)},
-                   CurvePoint{p3.x + 2.0 / 3.0 * (q.x - p3.x), p3.y + 2.0 / 3.0 * (q.y - p3.y)}, p3);
-          break;
-        }
-        case GlyphOutlineRecord::kCubic:
-          curve_to(to_target(r.control1), to_target(r.control2), to_target(r.anchor));
-          break;
-        case GlyphOutlineRecord::kClose:
-          close();
-          break;
-      }
-    }
-    close();
+    for (const auto& node : g.nodes) walk(*node);
   }
 };
 
@@ -79,4 +70,14 @@ void CTextPlacement::AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const F
                                    double dy) const {
   GlyphEdges edges{sc, m, *this, offset, dx, dy};
   for (const PlacedGlyph& g : glyphs) edges.walk(g);
+}
+
+bool CTextPlacement::ForEachGlyphNode(FloatPoint offset,
+                                      const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) {
+  for (PlacedGlyph& g : glyphs) {
+    const GlyphOffsetMapper mapper{this, offset, g.Centre()};
+    for (auto& node : g.nodes)
+      if (!visit(*node, mapper)) return false;
+  }
+  return true;
 }

@@ -11,7 +11,12 @@
 #include "shapes/coverage_blurs.h"
 #include "shapes/scan_converter.h"
 #include "shapes/shape_rendering.h"
+#include "shapes/raster/scan_bitmap.h"
+#include "text/curve/GlyphOffsetMapper.h"
+#include "text/outlines/outline_tree.h"
 #include "text/placement/CObjectPlacement.h"
+#include "text/rendering/glyph_rasterising.h"
+#include "text/rendering/glyph_spans.h"
 #include "text/placement/text_render_target.h"
 #include "windows/view/FixedAffine.h"
 
@@ -91,6 +96,16 @@ bool knock_out_inner_shadow(const TextMask* text, TextMask& shadow) {
   return true;
 }
 
+// The target's pixels as the rasteriser addresses them.
+ScanBitmap target_bitmap(const TextRenderTarget& t) {
+  ScanBitmap b;
+  clear_scan_bitmap(b);
+  describe_pixel_buffer(b, t.pixels, t.width, t.rows, t.width * 4);
+  return b;
+}
+
+ScanBitmap mask_bitmap(TextMask& mask) { return coverage_bytes_bitmap(mask.bytes.data(), mask.width(), mask.height()); }
+
 }  // namespace
 
 CObjectPlacement::~CObjectPlacement() = default;
@@ -100,11 +115,23 @@ void CObjectPlacement::ReleaseMasks() {
   shadow_mask.reset();
 }
 
-bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect, uint8_t& clipped, FloatPoint offset,
-                                  float soft, float motion, float angle, const IntRect* extra, const FixedAffine& m) {
+bool CObjectPlacement::UpdateSoftBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                          uint8_t& clipped, FloatPoint offset, float amount, const IntRect* extra) {
+  return UpdateBlurMask(slot, rect, m, clipped, offset, false, amount, 0, extra);
+}
+
+bool CObjectPlacement::UpdateMotionBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                            uint8_t& clipped, FloatPoint offset, float amount, float angle,
+                                            const IntRect* extra) {
+  return UpdateBlurMask(slot, rect, m, clipped, offset, true, amount, angle, extra);
+}
+
+bool CObjectPlacement::UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& rect, const FixedAffine& m,
+                                      uint8_t& clipped, FloatPoint offset, bool motion, float amount, float angle,
+                                      const IntRect* extra) {
   std::unique_ptr<TextMask> old = std::move(slot);
-  const bool use_soft = soft != 0 || motion == 0;
-  const double length = std::fabs(use_soft ? soft : motion) * kBlurScale * (m.ScaleFactor() / 65536.0);
+  const bool use_soft = !motion;
+  const double length = std::fabs(amount) * kBlurScale * (m.ScaleFactor() / 65536.0);
   int16_t margin_h = 0, margin_v = 0;
   if (use_soft) margin_h = margin_v = blur_margin(to_fixed(length));
   else motion_blur_margins(to_fixed(length), to_fixed(angle), &margin_h, &margin_v);
@@ -136,17 +163,16 @@ bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect
   mask->rect = i;
   rect = i;
   std::fill(mask->bytes.begin(), mask->bytes.end(), 0);
-  ScanConverter sc(mask->width(), mask->height(), false);
-  AddGlyphEdges(sc, offset, m, -i.left, -i.top);
-  TextMask& into = *mask;
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    uint8_t* bytes = into.bytes.data() + static_cast<size_t>(row) * static_cast<size_t>(into.width());
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t c = std::clamp(coverage[k], 0, 0x10000);
-      uint8_t& b = bytes[x + k];
-      b = static_cast<uint8_t>(b + (((255 - b) * c) >> 16));
-    }
-  });
+  // The coverage of every glyph, each contour tree one fill, in the mask's own pixels.
+  ScanBitmap into = mask_bitmap(*mask);
+  FloatAffine to_mask;
+  to_mask.SetFromFixedAffine(m);
+  to_mask.Translate(FloatPoint{static_cast<float>(-i.left), static_cast<float>(-i.top)});
+  const IntRect whole{0, 0, mask->width(), mask->height()};
+  if (!ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
+        return rasterize_outline_mask(node, mapper, to_mask, into, whole);
+      }))
+    return false;
   if (length != 0) {
     CoverageBitmap bitmap = mask->bitmap();
     if (use_soft) blur_coverage(bitmap, to_fixed(length));
@@ -157,35 +183,60 @@ bool CObjectPlacement::UpdateMask(std::unique_ptr<TextMask>& slot, IntRect& rect
 }
 
 bool CObjectPlacement::UpdateTextMask(const FixedAffine& m, bool unblurred_too) {
-  if (soft_blur == 0 && motion_blur == 0 && !unblurred_too) return true;
-  return UpdateMask(text_mask, text_mask_rect, text_mask_clipped, FloatPoint{}, soft_blur, motion_blur, motion_angle,
-                    nullptr, m);
+  if (soft_blur != 0 || (motion_blur == 0 && unblurred_too))
+    return UpdateSoftBlurMask(text_mask, text_mask_rect, m, text_mask_clipped, FloatPoint{}, soft_blur, nullptr);
+  if (motion_blur != 0)
+    return UpdateMotionBlurMask(text_mask, text_mask_rect, m, text_mask_clipped, FloatPoint{}, motion_blur,
+                                motion_angle, nullptr);
+  return true;
 }
 
 bool CObjectPlacement::UpdateShadowMask(const FixedAffine& m, bool unblurred_too, const IntRect* extra) {
-  if (shadow_soft_blur == 0 && shadow_motion_blur == 0 && !unblurred_too) return true;
-  return UpdateMask(shadow_mask, shadow_mask_rect, shadow_mask_clipped, shadow_offset, shadow_soft_blur,
-                    shadow_motion_blur, shadow_motion_angle, extra, m);
+  if (shadow_soft_blur != 0 || (shadow_motion_blur == 0 && unblurred_too))
+    return UpdateSoftBlurMask(shadow_mask, shadow_mask_rect, m, shadow_mask_clipped, shadow_offset, shadow_soft_blur,
+                              extra);
+  if (shadow_motion_blur != 0)
+    return UpdateMotionBlurMask(shadow_mask, shadow_mask_rect, m, shadow_mask_clipped, shadow_offset,
+                                shadow_motion_blur, shadow_motion_angle, extra);
+  return true;
+}
+
+void CObjectPlacement::RenderTextDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
+  RenderDirect(t, FloatPoint{}, color, opacity, composite_method, transparency, keep_colour);
+}
+
+void CObjectPlacement::RenderShadowDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
+  RenderDirect(t, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, transparency, keep_colour);
 }
 
 void CObjectPlacement::RenderDirect(const TextRenderTarget& t, FloatPoint offset, uint32_t colour, float opacity,
-                                    int16_t method, bool alpha) const {
+                                    int16_t method, bool transparency, bool keep_colour) {
   const IntRect& a = t.area;
+  const bool alpha = transparency && !keep_colour;
   if (is_empty(a) || (!alpha && opacity <= 0)) return;
-  ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
-  AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
-  const int32_t o = fixed_opacity(opacity);
-  sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    const int32_t y = row + a.top;
-    if (alpha) {
-      uint32_t* pixels = t.pixels + static_cast<ptrdiff_t>(y) * t.width + a.left + x;
-      for (int32_t k = 0; k < count; ++k) {
-        const auto c = static_cast<uint32_t>((std::clamp(coverage[k], 0, 0x10000) * 255 + 0x8000) >> 16);
-        pixels[k] = (pixels[k] & 0x00FFFFFFu) | ((255 - c) << 24);
-      }
-      return;
-    }
-    lay_span(t, y, a.left + x, count, coverage, colour, o, method);
+  if (t.mode == CoverageTarget::kLayerPixels && !alpha) {
+    // Layer pixels take the colour by the over rule of their own transparency: the glyphs as one fill.
+    ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
+    AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
+    const int32_t o = fixed_opacity(opacity);
+    sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      lay_span(t, row + a.top, a.left + x, count, coverage, colour, o, method);
+    });
+    return;
+  }
+  // Glyph by glyph, each contour tree in the colour through the rasteriser.
+  ScanBitmap target = target_bitmap(t);
+  FloatAffine m;
+  m.SetFromFixedAffine(*t.map);
+  ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
+    const uint32_t kept_colour = node.fill_colour;
+    const float kept_opacity = node.fill_opacity;
+    node.fill_colour = colour;
+    node.fill_opacity = alpha ? 1.0f : opacity;
+    rasterize_outline_colour(node, method, mapper, m, target, a, transparency, keep_colour);
+    node.fill_colour = kept_colour;
+    node.fill_opacity = kept_opacity;
+    return true;
   });
 }
 
@@ -245,7 +296,7 @@ void CObjectPlacement::RenderColor(const TextRenderTarget& t) {
   if (shadow_shown) {
     UpdateShadowMask(*t.map, inner_shadow != 0, nullptr);
     if (!inner_shadow && shadow_opacity != 0) {
-      if (!shadow_blurred) RenderDirect(target, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, false);
+      if (!shadow_blurred) RenderShadowDirect(target, false, false);
       else if (shadow_mask) CompositeMask(*shadow_mask, target, shadow_color, shadow_opacity, shadow_composite_method);
     }
   }
@@ -258,7 +309,7 @@ void CObjectPlacement::RenderColor(const TextRenderTarget& t) {
   } else if (text_blurred) {
     if (text_mask) CompositeMask(*text_mask, target, color, opacity, composite_method);
   } else {
-    RenderDirect(target, FloatPoint{}, color, opacity, composite_method, false);
+    RenderTextDirect(target, false, false);
   }
 }
 
@@ -272,7 +323,7 @@ void CObjectPlacement::RenderTextAlpha(const TextRenderTarget& t) {
     UpdateTextMask(*t.map, false);
     if (text_mask) mask_into_alpha(*text_mask, target);
   } else {
-    RenderDirect(target, FloatPoint{}, 0, 1.0f, kNormalMethod, true);
+    RenderTextDirect(target, true, false);
   }
 }
 
@@ -290,7 +341,7 @@ void CObjectPlacement::RenderShadowAlpha(const TextRenderTarget& t) {
   }
   const bool blurred = shadow_soft_blur != 0 || shadow_motion_blur != 0;
   if (!blurred && !inner_shadow) {
-    RenderDirect(target, shadow_offset, 0, 1.0f, kNormalMethod, true);
+    RenderShadowDirect(target, true, false);
     return;
   }
   UpdateShadowMask(*t.map, inner_shadow != 0, extra);

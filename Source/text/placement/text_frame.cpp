@@ -74,7 +74,7 @@ FloatRect CTextPlacement::GlyphCell(int32_t index) const {
     if (index + 1 < character_count()) {
       const uint32_t next = glyphs[static_cast<size_t>(index + 1)].code;
       if (next != kLineBreak) width += tracking * kLayoutUnitsPerEm;
-      width += Kerning(g.code, next) * kLayoutUnitsPerEm;
+      width += static_cast<float>(Kerning(g.font, g.code, next)) / 65536.0f * kLayoutUnitsPerEm;
     }
   }
   return FloatRect{g.origin_x, g.origin_y - kLineAscent * h, g.origin_x + width, g.origin_y + (1 - kLineAscent) * h};

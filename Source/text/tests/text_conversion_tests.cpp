@@ -1,5 +1,5 @@
-// Text turned into shapes: glyph outlines filed into contour trees, each tree a shape with its
-// holes as subpaths, the groups the conversion makes, its refusals and its undo step.
+// Text turned into shapes: each glyph's contour tree a shape with its holes as subpaths, the
+// groups the conversion makes, its refusals and its undo step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,6 @@
 #include "shapes/tests/shape_window_fixture.h"
 #include "program_strings.h"
 #include "text/TextRecord.h"
-#include "text/outlines/outline_tree.h"
 #include "text/text_conversion.h"
 #include "text/text_tool_clicks.h"
 #include "win32_strings.h"
@@ -32,77 +31,6 @@ std::vector<cruiser*> members_of(const ListHead& list) {
   std::vector<cruiser*> out;
   for (const ListNode* n = list.next; n && n != &list; n = n->next) out.push_back(cruiser::from_link(const_cast<ListNode*>(n)));
   return out;
-}
-
-// A square from (l, t) to (r, b), clockwise on screen when cw, else the other way.
-void square(OutlineTreeBuilder& b, float l, float t, float r, float bottom, bool cw) {
-  b.MoveTo({l, t});
-  if (cw) {
-    b.LineTo({r, t});
-    b.LineTo({r, bottom});
-    b.LineTo({l, bottom});
-  } else {
-    b.LineTo({l, bottom});
-    b.LineTo({r, bottom});
-    b.LineTo({r, t});
-  }
-  b.Close();
-}
-
-TEST(OutlineTree, AClosedTriangleKeepsThreeStraightCubicsAndAClosingCopy) {
-  OutlineTreeBuilder b;
-  b.MoveTo({0, 0});
-  b.LineTo({3, 0});
-  b.LineTo({3, 3});
-  b.LineTo({0, 0});  // back on the start: the duplicate goes
-  b.Close();
-  OutlineList nodes = b.Finish();
-  ASSERT_EQ(nodes.size(), 1u);
-  const OutlineNode& n = *nodes[0];
-  EXPECT_EQ(n.record_count(), 3);
-  EXPECT_EQ(n.flags & kOutlineOpen, 0u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(n.records[static_cast<size_t>(i)].kind & kOutlineSegmentMask, kOutlineSegment);
-  // Without the last line the closing segment runs straight back: its first control stays on
-  // its anchor and its second lies on the start.
-  OutlineTreeBuilder open;
-  open.MoveTo({0, 0});
-  open.LineTo({3, 0});
-  open.LineTo({3, 3});
-  open.Close();
-  OutlineList second = open.Finish();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0]->record_count(), 3);
-  EXPECT_FLOAT_EQ(second[0]->bounds.right, 3.0f);
-  EXPECT_FLOAT_EQ(second[0]->bounds.bottom, 3.0f);
-  // The closing copy repeats the first record.
-  EXPECT_FLOAT_EQ(second[0]->records.back().anchor.x, second[0]->records.front().anchor.x);
-  EXPECT_FLOAT_EQ(second[0]->records.back().anchor.y, second[0]->records.front().anchor.y);
-}
-
-// A ring gives one top-level node with one hole whichever contour comes first; two separate
-// contours of one orientation stay side by side. Outer contours end in orientation 0, holes 1.
-TEST(OutlineTree, ContoursAreFiledIntoTheContourThatHoldsThem) {
-  for (const bool outer_first : {true, false}) {
-    OutlineTreeBuilder b;
-    if (outer_first) square(b, 0, 0, 10, 10, true);
-    square(b, 3, 3, 7, 7, false);
-    if (!outer_first) square(b, 0, 0, 10, 10, true);
-    OutlineList nodes = b.Finish();
-    ASSERT_EQ(nodes.size(), 1u) << outer_first;
-    ASSERT_EQ(nodes[0]->children.size(), 1u);
-    EXPECT_EQ(contour_orientation(*nodes[0]), 0);
-    EXPECT_EQ(contour_orientation(*nodes[0]->children[0]), 1);
-    EXPECT_TRUE(point_in_outline(*nodes[0], {1, 1}));
-    EXPECT_FALSE(point_in_outline(*nodes[0], {5, 5}));  // in the hole
-    EXPECT_FALSE(point_in_outline(*nodes[0], {11, 5}));
-  }
-  OutlineTreeBuilder apart;
-  square(apart, 0, 0, 2, 2, true);
-  square(apart, 0, 5, 2, 20, true);
-  OutlineList two = apart.Finish();
-  ASSERT_EQ(two.size(), 2u);
-  EXPECT_TRUE(two[0]->children.empty());
-  EXPECT_TRUE(two[1]->children.empty());
 }
 
 class TextConversion : public shapetest::ShapeWindowTest {

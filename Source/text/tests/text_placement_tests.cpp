@@ -193,7 +193,7 @@ TEST_F(PlacementTest, TypedGlyphsFollowOneAnotherWithAdvanceTrackingAndKerning) 
   const int32_t units = r->font->UnitsPerEm();
   const float kerning = static_cast<float>(TQZFont::FindKerning(r->font, 'A', 'V')) / static_cast<float>(units);
   EXPECT_NEAR(v.origin_x, a.origin_x + a.Advance() + 0.25f * 36 + kerning * 36, 1e-3);
-  EXPECT_FALSE(a.shapes.empty());
+  EXPECT_FALSE(a.nodes.empty());
   // The first glyph starts at the origin: no kerning before it.
   EXPECT_FLOAT_EQ(a.origin_x, p->origin.x);
   // A line break starts a line one line height down at the origin's x.
