@@ -19,13 +19,9 @@ int16_t substitution_number(const pugi::xml_node& node, const char* name) {
 }
 
 // The attribute text with all five XML specials as references.
-std::string attribute_text(const std::string& text) {
-  std::string out;
-  for (char c : xml_escaped(text)) {
-    if (c == '\'') out += "&apos;";
-    else out += c;
-  }
-  return out;
+std::string attribute_text(std::string text) {
+  convert_xml_entities(text, true);
+  return text;
 }
 
 }  // namespace
