@@ -28,6 +28,13 @@ std::string attribute_text(std::string text) {
 
 CWSMElement::~CWSMElement() { DeleteChildren(); }
 
+void CWSMElement::SwapChildren(CWSMElement* a, CWSMElement* b) {
+  auto first = std::find(children_.begin(), children_.end(), a);
+  auto second = std::find(children_.begin(), children_.end(), b);
+  if (first == children_.end() || second == children_.end()) return;
+  std::iter_swap(first, second);
+}
+
 uint32_t CWSMElement::GetChildCount() {
   if (!built_) {
     PopulateChildren();
