@@ -159,7 +159,7 @@ int32_t zip_init(ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCal
   return 0;
 }
 
-int32_t zip(ZarcZipRequest* request) {
+int32_t zip(ZipRequest* request) {
   if (!request) return 2;
   if (!request->archive_path || !request->files || !request->files->pattern) return status_of(kZarcBadRequest, request);
   std::string pattern = utf8_of(request->files->pattern);
@@ -230,7 +230,7 @@ int32_t zip(ZarcZipRequest* request) {
   return status_of(kZarcNoError, request);
 }
 
-int32_t unzip(ZarcUnzipRequest* request) {
+int32_t unzip(UnzipRequest* request) {
   if (!request) return 2;
   if (!request->archive_path || !request->folder_path) return status_of(kZarcBadRequest, request);
   std::vector<uint8_t> archive;

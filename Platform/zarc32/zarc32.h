@@ -13,7 +13,7 @@ using ZarcCallback = int32_t (*)();
 // Numeric words keep their places of the library's request layout (word i at byte 4 i); the
 // texts a request names travel as pointers to zero-terminated wide strings (the program's wide texts) that live until
 // the call returns.
-struct ZarcUnzipRequest {
+struct UnzipRequest {
   static constexpr int kWords = 44;  // 176 bytes
   int32_t words[kWords];             // word 0: the status on the way out, 0 for no error
   const wchar_t* archive_path;      // in word 20 of the layout
@@ -21,18 +21,18 @@ struct ZarcUnzipRequest {
 };
 
 // The files to pack: a folder path followed by "\*.*" (every file, sub-folders included).
-struct ZarcFileSpecList {
+struct ZipFileSpecList {
   static constexpr int kWords = 5;  // 20 bytes
   int32_t words[kWords];
   const wchar_t* pattern;  // in word 1
 };
 
-struct ZarcZipRequest {
+struct ZipRequest {
   static constexpr int kWords = 37;  // 148 bytes
   int32_t words[kWords];             // word 0: the status on the way out, 0 for no error
   const wchar_t* temp_folder;       // in word 5
   const wchar_t* archive_path;      // in word 6
-  const ZarcFileSpecList* files;     // in word 10
+  const ZipFileSpecList* files;     // in word 10
 };
 
 int32_t unzip_init(ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
@@ -44,8 +44,8 @@ int32_t zip_init(ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCal
                  ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback, ZarcCallback,
                  ZarcCallback, int32_t* user_value);
 // 0 (or 1: done with warnings) with status 0 on success; otherwise the status says why.
-int32_t unzip(ZarcUnzipRequest* request);
-int32_t zip(ZarcZipRequest* request);
+int32_t unzip(UnzipRequest* request);
+int32_t zip(ZipRequest* request);
 
 }  // extern "C"
 

@@ -91,7 +91,7 @@ IFrameworkObject* ItemFactory::CreateItem(const std::string& name, IFrameworkObj
 
 IFrameworkObject* ItemFactory::StartItem(const XML_Char* name, const XML_Char** attributes) {
   AttributeMap map;
-  xml_attributes_to_map(attributes, map);
+  collect_xml_attributes(attributes, &map);
   IFrameworkObject* object = CreateItem(name, currentParent_, map);
   if (!object) return nullptr;
   if (!currentParent_) {

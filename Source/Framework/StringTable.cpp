@@ -82,7 +82,7 @@ void string_table_start_element(void* user_data, const char* name, const char** 
   if (!context || !name) return;
   const std::wstring element = utf8_to_w(name);
   std::map<std::wstring, std::wstring> map;
-  xml_attributes_to_wide_map(attributes, map);
+  collect_xml_attributes_wide(attributes, &map);
   if (element == L"category") {
     const std::wstring key = attribute_text(map, L"key");
     if (key.empty()) return;

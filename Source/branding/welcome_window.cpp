@@ -79,7 +79,7 @@ void delete_current_window() {
 void add_shortened_option(CWebControl* control, const char* element, std::string text) {
   char name[kRecentTextLimit + 1] = {};
   text.copy(name, kRecentTextLimit);
-  shorten_display_name(name, static_cast<int16_t>(kShortenedName));
+  abbreviate_middle(name, kShortenedName);
   control->AddOption(element, name);
 }
 
@@ -326,8 +326,8 @@ void fill_template_list(CWebControl* control) {
   std::vector<TemplateEntry>& templates = template_list();
   for (auto it = templates.rbegin(); it != templates.rend(); ++it) {
     // The template menu shows the same shortened name, kept in the list.
-    shorten_display_name(it->display_name, static_cast<int16_t>(kShortenedName));
-    control->AddOption("templates", it->display_name);
+    abbreviate_middle(it->name, kShortenedName);
+    control->AddOption("templates", it->name);
   }
   control->AddOption("templates", first.c_str());
   control->SelectOption("templates", 0);

@@ -43,7 +43,7 @@ void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char** attribu
   std::string key;
   for (size_t i = 1; i < d->path.size(); ++i) key += (i > 1 ? "/" : "") + d->path[i];
   Attributes a;
-  xml_attributes_to_map(attributes, a);
+  collect_xml_attributes(attributes, &a);
   if (key == "smart-stroke-style-parameters") d->passes.push_back(a);
   if (!key.empty() && !d->first.count(key)) d->first[key] = a;
 }

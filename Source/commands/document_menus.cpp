@@ -138,8 +138,8 @@ void build_template_menu() {
   int16_t k = 0;
   for (TemplateEntry& entry : template_list()) {
     ++k;
-    shorten_display_name(entry.display_name, kTemplateNameBytes);
-    const std::wstring name = mb_to_w(entry.display_name);
+    abbreviate_middle(entry.name, kTemplateNameBytes);
+    const std::wstring name = mb_to_w(entry.name);
     const std::wstring text = template_menu_text(name);
     tbx_append_literal_menu_item(menu, text.c_str());
   }

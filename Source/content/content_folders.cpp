@@ -8,6 +8,7 @@
 
 #include "app/files/file_references.h"
 #include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "kernel_paths.h"
@@ -19,6 +20,8 @@ constexpr int16_t kFileNotFound = -43;
 constexpr int16_t kNoUserFolder = -120;
 constexpr int16_t kResolveWhereItLies = 0;
 constexpr int16_t kResolveUserCopy = 3;
+constexpr int16_t kContentFileNames = 1003;
+constexpr int16_t kSupportFolderItem = 2;
 
 bool exists_as(const std::string& path, bool folder) {
   struct stat st;
@@ -42,6 +45,13 @@ BrisalContents& ContentsManager::UserPreferencesFile() {
 TQZStringUTF8 ContentsManager::GetFolderPath(int16_t folder) {
   if (folder < 0 || folder >= kContentFolderCount) return TQZStringUTF8();
   if (!folders_found_) FindFolders();
+  // Its name comes from the program's resources, which may open after the first query.
+  if (folder == kSupportContentFolder && folders_[folder].Empty()) {
+    std::wstring name;
+    get_indexed_wstring(name, kContentFileNames, kSupportFolderItem);
+    if (!name.empty())
+      folders_[folder] = TQZStringUTF8(with_separator(program_folder().Bytes() + TQZStringUTF8(name).Bytes()));
+  }
   return folders_[folder];
 }
 

@@ -33,6 +33,9 @@ constexpr int16_t kContentFolderCount = 7;
 constexpr int16_t kWorkspaceFileKind = 22;
 constexpr int16_t kUserPrefsFileKind = 23;
 constexpr int16_t kPresetsFolderKind = 27;
+// The folder beside the program named by item 2 of the content file names; the shipped
+// templates lie in it.
+constexpr int16_t kSupportContentFolder = 2;
 // Below the user's configuration folder: the program's folder and its version folder.
 constexpr const char* kUserFolderName = "Vantyr/Brisal";
 constexpr const char* kVersionFolderName = "11.0";

@@ -11,6 +11,7 @@
 #include "app/frame/shutdown.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
+#include "commands/document_menus.h"
 #include "content/gradients/gradient_library.h"
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
@@ -25,6 +26,7 @@
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
 #include "content/contents_manager.h"
+#include "content/template_documents.h"
 #include "content/workspace_commands.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/new_workspace_dialog.h"
@@ -166,6 +168,8 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   // The working colours belong to the preferences, which every workspace shares: they stay.
   refresh_workspace_libraries();
   refresh_library_selectors(true);
+  rescan_template_documents();
+  build_template_menu();
   reload_brushes_workspace_element();
   RebuildWorkspaceMenu();
   if (check_version && root->Version() != CWSMRootElement::GetCurrentVersion())

@@ -17,7 +17,7 @@ void XMLCALL xml_start_element(void* user_data, const XML_Char* name, const XML_
     node.release();  // the top node: the document owns it through root
   }
   current = made;
-  xml_attributes_to_map(attributes, made->attributes.Values());
+  collect_xml_attributes(attributes, &made->attributes.Values());
 }
 
 void XMLCALL xml_end_element(void* user_data, const XML_Char*) {

@@ -39,18 +39,41 @@ bool parse_xml_file(XML_Parser parser, const TQZStringUTF8& path, XML_StartEleme
   return ok;
 }
 
-int xml_attributes_to_map(const XML_Char** attributes, std::map<std::string, std::string>& map) {
+int collect_xml_attributes(const XML_Char** attributes, std::map<std::string, std::string>* map) {
   int count = 0;
-  for (int i = 0; attributes && attributes[i]; i += 2, ++count)
-    map.emplace(attributes[i], attributes[i + 1] ? attributes[i + 1] : "");
+  for (int i = 0; attributes && attributes[i]; i += 2) {
+    if (!attributes[i + 1]) continue;
+    if (map) map->emplace(attributes[i], attributes[i + 1]);
+    ++count;
+  }
   return count;
 }
 
-int xml_attributes_to_wide_map(const XML_Char** attributes, std::map<std::wstring, std::wstring>& map) {
+int collect_xml_attributes_wide(const XML_Char** attributes, std::map<std::wstring, std::wstring>* map) {
   int count = 0;
-  for (int i = 0; attributes && attributes[i]; i += 2, ++count)
-    map.emplace(utf8_to_w(attributes[i]), utf8_to_w(attributes[i + 1] ? attributes[i + 1] : ""));
+  for (int i = 0; attributes && attributes[i]; i += 2) {
+    if (!attributes[i + 1]) continue;
+    if (map) map->emplace(utf8_to_w(attributes[i]), utf8_to_w(attributes[i + 1]));
+    ++count;
+  }
   return count;
+}
+
+void convert_xml_entities(std::string& text, bool encode) {
+  struct Row {
+    const char* entity;
+    const char* character;
+  };
+  static constexpr Row kRows[5] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"}, {"&quot;", "\""}};
+  auto replace_all = [&text](const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  };
+  if (encode) {
+    for (const Row& row : kRows) replace_all(row.character, row.entity);
+  } else {
+    for (int i = 1; i < 5; ++i) replace_all(kRows[i].entity, kRows[i].character);
+    replace_all(kRows[0].entity, kRows[0].character);
+  }
 }
 
 std::string xml_escaped(const std::string& text) {

@@ -21,8 +21,14 @@ bool parse_xml_file(XML_Parser parser, const TQZStringUTF8& path, XML_StartEleme
 // attribute value in double quotes.
 std::string xml_escaped(const std::string& text);
 
-// The name and value pairs of a start tag (a null name ends them) into the map, the first value
-// of a name kept; the number of pairs read.
-int xml_attributes_to_map(const XML_Char** attributes, std::map<std::string, std::string>& map);
+// The name and value pairs of a start tag (a null name ends them) into the map when one is given,
+// the first value of a name kept; a pair without a value is passed over. The number of pairs
+// with a value.
+int collect_xml_attributes(const XML_Char** attributes, std::map<std::string, std::string>* map);
 // The same with names and values converted from UTF-8 to wide text.
-int xml_attributes_to_wide_map(const XML_Char** attributes, std::map<std::wstring, std::wstring>& map);
+int collect_xml_attributes_wide(const XML_Char** attributes, std::map<std::wstring, std::wstring>* map);
+
+// The five XML specials in place: encoding makes each an entity (the ampersand first, so the
+// entities made are not encoded again); decoding makes each entity its character again (the
+// ampersand last, so no decoded ampersand starts another entity).
+void convert_xml_entities(std::string& text, bool encode);

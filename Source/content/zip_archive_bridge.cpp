@@ -80,7 +80,7 @@ bool ZipArchiveBridge::Unzip(const char* archive_path, const char* folder_path) 
   wchar_t archive[kPathUnits], folder[kPathUnits];
   if (!fill_path(archive, archive_path) || !fill_path(folder, folder_path)) return false;
   if (!load()) return false;
-  ZarcUnzipRequest request{};
+  UnzipRequest request{};
   for (int word : {1, 4, 8, 19, 34, 37}) request.words[word] = 1;  // bytes 4, 16, 32, 76, 136, 148
   request.archive_path = archive;
   request.folder_path = folder;
@@ -97,11 +97,11 @@ bool ZipArchiveBridge::Zip(const char* folder_path, const char* archive_path) {
   if (!fill_path(archive, archive_path) || !fill_path(temp, temp_path) || !fill_path(pattern, folder_path, L"\\*.*"))
     return false;
   if (!load()) return false;
-  ZarcFileSpecList files{};
+  ZipFileSpecList files{};
   files.words[3] = 3;  // byte 12
   files.words[4] = 1;  // byte 16
   files.pattern = pattern;
-  ZarcZipRequest request{};
+  ZipRequest request{};
   request.words[2] = 8;  // byte 8
   request.words[3] = 9;  // byte 12
   for (int word : {4, 11, 18}) request.words[word] = 1;  // bytes 16, 44, 72

@@ -102,7 +102,7 @@ void XMLCALL tracker_list_start_element(void* user, const XML_Char* name, const 
     return;
   }
   std::map<std::string, std::string> values;
-  xml_attributes_to_map(attributes, values);
+  collect_xml_attributes(attributes, &values);
   if (element == "brisal-tracker-item") {
     c->NextItem();
   } else if (element == "item-parameters") {

@@ -37,6 +37,7 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
+#include "content/template_documents.h"
 #include "commands/menu_table.h"
 #include "content/image_portfolio_palette.h"
 #include "palettes/info_palette.h"
@@ -578,6 +579,8 @@ bool start_up() {
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
   open_pattern_and_nozzle_libraries();
+  rescan_template_documents();
+  build_template_menu();
   // The gradient library the user last opened (else the default one), its selector and the
   // current gradient it makes.
   init_gradient_palette_objects();

@@ -175,12 +175,12 @@ struct FakeLibrary {
     ++inits;
     return 0;
   }
-  static int32_t unzip(ZarcUnzipRequest* r) {
+  static int32_t unzip(UnzipRequest* r) {
     ++runs;
     r->words[0] = status;
     return result;
   }
-  static int32_t zip(ZarcZipRequest* r) {
+  static int32_t zip(ZipRequest* r) {
     ++runs;
     r->words[0] = status;
     return result;

@@ -134,3 +134,39 @@ TEST_F(WorkspaceTree, AMissingEmptyOrForeignFileChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkspaceTree, SwappedChildrenExchangePlacesOnlyWhenBothAreChildren) {
+  CWSMElement* p = portfolio();
+  for (const char* key : {"A", "B", "C"}) p->AddChild(new CWSMSelection(key, true));
+  p->SwapChildren(p->GetChildRaw(0), p->GetChildRaw(2));
+  EXPECT_EQ(keys_of(p), (std::vector<std::string>{"C", "B", "A"}));
+  CWSMSelection stranger("X", true);
+  p->SwapChildren(p->GetChildRaw(1), &stranger);
+  p->SwapChildren(nullptr, p->GetChildRaw(0));
+  EXPECT_EQ(keys_of(p), (std::vector<std::string>{"C", "B", "A"}));
+  // The file keeps the order the swaps made.
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  manager->SetWorkspacesFolder(folder_);
+  std::filesystem::create_directories(folder_ + "/" + manager->GetCurrentName().Bytes());
+  ASSERT_TRUE(manager->SaveWorkspaceFile());
+  delete_workspace_manager();
+  CWorkspaceManager::Instance()->SetWorkspacesFolder(folder_);
+  ASSERT_TRUE(CWorkspaceManager::Instance()->LoadWorkspaceFile());
+  for (const char* key : {"A", "B", "C"}) portfolio()->AddChild(new CWSMSelection(key, true));
+  EXPECT_EQ(keys_of(portfolio()), (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(WorkspaceTree, ThePreviewModeCyclesThroughThreeValues) {
+  CWSMSelection item("A", true);
+  EXPECT_EQ(item.PreviewMode(), 0u);
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    item.CyclePreviewMode();
+    seen.push_back(item.PreviewMode());
+  }
+  EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 0, 1}));
+}
+
+}  // namespace

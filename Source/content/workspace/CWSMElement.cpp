@@ -19,18 +19,21 @@ int16_t substitution_number(const pugi::xml_node& node, const char* name) {
 }
 
 // The attribute text with all five XML specials as references.
-std::string attribute_text(const std::string& text) {
-  std::string out;
-  for (char c : xml_escaped(text)) {
-    if (c == '\'') out += "&apos;";
-    else out += c;
-  }
-  return out;
+std::string attribute_text(std::string text) {
+  convert_xml_entities(text, true);
+  return text;
 }
 
 }  // namespace
 
 CWSMElement::~CWSMElement() { DeleteChildren(); }
+
+void CWSMElement::SwapChildren(CWSMElement* a, CWSMElement* b) {
+  auto first = std::find(children_.begin(), children_.end(), a);
+  auto second = std::find(children_.begin(), children_.end(), b);
+  if (first == children_.end() || second == children_.end()) return;
+  std::iter_swap(first, second);
+}
 
 uint32_t CWSMElement::GetChildCount() {
   if (!built_) {

@@ -72,10 +72,17 @@ class CWSMElement {
   void AppendChild(CWSMElement* child) { children_.push_back(child); }
   bool Built() const { return built_ != 0; }
   void SetBuilt(bool built) { built_ = built ? 1 : 0; }
+  // Two children exchange places (a row dragged over its neighbour); nothing changes unless both
+  // are children.
+  void SwapChildren(CWSMElement* a, CWSMElement* b);
+  // 0, 1, 2 and round again: how the element's preview is drawn, a click into it at a time.
+  void CyclePreviewMode() { preview_mode_ = preview_mode_ == 0 ? 1 : preview_mode_ == 1 ? 2 : 0; }
+  uint32_t PreviewMode() const { return preview_mode_; }
 
  protected:
   uint8_t built_ = 0;
   std::vector<CWSMElement*> children_;
+  uint32_t preview_mode_ = 0;
 };
 
 // The base of every item: its key (the item's name in its library), whether the user shows it
