@@ -83,12 +83,9 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
     int32_t value = 0;
     if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
     session_put_fixed_setting(target, control, value);
-  } else {
-    int16_t value = 0;
-    if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-    session_put_short_setting(target, control, value);
+    return true;
   }
-  return true;
+  return script_parse_short_setting(cursor, target, control);
 }
 
 // The parameter row of a setting record: its value.
