@@ -835,7 +835,7 @@ void refresh_layer_list_thumbnails() {
   PaletteRecord* palette = layers_palette();
   if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
   for (palette_obj* o = next_bound_control(nullptr, kLayerListControl); o; o = next_bound_control(o, kLayerListControl)) {
-    if (o->kind != kQuickdrawRectKind || o->palette != palette) continue;
+    if (o->kind != kQuickdrawRectKind || o->palette != palette || o->page != palette->current_page) continue;
     auto* area = static_cast<quickdraw_rect_object*>(o);
     TbxCGrafPort* port = &palette->window->port;
     TbxCGrafPort* saved = tbx_current_port();

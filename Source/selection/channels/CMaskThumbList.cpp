@@ -290,7 +290,8 @@ void refresh_channel_list_idle() {
   if (!current_canvas || !palette || !palette->window || !palette_is_visible(palette)) return;
   auto* object = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kChannelListControl));
   CMaskThumbList* list = object ? dynamic_cast<CMaskThumbList*>(object->buddy) : nullptr;
-  if (!list || object->palette != palette) return;
+  // A closed card's list keeps stale bounds that another card may cover now.
+  if (!list || object->palette != palette || object->page != palette->current_page) return;
   TbxCGrafPort* port = &palette->window->port;
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(port);

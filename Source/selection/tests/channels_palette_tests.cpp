@@ -17,6 +17,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "port_pixels.h"
+#include "tbx_port.h"
 #include "tbx_window.h"
 #include "program_alerts.h"
 #include "selection/ChannelEntry.h"
@@ -171,6 +172,43 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, name.h, name.v) & 0xFFFFFF, kMarker);
   EXPECT_FALSE(list->PartialUpdate());
   EXPECT_TRUE(tbx_region_is_empty(waiting));
+}
+
+// The list inside a closed card keeps the bounds of its last arrangement, which another card
+// may cover now: the refresh after a stroke leaves that place alone.
+TEST_F(ChannelsPalette, ARefreshDrawsNothingWhileTheListsCardIsClosed) {
+  PaletteRecord* palette = shown_palette();
+  ASSERT_NE(palette, nullptr);
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  palette_window_update(palette->handlers, &update);
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+  quickdraw_rect_object* object = nullptr;
+  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
+    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  ASSERT_NE(object, nullptr);
+  const int16_t side = CMaskThumbList::ThumbnailSize();
+  const ShortPoint composite{static_cast<int16_t>(object->bounds.top + 4 + side / 2),
+                             static_cast<int16_t>(object->bounds.left + 21 + side / 2)};
+  const ShortPoint blank{static_cast<int16_t>(object->bounds.top + CMaskThumbList::RowHeight() + 4),
+                         static_cast<int16_t>(object->bounds.left + 40)};
+  constexpr uint32_t kMarker = 0x00FF00FF;
+  tbx_set_current_port(&palette->window->port);
+  for (ShortPoint p : {composite, blank}) {
+    const ShortRect dot{p.v, p.h, static_cast<int16_t>(p.v + 1), static_cast<int16_t>(p.h + 1)};
+    paint_rect_packed(&palette->window->port, &dot, kMarker);
+  }
+  ASSERT_EQ(testkit::port_pixel(desktop_, palette->window, blank.h, blank.v) & 0xFFFFFF, kMarker);
+  const int16_t shown_page = object->page;
+  object->page = static_cast<int16_t>(palette->current_page + 1);  // as a closed card's members are
+  set_document_changed(c->document_changed, true);
+  refresh_current_mask_thumbnail();
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, composite.h, composite.v) & 0xFFFFFF, kMarker);
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, blank.h, blank.v) & 0xFFFFFF, kMarker);
+  object->page = shown_page;
+  refresh_current_mask_thumbnail();
+  EXPECT_NE(testkit::port_pixel(desktop_, palette->window, composite.h, composite.v) & 0xFFFFFF, kMarker);
 }
 
 // A stroke into the current mask shows in its thumbnail (from the document's thumbnail cache) once
