@@ -1,5 +1,7 @@
 #include "brushes/auto_painting_run.h"
 
+#include "brushes/controls/brush_kind.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,8 +34,6 @@
 namespace {
 
 constexpr int32_t kFixedOne = 0x10000;
-constexpr uint32_t kDeformableFlag = 0x400000;
-constexpr int32_t kDeformableDabTypes[] = {5, 6, 7, 8, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25};
 
 // The template the random strokes are made from while a run lasts.
 std::vector<BrushSavePnt>& stroke_template() {
@@ -89,18 +89,6 @@ void select_settings_brush(const AutoPaintingSettings& s, const NotedBrush& note
   if (!category[0] || !variant[0] || !same_pstring(get_current_category_name(), category) ||
       !same_pstring(get_current_variant_name(), variant))
     select_brush_category(noted.category, noted.variant);
-}
-
-bool uses_deformable(const BrushVariantRecord& b) {
-  if (!(b.behavior_flags & kDeformableFlag)) return false;
-  return std::find(std::begin(kDeformableDabTypes), std::end(kDeformableDabTypes), b.dab_type) !=
-         std::end(kDeformableDabTypes);
-}
-
-void set_deformable_enabled(bool on) {
-  if (on) current_brush_variant.behavior_flags |= kDeformableFlag;
-  else current_brush_variant.behavior_flags &= ~kDeformableFlag;
-  rebuild_brush_if_dab_changed(false);
 }
 
 // What the artist pressed while the run held the interface thread is dropped, not replayed.
@@ -200,7 +188,7 @@ void play_auto_painting() {
   select_settings_brush(s, noted);
   current_brush_variant.clone_sample = 1;
   current_brush_variant.radius = noted.radius;
-  const bool deformable_off = uses_deformable(current_brush_variant);
+  const bool deformable_off = brush_is_deformable();
   if (deformable_off) set_deformable_enabled(false);
 
   set_bound_controls_bool(kControlAPScriptPlaying, false, true);

@@ -11,6 +11,7 @@
 #include "brushes/brush_library_faults.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/controls/brush_control_values.h"
+#include "brushes/controls/brush_kind.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_picture_files.h"
 #include "color/current_colours.h"
@@ -91,7 +92,7 @@ void build_current_variant(bool with_name) {
   const bool reset = clone_reset_flag != 0;
   set_clone_type(b.clone_type, true, reset);
   if (reset) rearm_clone_points();
-  if (with_name) sync_brush_controls_to_variant();
+  if (with_name) refresh_brush_controls();
   else load_brush_control_values();
   if (!dab_needs_rebuild()) return;
   build_with_label(the_captured_dab.handle, with_name);

@@ -97,21 +97,6 @@ void set_brush_size_from_slider(int32_t value, bool edited) {
   brush_controls_state().brush_size_from_slider = value;
 }
 
-void set_brush_source(int16_t value) {
-  the_brush_substitution().variant().brush_source = value;
-  brush_controls_state().brush_source = value;
-}
-
-void set_dab_type(int16_t value) {
-  the_brush_substitution().variant().dab_type = value;
-  brush_controls_state().dab_type = value;
-}
-
-void set_stroke_type(int16_t value) {
-  the_brush_substitution().variant().stroke_type = value;
-  brush_controls_state().stroke_type = value;
-}
-
 void set_boost(int32_t value) { brush_controls_state().boost = value; }
 
 void commit_boost() { brush_controls_state().committed_boost = brush_controls_state().boost; }
@@ -498,7 +483,6 @@ void set_auto_painting_speed(int32_t value) { auto_painting_settings().speed = v
 
 void set_brush_liquid_ink_type(int16_t value) { brush_controls_state().brush_liquid_ink_type = value; }
 
-void set_brush_tip(int16_t value) { brush_controls_state().brush_tip = value; }
 
 void set_color_variability_type(int16_t value) { brush_controls_state().color_variability_type = value; }
 
@@ -536,7 +520,6 @@ void set_nozzle_rank_2(int16_t value) { brush_controls_state().nozzle_rank_2 = v
 
 void set_nozzle_rank_3(int16_t value) { brush_controls_state().nozzle_rank_3 = value; }
 
-void set_artists_oils_brush_tip(int16_t value) { brush_controls_state().artists_oils_brush_tip = value; }
 
 void set_continuous_time_deposition(int16_t, bool on) { brush_controls_state().continuous_time_deposition = on; }
 
@@ -613,7 +596,6 @@ void set_auto_painting_enable_smart_settings(bool value) { set_smart_settings_en
 
 void set_auto_painting_random_strokes(bool value) { set_random_strokes(value); }
 
-void set_deformable_brush(int16_t, bool on) { brush_controls_state().deformable_brush = on; }
 
 void set_n_cubic_intermediates() {
   report_feature_unavailable("Set N Cubic Intermediates");

@@ -15,9 +15,6 @@ struct BrushControlsState {
   int32_t brush_opacity = 0;
   int32_t brush_grain = 0;
   int32_t brush_size_from_slider = 0;
-  int16_t brush_source = 0;
-  int16_t dab_type = 0;
-  int16_t stroke_type = 0;
   int32_t boost = 0;
   int32_t committed_boost = 0;
   int32_t bristle_clumpiness = 0;
@@ -206,7 +203,6 @@ struct BrushControlsState {
   int32_t transition_finish = 0;
   int32_t committed_transition_finish = 0;
   int16_t brush_liquid_ink_type = 0;
-  int16_t brush_tip = 0;
   int16_t color_variability_type = 0;
   int16_t expression_angle = 0;
   int16_t expression_bleed = 0;
@@ -225,7 +221,6 @@ struct BrushControlsState {
   int16_t nozzle_rank_1 = 0;
   int16_t nozzle_rank_2 = 0;
   int16_t nozzle_rank_3 = 0;
-  int16_t artists_oils_brush_tip = 0;
   uint8_t continuous_time_deposition = 0;
   uint8_t diffuse_accurate = 0;
   uint8_t delayed_diffuse = 0;
@@ -253,7 +248,6 @@ struct BrushControlsState {
   uint8_t spread_bristles = 0;
   uint8_t two_dimensional_well = 0;
   uint8_t subtractive_color = 0;
-  uint8_t deformable_brush = 0;
 };
 BrushControlsState& brush_controls_state();
 
@@ -275,9 +269,6 @@ double get_brush_grain(bool edited);
 void set_brush_grain(int32_t value, bool edited);
 // The brush-size slider's position (16.16) as the brush's size.
 void set_brush_size_from_slider(int32_t value, bool edited);
-void set_brush_source(int16_t value);
-void set_dab_type(int16_t value);
-void set_stroke_type(int16_t value);
 void set_boost(int32_t value);
 void commit_boost();
 void set_bristle_clumpiness(int32_t value);
@@ -471,7 +462,6 @@ void set_auto_painting_direction(int32_t value);
 void set_auto_painting_size(int32_t value);
 void set_auto_painting_speed(int32_t value);
 void set_brush_liquid_ink_type(int16_t value);
-void set_brush_tip(int16_t value);
 void set_color_variability_type(int16_t value);
 void set_expression_angle(int16_t value);
 void set_expression_bleed(int16_t value);
@@ -490,7 +480,6 @@ void set_impasto_draw_to(int16_t value);
 void set_nozzle_rank_1(int16_t value);
 void set_nozzle_rank_2(int16_t value);
 void set_nozzle_rank_3(int16_t value);
-void set_artists_oils_brush_tip(int16_t value);
 void set_continuous_time_deposition(int16_t zero, bool on);
 void set_diffuse_accurate(int16_t zero, bool on);
 void set_delayed_diffuse(int16_t zero, bool on);
@@ -524,5 +513,4 @@ void set_auto_painting_direction_rnd(bool value);
 void set_auto_painting_enable_smart_stroke(bool value);
 void set_auto_painting_enable_smart_settings(bool value);
 void set_auto_painting_random_strokes(bool value);
-void set_deformable_brush(int16_t zero, bool on);
 void set_n_cubic_intermediates();

@@ -11,14 +11,7 @@ BrushLibraryCommandsState& brush_library_commands_state() {
 
 void set_brush_look(int16_t value) { brush_library_commands_state().brush_look = value; }
 
-void set_brush_method(int16_t value) { brush_library_commands_state().brush_method = value; }
-
-void set_brush_submethod(int16_t value) { brush_library_commands_state().brush_submethod = value; }
-
 uint8_t look_selected() { return brush_library_commands_state().look_selected; }
 
 uint8_t auto_build_brush() { return preference_record().auto_build_brush; }
 
-void commit_brush_method() { brush_library_commands_state().committed_brush_method = brush_library_commands_state().brush_method; }
-
-void commit_brush_submethod() { brush_library_commands_state().committed_brush_submethod = brush_library_commands_state().brush_submethod; }

@@ -172,6 +172,8 @@ void choose_method_category() {
   // Category 4 shows category 1's menu but is recorded under its own number; the next choice then
   // removes the menu it installed, which the menu list finds under the loaded menu's id.
   popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+  // The new menu marks the first method, which the index now names.
+  popup_sync_marks(popup, 0);
   set_bound_controls_short(kBrushMethodControl, current_method_category, false);
   apply_method_change();
 }
@@ -232,6 +234,7 @@ int16_t sync_method_controls() {
   set_bound_controls_short(kBrushMethodControl, current_method_category, false);
   enable_bound_controls(on, kBrushMethodControl, false);
   set_bound_controls_short(kBrushSubmethodControl, current_submethod_index, false);
+  popup_sync_marks(popup, 0);
   enable_bound_controls(on, kBrushSubmethodControl, false);
   apply_method_change();
   return 1;

@@ -16,6 +16,8 @@
 #include "app/values/core_objects.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
+#include "brushes/controls/brush_kind.h"
+#include "brushes/method_categories.h"
 #include "color/adjust/enforce_printables.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
@@ -329,8 +331,8 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 332:
       if (short_value(o, &value)) {
-        set_brush_method(value);
-        commit_brush_method();
+        set_method_category(value);
+        choose_method_category();
         rebuild_brush_property_bar();
       }
       return true;

@@ -372,6 +372,9 @@ bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out) {
   return true;
 }
 
-
-
-
+bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
+  int16_t value = 0;
+  if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+  session_put_short_setting(session, setting, value);
+  return true;
+}

@@ -93,3 +93,5 @@ bool script_parse_date_time(ScriptTextCursor* cursor, int16_t fields[7]);
 std::string format_script_date_time(const int16_t fields[7]);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
+// A 16-bit number and the end of the line: the setting goes into the session with that value.
+bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);

@@ -8,6 +8,7 @@
 #include "app/values/fixed_math.h"
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_state.h"
+#include "brushes/controls/brush_kind.h"
 #include "brushes/method_categories.h"
 #include "commands/control_groups.h"
 #include "brushes/controls/brush_control_values.h"
@@ -82,12 +83,9 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
     int32_t value = 0;
     if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
     session_put_fixed_setting(target, control, value);
-  } else {
-    int16_t value = 0;
-    if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-    session_put_short_setting(target, control, value);
+    return true;
   }
-  return true;
+  return script_parse_short_setting(cursor, target, control);
 }
 
 // The parameter row of a setting record: its value.
@@ -129,6 +127,7 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
         describe_script_short_param(kSettingValueLabel, at, 1, 0);
       return true;
     case kScriptPlay:
+      if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
       apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
       else record_short_setting(control, static_cast<int16_t>(value));

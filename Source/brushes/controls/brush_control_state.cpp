@@ -5,6 +5,7 @@
 #include "app/text/pstring_helpers.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_values.h"
+#include "brushes/controls/brush_kind.h"
 #include "brushes/definition/variant_record.h"
 #include "brushes/method_categories.h"
 #include "color/colour_controls.h"
@@ -39,17 +40,6 @@ void stored(int16_t id) { set_long(id, brush_control_value(id)); }
 void stored_enabled(int16_t id, bool on) {
   stored(id);
   enable(id, on);
-}
-
-// Enables pop-up items first to last of the control's pop-up.
-void enable_popup_items(int16_t control, int16_t first, int16_t last, bool on) {
-  popup_object* bound = find_bound_popup(control);
-  LegacyPopup* popup = bound ? &bound->popup : nullptr;
-  if (!popup || !popup->menu) return;
-  for (int16_t item = first; item <= last; ++item) {
-    if (on) tbx_enable_menu_item(popup->menu, item);
-    else tbx_disable_menu_item(popup->menu, item);
-  }
 }
 
 // The record's predicates of the table.
@@ -128,7 +118,7 @@ void shape_rows(const BrushVariantRecord& b, const Predicates& p) {
   enable(7, p.st == brush::kStrokeMulti || p.st == brush::kStrokeRake);
   set_short(kDabTypeControl, static_cast<int16_t>(p.t));
   enable(kDabTypeControl, true);
-  enable_popup_items(kDabTypeControl, 6, 27, p.st == brush::kStrokeSingle);
+  update_dab_type_menu_for_stroke_type();
   set_short(kBrushSourceControl, b.brush_source);
   enable(kBrushSourceControl, p.t >= 11 && p.t <= 13);
   if (p.t == 11) {
@@ -150,9 +140,9 @@ void shape_rows(const BrushVariantRecord& b, const Predicates& p) {
   for (int16_t id : {10, 11, 13}) stored_enabled(id, dab_type_shaped(p.t));
   stored_enabled(12, dab_type_shaped(p.t) && b.min_x_squeeze >= 1.0f && b.min_y_squeeze >= 1.0f &&
                          b.max_x_squeeze >= 1.0f && b.max_y_squeeze >= 1.0f);
-  set_short(87, brush_tip_popup_index());
+  set_short(kBrushTipControl, brush_tip_choice());
   enable(87, p.deform || (p.t != brush::kDabSinglePixel && !dab_type_bristled(p.t)));
-  set_short(397, oils_tip_popup_index());
+  set_short(kOilBrushTipControl, oil_brush_tip_choice());
   enable(397, p.deform || dab_type_oil(p.t));
   for (int16_t id : {154, 153}) stored_enabled(id, dab_type_basic(p.t) || (p.t >= 14 && p.t <= 17));
   set_short(kStrokeTypeControl, p.st);
@@ -252,6 +242,16 @@ bool dab_type_bristled(int32_t t) {
   return (t >= 5 && t <= 8) || (t >= 14 && t <= 17) || (t >= 19 && t <= 22) || t == 24 || t == 25;
 }
 bool dab_type_sprayed(int32_t t) { return (t >= 8 && t <= 12) || t == 18 || t == 23; }
+void enable_popup_items(int16_t control, int16_t first, int16_t last, bool on) {
+  popup_object* bound = find_bound_popup(control);
+  LegacyPopup* popup = bound ? &bound->popup : nullptr;
+  if (!popup || !popup->menu) return;
+  for (int16_t item = first; item <= last; ++item) {
+    if (on) tbx_enable_menu_item(popup->menu, item);
+    else tbx_disable_menu_item(popup->menu, item);
+  }
+}
+
 bool dab_type_featured(int32_t t) { return (t >= 4 && t <= 9) || (t >= 14 && t <= 25); }
 bool dab_type_liquid(int32_t t) { return t == 4 || (t >= 14 && t <= 18); }
 bool dab_type_oil(int32_t t) { return t >= 24 && t <= 26; }

@@ -22,6 +22,9 @@ bool dab_type_jittered(int32_t t);
 bool dab_type_watercolour(int32_t t);
 bool dab_type_knife(int32_t t);
 
+// Enables items first to last (1-based) of the menu of the pop-up bound to the control.
+void enable_popup_items(int16_t control, int16_t first, int16_t last, bool on);
+
 // One pass over the table of brush controls: values, then enabled states, for the current brush.
 void sync_brush_controls_to_variant();
 // While the brush tool paints with the clone colour the colour controls are greyed and "Toggle

@@ -135,10 +135,6 @@ void push_brush_control_values_of(const char* attribute) {
     if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, values()[f.control], false);
 }
 
-int16_t brush_tip_popup_index() { return static_cast<int16_t>(current_brush_variant.profile - 1); }
-
-int16_t oils_tip_popup_index() { return static_cast<int16_t>(current_brush_variant.oil_profile - 1); }
-
 void set_color_variability_type_popup() {
   set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
 }

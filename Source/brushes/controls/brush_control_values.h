@@ -21,9 +21,6 @@ const char* brush_control_attribute(int16_t control);
 // Pushes the value of every control that shows the field to its bound controls (redrawn at the
 // next update).
 void push_brush_control_values_of(const char* attribute);
-// The items of the brush-tip and the artists' oils tip pop-ups for the current brush (0-based).
-int16_t brush_tip_popup_index();
-int16_t oils_tip_popup_index();
 // Gives "Color Variability Type" (control 111) the current brush's type.
 void set_color_variability_type_popup();
 // The wind-direction indicator (control 347): the wind angle in whole degrees, 0 to 359, with

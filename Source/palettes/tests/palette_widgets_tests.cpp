@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "brushes/brush_controls.h"
+#include "brushes/controls/brush_kind.h"
+#include "paint/brush_host.h"
 #include "commands/control_binding.h"
 #include "desktop.h"
 #include "input_script.h"
@@ -237,7 +239,7 @@ TEST_F(NarrowSliders, TheThumbSnapsToThePositionUnderItAndPerformsItsCommandOnly
   TbxEventRecord down = take_press(16, 13);
   EXPECT_TRUE(slider_->Click(&down));
   EXPECT_EQ(slider_->GetShortValue(), 1);
-  EXPECT_EQ(brush_controls_state().stroke_type, 1);
+  EXPECT_EQ(current_brush_variant.stroke_type, 1);
   EXPECT_EQ(slider_->ThumbRect().top, 27);
   for (rect_flat_color_object* label : labels_) EXPECT_FALSE(label->flags & kPaletteObjMarked);
   // For the picture: the thumb drawn from a picture of its own, the label of its position lit
@@ -259,7 +261,7 @@ TEST_F(NarrowSliders, TheThumbSnapsToThePositionUnderItAndPerformsItsCommandOnly
   TbxEventRecord near = take_press(16, 36);
   EXPECT_TRUE(slider_->Click(&near));
   EXPECT_EQ(slider_->GetShortValue(), 1);
-  EXPECT_EQ(brush_controls_state().stroke_type, 0);
+  EXPECT_EQ(current_brush_variant.stroke_type, 0);
 
   // Further away the press is not the slider's.
   TbxEventRecord away{};
