@@ -71,7 +71,7 @@ struct Document {
     f->flags = kFrisketActive;
     f->points = points[0];
     f->last_point = static_cast<int16_t>(f->points.size() - 1);
-    list_append(c->friskets, f->link);
+    list_append(c->frisket_list, f->link);
   }
   void clear_mask() {
     ShortRect whole{0, 0, kHeight, kWidth};

@@ -137,7 +137,7 @@ bool top_level_watercolour_selected(const canvas* c) {
   return false;
 }
 
-bool selection_or_path_active(const canvas* c) { return (c->selection_present || c->frisket_state) && canvas_has_active_frisket(c); }
+bool selection_or_path_active(const canvas* c) { return (c->selection_active || c->frisket_state) && canvas_has_active_frisket(c); }
 
 int16_t condition_value(int16_t n) {
   canvas* const c = current_canvas;

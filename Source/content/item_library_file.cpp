@@ -582,12 +582,12 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
       tbx_free_handle(thumbnail);
     }
   }
-  if (stored && l && !list_head_empty(l->friskets)) {
+  if (stored && l && !list_head_empty(l->frisket_list)) {
     // Kept relative to the item's corner, as the item's pixels are.
     const FixedPoint offset{(l->origin_h - b.left) * 65536, (l->origin_v - b.top) * 65536};
-    move_friskets(l->friskets, offset);
-    TbxHandle image = make_frisket_list_image(l->friskets, 0, false);
-    move_friskets(l->friskets, FixedPoint{-offset.x, -offset.y});
+    move_friskets(l->frisket_list, offset);
+    TbxHandle image = make_frisket_list_image(l->frisket_list, 0, false);
+    move_friskets(l->frisket_list, FixedPoint{-offset.x, -offset.y});
     ItemRef ref;
     stored = image && add_attr_record(file, *image, tbx_get_handle_size(image), kFrisketRecordType, &ref);
     if (stored) put_ref(body + kItemFrisketRefAt, ref);
@@ -771,7 +771,7 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
     const int32_t top = (kItemThumbnailSide - used_rows) / 2, left = (kItemThumbnailSide - used_columns) / 2;
     const int64_t step_v = (static_cast<int64_t>(height) << 16) / used_rows;
     const int64_t step_h = (static_cast<int64_t>(width) << 16) / used_columns;
-    const bool masked = through_mask && (l->attributes.masking[0] || !list_head_empty(l->friskets));
+    const bool masked = through_mask && (l->attributes.masking[0] || !list_head_empty(l->frisket_list));
     // Where the document shows its impasto lit, a layer that shows its depth is sampled as shown
     // rather than averaged.
     canvas* document = current_canvas;
@@ -823,8 +823,8 @@ void read_friskets(ItemLibraryFile* file, ItemRef where, picture* target) {
   uint32_t type = 0;
   TbxHandle image = read_library_record(file, where, &type);
   if (!image) return;
-  if (type == kFrisketRecordType && read_frisket_list_image(target->friskets, image, false, kNoFrisketName))
-    move_friskets(target->friskets, FixedPoint{(target->bounds.left - target->origin_h) * 65536,
+  if (type == kFrisketRecordType && read_frisket_list_image(target->frisket_list, image, false, kNoFrisketName))
+    move_friskets(target->frisket_list, FixedPoint{(target->bounds.left - target->origin_h) * 65536,
                                                (target->bounds.top - target->origin_v) * 65536});
   tbx_free_handle(image);
 }

@@ -131,7 +131,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     auto* image = dynamic_cast<picture*>(placed);
     if (placed->kind == kind_group) recompute_group_bounds(placed);
     c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
-    if (image) image->draw_in_selection = image->draw_outside_selection = 0;
+    if (image) image->draw_restricted = image->draw_inside = 0;
     placed->selected = 1;
     insert_placed_item(c, placed);
     c->set_current_layer(placed);
@@ -142,7 +142,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
       }
     }
     set_document_changed(c->document_changed, true);
-    if (image) activate_marked_friskets(image->friskets);
+    if (image) activate_marked_friskets(image->frisket_list);
     make_layer_current(c, placed);
     select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
     rebuild_channels_list();

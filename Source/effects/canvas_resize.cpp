@@ -179,9 +179,9 @@ void shift_document_content(BrslEditArea* area, picture* p, int16_t dh, int16_t 
         for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
           move_layer_by(cruiser::from_link(n), dh, dv);
     }
-    if (!keep_friskets && !list_head_empty(p->friskets)) {
+    if (!keep_friskets && !list_head_empty(p->frisket_list)) {
       const FixedPoint delta{static_cast<int32_t>(dh) * 0x10000, static_cast<int32_t>(dv) * 0x10000};
-      for (ListNode* n = p->friskets.next; n != &p->friskets; n = n->next) offset_frisket(Frisket::from_link(n), delta);
+      for (ListNode* n = p->frisket_list.next; n != &p->frisket_list; n = n->next) offset_frisket(Frisket::from_link(n), delta);
       p->mask_bounds = moved(p->mask_bounds, dh, dv);
     }
     if (!p->annotations.empty()) offset_annotations(p, dh, dv);
@@ -245,7 +245,7 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
   shift_document_content(area, c, left, top, true, false, false);
   if (channels_done && top <= 0 && left <= 0 && bottom <= 0 && right <= 0) {
     remove_layers_outside_canvas(c);
-    if (list_head_empty(c->friskets)) {
+    if (list_head_empty(c->frisket_list)) {
       rebuild_marquee_outline(&c->mask_bounds);
     } else {
       remove_friskets_outside_canvas(c);
@@ -289,7 +289,7 @@ void remove_layers_outside_canvas(canvas* c) {
 void remove_friskets_outside_canvas(canvas* c) {
   if (!c) return;
   bool begun = false;
-  for (ListNode* n = c->friskets.next; n && n != &c->friskets;) {
+  for (ListNode* n = c->frisket_list.next; n && n != &c->frisket_list;) {
     ListNode* next = n->next;
     Frisket* f = Frisket::from_link(n);
     const ShortRect r{static_cast<int16_t>((f->bounds.top + 0x8000) >> 16), static_cast<int16_t>((f->bounds.left + 0x8000) >> 16),

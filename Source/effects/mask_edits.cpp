@@ -230,7 +230,7 @@ void clear_current_channel() {
       clear_canvas_selection(c);
       rebuild_marquee_outline(&c->mask_bounds);
       c->selection_state.mask_selection = 0;
-      c->selection_present = 0;
+      c->selection_active = 0;
       break;
   }
   if (user_abort_requested) {

@@ -220,8 +220,8 @@ void convert_paths_to_shapes() {
     }
     mark_traced_holes(*traced);
     traced->flags |= kFrisketMarked;
-    if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-    list_prepend(c->friskets, traced->link);
+    if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
+    list_prepend(c->frisket_list, traced->link);
     if (c->get_doc_window()) draw_picture_friskets(c);
   }
   curve_fit_out_of_memory() = false;

@@ -392,7 +392,7 @@ void run_surface_texture(bool play_back) {
   picture* target = chosen.target;
   ShortRect area = chosen.area;
   const bool on_a_layer = target != c;
-  const bool merge = !chosen.plain || (on_a_layer && c->selection_present);
+  const bool merge = !chosen.plain || (on_a_layer && c->selection_active);
   if (!play_back && !run_surface_texture_dialog(target, area, merge)) return;
   clear_user_abort();
   SurfaceTextureSettings& settings = surface_texture_settings();

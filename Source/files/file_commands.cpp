@@ -433,7 +433,7 @@ void revert_document(bool confirmed) {
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
   clear_paint_target();
   select_none(c);
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   c->annotations.clear();
   while (!list_head_empty(c->children)) {
     ListNode* n = c->children.next;

@@ -332,14 +332,14 @@ void update_selection_bounds() {
   if (!target) return;
   bool draw_mode = false;
   if (!target_is_layer()) {
-    if (!list_head_empty(target->friskets)) clear_picture_friskets(target);
+    if (!list_head_empty(target->frisket_list)) clear_picture_friskets(target);
     const bool white = (brush_host_globals.painting_colour[0] & kWhite) == kWhite;
     if ((b.clone_sample || !white) && !stroke_state.stroke_first) rebuild_marquee_outline(&stroke_state.stroke_rect);
   } else {
     if (current_canvas && !stroke_state.stroke_first)
       update_canvas_area(current_canvas, tbx_moved_rect(stroke_state.stroke_rect, target->origin_h, target->origin_v));
     mark_selection_edited(target);
-    if (!list_head_empty(target->friskets)) {
+    if (!list_head_empty(target->frisket_list)) {
       clear_picture_friskets(target);
       target->mask_bounds = ShortRect{0, 0, target->height, target->width};
     } else if (!stroke_state.stroke_first) {

@@ -41,8 +41,8 @@ void move_list(ListHead& from, ListHead& to) {
 
 // The document's own friskets go back whatever happened, and the selection shows as before.
 void restore_document_friskets(canvas* c, ListHead& detached) {
-  free_frisket_list(c->friskets);
-  move_list(detached, c->friskets);
+  free_frisket_list(c->frisket_list);
+  move_list(detached, c->frisket_list);
   if (!c->selection_state.mask_selection)
     erase_selection_mask(c);
   else
@@ -57,7 +57,7 @@ bool prepare_outline(canvas* c) {
     free_frisket(group);
     return false;
   }
-  list_append(c->friskets, group->link);
+  list_append(c->frisket_list, group->link);
   draw_picture_friskets(c);
   if (!canvas_has_active_frisket(c)) return false;
   if (dab_needs_rebuild()) {
@@ -81,9 +81,9 @@ void stroke_selection_command() {
   canvas* c = current_canvas;
   if (!c) return;
   canvas_has_selection(c, nullptr);
-  if (list_head_empty(c->friskets) || !c->frisket_state) return;
+  if (list_head_empty(c->frisket_list) || !c->frisket_state) return;
   ListHead detached;
-  move_list(c->friskets, detached);
+  move_list(c->frisket_list, detached);
 
   if (prepare_outline(c)) {
     stroking_path = 1;
@@ -92,7 +92,7 @@ void stroke_selection_command() {
     stroke_undo_held = stroke_undo_open;
     const float damping = current_brush_variant.damping;
     current_brush_variant.damping = 0.0f;
-    stroke_frisket_list(c->friskets);
+    stroke_frisket_list(c->frisket_list);
     current_brush_variant.damping = damping;
     perform_pending_update();
     apply_wet_paint_effects();

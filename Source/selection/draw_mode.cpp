@@ -33,13 +33,13 @@ void apply_selection_draw_mode(int16_t mode) { apply_draw_mode(current_canvas, m
 void apply_draw_mode(canvas* c, int16_t mode) {
   if (c) {
     if (mode == 0) {
-      c->draw_in_selection = 0;
+      c->draw_restricted = 0;
       c->selection_state.draw_mode = 0;
     } else if (mode == 1 || mode == 2) {
-      c->draw_in_selection = 1;
-      c->selection_present = 1;
+      c->draw_restricted = 1;
+      c->selection_active = 1;
       show_marquee(c, true);
-      c->draw_outside_selection = mode == 2 ? 1 : 0;
+      c->draw_inside = mode == 2 ? 1 : 0;
       c->selection_state.draw_mode = static_cast<uint8_t>(mode);
     } else {
       show_mode_on_controls();
@@ -57,15 +57,15 @@ void set_selection_draw_mode(int16_t mode) {
 
 int16_t selection_draw_mode() {
   const canvas* c = current_canvas;
-  if (!c || !c->draw_in_selection) return 0;
-  return c->draw_outside_selection ? 2 : 1;
+  if (!c || !c->draw_restricted) return 0;
+  return c->draw_inside ? 2 : 1;
 }
 
 bool activate_selection_for_view(BrslEditArea* view) {
   canvas* c = view && view->GetCanvas() ? view->GetCanvas() : front_document();
   if (!c) return false;
   show_marquee(c, true);
-  c->selection_present = 1;
+  c->selection_active = 1;
   set_selection_draw_mode(2);
   update_menu_state();
   return true;
@@ -76,7 +76,7 @@ void sync_draw_mode_with_selection(int16_t flag) {
 }
 
 void drop_draw_mode_if_no_selection(canvas* c) {
-  if (!c || !list_head_empty(c->friskets) || c->selection_state.mask_selection) return;
+  if (!c || !list_head_empty(c->frisket_list) || c->selection_state.mask_selection) return;
   apply_draw_mode(c, 0);
   show_marquee(c, false);
 }
@@ -84,8 +84,8 @@ void drop_draw_mode_if_no_selection(canvas* c) {
 void drop_draw_mode_for_front_view() { drop_draw_mode_if_no_selection(front_document()); }
 
 int32_t marked_frisket_feather(const canvas* c) {
-  if (!c || list_head_empty(c->friskets)) return 0;
-  for (const ListNode* n = c->friskets.prev; n != &c->friskets; n = n->prev) {
+  if (!c || list_head_empty(c->frisket_list)) return 0;
+  for (const ListNode* n = c->frisket_list.prev; n != &c->frisket_list; n = n->prev) {
     const Frisket* f = Frisket::from_link(n);
     if (!f->group && (f->flags & kFrisketMarked)) return f->feather_radius;
   }

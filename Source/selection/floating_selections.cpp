@@ -260,7 +260,7 @@ void select_dropped_pixels(canvas* c) {
   rebuild_marquee_outline(nullptr);
   current_canvas = was;
   if (!c->selection_state.mask_selection) return;
-  c->selection_present = 1;
+  c->selection_active = 1;
   apply_draw_mode(c, 2);
   show_marquee(c, true);
 }
@@ -456,7 +456,7 @@ void drop_layer(cruiser* item, bool with_undo) {
   if (!c || !item) return;
   ListNode* after = item->link.prev;
   // A group kept in the stack gives its pixels and stays: its place needs no undo.
-  const bool kept = item->kind == kind_group && item->open;
+  const bool kept = item->kind == kind_group && item->keep_in_stack();
   if (with_undo && !kept) keep_in_record(drop_walk.record, item, after);
   const auto from = static_cast<uint16_t>(std::min<int32_t>(drop_walk.progress, kLastProgress));
   const auto to = static_cast<uint16_t>(std::min<int32_t>(drop_walk.progress + drop_walk.step, kLastProgress));

@@ -23,12 +23,12 @@ void move_list(ListHead& list, FixedPoint offset) {
 
 }  // namespace
 
-bool canvas_has_marked_frisket(canvas* c) { return c && marked_in(c->friskets); }
+bool canvas_has_marked_frisket(canvas* c) { return c && marked_in(c->frisket_list); }
 
 void nudge_friskets(canvas* c, FixedPoint offset, bool) {
   if (!c) return;
-  move_list(c->friskets, offset);
-  clear_and_rasterize_friskets(c, c->mask_bounds, c->friskets, &c->mask_bounds);
+  move_list(c->frisket_list, offset);
+  clear_and_rasterize_friskets(c, c->mask_bounds, c->frisket_list, &c->mask_bounds);
   c->selection_state.marquee = c->mask_bounds;
   c->selection_state.mask_selection = 0;
   show_selection_info(true);

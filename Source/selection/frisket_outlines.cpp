@@ -44,10 +44,10 @@ bool frisket_outlines_shown(const BrslEditArea* view) { return shown_views().cou
 
 bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v) {
   canvas* c = view ? view->GetCanvas() : nullptr;
-  if (!c || list_head_empty(c->friskets)) return false;
+  if (!c || list_head_empty(c->frisket_list)) return false;
   // The pixel's centre, in 16.16.
   const LongPoint centre{doc_h * 0x10000 + 0x8000, doc_v * 0x10000 + 0x8000};
-  for (ListNode* n = c->friskets.next; n != &c->friskets; n = n->next)
+  for (ListNode* n = c->frisket_list.next; n != &c->frisket_list; n = n->next)
     if (frisket_hit_test(centre, Frisket::from_link(n))) return true;
   return false;
 }
@@ -62,7 +62,7 @@ void refresh_frisket_marquee_state() {
 }
 
 bool frisket_outlines_wanted(const canvas* c) {
-  return c && (c->frisket_state != 0 || !list_head_empty(c->friskets));
+  return c && (c->frisket_state != 0 || !list_head_empty(c->frisket_list));
 }
 
 void reset_frisket_outline_state(const canvas* c) {

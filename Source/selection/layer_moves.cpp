@@ -177,8 +177,8 @@ void draw_layer_drag_outline(cruiser* item) {
     case kind_watercolour_layer:
     case kind_liquid_ink_layer: {
       const auto* p = static_cast<const picture*>(item);
-      if (!list_head_empty(p->friskets) && item->attributes.masking[0]) {
-        invert_active_frisket_outlines(view, p->friskets, (item->origin_h + dh) * kOne, (item->origin_v + dv) * kOne);
+      if (!list_head_empty(p->frisket_list) && item->attributes.masking[0]) {
+        invert_active_frisket_outlines(view, p->frisket_list, (item->origin_h + dh) * kOne, (item->origin_v + dv) * kOne);
         return;
       }
       // The right and bottom edges lie one screen pixel inside, on the layer's last pixels.

@@ -41,7 +41,7 @@ void show_marquee(canvas* c, bool on) {
         s.mask_selection = 1;
       }
     }
-    if (view && c->selection_present && current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool)
+    if (view && c->selection_active && current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool)
       set_frisket_outlines_shown(view, true);
     return;
   }

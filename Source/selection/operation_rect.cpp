@@ -21,15 +21,15 @@ void map_to_window(canvas* c) {
   if (const BrslEditArea* view = edit_area_of(c)) {
     ShortRect shown{};
     view->DocRectToVisibleWindowRect(&c->operation_rect, shown);
-    c->operation_rect_window = shown;
+    c->op_rect_window = shown;
   }
 }
 
 // The selection decides the area, when one is in force: true then. A rectangle selection leaves
 // the window rectangle as it was.
 bool by_selection(canvas* c, uint8_t* rectangular) {
-  if (!c->selection_present) return false;
-  if (c->selection_kind_switch) {
+  if (!c->selection_active) return false;
+  if (c->has_sel_rect) {
     c->operation_rect = c->selection_state.marquee;
     set(rectangular, 1);
     return true;
@@ -100,7 +100,7 @@ void invalidate_op_rect_window() {
   BrslEditArea* view = current_edit_area();
   canvas* c = view ? view->GetCanvas() : nullptr;
   if (!c) return;
-  const ShortRect& r = c->operation_rect_window;
+  const ShortRect& r = c->op_rect_window;
   view->InvalidateArea(ShortRect{static_cast<int16_t>(r.top - 2), static_cast<int16_t>(r.left - 2),
                                  static_cast<int16_t>(r.bottom + 2), static_cast<int16_t>(r.right + 2)});
 }

@@ -10,7 +10,7 @@
 
 bool switch_selection_off(canvas* c) {
   if (!canvas_has_selection(c, nullptr)) return false;
-  c->selection_present = 0;
+  c->selection_active = 0;
   show_marquee(c, false);
   apply_draw_mode(c, 0);
   update_menu_state();

@@ -11,7 +11,7 @@ void clear_canvas_selection(canvas* c) {
   if (!c) return;
   // Without a recorded selection the mask bounds say nothing of the mask bytes (a new canvas
   // has its paper's top byte there): the whole mask is reset.
-  const bool recorded = c->selection_present || c->selection_state.mask_selection || c->selection_state.pixel_mask;
+  const bool recorded = c->selection_active || c->selection_state.mask_selection || c->selection_state.pixel_mask;
   ShortRect bounds = recorded ? c->mask_bounds : ShortRect{0, 0, c->height, c->width};
   fill_mask_rect(c, &bounds);
   CanvasSelectionState& s = c->selection_state;
@@ -19,10 +19,10 @@ void clear_canvas_selection(canvas* c) {
   s.pixel_mask = 0;
   s.friskets_rasterised = 0;
   s.marquee = ShortRect{};
-  c->selection_kind_switch = 0;
-  c->selection_present = 0;
+  c->has_sel_rect = 0;
+  c->selection_active = 0;
   c->mask_bounds = ShortRect{};
-  if (!list_head_empty(c->friskets)) free_frisket_list(c->friskets);
+  if (!list_head_empty(c->frisket_list)) free_frisket_list(c->frisket_list);
   clear_selection_path_list(c);
   show_marquee(c, false);
   c->invalidate_window();
@@ -30,7 +30,7 @@ void clear_canvas_selection(canvas* c) {
 
 void drop_selection_for_reselect(canvas* c) {
   if (!c || !canvas_has_selection(c, nullptr)) return;
-  c->selection_present = 0;
+  c->selection_active = 0;
   show_marquee(c, false);
   c->invalidate_window();
 }

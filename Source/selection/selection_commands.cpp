@@ -85,7 +85,7 @@ void convert_selection_to_shape(BrslEditArea* area) { convert_selection_to_shape
 
 int16_t convert_selection_to_shapes_action(BrslEditArea* area) {
   canvas* c = area ? area->GetCanvas() : nullptr;
-  if (!c || (list_head_empty(c->friskets) && !c->selection_state.mask_selection)) return 0;
+  if (!c || (list_head_empty(c->frisket_list) && !c->selection_state.mask_selection)) return 0;
   convert_paths_to_shapes();
   return 1;
 }

@@ -935,7 +935,7 @@ ShortRect* clear_and_rasterize_friskets(picture* p, ShortRect clear, const ListH
 
 void rasterize_selection(picture* p) {
   if (!p) return;
-  clear_and_rasterize_friskets(p, ShortRect{0, 0, p->height, p->width}, p->friskets, &p->mask_bounds);
+  clear_and_rasterize_friskets(p, ShortRect{0, 0, p->height, p->width}, p->frisket_list, &p->mask_bounds);
 }
 
 void erase_selection_mask(canvas* c) {
@@ -952,8 +952,8 @@ void erase_selection_mask(canvas* c) {
     c->invalidate_window();
   }
   update_canvas_area(c, c->mask_bounds);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
-  if (c->selection_kind_switch) s.marquee = c->mask_bounds;
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
+  if (c->has_sel_rect) s.marquee = c->mask_bounds;
   s.mask_selection = 0;
   s.friskets_rasterised = 1;
   set_document_changed(c->document_changed, true);
@@ -964,18 +964,18 @@ void erase_selection_mask(canvas* c) {
 
 void clear_picture_friskets(picture* p) {
   if (!p) return;
-  free_frisket_list(p->friskets);
+  free_frisket_list(p->frisket_list);
   if (canvas* c = current_canvas) c->invalidate_window();
 }
 
 void feather_friskets(picture* p, int32_t feather) {
-  if (p) set_feather(p->friskets, feather);
+  if (p) set_feather(p->frisket_list, feather);
 }
 
 bool selection_from_unedited_friskets(const picture* p) {
   if (!p || p->selection_switches[kSelectionEditedSwitch]) return false;
   const bool rasterised = p->is_canvas ? static_cast<const canvas*>(p)->selection_state.friskets_rasterised != 0
-                                       : !list_head_empty(p->friskets);
+                                       : !list_head_empty(p->frisket_list);
   return rasterised && !tbx_rect_is_empty(&p->mask_bounds);
 }
 
@@ -989,7 +989,7 @@ void draw_picture_friskets(canvas* c) {
   tbx_get_current_port(&saved);
   tbx_set_current_port(&c->port->port);
   tbx_set_pen_mode(kTbxPatXor);
-  draw_outlines(c, c->friskets);
+  draw_outlines(c, c->frisket_list);
   tbx_set_pen_mode(kTbxPatCopy);
   tbx_set_current_port(saved);
 }

@@ -31,9 +31,9 @@ void show_selection_info(bool redraw) {
   // A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
   // selection made without friskets shows nothing.
   if (canvas* c = current_canvas) {
-    if (c->selection_kind_switch)
+    if (c->has_sel_rect)
       bounds = c->selection_state.marquee;
-    else if (canvas_has_active_frisket(c) && c->selection_present)
+    else if (canvas_has_active_frisket(c) && c->selection_active)
       bounds = c->mask_bounds;
   }
   selection_readouts().selection_bounds = bounds;

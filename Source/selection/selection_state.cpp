@@ -8,9 +8,9 @@
 
 bool canvas_has_selection(const picture* p, uint8_t* is_rectangle) {
   if (is_rectangle) *is_rectangle = 0;
-  if (!p || p->kind != kind_image_layer || !p->is_canvas || !p->selection_present) return false;
+  if (!p || p->kind != kind_image_layer || !p->is_canvas || !p->selection_active) return false;
   const auto* c = static_cast<const canvas*>(p);
-  if (c->selection_kind_switch) {
+  if (c->has_sel_rect) {
     if (is_rectangle) *is_rectangle = 1;
     return true;
   }
@@ -19,8 +19,8 @@ bool canvas_has_selection(const picture* p, uint8_t* is_rectangle) {
 }
 
 bool canvas_has_active_frisket(const picture* p) {
-  if (!p || list_head_empty(p->friskets)) return false;
-  for (const ListNode* n = p->friskets.next; n != &p->friskets; n = n->next)
+  if (!p || list_head_empty(p->frisket_list)) return false;
+  for (const ListNode* n = p->frisket_list.next; n != &p->frisket_list; n = n->next)
     if (frisket_is_active(*Frisket::from_link(n))) return true;
   return false;
 }
@@ -36,7 +36,7 @@ bool current_canvas_selection(CanvasSelectionFacts* out) {
     out->selection_paths_present = !list_head_empty(s.edit->paths);
     out->selection_edit_flag = s.edit->flag;
   }
-  out->friskets_present = !list_head_empty(c->friskets);
+  out->friskets_present = !list_head_empty(c->frisket_list);
   out->mask_selection_present = c->selection_state.mask_selection != 0;
   return true;
 }

@@ -3,11 +3,11 @@
 // every value of the canvas's colour plane: 0 selected, 255 not) and the friskets rasterised into
 // that mask. The fields live in the document records:
 //
-//   selection in force (dropping it keeps everything for a reselect)  picture::selection_present
-//   the rectangle selection is in force / the rectangle               canvas::selection_kind_switch
+//   selection in force (dropping it keeps everything for a reselect)  picture::selection_active
+//   the rectangle selection is in force / the rectangle               canvas::has_sel_rect
 //                                                                      / selection_state.marquee
-//   painting is restricted by the selection / to its inside (mode 2)  picture::draw_in_selection
-//                                                                      / draw_outside_selection
+//   painting is restricted by the selection / to its inside (mode 2)  picture::draw_restricted
+//                                                                      / draw_inside
 //   the draw mode 0, 1 or 2; the mask holds a pixel selection; the
 //   mask holds the rasterised friskets; the marquee is shown          canvas::selection_state
 #pragma once

@@ -16,7 +16,7 @@
 
 bool convert_mask_to_frisket(BrslEditArea* view) {
   canvas* c = view ? view->GetCanvas() : nullptr;
-  if (!c || !c->selection_state.mask_selection || !list_head_empty(c->friskets)) return false;
+  if (!c || !c->selection_state.mask_selection || !list_head_empty(c->frisket_list)) return false;
   begin_selection_undo(c, kSelectionToPathUndo);
   Frisket* outline = rebuild_selection_outline(c, c->mask_bounds);
   if (!outline) return false;
@@ -31,8 +31,8 @@ bool convert_mask_to_frisket(BrslEditArea* view) {
       Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
     // The handles go round the bounds of the whole outline.
     compute_frisket_bounds(outline);
-    if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-    list_append(c->friskets, outline->link);
+    if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
+    list_append(c->frisket_list, outline->link);
     select_frisket(outline);
     // The mask is made again from the frisket list, which now holds the path instead of the
     // pixel selection.

@@ -123,10 +123,10 @@ struct ArmedKey {
 
 ShortRect with_has_sel_rect_shown(canvas* c, const ShortRect& r) {
   // The Info palette shows the rectangle as a rectangle selection's while it is dragged.
-  const uint8_t saved = c->selection_kind_switch;
-  c->selection_kind_switch = 1;
+  const uint8_t saved = c->has_sel_rect;
+  c->has_sel_rect = 1;
   show_selection_geometry_in_info(ShortPoint{r.top, r.left}, ShortPoint{r.bottom, r.right}, true);
-  c->selection_kind_switch = saved;
+  c->has_sel_rect = saved;
   return r;
 }
 
@@ -145,7 +145,7 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
   if (!c || !view || !press.port) return 0;
   drop_target_edit_area() = nullptr;
   CanvasSelectionState& state = c->selection_state;
-  const ShortRect saved_window = c->operation_rect_window;
+  const ShortRect saved_window = c->op_rect_window;
   const ShortRect saved_rect = state.marquee;
   const bool had = canvas_has_selection(c, nullptr);
   const uint32_t held = press.modifiers & kModifierMask;
@@ -183,13 +183,13 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
     rect = tbx_sect_rect(spanned, bounds);
     moved = true;
     state.marquee = rect;
-    view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+    view->DocRectToVisibleWindowRect(&state.marquee, c->op_rect_window);
     if (drag_exceeds_threshold(view, rect)) draw_band(kind, view, rect, false);
     with_has_sel_rect_shown(c, rect);
   });
   draw_band(kind, view, rect, true);
   state.marquee = saved_rect;
-  c->operation_rect_window = saved_window;
+  c->op_rect_window = saved_window;
 
   if (moved && drag_exceeds_threshold(view, rect)) {
     reset_marquee_timer();
@@ -205,10 +205,10 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
       apply_selection_draw_mode(2);
       if (style == kCombineNew) {
         state.marquee = rect;
-        c->selection_kind_switch = 1;
-        view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+        c->has_sel_rect = 1;
+        view->DocRectToVisibleWindowRect(&state.marquee, c->op_rect_window);
       } else {
-        c->selection_kind_switch = 0;
+        c->has_sel_rect = 0;
       }
       record_rectangle_selection(rect, style);
     }
@@ -232,11 +232,11 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
   if (!c) return;
   IPictureDatabase* db = c->plane_database(plane_colour);
   if (!db) return;
-  const bool had = c->selection_present && canvas_has_selection(c, nullptr);
+  const bool had = c->selection_active && canvas_has_selection(c, nullptr);
   if (combine == kCombineSubtract && !had) return;
   const bool replace = combine == kCombineNew || (!had && combine == kCombineAdd);
   // The new mask is the whole selection: friskets of the one it replaces would come back with it.
-  if (replace && !list_head_empty(c->friskets)) free_frisket_list(c->friskets);
+  if (replace && !list_head_empty(c->frisket_list)) free_frisket_list(c->frisket_list);
   std::vector<uint32_t> row(static_cast<size_t>(c->width));
   std::vector<uint8_t> covered(static_cast<size_t>(c->width));
   ShortRect bounds{};
@@ -272,11 +272,11 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
   }
   CanvasSelectionState& s = c->selection_state;
   c->mask_bounds = any ? bounds : ShortRect{};
-  c->selection_present = any ? 1 : 0;
+  c->selection_active = any ? 1 : 0;
   s.mask_selection = any ? 1 : 0;
   s.pixel_mask = any ? 1 : 0;
   const bool plain_rectangle = any && rectangle && replace;
-  c->selection_kind_switch = plain_rectangle ? 1 : 0;
+  c->has_sel_rect = plain_rectangle ? 1 : 0;
   s.marquee = plain_rectangle ? area : ShortRect{};
   if (c == current_canvas) rebuild_marquee_outline(nullptr);
   // A new selection keeps painting inside it; without one painting is free again.
@@ -318,11 +318,11 @@ void select_view_area() {
     shape_to_selection(c, outline, kCombineNew, 0, 0);
     apply_selection_draw_mode(2);
     state.marquee = rect;
-    c->selection_kind_switch = 1;
+    c->has_sel_rect = 1;
     record_rectangle_selection(rect, kCombineNew);
     update_menu_state();
   }
-  view->DocRectToVisibleWindowRect(&state.marquee, c->operation_rect_window);
+  view->DocRectToVisibleWindowRect(&state.marquee, c->op_rect_window);
   show_selection_info(true);
   reset_marquee_timer();
 }
@@ -349,7 +349,7 @@ bool select_rect_shape(canvas* c, const ShortRect& rect, bool with_undo) {
   make_rectangle_selection(c, rect, kCombineNew);
   apply_draw_mode(c, 2);
   c->selection_state.marquee = rect;
-  c->selection_kind_switch = 1;
+  c->has_sel_rect = 1;
   record_rectangle_selection(rect, kCombineNew);
   update_menu_state();
   return true;

@@ -12,7 +12,7 @@
 
 void add_whole_picture_frisket(canvas*, picture* p) {
   if (!p || (p->kind != kind_image_layer && p->kind != kind_watercolour_layer) || p->frisket_state ||
-      (p->friskets.next && !list_head_empty(p->friskets)))
+      (p->frisket_list.next && !list_head_empty(p->frisket_list)))
     return;
   ShortRect whole{0, 0, p->height, p->width};
   fill_mask_rect(p, &whole);
@@ -22,8 +22,8 @@ void add_whole_picture_frisket(canvas*, picture* p) {
   }
   auto* f = new (std::nothrow) Frisket;
   if (!f) return;
-  if (!p->friskets.next) list_head_init(p->friskets);
-  list_append(p->friskets, f->link);
+  if (!p->frisket_list.next) list_head_init(p->frisket_list);
+  list_append(p->frisket_list, f->link);
   f->flags = kFrisketActive | kFrisketMarked;
   const int32_t w = int32_t{p->width} << 16, h = int32_t{p->height} << 16;
   f->points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
@@ -34,6 +34,6 @@ void add_whole_picture_frisket(canvas*, picture* p) {
   const size_t length = std::min<size_t>(name[0], kFrisketNameLimit);
   f->name[0] = static_cast<unsigned char>(length);
   std::memcpy(f->name + 1, name + 1, length);
-  rasterize_friskets_into_mask(p, p->friskets, &p->mask_bounds);
+  rasterize_friskets_into_mask(p, p->frisket_list, &p->mask_bounds);
   p->frisket_state = 1;
 }

@@ -266,7 +266,7 @@ int16_t pen_point_at(DocMousePoint* event, LongPoint& p1, LongPoint& p2) {
     begin_layer_list_undo(kPenAddPointOpcode, c);
     snapshot_shape_points(path);
   }
-  if (c->selection_present && c->selection_state.mask_selection) select_none(c);
+  if (c->selection_active && c->selection_state.mask_selection) select_none(c);
   if (c->current_layer) deselect_layers(c, false);
   clear_point_selections(c);
   update_canvas_rect(c, path, nullptr, true, true);

@@ -122,7 +122,7 @@ void step_selected_point(int16_t (*to)(int16_t index, int16_t count)) {
 void drop_selections(canvas* c, bool layers) {
   const uint8_t was = suspend_recording();
   if (layers && c->current_layer) deselect_layers(c, false);
-  if (c->selection_present) select_none(c);
+  if (c->selection_active) select_none(c);
   if (shape_sel_census().sel_count > 0) clear_point_selections(c);
   set_recording_suspended(was);
 }

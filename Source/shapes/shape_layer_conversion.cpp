@@ -125,7 +125,7 @@ bool shape_to_selection(canvas* c, shape* s, int16_t mode, uint8_t remove, uint8
   }
   combine_frisket_with_selection(c, f, mode);
   // What the frisket made is no rectangle selection.
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   update_menu_state();
   return true;
 }

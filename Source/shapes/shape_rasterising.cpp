@@ -127,8 +127,8 @@ layer* pass_layer(shape* s, int16_t pass) {
   l->composite_method = pass_method(*s, pass);
   if (Frisket* f = shape_to_frisket(s, pass)) {
     offset_frisket(f, FixedPoint{-l->origin_h * kOne, -l->origin_v * kOne});
-    if (!l->friskets.next) list_head_init(l->friskets);
-    list_append(l->friskets, f->link);
+    if (!l->frisket_list.next) list_head_init(l->frisket_list);
+    list_append(l->frisket_list, f->link);
   }
   return l;
 }

@@ -54,8 +54,8 @@ void convert_shape(shape* s) {
     if (conversion) conversion->failed = true;
     return;
   }
-  if (!c->friskets.next) list_head_init(c->friskets);
-  list_prepend(c->friskets, f->link);
+  if (!c->frisket_list.next) list_head_init(c->frisket_list);
+  list_prepend(c->frisket_list, f->link);
   f->flags |= kFrisketMarked;
   refresh_layer_object_view(s);
   remove_layer_with_undo(s, nullptr);

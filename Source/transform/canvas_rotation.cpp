@@ -107,10 +107,10 @@ void rotate_canvas_picture(canvas* c, layer* result) {
   // Releasing the plane disposes of its database with the last use; disposing of it first as well
   // would free it twice.
   if (c->plane_database(plane_wet_2)) c->planes[plane_wet_2].release();
-  if (!list_head_empty(c->friskets)) {
-    if (node) copy_frisket_list(node->friskets, c->friskets);
-    free_frisket_list(c->friskets);
-    copy_frisket_list(c->friskets, result->friskets);
+  if (!list_head_empty(c->frisket_list)) {
+    if (node) copy_frisket_list(node->friskets, c->frisket_list);
+    free_frisket_list(c->frisket_list);
+    copy_frisket_list(c->frisket_list, result->frisket_list);
   }
   set_document_changed(c->document_changed, true);
   update_menu_state();
@@ -153,7 +153,7 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   result->depth_method = item->depth_method;
   result->attribute_word16 = item->attribute_word16;
   result->attributes = item->attributes;
-  if (!item->attributes.masking[0] && list_head_empty(item->friskets)) result->attributes.masking[0] = 1;
+  if (!item->attributes.masking[0] && list_head_empty(item->frisket_list)) result->attributes.masking[0] = 1;
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
   c->set_current_layer(result);
@@ -186,7 +186,7 @@ bool perform_rotation(canvas* c, bool ask) {
   snapshot_mask_channels(c);
   const int16_t old_w = c->width, old_h = c->height;
   rotate_layer_item(c);
-  if (!list_head_empty(c->friskets)) erase_selection_mask(c);
+  if (!list_head_empty(c->frisket_list)) erase_selection_mask(c);
   st.centre_x = half_fixed(c->width);
   st.centre_y = half_fixed(c->height);
   st.growth_h = static_cast<int16_t>((c->width - old_w) / 2);

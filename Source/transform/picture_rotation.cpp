@@ -284,10 +284,10 @@ layer* rotate_picture(picture* item, double radians) {
 
   map.tx = result_left_d * 65536 + W3 * 32768;
   map.ty = result_top_d * 65536 + H2 * 32768;
-  if (!list_head_empty(item->friskets)) {
-    copy_frisket_list(result->friskets, item->friskets);
-    transform_friskets(result->friskets);
-    compute_frisket_list_bounds(result->friskets, false);
+  if (!list_head_empty(item->frisket_list)) {
+    copy_frisket_list(result->frisket_list, item->frisket_list);
+    transform_friskets(result->frisket_list);
+    compute_frisket_list_bounds(result->frisket_list, false);
     result->frisket_state = item->frisket_state;
     result->frisket_value = item->frisket_value;
   }

@@ -78,7 +78,7 @@ picture* source_of(const layer& l, LayerTransformValues& record) {
 
 // The layer's own outline: the source's four corners mapped forward, in the layer's coordinates.
 void rebuild_transform_outline(layer* l, const picture& source) {
-  free_frisket_list(l->friskets);
+  free_frisket_list(l->frisket_list);
   Frisket* f = new (std::nothrow) Frisket;
   if (!f) return;
   f->flags = kFrisketActive | kFrisketMarked;
@@ -90,7 +90,7 @@ void rebuild_transform_outline(layer* l, const picture& source) {
     f->points.push_back(FrisketPoint{px - l->origin_h * kOne, py - l->origin_v * kOne});
   }
   f->last_point = 4;
-  list_append(l->friskets, f->link);
+  list_append(l->frisket_list, f->link);
 }
 
 void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
@@ -265,7 +265,7 @@ void commit_layer_transform(layer* l) {
   fresh->transform_source = nullptr;
   fresh->reference_record = nullptr;
   fresh->transform_state = transform_none;
-  free_frisket_list(fresh->friskets);
+  free_frisket_list(fresh->frisket_list);
   update_layer_bounds(fresh, true);
   if (l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
   if (fresh->layer_mask) fit_layer_mask_to_layer(fresh, c->bounds);

@@ -171,7 +171,7 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
   result->depth_method = item->depth_method;
   result->attribute_word16 = item->attribute_word16;
   result->attributes = item->attributes;
-  if (!item->attributes.masking[0] && list_head_empty(item->friskets)) result->attributes.masking[0] = 1;
+  if (!item->attributes.masking[0] && list_head_empty(item->frisket_list)) result->attributes.masking[0] = 1;
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
   if (LayerMask* m = result->layer_mask) {
@@ -309,11 +309,11 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
   if (outcome != kResampleDone) return scratch.fail(kNoMemoryAlert);
 
   result->mask_bounds = target;
-  if (!list_head_empty(item->friskets)) {
-    copy_frisket_list(result->friskets, item->friskets);
+  if (!list_head_empty(item->frisket_list)) {
+    copy_frisket_list(result->frisket_list, item->frisket_list);
     const FixedPoint from{left_d * 65536 + w * 32768, top_d * 65536 + h * 32768};
     const FixedPoint to{target.left * 65536 + nw * 32768, target.top * 65536 + nh * 32768};
-    fit_friskets(result->friskets, from, fixed_of(x_ratio), fixed_of(y_ratio), to);
+    fit_friskets(result->frisket_list, from, fixed_of(x_ratio), fixed_of(y_ratio), to);
     result->frisket_state = item->frisket_state;
     result->frisket_value = item->frisket_value;
   }

@@ -130,9 +130,9 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
       ASSERT_TRUE(open_document_window(c, false, ""));
       start_picture = picture_of(c);
       // The path becomes the selection, shown with its ants.
-      list_append(c->friskets, star_path()->link);
+      list_append(c->frisket_list, star_path()->link);
       erase_selection_mask(c);
-      c->selection_present = 1;
+      c->selection_active = 1;
       apply_draw_mode(c, 2);
       from_path = selection_of(c);
     } else if (now >= 2 && now <= 5) {
@@ -243,9 +243,9 @@ TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
       ASSERT_TRUE(open_document_window(c, false, ""));
       make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
       sample(start);
-      c->selection_present = 1;
+      c->selection_active = 1;
       select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
-      made_path = !list_head_empty(c->friskets);
+      made_path = !list_head_empty(c->frisket_list);
       tbxtest_push_text_answer(1, "5");
       command("MenuModify|Widen");
       sample(widened);
@@ -303,10 +303,10 @@ TEST_F(SelectionChannels, TransformSelectionScalesThePathByItsHandleWithTheMouse
       ASSERT_TRUE(open_document_window(c, false, ""));
       area = current_edit_area();
       make_rectangle_selection(c, ShortRect{20, 30, 40, 50}, kCombineNew);
-      c->selection_present = 1;
+      c->selection_active = 1;
       sample(before);
       command("MenuSelect|Transform_Selection");
-      made_path = !list_head_empty(c->friskets);
+      made_path = !list_head_empty(c->frisket_list);
       tool = current_tool_id();
       // The handle at the rectangle's bottom-right corner (50, 40), pulled to (80, 60).
       desktop->input().at(plat::test::ms(10)).move_to(e2e::screen_of(area, 50, 40)).press(plat::test::Button::Left)

@@ -72,7 +72,7 @@ TEST_F(ShapeSelection, ADrawnRectangleBecomesTheSelectionAndUndoBringsItBack) {
         enabled_before = query_menu_condition(kConvertCondition);
         run_menu_command("MenuShapes|Convert_To_Selection");
         layers_after = count(c->children);
-        friskets_after = count(c->friskets);
+        friskets_after = count(c->frisket_list);
         selected = canvas_has_selection(c, nullptr);
         inside = mask_at(c, 80, 60);
         outside = mask_at(c, 200, 130);
@@ -82,7 +82,7 @@ TEST_F(ShapeSelection, ADrawnRectangleBecomesTheSelectionAndUndoBringsItBack) {
       [&] {
         run_menu_command("MenuEdit|Undo");
         layers_undone = count(c->children);
-        friskets_undone = count(c->friskets);
+        friskets_undone = count(c->frisket_list);
         return true;
       },
   });

@@ -135,7 +135,7 @@ TEST_P(SelectedContent, WeighsTheSelectionEditObjectFirst) {
     edit.flag = k.facts.selection_edit_flag;
     if (k.facts.selection_paths_present) list_append(edit.paths, path);
   }
-  if (k.facts.friskets_present) list_append(doc.friskets, frisket->link);
+  if (k.facts.friskets_present) list_append(doc.frisket_list, frisket->link);
   s.mask_selection = k.facts.mask_selection_present ? 1 : 0;
   current_canvas = k.document ? &doc : nullptr;
   EXPECT_EQ(canvas_has_selected_content(), k.want);

@@ -306,7 +306,7 @@ bool run_sourced_pass(const SourcedPass& p, int16_t progress_title, const Source
 bool start_shift_command(canvas* c, bool playback, ShiftSource* source, ShiftTarget* out) {
   constexpr int16_t kSeparatorSource = 5;
   if (*source == kShiftCloneLuminance && !clone_source) *source = kShiftUniform;
-  if (*source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_present) *source = kShiftUniform;
+  if (*source == kSeparatorSource && !canvas_has_active_frisket(c) && !c->selection_active) *source = kShiftUniform;
   bool plain = false, on_layer = false;
   if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer))
     return false;

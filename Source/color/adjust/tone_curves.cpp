@@ -266,7 +266,7 @@ void update_tonal_tables_identity() {
 void refresh_tone_preview() {
   canvas* c = current_canvas;
   if (!c) return;
-  update_canvas_area(c, c->selection_present ? c->mask_bounds : ShortRect{0, 0, c->height, c->width});
+  update_canvas_area(c, c->selection_active ? c->mask_bounds : ShortRect{0, 0, c->height, c->width});
 }
 
 void set_tone_curve_params(int16_t brightness, int16_t contrast) {

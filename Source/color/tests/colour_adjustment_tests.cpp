@@ -141,8 +141,8 @@ class ColourAdjustment : public ::testing::Test {
     return out;
   }
   void select_rectangle(const ShortRect& r) {
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;
+    c->selection_active = 1;
+    c->has_sel_rect = 1;
     c->selection_state.marquee = r;
   }
   // A mask selection: pixels of r selected by half (mask byte 128), the rest not at all.
@@ -156,7 +156,7 @@ class ColourAdjustment : public ::testing::Test {
       }
       c->plane_database(plane_colour)->pb_put(y, 0, 60, row.data());
     }
-    c->selection_present = 1;
+    c->selection_active = 1;
     c->selection_state.mask_selection = 1;
     c->mask_bounds = r;
   }

@@ -96,8 +96,8 @@ class WorldFixture : public ::testing::Test {
     document_ = std::make_unique<canvas>();
     document_->is_canvas = 1;
     if (world == kSelection || world == kImageLayerSelection) {
-      document_->selection_present = 1;
-      document_->selection_kind_switch = 1;
+      document_->selection_active = 1;
+      document_->has_sel_rect = 1;
     }
     cruiser* current = nullptr;
     switch (world) {

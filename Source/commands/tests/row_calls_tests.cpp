@@ -1519,8 +1519,8 @@ TEST_F(DocumentRowCalls, TheChannelRowsAddCopyAndRemoveChannels) {
 TEST_F(DocumentRowCalls, TheModifyRowsWidenContractAndBorderTheSelection) {
   ShortRect whole{0, 0, 96, 64};
   fill_mask_rect(doc, &whole);
-  list_append(doc->friskets, seltest::square(16, 30, 30, kFrisketActive | kFrisketMarked)->link);
-  rasterize_friskets_into_mask(doc, doc->friskets, &doc->mask_bounds);
+  list_append(doc->frisket_list, seltest::square(16, 30, 30, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(doc, doc->frisket_list, &doc->mask_bounds);
   auto modify = [&](const char* name, const char* distance) {
     tbxtest_clear_answers();
     tbxtest_push_text_answer(1, distance);
@@ -1536,7 +1536,7 @@ TEST_F(DocumentRowCalls, TheModifyRowsWidenContractAndBorderTheSelection) {
   // Smooth rounds the marked outline's corners: its points move.
   auto outline = [&] {
     std::vector<int32_t> coordinates;
-    for (ListNode* n = doc->friskets.next; n != &doc->friskets; n = n->next)
+    for (ListNode* n = doc->frisket_list.next; n != &doc->frisket_list; n = n->next)
       if (Frisket::from_link(n)->flags & kFrisketMarked)
         for (const FrisketPoint& p : Frisket::from_link(n)->points) coordinates.insert(coordinates.end(), {p.h, p.v});
     return coordinates;
@@ -2135,10 +2135,10 @@ TEST_F(DocumentRowCalls, TheNozzleAndTransformSelectionRowsWorkOnTheCurrentItems
   run(nozzle, true);
   EXPECT_EQ(open_document_count(), documents);
 
-  ASSERT_EQ(doc->friskets.next, &doc->friskets);
+  ASSERT_EQ(doc->frisket_list.next, &doc->frisket_list);
   make_rectangle_selection(doc, ShortRect{10, 10, 30, 40}, 0);
   run_answered(*row_named("MenuSelect|Transform_Selection"), true);
-  EXPECT_NE(doc->friskets.next, &doc->friskets);
+  EXPECT_NE(doc->frisket_list.next, &doc->frisket_list);
 }
 
 }  // namespace

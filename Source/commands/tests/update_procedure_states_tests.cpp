@@ -150,8 +150,8 @@ class UpdateProcedureStates : public ::testing::Test {
     document_ = std::make_unique<canvas>();
     document_->is_canvas = 1;
     if (world == World::DocumentWithSelection) {
-      document_->selection_present = 1;
-      document_->selection_kind_switch = 1;  // a plain rectangle
+      document_->selection_active = 1;
+      document_->has_sel_rect = 1;  // a plain rectangle
     }
     if (world == World::DocumentWithLayer) {
       auto* image = new layer;

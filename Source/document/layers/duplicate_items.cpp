@@ -165,10 +165,10 @@ layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& 
 
 // The paths and notes sit where the copy's planes put the pixels they belong to.
 void copy_friskets_and_annotations(layer* copy, layer* item, int16_t dh, int16_t dv) {
-  if (!list_head_empty(item->friskets)) {
-    copy_frisket_list(copy->friskets, item->friskets);
+  if (!list_head_empty(item->frisket_list)) {
+    copy_frisket_list(copy->frisket_list, item->frisket_list);
     if (dh || dv)
-      for (ListNode* n = copy->friskets.next; n != &copy->friskets; n = n->next)
+      for (ListNode* n = copy->frisket_list.next; n != &copy->frisket_list; n = n->next)
         offset_frisket(Frisket::from_link(n), FixedPoint{dh * 65536, dv * 65536});
   }
   if (!item->annotations.empty()) {
@@ -186,9 +186,9 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
     return nullptr;
   };
   copy->attributes = item->attributes;
-  copy->draw_in_selection = item->draw_in_selection;
-  copy->draw_outside_selection = item->draw_outside_selection;
-  copy->selection_present = item->selection_present;
+  copy->draw_restricted = item->draw_restricted;
+  copy->draw_inside = item->draw_inside;
+  copy->selection_active = item->selection_active;
   copy->composite_method = item->composite_method;
   copy->depth_method = item->depth_method;
   copy->mask_bounds = item->mask_bounds;
@@ -280,9 +280,9 @@ layer* copy_layer_for_reference(layer* source) {
   copy->attributes.masking[0] = 0;
   copy->attributes.masking[1] = 0;
   copy->attributes.opacity = 0;
-  copy->selection_present = source->selection_present;
-  copy->draw_in_selection = source->draw_in_selection;
-  copy->draw_outside_selection = source->draw_outside_selection;
+  copy->selection_active = source->selection_active;
+  copy->draw_restricted = source->draw_restricted;
+  copy->draw_inside = source->draw_inside;
   copy->composite_method = kReferenceCopyMethod;
   copy->depth_method = 0;
   copy->mask_bounds = source->mask_bounds;

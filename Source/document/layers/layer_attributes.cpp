@@ -29,7 +29,7 @@ int16_t get_layer_masking_mode() {
 bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {
   canvas* c = current_canvas;
   if (!target) return false;
-  if (list_head_empty(target->friskets) || (c && c->selection_state.mask_selection)) {
+  if (list_head_empty(target->frisket_list) || (c && c->selection_state.mask_selection)) {
     // Nothing to feather: the control goes back to the value it showed before.
     error_alert(kNoPathToFeatherAlert);
     feather_choice = previous_feather_choice;

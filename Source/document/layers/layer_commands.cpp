@@ -622,7 +622,7 @@ void restore_friskets(ListHead& list) {
 void restore_current_layer_frisket() {
   canvas* c = current_canvas;
   auto* l = c ? dynamic_cast<picture*>(c->current_layer) : nullptr;
-  if (!l || !has_active_frisket(l->friskets)) {
+  if (!l || !has_active_frisket(l->frisket_list)) {
     error_alert(kNoFrisketToRestoreAlert);
     record_opcode(kRestoreFrisketOpcode);
     return;
@@ -630,7 +630,7 @@ void restore_current_layer_frisket() {
   clear_user_abort();
   checkpoint_layer_rect(c, &l->bounds, false, kRestoreFrisketOpcode);
   save_selection_to_undo(c);
-  restore_friskets(l->friskets);
+  restore_friskets(l->frisket_list);
   c->selection_state.mask_selection = 0;
   rasterize_selection(l);
   set_cursor_by_id(-1, 0);

@@ -68,8 +68,8 @@ bool text_drawn_plainly(const TextRecord& t) {
 bool plain_outlined_image(const cruiser* item) {
   const auto* l = dynamic_cast<const layer*>(item);
   if (!l || l->attributes.opacity != kOpaque || l->composite_method != 0 || l->attributes.masking[0]) return false;
-  if (list_head_empty(l->friskets)) return false;
-  for (const ListNode* n = l->friskets.next; n != &l->friskets; n = n->next) {
+  if (list_head_empty(l->frisket_list)) return false;
+  for (const ListNode* n = l->frisket_list.next; n != &l->frisket_list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     if ((f->flags & kFrisketActive) && (f->last_point >= 0 || f->control_point_count > 0)) return true;
   }

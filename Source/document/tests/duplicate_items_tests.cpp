@@ -276,13 +276,13 @@ TEST_F(DuplicateItems, APlacedCopyKeepsItsPathsOnTheSamePixels) {
   outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
   outline->last_point = 3;
   compute_frisket_bounds(outline);
-  list_append(l->friskets, outline->link);
+  list_append(l->frisket_list, outline->link);
   const ShortRect place{120, 150, 150, 190};
   auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, &place)));
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->origin_h, l->origin_h);  // the copy's planes lie elsewhere
-  ASSERT_FALSE(list_head_empty(copy->friskets));
-  const Frisket* moved = Frisket::from_link(copy->friskets.next);
+  ASSERT_FALSE(list_head_empty(copy->frisket_list));
+  const Frisket* moved = Frisket::from_link(copy->frisket_list.next);
   ASSERT_EQ(moved->points.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(moved->points[i].h + copy->origin_h * one, outline->points[i].h + l->origin_h * one) << i;

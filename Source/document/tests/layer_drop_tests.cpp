@@ -202,18 +202,18 @@ TEST_F(LayerDrops, RestoreFrisketTurnsMarkedFrisketsActiveAndDropsTracedOutlines
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kNoFrisketToRestoreAlert});
 
   Frisket* traced = square_frisket(kFrisketAutoOutline | kFrisketMarked, 2);
-  list_append(l->friskets, traced->link);
-  EXPECT_FALSE(has_active_frisket(l->friskets));  // traced from a mask: not restored
+  list_append(l->frisket_list, traced->link);
+  EXPECT_FALSE(has_active_frisket(l->frisket_list));  // traced from a mask: not restored
   auto* group = new Frisket;
   group->group = 1;
   Frisket* marked = square_frisket(kFrisketMarked, 5);
   list_append(group->members, marked->link);
-  list_append(l->friskets, group->link);
-  EXPECT_TRUE(has_active_frisket(l->friskets));
+  list_append(l->frisket_list, group->link);
+  EXPECT_TRUE(has_active_frisket(l->frisket_list));
 
   restore_current_layer_frisket();
-  ASSERT_EQ(list_count(l->friskets), 1);
-  EXPECT_EQ(Frisket::from_link(l->friskets.next), group);
+  ASSERT_EQ(list_count(l->frisket_list), 1);
+  EXPECT_EQ(Frisket::from_link(l->frisket_list.next), group);
   EXPECT_TRUE(marked->flags & kFrisketActive);
   EXPECT_FALSE(marked->flags & kFrisketMarked);
   EXPECT_EQ(c->selection_state.friskets_rasterised, 1);

@@ -330,7 +330,7 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   outline->points = {{2 * one, 3 * one}, {12 * one, 3 * one}, {12 * one, 9 * one}, {2 * one, 3 * one}};
   outline->last_point = 3;
   compute_frisket_bounds(outline);
-  list_append(l->friskets, outline->link);
+  list_append(l->frisket_list, outline->link);
   ItemRef outlined;
   add_to_image_portfolio(file, l, tbxtest::PStr("Outlined"), &outlined);
   ASSERT_GE(outlined.block, 0);
@@ -338,8 +338,8 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   read = read_library_item(file, outlined, false, 1, true, &moved);
   ASSERT_NE(read, nullptr);
   auto* with_outline = dynamic_cast<layer*>(read);
-  ASSERT_FALSE(list_head_empty(with_outline->friskets));
-  const Frisket* back = Frisket::from_link(with_outline->friskets.next);
+  ASSERT_FALSE(list_head_empty(with_outline->frisket_list));
+  const Frisket* back = Frisket::from_link(with_outline->frisket_list.next);
   ASSERT_EQ(back->points.size(), 4u);
   // In document terms the outline moved with the layer.
   EXPECT_EQ(back->points[1].h + with_outline->origin_h * one, outline->points[1].h + (l->origin_h + 6) * one);

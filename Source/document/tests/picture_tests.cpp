@@ -93,7 +93,7 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
     ASSERT_NE(block, nullptr);
     list_append(p->blocks, *block);
   }
-  list_append(p->friskets, (new Frisket)->link);
+  list_append(p->frisket_list, (new Frisket)->link);
   auto* channel = new MaskChannel;
   ASSERT_TRUE(channel->mask_plane.adopt(make_db(10, 10), p));
   const picture_database mask_holder = channel->mask_plane;

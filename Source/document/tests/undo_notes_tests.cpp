@@ -143,23 +143,23 @@ class UndoSelectionRecord : public UndoFixture {};
 
 TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
   canvas* c = make_canvas(300, 240);
-  list_append(c->friskets, (new Frisket)->link);
-  list_append(c->friskets, (new Frisket)->link);
+  list_append(c->frisket_list, (new Frisket)->link);
+  list_append(c->frisket_list, (new Frisket)->link);
   c->selection_state.marquee_shown = 1;
   c->selection_state.marquee = ShortRect{1, 2, 30, 40};
   begin_selection_undo(c, 20);
   // The command drops the selection.
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   c->selection_state.marquee = ShortRect{5, 5, 9, 9};
   undo_last_operation(false);
-  EXPECT_EQ(count(c->friskets), 2);
+  EXPECT_EQ(count(c->frisket_list), 2);
   EXPECT_EQ(c->selection_state.marquee.right, 40);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   redo_last_operation();
-  EXPECT_EQ(count(c->friskets), 0);
+  EXPECT_EQ(count(c->frisket_list), 0);
   EXPECT_EQ(c->selection_state.marquee.right, 9);
   undo_last_operation(false);
-  EXPECT_EQ(count(c->friskets), 2);
+  EXPECT_EQ(count(c->frisket_list), 2);
 }
 
 }  // namespace

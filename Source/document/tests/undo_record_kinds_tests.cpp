@@ -146,7 +146,7 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   for (auto [h, v] : {std::pair{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}})
     frisket->points.push_back(FrisketPoint{h << 16, v << 16});
   frisket->last_point = 4;
-  list_append(l->friskets, frisket->link);
+  list_append(l->frisket_list, frisket->link);
   c->current_layer = l;
   l->attributes.masking[0] = 1;
   l->attributes.masking[1] = 1;
@@ -202,7 +202,7 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   EXPECT_EQ(feather_choice, 1 << 16);  // the control goes back
   EXPECT_EQ(newest_undo_record(c), nullptr);
   auto* frisket = new Frisket;
-  list_append(l->friskets, frisket->link);
+  list_append(l->frisket_list, frisket->link);
   l->attributes.feather = 2 << 16;
   EXPECT_TRUE(apply_layer_feather(l, 5 << 16, true));
   EXPECT_EQ(frisket->feather_radius, 5 << 16);

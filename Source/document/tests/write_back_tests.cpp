@@ -36,7 +36,7 @@ class WriteBackTest : public DocumentTest {
     row[1] = (row[1] & 0xFFFFFF) | 0xFF000000;
     row[2] = (row[2] & 0xFFFFFF) | 0x80000000;
     doc.plane_database(plane_colour)->pb_put(12, 22, 3, row.data());
-    doc.selection_present = 1;
+    doc.selection_active = 1;
   }
   canvas& doc = *new canvas;
   layer* lay = nullptr;
@@ -76,7 +76,7 @@ TEST_F(WriteBackTest, LayerUnderASelectionWeighsByTheCanvasMaskBelowIt) {
 }
 
 TEST_F(WriteBackTest, MergeGrowsTheScratchRowsForLongRows) {
-  doc.selection_present = 1;
+  doc.selection_active = 1;
   alloc_scratch_rows(4);
   std::vector<uint32_t> fresh(40, 0x00FFFFFF), old(40, 0x00000000);
   ASSERT_EQ(merge_row_by_mask(lay, 0, 0, 40, fresh.data(), old.data(), false), 1);
@@ -86,8 +86,8 @@ TEST_F(WriteBackTest, MergeGrowsTheScratchRowsForLongRows) {
 
 TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
   select_three();
-  doc.draw_in_selection = 1;
-  doc.draw_outside_selection = 1;  // draw mode 2: inside the selection
+  doc.draw_restricted = 1;
+  doc.draw_inside = 1;  // draw mode 2: inside the selection
   uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
   put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
   uint32_t stored[3];
@@ -99,7 +99,7 @@ TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
 
 TEST_F(WriteBackTest, PutWhilePaintingOutsideWritesOnlyWhereNotSelected) {
   select_three();
-  doc.draw_in_selection = 1;  // draw mode 1: outside the selection
+  doc.draw_restricted = 1;  // draw mode 1: outside the selection
   uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
   put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
   uint32_t stored[3];
@@ -123,8 +123,8 @@ TEST_F(WriteBackTest, PutWithoutLimitKeepsTheStoredTopBytes) {
 
 TEST_F(WriteBackTest, PutOnTheCanvasWhileLimitedMixesByItsOwnSelection) {
   select_three();
-  doc.draw_in_selection = 1;
-  doc.draw_outside_selection = 1;
+  doc.draw_restricted = 1;
+  doc.draw_inside = 1;
   uint32_t fresh[3] = {0x00000000, 0x00000000, 0x00000000};
   put_row_by_mask(&doc, 12, 22, 3, fresh, nullptr);
   uint32_t stored[3];

@@ -143,10 +143,10 @@ class canvas : public picture {
   uint8_t undo_off = 0;            // while set nothing is recorded for undo
   int32_t undo_group = 0;          // the open undo group's number, 0 when none is open
   CanvasSelectionState selection_state;
-  uint8_t selection_kind_switch = 0;
+  uint8_t has_sel_rect = 0;
   // The operation rectangle in the document window, clipped to the view (not refreshed when a
   // rectangle selection decides the area).
-  ShortRect operation_rect_window;
+  ShortRect op_rect_window;
   SavedSelection* saved_selection = nullptr;  // owned: what Reselect brings back
   cruiser* current_layer = nullptr;  // null: the canvas itself
   CanvasViewState view;

@@ -176,7 +176,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   const bool resized = height != c->height || width != c->width;
   if (resized || force) {
     clear_marquee_switch(c);
-    free_frisket_list(c->friskets);
+    free_frisket_list(c->frisket_list);
     while (!list_head_empty(c->blocks)) {
       ListNode* block = c->blocks.next;
       list_unlink(*block);
@@ -244,7 +244,7 @@ layer* init_layer(layer* target, int16_t height, int16_t width, uint32_t fill) {
   show_cursor(kBusyCursor);
   target->height = height;
   target->width = width;
-  list_head_init(target->friskets);
+  list_head_init(target->frisket_list);
   list_head_init(target->blocks);
   list_head_init(target->children);
   list_head_init(target->mask_channels);

@@ -30,6 +30,10 @@ class cruiser {
   // The item behind a list node: the node lies right after the virtual-table pointer.
   static cruiser* from_link(ListNode* node);
   static const cruiser* from_link(const ListNode* node);
+  // An open group is walked member by member, so the moves, drops and removals of the selected
+  // layers act on its members and the group itself stays in the stack. It is the Layers
+  // palette's expanded byte, read under the name those routines give it.
+  uint8_t keep_in_stack() const { return open; }
 
   ListNode link;
   int16_t kind = kind_image_layer;

@@ -97,7 +97,7 @@ bool prep_desired_memory() {
 }
 
 bool painting_outside_selection(const canvas* c) {
-  return c && c->draw_in_selection && !c->draw_outside_selection;
+  return c && c->draw_restricted && !c->draw_inside;
 }
 
 int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
@@ -105,7 +105,7 @@ int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count
   if (!p) return 0;
   if (count <= 0) return 1;
   canvas* c = current_canvas;
-  if (p == c || !c || !c->selection_present) {
+  if (p == c || !c || !c->selection_active) {
     merge_rgb_by_own_mask(new_row, old_row, count, p == c && painting_outside_selection(c));
     return 1;
   }
@@ -128,7 +128,7 @@ void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uin
   IPictureDatabase* db = p->plane_database(plane_colour);
   if (!db) return;
   canvas* c = current_canvas;
-  if (!c || !c->draw_in_selection) {
+  if (!c || !c->draw_restricted) {
     db->pb_put_nomask(row, column, count, new_row);
     return;
   }

@@ -10,7 +10,7 @@
 #include "tbx_memory.h"
 
 picture::picture() {
-  list_head_init(friskets);
+  list_head_init(frisket_list);
   list_head_init(blocks);
   list_head_init(mask_channels);
 }
@@ -44,7 +44,7 @@ picture::~picture() {
     member.release();
   }
   free_mask_channels(this);
-  free_frisket_list(friskets);
+  free_frisket_list(frisket_list);
   delete wet_layer;
   wet_layer = nullptr;
 }

@@ -47,15 +47,15 @@ class picture : public cruiser_group {
   int16_t frame_v = 0;
   picture_database planes[kPicturePlanes];
   ShortRect mask_bounds;
-  ListHead friskets;  // the vector selection list
+  ListHead frisket_list;  // the vector selection list
   uint8_t frisket_state = 0;
   int32_t frisket_value = 0;
   // The feather radius (16.16) of the frisket selection, and whether it is above 0.
   uint8_t selection_feathered = 0;
   int32_t selection_feather = 0;
-  uint8_t draw_outside_selection = 0;
-  uint8_t draw_in_selection = 0;
-  uint8_t selection_present = 0;
+  uint8_t draw_inside = 0;
+  uint8_t draw_restricted = 0;
+  uint8_t selection_active = 0;
   uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
   ListHead blocks;  // memory blocks, each starting with its list node
   uint8_t wrap_around = 0;

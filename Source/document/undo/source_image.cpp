@@ -119,7 +119,7 @@ void canvas::use_open_image() {
   set_painting_colour(paper_colour);
   fill_with_setting = kFillWithColour;
   fill_opacity_setting = 1.0;
-  selection_present = 0;
+  selection_active = 0;
   run_fill(-1, false);
   set_painting_colour(saved_colour);
   fill_with_setting = saved_with;

@@ -92,7 +92,7 @@ void trade_members(picture_database& a, picture_database& b, picture_database& t
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
   CanvasSelectionState& s = c->selection_state;
   if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
-  if (list_head_empty(c->friskets)) {
+  if (list_head_empty(c->frisket_list)) {
     s.friskets_rasterised = 0;
     s.mask_selection = 1;
     rebuild_marquee_outline(&c->mask_bounds);

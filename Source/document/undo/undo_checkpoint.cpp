@@ -148,7 +148,7 @@ void copy_selection_flags(canvas* c, UndoRecord* r) {
   r->saved_mask_bounds = c->mask_bounds;
   r->short_values[2] = c->selection_state.draw_mode;
   r->short_values[1] = c->selection_state.marquee_shown;
-  if (!list_head_empty(c->friskets)) {
+  if (!list_head_empty(c->frisket_list)) {
     save_selection_to_undo(c);
     if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
   }
@@ -301,7 +301,7 @@ void save_selection_to_undo(canvas* c) {
   if (source && (source->kind == kind_image_layer || source->kind == kind_watercolour_layer)) {
     list_head_init(r->saved_selection);
     const picture* p = static_cast<const picture*>(source);
-    copy_frisket_list(r->saved_selection, p->friskets);
+    copy_frisket_list(r->saved_selection, p->frisket_list);
   }
   r->saved_mask_bounds = c->mask_bounds;
   r->short_values[2] = c->selection_state.draw_mode;

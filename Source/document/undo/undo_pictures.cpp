@@ -134,8 +134,8 @@ void begin_layer_snapshot_undo(canvas* c) {
   node->bounds = c->bounds;
   node->origin_h = c->origin_h;
   node->origin_v = c->origin_v;
-  if (!list_head_empty(c->friskets))
-    copy_frisket_list(node->friskets, c->friskets);
+  if (!list_head_empty(c->frisket_list))
+    copy_frisket_list(node->friskets, c->frisket_list);
   snapshot_mask_channels(c);
   if (c->divine_proportion.enabled) {
     node->divine = c->divine_proportion;
@@ -274,7 +274,7 @@ void exchange_picture_nodes(UndoRecord* r) {
         draw_layout_grid_overlay(true);
       }
       if (list_count(node->friskets) > 0) {
-        trade_lists(c->friskets, node->friskets);
+        trade_lists(c->frisket_list, node->friskets);
         erase_selection_mask(c);
       }
     }
@@ -283,7 +283,7 @@ void exchange_picture_nodes(UndoRecord* r) {
     if (front->selection_state.mask_selection) {
       rebuild_marquee_outline(&front->mask_bounds);
     } else {
-      rasterize_friskets_into_mask(front, front->friskets, &front->mask_bounds);
+      rasterize_friskets_into_mask(front, front->frisket_list, &front->mask_bounds);
     }
     if (front->thumbnails)
       front->thumbnails->ForgetComposite();
@@ -335,8 +335,8 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
     }
   // The lists tied to pixel positions go with the node; the command builds the resized ones.
   trade_lists(p->blocks, node->annotations);
-  if (!list_head_empty(p->friskets))
-    copy_frisket_list(node->friskets, p->friskets);
+  if (!list_head_empty(p->frisket_list))
+    copy_frisket_list(node->friskets, p->frisket_list);
   if (p->is_canvas) {
     auto* c = static_cast<canvas*>(p);
     trade_lists(c->mosaic_tiles, node->mosaic_tiles);
@@ -401,7 +401,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
         trade_lists(c->mosaic_tiles, node->mosaic_tiles);
         trade_lists(c->tile_styles, node->tile_styles);
       }
-      trade_lists(p->friskets, node->friskets);
+      trade_lists(p->frisket_list, node->friskets);
       if (p != c) {
         node->marquee = p->bounds;
       } else if (c->get_doc_window()) {

@@ -52,9 +52,9 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   }
   if (r->saved_selection.next == nullptr) list_head_init(r->saved_selection);
   const bool record_was_empty = list_head_empty(r->saved_selection);
-  trade_lists(r->saved_selection, p->friskets);
+  trade_lists(r->saved_selection, p->frisket_list);
   if (record_was_empty) {
-    list_head_init(p->friskets);
+    list_head_init(p->frisket_list);
     s.draw_mode = 0;
     s.marquee_shown = 0;
     draw_mode(0);

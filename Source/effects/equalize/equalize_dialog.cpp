@@ -201,13 +201,13 @@ void confirm(TbxDialogPtr) {
   canvas* c = current_canvas;
   if (user_abort_requested) {
     user_abort_requested = 0;
-    if (c) c->selection_present = st.selection_in_force;
+    if (c) c->selection_active = st.selection_in_force;
     return;
   }
   if (c) update_canvas_area(c, c->operation_rect);
   record_equalize(st.entire_image);
   set_tonal_tables_identity();
-  if (c) c->selection_present = st.selection_in_force;
+  if (c) c->selection_active = st.selection_in_force;
   update_menu_state();
 }
 
@@ -223,7 +223,7 @@ void cancel(const CancelState& kept) {
   end_channel_view();
   close_dialog();
   reset_brightness_contrast();
-  if (canvas* c = current_canvas) c->selection_present = st.selection_in_force;
+  if (canvas* c = current_canvas) c->selection_active = st.selection_in_force;
   update_menu_state();
   p.black_point = kept.black;
   p.white_point = kept.white;
@@ -317,7 +317,7 @@ void equalize_dialog() {
   EqualizeParameters& p = equalize_parameters();
   EqualizeDialog& st = dialog_state();
   st = EqualizeDialog{};
-  st.selection_in_force = c->selection_present;
+  st.selection_in_force = c->selection_active;
   show_channel_view(c);
   if (!p.histogram) p.histogram.reset(new (std::nothrow) uint32_t[kEqualizeLevels]());
   if (!p.histogram) {
@@ -407,7 +407,7 @@ void equalize_dialog() {
         break;
       case kEntireImageItem:
         st.entire_image = !st.entire_image;
-        c->selection_present = st.entire_image ? 0 : st.selection_in_force;
+        c->selection_active = st.entire_image ? 0 : st.selection_in_force;
         set_check(d, kEntireImageItem, st.entire_image, false);
         update_equalize_preview(d, st.entire_image);
         break;

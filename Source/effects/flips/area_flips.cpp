@@ -82,8 +82,8 @@ bool flip_plane_row_pairs(IPictureDatabase* db, const ShortRect& r, bool colour_
 
 void mirror_selection_and_masks(picture* target, const ShortRect& r, bool horizontal) {
   auto* document = dynamic_cast<canvas*>(target);
-  if (document && !list_head_empty(document->friskets)) {
-    mirror_frisket_list(document->friskets, r, horizontal);
+  if (document && !list_head_empty(document->frisket_list)) {
+    mirror_frisket_list(document->frisket_list, r, horizontal);
     erase_selection_mask(document);
   }
   // Mask channels span the whole document: they follow only a flip of all of it, or they would

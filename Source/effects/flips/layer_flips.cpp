@@ -176,7 +176,7 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
                         static_cast<int16_t>(bounds.left - old_layer->origin_h),
                         static_cast<int16_t>(bounds.bottom - old_layer->origin_v),
                         static_cast<int16_t>(bounds.right - old_layer->origin_h)};
-  mirror_frisket_list(fresh->friskets, local, horizontal);
+  mirror_frisket_list(fresh->frisket_list, local, horizontal);
 
   if (move) {
     const int16_t dh = horizontal ? static_cast<int16_t>(c->width - bounds.right - bounds.left) : int16_t{0};

@@ -320,15 +320,15 @@ void make_fractal_pattern(int16_t mode) {
     if (synthesize_fractal_texture(s.edge, c, false, s.power, static_cast<float>(s.feature_size),
                                    static_cast<float>(s.angle), static_cast<float>(s.thinness),
                                    static_cast<float>(s.softness), nullptr, s.output_mode)) {
-      free_frisket_list(c->friskets);
+      free_frisket_list(c->frisket_list);
       open_document_window(c, false, "");
       CanvasSelectionState& sel = c->selection_state;
       sel.friskets_rasterised = 0;
       sel.mask_selection = 1;
-      c->draw_outside_selection = 0;
-      c->draw_in_selection = 0;
+      c->draw_inside = 0;
+      c->draw_restricted = 0;
       c->mask_bounds = ShortRect{0, 0, c->height, c->width};
-      c->selection_present = 0;
+      c->selection_active = 0;
       c->annotations.clear();
       c->paper_colour = new_image_paper_colour() & 0x00FFFFFFu;
       c->pattern = 1;

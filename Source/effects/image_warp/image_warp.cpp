@@ -62,13 +62,13 @@ void end_effect_state() {
 
 // A layer's own selection becomes the whole layer again after a warp.
 void reset_layer_selection(picture* l) {
-  for (ListNode* n = l->friskets.next; n && n != &l->friskets;) {
+  for (ListNode* n = l->frisket_list.next; n && n != &l->frisket_list;) {
     ListNode* next = n->next;
     free_frisket(Frisket::from_link(n));
     n = next;
   }
   l->mask_bounds = ShortRect{0, 0, l->height, l->width};
-  l->selection_present = 1;
+  l->selection_active = 1;
 }
 
 // The pass: every pixel of the target takes the colour of the saved copy at its moved position.

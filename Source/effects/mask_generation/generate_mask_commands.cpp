@@ -185,7 +185,7 @@ void run_generate_selection(int16_t play) {
   c->mask_bounds = area;
   c->selection_state.mask_selection = 1;
   c->selection_state.pixel_mask = 1;
-  c->selection_present = 1;
+  c->selection_active = 1;
   apply_selection_draw_mode(2);
   rebuild_marquee_outline(&area);
   set_document_changed(c->document_changed, true);
@@ -228,7 +228,7 @@ void run_generate_mask(int16_t play) {
     end_undo_checkpoint();
     if (stop_on_abort()) return;
     make_layer_current(c, c->current_layer);
-    target->selection_present = 1;
+    target->selection_active = 1;
     target->mask_bounds = bounds;
   } else {
     ChannelEntry* made = nullptr;

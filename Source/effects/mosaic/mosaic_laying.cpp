@@ -511,7 +511,7 @@ void fill_selection_with_tiles(canvas* c) {
   if (!c) return;
   const ShortRect& m = c->selection_state.marquee;
   const bool rectangle = c->selection_state.marquee_shown && m.bottom > m.top && m.right > m.left;
-  if (rectangle && list_head_empty(c->friskets)) {
+  if (rectangle && list_head_empty(c->frisket_list)) {
     const auto at = [](int32_t x, int32_t y) { return LongPoint{x * kOne, y * kOne}; };
     begin_tile_stroke(at(m.left, m.top), false);
     for (LongPoint p : {at(m.right - 1, m.top), at(m.right - 1, m.bottom - 1), at(m.left, m.bottom - 1), at(m.left, m.top)})
@@ -519,14 +519,14 @@ void fill_selection_with_tiles(canvas* c) {
     end_tile_stroke(c);
     return;
   }
-  each_active_frisket(c->friskets, [c](Frisket& f) { feed_outline(c, f, 0); });
+  each_active_frisket(c->frisket_list, [c](Frisket& f) { feed_outline(c, f, 0); });
 }
 
 void fill_selection_concentric(canvas* c) {
   if (!c) return;
   const TileParameters& p = tile_parameters();
   if (p.width <= 0) return;
-  each_active_frisket(c->friskets, [c, &p](Frisket& f) {
+  each_active_frisket(c->frisket_list, [c, &p](Frisket& f) {
     const LongRect& b = f.bounds;
     const int32_t size = std::max(b.bottom - b.top, b.right - b.left);
     const auto rings = static_cast<int16_t>(((tbx_fixed_div(size - p.width, p.width) + 0x8000) >> 16) / 2);

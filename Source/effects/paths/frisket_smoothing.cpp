@@ -148,7 +148,7 @@ void smooth_marked_friskets(BrslEditArea* view) {
   if (adjusting && view) set_frisket_outlines_shown(view, false);
   for_each_marked_frisket(smooth_frisket, false);
   if (current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool && view) set_frisket_outlines_shown(view, true);
-  for (ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next) {
+  for (ListNode* n = c->frisket_list.next; n && n != &c->frisket_list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     if (f->flags & kFrisketMarked) invalidate_frisket_area(f);
   }

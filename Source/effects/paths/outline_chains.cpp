@@ -406,8 +406,8 @@ bool purge_flagged_member(Frisket* f) {
 }
 
 void purge_flagged_friskets(picture* p) {
-  if (!p || list_head_empty(p->friskets)) return;
-  for (ListNode* n = p->friskets.next; n != &p->friskets;) {
+  if (!p || list_head_empty(p->frisket_list)) return;
+  for (ListNode* n = p->frisket_list.next; n != &p->frisket_list;) {
     ListNode* next = n->next;
     Frisket* f = Frisket::from_link(n);
     if (f->group) {

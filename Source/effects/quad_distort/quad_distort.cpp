@@ -227,10 +227,10 @@ void warp_layer_pixels(QuadDistortRecord& r, layer* new_layer, bool oversampled)
   int32_t sx = 0, sy = 0, nx = 0, ny = 0;
   bounds_offset(src, &sx, &sy);
   bounds_offset(new_layer, &nx, &ny);
-  if (!list_head_empty(src->friskets)) {
-    free_frisket_list(new_layer->friskets);
-    copy_frisket_list(new_layer->friskets, src->friskets);
-    for (ListNode* n = new_layer->friskets.next; n && n != &new_layer->friskets; n = n->next) {
+  if (!list_head_empty(src->frisket_list)) {
+    free_frisket_list(new_layer->frisket_list);
+    copy_frisket_list(new_layer->frisket_list, src->frisket_list);
+    for (ListNode* n = new_layer->frisket_list.next; n && n != &new_layer->frisket_list; n = n->next) {
       Frisket* f = Frisket::from_link(n);
       offset_frisket(f, FixedPoint{-sx * 65536, -sy * 65536});
       warp_frisket(f, r, Wd, Hd);
@@ -239,7 +239,7 @@ void warp_layer_pixels(QuadDistortRecord& r, layer* new_layer, bool oversampled)
     new_layer->frisket_state = src->frisket_state;
     new_layer->frisket_value = src->frisket_value;
   }
-  new_layer->selection_present = 0;
+  new_layer->selection_active = 0;
   new_layer->mask_bounds = ShortRect{static_cast<int16_t>(new_layer->bounds.top - new_layer->origin_v),
                                      static_cast<int16_t>(new_layer->bounds.left - new_layer->origin_h),
                                      static_cast<int16_t>(new_layer->bounds.bottom - new_layer->origin_v),
@@ -328,11 +328,11 @@ void run_quad_distort(QuadDistortRecord& r, bool oversampled) {
   ListNode* before = old_layer->link.prev;
   list_unlink(old_layer->link);
   list_prepend(*before, made->link);
-  made->draw_outside_selection = old_layer->draw_outside_selection;
-  made->draw_in_selection = old_layer->draw_in_selection;
+  made->draw_inside = old_layer->draw_inside;
+  made->draw_restricted = old_layer->draw_restricted;
   made->frisket_state = old_layer->frisket_state;
   made->frisket_value = old_layer->frisket_value;
-  made->selection_present = old_layer->selection_present;
+  made->selection_active = old_layer->selection_active;
   made->name = old_layer->name;
   c->set_current_layer(made);
   make_layer_current(c, made);

@@ -233,8 +233,8 @@ bool resize_pixels(picture* p, double scale) {
     p->bounds.right = static_cast<int16_t>(p->bounds.left + width);
   }
   // The undo node holds a copy of the friskets as they were.
-  if (p->friskets.next && !list_head_empty(p->friskets))
-    scale_friskets(p->friskets, FixedPoint{0, 0}, fixed_scale(scale), fixed_scale(scale));
+  if (p->frisket_list.next && !list_head_empty(p->frisket_list))
+    scale_friskets(p->frisket_list, FixedPoint{0, 0}, fixed_scale(scale), fixed_scale(scale));
   if (!resize_masks(r, p, scale)) return false;
   if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
   if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);

@@ -73,7 +73,7 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
     clear_picture_friskets(c);
     feather_picture_mask(&area, width, c, false, false);
     if (stop_on_abort()) return 1;
-    c->selection_kind_switch = 0;
+    c->has_sel_rect = 0;
     update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
     rebuild_marquee_outline(&area);
     set_document_changed(c->document_changed, true);
@@ -94,7 +94,7 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
     end_undo_checkpoint();
     make_layer_current(c, l);
     set_document_changed(c->document_changed, true);
-    l->selection_present = 1;
+    l->selection_active = 1;
     l->mask_bounds = area;
   } else if (kind == kChannelEntryCanvasMask || kind == kChannelEntryLayerMaskChannel ||
              kind == kChannelEntryLayerMask) {

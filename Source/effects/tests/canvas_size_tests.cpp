@@ -75,8 +75,8 @@ class CanvasSize : public effectstest::DocumentWindowTest {
 
 TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
   layer* l = add_square_layer(20, 30, 10);
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{5, 5, 15, 15};
   change_canvas_size(true, 0, 10, 0, 0);
   EXPECT_EQ(c->width, 110);
@@ -266,14 +266,14 @@ TEST_F(CanvasSize, CroppingKeepsTheRectangleAndIsRecordedAsItsCuts) {
   ASSERT_NE(r, nullptr);
   *r = ShortRect{10, 20, 60, 90};
   put(c, 25, 12, 0x00ABCDEF);
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{0, 0, 5, 5};
   apply_crop_rect(c, nullptr);
   EXPECT_EQ(c->height, 50);
   EXPECT_EQ(c->width, 70);
   EXPECT_EQ(at(c, 5, 2) & 0x00FFFFFF, 0x00ABCDEFu);  // the rectangle's pixels, now at the origin
-  EXPECT_EQ(c->selection_present, 0);  // the selection was dropped first
+  EXPECT_EQ(c->selection_active, 0);  // the selection was dropped first
   EXPECT_EQ(crop_rect_record(c)->bottom, 0);  // emptied
   EXPECT_NE(recorded_text().find("crop cut_top 10 cut_left 20 cut_bottom 40 cut_right 10\n"), std::string::npos);
   // Played back, the record cuts the same amounts again; a negative cut reads as 0.

@@ -84,7 +84,7 @@ TEST_F(ExpressTexture, ASelectionLimitsTheRenderingAndItsMaskByteStays) {
       const uint32_t v = (x < 30 ? 0x00FF0000u : kWhite) | (x < 15 ? 0u : 0xFF000000u);
       c->plane_database(plane_colour)->pb_put(y, x, 1, &v);
     }
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{0, 0, 40, 15};
   run_express_texture(1);

@@ -100,15 +100,15 @@ class FillCommand : public ::testing::Test {
     }
   }
   void select_rectangle(const ShortRect& r) {
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;
+    c->selection_active = 1;
+    c->has_sel_rect = 1;
     c->selection_state.marquee = r;
   }
   // Pixels 0 selected and 255 not, over a mask selection bounded by r.
   void select_mask(const ShortRect& r) {
     set_mask(c, ShortRect{0, 0, c->height, c->width}, 0xFF);
     set_mask(c, r, 0);
-    c->selection_present = 1;
+    c->selection_active = 1;
     c->selection_state.mask_selection = 1;
     c->mask_bounds = r;
   }
@@ -157,7 +157,7 @@ TEST_F(FillCommand, EachSelectionKindFillsItsOwnArea) {
   EXPECT_EQ(at(c, 20, 30) & 0x00FFFFFF, kPaper);
   EXPECT_TRUE(recording_.bytes.empty());  // not interactive: nothing recorded
   // A mask selection: weighted by the mask, so the unselected pixels inside its bounds stay.
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   set_painting_colour(0x00000000);
   select_mask(ShortRect{50, 100, 60, 110});
   set_mask(c, ShortRect{55, 100, 60, 110}, 0xFF);  // the bottom half not selected

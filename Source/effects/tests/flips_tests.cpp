@@ -64,8 +64,8 @@ class Flips : public ::testing::Test {
   void select_rect(ShortRect r) {
     c->selection_state.marquee = r;
     c->selection_state.marquee_shown = 1;
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;  // a rectangle selection
+    c->selection_active = 1;
+    c->has_sel_rect = 1;  // a rectangle selection
   }
   std::vector<uint8_t> recorded_opcodes() const {
     std::vector<uint8_t> out;

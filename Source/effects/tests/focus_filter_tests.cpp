@@ -463,7 +463,7 @@ TEST_F(FocusFilter, ASelectionThatIsNoRectangleLimitsTheImageProcessor) {
       put(c, x, y, grey | (x < 40 ? 0u : 0xFF000000u));
     }
   const std::vector<uint32_t> before = plane(c);
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{0, 0, 60, 40};
   image_processor_settings().amount = 6.0f;

@@ -253,7 +253,7 @@ TEST_F(Growth, ASelectionLetsPaintOnlyWhereItSelects) {
       const uint32_t v = kWhite | (x < 50 ? 0u : 0xFF000000u);
       c->plane_database(plane_colour)->pb_put(y, x, 1, &v);
     }
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{0, 0, 100, 50};
   growth_settings().level_count = 1;

@@ -95,8 +95,8 @@ TEST_F(MaskEdits, InvertingAChannelTwiceGivesItBackAndARectangleLimitsIt) {
   EXPECT_EQ(value(row, 3, 3), 40);
   EXPECT_EQ(value(row, 70, 50), 0);
   EXPECT_EQ(recorded(), (std::vector<int16_t>{kInvertTheMaskOpcode, kInvertTheMaskOpcode}));
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{10, 10, 20, 30};
   invert_current_channel();
   EXPECT_EQ(value(row, 10, 10), 255);
@@ -113,7 +113,7 @@ TEST_F(MaskEdits, UnderAFeatheredSelectionEachValueMovesByHowSelectedItIs) {
     for (int16_t h = 0; h < c->width; ++h) set_selection_byte(h, v, 0xFF);
   set_selection_byte(5, 5, 0);      // selected
   set_selection_byte(6, 5, 128);    // half selected
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 5, 6, 8};
   invert_current_channel();
@@ -138,8 +138,8 @@ TEST_F(MaskEdits, ALayerMaskIsInvertedWholeAndClearedTo255) {
   ASSERT_NE(row, nullptr);
   select_channel(c, row);
   // A rectangle elsewhere does not limit a layer mask's inversion.
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{0, 0, 2, 2};
   invert_current_channel();
   EXPECT_EQ(value(row, 0, 0), 255);
@@ -162,11 +162,11 @@ TEST_F(MaskEdits, ClearingTheCanvasRowDropsTheSelection) {
   ASSERT_NE(canvas_row, nullptr);
   select_channel(c, canvas_row);
   set_selection_byte(3, 3, 0);
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{3, 3, 4, 4};
   clear_current_channel();
-  EXPECT_EQ(c->selection_present, 0);
+  EXPECT_EQ(c->selection_active, 0);
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   EXPECT_EQ(selection_byte(3, 3), 0xFF);
   EXPECT_EQ(recorded().back(), kClearTheMaskOpcode);

@@ -64,7 +64,7 @@ TEST_F(GenerateMask, AutoSelectSelectsByLuminanceAndKeepsTheColours) {
   run_generate_selection(1);
   EXPECT_EQ(at(c, 5, 5), 0xFF000000u | kWhite);
   EXPECT_EQ(at(c, 25, 5), kBlack);
-  EXPECT_TRUE(c->selection_present);
+  EXPECT_TRUE(c->selection_active);
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kGenerateMaskOpcode);
   const auto words = recorded_words(kGenerateMaskOpcode);

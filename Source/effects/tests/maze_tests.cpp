@@ -141,7 +141,7 @@ TEST_F(Maze, TheCanvasGetsTheMazeUnderOneUndoStepAndItIsRecorded) {
 }
 
 TEST_F(Maze, AnAreaShapedByASelectionIsLeftAlone) {
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 5, 20, 20};
   apply_maze(true);

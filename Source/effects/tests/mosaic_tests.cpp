@@ -183,8 +183,8 @@ TEST_F(Mosaic, AVectorSelectionIsStrokedAlongItsOutlineOrInRingsSteppingInward) 
   f->last_point = 3;
   f->flags = kFrisketActive;
   f->bounds = LongRect{20 * kOne, 20 * kOne, 80 * kOne, 80 * kOne};
-  if (!c->friskets.next) list_head_init(c->friskets);
-  list_append(c->friskets, f->link);
+  if (!c->frisket_list.next) list_head_init(c->frisket_list);
+  list_append(c->frisket_list, f->link);
   fill_selection_with_tiles(c);
   const size_t once = tiles().size();
   EXPECT_GE(once, 16u);

@@ -57,7 +57,7 @@ class ConvertToShape : public ::testing::Test {
   }
   // Pixels 0 selected and 255 not.
   void select_mask(const ShortRect& bounds) {
-    c->selection_present = 1;
+    c->selection_active = 1;
     c->selection_state.mask_selection = 1;
     c->mask_bounds = bounds;
   }
@@ -118,7 +118,7 @@ TEST_F(ConvertToShape, ARingSelectionBecomesOneShapeWithOneHoleThatTakesNoShapeN
   EXPECT_EQ(p[made[0]->point_count].anchor[0], p[0].anchor[0]);
   EXPECT_EQ(p[made[0]->point_count].anchor[1], p[0].anchor[1]);
   // The traced outline was only the conversion's: the canvas keeps no path.
-  EXPECT_EQ(frisket_count(c->friskets), 0u);
+  EXPECT_EQ(frisket_count(c->frisket_list), 0u);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kConvertToShapeOpcode});
 
   undo_last_operation(false);
@@ -126,15 +126,15 @@ TEST_F(ConvertToShape, ARingSelectionBecomesOneShapeWithOneHoleThatTakesNoShapeN
 }
 
 TEST_F(ConvertToShape, MarkedPathsBecomeShapesAndStayWhileUnmarkedOnesAreLeft) {
-  list_append(c->friskets, seltest::rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked)->link);
-  list_append(c->friskets, seltest::rect_frisket(50, 50, 20, 20, kFrisketActive)->link);
+  list_append(c->frisket_list, seltest::rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked)->link);
+  list_append(c->frisket_list, seltest::rect_frisket(50, 50, 20, 20, kFrisketActive)->link);
   convert_paths_to_shapes();
   const std::vector<shape*> made = shapes();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->bounds.left, 10);
   EXPECT_EQ(made[0]->bounds.top, 10);
   EXPECT_EQ(member_count(*made[0]), 0u);
-  EXPECT_EQ(frisket_count(c->friskets), 2u);
+  EXPECT_EQ(frisket_count(c->frisket_list), 2u);
 }
 
 TEST_F(ConvertToShape, WithoutPathsOrSelectionNothingChangesAndNothingIsRecorded) {
@@ -149,7 +149,7 @@ TEST_F(ConvertToShape, TheScriptLineIsTheBareKeywordAndPlaybackConverts) {
   EXPECT_TRUE(convert_to_shape_script_handler(kScriptPrint, nullptr, nullptr, nullptr));
   set_script_print_target(nullptr);
   EXPECT_EQ(text, "convert_to_shape\n");
-  list_append(c->friskets, seltest::rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked)->link);
+  list_append(c->frisket_list, seltest::rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked)->link);
   EXPECT_TRUE(convert_to_shape_script_handler(kScriptPlay, nullptr, nullptr, nullptr));
   EXPECT_EQ(shapes().size(), 1u);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kConvertToShapeOpcode});

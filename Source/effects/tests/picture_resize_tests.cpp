@@ -79,7 +79,7 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   auto* f = new Frisket;
   f->points = {{10 * kOne, 20 * kOne}, {30 * kOne, 20 * kOne}, {30 * kOne, 40 * kOne}};
   f->last_point = 2;
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   MosaicTile* t = new_mosaic_tile();
   ASSERT_NE(t, nullptr);
   t->outline = new_tile_outline(3);
@@ -96,8 +96,8 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   EXPECT_EQ(p[0].anchor[1], 8 * kOne);
   EXPECT_EQ(p[s->point_count].anchor[0], p[0].anchor[0]);  // the closing copy follows
   EXPECT_EQ(shape_mask->bounds.right, 80) << "the shape's layer mask follows";
-  ASSERT_FALSE(list_head_empty(c->friskets));
-  const Frisket* scaled = Frisket::from_link(c->friskets.next);
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  const Frisket* scaled = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(scaled->points[2].h, 60 * kOne);
   EXPECT_EQ(scaled->points[2].v, 80 * kOne);
   ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
@@ -108,7 +108,7 @@ TEST_F(PictureResize, ShapesFrisketsAndTheMosaicScaleAndUndoRestoresThem) {
   undo_last_operation(false);
   EXPECT_EQ(shape_points(*s)[0].anchor[0], 10 * kOne);
   EXPECT_EQ(shape_mask->bounds.right, 40);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->points[2].h, 30 * kOne);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->points[2].h, 30 * kOne);
   ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
   EXPECT_EQ(mosaic_tile_from_link(c->mosaic_tiles.next)->outline->points[1].h, 16 * kOne);
   EXPECT_EQ(c->mosaic_tiles.next->next, &c->mosaic_tiles);  // one tile, not two

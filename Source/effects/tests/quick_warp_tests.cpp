@@ -127,7 +127,7 @@ TEST_F(QuickWarp, TheCanvasIsResampledUnderOneUndoStepAndRecorded) {
 }
 
 TEST_F(QuickWarp, TheCanvasShapedByASelectionIsLeftAlone) {
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 5, 20, 20};
   KeptWarpSettings::set(kWarpSwirl, 0.0, 3.0);

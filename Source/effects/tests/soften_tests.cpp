@@ -170,7 +170,7 @@ TEST_F(Soften, FeatheringTheSelectionSoftensItsEdgeAndIsRecordedOnce) {
   for (int16_t y = 10; y < 30; ++y)
     for (int16_t x = 10; x < 30; ++x) put(c, x, y, 0xFF000000u);
   c->mask_bounds = ShortRect{10, 10, 30, 30};
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   feather_setting() = 4 << 16;
   EXPECT_EQ(run_feather(c->current_channel, 1, 1), 1);

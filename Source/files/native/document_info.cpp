@@ -60,7 +60,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   // The canvas keeps its annotations resource even when it has none.
   add(s, build_annotation_resource(*doc), fourcc("ANNO"), kAnnotationsName);
   add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
-  if (!list_head_empty(doc->friskets)) add(s, make_frisket_list_image(doc->friskets, 0, true), fourcc("KWKT"), kFrisketsName);
+  if (!list_head_empty(doc->frisket_list)) add(s, make_frisket_list_image(doc->frisket_list, 0, true), fourcc("KWKT"), kFrisketsName);
   WrapFields wrap;
   wrap.on = doc->wrap_around;
   wrap.mode = doc->wrap_values[0];

@@ -422,7 +422,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
     if (transparency_in_use && kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
         if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
-          read_frisket_list_image(p->friskets, h, false, nullptr);
+          read_frisket_list_image(p->frisket_list, h, false, nullptr);
       });
   }
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
@@ -549,8 +549,8 @@ Outcome read_section(Read& r) {
     item = p;
     p->attributes.masking[0] = (h.flags & kRiffTransparencyInUse) ? 1 : 0;
     p->attributes.masking[1] = (h.flags & kRiffTransparencyInverted) ? 1 : 0;
-    p->draw_in_selection = (h.flags & kRiffRestricted) ? 1 : 0;
-    p->draw_outside_selection = (h.flags & kRiffOutside) ? 1 : 0;
+    p->draw_restricted = (h.flags & kRiffRestricted) ? 1 : 0;
+    p->draw_inside = (h.flags & kRiffOutside) ? 1 : 0;
     p->attributes.opacity = h.resolution_high;
     p->attributes.feather = static_cast<int32_t>(h.feather);
     placed_normally = !plugin_picture && !plugin_source && !reference;
@@ -825,12 +825,12 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
     load_document_friskets(c, friskets);
     tbx_free_handle(friskets);
   }
-  if (!list_head_empty(c->friskets) && frisket_prompt) {
+  if (!list_head_empty(c->frisket_list) && frisket_prompt) {
     if (!reuse_frisket_answer) remembered_frisket_answer = ask_convert_paths_to_shapes();
-    if (remembered_frisket_answer == 1 && !convert_path_list_to_shapes(c->friskets, c)) error_alert(kNoMemory);
-    free_frisket_list(c->friskets);
+    if (remembered_frisket_answer == 1 && !convert_path_list_to_shapes(c->frisket_list, c)) error_alert(kNoMemory);
+    free_frisket_list(c->frisket_list);
     if (remembered_frisket_answer == 2) return false;
-  } else if (!friskets && list_head_empty(c->friskets)) {
+  } else if (!friskets && list_head_empty(c->frisket_list)) {
     c->selection_state.mask_selection = 0;
     c->selection_state.marquee = ShortRect{0, 0, c->height, c->width};
     c->selection_state.marquee_shown = 0;

@@ -270,8 +270,8 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     if (item->attributes.masking[1]) h.flags |= kRiffTransparencyInverted;
   }
   if (r.kind == kind_image_layer && p) {
-    if (p->draw_in_selection) h.flags |= kRiffRestricted;
-    if (p->draw_outside_selection) h.flags |= kRiffOutside;
+    if (p->draw_restricted) h.flags |= kRiffRestricted;
+    if (p->draw_inside) h.flags |= kRiffOutside;
   }
   h.plane_kind = kRiffPlanePixels;
   h.levels = kRiffLevels;
@@ -317,8 +317,8 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     if (r.kind == kind_liquid_ink_layer)
       add_handle_resource(s, build_liquid_ink_record(as_liquid_ink_layer(p)), fourcc("LIPR"), 0, nullptr);
     if (!p->annotations.empty()) add_handle_resource(s, build_annotation_resource(*p), fourcc("ANNO"), 0, nullptr);
-    if (!list_head_empty(p->friskets))
-      add_handle_resource(s, make_frisket_list_image(p->friskets, 0, true), fourcc("KWKT"), 0, kFrisketsName);
+    if (!list_head_empty(p->frisket_list))
+      add_handle_resource(s, make_frisket_list_image(p->frisket_list, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
   } else if (r.kind == kind_group) {
     add_handle_resource(s, build_ipar_record(group_ipar_of(*item), true), fourcc("IPAR"), 0, nullptr);

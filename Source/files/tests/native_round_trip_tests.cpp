@@ -266,12 +266,12 @@ TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
   f->name[0] = 4;
   std::memcpy(f->name + 1, "Edge", 4);
   f->feather_radius = 3 << 16;
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   std::istringstream in(write_to_string(c, true));
   canvas* back = read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, false, false, false, false, true);
   ASSERT_NE(back, nullptr);
-  ASSERT_FALSE(list_head_empty(back->friskets));
-  const Frisket* g = Frisket::from_link(back->friskets.next);
+  ASSERT_FALSE(list_head_empty(back->frisket_list));
+  const Frisket* g = Frisket::from_link(back->frisket_list.next);
   EXPECT_EQ(g->flags, kFrisketActive | kFrisketWinding);
   EXPECT_EQ(g->last_point, 4);
   EXPECT_EQ(g->points[2].h, 30 << 16);

@@ -238,7 +238,7 @@ TEST_F(RasterFormats, ThirtyTwoBitTgaAlphaBecomesAChannelAndIsWrittenBackAsItWas
   ASSERT_NE(c, nullptr);
   // File row 0 is the bottom row; pixel 7 of the file is (2, 3).
   EXPECT_EQ(pixel(c, 2, 3), uint32_t(255 - 70) << 24 | 7u << 16 | 35u << 8 | 63u);
-  EXPECT_TRUE(c->selection_present);
+  EXPECT_TRUE(c->selection_active);
   EXPECT_TRUE(canvas_has_single_channel(c));
   c->file_name = "alpha.tga";
   ASSERT_EQ(write_tga_file(c, true, false, ""), 0);

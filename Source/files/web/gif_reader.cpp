@@ -157,7 +157,7 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
   if (transparent >= 0) {
     for (int32_t i = 0; i < 256; ++i) palette[i] = i == transparent ? palette[i] | 0xFF000000u : palette[i] & 0x00FFFFFF;
     doc->mask_bounds = ShortRect{0, 0, height, width};
-    doc->selection_present = 1;
+    doc->selection_active = 1;
   } else if (opaque_without_transparency) {
     for (uint32_t& p : palette) p &= 0x00FFFFFF;
   }

@@ -167,8 +167,8 @@ class AutoCloneTest : public ::testing::Test {
   static canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) { return painttest::new_canvas(w, h, fill); }
   // A rectangle selection in force on the canvas: the area the run acts on.
   void select_rectangle(const ShortRect& r) {
-    canvas_->selection_present = 1;
-    canvas_->selection_kind_switch = 1;
+    canvas_->selection_active = 1;
+    canvas_->has_sel_rect = 1;
     canvas_->selection_state.marquee = r;
   }
   // Shown in its window, as the run acts only on documents open in one.

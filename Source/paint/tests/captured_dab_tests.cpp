@@ -54,8 +54,8 @@ class CaptureTest : public DabTest {
   }
   // A rectangle selection in force, its marquee shown.
   void select(ShortRect r) {
-    canvas_->selection_present = 1;
-    canvas_->selection_kind_switch = 1;
+    canvas_->selection_active = 1;
+    canvas_->has_sel_rect = 1;
     canvas_->selection_state.marquee = r;
     canvas_->selection_state.marquee_shown = 1;
   }
@@ -114,12 +114,12 @@ TEST_F(CaptureTest, NoRectangleOrALayerSelectedDoesNothing) {
   } const cases[] = {
       {"elliptical selection",
        [](canvas* c) {
-         c->selection_kind_switch = 0;
+         c->has_sel_rect = 0;
          c->selection_state.mask_selection = 1;
        }},
-      {"no selection", [](canvas* c) { c->selection_present = 0; }},
+      {"no selection", [](canvas* c) { c->selection_active = 0; }},
       {"pixel mask", [](canvas* c) {
-         c->selection_kind_switch = 0;
+         c->has_sel_rect = 0;
          c->selection_state.pixel_mask = 1;
        }},
       {"layer selected", [](canvas* c) { c->current_layer = reinterpret_cast<cruiser*>(c); }},

@@ -389,7 +389,7 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   // The selection: an active frisket rasterised into the mask, not painted since.
   auto* frisket = new Frisket;
   frisket->flags = kFrisketActive;
-  list_append(canvas_->friskets, frisket->link);
+  list_append(canvas_->frisket_list, frisket->link);
   canvas_->selection_state.friskets_rasterised = 1;
   canvas_->mask_bounds = ShortRect{50, 50, 100, 100};
   paint_stroke(60, 60, 90, 90, 3);  // inside
@@ -410,7 +410,7 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   set_method_category(kMethodCategorySelection);  // a cloning brush
   current_brush_variant.clone_flags = kCloneFlagSelectionBounds;
   // The canvas paints inside a selection that no longer exists: no frisket, nothing in the mask.
-  free_frisket_list(canvas_->friskets);
+  free_frisket_list(canvas_->frisket_list);
   ShortRect whole{0, 0, canvas_->height, canvas_->width};
   fill_mask_rect(canvas_, &whole);
   apply_draw_mode(canvas_, 2);

@@ -47,13 +47,13 @@ class StrokeSelection : public StrokeTest {
     ASSERT_FALSE(dab_needs_rebuild());
   }
   void TearDown() override {
-    if (canvas_) free_frisket_list(canvas_->friskets);
+    if (canvas_) free_frisket_list(canvas_->frisket_list);
     StrokeTest::TearDown();
   }
   // The document's own vector selection: one frisket that the command must give back.
   Frisket* document_frisket() {
     Frisket* own = path({fp(1, 1), fp(2, 2)}, 0);
-    list_append(canvas_->friskets, own->link);
+    list_append(canvas_->frisket_list, own->link);
     canvas_->frisket_state = 1;
     return own;
   }
@@ -144,10 +144,10 @@ TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
   EXPECT_EQ(damping_seen(), (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
   // The traced outline is gone and the document's own frisket is back, alone.
-  ASSERT_FALSE(list_head_empty(canvas_->friskets));
-  EXPECT_EQ(canvas_->friskets.next, &own->link);
-  EXPECT_EQ(own->link.next, &canvas_->friskets);
-  EXPECT_EQ(canvas_->friskets.prev, &own->link);
+  ASSERT_FALSE(list_head_empty(canvas_->frisket_list));
+  EXPECT_EQ(canvas_->frisket_list.next, &own->link);
+  EXPECT_EQ(own->link.next, &canvas_->frisket_list);
+  EXPECT_EQ(canvas_->frisket_list.prev, &own->link);
   // Without a mask selection the mask is made again from the document's friskets: none is
   // active, so nothing is selected by them.
   EXPECT_EQ(canvas_->selection_state.friskets_rasterised, 1);
@@ -204,7 +204,7 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   EXPECT_TRUE(fake_engine_log().calls.empty());
   EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
-  EXPECT_EQ(canvas_->friskets.next, &own->link);
+  EXPECT_EQ(canvas_->frisket_list.next, &own->link);
   // A mask selection keeps its mask and gets its marquee back over its bounds.
   EXPECT_EQ(mask_at(35, 40), 0);
   EXPECT_EQ(canvas_->selection_state.mask_selection, 1);
@@ -215,8 +215,8 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   select_pixels({});
   stroke_selection_command();
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  EXPECT_EQ(canvas_->friskets.next, &own->link);
-  EXPECT_EQ(own->link.next, &canvas_->friskets);
+  EXPECT_EQ(canvas_->frisket_list.next, &own->link);
+  EXPECT_EQ(own->link.next, &canvas_->frisket_list);
 }
 
 TEST_F(StrokeSelection, EscapeEndsTheCurrentPathAndTheNextStopsAfterItsFirstDab) {

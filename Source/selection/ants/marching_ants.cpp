@@ -105,7 +105,7 @@ void draw_marching_ants(BrslEditArea* area, bool advance) {
     edit_area_content_rect(area, d);
     tbx_clip_rect(&d);
     const CanvasSelectionState& s = c->selection_state;
-    if (c->selection_present && s.marquee_shown && !tbx_rect_is_empty(&d)) {
+    if (c->selection_active && s.marquee_shown && !tbx_rect_is_empty(&d)) {
       if (!marquee_bitmap_valid) rebuilt = prepare_marquee_bitmaps(area, d);
       TbxPixMapHandle port_map = window->port.portPixMap;
       if (marquee_bitmap_valid && m.outline_size > 0 && m.band_size > 0 && port_map && *port_map) {

@@ -66,7 +66,7 @@ ShortRect own_rect(const cruiser* l) {
 void begin_selection_load(canvas* c, int16_t op) {
   begin_mask_undo(c, &c->bounds, kLoadSelectionOpcode);
   show_marquee(c, false);
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   if (op == kMaskReplace)
     clear_canvas_selection(c);
   else
@@ -85,10 +85,10 @@ void finish_selection_load(canvas* c) {
   // A load that leaves no pixel selected (an empty layer, say) puts no selection in force: with
   // painting kept inside an empty selection, nothing could be painted at all.
   if (s.mask_selection) {
-    c->selection_present = 1;
+    c->selection_active = 1;
     apply_draw_mode(c, 2);
   } else {
-    c->selection_present = 0;
+    c->selection_active = 0;
     apply_draw_mode(c, 0);
   }
   select_channel(c, channel_entry_at(c, 0));

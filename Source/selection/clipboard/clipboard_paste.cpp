@@ -220,18 +220,18 @@ bool paste_into_new_picture() {
   if (!open_document_window(d, false, "")) return false;
   CanvasSelectionState& s = d->selection_state;
   s.friskets_rasterised = 0;
-  d->draw_in_selection = 0;
-  d->draw_outside_selection = 0;
+  d->draw_restricted = 0;
+  d->draw_inside = 0;
   s.mask_selection = partly_selected ? 1 : 0;
   d->mask_bounds = ShortRect{0, 0, d->height, d->width};
-  d->selection_present = 0;
+  d->selection_active = 0;
   s.marquee_shown = 0;
-  free_frisket_list(d->friskets);
-  if (list_head_empty(k->friskets)) {
+  free_frisket_list(d->frisket_list);
+  if (list_head_empty(k->frisket_list)) {
     if (s.mask_selection && d == current_canvas) rebuild_marquee_outline(&d->mask_bounds);
   } else {
-    copy_frisket_list(d->friskets, k->friskets);
-    rasterize_friskets_into_mask(d, d->friskets, &d->mask_bounds);
+    copy_frisket_list(d->frisket_list, k->frisket_list);
+    rasterize_friskets_into_mask(d, d->frisket_list, &d->mask_bounds);
   }
   d->paper_colour = paper;
   set_document_changed(d->document_changed, true);

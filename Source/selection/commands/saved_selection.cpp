@@ -42,9 +42,9 @@ void save_selection_for_reselect(SavedSelection& saved, canvas* c, bool whole) {
   saved.owner = c;
   saved.saved_friskets_rasterised = c->selection_state.friskets_rasterised ? 1 : 0;
   saved.saved_mask_selection = c->selection_state.mask_selection ? 1 : 0;
-  saved.saved_has_sel_rect = c->selection_kind_switch ? 1 : 0;
+  saved.saved_has_sel_rect = c->has_sel_rect ? 1 : 0;
   saved.saved_mask_bounds = c->mask_bounds;
-  copy_frisket_list(saved.saved_friskets, c->friskets);
+  copy_frisket_list(saved.saved_friskets, c->frisket_list);
   saved.saved_rect = whole ? ShortRect{0, 0, c->height, c->width} : clamped(c->mask_bounds, c);
   const ShortRect r = saved.saved_rect;
   if (!has_width(r)) return;
@@ -77,10 +77,10 @@ void put_back(SavedSelection& saved) {
   c->selection_state.friskets_rasterised = saved.saved_friskets_rasterised;
   c->selection_state.mask_selection = saved.saved_mask_selection;
   c->selection_state.pixel_mask = saved.saved_mask_selection;
-  c->selection_kind_switch = saved.saved_has_sel_rect;
+  c->has_sel_rect = saved.saved_has_sel_rect;
   c->mask_bounds = saved.saved_mask_bounds;
-  if (!list_head_empty(c->friskets)) free_frisket_list(c->friskets);
-  copy_frisket_list(c->friskets, saved.saved_friskets);
+  if (!list_head_empty(c->frisket_list)) free_frisket_list(c->frisket_list);
+  copy_frisket_list(c->frisket_list, saved.saved_friskets);
   saved.saved_rect = clamped(saved.saved_rect, c);
   const ShortRect r = saved.saved_rect;
   IPictureDatabase* kept = saved.saved_mask.database();
@@ -106,9 +106,9 @@ void restore_saved_selection(SavedSelection& saved) {
   canvas* c = saved.owner;
   if (!c) return;
   put_back(saved);
-  if (c->draw_in_selection) return;
+  if (c->draw_restricted) return;
   CanvasSelectionState& s = c->selection_state;
-  if ((s.friskets_rasterised || s.mask_selection) && c->selection_kind_switch) s.marquee = c->mask_bounds;
+  if ((s.friskets_rasterised || s.mask_selection) && c->has_sel_rect) s.marquee = c->mask_bounds;
   apply_draw_mode(c, 2);
 }
 
@@ -133,16 +133,16 @@ void remove_selection(canvas* c) {
     if (c->saved_selection) save_selection_for_reselect(*c->saved_selection, c, false);
     apply_draw_mode(c, 0);
     CanvasSelectionState& s = c->selection_state;
-    c->selection_present = 0;
+    c->selection_active = 0;
     s.friskets_rasterised = 0;
     s.mask_selection = 0;
     s.pixel_mask = 0;
-    c->selection_kind_switch = 0;
+    c->has_sel_rect = 0;
     show_marquee(c, false);
     ShortRect bounds = c->mask_bounds;
     fill_mask_rect(c, &bounds);
     c->mask_bounds = ShortRect{};
-    if (!list_head_empty(c->friskets)) clear_picture_friskets(c);
+    if (!list_head_empty(c->frisket_list)) clear_picture_friskets(c);
     c->invalidate_window();
     record_opcode(kRemoveSelectionOpcode);
   }
@@ -153,11 +153,11 @@ void reselect(canvas* c) {
   if (!c) return;
   if (c->saved_selection && c->saved_selection->owner == c) put_back(*c->saved_selection);
   const CanvasSelectionState& s = c->selection_state;
-  if (c->draw_in_selection || (!s.friskets_rasterised && !s.mask_selection)) {
+  if (c->draw_restricted || (!s.friskets_rasterised && !s.mask_selection)) {
     c->invalidate_window();
     return;
   }
-  if (c->selection_kind_switch) c->selection_state.marquee = c->mask_bounds;
+  if (c->has_sel_rect) c->selection_state.marquee = c->mask_bounds;
   apply_draw_mode(c, 2);
   c->invalidate_window();
   record_opcode(kReselectOpcode);

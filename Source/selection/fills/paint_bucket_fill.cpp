@@ -96,7 +96,7 @@ SelectionFillChoice choose_selection_fill(canvas* c, int16_t ph, int16_t pv, boo
     return choice;
   }
   const bool inside = c->selection_state.draw_mode == 2;  // painting limited to the inside
-  if (list_head_empty(c->friskets) || c->selection_state.mask_selection) {
+  if (list_head_empty(c->frisket_list) || c->selection_state.mask_selection) {
     if (!c->selection_state.mask_selection) return choice;
     choice.fill = true;
     choice.invert = !inside;
@@ -104,7 +104,7 @@ SelectionFillChoice choose_selection_fill(canvas* c, int16_t ph, int16_t pv, boo
     return choice;
   }
   const LongPoint p{static_cast<int32_t>(ph) << 16, static_cast<int32_t>(pv) << 16};
-  const bool on_frisket = find_frisket_at(p, c->friskets) != nullptr;
+  const bool on_frisket = find_frisket_at(p, c->frisket_list) != nullptr;
   if (on_frisket != inside) return choice;
   choice.fill = true;
   choice.invert = !inside;
@@ -224,7 +224,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
       break;
     }
     case kFillRectangleSelection: {
-      if (!c->selection_kind_switch) {
+      if (!c->has_sel_rect) {
         s.fill_bounds = whole;
         gradient_over(setup_gradient_geometry);
         filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
@@ -245,7 +245,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     }
     case kFillChannelRectangle: {
       const ShortRect sel = c->selection_state.marquee;
-      if (!c->selection_kind_switch || !point_in(sel, ph, pv)) break;
+      if (!c->has_sel_rect || !point_in(sel, ph, pv)) break;
       s.fill_bounds = in_target(sel);
       gradient_over(setup_gradient_geometry);
       filled = fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, false);

@@ -91,13 +91,13 @@ bool pixel_layer_hit(canvas* c, cruiser* item, int32_t h, int32_t v) {
     uint32_t t = pixel_of(item, h, v) >> 24;
     if (item->attributes.masking[1]) t = 255 - t;
     if (t == 255) return false;
-  } else if (!p || list_head_empty(p->friskets)) {
+  } else if (!p || list_head_empty(p->frisket_list)) {
     return true;
   }
   // A layer that paints only inside (or outside) the selection is hit only there.
-  if (p && p->draw_in_selection) {
+  if (p && p->draw_restricted) {
     const uint32_t m = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24;
-    if (p->draw_outside_selection ? m == 255 : m == 0) return false;
+    if (p->draw_inside ? m == 255 : m == 0) return false;
   }
   return true;
 }
@@ -323,7 +323,7 @@ bool group_has_selected_member(const cruiser* group) {
   for (const ListNode* n = g->children.next; n != &g->children; n = n->next) {
     const cruiser* member = cruiser::from_link(n);
     if (member->selected) return true;
-    const bool counts_members = member->kind == kind_image_layer || (member->kind == kind_group && member->open);
+    const bool counts_members = member->kind == kind_image_layer || (member->kind == kind_group && member->keep_in_stack());
     if (counts_members && group_has_selected_member(member)) return true;
   }
   return false;

@@ -91,7 +91,7 @@ cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, b
   const bool from_canvas = source == c;
   if (!from_canvas) deselect_layers(c, false);
   // The area: the rectangle selection, or the mask's bounds with the mask applied.
-  const bool rectangular = use_rectangle && !c->draw_in_selection && c->selection_kind_switch;
+  const bool rectangular = use_rectangle && !c->draw_restricted && c->has_sel_rect;
   // A floating selection lifted by its mask is moved by a tool that shows its outline.
   if (!rectangular && switch_tool) ensure_floating_tool();
   ShortRect r = rectangular ? c->selection_state.marquee : c->mask_bounds;
@@ -205,10 +205,10 @@ bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordH
       ShortRect r{words[0], words[1], words[2], words[3]};
       map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
       if (!canvas_has_selection(c, nullptr)) {
-        if (list_head_empty(c->friskets)) {
+        if (list_head_empty(c->frisket_list)) {
           c->selection_state.marquee = r;
         } else {
-          c->selection_present = 1;
+          c->selection_active = 1;
           c->selection_state.marquee_shown = 1;
         }
       }
@@ -216,7 +216,7 @@ bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordH
       cruiser* source = current && current->kind == kind_image_layer ? current : c;
       // The lift leaves no layer selected but the floating selection it makes.
       if (c->is_canvas && current && c->get_doc_window()) deselect_layers(c, false);
-      if (make_floating_selection(c, source, c->selection_kind_switch != 0, flags[1] != 0, true, true)) {
+      if (make_floating_selection(c, source, c->has_sel_rect != 0, flags[1] != 0, true, true)) {
         select_none(c);
         refresh_layer_list(c);
       } else {

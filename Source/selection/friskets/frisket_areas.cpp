@@ -38,8 +38,8 @@ int invalidate_frisket_area(const Frisket* f) {
 }
 
 void invalidate_inactive_friskets(picture* p) {
-  if (!p || list_head_empty(p->friskets)) return;
-  for (ListNode* n = p->friskets.next; n != &p->friskets; n = n->next) {
+  if (!p || list_head_empty(p->frisket_list)) return;
+  for (ListNode* n = p->frisket_list.next; n != &p->frisket_list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     if (!(f->flags & kFrisketActive)) invalidate_frisket_area(f);
   }

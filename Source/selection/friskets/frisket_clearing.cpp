@@ -79,7 +79,7 @@ void set_feather(ListHead& list, int32_t feather, bool open_group) {
 
 void delete_marked_friskets(canvas* c) {
   if (!c) return;
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
   // The handles of what goes are erased first; the repaint of the areas shows the rest again.
   const FrisketEditState& s = frisket_edit_state();
   if (current_tool_id() == kPathAdjusterTool && c->get_doc_window() && s.handles_shown && s.handle_edit_area &&
@@ -87,9 +87,9 @@ void delete_marked_friskets(canvas* c) {
     set_frisket_outlines_shown(s.handle_edit_area, false);
   active_removed = false;
   // The marked friskets, the members of marked closed groups and the marked members of open ones.
-  for_each_member_frisket(c->friskets, remove_frisket_op, false, false);
-  drop_empty_groups(c->friskets);
-  clear_selected_bits(c->friskets);
+  for_each_member_frisket(c->frisket_list, remove_frisket_op, false, false);
+  drop_empty_groups(c->frisket_list);
+  clear_selected_bits(c->frisket_list);
   update_menu_state();
   record_frisket_selection(true);
   if (active_removed) erase_selection_mask(c);
@@ -169,6 +169,6 @@ void apply_feather_to_marked_friskets(int32_t feather) {
     error_alert(kFeatherMaskAlert);
     return;
   }
-  set_feather(c->friskets, feather, false);
+  set_feather(c->frisket_list, feather, false);
   erase_selection_mask(c);
 }

@@ -53,13 +53,13 @@ Frisket* containment_walk(ListHead& list) {
 
 // The frisket under a point: the nearest outline within reach, else the one that holds it.
 Frisket* frisket_at(BrslEditArea* view, canvas* c, const LongPoint& outline_point, const LongPoint& press) {
-  if (Frisket* near = find_nearest_frisket_outline(c->friskets, outline_point, kOutlineReach * view->InverseZoom()))
+  if (Frisket* near = find_nearest_frisket_outline(c->frisket_list, outline_point, kOutlineReach * view->InverseZoom()))
     return near;
-  if (list_head_empty(c->friskets)) return nullptr;
+  if (list_head_empty(c->frisket_list)) return nullptr;
   FrisketEditState& s = frisket_edit_state();
   s.test_point = press;
   s.hit = nullptr;
-  return containment_walk(c->friskets);
+  return containment_walk(c->frisket_list);
 }
 
 void mark(Frisket* f, bool toggle) {
@@ -173,7 +173,7 @@ void marquee_select_friskets(DocMousePoint& point) {
   if (r.right - r.left < kSmallestMarquee && r.bottom - r.top < kSmallestMarquee) return;
   const LongRect box{r.left * 0x10000, r.top * 0x10000, r.right * 0x10000, r.bottom * 0x10000};
   set_frisket_outlines_shown(view, false);
-  marquee_mark(c->friskets, box, s.toggle != 0);
+  marquee_mark(c->frisket_list, box, s.toggle != 0);
   set_frisket_outlines_shown(view, true);
   sync_draw_mode_with_selection(1);
   update_menu_state();
@@ -184,7 +184,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
   BrslEditArea* view = point.view;
   if (!c || !view) return 0;
   const uint32_t m = point.modifiers;
-  if (list_head_empty(c->friskets)) {
+  if (list_head_empty(c->frisket_list)) {
     if (!point_in_selection(c, point.doc_h, point.doc_v, nullptr)) return 0;
     if ((m & (kCtrl | kAlt)) == (kCtrl | kAlt)) {
       convert_mask_to_frisket(view);
@@ -202,7 +202,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
       else
         rotate_friskets_drag(point);
       // Turned or slanted, the selection is no longer a plain rectangle.
-      c->selection_kind_switch = 0;
+      c->has_sel_rect = 0;
       return 0;
     }
     begin_frisket_scale(point, handle);
@@ -220,7 +220,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
     s.toggle = shift ? 1 : 0;
     if (!shift) {
       set_frisket_outlines_shown(view, false);
-      unmark_all_friskets(c->friskets);
+      unmark_all_friskets(c->frisket_list);
       update_menu_state();
       sync_draw_mode_with_selection(1);
     }
@@ -237,7 +237,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
   }
   update_menu_state();
   if (shift) return 0;
-  if (m & kAlt) duplicate_marked(c->friskets);
+  if (m & kAlt) duplicate_marked(c->frisket_list);
   move_friskets_drag(point);
   return 0;
 }

@@ -62,8 +62,8 @@ int16_t frisket_bounds_handle_at(const LongRect& bounds, const LongPoint& p, int
 
 bool hit_test_frisket_handles(BrslEditArea* view, const LongPoint& point, int16_t* handle) {
   canvas* c = view ? view->GetCanvas() : nullptr;
-  if (!c || !handle || list_head_empty(c->friskets)) return false;
-  return handle_walk(c->friskets, point, view->InverseZoom(), handle);
+  if (!c || !handle || list_head_empty(c->frisket_list)) return false;
+  return handle_walk(c->frisket_list, point, view->InverseZoom(), handle);
 }
 
 Frisket* invert_frisket_handles(Frisket* f) {
@@ -79,9 +79,9 @@ Frisket* invert_frisket_handles(Frisket* f) {
 }
 
 void invert_marked_frisket_handles(BrslEditArea* view, canvas* c) {
-  if (!c || list_head_empty(c->friskets)) return;
+  if (!c || list_head_empty(c->frisket_list)) return;
   FeedbackPort port(view);
   if (!port.ready()) return;
   frisket_edit_state().handle_edit_area = view;
-  for_each_member_frisket(c->friskets, invert_frisket_handles, false, true);
+  for_each_member_frisket(c->frisket_list, invert_frisket_handles, false, true);
 }

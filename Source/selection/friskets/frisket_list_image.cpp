@@ -362,7 +362,7 @@ void load_document_friskets(canvas* c, TbxHandle image) {
   const uint8_t* bytes = nullptr;
   int32_t size = 0;
   if (!image_of(image, &bytes, &size) || get_word(bytes) != kFrisketImageMagic) return;
-  read_frisket_list_image(c->friskets, image, false, nullptr);
+  read_frisket_list_image(c->frisket_list, image, false, nullptr);
   if (c == current_canvas) drop_draw_mode_for_front_view();
 }
 

@@ -44,7 +44,7 @@ int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 
 void move_marked(canvas* c, FixedPoint delta) {
   frisket_edit_state().offset_delta = delta;
   for_each_marked_frisket(offset_frisket_op, false);
-  compute_frisket_list_bounds(c->friskets, true);
+  compute_frisket_list_bounds(c->frisket_list, true);
 }
 
 void closed_marked_group_bounds(ListHead& list) {
@@ -116,7 +116,7 @@ void move_friskets_drag(DocMousePoint& point) {
   BrslEditArea* view = point.view;
   if (!c || !view) return;
   FrisketEditState& s = frisket_edit_state();
-  const bool round = c->selection_kind_switch != 0;
+  const bool round = c->has_sel_rect != 0;
   s.start_point = on_grid(FixedPoint{point.doc_h * 0x10000, point.doc_v * 0x10000}, round);
   s.last_window_point = press_window_point(point);
   set_frisket_outlines_shown(view, false);
@@ -187,7 +187,7 @@ void move_friskets_drag(DocMousePoint& point) {
     move_marked(c, FixedPoint{-total.x, -total.y});
     moved = false;
   }
-  closed_marked_group_bounds(c->friskets);
+  closed_marked_group_bounds(c->frisket_list);
   if (dropped) {
     s.drag_view = nullptr;
     store_marked_friskets_in_library(c);

@@ -345,22 +345,22 @@ bool play_selection(ScriptSession* session, ScriptRecordHeader header, PlaybackN
   }
   clear_canvas_selection(c);
   TbxHandle h = handle_of(image);
-  if (!h || !read_frisket_list_image(c->friskets, h, true, nullptr)) {
+  if (!h || !read_frisket_list_image(c->frisket_list, h, true, nullptr)) {
     if (h) tbx_free_handle(h);
     return false;
   }
   tbx_free_handle(h);
   if (node && node->map_coordinates) {
-    map_active_friskets(node, c->friskets);
-    compute_frisket_list_bounds(c->friskets, false);
+    map_active_friskets(node, c->frisket_list);
+    compute_frisket_list_bounds(c->frisket_list, false);
     c->selection_feather = static_cast<int32_t>(int64_t{c->selection_feather} * node->scale_h / 65536);
   }
-  if (!newer) move_inverted_to_end(c->friskets);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  if (!newer) move_inverted_to_end(c->frisket_list);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
   set_document_changed(c->document_changed, true);
   show_rasterised(c);
   if (!newer) {
-    TbxHandle result = make_frisket_list_image(c->friskets, kFrisketActive | kFrisketMarked, true);
+    TbxHandle result = make_frisket_list_image(c->frisket_list, kFrisketActive | kFrisketMarked, true);
     if (result) {
       record_selection(0, c->mask_bounds, c->selection_feathered ? c->selection_feather : 0,
                        reinterpret_cast<const uint8_t*>(*result), tbx_get_handle_size(result));
@@ -550,8 +550,8 @@ bool print_frisket_text(const std::vector<uint8_t>& image, int32_t offset) {
 void record_frisket_selection(bool create_undo) {
   canvas* c = current_canvas;
   if (!c || !any_session_recording()) return;
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-  TbxHandle image = make_frisket_list_image(c->friskets, kFrisketActive | kFrisketMarked, true);
+  if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
+  TbxHandle image = make_frisket_list_image(c->frisket_list, kFrisketActive | kFrisketMarked, true);
   if (!image) return;
   record_selection(create_undo ? kFrisketRecordUndo : int16_t{0}, c->mask_bounds,
                    c->selection_feathered ? c->selection_feather : 0, reinterpret_cast<const uint8_t*>(*image),
@@ -563,11 +563,11 @@ void combine_frisket_with_selection(canvas* c, Frisket* f, int16_t op) {
   if (!c || !f) return;
   f->flags |= kFrisketActive | kFrisketMarked;
   if (op == kIncrementalSubtract) f->flags |= kFrisketInverted;
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
   if (op == kIncrementalReplace) {
     clear_canvas_selection(c);
-    list_append(c->friskets, f->link);
-    rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+    list_append(c->frisket_list, f->link);
+    rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
     show_rasterised(c);
   } else if (c->selection_state.mask_selection) {
     // A pixel selection takes the frisket into its mask; the frisket itself is not kept.
@@ -581,18 +581,18 @@ void combine_frisket_with_selection(canvas* c, Frisket* f, int16_t op) {
     tbx_union_rect(&before, &covered, &c->mask_bounds);
     c->selection_state.mask_selection = 1;
     // A rectangle selection is a rectangle no longer.
-    c->selection_kind_switch = 0;
+    c->has_sel_rect = 0;
     rebuild_marquee_outline(&covered);
     c->selection_state.friskets_rasterised = 1;
     free_frisket_list(alone);
     update_canvas_area(c, covered);
   } else {
     c->selection_state.friskets_rasterised = 1;
-    list_append(c->friskets, f->link);
+    list_append(c->frisket_list, f->link);
     erase_selection_mask(c);
   }
   // What the friskets left selected is the canvas's selection from now on.
-  c->selection_present = tbx_rect_is_empty(&c->mask_bounds) ? 0 : 1;
+  c->selection_active = tbx_rect_is_empty(&c->mask_bounds) ? 0 : 1;
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }

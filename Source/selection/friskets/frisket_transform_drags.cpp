@@ -118,8 +118,8 @@ int32_t magnitude_with_sign(int32_t magnitude, int32_t sign) {
 LongRect top_level_marked_bounds(canvas* c) {
   LongRect r;
   long_rect_reset(r);
-  if (list_head_empty(c->friskets)) return r;
-  for (ListNode* n = c->friskets.next; n != &c->friskets; n = n->next) {
+  if (list_head_empty(c->frisket_list)) return r;
+  for (ListNode* n = c->frisket_list.next; n != &c->frisket_list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     if (f->flags & kFrisketMarked) long_rect_union(f->bounds, r);
   }
@@ -155,7 +155,7 @@ void begin_frisket_scale(DocMousePoint& point, int16_t handle) {
   s.scale_map.scale_x = row.scales_x;
   s.scale_map.scale_y = row.scales_y;
   set_cursor_by_id(row.scale_cursor, 0);
-  const bool whole = c->selection_kind_switch != 0;
+  const bool whole = c->has_sel_rect != 0;
   set_up(point, whole ? scale_whole_point_map : scale_point_map, whole ? scale_frisket_whole_op : scale_frisket_op, false);
   s.scaling = 1;
   s.scale_map.sx = s.scale_map.sy = 0x10000;

@@ -71,9 +71,9 @@ void deactivate(ListHead& list, bool keep_visible) {
 void deactivate_friskets(picture* p) {
   if (!p) return;
   const bool document_canvas = p->is_canvas;
-  deactivate(p->friskets, !document_canvas);
+  deactivate(p->frisket_list, !document_canvas);
   if (!document_canvas) return;
-  renumber_group_levels(p->friskets, 1);
+  renumber_group_levels(p->frisket_list, 1);
   update_menu_state();
 }
 
@@ -103,7 +103,7 @@ Frisket* for_each_marked_frisket(FrisketOperation op, bool whole_groups) {
   canvas* c = current_canvas;
   if (!c || !op) return nullptr;
   // The top level is the member rule with all clear: marked friskets, marked or open groups.
-  return for_each_member_frisket(c->friskets, op, false, whole_groups);
+  return for_each_member_frisket(c->frisket_list, op, false, whole_groups);
 }
 
 Frisket* mark_frisket(Frisket* f) {
@@ -113,7 +113,7 @@ Frisket* mark_frisket(Frisket* f) {
 
 void activate_marked_friskets(picture* p) {
   if (!p) return;
-  activate_marked(p->friskets);
+  activate_marked(p->frisket_list);
   update_menu_state();
 }
 

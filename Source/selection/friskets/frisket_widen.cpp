@@ -384,7 +384,7 @@ int widen_marked_friskets(int16_t command, bool report_failures) {
   static const int16_t kUndoKinds[3] = {kWidenUndoKind, kContractUndoKind, kBorderUndoKind};
   begin_selection_undo(c, kUndoKinds[command]);
   WidenRun run{command, widen_distances().by_command[command]};
-  widen_list(run, c->friskets, false);
+  widen_list(run, c->frisket_list, false);
   if (run.failed && report_failures) error_alert(kOutOfMemoryAlert);
   return 1;
 }
@@ -397,9 +397,9 @@ void modify_selection_outline(int16_t command) {
   fill_mask_rect(c, &old);
   c->selection_state.friskets_rasterised = 0;
   update_canvas_area(c, old);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
   record_frisket_selection(true);
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   c->selection_state.friskets_rasterised = 1;
   c->selection_state.mask_selection = 0;
   update_canvas_area(c, c->mask_bounds);
@@ -413,5 +413,5 @@ void smooth_selection_command() {
   if (!c || !canvas_has_marked_frisket(c)) return;
   begin_selection_undo(c, kSmoothUndoKind);
   smooth_marked_friskets(view);
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
 }

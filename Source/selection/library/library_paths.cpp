@@ -60,7 +60,7 @@ void place_point_array(canvas* c, const uint8_t* data, int32_t size, FixedPoint 
   auto* f = new (std::nothrow) Frisket;
   if (!f) return;
   f->flags = kFrisketActive | kFrisketMarked;
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   const int32_t count = size / static_cast<int32_t>(sizeof(FrisketPoint));
   f->points.resize(static_cast<size_t>(count));
   std::memcpy(f->points.data(), data, static_cast<size_t>(count) * sizeof(FrisketPoint));
@@ -68,7 +68,7 @@ void place_point_array(canvas* c, const uint8_t* data, int32_t size, FixedPoint 
   offset_frisket(f, offset);
   compute_frisket_bounds(f);
   set_cursor_by_id(kBusyCursor, 0);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
   std::memcpy(f->name, name, std::min<size_t>(name[0], kFrisketNameLimit) + 1);
   f->name[0] = static_cast<unsigned char>(std::min<int>(name[0], kFrisketNameLimit));
 }
@@ -140,15 +140,15 @@ void place_library_path(BrslEditArea* area, FixedPoint offset, int16_t id) {
   select_none(c);
   show_marquee(c, false);
   clear_canvas_selection(c);
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
   tbx_load_resource_data(path);
   const auto* data = reinterpret_cast<const uint8_t*>(*path);
   const int32_t size = tbx_get_handle_size(path);
   deactivate_friskets(c);
   if (is_frisket_list_image(data, size)) {
-    if (read_frisket_list_image(c->friskets, path, true, name)) {
-      offset_active_friskets(c->friskets, offset);
-      rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+    if (read_frisket_list_image(c->frisket_list, path, true, name)) {
+      offset_active_friskets(c->frisket_list, offset);
+      rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
     }
   } else {
     place_point_array(c, data, size, offset, name);

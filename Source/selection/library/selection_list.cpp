@@ -137,8 +137,8 @@ constexpr int16_t kDimmed = 255;
 // The first top-level frisket that is marked and named: its name starts the dialog and takes
 // the name typed.
 Frisket* first_marked_named(canvas* c) {
-  if (!c || list_head_empty(c->friskets)) return nullptr;
-  for (ListNode* at = c->friskets.next; at != &c->friskets; at = at->next) {
+  if (!c || list_head_empty(c->frisket_list)) return nullptr;
+  for (ListNode* at = c->frisket_list.next; at != &c->frisket_list; at = at->next) {
     Frisket* f = Frisket::from_link(at);
     if ((f->flags & kFrisketMarked) && f->name[0]) return f;
   }
@@ -207,7 +207,7 @@ void store_marked_friskets_in_library(canvas* c) {
     if (TbxHandle thumbnail = tbx_find_resource_in_current_file(kThumbnailResourceType, old_id))
       detach_and_free_resource(thumbnail);
   }
-  TbxHandle image = make_frisket_list_image(c->friskets, kFrisketMarked, true);
+  TbxHandle image = make_frisket_list_image(c->frisket_list, kFrisketMarked, true);
   if (image) {
     const int16_t id = tbx_unused_resource_id_in_current_file(kPathResourceType);
     tbx_add_resource_to_file(image, kPathResourceType, id, name);

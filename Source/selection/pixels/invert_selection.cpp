@@ -63,12 +63,12 @@ void invert_selection(bool, bool undo_and_record) {
   rebuild_marquee_outline(nullptr);
   // A mask that selects something is a selection in force: inverting "nothing selected" must not
   // leave a fully selected canvas that every command takes for unselected.
-  if (c->selection_state.mask_selection) c->selection_present = 1;
+  if (c->selection_state.mask_selection) c->selection_active = 1;
   c->selection_state.pixel_mask = c->selection_state.mask_selection;
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   c->selection_state.marquee = ShortRect{};
   set_document_changed(c->document_changed, true);
-  if (!list_head_empty(c->friskets)) clear_picture_friskets(c);
+  if (!list_head_empty(c->frisket_list)) clear_picture_friskets(c);
   update_canvas_area(c, whole);
   if (undo_and_record) record_opcode(kInvertSelectionOpcode);
   update_menu_state();

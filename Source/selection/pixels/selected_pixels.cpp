@@ -142,7 +142,7 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
   }
   copy_extra_planes(c, source, k, r, rectangular, row, mask);
   if (!rectangular) {
-    copy_active_friskets(source->friskets, k->friskets, -r.left, -r.top);
+    copy_active_friskets(source->frisket_list, k->frisket_list, -r.left, -r.top);
     k->frisket_state = source->frisket_state;
     k->frisket_value = source->frisket_value;
   }

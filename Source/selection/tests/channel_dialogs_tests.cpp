@@ -80,7 +80,7 @@ class ChannelDialogs : public SelectionTest {
 TEST_F(ChannelDialogs, SaveNamesANewChannelAndLoadAddsItBack) {
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
-  c->selection_present = 1;
+  c->selection_active = 1;
   // A new channel (the pop-up's first item) named as typed.
   tbxtest_push_text_answer(1, "Kept area");
   save_selection_dialog(c);
@@ -167,8 +167,8 @@ TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameCha
 TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutlines) {
   ShortRect whole{0, 0, kHeight, kWidth};
   fill_mask_rect(c, &whole);
-  list_append(c->friskets, seltest::square(50, 50, 100, kFrisketActive | kFrisketMarked)->link);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  list_append(c->frisket_list, seltest::square(50, 50, 100, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
   const size_t before = undo_steps();
   widen_distances() = WidenDistances{};
   // A distance beyond the canvas is refused with its alert and the dialog stays; Cancel then
@@ -201,16 +201,16 @@ TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutli
 
   undo_last_operation(false);
   undo_last_operation(false);
-  ASSERT_FALSE(list_head_empty(c->friskets));
-  compute_frisket_bounds(Frisket::from_link(c->friskets.next));
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 50 << 16);
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  compute_frisket_bounds(Frisket::from_link(c->frisket_list.next));
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.left, 50 << 16);
 }
 
 TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTheSame) {
   ShortRect whole{0, 0, kHeight, kWidth};
   fill_mask_rect(c, &whole);
-  list_append(c->friskets, seltest::square(50, 50, 60, kFrisketActive | kFrisketMarked)->link);
-  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  list_append(c->frisket_list, seltest::square(50, 50, 60, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&recording);
@@ -221,7 +221,7 @@ TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTh
   for (int16_t x = 38; x < 125; ++x) widened.push_back(mask_at(c, x, 80));
 
   // The record, played onto a canvas with nothing selected, makes the same selection.
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   fill_mask_rect(c, &whole);
   recording.read_position = 0;
   recording.flags = kSessionOpen;

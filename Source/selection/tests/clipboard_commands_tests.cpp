@@ -48,15 +48,15 @@ class ClipboardCommands : public seltest::SelectionTest {
   }
   void select_rectangle(const ShortRect& r) {
     set_mask(c, r, 0);
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;
+    c->selection_active = 1;
+    c->has_sel_rect = 1;
     c->selection_state.marquee = r;
     c->mask_bounds = r;
   }
   // A mask selection: the given mask byte over the rectangle, nothing selected elsewhere.
   void select_mask(const ShortRect& r, uint8_t value) {
     set_mask(c, r, value);
-    c->selection_present = 1;
+    c->selection_active = 1;
     c->selection_state.mask_selection = 1;
     c->mask_bounds = r;
   }
@@ -128,7 +128,7 @@ TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
   EXPECT_EQ(pixel(k, 0, 0), 0x00405060u);
   EXPECT_EQ(pixel(k, 89, 49), 0x00405060u);   // canvas (129, 79): inside the layer
   EXPECT_EQ(pixel(k, 95, 10) >> 24, 0xFFu);   // canvas (135, 40): right of the layer
-  EXPECT_TRUE(list_head_empty(k->friskets));
+  EXPECT_TRUE(list_head_empty(k->frisket_list));
   EXPECT_EQ(clipboard_export_pending, 1);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
 }
@@ -156,7 +156,7 @@ TEST_F(ClipboardCommands, CopyOfTheCanvasMaskKeepsItsBytesAndNothingToCopyKeepsT
   EXPECT_EQ(mask_at(k, 3, 3), 0);
   EXPECT_EQ(pixel(k, 3, 3) & 0x00FFFFFF, 0x102030u);
 
-  c->selection_present = 0;  // no selection, no current layer
+  c->selection_active = 0;  // no selection, no current layer
   recording_.bytes.clear();
   EXPECT_FALSE(copy_selection());
   EXPECT_EQ(private_clipboard_layer(), k);
@@ -206,7 +206,7 @@ TEST_F(ClipboardCommands, InvertingFlipsEveryMaskByteTwiceGivesItBackAndUndoRest
   EXPECT_EQ(mask_at(c, 20, 15), 255);
   EXPECT_EQ(mask_at(c, 11, 15), 178);
   EXPECT_EQ(pixel(c, 20, 15) & 0x00FFFFFF, 0x102030u);  // colours untouched
-  EXPECT_EQ(c->selection_kind_switch, 0);                 // no longer a rectangle
+  EXPECT_EQ(c->has_sel_rect, 0);                 // no longer a rectangle
   EXPECT_EQ(c->selection_state.mask_selection, 1);
   EXPECT_EQ(c->mask_bounds.top, 0);
   EXPECT_EQ(c->mask_bounds.bottom, kHeight);

@@ -108,8 +108,8 @@ class PaintBucketFill : public seltest::SelectionTest {
 };
 
 TEST_F(PaintBucketFill, ARectangleSelectionClickedOutsideFillsEverythingButItsInside) {
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{20, 30, 40, 60};
   paint_bucket_options().fill_kind = kFillRectangleSelection;
   ASSERT_TRUE(paint_bucket_fill(5, 5, true));
@@ -130,7 +130,7 @@ TEST_F(PaintBucketFill, ASelectionClickedInsideFillsByTheMaskAndOutsideFillsTheR
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
   set_mask(c, ShortRect{10, 20, 20, 22}, 128);  // a feathered edge
   c->mask_bounds = ShortRect{10, 10, 20, 22};
-  c->selection_present = 1;
+  c->selection_active = 1;
   paint_bucket_options().fill_kind = kFillSelection;
   ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(12, 12), kPaint);
@@ -261,7 +261,7 @@ TEST_F(PaintBucketChannelFill, ASelectionClickedInsideFillsTheChannelByTheMaskAn
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
   set_mask(c, ShortRect{10, 20, 20, 22}, 128);  // a feathered edge
   c->mask_bounds = ShortRect{10, 10, 20, 22};
-  c->selection_present = 1;
+  c->selection_active = 1;
   current_colours().current = 0xFFFFFF;
   paint_bucket_options().fill_kind = kFillChannelSelection;
   ASSERT_TRUE(paint_bucket_fill(12, 12, true));
@@ -279,8 +279,8 @@ TEST_F(PaintBucketChannelFill, ASelectionClickedInsideFillsTheChannelByTheMaskAn
 }
 
 TEST_F(PaintBucketChannelFill, ARectangleSelectionFillsTheChannelOnlyWhenClickedInside) {
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{20, 30, 40, 60};
   paint_bucket_options().fill_kind = kFillChannelRectangle;
   ASSERT_TRUE(paint_bucket_fill(5, 5, true));
@@ -315,7 +315,7 @@ TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInTheChannelAndFilledIntoIt) 
 TEST_F(PaintBucketFill, PlayedBackASelectionFillFollowsTheDrawModeAndBeepsWithoutASelection) {
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
   c->mask_bounds = ShortRect{10, 10, 20, 20};
-  c->selection_present = 1;
+  c->selection_active = 1;
   paint_bucket_options().fill_kind = kFillSelection;
   // No mask selection and no friskets: nothing is filled.
   c->selection_state.mask_selection = 0;

@@ -180,7 +180,7 @@ TEST_F(FloatingCommands, APlayedBackLiftFloatsTheRecordedRectangleOfTheCurrentLa
   layer* other = add_layer(10, 10, 150, 150);
   c->set_current_layer(l);
   other->selected = 1;
-  c->selection_kind_switch = 1;
+  c->has_sel_rect = 1;
   ASSERT_TRUE(play("float_selection top 10 left 20 bottom 30 right 60\n"));
   cruiser* floating = c->current_layer;
   ASSERT_NE(floating, nullptr);

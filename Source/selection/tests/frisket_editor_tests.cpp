@@ -77,7 +77,7 @@ class FrisketEditor : public SelectionTest {
     SelectionTest::TearDown();
   }
   Frisket* add(Frisket* f) {
-    list_append(c->friskets, f->link);
+    list_append(c->frisket_list, f->link);
     return f;
   }
   // The friskets made the selection, as the selection commands leave it.
@@ -217,7 +217,7 @@ TEST_F(FrisketEditor, OutlinesDrawnByInversionGoWhenDrawnAgain) {
   at(0, 0);  // the window painted first
   // Moved by 10 pixels right, the top edge runs through (45, 20); the idle square has none.
   const uint32_t idle_edge = at(110, 100);
-  invert_active_frisket_outlines(area, c->friskets, 10 * kOne, 0);
+  invert_active_frisket_outlines(area, c->frisket_list, 10 * kOne, 0);
   const uint32_t shown = at(45, 20);
   EXPECT_EQ(at(110, 100), idle_edge);
   invert_frisket_outline(area, active, 10 * kOne, 0);
@@ -232,11 +232,11 @@ TEST_F(FrisketEditor, OutlinesDrawnByInversionGoWhenDrawnAgain) {
 
 TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
   make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
-  c->selection_present = 1;
+  c->selection_active = 1;
   ASSERT_TRUE(c->selection_state.mask_selection);
   ASSERT_TRUE(convert_mask_to_frisket(area));
-  ASSERT_FALSE(list_head_empty(c->friskets));
-  const Frisket* path = Frisket::from_link(c->friskets.next);
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  const Frisket* path = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(path->flags & (kFrisketActive | kFrisketMarked), kFrisketActive | kFrisketMarked);
   EXPECT_EQ(path->flags & kFrisketAutoOutline, 0u);
   EXPECT_FALSE(c->selection_state.mask_selection);
@@ -251,7 +251,7 @@ TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
   // A second time there is a path already: nothing happens.
   EXPECT_FALSE(convert_mask_to_frisket(area));
   undo_last_operation(false);
-  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list_head_empty(c->frisket_list));
 }
 
 TEST_F(FrisketEditor, ACornerHandleScalesAboutTheOppositeCornerWithShiftKeepingTheProportions) {
@@ -268,7 +268,7 @@ TEST_F(FrisketEditor, ACornerHandleScalesAboutTheOppositeCornerWithShiftKeepingT
   EXPECT_EQ(newest_operation(), kFrisketScaleUndo);
   EXPECT_EQ(mask_at(c, 75, 65), 0);  // the mask follows an active frisket
   undo_last_operation(false);
-  f = Frisket::from_link(c->friskets.next);
+  f = Frisket::from_link(c->frisket_list.next);
   EXPECT_BOUNDS(f, 20, 20, 60, 40);
   // With shift the longer side's factor (the width's, 1.5) wins for both axes.
   f->flags |= kFrisketMarked;
@@ -303,7 +303,7 @@ TEST_F(FrisketEditor, CommandOnACornerRotatesAboutTheCentreAndOnAnEdgeSkews) {
   EXPECT_EQ(mask_at(c, 40, 45), 0);
   EXPECT_EQ(mask_at(c, 25, 30), 255);
   undo_last_operation(false);
-  f = Frisket::from_link(c->friskets.next);
+  f = Frisket::from_link(c->frisket_list.next);
   EXPECT_BOUNDS(f, 20, 20, 60, 40);
   // The bottom edge's handle (40, 40) pulled 10 pixels right slants the box against the top.
   f->flags |= kFrisketMarked;
@@ -343,7 +343,7 @@ TEST_F(FrisketEditor, APressOnAFrisketMarksItAndDragsTheMarkedFrisketsTogether) 
   EXPECT_EQ(mask_at(c, 85, 40), 0);
   EXPECT_EQ(mask_at(c, 65, 15), 255);
   undo_last_operation(false);
-  const Frisket* first = Frisket::from_link(c->friskets.next);
+  const Frisket* first = Frisket::from_link(c->frisket_list.next);
   EXPECT_BOUNDS(first, 10, 10, 30, 30);
 }
 
@@ -397,8 +397,8 @@ TEST_F(FrisketEditor, OptionDragMovesMarkedCopiesLinkedInFrontOfTheirSources) {
   DocMousePoint press = press_at(20, 20, kAlt);
   script_drag({{30, 20}, {40, 20}});
   frisket_edit_mouse_down(press, true);
-  ASSERT_EQ(c->friskets.next->next, &a->link);  // the copy first, the source after it
-  const Frisket* copy = Frisket::from_link(c->friskets.next);
+  ASSERT_EQ(c->frisket_list.next->next, &a->link);  // the copy first, the source after it
+  const Frisket* copy = Frisket::from_link(c->frisket_list.next);
   EXPECT_BOUNDS(a, 10, 10, 30, 30);
   EXPECT_FALSE(a->flags & kFrisketMarked);
   EXPECT_BOUNDS(copy, 30, 10, 50, 30);
@@ -425,7 +425,7 @@ TEST_F(FrisketEditor, AMarqueeMarksWhatItTouchesAndASmallOneNothing) {
 
 TEST_F(FrisketEditor, WithoutFrisketsAPressInsideDragsTheMaskByWholePixels) {
   make_rectangle_selection(c, ShortRect{20, 20, 40, 40}, kCombineNew);
-  c->selection_present = 1;
+  c->selection_active = 1;
   DocMousePoint press = press_at(30, 30);
   script_drag({{35, 32}, {40, 37}});
   frisket_edit_mouse_down(press, false);

@@ -132,8 +132,8 @@ TEST_F(FrisketSelectionRecords, PlaybackReplacesTheSelectionAndAnOlderScriptIsRe
   EXPECT_EQ(mask_at(c, 30, 30), 0);
   EXPECT_EQ(mask_at(c, 5, 30), 255);
   EXPECT_EQ(mask_at(c, 155, 155), 255);  // the former selection went
-  ASSERT_EQ(frisket_count(c->friskets), 1);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->flags, kFrisketActive | kFrisketMarked);
+  ASSERT_EQ(frisket_count(c->frisket_list), 1);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->flags, kFrisketActive | kFrisketMarked);
   EXPECT_EQ(c->mask_bounds.left, 10);
   EXPECT_EQ(c->mask_bounds.right, 50);
   // Recorded again with the new bounds, without the undo sub-code.
@@ -154,8 +154,8 @@ TEST_F(FrisketSelectionRecords, OfARunOfSelectionsOnlyTheLastTakesEffect) {
   std::string moved = one;
   for (size_t at = moved.find("10.00"); at != std::string::npos; at = moved.find("10.00", at)) moved.replace(at, 5, "60.00");
   ASSERT_TRUE(play(one + moved));
-  EXPECT_EQ(frisket_count(c->friskets), 1);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->points[0].h, 60 << 16);
+  EXPECT_EQ(frisket_count(c->frisket_list), 1);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->points[0].h, 60 << 16);
 }
 
 TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
@@ -178,7 +178,7 @@ TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
   ASSERT_TRUE(play(cut));
   EXPECT_EQ(mask_at(c, 25, 25), 255);
   EXPECT_EQ(mask_at(c, 40, 40), 0);
-  EXPECT_EQ(frisket_count(c->friskets), 2);
+  EXPECT_EQ(frisket_count(c->frisket_list), 2);
 }
 
 TEST_F(FrisketSelectionRecords, AnIncrementalFrisketOnAPixelSelectionChangesOnlyTheMask) {
@@ -189,7 +189,7 @@ TEST_F(FrisketSelectionRecords, AnIncrementalFrisketOnAPixelSelectionChangesOnly
   ASSERT_TRUE(play("incremental_frisket_selection op 1 antialias 1\n" + kSquare + "frisket_selection_end\n"));
   EXPECT_EQ(mask_at(c, 30, 30), 0);
   EXPECT_EQ(mask_at(c, 110, 110), 0);
-  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list_head_empty(c->frisket_list));
   EXPECT_EQ(c->selection_state.mask_selection, 1);
   EXPECT_EQ(c->mask_bounds.top, 10);
   EXPECT_EQ(c->mask_bounds.bottom, 120);
@@ -208,23 +208,23 @@ TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
   group->group = 1;
   group->is_open = 1;
   list_append(group->members, seltest::square(10, 100, 20, kFrisketActive | kFrisketMarked)->link);
-  for (Frisket* f : {kept, gone, group}) list_append(c->friskets, f->link);
+  for (Frisket* f : {kept, gone, group}) list_append(c->frisket_list, f->link);
   erase_selection_mask(c);
-  c->selection_present = 1;
+  c->selection_active = 1;
   ASSERT_EQ(mask_at(c, 20, 20), 0);
   recording.bytes.clear();
   ASSERT_TRUE(play("clear_friskets\n"));
-  EXPECT_EQ(frisket_count(c->friskets), 1);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next), kept);
+  EXPECT_EQ(frisket_count(c->frisket_list), 1);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next), kept);
   EXPECT_EQ(mask_at(c, 20, 20), 255);
   EXPECT_EQ(mask_at(c, 110, 20), 0);
   ASSERT_GE(recorded().size(), 2u);
   EXPECT_EQ(recorded()[1], kFrisketSelectionOpcode);  // the selection left, recorded
   undo_last_operation(false);
-  EXPECT_EQ(frisket_count(c->friskets), 3);
+  EXPECT_EQ(frisket_count(c->frisket_list), 3);
 
   // A pixel selection goes as a whole and the command records itself.
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{5, 5, 15, 15}, 0);
   c->selection_state.mask_selection = 1;
@@ -240,48 +240,48 @@ TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
 // The menu's Clear friskets ends painting inside the selection once no active frisket is left.
 TEST_F(FrisketClearing, TheMenuCommandDropsTheDrawModeWhenNoActiveFrisketIsLeft) {
   Frisket* kept = seltest::square(100, 10, 30, kFrisketActive);
-  list_append(c->friskets, kept->link);
-  list_append(c->friskets, seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked)->link);
+  list_append(c->frisket_list, kept->link);
+  list_append(c->frisket_list, seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked)->link);
   erase_selection_mask(c);
   apply_selection_draw_mode(2);
   clear_friskets_command();
-  EXPECT_EQ(frisket_count(c->friskets), 1);
+  EXPECT_EQ(frisket_count(c->frisket_list), 1);
   EXPECT_EQ(selection_draw_mode(), 2);  // the kept frisket still selects
 
   kept->flags |= kFrisketMarked;
   recording.bytes.clear();
   clear_friskets_command();
-  EXPECT_EQ(frisket_count(c->friskets), 0);
+  EXPECT_EQ(frisket_count(c->frisket_list), 0);
   EXPECT_EQ(selection_draw_mode(), 0);
   // "frisket_draw_mode 0": header {28, 0, 10}, then the mode.
   const std::vector<uint8_t> bytes = recorded();
   const uint8_t mode_record[] = {0, kFrisketDrawModeOpcode, 0, 0, 0, 0, 0, 10, 0, 0};
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(mode_record), std::end(mode_record)), bytes.end());
   undo_last_operation(false);
-  EXPECT_EQ(frisket_count(c->friskets), 1);
+  EXPECT_EQ(frisket_count(c->frisket_list), 1);
 }
 
 // The path adjuster's Delete takes the marked friskets as one undo step.
 TEST_F(FrisketClearing, DeletingTheSelectionPathTakesTheMarkedFrisketsWithUndo) {
   Frisket* kept = seltest::square(60, 10, 20, kFrisketActive);
   Frisket* gone = seltest::square(10, 10, 20, kFrisketActive | kFrisketMarked);
-  for (Frisket* f : {kept, gone}) list_append(c->friskets, f->link);
+  for (Frisket* f : {kept, gone}) list_append(c->frisket_list, f->link);
   erase_selection_mask(c);
   ASSERT_EQ(mask_at(c, 20, 20), 0);
   delete_selection_path();
-  EXPECT_EQ(frisket_count(c->friskets), 1);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next), kept);
+  EXPECT_EQ(frisket_count(c->frisket_list), 1);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next), kept);
   EXPECT_EQ(mask_at(c, 20, 20), 255);
   EXPECT_EQ(mask_at(c, 70, 20), 0);
   undo_last_operation(false);
-  EXPECT_EQ(frisket_count(c->friskets), 2);
+  EXPECT_EQ(frisket_count(c->frisket_list), 2);
 }
 
 TEST_F(FrisketClearing, TheFeatherGoesToTheMarkedFrisketsAndIsRefusedForAMask) {
   Frisket* a = seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked);
   Frisket* b = seltest::square(60, 10, 30, kFrisketActive);
-  list_append(c->friskets, a->link);
-  list_append(c->friskets, b->link);
+  list_append(c->frisket_list, a->link);
+  list_append(c->frisket_list, b->link);
   apply_feather_to_marked_friskets(4 << 16);
   EXPECT_EQ(a->feather_radius, 4 << 16);
   EXPECT_EQ(b->feather_radius, 0);
@@ -344,8 +344,8 @@ TEST_F(SelectionSettings, TheMaskColourSwatchShowsTheMaskColourOnlyWhenAskedToDr
 TEST_F(SelectionSettings, AWholePictureFrisketSelectsAllOfAFreshLayerOnce) {
   layer* l = add_layer(20, 10, 0, 0, 0x00FFFFFF);
   add_whole_picture_frisket(c, l);
-  ASSERT_EQ(frisket_count(l->friskets), 1);
-  const Frisket* f = Frisket::from_link(l->friskets.next);
+  ASSERT_EQ(frisket_count(l->frisket_list), 1);
+  const Frisket* f = Frisket::from_link(l->frisket_list.next);
   EXPECT_EQ(f->flags, kFrisketActive | kFrisketMarked);
   EXPECT_EQ(f->last_point, 4);
   EXPECT_EQ(f->bounds.right, 20 << 16);
@@ -356,7 +356,7 @@ TEST_F(SelectionSettings, AWholePictureFrisketSelectsAllOfAFreshLayerOnce) {
   for (int16_t v = 0; v < 10; ++v)
     for (int16_t h = 0; h < 20; ++h) ASSERT_EQ(mask_at(l, h, v), 0) << h << "," << v;
   add_whole_picture_frisket(c, l);  // it has its frisket already
-  EXPECT_EQ(frisket_count(l->friskets), 1);
+  EXPECT_EQ(frisket_count(l->frisket_list), 1);
   add_whole_picture_frisket(c, nullptr);
 }
 

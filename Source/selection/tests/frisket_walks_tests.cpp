@@ -32,12 +32,12 @@ Frisket* add(ListHead& list, Frisket* f) {
 }
 
 TEST_F(FrisketWalks, MarkedFrisketsAndGroupsAreReachedFromTheBack) {
-  Frisket* plain = add(c->friskets, node(kFrisketMarked));
-  add(c->friskets, node(0));
-  Frisket* closed = add(c->friskets, node(kFrisketMarked, 1));
+  Frisket* plain = add(c->frisket_list, node(kFrisketMarked));
+  add(c->frisket_list, node(0));
+  Frisket* closed = add(c->frisket_list, node(kFrisketMarked, 1));
   Frisket* m1 = add(closed->members, node(0));
   Frisket* m2 = add(closed->members, node(kFrisketMarked));
-  Frisket* open = add(c->friskets, node(0, 1, 1));
+  Frisket* open = add(c->frisket_list, node(0, 1, 1));
   add(open->members, node(0));
   Frisket* open_marked = add(open->members, node(kFrisketMarked));
 
@@ -53,8 +53,8 @@ Frisket* replacement = nullptr;
 Frisket* replace(Frisket*) { return replacement; }
 
 TEST_F(FrisketWalks, AReturnedFrisketTakesTheMark) {
-  Frisket* f = add(c->friskets, node(kFrisketMarked));
-  replacement = add(c->friskets, node(0));
+  Frisket* f = add(c->frisket_list, node(kFrisketMarked));
+  replacement = add(c->frisket_list, node(0));
   EXPECT_EQ(for_each_marked_frisket(replace, true), replacement);
   EXPECT_EQ(f->flags & kFrisketMarked, 0u);
   EXPECT_NE(replacement->flags & kFrisketMarked, 0u);
@@ -63,12 +63,12 @@ TEST_F(FrisketWalks, AReturnedFrisketTakesTheMark) {
 }
 
 TEST_F(FrisketWalks, ActivatingTurnsMarksIntoActivityAndLeavesGroupsAlone) {
-  Frisket* group = add(c->friskets, node(kFrisketMarked, 1));
+  Frisket* group = add(c->frisket_list, node(kFrisketMarked, 1));
   Frisket* member = add(group->members, node(kFrisketMarked));
-  Frisket* outline = add(c->friskets, node(kFrisketMarked));
+  Frisket* outline = add(c->frisket_list, node(kFrisketMarked));
   Frisket* hole = add(outline->members, node(0));
   Frisket* marked_hole = add(outline->members, node(kFrisketMarked));
-  Frisket* idle = add(c->friskets, node(0));
+  Frisket* idle = add(c->frisket_list, node(0));
   activate_marked_friskets(c);
   EXPECT_EQ(group->flags, kFrisketMarked);
   EXPECT_EQ(member->flags, kFrisketActive);
@@ -130,7 +130,7 @@ TEST(FrisketPoints, OrientingTurnsTheOutlineAndItsHolesTheOtherWay) {
 TEST_F(FrisketWalks, DeactivatingKeepsALayersFrisketsShownAndDropsACanvassOnes) {
   layer* l = add_layer(20, 20, 0, 0);
   Frisket* on_layer = square(0, 0, 5, kFrisketActive);
-  list_append(l->friskets, on_layer->link);
+  list_append(l->frisket_list, on_layer->link);
   deactivate_friskets(l);
   EXPECT_EQ(on_layer->flags, kFrisketMarked);
 
@@ -139,7 +139,7 @@ TEST_F(FrisketWalks, DeactivatingKeepsALayersFrisketsShownAndDropsACanvassOnes) 
   group->group = 1;
   Frisket* member = square(0, 0, 5, kFrisketActive);
   list_append(group->members, member->link);
-  list_append(c->friskets, group->link);
+  list_append(c->frisket_list, group->link);
   deactivate_friskets(c);
   EXPECT_EQ(member->flags, 0u);
   EXPECT_EQ(group->group_level, 1);

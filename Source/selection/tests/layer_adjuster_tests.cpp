@@ -320,8 +320,8 @@ namespace {
 // a copy (the canvas keeps them); from outside nothing floats.
 TEST_F(LayerAdjuster, DraggingTheSelectedPixelsFloatsThemOnlyFromInsideTheSelection) {
   set_mask(c, ShortRect{10, 20, 30, 60}, 0);
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{10, 20, 30, 60};
   c->mask_bounds = ShortRect{10, 20, 30, 60};
   const T::DocMousePoint outside = press_at(100, 100), inside = press_at(30, 15);

@@ -124,8 +124,8 @@ class LibraryPaths : public seltest::SelectionTest {
 
 TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndoes) {
   place_library_path(area, FixedPoint{30 * kOne, 40 * kOne}, id_of("Banner"));
-  ASSERT_FALSE(list_head_empty(c->friskets));
-  const Frisket* f = Frisket::from_link(c->friskets.next);
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  const Frisket* f = Frisket::from_link(c->frisket_list.next);
   EXPECT_TRUE(f->flags & kFrisketActive);
   EXPECT_EQ(f->bounds.left, 30 * kOne);
   EXPECT_EQ(f->bounds.bottom, 50 * kOne);
@@ -138,7 +138,7 @@ TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndo
   EXPECT_TRUE(recorded_opcodes().empty());
   // An older library's point array: one active, marked frisket named after the path.
   place_library_path(area, FixedPoint{0, 0}, id_of("Wedge"));
-  const Frisket* wedge = Frisket::from_link(c->friskets.prev);
+  const Frisket* wedge = Frisket::from_link(c->frisket_list.prev);
   EXPECT_EQ(wedge->flags & (kFrisketActive | kFrisketMarked), kFrisketActive | kFrisketMarked);
   EXPECT_EQ(wedge->last_point, 3);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(wedge->name + 1), wedge->name[0]), "Wedge");
@@ -159,14 +159,14 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   ASSERT_EQ(list.Item(0)->id, id_of("Banner"));
   EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
   EXPECT_EQ(current_path_id, id_of("Banner"));
-  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list_head_empty(c->frisket_list));
   // Too late for a double click: still only chosen.
   EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100 + tbx_double_click_ticks() + 1, 0));
-  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list_head_empty(c->frisket_list));
   EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 102 + tbx_double_click_ticks(), 0));
-  ASSERT_FALSE(list_head_empty(c->friskets));
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
   // The view shows the whole canvas: the path lands where it was stored.
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 0);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.left, 0);
   EXPECT_EQ(mask_at(c, 5, 5), 0);
   EXPECT_EQ(mask_at(c, 25, 5), 255);
   // Shown as the selection, painting kept inside it, as a played place_path does.
@@ -198,9 +198,9 @@ TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   tbx_window_screen_rect(area->GetToolboxWindow(), kTbxContentRect, &content);
   const ShortPoint drop{static_cast<int16_t>(content.top + 60), static_cast<int16_t>(content.left + 80)};
   list.DropAt(drop);
-  ASSERT_FALSE(list_head_empty(c->friskets));
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
   const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{55, 70});
-  const Frisket* placed = Frisket::from_link(c->friskets.next);
+  const Frisket* placed = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(placed->bounds.left, corner.x);
   EXPECT_EQ(placed->bounds.top, corner.y);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
@@ -241,11 +241,11 @@ TEST_F(LibraryPaths, APathDraggedFromTheListOntoTheDocumentIsPlacedThere) {
   down.when = 5000;
   down.where = on_first;
   palette_window_click(palette->handlers, &down);
-  ASSERT_FALSE(list_head_empty(c->friskets));
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
   // Banner, 20 by 10: its top-left lands half its size up and left of the release.
   const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{145, 240});
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, corner.x);
-  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.top, corner.y);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.left, corner.x);
+  EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.top, corner.y);
   EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
   close_selection_list_palette();
 }
@@ -256,8 +256,8 @@ TEST_F(LibraryPaths, TheMarkedFrisketsAreStoredUnderTheTypedNameAndReplaceOnlyWh
   testkit::ProgramAlerts program;
   ASSERT_TRUE(program.open());
   place_library_path(area, FixedPoint{0, 0}, id_of("Banner"));
-  ASSERT_FALSE(list_head_empty(c->friskets));
-  Frisket* f = Frisket::from_link(c->friskets.next);
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  Frisket* f = Frisket::from_link(c->frisket_list.next);
   f->flags |= kFrisketMarked;
   f->name[0] = 0;
   auto count = [](uint32_t type) {

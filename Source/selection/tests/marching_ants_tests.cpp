@@ -201,7 +201,7 @@ class MarchingAnts : public SelectionTest {
   // A selected square, traced and shown as the selection commands leave it.
   void select_square(const ShortRect& r) {
     set_mask(c, r, 0);
-    c->selection_present = 1;
+    c->selection_active = 1;
     rebuild_marquee_outline(nullptr);
     c->selection_state.marquee_shown = 1;
   }

@@ -103,23 +103,23 @@ TEST_F(Marquee, PlayedBackWithoutADocumentWindowNothingChangesOrIsRecorded) {
 
 TEST_F(Marquee, TheInfoPaletteSeesTheRectangleOrTheFrisketBoundsButNotAPlainPixelSelection) {
   c->mask_bounds = ShortRect{5, 6, 70, 80};
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   show_selection_info(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
   auto* f = new Frisket;
   f->flags = kFrisketActive;
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   show_selection_info(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{5, 6, 70, 80}));
-  c->selection_present = 0;
+  c->selection_active = 0;
   show_selection_info(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
-  c->selection_kind_switch = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{1, 2, 3, 4};
   show_selection_info(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{1, 2, 3, 4}));
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
 }
 
 TEST_F(Marquee, SettingTheAntialiasingNotifiesOnlyAChange) {

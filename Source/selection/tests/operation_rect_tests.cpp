@@ -25,29 +25,29 @@ class OperationRectInWindow : public seltest::WindowedSelectionTest {
 TEST_F(OperationRectInWindow, TheWindowRectangleFollowsEveryAnswerButARectangleSelection) {
   compute();
   const ShortRect whole = shown(ShortRect{0, 0, kHeight, kWidth});
-  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_window, &whole));
+  EXPECT_TRUE(tbx_equal_rect(&c->op_rect_window, &whole));
   EXPECT_FALSE(tbx_empty_rect(whole));
 
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 6, 17, 28};
   compute();
   const ShortRect mask = shown(c->mask_bounds);
-  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_window, &mask));
+  EXPECT_TRUE(tbx_equal_rect(&c->op_rect_window, &mask));
 
   // A rectangle selection answers with its rectangle and leaves the window's as it was.
-  c->selection_kind_switch = 1;
+  c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{30, 40, 50, 60};
   compute();
   EXPECT_EQ(c->operation_rect.left, 40);
-  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_window, &mask));
+  EXPECT_TRUE(tbx_equal_rect(&c->op_rect_window, &mask));
 
   layer* l = add_layer(50, 40, 20, 10);
   c->current_layer = l;
-  c->selection_present = 0;
+  c->selection_active = 0;
   compute();
   const ShortRect bounds = shown(l->bounds);
-  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_window, &bounds));
+  EXPECT_TRUE(tbx_equal_rect(&c->op_rect_window, &bounds));
   c->current_layer = nullptr;
 }
 
@@ -61,7 +61,7 @@ TEST_F(OperationRectInWindow, ADocumentWithoutItsWindowGivesNoArea) {
   const ShortRect before = c->operation_rect, before_local = c->operation_rect_local;
   BrslWinDocWindow* window = c->window;
   c->window = nullptr;
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 6, 17, 28};
   uint8_t reports[4] = {9, 9, 9, 9};

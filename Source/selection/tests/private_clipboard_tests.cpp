@@ -95,8 +95,8 @@ TEST_F(PrivateClipboard, TheEditCommandsFollowTheSelectionAndTheClipboard) {
   update_edit_command_sources();
   EXPECT_FALSE(enable_copy_source().GetValue());
   const int before = copy_heard.heard;
-  c->selection_present = 1;
-  c->selection_kind_switch = 1;
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
   refresh_edit_command_sources();
   EXPECT_TRUE(enable_copy_source().GetValue());
   EXPECT_TRUE(enable_cut_source().GetValue());

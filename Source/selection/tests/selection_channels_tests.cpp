@@ -50,7 +50,7 @@ TEST_F(SelectionChannels, ASavedSelectionComesBackAndEachStepUndoes) {
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{10, 20, 40, 60}, 0);     // fully selected
   set_mask(c, ShortRect{50, 50, 52, 52}, 155);  // selected at 100
-  c->selection_present = 1;
+  c->selection_active = 1;
   save_selection_to_entry(c, nullptr, kMaskReplace, nullptr);
   ChannelEntry* saved = find_channel_entry(kChannelEntryCanvasMask, 1);
   ASSERT_NE(saved, nullptr);
@@ -70,7 +70,7 @@ TEST_F(SelectionChannels, ASavedSelectionComesBackAndEachStepUndoes) {
   EXPECT_EQ(mask_at(c, 30, 20), 0);
   EXPECT_EQ(mask_at(c, 50, 50), 155);
   EXPECT_EQ(mask_at(c, 5, 5), 255);
-  EXPECT_EQ(c->selection_present, 1);
+  EXPECT_EQ(c->selection_active, 1);
   EXPECT_EQ(c->selection_state.mask_selection, 1);
   EXPECT_EQ(c->selection_state.draw_mode, 2);
   EXPECT_EQ(c->mask_bounds.top, 10);
@@ -110,7 +110,7 @@ TEST_F(SelectionChannels, OperationsCombineWithWhatIsThere) {
   redo_last_operation();
   // Loaded with subtract from a full selection: what the channel holds goes out of it.
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 0);
-  c->selection_present = 1;
+  c->selection_active = 1;
   load_selection_from_entry(c, entry, kMaskSubtract);
   EXPECT_EQ(mask_at(c, 2, 2), 255);
   EXPECT_EQ(mask_at(c, 15, 15), 128);
@@ -144,7 +144,7 @@ TEST_F(SelectionChannels, ALayersTransparencyLoadsAsTheSelection) {
 TEST_F(SelectionChannels, TheTextFormsCompilePrintAndPlayBack) {
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->current_layer = add_layer(10, 10, 0, 0, 0xFF000000);
   const std::string text =
       "save_selection mask_type 2 index 0 op 0 record_name_code 1 \"Kept\"\n"
@@ -211,7 +211,7 @@ void put_record(std::vector<uint8_t>& out, int16_t opcode, int32_t length, std::
 TEST_F(HostileRecords, ANameLongerThanItsRecordIsLeftOutAndTheNextRecordStillPlays) {
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{10, 10, 20, 20}, 0);
-  c->selection_present = 1;
+  c->selection_active = 1;
   ScriptSession s;
   s.flags = kSessionOpen;
   // A save whose name claims 200 characters in a record with room for 3, then a load.

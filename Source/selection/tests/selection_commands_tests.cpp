@@ -50,8 +50,8 @@ class SelectionCommands : public seltest::SelectionTest {
   }
   // A rectangle selection in force.
   void select_rectangle(const ShortRect& r) {
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;
+    c->selection_active = 1;
+    c->has_sel_rect = 1;
     c->selection_state.marquee = r;
   }
   int children(const cruiser_group& g) const {
@@ -66,13 +66,13 @@ TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelect
   apply_selection_draw_mode(2);
   EXPECT_EQ(selection_draw_mode(), 2);
   EXPECT_EQ(c->selection_state.draw_mode, 2);
-  EXPECT_EQ(c->draw_in_selection, 1);
-  EXPECT_EQ(c->selection_present, 1);
+  EXPECT_EQ(c->draw_restricted, 1);
+  EXPECT_EQ(c->selection_active, 1);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   EXPECT_TRUE(recording_.bytes.empty());  // applying records nothing
   apply_selection_draw_mode(0);
   EXPECT_EQ(selection_draw_mode(), 0);
-  EXPECT_EQ(c->selection_present, 1);  // mode 0 leaves the selection as it is
+  EXPECT_EQ(c->selection_active, 1);  // mode 0 leaves the selection as it is
   set_selection_draw_mode(1);
   EXPECT_EQ(selection_draw_mode(), 1);
   // "frisket_draw_mode 1": opcode 28, sub-code 0, length 10, the mode.
@@ -80,11 +80,11 @@ TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelect
 }
 
 TEST_F(SelectionCommands, WithNothingLeftTheDrawModeAndMarqueeGo) {
-  list_append(c->friskets, (new Frisket)->link);
+  list_append(c->frisket_list, (new Frisket)->link);
   apply_selection_draw_mode(2);
   drop_draw_mode_for_front_view();
   EXPECT_EQ(selection_draw_mode(), 2);  // a frisket is still there
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   sync_draw_mode_with_selection(0);
   EXPECT_EQ(selection_draw_mode(), 2);  // only when asked
   layer_deselection_flag() = 1;
@@ -106,8 +106,8 @@ TEST_F(SelectionCommands, SelectNoneKeepsTheSelectionForLaterAndRecordsItself) {
   apply_selection_draw_mode(2);
   recording_.bytes.clear();
   select_none(c);
-  EXPECT_EQ(c->selection_present, 0);
-  EXPECT_EQ(c->selection_kind_switch, 1);
+  EXPECT_EQ(c->selection_active, 0);
+  EXPECT_EQ(c->has_sel_rect, 1);
   EXPECT_EQ(selection_draw_mode(), 0);
   EXPECT_EQ(c->selection_state.marquee_shown, 0);
   EXPECT_EQ(recording_.bytes, (std::vector<uint8_t>{0, 30, 0, 1, 0, 0, 0, 8}));
@@ -140,7 +140,7 @@ TEST_F(SelectionCommands, TheOperationAreaIsTheSelectionTheLayerOrTheWholeCanvas
   EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 2);
 
   // A mask selection gives its bounds, and the caller applies the mask.
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   c->selection_state.mask_selection = 1;
   c->mask_bounds = ShortRect{5, 6, 7, 8};
   compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
@@ -148,7 +148,7 @@ TEST_F(SelectionCommands, TheOperationAreaIsTheSelectionTheLayerOrTheWholeCanvas
   EXPECT_EQ(rectangular, 0);
 
   // Switched off, the selection does not count.
-  c->selection_present = 0;
+  c->selection_active = 0;
   compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
   EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &l->bounds));
 

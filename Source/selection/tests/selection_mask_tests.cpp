@@ -89,11 +89,11 @@ class SelectionMask : public SelectionTest {
 
 TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
   Frisket* f = square(10, 20, 10);
-  list_append(c->friskets, f->link);
-  list_append(c->friskets, square(50.5, 20, 2)->link);
-  list_append(c->friskets, square(100, 100, 5, 0)->link);  // not active: left out
+  list_append(c->frisket_list, f->link);
+  list_append(c->frisket_list, square(50.5, 20, 2)->link);
+  list_append(c->frisket_list, square(100, 100, 5, 0)->link);  // not active: left out
   ShortRect covered;
-  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  rasterize_friskets_into_mask(c, c->frisket_list, &covered);
   EXPECT_EQ(mask_at(c, 15, 25), 0);      // inside
   EXPECT_EQ(mask_at(c, 9, 25), 255);     // outside
   EXPECT_EQ(mask_at(c, 50, 21), 127);    // half the pixel: half selected
@@ -114,11 +114,11 @@ TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
 // covered; the edge pixels stay in the covered rectangle.
 TEST_F(SelectionMask, WithoutAntiAliasingAPixelNeedsMoreThanHalfItsSubSamples) {
   set_antialias_enabled(false);
-  list_append(c->friskets, square(50.5, 20, 2)->link);   // pixel 50: 8 of 16
-  list_append(c->friskets, square(60.25, 20, 2)->link);  // pixel 60: 12 of 16
-  list_append(c->friskets, square(70.75, 20, 2)->link);  // pixel 70: 4 of 16
+  list_append(c->frisket_list, square(50.5, 20, 2)->link);   // pixel 50: 8 of 16
+  list_append(c->frisket_list, square(60.25, 20, 2)->link);  // pixel 60: 12 of 16
+  list_append(c->frisket_list, square(70.75, 20, 2)->link);  // pixel 70: 4 of 16
   ShortRect covered{};
-  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  rasterize_friskets_into_mask(c, c->frisket_list, &covered);
   set_antialias_enabled(true);
   EXPECT_EQ(mask_at(c, 50, 20), 255);
   EXPECT_EQ(mask_at(c, 51, 20), 0);
@@ -147,13 +147,13 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   }
   wave->last_point = static_cast<int16_t>(wave->points.size() - 1);
   list_append(wave->members, square(60.3, 50.6, 17.2)->link);
-  list_append(c->friskets, wave->link);
-  list_append(c->friskets, polygon({{130, 10}, {190, 70}, {190, 10}, {130, 70}, {130, 10}})->link);
-  list_append(c->friskets, polygon({{160, 80}, {175.5, 125}, {140, 95.25}, {181, 95.25}, {145.5, 125}, {160, 80}},
+  list_append(c->frisket_list, wave->link);
+  list_append(c->frisket_list, polygon({{130, 10}, {190, 70}, {190, 10}, {130, 70}, {130, 10}})->link);
+  list_append(c->frisket_list, polygon({{160, 80}, {175.5, 125}, {140, 95.25}, {181, 95.25}, {145.5, 125}, {160, 80}},
                                    kFrisketActive | kFrisketWinding)->link);
-  list_append(c->friskets, square(20.75, 30.125, 30.5, kFrisketActive | kFrisketInverted)->link);
+  list_append(c->frisket_list, square(20.75, 30.125, 30.5, kFrisketActive | kFrisketInverted)->link);
   ShortRect covered;
-  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  rasterize_friskets_into_mask(c, c->frisket_list, &covered);
   uint64_t hash = 1469598103934665603ull;
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x) hash = (hash ^ mask_at(c, x, y)) * 1099511628211ull;
@@ -446,9 +446,9 @@ TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius
     return f;
   };
   Frisket* f = feathered(kFrisketActive);
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   ShortRect covered{};
-  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  rasterize_friskets_into_mask(c, c->frisket_list, &covered);
   EXPECT_EQ(mask_at(c, 55, 55), 0);
   EXPECT_EQ(mask_at(c, 28, 55), 255);
   EXPECT_EQ(pixel(c, 41, 55) & 0x00FFFFFFu, 0x102030u);
@@ -465,10 +465,10 @@ TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x) selected.push_back(mask_at(c, x, y));
 
-  free_frisket_list(c->friskets);
+  free_frisket_list(c->frisket_list);
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 0);
-  list_append(c->friskets, feathered(kFrisketActive | kFrisketInverted)->link);
-  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  list_append(c->frisket_list, feathered(kFrisketActive | kFrisketInverted)->link);
+  rasterize_friskets_into_mask(c, c->frisket_list, &covered);
   int32_t not_complement = 0;
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x)
@@ -505,8 +505,8 @@ TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {
   Frisket* f = square(10, 10, 20);
   list_append(f->members, square(15, 15, 5)->link);
-  list_append(c->friskets, f->link);
-  list_append(c->friskets, square(10, 10, 3, kFrisketActive | kFrisketInverted)->link);
+  list_append(c->frisket_list, f->link);
+  list_append(c->frisket_list, square(10, 10, 3, kFrisketActive | kFrisketInverted)->link);
   rasterize_selection(c);
   EXPECT_EQ(mask_at(c, 12, 20), 0);
   EXPECT_EQ(mask_at(c, 17, 17), 255);  // in the hole
@@ -518,7 +518,7 @@ TEST_F(SelectionMask, ErasingRebuildsTheMaskFromTheFrisketsAlone) {
   set_mask(c, ShortRect{100, 100, 150, 150}, 0);
   c->mask_bounds = ShortRect{100, 100, 150, 150};
   c->selection_state.mask_selection = 1;
-  list_append(c->friskets, square(10, 10, 10)->link);
+  list_append(c->frisket_list, square(10, 10, 10)->link);
   erase_selection_mask(c);
   EXPECT_EQ(mask_at(c, 120, 120), 255);
   EXPECT_EQ(mask_at(c, 15, 15), 0);
@@ -531,7 +531,7 @@ TEST_F(SelectionMask, ErasingRebuildsTheMaskFromTheFrisketsAlone) {
 TEST_F(SelectionMask, AFeatherIsHandedToEveryFrisketAndTheEditedMarkGoesOnThePicture) {
   Frisket* f = square(0, 0, 4);
   list_append(f->members, square(1, 1, 1)->link);
-  list_append(c->friskets, f->link);
+  list_append(c->frisket_list, f->link);
   feather_friskets(c, 5 << 16);
   EXPECT_EQ(f->feather_radius, 5 << 16);
   EXPECT_EQ(Frisket::from_link(f->members.next)->feather_radius, 5 << 16);
@@ -540,7 +540,7 @@ TEST_F(SelectionMask, AFeatherIsHandedToEveryFrisketAndTheEditedMarkGoesOnThePic
   mark_selection_edited(c);
   EXPECT_FALSE(selection_from_unedited_friskets(c));
   clear_picture_friskets(c);
-  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list_head_empty(c->frisket_list));
 }
 
 TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
@@ -587,10 +587,10 @@ TEST_F(SelectionMask, TheAutomaticOutlineGoesRoundEachAreaWithItsHolesAsChildren
   set_mask(c, ShortRect{10, 10, 20, 30}, 0);
   set_mask(c, ShortRect{14, 14, 16, 16}, 255);  // a hole
   Frisket* old = polygon({{0, 0}, {1, 1}}, kFrisketActive | kFrisketAutoOutline);
-  list_append(c->friskets, old->link);
+  list_append(c->frisket_list, old->link);
   Frisket* group = rebuild_selection_outline(c, ShortRect{0, 0, kHeight, kWidth});
   ASSERT_NE(group, nullptr);
-  EXPECT_TRUE(list_head_empty(c->friskets));  // the old automatic path went first
+  EXPECT_TRUE(list_head_empty(c->frisket_list));  // the old automatic path went first
   EXPECT_TRUE(same_rect(c->mask_bounds, ShortRect{0, 0, kHeight, kWidth}));
   ASSERT_EQ(members_in(group->members), 1);
   Frisket* outer = Frisket::from_link(group->members.next);
@@ -680,16 +680,16 @@ TEST_F(SelectionMask, ASelectionIsInForceOnlyWhileActive) {
   uint8_t rectangle = 9;
   EXPECT_FALSE(canvas_has_selection(c, &rectangle));
   EXPECT_EQ(rectangle, 0);
-  c->selection_kind_switch = 1;
+  c->has_sel_rect = 1;
   EXPECT_FALSE(canvas_has_selection(c, &rectangle));  // stored but not in force
-  c->selection_present = 1;
+  c->selection_active = 1;
   EXPECT_TRUE(canvas_has_selection(c, &rectangle));
   EXPECT_EQ(rectangle, 1);
-  c->selection_kind_switch = 0;
+  c->has_sel_rect = 0;
   EXPECT_FALSE(canvas_has_selection(c, &rectangle));
   c->selection_state.friskets_rasterised = 1;  // alone it does not count
   EXPECT_FALSE(canvas_has_selection(c, &rectangle));
-  list_append(c->friskets, square(0, 0, 2)->link);
+  list_append(c->frisket_list, square(0, 0, 2)->link);
   EXPECT_TRUE(canvas_has_selection(c, &rectangle));
   EXPECT_EQ(rectangle, 0);
   EXPECT_FALSE(canvas_has_selection(nullptr, nullptr));

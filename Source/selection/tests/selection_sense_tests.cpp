@@ -27,7 +27,7 @@ class SelectionSense : public seltest::SelectionTest, public ::testing::WithPara
     SelectionTest::SetUp();
     for (int i = 0; i < 3; ++i)
       set_mask(c, ShortRect{0, static_cast<int16_t>(10 * i), 10, static_cast<int16_t>(10 * i + 10)}, kMasks[i]);
-    c->selection_present = 1;
+    c->selection_active = 1;
     c->selection_state.mask_selection = 1;
     apply_draw_mode(c, GetParam());
   }

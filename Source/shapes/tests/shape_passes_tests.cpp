@@ -223,7 +223,7 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
   EXPECT_EQ(group->origin_h, 18);
   auto* fill_layer = dynamic_cast<layer*>(fill);
   ASSERT_NE(fill_layer, nullptr);
-  EXPECT_FALSE(list_head_empty(fill_layer->friskets));  // the fill's area, for its selection
+  EXPECT_FALSE(list_head_empty(fill_layer->frisket_list));  // the fill's area, for its selection
   undo_last_operation(false);
   ASSERT_EQ(top_level(), 1u);
   EXPECT_EQ(cruiser::from_link(c->children.next)->kind, kind_shape);

@@ -56,7 +56,7 @@ class ShapesToSelection : public shapetest::ShapeWindowTest {
   }
   size_t frisket_count() const {
     size_t n = 0;
-    for (ListNode* f = c->friskets.next; f && f != &c->friskets; f = f->next) ++n;
+    for (ListNode* f = c->frisket_list.next; f && f != &c->frisket_list; f = f->next) ++n;
     return n;
   }
   std::vector<int16_t> recorded() {
@@ -84,7 +84,7 @@ TEST_F(ShapesToSelection, ClosedShapesBecomeFrisketsOpenOnesStayWithOneAlertAndU
   EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kShapeNotConvertedAlert}));
   EXPECT_EQ(children(c->children), (std::vector<cruiser*>{open, unselected}));
   ASSERT_EQ(frisket_count(), 1u);
-  const Frisket* f = Frisket::from_link(c->friskets.next);
+  const Frisket* f = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(f->control_point_count, 4);
   EXPECT_EQ(f->control_points[1].x, 30 * kOne);
   EXPECT_TRUE(f->flags & kFrisketWinding);
@@ -126,7 +126,7 @@ TEST_F(ShapesToSelection, AGroupsShapesAndACompoundShapesSubpathsGoWithTheirFris
   EXPECT_EQ(children(c->children), (std::vector<cruiser*>{group}));
   ASSERT_EQ(frisket_count(), 2u);
   // Each new frisket goes first: the list runs against the order of the shapes.
-  const Frisket* compound = Frisket::from_link(c->friskets.next);
+  const Frisket* compound = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(compound->control_points[0].x, 60 * kOne);
   ASSERT_FALSE(list_head_empty(compound->members));
   EXPECT_EQ(Frisket::from_link(compound->members.next)->control_point_count, 3);

@@ -275,7 +275,7 @@ TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
   T::DocMousePoint press = at(40, 40);
   curve.MouseDown(press);
   EXPECT_EQ(layer_count(), layers + 1);
-  EXPECT_FALSE(doc->selection_present);
+  EXPECT_FALSE(doc->selection_active);
   tbx_flush_events(kTbxEveryEvent, 0);
 
   // Ctrl edits shape points instead of drawing; Alt picks up a colour.

@@ -154,7 +154,7 @@ TEST_F(SelectionTools, KeysPressedDuringTheDragMakeASquareOrCentreTheRectangleOn
     set_selection_tool_mode(kModeNew);
     T::CSelRectTool tool(T::kRectSelectionTool);
     drag_with_keys(tool, {100, 100}, c.to, c.modifiers, c.held_before, c.pressed);
-    EXPECT_EQ(doc->selection_kind_switch, 1);
+    EXPECT_EQ(doc->has_sel_rect, 1);
     const ShortRect& m = doc->selection_state.marquee;
     EXPECT_EQ((std::vector<int16_t>{m.top, m.left, m.bottom, m.right}),
               (std::vector<int16_t>{c.made.top, c.made.left, c.made.bottom, c.made.right}));

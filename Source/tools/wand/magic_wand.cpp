@@ -97,7 +97,7 @@ bool run_wand(WandRun& run) {
   picture* target = get_wand_target_picture(c);
   if (!c || !target || !w.colour_set.cells || !w.cube.cells) return false;
   begin_mask_undo(c, nullptr, kWandUndoKind);
-  if (canvas_has_selection(c, nullptr)) c->selection_kind_switch = 0;
+  if (canvas_has_selection(c, nullptr)) c->has_sel_rect = 0;
   int32_t h = run.h, v = run.v;
   if (run.event && is_layer(target)) {
     h -= target->origin_h;
@@ -178,7 +178,7 @@ bool run_wand(WandRun& run) {
   if (w.antialias) antialias_wand_selection(area);
   free_fill_bitmap();
   update_canvas_area(c, area);
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->selection_state.mask_selection = 1;
   c->selection_state.pixel_mask = 1;
   rebuild_marquee_outline(&area);

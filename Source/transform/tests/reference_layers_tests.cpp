@@ -74,7 +74,7 @@ TEST_F(ReferenceLayers, TheIdentityRendersTheSourceAsItIsWithEitherSampling) {
   EXPECT_EQ(l->bounds.bottom, 50);
   for (int y : {0, 9})
     for (int x : {0, 7, 19}) EXPECT_EQ(at(l, 30 + x, 40 + y), pattern(x, y)) << x << "," << y;
-  EXPECT_FALSE(list_head_empty(l->friskets));  // its outline
+  EXPECT_FALSE(list_head_empty(l->frisket_list));  // its outline
   l->transform_values.shorts[0] = kBilinear;
   render_transformed_layer(l);
   EXPECT_EQ(at(l, 37, 45), pattern(7, 5));
@@ -160,7 +160,7 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
   EXPECT_EQ(ref->attributes.opacity, 0x8000);
   EXPECT_EQ(ref->composite_method, 3);
   EXPECT_EQ(ref->attributes.masking[0], 1);
-  EXPECT_FALSE(list_head_empty(ref->friskets));  // its outline
+  EXPECT_FALSE(list_head_empty(ref->frisket_list));  // its outline
 
   // A layer already under a transform is left as it is.
   start_free_transform();

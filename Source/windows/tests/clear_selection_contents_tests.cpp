@@ -57,8 +57,8 @@ class ClearSelectionContents : public WindowsTest {
     tiles_.stop();
   }
   void select_rectangle(const ShortRect& r) {
-    c->selection_present = 1;
-    c->selection_kind_switch = 1;
+    c->selection_active = 1;
+    c->has_sel_rect = 1;
     c->selection_state.marquee = r;
   }
   // An image layer over the whole canvas, all `fill`, current and selected.

@@ -233,7 +233,7 @@ canvas* read_pict_file(std::istream& in, const std::string& name, bool into_curr
     return nullptr;
   }
   c->resolution = size.resolution;
-  c->selection_present = 0;
+  c->selection_active = 0;
   c->mask_bounds = ShortRect{0, 0, 0, 0};
   return c;
 }

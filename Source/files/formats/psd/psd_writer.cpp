@@ -665,7 +665,7 @@ void write_image_resources(std::ostream& out, canvas* c, const std::vector<const
   }
   if (!profile.empty()) length += 12 + static_cast<int32_t>((profile.size() + 1) & ~size_t{1});
   PathResourceCounter counter;
-  for (const ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next)
+  for (const ListNode* n = c->frisket_list.next; n && n != &c->frisket_list; n = n->next)
     length += path_resources_size(Frisket::from_link(n), counter);
 
   // The header, the colour mode data, the section length and the resolution in one block.
@@ -718,7 +718,7 @@ void write_image_resources(std::ostream& out, canvas* c, const std::vector<const
     pad_to_even(out);
   }
   PathResourceCounter writing;
-  for (const ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next)
+  for (const ListNode* n = c->frisket_list.next; n && n != &c->frisket_list; n = n->next)
     if (!write_path_resource(out, Frisket::from_link(n), c, writing)) break;
 }
 
@@ -854,7 +854,7 @@ void write_psd_tagged_block(std::ostream& out, uint32_t key, int32_t length, uin
 int16_t write_psd_document(canvas* c, int16_t include_alpha, uint8_t write_info, uint8_t) {
   if (!c) return 1;
   set_cursor_by_id(kBusyCursor, 0);
-  if ((c->selection_present || c->draw_in_selection) && !canvas_has_active_frisket(c) &&
+  if ((c->selection_active || c->draw_restricted) && !canvas_has_active_frisket(c) &&
       show_alert_style2(kSelectionQuestionAlert) == 2)
     return 3;
   const int64_t estimate = int64_t(c->width) * c->height * (include_alpha ? 4 : 3) + 2048;

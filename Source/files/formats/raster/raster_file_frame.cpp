@@ -111,7 +111,7 @@ void merge_mask_into_top_bytes(IPictureDatabase* mask, int16_t row, int16_t widt
 }
 
 bool keep_selection_as_channel(canvas* c) {
-  c->selection_present = 1;
+  c->selection_active = 1;
   c->mask_bounds = ShortRect{0, 0, c->height, c->width};
   return save_selection_to_new_channel(c) != nullptr;
 }
