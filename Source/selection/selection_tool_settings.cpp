@@ -34,6 +34,7 @@ void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id) {
   RadioGroupRecord* group = property_bar->page_radio_group;
   if (group && group->selected_value != group->base_id + value) select_radio_group_value(group, value, true);
   set_bound_controls_short(kSelectionModeControl, get_selection_tool_mode(), false);
+  set_bound_controls_short(kSelectionModeUpdateControl, selection_mode(), false);
   set_bound_controls_short(kAntialiasControl, antialias_setting().GetValue() ? 1 : 0, false);
 }
 

@@ -5,15 +5,19 @@
 
 #include <cstdint>
 
+#include "windows/view_toggles.h"
+
 struct PaletteRecord;
 
-constexpr int16_t kSelectionModeControl = 293;
+// The page's copy of the document window's selection mode (control 293).
+constexpr int16_t kSelectionModeUpdateControl = 387;
 constexpr int16_t kSelectionToolPage = 6;
 
 int16_t get_selection_tool_mode();
 void set_selection_tool_mode(int16_t mode);
 // Shows the selection tools' page of the property bar, moves its tool radio group to 3, 2 or 1
-// for tools 4, 5 and 6 (0 for any other), and refreshes the page's mode and anti-alias controls.
+// for tools 4, 5 and 6 (0 for any other), and refreshes the page's mode controls (the tools' own
+// and the document window's) and its anti-alias control.
 void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id);
 // The cut and copy commands' sources follow whether the current canvas has a selection or a
 // current layer.

@@ -10,6 +10,8 @@
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
+#include "selection/masks/edited_mask.h"
+#include "selection/masks/mask_clearing.h"
 #include "selection/masks/mask_edits.h"
 #include "selection/pixels/layer_pixel_rects.h"
 #include "tbx_rect.h"
@@ -20,6 +22,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/picture_rects.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
@@ -34,6 +37,28 @@
 #include "text/text_record.h"
 #include "document/tree/text_cruiser.h"
 #include "commands/menu_state.h"
+
+namespace {
+
+// A mask row of the channel list is what the user works on: the whole mask is emptied whatever
+// the selection, and the pixels stay. The mask is a channel of the document, so the clear can be
+// undone even though it is not recorded.
+void clear_shown_mask(canvas* c, const ChannelEntry* shown, EditedMask& mask, bool interactive) {
+  const ShortRect whole{0, 0, c->height, c->width};
+  // A layer mask takes the layer's pixel coordinates and covers the layer, which may reach
+  // beyond the canvas.
+  const auto* owner = dynamic_cast<const picture*>(shown->owner);
+  const bool layer_mask = shown->kind == kChannelEntryLayerMask && owner;
+  const ShortRect area = layer_mask ? ShortRect{0, 0, owner->height, owner->width} : whole;
+  const ShortRect in_canvas = layer_mask ? mask_bounds_in_canvas(*shown->mask) : whole;
+  if (interactive) checkpoint_edited_mask(c, mask, edited_mask_area(c, mask, in_canvas), kClearOpcode);
+  clear_channel_rect(shown, area);
+  if (interactive) end_undo_checkpoint();
+  update_canvas_area(c, in_canvas);
+  set_document_changed(c->document_changed, true);
+}
+
+}  // namespace
 
 void clear_selection(BrslEditArea* area, bool interactive) {
   canvas* c = area ? area->GetCanvas() : nullptr;
@@ -50,7 +75,11 @@ void clear_selection(BrslEditArea* area, bool interactive) {
   const ShortRect sel = c->operation_rect;
   cruiser* l = c->current_layer;
   bool record = false;
-  if (has_selection && !has_layer) {
+  EditedMask mask;
+  const ChannelEntry* shown = c->current_channel;
+  if (shown && shown->kind >= kChannelEntryCanvasMask && edited_mask_of(shown, &mask)) {
+    clear_shown_mask(c, shown, mask, interactive);
+  } else if (has_selection && !has_layer) {
     if (interactive) checkpoint_canvas_pixels(c, sel, kClearOpcode);
     clear_selected_part(c, sel, c->paper_colour, false, false, rectangular != 0, true);
     if (interactive) end_undo_checkpoint();

@@ -277,7 +277,7 @@ namespace {
 
 size_t frisket_count(const canvas* c) {
   size_t n = 0;
-  for (const ListNode* f = c->friskets.next; f && f != &c->friskets; f = f->next) ++n;
+  for (const ListNode* f = c->frisket_list.next; f && f != &c->frisket_list; f = f->next) ++n;
   return n;
 }
 
@@ -681,6 +681,20 @@ TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
   }
   select_tool(T::kBrushTool);
   property_bar->page_radio_group = kept_group;
+}
+
+// The page passes the document window's selection mode on to its own copy of that control, and
+// the tools' combine mode and the anti-alias setting to theirs.
+TEST_F(ToolSelection, TheSelectionToolsPageTakesTheWindowsSelectionMode) {
+  PaletteRecord* property_bar = bar(kPropertyBar);
+  const int16_t kept = selection_mode();
+  set_selection_mode(1);
+  BoundControlSpy window_mode(kSelectionModeUpdateControl);
+  BoundControlSpy tool_mode(kSelectionModeControl);
+  show_selection_tool_options(property_bar, T::kRectSelectionTool);
+  EXPECT_EQ(window_mode.values, std::vector<int16_t>{1});
+  EXPECT_EQ(tool_mode.values, std::vector<int16_t>{get_selection_tool_mode()});
+  set_selection_mode(kept);
 }
 
 }  // namespace

@@ -238,4 +238,33 @@ TEST_F(ClearSelectionContents, TheWindowShowsTheUndoneClearUnderASelection) {
   EXPECT_EQ(undone, kInk);
 }
 
+// Clear with a mask row of the channel list current empties that whole mask, not the selected
+// part, leaves the picture alone, records nothing and can be undone.
+TEST_F(ClearSelectionContents, ClearEmptiesTheWholeShownMaskWithoutARecord) {
+  MaskChannel* m = new_mask_channel(c, 40, 60);
+  ASSERT_NE(m, nullptr);
+  std::vector<uint8_t> painted(60, 200);
+  for (int16_t y = 0; y < 40; ++y) m->mask_plane.database()->pb_put_mask_packed(y, 0, 60, painted.data());
+  ChannelEntry row{};
+  row.kind = kChannelEntryCanvasMask;
+  row.mask = m;
+  row.owner = c;
+  c->current_channel = &row;
+  select_rectangle(ShortRect{0, 0, 10, 30});
+  auto mask_at = [&](int16_t x, int16_t y) {
+    uint8_t b = 0;
+    m->mask_plane.database()->pb_get_mask_packed(y, x, 1, &b, false);
+    return b;
+  };
+  clear_selection(current_edit_area(), true);
+  for (const auto& [x, y] : {std::pair<int16_t, int16_t>{5, 5}, {40, 5}, {59, 39}})
+    EXPECT_EQ(mask_at(x, y), 255) << x << "," << y;
+  EXPECT_EQ(value_at(c, 5, 5) & 0x00FFFFFF, kInk) << "the picture is not the target";
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_TRUE(canvas_has_selection(c, nullptr)) << "the selection stays";
+  undo_last_operation(false);
+  EXPECT_EQ(mask_at(40, 20), 200);
+  c->current_channel = nullptr;
+}
+
 }  // namespace
