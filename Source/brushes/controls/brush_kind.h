@@ -31,6 +31,9 @@ int16_t set_dab_type(int16_t dab_type);
 void set_stroke_type(int16_t stroke_type);
 void set_brush_source(int16_t source);
 
+// The dab model of a dab type that has one rebuilds itself (skipped when the engine has none).
+void rebuild_current_dab_model();
+
 // The engine's dab model for the current dab type becomes the current one and is rebuilt with
 // the main colour.
 void select_dab_model();
