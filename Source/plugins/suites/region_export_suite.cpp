@@ -45,12 +45,13 @@ const RegionKind* region_kind(int16_t kind) {
   return nullptr;
 }
 
+// The folder the plug-in made current; regions are saved there.
 std::string default_folder_path() {
-  char folder[256] = {0};
-  int16_t volume = 0;
-  uint32_t id = 0;
-  if (tbx_get_default_volume(folder, &volume, &id) != kTbxNoErr) return std::string();
-  return folder;
+  char folder[1024] = {0};
+  if (tbx_get_current_folder(folder, sizeof folder) != kTbxNoErr) return std::string();
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
 }
 
 template <typename Control>

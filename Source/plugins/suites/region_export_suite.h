@@ -60,7 +60,7 @@ struct RegionExportSuite {
 void fill_region_export_suite(RegionExportSuite& suite);
 
 // The region (bottom and right inclusive) of the composite below the layer as a new windowless
-// document named after the default folder, the name and the kind's extension, with the kind's
+// document named after the current folder, the name and the kind's extension, with the kind's
 // file type. 'PARM' without a layer, '!IMP' for an unknown kind, '!MEM' when the document or a
 // row cannot be had; the result is only written on success.
 int32_t make_region_document(cruiser_plugin* layer, const unsigned char* name, int16_t kind, const ShortRect* rect,

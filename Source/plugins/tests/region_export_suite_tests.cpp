@@ -1,5 +1,5 @@
 // The web-export suite against a document painted in known colours under an image slicer
-// layer: regions saved as GIF, JPEG and TIFF files in the default folder and read back with the
+// layer: regions saved as GIF, JPEG and TIFF files in the current folder and read back with the
 // program's readers, one histogram over several regions giving one palette, the previews bound
 // to a dialog item with the region's pixels, the export options, and the errors plug-ins get.
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ class RegionExport : public effectstest::DocumentWindowTest {
     folder_ = fs::temp_directory_path() / ("region_export_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    ASSERT_EQ(tbx_set_default_folder(folder_.c_str(), 0, 0), kTbxNoErr);
+    ASSERT_EQ(tbx_set_current_folder(folder_.c_str()), kTbxNoErr);
     paint(c, ShortRect{0, 0, kHeight, 20}, kRed);
     paint(c, ShortRect{0, 20, kHeight, 40}, kBlue);
     paint(c, ShortRect{0, 40, kHeight, kWidth}, kGreen);
@@ -94,7 +94,7 @@ TEST_F(RegionExport, TheSuiteIsFoundByNameUpToVersionOne) {
   EXPECT_EQ(find_suite("KMW Brisal Pack Suite", 2), nullptr);
 }
 
-TEST_F(RegionExport, AGifRegionIsWrittenUnderItsNameInTheDefaultFolder) {
+TEST_F(RegionExport, AGifRegionIsWrittenUnderItsNameInTheCurrentFolder) {
   const RegionGifOptions options{8, 0, 0, 1, 0, 0};
   ASSERT_EQ(kmwSetExportOptions(kRegionGif, &options), 0);
   // Rows 5-14 and columns 10-29: half red, half blue.
