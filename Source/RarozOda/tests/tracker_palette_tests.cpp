@@ -1,0 +1,170 @@
+// The Tracker palette: its list made by the palette for its "Tracker" area and reached through
+// the program's tracker slot, the row heights of its three views, the rows it shows first, its
+// scroll bar's range and the view commands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/text/pstring_helpers.h"
+#include "brush_parameters.h"
+#include "commands/control_binding.h"
+#include "desktop.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_windows.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "port_pixels.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "TbxWindowRecord.h"
+#include "program_alerts.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "tbx_file_sandbox.h"
+
+namespace {
+
+BLTrackerItem* item_named(const std::string& name, bool locked = false) {
+  PStr255 category = {}, variant = {};
+  pstr_from_bytes("Pencils", category);
+  pstr_from_bytes(name, variant);
+  BrushVariantRecord record = default_brush_record();
+  pstr_from_bytes(name, record.variant_name, 63);
+  auto* made = new BLTrackerItem(category, variant, variant, record);
+  made->locked = locked;
+  return made;
+}
+
+class TrackerPalette : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tbxtest::sandbox();
+    clear_control_bindings();
+    ASSERT_TRUE(program_.open());
+    slot_ = tracker_buddy_slot("main");
+    before_ = *slot_;
+    ASSERT_TRUE(open_tracker_palette());
+    list_ = *tracker_buddy_slot("main");
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    close_tracker_palette();
+    *slot_ = before_;
+    clear_control_bindings();
+  }
+  void fill(int count) {
+    for (int i = 1; i <= count; ++i) list_->AddItem(item_named("Variant " + std::to_string(i)), false, false, false);
+  }
+
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts program_;
+  BLTrackerBuddy** slot_ = nullptr;
+  BLTrackerBuddy* before_ = nullptr;
+  BLTrackerBuddy* list_ = nullptr;
+};
+
+TEST_F(TrackerPalette, ThePalettesListIsTheProgramsTracker) {
+  PaletteRecord* palette = palette_at_index(kTrackerPalette);
+  ASSERT_NE(palette, nullptr);
+  const unsigned char name[] = "\x07" "Tracker";
+  quickdraw_rect_object* area = find_list_area(kTrackerPalette, name);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->buddy, list_);
+  // A list stored into the slot by someone else gives way to the palette's at the next look.
+  BLTrackerBuddy other("", nullptr);
+  *slot_ = &other;
+  EXPECT_EQ(*tracker_buddy_slot("main"), list_);
+  // The favourites keep a slot of their own.
+  EXPECT_NE(*tracker_buddy_slot("favorites"), list_);
+}
+
+TEST_F(TrackerPalette, ANewListShowsRowsOf30UntilItsModeIsChangedAndSetBack) {
+  EXPECT_EQ(list_->Mode(), kListBuddyListView);
+  EXPECT_EQ(list_->CellSize(), 30);
+  EXPECT_EQ(list_->Columns(), 1);
+  struct Step {
+    int16_t mode;
+    int32_t columns, row_height, visible;
+  };
+  // The area is 151 pixels high.
+  const Step kSteps[] = {{kTrackerStrokeView, 1, 30, 5}, {kListBuddyListView, 1, 25, 6}, {kListBuddyThumbnailView, 5, 35, 4},
+                         {kTrackerStrokeView, 1, 30, 5}};
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(s.mode);
+    EXPECT_EQ(list_->SetMode(s.mode), 1);
+    EXPECT_EQ(list_->Mode(), s.mode);
+    EXPECT_EQ(list_->Columns(), s.columns);
+    EXPECT_EQ(list_->CellSize(), s.row_height);
+    EXPECT_EQ(list_->VisibleRows(), s.visible);
+  }
+}
+
+TEST_F(TrackerPalette, TheLayoutShowsTheFirstRowsForTheFirstItemNotTheEnd) {
+  fill(25);
+  ASSERT_EQ(list_->Count(), 25u);
+  ASSERT_TRUE(list_->SelectItem(1));
+  // Each change of the rows in view lays the list out again around the selection.
+  list_->SetMode(kTrackerStrokeView);
+  list_->SetMode(kListBuddyListView);
+  ASSERT_EQ(list_->VisibleRows(), 6);
+  EXPECT_EQ(list_->FirstRow(), 0);
+  // The last item selected: the view ends with the list's last row.
+  ASSERT_TRUE(list_->SelectItem(25));
+  list_->SetMode(kTrackerStrokeView);
+  ASSERT_EQ(list_->VisibleRows(), 5);
+  EXPECT_EQ(list_->FirstRow(), 25 - 5);
+}
+
+TEST_F(TrackerPalette, TheScrollBarNeverShowsPastTheLastRow) {
+  fill(12);
+  list_->SetMode(kTrackerStrokeView);
+  list_->SetFirstRow(10);
+  int32_t minimum = -1, maximum = -1, value = -1, page = -1;
+  tracker_scroll_metrics(nullptr, &minimum, &maximum, &value, &page);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 12);
+  EXPECT_EQ(page, 5);
+  EXPECT_EQ(value, 12 - 5);
+  EXPECT_EQ(list_->FirstRow(), 12 - 5);
+  // Fewer rows than the view holds: from the top.
+  list_->Clear(true);
+  fill(3);
+  list_->SetFirstRow(2);
+  tracker_scroll_metrics(nullptr, &minimum, &maximum, &value, &page);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(TrackerPalette, TheViewCommandsSetThePalettesList) {
+  for (int16_t mode : {kTrackerStrokeView, kListBuddyThumbnailView, kListBuddyListView}) {
+    set_tracker_view_mode(mode);
+    EXPECT_EQ(get_tracker_view_mode(), mode);
+    EXPECT_EQ(list_->Mode(), mode);
+  }
+}
+
+// In the grid, a bar under each locked cell that has no locked cell below it, and one at the
+// right of the last locked cell.
+TEST_F(TrackerPalette, TheGridSetsTheLockedCellsApartByBars) {
+  for (int i = 1; i <= 8; ++i) list_->AddItem(item_named("Variant " + std::to_string(i), i <= 3), false, false, false);
+  ASSERT_EQ(list_->LockedCount(), 3);
+  list_->SetMode(kListBuddyThumbnailView);
+  PaletteRecord* palette = palette_at_index(kTrackerPalette);
+  toggle_palette(kTrackerPalette);
+  ASSERT_TRUE(palette->window->visible);
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  palette_window_update(palette->handlers, &update);
+  const unsigned char name[] = "\x07" "Tracker";
+  const ShortRect area = find_list_area(kTrackerPalette, name)->bounds;
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop_, palette->window, h, v) & 0xFFFFFF; };
+  constexpr uint32_t kBar = 0x2E2E2E;
+  for (int cell = 1; cell <= 5; ++cell) {
+    SCOPED_TRACE(cell);
+    const ShortRect r = list_->ItemRect(area, cell - 1);
+    const int middle = (r.left + r.right) / 2;
+    // Neighbouring cells share their edge pixels: the bars show in their inner row and column.
+    EXPECT_EQ(pixel(middle, r.bottom - 2) == kBar, cell <= 3);
+    EXPECT_EQ(pixel(r.right - 2, (r.top + r.bottom) / 2) == kBar, cell == 3);
+  }
+}
+
+}  // namespace
