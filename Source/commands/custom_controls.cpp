@@ -65,9 +65,10 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
     case kSelectionListControl: return set_up_list(new (std::nothrow) CSelectionBuddy(area, true));
     case kImageListControl: return set_up_list(new (std::nothrow) CImageListBuddy(area, true));
     case kTrackerListControl: {
-      // Its items come from its file at start-up; only its view is read back here.
-      auto* list = new (std::nothrow) BLTrackerBuddy(std::string(), nullptr);
-      if (list) list->RestoreMode();
+      // The program's tracker, which lives on when the palette goes; its items come from its file
+      // at start-up, only its view is read back here.
+      BLTrackerBuddy* list = program_tracker_list();
+      list->RestoreMode();
       return list;
     }
     case kMixerSwatchesControl: return new (std::nothrow) CColorSwatchBuddy(area);

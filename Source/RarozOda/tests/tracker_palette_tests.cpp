@@ -3,12 +3,15 @@
 // scroll bar's range and the view commands.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/text/pstring_helpers.h"
 #include "brush_parameters.h"
 #include "commands/control_binding.h"
 #include "desktop.h"
+#include "Framework/Controls/BrushMRU.h"
+#include "Framework/DataSourceRegistry.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -48,6 +51,7 @@ class TrackerPalette : public ::testing::Test {
   }
   void TearDown() override {
     close_tracker_palette();
+    release_program_tracker_list();
     *slot_ = before_;
     clear_control_bindings();
   }
@@ -69,6 +73,9 @@ TEST_F(TrackerPalette, ThePalettesListIsTheProgramsTracker) {
   quickdraw_rect_object* area = find_list_area(kTrackerPalette, name);
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->buddy, list_);
+  EXPECT_EQ(list_, program_tracker_list());
+  EXPECT_EQ(&list_->ChangeSource(),
+            DataSourceRegistry::Instance()->Find("brush-tracker-source"));
   // A list stored into the slot by someone else gives way to the palette's at the next look.
   BLTrackerBuddy other("", nullptr);
   *slot_ = &other;
@@ -165,6 +172,54 @@ TEST_F(TrackerPalette, TheGridSetsTheLockedCellsApartByBars) {
     EXPECT_EQ(pixel(middle, r.bottom - 2) == kBar, cell <= 3);
     EXPECT_EQ(pixel(r.right - 2, (r.top + r.bottom) / 2) == kBar, cell == 3);
   }
+}
+
+// The recent-brushes strip and the palette show one list whichever is made first, and neither
+// frees it when it goes: what is recorded through the slot shows in both, and the list outlives
+// both until quit.
+TEST_F(TrackerPalette, TheStripAndThePaletteShareOneTrackerWhicheverComesFirst) {
+  using Vantyr::Brisal::Framework::Brush_MRU;
+  const unsigned char name[] = "\x07" "Tracker";
+  for (const bool strip_first : {false, true}) {
+    SCOPED_TRACE(strip_first);
+    close_tracker_palette();
+    release_program_tracker_list();
+    if (!strip_first) {
+      ASSERT_TRUE(open_tracker_palette());
+    }
+    auto bar = std::make_unique<Brush_MRU>(nullptr);
+    if (strip_first) {
+      ASSERT_TRUE(open_tracker_palette());
+    }
+    BLTrackerBuddy* shown = bar->TrackerList();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(find_list_area(kTrackerPalette, name)->buddy, shown);
+    EXPECT_EQ(*tracker_buddy_slot("main"), shown);
+    EXPECT_EQ(bar->trackerBinding->GetSource(), &shown->ChangeSource());
+    (*tracker_buddy_slot("main"))->AddItem(item_named("Recorded"), true, true, true);
+    EXPECT_EQ(bar->TrackerList()->Count(), 1u);
+    // The first to go leaves the list to the other.
+    if (strip_first) {
+      close_tracker_palette();
+      EXPECT_EQ(bar->TrackerList(), shown);
+      EXPECT_EQ(shown->Count(), 1u);
+      bar.reset();
+    } else {
+      bar.reset();
+      EXPECT_EQ(find_list_area(kTrackerPalette, name)->buddy, shown);
+      close_tracker_palette();
+    }
+    EXPECT_EQ(program_tracker_list(), shown);
+    ASSERT_EQ(shown->Count(), 1u);
+    EXPECT_EQ(pstr_bytes(shown->ItemAt(1)->name), "Recorded");
+    // A palette made again shows the same list, laid out for its new area.
+    ASSERT_TRUE(open_tracker_palette());
+    EXPECT_EQ(find_list_area(kTrackerPalette, name)->buddy, shown);
+    int32_t minimum = 0, maximum = 0, value = 0, page = 0;
+    tracker_scroll_metrics(nullptr, &minimum, &maximum, &value, &page);
+    EXPECT_EQ(page, 151 / shown->CellSize());
+  }
+  list_ = *tracker_buddy_slot("main");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "commands/control_binding.h"
 #include "commands/scroll_extents_procs.h"
 #include "content/contents_manager.h"
+#include "Framework/SharedNames.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/hidden_palettes.h"
 #include "palettes/list_context_menus.h"
@@ -48,6 +49,11 @@ constexpr PackedRgb kWhite = 0x00FFFFFF;
 const unsigned char kTrackerAreaName[] = "\x07" "Tracker";
 // The Lock Variant item's text while the selected variant is locked.
 constexpr int16_t kLockTextList = 400, kLockTextItem = 233;
+
+BLTrackerBuddy*& program_list() {
+  static BLTrackerBuddy* list = nullptr;
+  return list;
+}
 
 bool current_tool_substitutes_brush() {
   Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
@@ -248,6 +254,32 @@ BLTrackerBuddy** tracker_buddy_slot(const char* name) {
     if (quickdraw_rect_object* area = find_list_area(kTrackerPalette, kTrackerAreaName))
       if (auto* list = dynamic_cast<BLTrackerBuddy*>(area->buddy)) *slot = list;
   return slot;
+}
+
+BLTrackerBuddy* program_tracker_list() {
+  BLTrackerBuddy*& list = program_list();
+  if (!list) list = new BLTrackerBuddy(Vantyr::Brisal::Framework::kBrushTrackerSource, nullptr);
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  if (!*slot) *slot = list;
+  return list;
+}
+
+void release_program_tracker_list() {
+  BLTrackerBuddy*& list = program_list();
+  if (!list) return;
+  // A palette still open keeps its area, not the list.
+  if (quickdraw_rect_object* area = find_list_area(kTrackerPalette, kTrackerAreaName))
+    if (area->buddy == list) area->buddy = nullptr;
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  if (*slot == list) *slot = nullptr;
+  delete list;
+  list = nullptr;
+}
+
+void BLTrackerBuddy::ReleaseFromArea(quickdraw_rect_object* area) {
+  if (trackerArea_ == area) trackerArea_ = nullptr;
+  visible_rows_ = 0;
+  if (this != program_list()) delete this;
 }
 
 void BLTrackerBuddy::UpdateLayout() {

@@ -88,12 +88,17 @@ class BLTrackerBuddy : public CListBuddy {
                 bool inside_area, ShortRect* item_rect) override;
   void SelectionChanged() override { ApplySelection(); }
   int32_t ContextMenu(const TbxEventRecord* event, int16_t flag) override;
+  // The program's tracker outlives the palette area that shows it: it only forgets the area.
+  void ReleaseFromArea(quickdraw_rect_object* area) override;
   void SetFirstRow(int32_t row) override { first_row_ = row; }
 
   // The file in the user's content folder.
   void Save();
   // The file's items in place of the list's; a missing or broken file leaves what parsed.
   void Load(bool notify);
+  // Whether the list has read its file once, so that a later viewer does not read it over what
+  // was recorded since.
+  bool HasRead() const { return read_; }
   TQZStringUTF8 FilePath() const;
 
   Vantyr::Brisal::Framework::DataSource<int>& ChangeSource() { return *changes_; }
@@ -119,12 +124,21 @@ class BLTrackerBuddy : public CListBuddy {
   TQZStringUTF8 fileName_;
   quickdraw_rect_object* trackerArea_ = nullptr;  // the palette's area, found once
   unsigned char lockItemText_[256] = {};
+  bool read_ = false;
 };
 
 // The program-wide slot that holds the tracker list of a name ("main", "favorites"); null until
 // a list is stored there. Each name has its own slot; the "main" slot holds the Tracker
 // palette's own list whenever the palette has one.
 BLTrackerBuddy** tracker_buddy_slot(const char* name);
+
+// The program's one tracker list, the one the program records into: made at its first need with
+// its change counter published as "brush-tracker-source" and the tracker file, and put into the
+// "main" slot when that is empty. The Tracker palette's area and the recent-brushes strip both
+// show and edit it and neither owns it, so either may come first and go first; it is freed once,
+// at quit, after both.
+BLTrackerBuddy* program_tracker_list();
+void release_program_tracker_list();
 
 // The Tracker palette's list view (1 when there is no list) and a new one, redrawn.
 int16_t get_tracker_view_mode();

@@ -188,6 +188,7 @@ void BLTrackerBuddy::Save() {
 
 void BLTrackerBuddy::Load(bool notify) {
   Clear(true);
+  read_ = true;
   XML_Parser parser = XML_ParserCreate("ISO-8859-1");
   if (parser) {
     TrackerListParseContext context;
@@ -200,6 +201,7 @@ void BLTrackerBuddy::Load(bool notify) {
 }
 
 void load_tracker_list() {
+  program_tracker_list();
   if (BLTrackerBuddy* list = *tracker_buddy_slot("main")) list->Load(true);
 }
 

@@ -341,6 +341,7 @@ void release_run_objects() {
   close_channels_palette();
   close_scripts_palette();
   close_tracker_palette();
+  release_program_tracker_list();
   close_auto_painting_palette();
   delete_all_custom_palettes();
   release_palette_bars();
