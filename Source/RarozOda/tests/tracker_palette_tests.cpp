@@ -222,4 +222,31 @@ TEST_F(TrackerPalette, TheStripAndThePaletteShareOneTrackerWhicheverComesFirst) 
   list_ = *tracker_buddy_slot("main");
 }
 
+// A locked row carries the lock picture in the middle of its lower part; an unlocked row has
+// nothing there.
+TEST_F(TrackerPalette, ALockedRowShowsTheLockPicture) {
+  list_->AddItem(item_named("A", true), false, false, false);
+  list_->AddItem(item_named("B"), false, false, false);
+  list_->SelectItem(0);
+  PaletteRecord* palette = palette_at_index(kTrackerPalette);
+  toggle_palette(kTrackerPalette);
+  ASSERT_TRUE(palette->window->visible);
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  palette_window_update(palette->handlers, &update);
+  const unsigned char name[] = "\x07" "Tracker";
+  const ShortRect area = find_list_area(kTrackerPalette, name)->bounds;
+  auto marked = [&](int index) {
+    const ShortRect r = list_->ItemRect(area, index);
+    const int centre = r.right - (r.right - r.left) / 2;
+    int dark = 0;
+    for (int v = r.bottom - 20; v < r.bottom - 6; ++v)
+      for (int h = centre - 7; h < centre + 7; ++h)
+        dark += (testkit::port_pixel(desktop_, palette->window, h, v) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(marked(0), 10);
+  EXPECT_EQ(marked(1), 0);
+}
+
 }  // namespace

@@ -397,7 +397,8 @@ void BLTrackerBuddy::DrawLockMarks(int32_t n, const ShortRect& cell) {
     const auto centre = static_cast<int16_t>(cell.right - (cell.right - cell.left) / 2);
     const ShortRect lock{static_cast<int16_t>(cell.bottom - 6 - 14), static_cast<int16_t>(centre + 7 - 14),
                          static_cast<int16_t>(cell.bottom - 6), static_cast<int16_t>(centre + 7)};
-    if (lock.left >= cell.left + 2 && lock.top >= cell.top + 2) draw_pikt_centered(kLockPicture, &lock, nullptr, nullptr);
+    TbxCGrafPort* target = tbx_current_port();
+    if (lock.left >= cell.left + 2 && lock.top >= cell.top + 2) draw_pikt_centered(kLockPicture, &lock, &lock, &target);
   }
   const int32_t locked = LockedCount();
   TbxCGrafPort* port = tbx_current_port();
