@@ -55,6 +55,17 @@ class TrackerPalette : public ::testing::Test {
     *slot_ = before_;
     clear_control_bindings();
   }
+  // The palette shown and drawn; the list area's bounds.
+  void show(ShortRect* area) {
+    PaletteRecord* palette = palette_at_index(kTrackerPalette);
+    toggle_palette(kTrackerPalette);
+    ASSERT_TRUE(palette->window->visible);
+    TbxEventRecord update{};
+    update.what = kTbxUpdateEvent;
+    palette_window_update(palette->handlers, &update);
+    const unsigned char name[] = "\x07" "Tracker";
+    *area = find_list_area(kTrackerPalette, name)->bounds;
+  }
   void fill(int count) {
     for (int i = 1; i <= count; ++i) list_->AddItem(item_named("Variant " + std::to_string(i)), false, false, false);
   }
@@ -155,13 +166,8 @@ TEST_F(TrackerPalette, TheGridSetsTheLockedCellsApartByBars) {
   ASSERT_EQ(list_->LockedCount(), 3);
   list_->SetMode(kListBuddyThumbnailView);
   PaletteRecord* palette = palette_at_index(kTrackerPalette);
-  toggle_palette(kTrackerPalette);
-  ASSERT_TRUE(palette->window->visible);
-  TbxEventRecord update{};
-  update.what = kTbxUpdateEvent;
-  palette_window_update(palette->handlers, &update);
-  const unsigned char name[] = "\x07" "Tracker";
-  const ShortRect area = find_list_area(kTrackerPalette, name)->bounds;
+  ShortRect area{};
+  ASSERT_NO_FATAL_FAILURE(show(&area));
   auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop_, palette->window, h, v) & 0xFFFFFF; };
   constexpr uint32_t kBar = 0x2E2E2E;
   for (int cell = 1; cell <= 5; ++cell) {
@@ -229,13 +235,8 @@ TEST_F(TrackerPalette, ALockedRowShowsTheLockPicture) {
   list_->AddItem(item_named("B"), false, false, false);
   list_->SelectItem(0);
   PaletteRecord* palette = palette_at_index(kTrackerPalette);
-  toggle_palette(kTrackerPalette);
-  ASSERT_TRUE(palette->window->visible);
-  TbxEventRecord update{};
-  update.what = kTbxUpdateEvent;
-  palette_window_update(palette->handlers, &update);
-  const unsigned char name[] = "\x07" "Tracker";
-  const ShortRect area = find_list_area(kTrackerPalette, name)->bounds;
+  ShortRect area{};
+  ASSERT_NO_FATAL_FAILURE(show(&area));
   auto marked = [&](int index) {
     const ShortRect r = list_->ItemRect(area, index);
     const int centre = r.right - (r.right - r.left) / 2;
