@@ -2,6 +2,7 @@
 
 #include "app/dialogs/feature_availability.h"
 #include "commands/command_table.h"
+#include "commands/control_binding.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 
 BrushCreatorCommandsState& brush_creator_commands_state() {
@@ -38,7 +39,7 @@ void clear_tracker_list(int16_t) {
   }
 }
 
-void redraw_tracker_palette(int16_t) {}
+void redraw_tracker_palette(int16_t) { redraw_bound_controls(kTrackerListControl, false); }
 
 void clear_selected_tracker_entries(BLTrackerBuddy* list) {
   if (list) list->DeleteSelected();
@@ -51,10 +52,6 @@ void toggle_tracker_variant_lock(BLTrackerBuddy* list) {
 void save_tracker_variant(BLTrackerBuddy* list) {
   if (list) list->SaveSelectedVariant();
 }
-
-void set_tracker_view(int16_t, int16_t view) { brush_creator_commands_state().tracker_view = view; }
-
-int16_t tracker_view_mode() { return *tracker_buddy_slot("main") ? brush_creator_commands_state().tracker_view : 1; }
 
 void update_background_none_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);

@@ -14,7 +14,6 @@ class BLTrackerBuddy;
 struct BrushCreatorCommandsState {
   int16_t background_kind = 1;  // 1 none, 2 colour, 3 checkerboard, 4 pattern, 5 image
   int16_t background_image_item = 0;
-  int16_t tracker_view = 1;
 };
 BrushCreatorCommandsState& brush_creator_commands_state();
 
@@ -24,16 +23,11 @@ void set_brush_creator_background_image(int16_t item, canvas* current);
 void set_brush_creator_background_image_command(CommandInvocation* invocation);
 // The unlocked items of the tracker list go.
 void clear_tracker_list(int16_t flag);
-// The tracker palette has no window in this build.
+// The Tracker palette's list drawn again at the next update.
 void redraw_tracker_palette(int16_t flag);
 void clear_selected_tracker_entries(BLTrackerBuddy* list);
 void toggle_tracker_variant_lock(BLTrackerBuddy* list);
 void save_tracker_variant(BLTrackerBuddy* list);
-// 1 list, 2 thumbnails, 3 stroke.
-void set_tracker_view(int16_t flag, int16_t view);
-// The view of the Tracker palette's list: 1 rows, 2 thumbnails, 3 strokes; 1 while there is no
-// list.
-int16_t tracker_view_mode();
 void update_background_none_item(const MenuItemUpdateRecord* record);
 void update_background_color_item(const MenuItemUpdateRecord* record);
 void update_background_checkerboard_item(const MenuItemUpdateRecord* record);

@@ -1623,11 +1623,17 @@ TEST_F(RowCalls, TheTrackerViewRowsSetItsView) {
   const ViewRow kRows[] = {{"MenuSelectionsPal|Thumbnails_Tracker", 2},
                            {"MenuTrackerPal|Stroke", 3},
                            {"MenuSelectionsPal|List_Tracker", 1}};
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  BLTrackerBuddy* before = *slot;
+  *slot = &list;
   for (const ViewRow& r : kRows) {
     SCOPED_TRACE(r.name);
     run(*row_named(r.name), true);
-    EXPECT_EQ(brush_creator_commands_state().tracker_view, r.view);
+    EXPECT_EQ(list.Mode(), r.view);
+    EXPECT_EQ(get_tracker_view_mode(), r.view);
   }
+  *slot = before;
 }
 
 // The numeric transform rows choose the transform tool in their mode before their dialogs; the
