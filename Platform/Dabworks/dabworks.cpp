@@ -1,5 +1,7 @@
 #include "dabworks.h"
 
+#include "clone_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

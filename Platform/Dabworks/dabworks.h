@@ -74,8 +74,6 @@ void map_clone_short_short(int16_t h, int16_t v, int16_t* source_h, int16_t* sou
 // Runs of clone-source colour (0x00RRGGBB) and of its luminance as grey, in canvas coordinates.
 void clone_get(int16_t row, int16_t first_column, int16_t count, uint32_t* out);
 void clone_get_lum(int16_t row, int16_t first_column, int16_t count, uint32_t* out);
-// The composited clone source's colour (0x00RRGGBB) over a canvas row, for whole-picture passes.
-void clone_get_composited(int16_t row, int16_t first_column, int16_t count, uint32_t* out);
 
 // One dab of the current brush. The seven values are 16.16 expression inputs in [0, 1]: size,
 // angle, opacity, a reserved factor, the two jitter draws (distance and direction), and a

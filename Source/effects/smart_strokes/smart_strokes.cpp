@@ -23,6 +23,7 @@
 #include "brushes/smart_stroke_style.h"
 #include "color/colour_sources.h"
 #include "color/current_colours.h"
+#include "clone_rows.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
