@@ -379,3 +379,5 @@ bool play_brush_kind_setting(int16_t setting, int16_t value) {
       return false;
   }
 }
+
+void set_deformable_brush(int16_t, bool on) { set_deformable_enabled(on); }

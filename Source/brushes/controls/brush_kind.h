@@ -65,3 +65,7 @@ void refresh_brush_controls();
 // Session playback of the kind members: true when the setting is one of them (it was applied and
 // recorded as its member records it).
 bool play_brush_kind_setting(int16_t setting, int16_t value);
+
+// The Deformable brush flag of the current brush set or cleared as "Toggle deformable brush"
+// does it (recorded, controls updated); the first argument is not used.
+void set_deformable_brush(int16_t unused, bool on);
