@@ -54,7 +54,7 @@ constexpr const char* kFile =
 TEST_F(WorkspaceTree, TheRootHoldsThePortfoliosAndFindMatchesByTagAndKey) {
   CWSMRootElement* root = CWorkspaceManager::Instance()->GetRootElement();
   EXPECT_EQ(root->GetKey(), "Root");
-  EXPECT_EQ(keys_of(root), std::vector<std::string>{"Portfolios"});
+  EXPECT_EQ(keys_of(root), (std::vector<std::string>{"Brushes", "Portfolios"}));
   CWSMElement* selections = root->Find("selectionportfolio", "");
   ASSERT_NE(selections, nullptr);
   EXPECT_EQ(root->Find("selectionportfolio", "Selections"), selections);

@@ -7,6 +7,7 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
+#include "brushes/library/category_keys.h"
 #include "content/xml_parsing.h"
 #include "TbxFontInfo.h"
 #include "tbx_draw.h"
@@ -160,6 +161,13 @@ void CWSMListElement::SetName(const std::string& name) {
 const std::string& CWSMListElement::GetTagName() const {
   static const std::string tag = "element";
   return tag;
+}
+
+bool CWSMElementStub::Matches(const std::string& tag, const std::string& key) const {
+  if (tag != tag_) return false;
+  std::string library, category;
+  if (split_brush_category_key(key, library, category)) return category == key_ && library == parent_key_;
+  return key.empty() || key == key_;
 }
 
 void CWSMElementStub::SetName(const std::string& name) {
