@@ -157,7 +157,7 @@ TEST_F(WorkspaceDialogWidgets, AnItemsVisibilityBoxAtTheRowsRightEndShowsAndHide
   EXPECT_EQ(pixel(20, 10), kWhite);
 }
 
-TEST(WorkspaceDialogTree, GroupsShowTheirChildrenInTheTreeAndItemsAreTheReorderableRows) {
+TEST(WorkspaceTreeRows, GroupsShowTheirChildrenInTheTreeAndItemsAreTheReorderableRows) {
   CWSMRootElement root;
   EXPECT_TRUE(root.ShowsChildrenInTree());
   CWSMElement* portfolios = root.Find("portfolios", "");

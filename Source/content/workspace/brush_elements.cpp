@@ -36,10 +36,12 @@ void CWSMBrushes::PopulateChildren() {
   for (const std::string& name : names) AddChild(new CWSMBrushLibrary(name));
 }
 
-const std::string& CWSMBrushLibrary::GetTagName() const {
+const std::string& brush_library_tag() {
   static const std::string tag = "brushlibrary";
   return tag;
 }
+
+const std::string& CWSMBrushLibrary::GetTagName() const { return brush_library_tag(); }
 
 std::string CWSMBrushLibrary::GetDisplayName() const { return from_portable(key_); }
 

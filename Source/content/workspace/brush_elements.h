@@ -75,3 +75,6 @@ class CWSMVariant : public CWSMListElement {
   int16_t substitution_table_ = -1;
   int16_t substitution_index_ = -1;
 };
+
+// The tag of a brush library's element: the dialog makes a library current when its row opens.
+const std::string& brush_library_tag();
