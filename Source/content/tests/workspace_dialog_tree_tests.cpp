@@ -9,6 +9,8 @@
 #include "content/workspace/portfolio_elements.h"
 #include "content/workspace/workspace_dialog_tree.h"
 #include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 
@@ -57,6 +59,7 @@ class WorkspaceDialogTree : public ::testing::Test {
     c_->add(new CWSMImage("c", true));
   }
   void TearDown() override {
+    tbx_flush_events(0xFFFF, 0);
     dialog_.reset();
     tbx_dispose_window(window_);
     tbx_set_current_port(nullptr);
@@ -178,5 +181,47 @@ TEST_F(WorkspaceDialogTree, AClickInAListRowsVisibilityBoxHidesTheItemAndShowsIt
   // The order in the list is the children's order.
   EXPECT_EQ(a1_->GetChild(0), x_);
 }
+
+// The window lies at the screen's origin: screen points are the window's local points.
+struct DragCase {
+  const char* name;
+  POINT press;
+  std::vector<POINT> moves;
+  std::vector<std::string> order;
+  bool y_visible;
+  bool y_highlighted;
+};
+
+class PreviewRowDrags : public WorkspaceDialogTree, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(PreviewRowDrags, ADragMovesTheRowAndTheChildrenAndIsNoClick) {
+  open();
+  tree_notification(dialog_->Tree(), 2, kTbxListRowSelected);
+  ASSERT_NE(dialog_->PreviewList(), nullptr);
+  const DragCase& c = GetParam();
+  desktop_.input().at(plat::test::ms(0)).move_to(c.press).press(plat::test::Button::Left);
+  desktop_.run_until_idle();
+  int t = 50;
+  for (POINT move : c.moves) desktop_.input().at(plat::test::ms(t += 50)).move_to(move);
+  desktop_.input().at(plat::test::ms(t + 50)).release(plat::test::Button::Left);
+  EXPECT_EQ(dialog_->ClickPreviewList(ShortPoint{static_cast<int16_t>(c.press.y), static_cast<int16_t>(c.press.x)}, 0), 1);
+  std::vector<std::string> order;
+  for (uint32_t i = 0; i < a1_->GetChildCountRaw(); ++i) order.push_back(a1_->GetChildRaw(i)->GetKey());
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(y_->IsVisible(), c.y_visible);
+  EXPECT_EQ(y_->IsHighlighted(), c.y_highlighted);
+  // The list holds the children in their new order.
+  EXPECT_EQ(dialog_->RowElement(0)->GetKey(), c.order[0]);
+}
+
+// Rows: 10..31 x, 31..52 y; y's visibility box 354..375.
+INSTANTIATE_TEST_SUITE_P(
+    Drags, PreviewRowDrags,
+    testing::Values(DragCase{"UpOverItsNeighbour", {250, 40}, {{250, 35}, {250, 15}}, {"y", "x", "gone"}, true, true},
+                    DragCase{"LastRowFurtherDownIsADragThatMovesNothing", {365, 40}, {{365, 45}, {365, 60}},
+                             {"x", "y", "gone"}, true, false},
+                    DragCase{"MovedWithinItsRowAndReleasedIsAClick", {365, 40}, {{366, 41}, {367, 42}},
+                             {"x", "y", "gone"}, false, true}),
+    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
