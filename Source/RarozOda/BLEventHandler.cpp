@@ -7,6 +7,7 @@
 #include "RarozOda/views/BLSlider.h"
 #include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
+#include "RarozOda/views/brush_creator_menus.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "app/graphics/interface_drawing.h"
@@ -71,6 +72,7 @@ BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a))
 
 BLEventHandler::~BLEventHandler() {
   if (active) BLView::SetActive(false, false);
+  SwitchMenus(false);
   visibility = kOffByRequest;
   BLBrushController::Instance()->RemoveListener(this);
 }
@@ -184,9 +186,22 @@ void BLEventHandler::Show(bool visible, bool) {
   SetVisible(visible);
 }
 
-void BLEventHandler::Activate(bool a, bool) { SetActive(a, false); }
+void BLEventHandler::Activate(bool a, bool) {
+  SetActive(a, false);
+  SwitchMenus(a);
+}
 
-void BLEventHandler::Deactivate() { SetActive(false, false); }
+void BLEventHandler::Deactivate() {
+  SetActive(false, false);
+  SwitchMenus(false);
+}
+
+// The window hears of its activation by more than one path: the menus change once per change.
+void BLEventHandler::SwitchMenus(bool own) {
+  if ((menusSwitched != 0) == own) return;
+  menusSwitched = own ? 1 : 0;
+  switch_brush_creator_menus(own, own ? tbx::first_window() : nullptr);
+}
 
 bool BLEventHandler::MouseDown(const TbxEventRecord& event) {
   if (window != nullptr) tbx_set_current_port(&window->port);

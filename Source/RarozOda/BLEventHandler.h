@@ -81,4 +81,7 @@ class BLEventHandler : public BLWindow, public BLListener {
 
  private:
   void UpdateMediaNote();
+  void SwitchMenus(bool own);
+
+  uint8_t menusSwitched = 0;  // the brush creator's menus are the ones in the menu bar
 };
