@@ -1,5 +1,7 @@
 #include "dabworks.h"
 
+#include "clone_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -161,6 +163,10 @@ void clone_get(int16_t row, int16_t first_column, int16_t count, uint32_t* out) 
   Engine& engine = Engine::instance();
   engine.refresh_clone_source();
   for (int32_t i = 0; i < count; ++i) out[i] = engine.clone_colour_at(first_column + i, row);
+}
+
+void clone_get_composited(int16_t row, int16_t first_column, int16_t count, uint32_t* out) {
+  clone_get(row, first_column, count, out);
 }
 
 void clone_get_lum(int16_t row, int16_t first_column, int16_t count, uint32_t* out) {

@@ -7,6 +7,9 @@
 #include "RarozOda/views/BLSlider.h"
 #include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
+#include "RarozOda/views/brush_creator_background.h"
+#include "RarozOda/views/preview_buttons.h"
+#include "RarozOda/views/brush_creator_menus.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "app/graphics/interface_drawing.h"
@@ -14,7 +17,6 @@
 #include "brushes/BLBrushController.h"
 #include "direzazida.h"
 #include "document/tree/canvas.h"
-#include "document/tree/picture_rects.h"
 #include "paint/brush_host.h"
 #include "tbx_port.h"
 #include "tbx_theme.h"
@@ -34,6 +36,8 @@ constexpr int16_t kClearHelp = 32;
 constexpr int16_t kZoomHelp = 33;
 constexpr int16_t kSizeHelp = 34;
 constexpr int16_t kClearGeometry = 38;
+constexpr int16_t kMainPreviewStroke = 3;
+constexpr int16_t kRedrawBackground = -1;
 constexpr int32_t kPlainMediaNote = 20, kLiquidInkNote = 21, kWatercolourNote = 22;
 constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
 
@@ -60,8 +64,9 @@ BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a))
   BuildTabs();
   tbx_clip_rect(&frame);
   SetVisible(true);
+  // The window was activated, and its document made the current one, before its handler existed.
+  if (current_edit_area() == area && area != nullptr) SwitchMenus(true);
   if (window == nullptr) return;
-  // The window was activated before its handler existed.
   if (window->hilited) SetActive(true, false);
   // Hidden and shown once more, so that the whole window is painted with its views.
   tbx_show_window(window);
@@ -71,6 +76,7 @@ BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a))
 
 BLEventHandler::~BLEventHandler() {
   if (active) BLView::SetActive(false, false);
+  SwitchMenus(false);
   visibility = kOffByRequest;
   BLBrushController::Instance()->RemoveListener(this);
 }
@@ -100,6 +106,15 @@ void BLEventHandler::BuildViews() {
     size->SetHelpText(kStrings, kSizeHelp);
     AddChild(size);
     brushSizeSlider = size;
+  }
+  // The themed look draws its own frame around the preview, one pixel further in.
+  const bool themed = tbx_theme_active();
+  if (auto* preview = new (std::nothrow) BLMainPreview(ShortRect{s16(themed ? 484 : 485), 10, s16(themed ? 574 : 575),
+                                                                 s16(themed ? 367 : 369)})) {
+    preview->followVertically = 1;
+    AddChild(preview);
+    preview->SetStroke(kMainPreviewStroke);
+    mainPreview = preview;
   }
   unsigned char title[256] = {};
   get_indexed_pstring(title, kStrings, kClearTitle);
@@ -160,6 +175,7 @@ void BLEventHandler::ListenToMessage(int32_t message, void*) {
   switch (message) {
     case kBrushChangedNotice:
       UpdateMediaNote();
+      if (mainPreview != nullptr) mainPreview->RequestPreview();
       if (brushSizeSlider != nullptr) brushSizeSlider->Invalidate();
       break;
     case kClearScratchPadMessage:
@@ -174,9 +190,7 @@ void BLEventHandler::ClearScratchPad() {
   canvas* c = area != nullptr ? area->GetCanvas() : nullptr;
   if (c == nullptr) return;
   if (c->wet_layer) c->wet_layer->DryAll(c, kWholeFringe);
-  const ShortRect all{0, 0, c->height, c->width};
-  fill_picture_rect(c, &all, c->paper_colour, false, false);
-  update_canvas_area(c, all);
+  run_background_command(kRedrawBackground, c);
 }
 
 void BLEventHandler::Show(bool visible, bool) {
@@ -184,9 +198,22 @@ void BLEventHandler::Show(bool visible, bool) {
   SetVisible(visible);
 }
 
-void BLEventHandler::Activate(bool a, bool) { SetActive(a, false); }
+void BLEventHandler::Activate(bool a, bool) {
+  SetActive(a, false);
+  SwitchMenus(a);
+}
 
-void BLEventHandler::Deactivate() { SetActive(false, false); }
+void BLEventHandler::Deactivate() {
+  SetActive(false, false);
+  SwitchMenus(false);
+}
+
+// The window hears of its activation by more than one path: the menus change once per change.
+void BLEventHandler::SwitchMenus(bool own) {
+  if ((menusSwitched != 0) == own) return;
+  menusSwitched = own ? 1 : 0;
+  switch_brush_creator_menus(own, own ? tbx::first_window() : nullptr);
+}
 
 bool BLEventHandler::MouseDown(const TbxEventRecord& event) {
   if (window != nullptr) tbx_set_current_port(&window->port);

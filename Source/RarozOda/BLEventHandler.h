@@ -22,6 +22,7 @@ class BLScaleSlider;
 class BLStaticText;
 class BLTabControl;
 class BLScratchPad;
+class BLMainPreview;
 struct LegacySlider;
 struct TbxEventRecord;
 
@@ -48,7 +49,8 @@ class BLEventHandler : public BLWindow, public BLListener {
   // Inside a preview section, so that previews painted with other variants leave the brush as it
   // was; one queued preview is rendered per redraw while the window is active.
   void Draw(TbxRgnHandle region) override;
-  // Repaints the scratch pad's document in its paper colour and dries its wet paint at once.
+  // Repaints the scratch pad's document with the current background and dries its wet paint at
+  // once.
   void ClearScratchPad();
   void Clear() { ClearScratchPad(); }
   void ResizeBy(int32_t dw, int32_t dh);
@@ -77,8 +79,12 @@ class BLEventHandler : public BLWindow, public BLListener {
   BLRandomizer* randomizerPage = nullptr;
   BLTransposer* transposerPage = nullptr;
   BLScaleSlider* zoomSlider = nullptr;
+  BLMainPreview* mainPreview = nullptr;
   int32_t mediaNoteItem = -1;  // of string list 800
 
  private:
   void UpdateMediaNote();
+  void SwitchMenus(bool own);
+
+  uint8_t menusSwitched = 0;  // the brush creator's menus are the ones in the menu bar
 };

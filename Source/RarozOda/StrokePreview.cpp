@@ -32,13 +32,25 @@ void StrokePreview::SetColors(uint32_t paper, uint32_t border, int16_t) {
   border_ = border;
 }
 
+namespace {
+
+// The stroke's resource from the file (-1: the resource chain); the caller puts the current file
+// back.
+TbxHandle find_stroke(int16_t id, int16_t resource_file) {
+  if (resource_file != -1) tbx_select_resource_file(resource_file);
+  return resource_file != -1 ? tbx_find_resource_in_current_file(kStrokeResourceType, id)
+                             : tbx_find_resource(kStrokeResourceType, id);
+}
+
+}  // namespace
+
 bool StrokePreview::SetStroke(int16_t id, int16_t resource_file, bool centre, int16_t, int16_t) {
   centre_ = centre;
+  strokeId_ = id;
+  resourceFile_ = resource_file;
   points_.clear();
   const int16_t saved = tbx_selected_resource_file();
-  if (resource_file != -1) tbx_select_resource_file(resource_file);
-  TbxHandle stroke = resource_file != -1 ? tbx_find_resource_in_current_file(kStrokeResourceType, id)
-                                         : tbx_find_resource(kStrokeResourceType, id);
+  TbxHandle stroke = find_stroke(id, resource_file);
   if (stroke) {
     tbx_load_resource_data(stroke);
     const int32_t size = tbx_resource_data_size(stroke);
@@ -67,8 +79,15 @@ void StrokePreview::Draw() {
   uint32_t* pixels = small_pixmap_pixels(picture_);
   if (!pixels) return;
   for (int32_t y = 0; y < height_; ++y)
-    for (int32_t x = 0; x < width_; ++x)
-      pixels[y * width_ + x] = (y == 0 || x == 0 || y == height_ - 1 || x == width_ - 1) ? border_ : paper_;
+    for (int32_t x = 0; x < width_; ++x) {
+      uint32_t& out = pixels[y * width_ + x];
+      if (checkerSize_ > 0) {
+        const bool odd_row = ((y + 1) / checkerSize_) % 2 != 0, odd_column = ((x + 1) / checkerSize_) % 2 != 0;
+        out = odd_row == odd_column ? checker1_ : checker2_;
+      } else {
+        out = (y == 0 || x == 0 || y == height_ - 1 || x == width_ - 1) ? border_ : paper_;
+      }
+    }
   if (points_.empty()) return;
 
   // The path's points, fitted into the picture with a margin.
@@ -139,4 +158,22 @@ void StrokePreview::Draw() {
     px = qx;
     py = qy;
   }
+}
+
+void StrokePreview::SetBackground(uint32_t colour_1, uint32_t colour_2, int16_t size) {
+  checker1_ = colour_1 & 0x00FFFFFF;
+  checker2_ = colour_2 & 0x00FFFFFF;
+  checkerSize_ = std::max<int16_t>(size, 1);
+}
+
+int16_t StrokePreview::GetStrokePointCount() const {
+  const int16_t saved = tbx_selected_resource_file();
+  int16_t count = 0;
+  if (TbxHandle stroke = find_stroke(strokeId_, resourceFile_)) {
+    tbx_load_resource_data(stroke);
+    if (*stroke && tbx_resource_data_size(stroke) >= 2) std::memcpy(&count, *stroke, 2);
+    tbx_release_resource_memory(stroke);
+  }
+  tbx_select_resource_file(saved);
+  return count;
 }

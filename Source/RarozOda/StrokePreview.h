@@ -32,6 +32,12 @@ class StrokePreview {
   void Draw();
   // The picture: a SmallPixmap of height rows and width columns, owned by the preview.
   TbxHandle Picture() const { return picture_; }
+  // The checkerboard the stroke is painted over, from then on in place of the paper: squares of
+  // `size` pixels whose first row and column are one pixel short, colour_1 where the square's row
+  // and column parities agree.
+  void SetBackground(uint32_t colour_1, uint32_t colour_2, int16_t size);
+  // The number of samples the stroke's resource holds (its first word); 0 without the resource.
+  int16_t GetStrokePointCount() const;
 
  private:
   int16_t width_;
@@ -42,6 +48,11 @@ class StrokePreview {
   bool centre_ = true;
   std::vector<BrushSavePnt> points_;
   TbxHandle picture_ = nullptr;
+  uint32_t checker1_ = 0x00FFFFFF;
+  uint32_t checker2_ = 0x00000000;
+  int16_t checkerSize_ = 0;  // 0 while the paper is the background
+  int16_t strokeId_ = 0;
+  int16_t resourceFile_ = -1;
 };
 
 constexpr uint32_t kStrokeResourceType = 0x5354524B;  // 'STRK'

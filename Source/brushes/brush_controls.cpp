@@ -1,4 +1,5 @@
 #include "brushes/brush_controls.h"
+#include "brushes/controls/brush_members.h"
 
 #include "app/dialogs/feature_availability.h"
 #include "app/files/preference_fields.h"
@@ -97,115 +98,115 @@ void set_brush_size_from_slider(int32_t value, bool edited) {
   brush_controls_state().brush_size_from_slider = value;
 }
 
-void set_boost(int32_t value) { brush_controls_state().boost = value; }
+void set_boost(int32_t value) { apply_brush_member(175, value); }
 
-void commit_boost() { brush_controls_state().committed_boost = brush_controls_state().boost; }
+void commit_boost() { commit_brush_member(175); }
 
-void set_bristle_clumpiness(int32_t value) { brush_controls_state().bristle_clumpiness = value; }
+void set_bristle_clumpiness(int32_t value) { apply_brush_member(60, value); }
 
-void commit_bristle_clumpiness() { brush_controls_state().committed_bristle_clumpiness = brush_controls_state().bristle_clumpiness; }
+void commit_bristle_clumpiness() { commit_brush_member(60); }
 
-void set_bristle_hair_scale(int32_t value) { brush_controls_state().bristle_hair_scale = value; }
+void set_bristle_hair_scale(int32_t value) { apply_brush_member(61, value); }
 
-void commit_bristle_hair_scale() { brush_controls_state().committed_bristle_hair_scale = brush_controls_state().bristle_hair_scale; }
+void commit_bristle_hair_scale() { commit_brush_member(61); }
 
-void set_bristle_number(int32_t value) { brush_controls_state().bristle_number = value; }
+void set_bristle_number(int32_t value) { apply_brush_member(11, value); }
 
-void commit_bristle_number() { brush_controls_state().committed_bristle_number = brush_controls_state().bristle_number; }
+void commit_bristle_number() { commit_brush_member(11); }
 
-void set_bristle_scale_size(int32_t value) { brush_controls_state().bristle_scale_size = value; }
+void set_bristle_scale_size(int32_t value) { apply_brush_member(62, value); }
 
-void commit_bristle_scale_size() { brush_controls_state().committed_bristle_scale_size = brush_controls_state().bristle_scale_size; }
+void commit_bristle_scale_size() { commit_brush_member(62); }
 
-void set_bristle_thickness(int32_t value) { brush_controls_state().bristle_thickness = value; }
+void set_bristle_thickness(int32_t value) { apply_brush_member(59, value); }
 
-void commit_bristle_thickness() { brush_controls_state().committed_bristle_thickness = brush_controls_state().bristle_thickness; }
+void commit_bristle_thickness() { commit_brush_member(59); }
 
-void set_brush_angle(int32_t value) { brush_controls_state().brush_angle = value; }
+void set_brush_angle(int32_t value) { apply_brush_member(28, value); }
 
-void commit_brush_angle() { brush_controls_state().committed_brush_angle = brush_controls_state().brush_angle; }
+void commit_brush_angle() { commit_brush_member(28); }
 
-void set_brush_angle_range(int32_t value) { brush_controls_state().brush_angle_range = value; }
+void set_brush_angle_range(int32_t value) { apply_brush_member(29, value); }
 
-void commit_brush_angle_range() { brush_controls_state().committed_brush_angle_range = brush_controls_state().brush_angle_range; }
+void commit_brush_angle_range() { commit_brush_member(29); }
 
-void set_brush_angle_squeeze(int32_t value) { brush_controls_state().brush_angle_squeeze = value; }
+void set_brush_angle_squeeze(int32_t value) { apply_brush_member(31, value); }
 
-void commit_brush_angle_squeeze() { brush_controls_state().committed_brush_angle_squeeze = brush_controls_state().brush_angle_squeeze; }
+void commit_brush_angle_squeeze() { commit_brush_member(31); }
 
-void set_brush_angle_step(int32_t value) { brush_controls_state().brush_angle_step = value; }
+void set_brush_angle_step(int32_t value) { apply_brush_member(30, value); }
 
-void commit_brush_angle_step() { brush_controls_state().committed_brush_angle_step = brush_controls_state().brush_angle_step; }
+void commit_brush_angle_step() { commit_brush_member(30); }
 
-void set_brush_bleed(int32_t value) { brush_controls_state().brush_bleed = value; }
+void set_brush_bleed(int32_t value) { apply_brush_member(13, value); }
 
-void commit_brush_bleed() { brush_controls_state().committed_brush_bleed = brush_controls_state().brush_bleed; }
+void commit_brush_bleed() { commit_brush_member(13); }
 
-void set_brush_bristle_fraction(int32_t value) { brush_controls_state().brush_bristle_fraction = value; }
+void set_brush_bristle_fraction(int32_t value) { apply_brush_member(139, value); }
 
-void commit_brush_bristle_fraction() { brush_controls_state().committed_brush_bristle_fraction = brush_controls_state().brush_bristle_fraction; }
+void commit_brush_bristle_fraction() { commit_brush_member(139); }
 
-void set_brush_bristle_random_size(int32_t value) { brush_controls_state().brush_bristle_random_size = value; }
+void set_brush_bristle_random_size(int32_t value) { apply_brush_member(141, value); }
 
-void commit_brush_bristle_random_size() { brush_controls_state().committed_brush_bristle_random_size = brush_controls_state().brush_bristle_random_size; }
+void commit_brush_bristle_random_size() { commit_brush_member(141); }
 
-void set_brush_bristle_random_volume(int32_t value) { brush_controls_state().brush_bristle_random_volume = value; }
+void set_brush_bristle_random_volume(int32_t value) { apply_brush_member(140, value); }
 
-void commit_brush_bristle_random_volume() { brush_controls_state().committed_brush_bristle_random_volume = brush_controls_state().brush_bristle_random_volume; }
+void commit_brush_bristle_random_volume() { commit_brush_member(140); }
 
-void set_brush_capillary_factor(int32_t value) { brush_controls_state().brush_capillary_factor = value; }
+void set_brush_capillary_factor(int32_t value) { apply_brush_member(147, value); }
 
-void commit_brush_capillary_factor() { brush_controls_state().committed_brush_capillary_factor = brush_controls_state().brush_capillary_factor; }
+void commit_brush_capillary_factor() { commit_brush_member(147); }
 
-void set_brush_diffuse_direction_amount(int32_t value) { brush_controls_state().brush_diffuse_direction_amount = value; }
+void set_brush_diffuse_direction_amount(int32_t value) { apply_brush_member(149, value); }
 
-void commit_brush_diffuse_direction_amount() { brush_controls_state().committed_brush_diffuse_direction_amount = brush_controls_state().brush_diffuse_direction_amount; }
+void commit_brush_diffuse_direction_amount() { commit_brush_member(149); }
 
-void set_brush_diffusion_amount(int32_t value) { brush_controls_state().brush_diffusion_amount = value; }
+void set_brush_diffusion_amount(int32_t value) { apply_brush_member(146, value); }
 
-void commit_brush_diffusion_amount() { brush_controls_state().committed_brush_diffusion_amount = brush_controls_state().brush_diffusion_amount; }
+void commit_brush_diffusion_amount() { commit_brush_member(146); }
 
 void set_brush_dryout(int32_t value) { brush_controls_state().brush_dryout = value; }
 
 void commit_brush_dryout() { brush_controls_state().committed_brush_dryout = brush_controls_state().brush_dryout; }
 
-void set_brush_dry_rate(int32_t value) { brush_controls_state().brush_dry_rate = value; }
+void set_brush_dry_rate(int32_t value) { apply_brush_member(144, value); }
 
-void commit_brush_dry_rate() { brush_controls_state().committed_brush_dry_rate = brush_controls_state().brush_dry_rate; }
+void commit_brush_dry_rate() { commit_brush_member(144); }
 
-void set_brush_evaporation_threshold(int32_t value) { brush_controls_state().brush_evaporation_threshold = value; }
+void set_brush_evaporation_threshold(int32_t value) { apply_brush_member(145, value); }
 
-void commit_brush_evaporation_threshold() { brush_controls_state().committed_brush_evaporation_threshold = brush_controls_state().brush_evaporation_threshold; }
+void commit_brush_evaporation_threshold() { commit_brush_member(145); }
 
 void commit_brush_grain() { brush_controls_state().committed_brush_grain = brush_controls_state().brush_grain; }
 
-void set_brush_grain_soak_in(int32_t value) { brush_controls_state().brush_grain_soak_in = value; }
+void set_brush_grain_soak_in(int32_t value) { apply_brush_member(148, value); }
 
-void commit_brush_grain_soak_in() { brush_controls_state().committed_brush_grain_soak_in = brush_controls_state().brush_grain_soak_in; }
+void commit_brush_grain_soak_in() { commit_brush_member(148); }
 
-void set_brush_min_feature_size(int32_t value) { brush_controls_state().brush_min_feature_size = value; }
+void set_brush_min_feature_size(int32_t value) { apply_brush_member(134, value); }
 
-void commit_brush_min_feature_size() { brush_controls_state().committed_brush_min_feature_size = brush_controls_state().brush_min_feature_size; }
+void commit_brush_min_feature_size() { commit_brush_member(134); }
 
-void set_brush_min_volume(int32_t value) { brush_controls_state().brush_min_volume = value; }
+void set_brush_min_volume(int32_t value) { apply_brush_member(132, value); }
 
-void commit_brush_min_volume() { brush_controls_state().committed_brush_min_volume = brush_controls_state().brush_min_volume; }
+void commit_brush_min_volume() { commit_brush_member(132); }
 
-void set_brush_pickup(int32_t value) { brush_controls_state().brush_pickup = value; }
+void set_brush_pickup(int32_t value) { apply_brush_member(143, value); }
 
-void commit_brush_pickup() { brush_controls_state().committed_brush_pickup = brush_controls_state().brush_pickup; }
+void commit_brush_pickup() { commit_brush_member(143); }
 
-void set_brush_random_size(int32_t value) { brush_controls_state().brush_random_size = value; }
+void set_brush_random_size(int32_t value) { apply_brush_member(138, value); }
 
-void commit_brush_random_size() { brush_controls_state().committed_brush_random_size = brush_controls_state().brush_random_size; }
+void commit_brush_random_size() { commit_brush_member(138); }
 
-void set_brush_random_volume(int32_t value) { brush_controls_state().brush_random_volume = value; }
+void set_brush_random_volume(int32_t value) { apply_brush_member(137, value); }
 
-void commit_brush_random_volume() { brush_controls_state().committed_brush_random_volume = brush_controls_state().brush_random_volume; }
+void commit_brush_random_volume() { commit_brush_member(137); }
 
-void set_brush_resaturation(int32_t value) { brush_controls_state().brush_resaturation = value; }
+void set_brush_resaturation(int32_t value) { apply_brush_member(12, value); }
 
-void commit_brush_resaturation() { brush_controls_state().committed_brush_resaturation = brush_controls_state().brush_resaturation; }
+void commit_brush_resaturation() { commit_brush_member(12); }
 
 void commit_brush_size_from_slider() { brush_controls_state().committed_brush_size_from_slider = brush_controls_state().brush_size_from_slider; }
 
@@ -217,17 +218,17 @@ void set_brush_size_step(int32_t value) { brush_controls_state().brush_size_step
 
 void commit_brush_size_step() { brush_controls_state().committed_brush_size_step = brush_controls_state().brush_size_step; }
 
-void set_brush_smoothness(int32_t value) { brush_controls_state().brush_smoothness = value; }
+void set_brush_smoothness(int32_t value) { apply_brush_member(130, value); }
 
-void commit_brush_smoothness() { brush_controls_state().committed_brush_smoothness = brush_controls_state().brush_smoothness; }
+void commit_brush_smoothness() { commit_brush_member(130); }
 
-void set_brush_volume(int32_t value) { brush_controls_state().brush_volume = value; }
+void set_brush_volume(int32_t value) { apply_brush_member(131, value); }
 
-void commit_brush_volume() { brush_controls_state().committed_brush_volume = brush_controls_state().brush_volume; }
+void commit_brush_volume() { commit_brush_member(131); }
 
-void set_brush_wetness(int32_t value) { brush_controls_state().brush_wetness = value; }
+void set_brush_wetness(int32_t value) { apply_brush_member(142, value); }
 
-void commit_brush_wetness() { brush_controls_state().committed_brush_wetness = brush_controls_state().brush_wetness; }
+void commit_brush_wetness() { commit_brush_member(142); }
 
 void set_clone_location_randomness(int32_t value) { brush_controls_state().clone_location_randomness = value; }
 
@@ -253,17 +254,17 @@ void set_dab_min_spacing(int32_t value) { brush_controls_state().dab_min_spacing
 
 void commit_dab_min_spacing() { brush_controls_state().committed_dab_min_spacing = brush_controls_state().dab_min_spacing; }
 
-void set_dab_placement_randomness(int32_t value) { brush_controls_state().dab_placement_randomness = value; }
+void set_dab_placement_randomness(int32_t value) { apply_brush_member(8, value); }
 
-void commit_dab_placement_randomness() { brush_controls_state().committed_dab_placement_randomness = brush_controls_state().dab_placement_randomness; }
+void commit_dab_placement_randomness() { commit_brush_member(8); }
 
-void set_dab_spacing_size(int32_t value) { brush_controls_state().dab_spacing_size = value; }
+void set_dab_spacing_size(int32_t value) { apply_brush_member(9, value); }
 
-void commit_dab_spacing_size() { brush_controls_state().committed_dab_spacing_size = brush_controls_state().dab_spacing_size; }
+void commit_dab_spacing_size() { commit_brush_member(9); }
 
-void set_damping(int32_t value) { brush_controls_state().damping = value; }
+void set_damping(int32_t value) { apply_brush_member(104, value); }
 
-void commit_damping() { brush_controls_state().committed_damping = brush_controls_state().damping; }
+void commit_damping() { commit_brush_member(104); }
 
 void set_direction_angle(int32_t value) { brush_controls_state().direction_angle = value; }
 
@@ -317,13 +318,13 @@ void set_direction_volume(int32_t value) { brush_controls_state().direction_volu
 
 void commit_direction_volume() { brush_controls_state().committed_direction_volume = brush_controls_state().direction_volume; }
 
-void set_feature_size(int32_t value) { brush_controls_state().feature_size = value; }
+void set_feature_size(int32_t value) { apply_brush_member(103, value); }
 
-void commit_feature_size() { brush_controls_state().committed_feature_size = brush_controls_state().feature_size; }
+void commit_feature_size() { commit_brush_member(103); }
 
-void set_flow(int32_t value) { brush_controls_state().flow = value; }
+void set_flow(int32_t value) { apply_brush_member(97, value); }
 
-void commit_flow() { brush_controls_state().committed_flow = brush_controls_state().flow; }
+void commit_flow() { commit_brush_member(97); }
 
 void set_impasto_depth(int32_t value) { brush_controls_state().impasto_depth = value; }
 
@@ -337,9 +338,9 @@ void set_impasto_plow(int32_t value) { brush_controls_state().impasto_plow = val
 
 void commit_impasto_plow() { brush_controls_state().committed_impasto_plow = brush_controls_state().impasto_plow; }
 
-void set_min_flow(int32_t value) { brush_controls_state().min_flow = value; }
+void set_min_flow(int32_t value) { apply_brush_member(98, value); }
 
-void commit_min_flow() { brush_controls_state().committed_min_flow = brush_controls_state().min_flow; }
+void commit_min_flow() { commit_brush_member(98); }
 
 void set_min_spread(int32_t value) { brush_controls_state().min_spread = value; }
 
@@ -349,61 +350,61 @@ void set_mouse_bearing(int32_t value) { brush_controls_state().mouse_bearing = v
 
 void commit_mouse_bearing() { brush_controls_state().committed_mouse_bearing = brush_controls_state().mouse_bearing; }
 
-void set_mouse_pressure(int32_t value) { brush_controls_state().mouse_pressure = value; }
+void set_mouse_pressure(int32_t value) { apply_brush_member(99, value); }
 
-void commit_mouse_pressure() { brush_controls_state().committed_mouse_pressure = brush_controls_state().mouse_pressure; }
+void commit_mouse_pressure() { commit_brush_member(99); }
 
 void set_mouse_tilt(int32_t value) { brush_controls_state().mouse_tilt = value; }
 
 void commit_mouse_tilt() { brush_controls_state().committed_mouse_tilt = brush_controls_state().mouse_tilt; }
 
-void set_mouse_wheel(int32_t value) { brush_controls_state().mouse_wheel = value; }
+void set_mouse_wheel(int32_t value) { apply_brush_member(102, value); }
 
-void commit_mouse_wheel() { brush_controls_state().committed_mouse_wheel = brush_controls_state().mouse_wheel; }
+void commit_mouse_wheel() { commit_brush_member(102); }
 
-void set_oil_load(int32_t value) { brush_controls_state().oil_load = value; }
+void set_oil_load(int32_t value) { apply_brush_member(168, value); }
 
-void commit_oil_load() { brush_controls_state().committed_oil_load = brush_controls_state().oil_load; }
+void commit_oil_load() { commit_brush_member(168); }
 
-void set_oil_viscosity(int32_t value) { brush_controls_state().oil_viscosity = value; }
+void set_oil_viscosity(int32_t value) { apply_brush_member(169, value); }
 
-void commit_oil_viscosity() { brush_controls_state().committed_oil_viscosity = brush_controls_state().oil_viscosity; }
+void commit_oil_viscosity() { commit_brush_member(169); }
 
-void set_oil_blend(int32_t value) { brush_controls_state().oil_blend = value; }
+void set_oil_blend(int32_t value) { apply_brush_member(170, value); }
 
-void commit_oil_blend() { brush_controls_state().committed_oil_blend = brush_controls_state().oil_blend; }
+void commit_oil_blend() { commit_brush_member(170); }
 
-void set_oil_bristling(int32_t value) { brush_controls_state().oil_bristling = value; }
+void set_oil_bristling(int32_t value) { apply_brush_member(171, value); }
 
-void commit_oil_bristling() { brush_controls_state().committed_oil_bristling = brush_controls_state().oil_bristling; }
+void commit_oil_bristling() { commit_brush_member(171); }
 
-void set_oil_clumpiness(int32_t value) { brush_controls_state().oil_clumpiness = value; }
+void set_oil_clumpiness(int32_t value) { apply_brush_member(172, value); }
 
-void commit_oil_clumpiness() { brush_controls_state().committed_oil_clumpiness = brush_controls_state().oil_clumpiness; }
+void commit_oil_clumpiness() { commit_brush_member(172); }
 
-void set_oil_trail_off(int32_t value) { brush_controls_state().oil_trail_off = value; }
+void set_oil_trail_off(int32_t value) { apply_brush_member(173, value); }
 
-void commit_oil_trail_off() { brush_controls_state().committed_oil_trail_off = brush_controls_state().oil_trail_off; }
+void commit_oil_trail_off() { commit_brush_member(173); }
 
-void set_oil_wetness(int32_t value) { brush_controls_state().oil_wetness = value; }
+void set_oil_wetness(int32_t value) { apply_brush_member(174, value); }
 
-void commit_oil_wetness() { brush_controls_state().committed_oil_wetness = brush_controls_state().oil_wetness; }
+void commit_oil_wetness() { commit_brush_member(174); }
 
-void set_rake_brush_scale(int32_t value) { brush_controls_state().rake_brush_scale = value; }
+void set_rake_brush_scale(int32_t value) { apply_brush_member(42, value); }
 
-void commit_rake_brush_scale() { brush_controls_state().committed_rake_brush_scale = brush_controls_state().rake_brush_scale; }
+void commit_rake_brush_scale() { commit_brush_member(42); }
 
-void set_rake_contact_angle(int32_t value) { brush_controls_state().rake_contact_angle = value; }
+void set_rake_contact_angle(int32_t value) { apply_brush_member(41, value); }
 
-void commit_rake_contact_angle() { brush_controls_state().committed_rake_contact_angle = brush_controls_state().rake_contact_angle; }
+void commit_rake_contact_angle() { commit_brush_member(41); }
 
-void set_rake_turn_amount(int32_t value) { brush_controls_state().rake_turn_amount = value; }
+void set_rake_turn_amount(int32_t value) { apply_brush_member(43, value); }
 
-void commit_rake_turn_amount() { brush_controls_state().committed_rake_turn_amount = brush_controls_state().rake_turn_amount; }
+void commit_rake_turn_amount() { commit_brush_member(43); }
 
-void set_spread(int32_t value) { brush_controls_state().spread = value; }
+void set_spread(int32_t value) { apply_brush_member(95, value); }
 
-void commit_spread() { brush_controls_state().committed_spread = brush_controls_state().spread; }
+void commit_spread() { commit_brush_member(95); }
 
 void set_wet_brush_diffusion(int32_t value) { brush_controls_state().wet_brush_diffusion = value; }
 
@@ -413,33 +414,33 @@ void set_wet_brush_fringe(int32_t value) { brush_controls_state().wet_brush_frin
 
 void commit_wet_brush_fringe() { brush_controls_state().committed_wet_brush_fringe = brush_controls_state().wet_brush_fringe; }
 
-void set_brush_dm_fanness(int32_t value) { brush_controls_state().brush_dm_fanness = value; }
+void set_brush_dm_fanness(int32_t value) { apply_brush_member(180, value); }
 
-void commit_brush_dm_fanness() { brush_controls_state().committed_brush_dm_fanness = brush_controls_state().brush_dm_fanness; }
+void commit_brush_dm_fanness() { commit_brush_member(180); }
 
-void set_brush_dm_roundness(int32_t value) { brush_controls_state().brush_dm_roundness = value; }
+void set_brush_dm_roundness(int32_t value) { apply_brush_member(181, value); }
 
-void commit_brush_dm_roundness() { brush_controls_state().committed_brush_dm_roundness = brush_controls_state().brush_dm_roundness; }
+void commit_brush_dm_roundness() { commit_brush_member(181); }
 
-void set_brush_dm_profile(int32_t value) { brush_controls_state().brush_dm_profile = value; }
+void set_brush_dm_profile(int32_t value) { apply_brush_member(182, value); }
 
-void commit_brush_dm_profile() { brush_controls_state().committed_brush_dm_profile = brush_controls_state().brush_dm_profile; }
+void commit_brush_dm_profile() { commit_brush_member(182); }
 
-void set_brush_dm_length(int32_t value) { brush_controls_state().brush_dm_length = value; }
+void set_brush_dm_length(int32_t value) { apply_brush_member(183, value); }
 
-void commit_brush_dm_length() { brush_controls_state().committed_brush_dm_length = brush_controls_state().brush_dm_length; }
+void commit_brush_dm_length() { commit_brush_member(183); }
 
-void set_brush_dm_rigidity(int32_t value) { brush_controls_state().brush_dm_rigidity = value; }
+void set_brush_dm_rigidity(int32_t value) { apply_brush_member(184, value); }
 
-void commit_brush_dm_rigidity() { brush_controls_state().committed_brush_dm_rigidity = brush_controls_state().brush_dm_rigidity; }
+void commit_brush_dm_rigidity() { commit_brush_member(184); }
 
-void set_brush_dm_friction(int32_t value) { brush_controls_state().brush_dm_friction = value; }
+void set_brush_dm_friction(int32_t value) { apply_brush_member(185, value); }
 
-void commit_brush_dm_friction() { brush_controls_state().committed_brush_dm_friction = brush_controls_state().brush_dm_friction; }
+void commit_brush_dm_friction() { commit_brush_member(185); }
 
-void set_brush_dm_height_min(int32_t value) { brush_controls_state().brush_dm_height_min = value; }
+void set_brush_dm_height_min(int32_t value) { apply_brush_member(186, value); }
 
-void commit_brush_dm_height_min() { brush_controls_state().committed_brush_dm_height_min = brush_controls_state().brush_dm_height_min; }
+void commit_brush_dm_height_min() { commit_brush_member(186); }
 
 void set_vmin_squeeze(int32_t value) { brush_controls_state().vmin_squeeze = value; }
 
@@ -521,11 +522,11 @@ void set_nozzle_rank_2(int16_t value) { brush_controls_state().nozzle_rank_2 = v
 void set_nozzle_rank_3(int16_t value) { brush_controls_state().nozzle_rank_3 = value; }
 
 
-void set_continuous_time_deposition(int16_t, bool on) { brush_controls_state().continuous_time_deposition = on; }
+void set_continuous_time_deposition(int16_t, bool on) { apply_brush_member_flag(109, on); }
 
-void set_diffuse_accurate(int16_t, bool on) { brush_controls_state().diffuse_accurate = on; }
+void set_diffuse_accurate(int16_t, bool on) { apply_brush_member_flag(150, on); }
 
-void set_delayed_diffuse(int16_t, bool on) { brush_controls_state().delayed_diffuse = on; }
+void set_delayed_diffuse(int16_t, bool on) { apply_brush_member_flag(167, on); }
 
 void set_expression_angle_invert(int16_t, bool on) { brush_controls_state().expression_angle_invert = on; }
 
@@ -561,19 +562,19 @@ void set_nozzle_rank_2_invert(int16_t, bool on) { brush_controls_state().nozzle_
 
 void set_nozzle_rank_3_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_3_invert = on; }
 
-void set_oil_dirty_mode(int16_t, bool on) { brush_controls_state().oil_dirty_mode = on; }
+void set_oil_dirty_mode(int16_t, bool on) { apply_brush_member_flag(177, on); }
 
 void set_random_brush_stroke_grain(int16_t, bool on) { brush_controls_state().random_brush_stroke_grain = on; }
 
 void set_random_clone_source(int16_t, bool on) { brush_controls_state().random_clone_source = on; }
 
-void set_soften_rake_bristle_edge(int16_t, bool on) { brush_controls_state().soften_rake_bristle_edge = on; }
+void set_soften_rake_bristle_edge(int16_t, bool on) { apply_brush_member_flag(39, on); }
 
-void set_spread_bristles(int16_t, bool on) { brush_controls_state().spread_bristles = on; }
+void set_spread_bristles(int16_t, bool on) { apply_brush_member_flag(38, on); }
 
 void set_two_dimensional_well(int16_t, bool on) { brush_controls_state().two_dimensional_well = on; }
 
-void set_subtractive_color(int16_t, bool on) { brush_controls_state().subtractive_color = on; }
+void set_subtractive_color(int16_t, bool on) { apply_brush_member_flag(176, on); }
 
 void set_auto_painting_pres_rnd(bool value) {
   auto_painting_settings().random_pressure = value;

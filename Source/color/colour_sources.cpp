@@ -73,3 +73,18 @@ Absolutely_Random_ClassName_92 g_current_color_listener;
 }();
 
 }  // namespace
+
+void set_current_color(uint32_t colour, bool update) {
+  EditedColour& edited = edited_colour();
+  if (!edited.IsSet()) edit_current_colour();
+  colour &= 0x00FFFFFFu;
+  *edited.rgb = colour;
+  *edited.hls = rgb_to_hls(colour);
+  const bool main = editing_current_colour();
+  if (main) set_brush_state_cur_color(colour);
+  else set_brush_state_bkg_color(colour);
+  brush_color_change();
+  if (!update) return;
+  push_color_readouts(false);
+  redraw_color_controls(main, false);
+}

@@ -24,3 +24,7 @@ class Absolutely_Random_ClassName_92 : public Vantyr::Brisal::Framework::IDataLi
 void reset_colors();
 // The same, then the change applied to the edited colour as every colour change is.
 void reset_colors_and_refresh();
+
+// Makes colour (0x00RRGGBB) the one the colour controls edit (normally the current colour) and
+// the brush engine's; with update the readouts and colour controls show it at once.
+void set_current_color(uint32_t colour, bool update);

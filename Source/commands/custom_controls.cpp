@@ -10,6 +10,7 @@
 #include "palettes/color_selectors/color_selectors.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/image_list/CImageListBuddy.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/channels/CMaskThumbList.h"
@@ -63,6 +64,13 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
     case kMixerPaletteUpdateControl: return new (std::nothrow) CColorMixerBuddy(area);
     case kSelectionListControl: return set_up_list(new (std::nothrow) CSelectionBuddy(area, true));
     case kImageListControl: return set_up_list(new (std::nothrow) CImageListBuddy(area, true));
+    case kTrackerListControl: {
+      // The program's tracker, which lives on when the palette goes; its items come from its file
+      // at start-up, only its view is read back here.
+      BLTrackerBuddy* list = program_tracker_list();
+      list->RestoreMode();
+      return list;
+    }
     case kMixerSwatchesControl: return new (std::nothrow) CColorSwatchBuddy(area);
     default: break;
   }

@@ -60,6 +60,7 @@
 #include "palettes/property_bar_items.h"
 #include "plugins/plugin_commands.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "scripts/script_palette.h"
 #include "selection/mask_commands.h"
 #include "selection/select_none.h"
@@ -452,7 +453,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 679: select_tool_of_choice(o, {12, 11, 14, 13, 0}, 4); return true;
     case 685:
-      if (choice) set_brush_creator_background_image(low_half(choice), current_canvas);
+      if (choice) set_background_image(low_half(choice), current_canvas);
       return true;
     case 703:
       if (text_value(o, text)) apply_perspective_preset(text);

@@ -310,12 +310,12 @@ void update_list_image_item(const MenuItemUpdateRecord* record) {
 void update_list_selection_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_selection_list_buddy(), kListBuddyListView);
 }
-void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 1); }
+void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 1); }
 void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(170)}); }
 void update_lock_variant_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
-  if (TbxMenuHandle menu = settable(record, true); menu && tracker) tracker->UpdateLockMenuItem(menu, record->item);
+  if (TbxMenuHandle menu = settable(record, true); menu && tracker) tracker->UpdateLockMenuText(menu, record->item);
 }
 void update_look_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(181)}); }
 void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(52)}, true); }
@@ -460,7 +460,7 @@ void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
 void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_selection_list_buddy(), kListBuddyThumbnailView);
 }
-void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 2); }
+void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 2); }
 void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
 // A document open (2), its current layer unlocked or a mask current (3), a current layer that is
@@ -487,7 +487,7 @@ void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
   set_enabled(menu, record->item, available);
   tbx_check_menu_item(menu, record->item, shown == 1 && available);
 }
-void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 3); }
+void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 3); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(183)});

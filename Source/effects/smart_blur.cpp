@@ -10,6 +10,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/picture.h"
 #include "effects/cascade_filters.h"
 #include "effects/statistics/colour_statistics_transfer.h"
@@ -231,11 +232,41 @@ void smart_blur(picture* target, const ShortRect* rect_in, bool merge, bool prev
   }
   rgb_from_luminance(colour, a, rect, callback);
   offset += scale;
-  uint32_t* after = write_result_rows(a, target, rect, merge, preview_rows, callback);
+  write_back_rows(a, target, preview_rows, rect, merge, callback);
   offset += scale;
-  if (preview) copy_preview_source_rows(after, static_cast<int16_t>(rect.bottom - rect.top));
+  if (preview) copy_preview_source_rows(preview_rows, static_cast<int16_t>(rect.bottom - rect.top));
   if (shown) {
     end_progress();
     set_cursor_by_id(kArrowCursor, 0);
+  }
+}
+
+void write_back_rows(const picture_database& source, picture* target, uint32_t*& preview, const ShortRect& rect,
+                     bool merge, SmartBlurProgress progress) {
+  IPictureDatabase* from = source.database();
+  IPictureDatabase* pixels = target ? target->plane_database(plane_colour) : nullptr;
+  const int16_t width = static_cast<int16_t>(rect.right - rect.left);
+  if (!from || !pixels || width <= 0) return;
+  std::vector<uint32_t> row, kept;
+  try {
+    row.resize(static_cast<size_t>(width));
+    if (merge) kept.resize(row.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const int32_t height = rect.bottom - rect.top;
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    from->pb_get(y, rect.left, width, row.data());
+    if (merge) {
+      pixels->pb_get(y, rect.left, width, kept.data());
+      merge_row_by_mask(target, y, rect.left, width, row.data(), kept.data(), false);
+    }
+    if (preview) {
+      std::copy(row.begin(), row.end(), preview);
+      preview += fill_row_tail_white(preview, width);
+      continue;
+    }
+    pixels->pb_put(y, rect.left, width, row.data());
+    if (progress) progress(static_cast<float>(y - rect.top) / static_cast<float>(height));
   }
 }

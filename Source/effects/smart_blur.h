@@ -26,3 +26,8 @@ void vertical_derivative(const picture_database& source, const picture_database&
 // The luma plane is overwritten with the pixels it gives with each source pixel's chroma.
 void rgb_from_luminance(const picture_database& pixels, const picture_database& luma, const ShortRect& rect,
                         SmartBlurProgress progress);
+// The rectangle of the source pixels into the target's colour plane (merged through the
+// selection mask with merge), or, when preview is set, into the preview's rows, preview then
+// left at the row after the last one written.
+void write_back_rows(const picture_database& source, picture* target, uint32_t*& preview, const ShortRect& rect,
+                     bool merge, SmartBlurProgress progress);

@@ -11,6 +11,7 @@
 #include "tbx_basics.h"
 
 struct TbxCGrafPort;
+class quickdraw_rect_object;
 
 class CPalettedBuddy {
  public:
@@ -34,4 +35,7 @@ class CPalettedBuddy {
   // part: in the area's own coordinates (0, 0 its top-left); the pixmap is the part's size.
   virtual void DrawOffscreen(TbxHandle, const ShortRect*, const ShortRect&) {}
   virtual bool ClearsOffscreen() { return true; }
+  // The hosting area is going. A control is its area's and goes with it, unless it lives on its
+  // own (a list the program keeps while a palette shows it) and only forgets the area.
+  virtual void ReleaseFromArea(quickdraw_rect_object*) { delete this; }
 };

@@ -198,7 +198,7 @@ void build_tracker_menu(TbxMenuHandle menu) {
   const size_t selected = tracker->Selected();
   if (selected == 0 || selected > tracker->Count())
     for (int16_t item : {kClearSelectedItem, kLockItem, kSaveTrackedItem}) enable(menu, item, false);
-  tracker->UpdateLockMenuItem(menu, kLockItem);
+  tracker->UpdateLockMenuText(menu, kLockItem);
 }
 
 void run_tracker_item(int16_t item, const TbxEventRecord&) {

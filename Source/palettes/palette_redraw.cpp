@@ -287,3 +287,11 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect* rect, int16_t 
   // the palette's next repaint to reach the screen.
   if (saved_port != port) tbx_present_window(palette->window);
 }
+
+TbxHandle lend_offscreen_buffer(int16_t height, int16_t width) { return acquire_palette_offscreen(height, width); }
+
+void blit_offscreen_buffer(TbxHandle buffer, const ShortRect& rect) {
+  if (TbxCGrafPort* port = tbx_current_port(); port != nullptr && buffer != nullptr) copy_offscreen_to_window(buffer, rect, port);
+}
+
+void release_offscreen_buffer() { release_palette_offscreen(); }

@@ -51,3 +51,10 @@ void fill_pixmap_rect(TbxHandle pixmap, const ShortRect& rect, PackedRgb color);
 // the area at the window rectangle `to`, clipped to `clip`; dim 0x10000 is full strength.
 void blend_picture_into_offscreen(TbxHandle offscreen, const ShortRect& area, TbxHandle picture,
                                   const ShortRect& to, const ShortRect& clip, int32_t dim);
+
+// The shared offscreen as views outside the palettes borrow it: lent for an area of height rows
+// and width columns (null while lent or too small), copied to the current port at the window
+// rectangle, given back.
+TbxHandle lend_offscreen_buffer(int16_t height, int16_t width);
+void blit_offscreen_buffer(TbxHandle buffer, const ShortRect& rect);
+void release_offscreen_buffer();

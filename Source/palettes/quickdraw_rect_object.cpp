@@ -104,7 +104,7 @@ quickdraw_rect_object::quickdraw_rect_object(PaletteRecordReader& reader) : pale
 quickdraw_rect_object::~quickdraw_rect_object() {
   bind_control_by_name(false, bind_name, this);
   if (active_palette_text_field() == this) active_palette_text_field() = nullptr;
-  delete buddy;
+  if (buddy) buddy->ReleaseFromArea(this);
   buddy = nullptr;
 }
 

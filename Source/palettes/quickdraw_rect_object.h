@@ -57,7 +57,7 @@ class quickdraw_rect_object : public palette_obj {
   ShortRect frame_rect{};
   ShortRect content_rect{};
   int16_t popup_id = -1;
-  CPalettedBuddy* buddy = nullptr;  // owned
+  CPalettedBuddy* buddy = nullptr;  // released through its ReleaseFromArea
   TbxCGrafPort* port = nullptr;
   int16_t procedure_id = -1;
   uint8_t disabled = 0;

@@ -37,9 +37,11 @@ struct PluginEntry {
   uint32_t flags = 0;
   int16_t brush_number = 0;  // brushes: the number their menu's counter gave them
   PluginRecord* owner = nullptr;
-  TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind, owned
+  TbxHandle icon = nullptr;  // dynamic layers: the picture of the kind; filters: their small icon; owned
   FileLocation last_file;    // file formats: the file chosen last
   ThirdPartyModuleHandle* module_handle = nullptr;  // a module's menu entry: the module it runs, owned
+  int16_t first_value = 0;   // registration arguments the plug-in gave, kept for it
+  int32_t second_value = 0;
 };
 
 // The items of one kind in order, and how many of them have a menu item.

@@ -9,6 +9,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/text/text_conversions.h"
+#include "Framework/Menu.h"
+#include "plugins/filter_category_menus.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_runs.h"
 #include "scripts/rows/param_reporters.h"
@@ -28,8 +30,6 @@ constexpr int16_t kCategoryBlockLabel = 447;
 constexpr int16_t kNameBlockLabel = 448;
 constexpr int16_t kSizeLabel = 449;
 constexpr int16_t kAlertNoMemory = 11;
-// The menu identifier of the first integrated filter category.
-constexpr int16_t kFirstFilterMenu = 60;
 
 struct FilterRecord {
   std::vector<uint8_t> category;  // length-prefixed, padded to an even size
@@ -124,15 +124,23 @@ void print(const FilterRecord& r) {
   script_print_hex_lines(r.parameters.data(), r.parameters.size());
 }
 
-// Integrated filters are listed under their titles; the category only names the menu.
+// Integrated filters are found in the category submenu of the record's category (the menu of
+// filters without one for an empty category) under their titles.
 bool play(const FilterRecord& r) {
   const std::wstring name = plat::widen(text_of(r.name));
-  int16_t position = 0;
-  for (PluginEntry* e = filter_plugin_list().first; e; e = e->next) {
-    ++position;
-    if (e->title == name) {
-      run_plugin_list_item(position, kFirstFilterMenu);
-      return true;
+  const std::wstring category = plat::widen(text_of(r.category));
+  const FilterCategoryMenus& menus = filter_category_menus();
+  for (int16_t id = kFilterCategoryMenu; id <= menus.highest_id; ++id) {
+    const FilterCategorySlot& slot = menus.slots[id - kFilterCategoryMenu];
+    const bool named = slot.menu && Vantyr::Brisal::Framework::get_menu_title_unicode(slot.menu) == category;
+    if (!named && !(id == kFilterCategoryMenu && category.empty())) continue;
+    int16_t position = 0;
+    for (PluginEntry* e = slot.list.first; e; e = e->next) {
+      ++position;
+      if (e->title == name) {
+        run_plugin_list_item(position, id);
+        return true;
+      }
     }
   }
   tbx_set_alert_params(r.name.data(), r.category.data(), nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
+#include "plugins/filter_category_menus.h"
 #include "plugins/modules/module_menus.h"
 #include "plugins/modules/module_record.h"
 #include "plugins/plugin_selectors.h"
@@ -59,6 +60,7 @@ void init_module_host_menus() {
   }
   init_module_menus();
   m.effects_menu = menu_item_ref_by_name(kEffectsMenuName).menu;
+  init_filter_category_menus(m.effects_menu);
 }
 
 PluginRecord*& record_list() {
@@ -173,10 +175,6 @@ PluginItemList& output_preview_list() {
   static PluginItemList list;
   return list;
 }
-PluginItemList& filter_plugin_list() {
-  static PluginItemList list;
-  return list;
-}
 
 PluginHostMenus& plugin_host_menus() {
   static PluginHostMenus menus;
@@ -217,8 +215,8 @@ void free_plugin_host_menus() {
   m.brush_menus_sought = 0;
 }
 
-void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t kind,
-                     const std::wstring& /*category*/, const std::wstring& title,
+void add_plugin_item(int16_t first_value, int32_t second_value, int16_t kind, const std::wstring& category,
+                     const std::wstring& title,
                      const unsigned char* identifier, int16_t extra_value, uint32_t file_type,
                      uint32_t plugin_value, uint32_t flags) {
   const bool named = identifier && identifier[0] != 0;
@@ -230,6 +228,8 @@ void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t 
   PluginEntry* item = new (std::nothrow) PluginEntry;
   if (!item) return;
   item->kind = kind;
+  item->first_value = first_value;
+  item->second_value = second_value;
   item->extra_value = extra_value;
   item->file_type = file_type;
   item->plugin_value = plugin_value;
@@ -258,8 +258,7 @@ void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t 
       append(output_preview_list(), item);
       break;
     default:
-      item->menu_flag = 1;
-      append(filter_plugin_list(), item);
+      add_filter_menu_item(item, category);
       break;
   }
 }
@@ -361,7 +360,7 @@ void load_plugins() {
 
 void reset_plugin_host() {
   for (PluginItemList* list : {&plugin_list(), &brush_plugin_list(), &acquire_plugin_list(), &export_plugin_list(),
-                               &output_preview_list(), &filter_plugin_list()}) {
+                               &output_preview_list()}) {
     for (PluginEntry* e = list->first; e;) {
       PluginEntry* next = e->next;
       if (e->icon) tbx_free_handle(e->icon);
@@ -378,6 +377,7 @@ void reset_plugin_host() {
   }
   record_list() = nullptr;
   reset_module_host();
+  reset_filter_category_menus();
   plugin_host_menus() = PluginHostMenus{};
   current_plugin_record = nullptr;
   plugin_registered_flag = 0;

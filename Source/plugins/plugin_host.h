@@ -18,13 +18,13 @@ extern uint8_t plugin_registered_flag;
 extern TbxHandle pending_floater_icon;
 
 // The items by list: dynamic-layer plug-ins (in the order of their menu), brush plug-ins (in
-// registration order), acquire and export file formats, output-preview providers and filters.
+// registration order), acquire and export file formats and output-preview providers. Filters are
+// listed by their category submenus (filter_category_menus.h).
 PluginItemList& plugin_list();
 PluginItemList& brush_plugin_list();
 PluginItemList& acquire_plugin_list();
 PluginItemList& export_plugin_list();
 PluginItemList& output_preview_list();
-PluginItemList& filter_plugin_list();
 
 // The menus the items go into; null while the menu bars have not named them.
 struct PluginHostMenus {

@@ -1,5 +1,7 @@
 #include "plugins/plugin_runs.h"
 
+#include "plugins/filter_category_menus.h"
+
 #include <cstring>
 #include <string>
 
@@ -213,12 +215,12 @@ int16_t read_eps_bounding_box(const FileLocation& file, EpsBoundingBox* box) {
 
 int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, void* filter_parameters) {
   if (type < 0 || type > 2) return 1;
-  // Filters hang in the modules' category submenus; the integrated filters, which no suite
-  // files under a category here, are the filter list itself.
+  // Filters hang in the category submenus of modules or of integrated plug-ins.
   PluginItemList* list = type == 0   ? &acquire_plugin_list()
                          : type == 1 ? &export_plugin_list()
                                      : module_category_list(menu_id);
-  if (!list) list = &filter_plugin_list();
+  if (!list) list = filter_category_list(menu_id);
+  if (!list) return -1;
   PluginEntry* entry = entry_at(*list, position, true);
   if (!entry) return -1;
   int32_t result = 0;
@@ -243,8 +245,10 @@ int16_t invoke_plugin_command(int16_t type, int16_t position, int16_t menu_id, v
   return static_cast<int16_t>(result);
 }
 
-int32_t run_plugin_list_item(int16_t position, int16_t) {
-  PluginEntry* item = entry_at(filter_plugin_list(), position, false);
+int32_t run_plugin_list_item(int16_t position, int16_t menu_id) {
+  PluginItemList* list = filter_category_list(menu_id);
+  if (!list) return kPluginErrorParameter;
+  PluginEntry* item = entry_at(*list, position, false);
   if (!item) return kPluginErrorParameter;
   PluginFilterMessage block;
   block.plugin_value = item->plugin_value;

@@ -32,6 +32,7 @@
 #include "content/paper_settings.h"
 #include "content/papers/paper_scripts.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/brush_members.h"
 #include "brushes/controls/wind_direction.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
@@ -434,6 +435,8 @@ constexpr RealHandler kSettingHandlers[] = {
     {kWeaveFiberSetting, weave_setting_command},
     {kPutColorSetSetting, weave_setting_command},
     {kGetColorSetSetting, weave_setting_command},
+    {kNewBrushModelSetting, new_brush_model_setting},
+    {kMultipleBristlesSetting, multiple_bristles_setting},
 };
 
 }  // namespace

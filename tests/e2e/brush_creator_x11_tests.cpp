@@ -12,11 +12,15 @@
 #include "RarozOda/views/BLRandomizer.h"
 #include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "RarozOda/views/preview_buttons.h"
+#include "command_rows.h"
+#include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "paint/brush_host.h"
+#include "paint/picture_sampling.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -147,4 +151,85 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_x11.png", screen));
   ASSERT_FALSE(second.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_transposer_x11.png", second));
+}
+
+namespace {
+
+// Whether the menu built for the item is in the menu bar.
+bool menu_installed(const char* item) {
+  const MenuItemRef& ref = menu_item_ref_by_name(item);
+  return ref.menu != nullptr && tbx_find_menu(ref.menuId) != nullptr;
+}
+
+}  // namespace
+
+// While the brush creator is the front window its own menus are in the bar; its Checkerboard
+// Background command paints the scratch pad with grey squares, and closing the brush creator
+// gives the main menus back.
+TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundShows) {
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  canvas* pad = nullptr;
+  bool creator_menus = false, main_menus_out = false, main_menus_back = false, creator_menus_out = false;
+  uint32_t light = 0, dark = 0;
+  plat::test::RgbImage screen;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        show_brush_creator_canvas();
+        return;
+      case 1:
+      case 2:
+        return;
+      case 3:
+        pad = current_canvas && current_canvas->brush_creator_handler ? current_canvas : nullptr;
+        if (!pad) break;
+        creator_menus = menu_installed("MenuCreator|Background") && menu_installed("MenuCreator|File");
+        main_menus_out = !menu_installed("MenuFile|File") && !menu_installed("MenuEdit|Edit");
+        testkit::run_command_row("MenuFile|Checkerboard");
+        return;
+      case 4:
+      case 5:
+      case 6:
+        return;
+      case 7:
+        light = get_picture_pixel(pad, 0, 0) & 0x00FFFFFF;
+        dark = get_picture_pixel(pad, 10, 0) & 0x00FFFFFF;
+        screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        testkit::run_command_row("MenuFile|Hide_Brush_Creator");
+        return;
+      case 8:
+      case 9:
+        return;
+      case 10:
+        main_menus_back = menu_installed("MenuFile|File") && menu_installed("MenuWindow|Window");
+        creator_menus_out = !menu_installed("MenuCreator|Background");
+        break;
+      default:
+        break;
+    }
+    step = 99;
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ticker::stop();
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_TRUE(creator_menus);
+  EXPECT_TRUE(main_menus_out);
+  EXPECT_EQ(light, kCheckerboardLight);
+  EXPECT_EQ(dark, kCheckerboardDark);
+  EXPECT_TRUE(main_menus_back);
+  EXPECT_TRUE(creator_menus_out);
+  brush_creator_background() = BrushCreatorBackground{};
+  ASSERT_FALSE(screen.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_checkerboard_x11.png", screen));
 }

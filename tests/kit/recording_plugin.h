@@ -26,6 +26,7 @@ class RecordingPlugin {
     std::string identifier;
     uint32_t flags = 0;
     uint32_t plugin_value = 0;
+    std::wstring category;  // filters: the submenu they are filed under
   };
   struct Sent {
     std::string selector;
@@ -83,7 +84,7 @@ class RecordingPlugin {
         unsigned char id[kPluginIdentifierBytes] = {};
         id[0] = static_cast<unsigned char>(i.identifier.size());
         std::memcpy(id + 1, i.identifier.data(), i.identifier.size());
-        add_plugin_item(0, 0, i.kind, L"", i.title, id, i.kind, 0, i.plugin_value, i.flags);
+        add_plugin_item(0, 0, i.kind, i.category, i.title, id, i.kind, 0, i.plugin_value, i.flags);
       }
       return 0;
     }

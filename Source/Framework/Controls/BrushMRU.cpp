@@ -46,8 +46,8 @@ Brush_MRU::Brush_MRU(IFrameworkObject* parent)
 }
 
 Brush_MRU::~Brush_MRU() {
-  delete *trackerSlot;
-  *trackerSlot = nullptr;
+  // The recent variants are the program's tracker, which the Tracker palette shows as well: they
+  // stay, and are freed once at quit.
   if (BLTrackerBuddy* favorites = *favoritesSlot) {
     favorites->Save();
     delete favorites;
@@ -72,10 +72,14 @@ void Brush_MRU::Initialize() {
   dragState = 0;
   addMode = true;
   slotButtons.clear();
-  *trackerSlot = new BLTrackerBuddy(kBrushTrackerSource, nullptr);
+  // The one list the program records into, whether the palette made it first or this does.
+  BLTrackerBuddy* tracker = program_tracker_list();
+  // Its file is read once for the whole program, before anything is recorded into it: reading it
+  // again would drop what was recorded since.
+  if (!tracker->HasRead()) tracker->Load(false);
+  *trackerSlot = tracker;
   trackerBinding = new TrackerBinding(this);
-  if (IDataSource* source = DataSourceRegistry::Instance()->Find(kBrushTrackerSource))
-    source->AddListener(trackerBinding, true);
+  tracker->ChangeSource().AddListener(trackerBinding, true);
   const TQZStringUTF8 favorites_file("Favorites.xml");
   auto* favorites = new BLTrackerBuddy(kBrushFavoritesSource, &favorites_file);
   favorites->favorites = true;
@@ -148,7 +152,6 @@ void Brush_MRU::RebuildButtons() {
   BLTrackerBuddy* favorites = *favoritesSlot;
   if (listsNeedLoading) {
     listsNeedLoading = false;
-    if (tracker) tracker->Load(false);
     if (favorites) favorites->Load(false);
   }
   int32_t tracked = tracker ? static_cast<int32_t>(tracker->Count()) : 0;

@@ -65,7 +65,8 @@ class Brush_MRU : public Object {
   };
 
   explicit Brush_MRU(IFrameworkObject* parent);
-  // The tracker list goes; the favourites are written to their file and go; then the bindings.
+  // The favourites are written to their file and go, then the bindings; the tracker list is the
+  // program's and stays.
   ~Brush_MRU() override;
 
   // The element's attributes, then "x-button-inset", "y-button-inset" and "y-button-offset",
@@ -76,7 +77,8 @@ class Brush_MRU : public Object {
   // "drawer-toggle" lightens the favourites while a drawer is open; "drawer-drag" marks a drag.
   void HandleNotification(const std::string& name, const NotificationData& data) override;
 
-  // Every default; both lists made into their slots and bound, so that they rebuild the buttons.
+  // Every default; the program's tracker list and a favourites list of its own in their slots,
+  // both bound, so that they rebuild the buttons.
   void Initialize();
   // Cell size, area gap and how many buttons fit (at least 0), from the size and the insets.
   void ComputeCellLayout();

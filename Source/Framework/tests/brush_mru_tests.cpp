@@ -52,6 +52,7 @@ class RecentBrushes : public WinControlTest {
   }
   void TearDown() override {
     WinControlTest::TearDown();
+    release_program_tracker_list();
     delete_contents_manager();
   }
   Win::Brush_MRU* Make(int height, AttributeMap extra = {}) {
@@ -270,12 +271,17 @@ TEST_F(RecentBrushes, TheFavouritesAreWrittenWhenTheBarGoesAndReadByTheNextOne) 
   Win::Brush_MRU* bar = Make(300);
   ASSERT_NE(bar, nullptr);
   bar->FavoritesList()->InsertItemAt(variant("kept", 0.4f), 99);
+  // The recent variants are the program's tracker: they outlive the bar and are the next one's.
+  BLTrackerBuddy* tracker = bar->TrackerList();
+  tracker->InsertItemAt(variant("recent", 0.4f), 1);
   parent.RemoveChild(bar);
   delete bar;
   EXPECT_EQ(*tracker_buddy_slot("favorites"), nullptr);
-  EXPECT_EQ(*tracker_buddy_slot("main"), nullptr);
+  EXPECT_EQ(*tracker_buddy_slot("main"), tracker);
   Win::Brush_MRU* next = Make(300);
   ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->TrackerList(), tracker);
+  EXPECT_EQ(next->trackerShown, 1);
   ASSERT_EQ(next->FavoritesList()->Count(), 1u);
   EXPECT_EQ(pstr_bytes(next->FavoritesList()->ItemAt(1)->name), "kept");
   EXPECT_EQ(next->favoritesShown, 1);

@@ -239,13 +239,13 @@ TEST_F(TrackerList, TheLockItemNamesWhatChoosingItWillDo) {
     tbx_get_menu_item_text(menu, 1, t);
     return pstr_bytes(t);
   };
-  list.UpdateLockMenuItem(menu, 1);
+  list.UpdateLockMenuText(menu, 1);
   EXPECT_EQ(text(), "Lock Variant");
   list.LockItem(list.Selected());
-  list.UpdateLockMenuItem(menu, 1);
+  list.UpdateLockMenuText(menu, 1);
   EXPECT_EQ(text(), "Unlock Variant");
   list.UnlockItem(list.Selected());
-  list.UpdateLockMenuItem(menu, 1);
+  list.UpdateLockMenuText(menu, 1);
   EXPECT_EQ(text(), "Lock Variant");
   tbx_free_menu(menu);
 }

@@ -59,6 +59,7 @@ bool BLTrackerItem::SameVariant(const BrushVariantRecord& candidate) {
 void BLTrackerItem::BuildDabPreview() {
   dabPreview_ = new_small_pixmap(kDabPreviewSide, kDabPreviewSide);
   if (!dabPreview_) return;
+  icon = dabPreview_;
   BrushVariantRecord& brush = current_brush_variant;
   const uint8_t drawing = icon_drawing_flag;
   brush.radius = kDabPreviewRadius;

@@ -7,19 +7,22 @@
 #include <string>
 
 #include "brush_variant_record.h"
+#include "palettes/CDropDownListControl.h"
 #include "tbx_basics.h"
 
 class NativePicture;
 class StrokePreview;
 
-class BLTrackerItem {
+// The list's item: its name (the variant's) and its cell picture (the dab preview, once built)
+// are those of every list item.
+class BLTrackerItem : public CListItem {
  public:
   // From the current brush: its names, its display name and a copy of its record.
   BLTrackerItem();
   // From given values, copied.
   BLTrackerItem(const unsigned char* category, const unsigned char* variant, const unsigned char* display,
                 const BrushVariantRecord& record);
-  ~BLTrackerItem();
+  ~BLTrackerItem() override;
   BLTrackerItem(const BLTrackerItem&) = delete;
   BLTrackerItem& operator=(const BLTrackerItem&) = delete;
 
@@ -42,7 +45,6 @@ class BLTrackerItem {
   TbxHandle DabPreview() const { return dabPreview_; }
   StrokePreview* GetStrokePreview() const { return strokePreview_.get(); }
 
-  PStr255 name = {};  // the variant name
   BrushVariantRecord record{};
   PStr255 category = {};
   PStr255 displayName = {};

@@ -172,7 +172,8 @@ void BLTrackerBuddy::Save() {
   std::ofstream out(FilePath().Bytes(), std::ios::out | std::ios::trunc);
   if (!out) return;
   out << "<?xml version=\"1.0\"?>\n<brisal-tracker-list>\n";
-  for (const auto& item : items_) {
+  for (size_t i = 1; i <= Count(); ++i) {
+    const BLTrackerItem* item = ItemAt(i);
     if (!item) continue;
     out << "<!-- Brisal 9 Tracker Item -->\n<brisal-tracker-item>\n";
     out << "\t<item-parameters brush-style=\"" << escaped(item->category) << "\" variant-name=\"" << escaped(item->name)
@@ -187,6 +188,7 @@ void BLTrackerBuddy::Save() {
 
 void BLTrackerBuddy::Load(bool notify) {
   Clear(true);
+  read_ = true;
   XML_Parser parser = XML_ParserCreate("ISO-8859-1");
   if (parser) {
     TrackerListParseContext context;
@@ -199,6 +201,7 @@ void BLTrackerBuddy::Load(bool notify) {
 }
 
 void load_tracker_list() {
+  program_tracker_list();
   if (BLTrackerBuddy* list = *tracker_buddy_slot("main")) list->Load(true);
 }
 

@@ -1,6 +1,7 @@
 #include "RarozOda/views/preview_buttons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +11,14 @@
 #include "app/graphics/interface_drawing.h"
 #include "brushes/BLBrushController.h"
 #include "brushes/definition/variant_record.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
+#include "paint/captured_dab.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
+#include "sys_colors.h"
 #include "tbx_draw.h"
+#include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 
@@ -30,6 +37,7 @@ void leave_queue(BLPreviewButton* button) {
 constexpr uint32_t kPaper = 0x00E6E6E6;
 constexpr uint32_t kEdge = 0x00CCCCCC;
 constexpr int16_t kPointsPerStep = 40;
+constexpr int16_t kCheckerSquare = 11;
 constexpr float kGridPreviewSizeLimit = 7.0f;
 constexpr RgbColor16 kPressedGrey{0xBABA, 0xBABA, 0xBABA};
 
@@ -46,7 +54,7 @@ void BLPreviewButton::Attached() {
   const ShortRect r = GetPreviewRect();
   preview = std::make_unique<StrokePreview>(static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top),
                                             72.0, -1);
-  preview->SetColors(kPaper, kEdge, 11);
+  preview->SetBackground(kPaper, kEdge, kCheckerSquare);
   if (strokeId != 0) SetStroke(strokeId);
 }
 
@@ -69,7 +77,7 @@ void BLPreviewButton::SetStroke(int16_t stroke_id) {
   strokeId = stroke_id;
   if (!preview) return;
   preview->SetStroke(stroke_id, -1, true, 1, 1);
-  preview->SetStep(static_cast<int16_t>(preview->PointCount() / kPointsPerStep));
+  preview->SetStep(static_cast<int16_t>(preview->GetStrokePointCount() / kPointsPerStep));
   RequestPreview();
 }
 
@@ -169,4 +177,56 @@ bool BLGridItem::Click(const TbxEventRecord& event) {
     BroadcastValue(this);
   }
   return true;
+}
+
+BLMainPreview::~BLMainPreview() {
+  if (dabStrip != nullptr) tbx_free_handle(dabStrip);
+}
+
+ShortRect BLMainPreview::GetPreviewRect() const {
+  ShortRect r = BLPreviewButton::GetPreviewRect();
+  r.left = static_cast<int16_t>(r.left + kDabStripColumns);
+  return r;
+}
+
+ShortRect BLMainPreview::DabStripRect() const {
+  ShortRect r = BLPreviewButton::GetPreviewRect();
+  r.right = static_cast<int16_t>(std::min<int32_t>(r.right, r.left + kDabStripColumns));
+  return r;
+}
+
+void BLMainPreview::RequestPreview() {
+  const BrushVariantRecord& current = *BLBrushController::Instance()->GetCurrentBrush();
+  // Sizes beyond what the preview shows are no change worth a new rendering.
+  if (lastRendered.radius >= kMainPreviewSizeLimit && current.radius >= kMainPreviewSizeLimit)
+    lastRendered.radius = current.radius;
+  if (current.Differs(lastRendered)) BLPreviewButton::RequestPreview();
+}
+
+void BLMainPreview::RenderPreview() {
+  BrushPreviewGuard section;
+  const BrushVariantRecord current = *BLBrushController::Instance()->GetCurrentBrush();
+  std::memcpy(&lastRendered, &current, sizeof lastRendered);
+  BLBrushController::Instance()->SetCurrentBrush(current, false, kMainPreviewSizeLimit);
+  BLPreviewButton::RenderPreview();
+  const ShortRect strip = DabStripRect();
+  const auto rows = static_cast<int16_t>(strip.bottom - strip.top), columns = static_cast<int16_t>(strip.right - strip.left);
+  if (rows <= 0 || columns <= 0) return;
+  if (dabStrip == nullptr) dabStrip = new_small_pixmap(rows, columns);
+  uint32_t* pixels = dabStrip != nullptr ? small_pixmap_pixels(dabStrip) : nullptr;
+  if (pixels == nullptr) return;
+  std::fill(pixels, pixels + static_cast<size_t>(rows) * columns, 0x00FFFFFFu);
+  const BrushVariantRecord& brush = current_brush_variant;
+  display_brush_dab(the_captured_dab.handle ? static_cast<void*>(&the_captured_dab.handle) : nullptr,
+                    static_cast<int32_t>(std::lround(brush.radius * 65536.0)),
+                    static_cast<int32_t>(std::lround(brush.base_angle * 65536.0)), pixels, rows, columns,
+                    static_cast<int16_t>(columns * 4));
+  // The strip's last column parts the dab from the stroke.
+  const uint32_t edge = system_color_packed(COLOR_INACTIVECAPTION) & 0x00FFFFFF;
+  for (int16_t y = 0; y < rows; ++y) pixels[static_cast<size_t>(y) * columns + columns - 1] = edge;
+}
+
+void BLMainPreview::DrawContent() {
+  BLPreviewButton::DrawContent();
+  if (dabStrip != nullptr) draw_small_pixmap_dithered(dabStrip, DabStripRect());
 }

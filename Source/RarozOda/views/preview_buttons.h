@@ -55,3 +55,26 @@ class BLGridItem : public BLPreviewButton, public BLBroadcaster {
 
   BrushVariantRecord variant{};  // unset while its radius is 0
 };
+
+// The large preview under the scratch pad: the current brush's stroke, with its dab in a strip
+// at the left. It renders only when the brush changed in a way the preview shows.
+class BLMainPreview : public BLPreviewButton {
+ public:
+  explicit BLMainPreview(const ShortRect& frame) : BLPreviewButton(frame) {}
+  ~BLMainPreview() override;
+
+  // The stroke's part: right of the dab strip.
+  ShortRect GetPreviewRect() const override;
+  void RequestPreview() override;
+  // With the current brush at most the preview's size limit, the real brush put back afterwards;
+  // then the dab on white in the strip.
+  void RenderPreview() override;
+  void DrawContent() override;
+  ShortRect DabStripRect() const;
+
+  BrushVariantRecord lastRendered{};
+  TbxHandle dabStrip = nullptr;  // a SmallPixmap, owned
+};
+
+constexpr int16_t kDabStripColumns = 80;
+constexpr float kMainPreviewSizeLimit = 14.0f;

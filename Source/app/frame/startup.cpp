@@ -340,6 +340,8 @@ void release_run_objects() {
   close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
+  close_tracker_palette();
+  release_program_tracker_list();
   close_auto_painting_palette();
   delete_all_custom_palettes();
   release_palette_bars();
@@ -640,6 +642,7 @@ bool start_up() {
   open_auto_painting_palette();
   open_channels_palette();
   open_scripts_palette();
+  open_tracker_palette();
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
   refill_golden_presets();
   refill_layout_presets();

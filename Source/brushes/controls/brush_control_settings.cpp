@@ -9,6 +9,7 @@
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/controls/brush_kind.h"
+#include "brushes/controls/brush_members.h"
 #include "brushes/method_categories.h"
 #include "commands/control_groups.h"
 #include "brushes/controls/brush_control_values.h"
@@ -127,6 +128,7 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
         describe_script_short_param(kSettingValueLabel, at, 1, 0);
       return true;
     case kScriptPlay:
+      if (play_brush_member_setting(control, value)) return true;
       if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
       apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
@@ -178,7 +180,7 @@ bool apply_brush_control_setting(int16_t control, int32_t value) {
 int16_t brush_setting_of_attribute(const char* attribute) {
   if (!attribute) return -1;
   for (const DifferenceStep& s : kDifferenceSteps)
-    if (std::string_view(s.attribute) == attribute) return s.control;
+    if (s.attribute && std::string_view(s.attribute) == attribute) return s.control;
   return -1;
 }
 
@@ -203,7 +205,7 @@ bool register_brush_control_settings() {
       if (register_script_command_name(keyword_of_control(control, attribute).c_str(), setting_handler) != 0) ok = false;
     }
   }
-  return ok;
+  return register_brush_member_settings() && ok;
 }
 
 void toggle_use_clone_color() {

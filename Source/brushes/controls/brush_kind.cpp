@@ -163,12 +163,6 @@ DabModel* model_of_entry(int32_t entry) {
   return table[entry];
 }
 
-// The dab-model rebuild of the bristle members: any dab type with a model of its own.
-void rebuild_current_dab_model() {
-  DabModelHolder* holder = model_holder();
-  if (kind_record().dab_type >= 5 && holder && holder->current) holder->current->rebuild();
-}
-
 // The brush-source items a dab type offers; the source it falls back to when it offers less.
 void limit_brush_sources(int32_t t) {
   const int16_t source = kind_record().brush_source;
@@ -194,6 +188,11 @@ void push_tip_choices() {
 }  // namespace
 
 bool dab_type_deformable(int32_t dab_type) { return dab_type_bristled(dab_type); }
+
+void rebuild_current_dab_model() {
+  DabModelHolder* holder = model_holder();
+  if (kind_record().dab_type >= 5 && holder && holder->current) holder->current->rebuild();
+}
 
 bool brush_is_deformable() {
   const BrushVariantRecord& b = kind_record();
@@ -380,3 +379,5 @@ bool play_brush_kind_setting(int16_t setting, int16_t value) {
       return false;
   }
 }
+
+void set_deformable_brush(int16_t, bool on) { set_deformable_enabled(on); }

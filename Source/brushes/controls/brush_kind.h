@@ -31,6 +31,9 @@ int16_t set_dab_type(int16_t dab_type);
 void set_stroke_type(int16_t stroke_type);
 void set_brush_source(int16_t source);
 
+// The dab model of a dab type that has one rebuilds itself (skipped when the engine has none).
+void rebuild_current_dab_model();
+
 // The engine's dab model for the current dab type becomes the current one and is rebuilt with
 // the main colour.
 void select_dab_model();
@@ -62,3 +65,7 @@ void refresh_brush_controls();
 // Session playback of the kind members: true when the setting is one of them (it was applied and
 // recorded as its member records it).
 bool play_brush_kind_setting(int16_t setting, int16_t value);
+
+// The Deformable brush flag of the current brush set or cleared as "Toggle deformable brush"
+// does it (recorded, controls updated); the first argument is not used.
+void set_deformable_brush(int16_t unused, bool on);

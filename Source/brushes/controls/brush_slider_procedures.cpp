@@ -5,6 +5,7 @@
 
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
+#include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
 #include "commands/slider_procedures.h"
 #include "palettes/CDropDownSliderControl.h"
@@ -48,6 +49,11 @@ int apply_brush_value() {
     control = bound_control(field->bind_name);
   }
   if (!slider || !slider->value_ptr) return 0;
+  // A member follows the drag without recording it: the palette command's commit records it.
+  if (const int16_t member = brush_member_of_control(control); member >= 0) {
+    live_brush_member(member, *slider->value_ptr);
+    return 1;
+  }
   const int16_t setting = brush_setting_of_attribute(brush_control_attribute(control));
   if (setting < 0) return 0;
   change_brush_control_setting(setting, *slider->value_ptr);

@@ -141,7 +141,8 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
       ++painted;
     }
   } else if (settings.smart_stroke) {
-    painted = paint_smart_strokes(settings.smart_settings != 0, kSmartStrokeAutoPlaybackMode);
+    SmartStrokeEngine engine;
+    painted = engine.paint(settings.smart_settings != 0);
   } else {
     const float limit = random_stroke_count();
     for (;;) {

@@ -29,8 +29,6 @@ constexpr int16_t kAlertWatercolourNoTarget = 218;
 constexpr int16_t kErrorLiquidInkNoTarget = 625;
 constexpr int16_t kAlertImageHoseNoNozzle = 136;
 constexpr int16_t kStrokePlaybackCondition = 85;
-// The smart-stroke routine's second argument, as auto playback always passes it.
-constexpr int16_t kSmartStrokeAutoPlaybackMode = 5;
 
 bool stroke_record_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool stroke_playback_on_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -14,6 +14,7 @@
 #include "palettes/color_wheel_palette.h"
 #include "palettes/thumbnail_menu_items.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "windows/document_commands.h"
 
 // ---- The effect commands and the repetition of the last effects.

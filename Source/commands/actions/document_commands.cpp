@@ -70,6 +70,7 @@
 #include "plugins/plugin_commands.h"
 #include "QZCharset.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "shapes/average_points.h"
@@ -663,8 +664,8 @@ void unkown_build_brush_command(CommandInvocation*) { build_brush_now(); }
 
 // ---- Commands whose owners give their action --------------------------------------------
 
-void background_none_command(CommandInvocation*) { set_brush_creator_background(42, current_canvas); }
-void background_color_command(CommandInvocation*) { set_brush_creator_background(41, current_canvas); }
-void background_checkerboard_command(CommandInvocation*) { set_brush_creator_background(40, current_canvas); }
-void background_pattern_command(CommandInvocation*) { set_brush_creator_background(43, current_canvas); }
-void background_select_color_command(CommandInvocation*) { set_brush_creator_background(44, current_canvas); }
+void background_none_command(CommandInvocation*) { run_background_command(42, current_canvas); }
+void background_color_command(CommandInvocation*) { run_background_command(41, current_canvas); }
+void background_checkerboard_command(CommandInvocation*) { run_background_command(40, current_canvas); }
+void background_pattern_command(CommandInvocation*) { run_background_command(43, current_canvas); }
+void background_select_color_command(CommandInvocation*) { run_background_command(44, current_canvas); }

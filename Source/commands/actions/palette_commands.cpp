@@ -318,9 +318,9 @@ void tracker_pal_clear_all_command(CommandInvocation*) {
 void tracker_pal_clear_selected_command(CommandInvocation*) { clear_selected_tracker_entries(*tracker_buddy_slot("main")); }
 void tracker_pal_lock_variant_command(CommandInvocation*) { toggle_tracker_variant_lock(*tracker_buddy_slot("main")); }
 void tracker_pal_save_variant_command(CommandInvocation*) { save_tracker_variant(*tracker_buddy_slot("main")); }
-void selections_pal_list_tracker_command(CommandInvocation*) { set_tracker_view(0, 1); }
-void selections_pal_thumbnails_tracker_command(CommandInvocation*) { set_tracker_view(0, 2); }
-void tracker_pal_stroke_command(CommandInvocation*) { set_tracker_view(0, 3); }
+void selections_pal_list_tracker_command(CommandInvocation*) { set_tracker_view_mode(1); }
+void selections_pal_thumbnails_tracker_command(CommandInvocation*) { set_tracker_view_mode(2); }
+void tracker_pal_stroke_command(CommandInvocation*) { set_tracker_view_mode(3); }
 void selections_pal_list_image_command(CommandInvocation*) { set_image_list_view(kImageListView); }
 void selections_pal_thumbnails_image_command(CommandInvocation*) { set_image_list_view(kImageThumbnailView); }
 void selections_pal_list_selection_command(CommandInvocation*) { set_selection_list_view(kSelectionListView); }

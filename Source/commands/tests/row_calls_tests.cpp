@@ -84,6 +84,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/shape_selections.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
@@ -1396,8 +1397,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuFile|Select_Color", "Background Color", false},
-      {"RarozOda|SetBackgroundImage", "Brush Creator Background Image", false},
       {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
@@ -1623,11 +1622,17 @@ TEST_F(RowCalls, TheTrackerViewRowsSetItsView) {
   const ViewRow kRows[] = {{"MenuSelectionsPal|Thumbnails_Tracker", 2},
                            {"MenuTrackerPal|Stroke", 3},
                            {"MenuSelectionsPal|List_Tracker", 1}};
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  BLTrackerBuddy* before = *slot;
+  *slot = &list;
   for (const ViewRow& r : kRows) {
     SCOPED_TRACE(r.name);
     run(*row_named(r.name), true);
-    EXPECT_EQ(brush_creator_commands_state().tracker_view, r.view);
+    EXPECT_EQ(list.Mode(), r.view);
+    EXPECT_EQ(get_tracker_view_mode(), r.view);
   }
+  *slot = before;
 }
 
 // The numeric transform rows choose the transform tool in their mode before their dialogs; the
@@ -1658,9 +1663,9 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
 
 namespace {
 
-// The brush creator's background rows set its background kind: 1 none, 2 a colour,
+// On an open document the brush creator's background rows set its background kind: 1 none, 2 a colour,
 // 3 the checkerboard, 4 a pattern.
-TEST_F(RowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
+TEST_F(DocumentRowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
   struct BackgroundRow {
     const char* name;
     int16_t kind;
@@ -1670,8 +1675,9 @@ TEST_F(RowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
   for (const BackgroundRow& r : kRows) {
     SCOPED_TRACE(r.name);
     run(*row_named(r.name), true);
-    EXPECT_EQ(brush_creator_commands_state().background_kind, r.kind);
+    EXPECT_EQ(brush_creator_background().mode, r.kind);
   }
+  brush_creator_background() = BrushCreatorBackground{};
 }
 
 // A tool that writes down the commits and cancels it is asked for.

@@ -340,11 +340,11 @@ TEST_F(UpdateProcedureStates, TheTrackerViewItemsFollowTheListsView) {
   BLTrackerBuddy* before = *slot;
   *slot = &list;
   for (int16_t view : {1, 2, 3}) {
-    set_tracker_view(0, view);
+    set_tracker_view_mode(view);
     for (const Case& c : kCases)
       EXPECT_EQ(read(c.command, {true, c.view == view}).checked, c.view == view) << c.command << " in view " << view;
   }
-  set_tracker_view(0, 1);
+  set_tracker_view_mode(1);
   *slot = before;
 }
 

@@ -103,6 +103,7 @@ constexpr const char* kRead =
 constexpr const char* kWritten =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
     "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
+    "\t<brushes key=\"Brushes\" visible=\"1\" name=\"\">\n\t</brushes>\n"
     "\t<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
     "\t\t<imageportfolio key=\"Images\" visible=\"1\" name=\"\">\n"
     "\t\t\t<image key=\"Tree\" visible=\"0\" name=\"\">\n\t\t\t</image>\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/contents_manager.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/portfolio_elements.h"
 #include "content/workspace_manager.h"
@@ -25,10 +26,16 @@ class WorkspaceTree : public ::testing::Test {
     delete_workspace_manager();
     folder_ = tbxtest::test_folder("workspace-tree-");
   }
-  void TearDown() override { delete_workspace_manager(); }
+  void TearDown() override {
+    delete_workspace_manager();
+    delete_contents_manager();
+  }
   // Workspace.xml of the default workspace, its text given.
   CWorkspaceManager* with_file(const std::string& text) {
     CWorkspaceManager* manager = CWorkspaceManager::Instance();
+    // The tree lists the brush libraries first, which looks up the content folders; that points
+    // the workspaces at the user's own folder, so the test's folder is set after it.
+    manager->GetRootElement();
     manager->SetWorkspacesFolder(folder_);
     const std::string workspace = folder_ + "/" + manager->GetCurrentName().Bytes();
     std::filesystem::create_directories(workspace);
@@ -54,7 +61,7 @@ constexpr const char* kFile =
 TEST_F(WorkspaceTree, TheRootHoldsThePortfoliosAndFindMatchesByTagAndKey) {
   CWSMRootElement* root = CWorkspaceManager::Instance()->GetRootElement();
   EXPECT_EQ(root->GetKey(), "Root");
-  EXPECT_EQ(keys_of(root), std::vector<std::string>{"Portfolios"});
+  EXPECT_EQ(keys_of(root), (std::vector<std::string>{"Brushes", "Portfolios"}));
   CWSMElement* selections = root->Find("selectionportfolio", "");
   ASSERT_NE(selections, nullptr);
   EXPECT_EQ(root->Find("selectionportfolio", "Selections"), selections);

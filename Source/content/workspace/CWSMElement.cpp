@@ -5,7 +5,15 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "app/graphics/interface_drawing.h"
+#include "app/graphics/packed_colours.h"
+#include "brushes/library/category_keys.h"
 #include "content/xml_parsing.h"
+#include "TbxFontInfo.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_text.h"
 
 namespace {
 
@@ -155,6 +163,62 @@ const std::string& CWSMListElement::GetTagName() const {
   return tag;
 }
 
+bool CWSMElementStub::Matches(const std::string& tag, const std::string& key) const {
+  if (tag != tag_) return false;
+  std::string library, category;
+  if (split_brush_category_key(key, library, category)) return category == key_ && library == parent_key_;
+  return key.empty() || key == key_;
+}
+
 void CWSMElementStub::SetName(const std::string& name) {
   if (name != GetDisplayName()) name_ = name;
+}
+
+void draw_empty_preview(const ShortRect& rect, TbxCGrafPort* port) {
+  ShortRect field = rect;
+  tbx_inset_rect(&field, 1, 1);
+  set_fore_color_packed(0xFFFFFF);
+  tbx_fill_rect(&field);
+  draw_pikt_centered(kNoPreviewPicture, &rect, &rect, &port);
+}
+
+void CWSMElement::DrawPreview(const ShortRect& rect, TbxCGrafPort* port) { draw_empty_preview(rect, port); }
+
+void CWSMElement::DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port) {
+  unsigned char name[256];
+  tbx_cstr_to_pstr(GetDisplayName().c_str(), name);
+  tbx_set_text_font(0);
+  tbx_set_text_size(12);
+  TbxFontInfo font;
+  tbx_get_font_info(&font);
+  ShortRect inner = rect;
+  tbx_inset_rect(&inner, 1, 1);
+  paint_rect_packed(port, &inner, highlighted ? highlight_color_packed() : 0xFFFFFF);
+  tbx_move_pen_to(inner.left, static_cast<int16_t>(inner.bottom - font.descent));
+  set_fore_color_packed(0);
+  draw_ui_label(name, &inner, 0, kLabelAlignLeft, 0);
+  highlighted_ = highlighted ? 1 : 0;
+}
+
+ShortRect CWSMListElement::VisibilityBox(const ShortRect& row) const {
+  ShortRect box = row;
+  box.left = static_cast<int16_t>(row.right - GetCellSize());
+  return box;
+}
+
+void CWSMListElement::DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port) {
+  CWSMElement::DrawRow(rect, highlighted, port);
+  const ShortRect box = VisibilityBox(rect);
+  draw_pikt_centered(IsVisible() ? kShownItemPicture : kHiddenItemPicture, &box, &box, &port);
+  highlighted_ = highlighted ? 1 : 0;
+}
+
+void CWSMListElement::DrawPreview(const ShortRect& rect, TbxCGrafPort* port) { CWSMElement::DrawRow(rect, false, port); }
+
+bool CWSMListElement::ClickRow(ShortPoint point, const ShortRect& rect, int16_t, TbxCGrafPort* port) {
+  const ShortRect box = VisibilityBox(rect);
+  if (!tbx_point_in_rect(point, &box)) return false;
+  SetVisible(!IsVisible());
+  DrawRow(rect, true, port);
+  return true;
 }

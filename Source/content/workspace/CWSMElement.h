@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "TbxCGrafPort.h"
+
 namespace pugi {
 class xml_node;
 }
@@ -79,7 +83,36 @@ class CWSMElement {
   void CyclePreviewMode() { preview_mode_ = preview_mode_ == 0 ? 1 : preview_mode_ == 1 ? 2 : 0; }
   uint32_t PreviewMode() const { return preview_mode_; }
 
+  // Whether the workspace dialog's tree shows this element's children as rows of their own.
+  virtual bool HasGroupChildren() const { return false; }
+  // The height of the rows of this element's children in the dialog's list, and the side of an
+  // item's visibility box at the right end of its row.
+  virtual int16_t GetCellSize() const { return kDefaultCellSize; }
+  // Makes what the element stands for the current one of its library (a chosen library or
+  // category); most elements have nothing to make current.
+  virtual void Activate() {}
+  // Only items may be dragged to another place among their siblings.
+  virtual bool CanReorder() const { return false; }
+  // The name on white, or on the selection colour when highlighted, in the rectangle of the
+  // current port; the highlight is remembered for the dialog's list.
+  virtual void DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port);
+  // The empty preview: a white field with the no-preview picture.
+  virtual void DrawPreview(const ShortRect& rect, TbxCGrafPort* port);
+  // A click into the element's row that did not start a drag; true when it changed the element.
+  virtual bool ClickRow(ShortPoint, const ShortRect&, int16_t, TbxCGrafPort*) { return false; }
+  bool IsHighlighted() const { return highlighted_ != 0; }
+
+  // The names the workspace dialog's tree and list know these by.
+  uint32_t CountChildren() { return GetChildCount(); }
+  uint32_t CountShownChildren() { return GetRealChildCount(); }
+  bool ShowsChildrenInTree() const { return HasGroupChildren(); }
+  int16_t GetRowHeight() const { return GetCellSize(); }
+  const std::string& GetTag() const { return GetTagName(); }
+
+  static constexpr int16_t kDefaultCellSize = 21;
+
  protected:
+  uint8_t highlighted_ = 0;
   uint8_t built_ = 0;
   std::vector<CWSMElement*> children_;
   uint32_t preview_mode_ = 0;
@@ -99,6 +132,15 @@ class CWSMListElement : public CWSMElement {
   std::string GetKey() const override { return key_; }
   std::string UserName() const override { return name_; }
   const std::string& GetTagName() const override;
+  bool CanReorder() const override { return true; }
+  // The name, then the visibility box: the shown eye or the closed one.
+  void DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port) override;
+  // Without a library control to draw the item's own preview, the row stands for it.
+  void DrawPreview(const ShortRect& rect, TbxCGrafPort* port) override;
+  // A click into the visibility box shows or hides the item.
+  bool ClickRow(ShortPoint point, const ShortRect& rect, int16_t cell, TbxCGrafPort* port) override;
+  // The square at the right end of the row that shows and toggles the visible flag.
+  ShortRect VisibilityBox(const ShortRect& row) const;
 
  private:
   std::string key_;
@@ -124,8 +166,11 @@ class CWSMElementStub : public CWSMElement {
   std::string UserName() const override { return name_; }
   const std::string& GetTagName() const override { return tag_; }
   bool IsStub() const override { return true; }
+  // A stub of a brush category is found by the key joined of its library's and its own name too.
+  bool Matches(const std::string& tag, const std::string& key) const override;
   int16_t GetSubstitutionTable() const override { return substitution_table_; }
   int16_t GetSubstitutionIndex() const override { return substitution_index_; }
+  int16_t GetCellSize() const override { return 0; }
   const std::string& ParentKey() const { return parent_key_; }
   int16_t SubstitutionTable() const { return substitution_table_; }
   int16_t SubstitutionIndex() const { return substitution_index_; }
@@ -139,3 +184,12 @@ class CWSMElementStub : public CWSMElement {
   int16_t substitution_index_ = -1;
   std::string name_;
 };
+
+// The preview of no element: the rectangle less a pixel each side filled white, with the
+// no-preview picture centred in the whole rectangle.
+void draw_empty_preview(const ShortRect& rect, TbxCGrafPort* port);
+
+// Pictures of the dialog's rows and previews, in the program's resource file.
+constexpr int16_t kShownItemPicture = 128;
+constexpr int16_t kHiddenItemPicture = 129;
+constexpr int16_t kNoPreviewPicture = 803;

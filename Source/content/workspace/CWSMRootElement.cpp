@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <pugixml.hpp>
 
+#include "content/workspace/brush_elements.h"
 #include "content/workspace/portfolio_elements.h"
 
 CWSMRootElement::CWSMRootElement() {
@@ -10,8 +11,13 @@ CWSMRootElement::CWSMRootElement() {
   built_ = 1;
 }
 
-// Of the groups a workspace keeps, the program has only its portfolios so far.
+// The groups come in the file's order: brushes first, the portfolios last. The brush group
+// lists its libraries at once; their categories wait until they are asked for.
 void CWSMRootElement::PopulateChildren() {
+  auto* brushes = new CWSMBrushes();
+  brushes->PopulateChildren();
+  brushes->SetBuilt(true);
+  AddChild(brushes);
   auto* portfolios = new CWSMPortfolios();
   portfolios->PopulateChildren();
   portfolios->SetBuilt(true);

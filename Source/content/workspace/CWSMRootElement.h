@@ -14,6 +14,7 @@ class CWSMRootElement : public CWSMElement {
   void PopulateChildren() override;
   std::string GetDisplayName() const override { return "Root"; }
   bool IsVisible() const override { return true; }
+  bool HasGroupChildren() const override { return true; }
   // Takes the file's version from a matching document element, then reads it as any element.
   bool ReadXml(const pugi::xml_node& node) override;
   const std::string& GetTagName() const override;

@@ -10,6 +10,8 @@
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 
+constexpr int16_t kPortfolioCellSize = 35;
+
 class CWSMPortfolios : public CWSMElement {
  public:
   // The portfolio elements, unbuilt; a second time they replace the first ones in place.
@@ -18,6 +20,7 @@ class CWSMPortfolios : public CWSMElement {
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Portfolios"; }
   const std::string& GetTagName() const override;
+  bool HasGroupChildren() const override { return true; }
 };
 
 class CWSMImagePortfolio : public CWSMElement {
@@ -30,6 +33,8 @@ class CWSMImagePortfolio : public CWSMElement {
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Images"; }
   const std::string& GetTagName() const override;
+  // Room for the images' thumbnails.
+  int16_t GetCellSize() const override { return kPortfolioCellSize; }
 
  private:
   CImageListBuddy list_;
@@ -52,6 +57,7 @@ class CWSMSelectionPortfolio : public CWSMElement {
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Selections"; }
   const std::string& GetTagName() const override;
+  int16_t GetCellSize() const override { return kPortfolioCellSize; }
 
  private:
   CSelectionBuddy list_;

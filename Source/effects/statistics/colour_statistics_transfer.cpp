@@ -13,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/picture.h"
 #include "effects/cascade_filters.h"
+#include "effects/smart_blur.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 
@@ -74,7 +75,8 @@ uint32_t* recolour(picture_database& plane, picture* target, const ShortRect& re
   to_slots(new_stats, new_slots);
   transfer_channel_statistics(plane, rect, kColourChannels, new_slots, old_slots);
   ycbcr_to_rgb_rows(plane, rect);
-  return write_result_rows(plane, target, rect, use_mask, preview, progress);
+  write_back_rows(plane, target, preview, rect, use_mask, progress);
+  return preview;
 }
 
 ChannelStatistics mixed(const ChannelStatistics& t, const ChannelStatistics& s, double luminance_mix,
@@ -174,37 +176,6 @@ void transfer_channel_statistics(const picture_database& plane, const ShortRect&
     }
     return out;
   });
-}
-
-uint32_t* write_result_rows(const picture_database& plane, picture* target, const ShortRect& rect, bool use_mask,
-                            uint32_t* preview, ResultRowProgress progress) {
-  IPictureDatabase* from = plane.database();
-  IPictureDatabase* pixels = target ? target->plane_database(plane_colour) : nullptr;
-  const int16_t width = static_cast<int16_t>(rect.right - rect.left);
-  if (!from || !pixels || width <= 0) return preview;
-  std::vector<uint32_t> row, kept;
-  try {
-    row.resize(static_cast<size_t>(width));
-    if (use_mask) kept.resize(row.size());
-  } catch (const std::bad_alloc&) {
-    return preview;
-  }
-  const int32_t height = rect.bottom - rect.top;
-  for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    from->pb_get(y, rect.left, width, row.data());
-    if (use_mask) {
-      pixels->pb_get(y, rect.left, width, kept.data());
-      merge_row_by_mask(target, y, rect.left, width, row.data(), kept.data(), false);
-    }
-    if (preview) {
-      std::copy(row.begin(), row.end(), preview);
-      preview += fill_row_tail_white(preview, width);
-      continue;
-    }
-    pixels->pb_put(y, rect.left, width, row.data());
-    if (progress) progress(static_cast<float>(y - rect.top) / static_cast<float>(height));
-  }
-  return preview;
 }
 
 ChannelStatistics picture_statistics(picture* p, const ShortRect& rect, picture_database* ycbcr_out) {

@@ -29,11 +29,6 @@ void transfer_channel_statistics(const picture_database& plane, const ShortRect&
 void ycbcr_to_rgb_rows(const picture_database& plane, const ShortRect& rect);
 
 using ResultRowProgress = void (*)(float fraction);
-// The rectangle of the converted plane into the target's colour plane (merged through the
-// selection with use_mask), or into the preview's rows when preview is given; returns the
-// preview row after the last one written.
-uint32_t* write_result_rows(const picture_database& plane, picture* target, const ShortRect& rect, bool use_mask,
-                       uint32_t* preview, ResultRowProgress progress);
 
 // The statistics of Y, Cb and Cr of the rectangle of a picture.
 ChannelStatistics picture_statistics(picture* p, const ShortRect& rect, picture_database* ycbcr_out);

@@ -223,3 +223,19 @@ int16_t gif_export_movie(const std::string& given) {
   set_cursor_by_id(-1, 1);
   return ok ? 0 : 1;
 }
+
+void gif_set_plugin_options(int16_t bits, uint8_t interlace, uint8_t dither, uint8_t transparency,
+                            uint8_t grey_transparent, uint8_t use_histogram) {
+  constexpr int16_t kColourSetBits = 9;
+  GifExportOptions& o = gif_export_options();
+  o.colour_bits = bits;
+  o.colour_set_mode = bits == kColourSetBits ? 1 : 0;
+  o.interlace = interlace;
+  o.dither = dither;
+  o.transparency = transparency;
+  o.grey_transparent = grey_transparent;
+  o.use_histogram = use_histogram;
+  o.threshold = 0x40000000;
+  o.loop = 0;
+  web_image_map_flags() = ImageMapFlags{};
+}

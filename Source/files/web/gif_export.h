@@ -37,3 +37,7 @@ std::vector<int16_t> gif_row_order(int16_t height, bool interlace);
 int16_t gif_save_document(canvas* document, bool show_options, const std::string& map_name);
 // The current movie as an animated GIF at the path; 0, 1 after a reported failure, 3 cancelled.
 int16_t gif_export_movie(const std::string& path = std::string());
+// A plug-in's export settings (bits 9 is colour-set mode) at the standard mask threshold; the
+// image maps and looping are switched off, the movie timing is kept.
+void gif_set_plugin_options(int16_t bits, uint8_t interlace, uint8_t dither, uint8_t transparency,
+                            uint8_t grey_transparent, uint8_t use_histogram);

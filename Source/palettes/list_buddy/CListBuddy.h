@@ -148,13 +148,16 @@ class CListBuddy : public CPalettedBuddy {
   int16_t preview_control_;
   uint32_t last_click_time_ = 0;
   ShortPoint last_click_point_{16000, 16000};
+  bool whole_picture_ = false;
+  bool workspace_order_ = false;
+
+ protected:
+  // The layout: a list with a mode of its own sets these as its mode needs.
   int32_t first_row_ = 0;
   int32_t visible_rows_ = 4;
   int32_t columns_ = 5;
   int16_t mode_ = kListBuddyThumbnailView;
   int32_t cell_size_ = 35;
-  bool whole_picture_ = false;
-  bool workspace_order_ = false;
 };
 
 // How a palette's list is reached: the first owner-drawn object of the numbered palette whose

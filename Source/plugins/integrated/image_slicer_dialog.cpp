@@ -13,6 +13,7 @@
 #include "app/text/string_lists.h"
 #include "Framework/Menu.h"
 #include "plugins/integrated/image_slicer_dialogs.h"
+#include "plugins/integrated/image_slicer_export.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
@@ -177,6 +178,13 @@ int32_t DlgImageSlicer::ItemHit(int16_t item, TbxEventRecord*) {
       LoadFields();
       RebuildSliceMenu(true);
       Update();
+      SetHighlight(true);
+      break;
+    case kExportItem:
+      // The export writes what the fields say now.
+      StoreFields();
+      SetHighlight(false);
+      run_export_dialog(slicer_globals().documentWindow);
       SetHighlight(true);
       break;
     case kFirstToolItem:
@@ -365,9 +373,8 @@ void DlgImageSlicer::ShowSliceInfo() {
   set_number(kHeightItem, r.bottom - r.top + 1);
   SetControlValue(kDefaultNameItem, c->defaultName ? 1 : 0);
   formatValue_ = c->format;
-  // The export and its format options need the host's slice image writers, which it lacks.
+  // The format options have no dialog of their own yet.
   DeactivateControl(kFormatOptionsItem);
-  DeactivateControl(kExportItem);
   rolloverValue_ = static_cast<int16_t>(c->rollovers + 1);
   popup_sync_marks(&formatPopup_, 1);
   popup_sync_marks(&rolloverPopup_, 1);

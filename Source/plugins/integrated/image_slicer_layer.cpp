@@ -19,8 +19,10 @@ namespace {
 
 int32_t entry_proc(const char* selector, void* message) { return frame().entry(selector, message); }
 
-const FloaterPluginTraits kTraits{kIdentifier, -1, kUiKey, kPictureId, false, false, false, true,
-                                  slicer_menu_hit, slicer_options, slicer_render, slicer_update_rect};
+const FloaterPluginTraits kTraits{kIdentifier,     -1,      kUiKey,  kPictureId, false,          false,
+                                  false,           true,    slicer_menu_hit,     slicer_options, slicer_render,
+                                  slicer_update_rect, -1,   nullptr, nullptr,    nullptr,        false,
+                                  true};
 
 FloaterSelectorMessage* selector_message(PluginMessage* message) {
   return reinterpret_cast<FloaterSelectorMessage*>(message);

@@ -182,6 +182,9 @@ struct SlicerState {
   void Unmerge(int16_t g);
   void Reset();
   void ImagesPathFromPage(unsigned char* out) const;
+  // Starts the shared GIF palette and adds the areas of the slices the export writes as GIF
+  // (their shared-palette use set on the way); the caller ends it once it has used it.
+  void CollectSharedPalette();
 
   // The layer's stored block (big-endian); null without memory.
   TbxHandle Save() const;

@@ -102,11 +102,13 @@ FloaterPluginFrame::FloaterPluginFrame(const FloaterPluginTraits& traits)
              {"KMW Plugin Floater Suite", 1, reinterpret_cast<const void**>(&suites.floater)},
              {"KMW Picture Suite", 2, reinterpret_cast<const void**>(&suites.picture)},
              {"AI KMW User Suite", 1, reinterpret_cast<const void**>(&suites.user)}} {
-  if (traits.art_material_row < 0) return;
-  const auto at = static_cast<size_t>(std::min<int8_t>(traits.art_material_row, 4));
-  for (size_t i = 4; i > at; --i) table_[i] = table_[i - 1];
-  table_[at] = {"KMW Art Material Suite", 1, reinterpret_cast<const void**>(&suites.art_material)};
-  rows_ = 5;
+  if (traits.art_material_row >= 0) {
+    const auto at = static_cast<size_t>(std::min<int8_t>(traits.art_material_row, 4));
+    for (size_t i = 4; i > at; --i) table_[i] = table_[i - 1];
+    table_[at] = {"KMW Art Material Suite", 1, reinterpret_cast<const void**>(&suites.art_material)};
+    rows_ = 5;
+  }
+  if (traits.uses_pack_suite) table_[rows_++] = {"KMW Brisal Pack Suite", 1, reinterpret_cast<const void**>(&suites.pack)};
 }
 
 int32_t FloaterPluginFrame::acquire(const PluginMessage* m) {

@@ -21,6 +21,8 @@
 using FloaterRegistration = KmwFloaterInfo;
 
 // One row of a plug-in's suite table; a null receiver makes the row inert.
+struct SlicePackSuite;
+
 struct PluginSuiteEntry {
   const char* name;
   int32_t version;
@@ -39,6 +41,7 @@ struct FloaterPluginGlobals {
   const PictureSuite* picture = nullptr;
   const KmwUserSuite* user = nullptr;
   const ArtMaterialSuite* art_material = nullptr;  // only for the plug-ins that paint with materials
+  const SlicePackSuite* pack = nullptr;  // only for the plug-ins that export web images
 };
 
 // What a dynamic-layer plug-in tells its frame: how it registers, which discipline its suites
@@ -63,6 +66,8 @@ struct FloaterPluginTraits {
   int32_t (*undo_redo)(PluginMessage* message) = nullptr;
   int32_t (*resize)(PluginMessage* message) = nullptr;
   bool shutdown_returns_release = false;
+  // Also acquires "KMW Brisal Pack Suite", after the others.
+  bool uses_pack_suite = false;
 };
 
 // The message of the dynamic-layer selectors past the host's words.
@@ -96,7 +101,7 @@ class FloaterPluginFrame {
   int32_t dispatch(const char* selector, PluginMessage* m);
 
   const FloaterPluginTraits& traits_;
-  PluginSuiteEntry table_[5];
+  PluginSuiteEntry table_[6];
   size_t rows_ = 4;
 };
 

@@ -11,6 +11,7 @@
 #include "commands/menu_item_refs.h"
 #include "commands/menu_table.h"
 #include "document/tree/document_globals.h"
+#include "plugins/filter_category_menus.h"
 #include "plugins/modules/module_callbacks.h"
 #include "plugins/modules/module_list.h"
 #include "plugins/modules/module_record.h"
@@ -209,9 +210,11 @@ void build_effects_menu() {
     tbx_set_item_key(effects, item, kTbxSubmenuCommand);
     tbx_set_item_mark(effects, item, id);
   }
+  if (effects)
+    for (int16_t item = static_cast<int16_t>(before + 1); item <= tbx_count_menu_items(effects); ++item)
+      tbx_enable_menu_item(effects, item);
+  attach_filter_category_menus(effects);
   if (!effects) return;
-  for (int16_t item = static_cast<int16_t>(before + 1); item <= tbx_count_menu_items(effects); ++item)
-    tbx_enable_menu_item(effects, item);
   for (int16_t item = 1; item <= tbx_count_menu_items(effects); ++item) tbx_enable_menu_item(effects, item);
 }
 

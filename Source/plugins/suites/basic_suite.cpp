@@ -16,6 +16,8 @@
 #include "plugins/suites/layer_group_suites.h"
 #include "plugins/suites/path_suites.h"
 #include "plugins/suites/user_suites.h"
+#include "plugins/suites/region_export_suite.h"
+#include "plugins/suites/output_preview_suite.h"
 
 namespace {
 
@@ -40,7 +42,9 @@ struct SuiteTables {
   MacUserSuite mac_user;
   PluginSuite plugin;
   MacPluginSuite mac_plugin;
-  bool built[19] = {};
+  RegionExportSuite region_export;
+  OutputPreviewSuite output_preview;
+  bool built[21] = {};
 };
 
 struct SuiteRow {
@@ -81,6 +85,9 @@ const SuiteRow kSuiteRows[] = {
     {"AI Mac User Suite", 3, built_table<MacUserSuite, &SuiteTables::mac_user, fill_mac_user_suite>},
     {"AI Plugin Suite", 2, built_table<PluginSuite, &SuiteTables::plugin, fill_plugin_suite>},
     {"AI Mac Plugin Suite", 2, built_table<MacPluginSuite, &SuiteTables::mac_plugin, fill_mac_plugin_suite>},
+    {"KMW Brisal Pack Suite", 1,
+     built_table<RegionExportSuite, &SuiteTables::region_export, fill_region_export_suite>},
+    {"KMW Output Preview", 1, built_table<OutputPreviewSuite, &SuiteTables::output_preview, fill_output_preview_suite>},
 };
 // One built flag for each row.
 static_assert(std::size(kSuiteRows) == std::size(SuiteTables{}.built));

@@ -9,6 +9,15 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "Framework/Menu.h"
+#include "app/files/resource_files.h"
+#include "content/contents_manager.h"
+#include "plugins/filter_category_menus.h"
+#include "plugins/plugin_runs.h"
+#include "plugins/suites/basic_suite.h"
+#include "plugins/suites/output_preview_suite.h"
+#include "tbx_file.h"
+#include "tbx_resource.h"
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
 #include "recording_plugin.h"
@@ -179,6 +188,127 @@ TEST_F(PluginHostTest, MenusAreFoundOnceTheMenuBarsNameThemAndBrushesSurviveALat
   current_plugin_record = nullptr;
   init_plugin_host_menus();  // menus rebuilt later keep what was registered
   EXPECT_NE(brush_plugin_list().first, nullptr);
+}
+
+
+// Filters without a category go into menu 80, which comes from the program's resources.
+class FilterCategories : public PluginHostTest {
+ protected:
+  void SetUp() override {
+    PluginHostTest::SetUp();
+    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+    ASSERT_NE(resources_, kNoResourceFile);
+    static const unsigned char kTitle[] = "\x07" "Effects";
+    effects_ = tbx_create_menu(3311, kTitle);
+    tbx_append_menu_item(effects_, reinterpret_cast<const unsigned char*>("\x08" "Equalize"));
+    tbx_append_menu_item(effects_, reinterpret_cast<const unsigned char*>("\x09" "Posterize"));
+    shown_ = effects_;
+  }
+  void TearDown() override {
+    PluginHostTest::TearDown();
+    tbx_free_menu(effects_);
+    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
+  }
+  static void prepare() {
+    plugin_host_menus().effects_menu = shown_;
+    init_filter_category_menus(shown_);
+  }
+  static std::vector<std::wstring> texts(TbxMenuHandle menu) {
+    std::vector<std::wstring> out;
+    for (int16_t i = 1; i <= tbx_count_menu_items(menu); ++i) out.push_back(menu_text(menu, i));
+    return out;
+  }
+
+  int16_t resources_ = kNoResourceFile;
+  TbxMenuHandle effects_ = nullptr;
+  static inline TbxMenuHandle shown_ = nullptr;
+};
+
+TEST_F(FilterCategories, FiltersStandInTheirCategorySubmenuNewestFirstAndHangUnderTheEffectsMenu) {
+  RecordingPlugin plugin({{1, L"Alpha", "", 0, 11, L"Blur"},
+                          {1, L"Beta", "", 0, 12, L"Blur"},
+                          {1, L"Edges/Lines", "", 0, 15, L"Sharpen"},
+                          {1, L"Gamma", "", 0, 13, L"Blur"},
+                          {1, L"(-", "", 0, 14, L"Blur"},
+                          {1, L"Plain", "", 0, 16, L""}},
+                         prepare);
+  FilterCategoryMenus& m = filter_category_menus();
+  EXPECT_EQ(m.highest_id, 82);
+  ASSERT_NE(m.slots[0].menu, nullptr);
+  ASSERT_NE(m.slots[1].menu, nullptr);
+  ASSERT_NE(m.slots[2].menu, nullptr);
+  EXPECT_EQ(reinterpret_cast<TbxMenuRecord*>(*m.slots[1].menu)->menuID, 81);
+  const std::vector<std::wstring> blur = {L"Gamma", L"Beta", L"Alpha", L"(-"};
+  EXPECT_EQ(list_titles(m.slots[1].list), blur);
+  EXPECT_EQ(m.slots[1].count, 4);
+  EXPECT_EQ(texts(m.slots[1].menu).size(), 4u);
+  EXPECT_EQ(menu_text(m.slots[1].menu, 1), L"Gamma");
+  EXPECT_EQ(menu_text(m.slots[1].menu, 3), L"Alpha");
+  // A slash would end the item text: it shows as a colon.
+  EXPECT_EQ(texts(m.slots[2].menu), std::vector<std::wstring>{L"Edges:Lines"});
+  EXPECT_EQ(texts(m.slots[0].menu), std::vector<std::wstring>{L"Plain"});
+  for (PluginEntry* e = m.slots[1].list.first; e; e = e->next) EXPECT_EQ(e->menu_flag, 1);
+
+  attach_filter_category_menus(effects_);
+  ASSERT_EQ(tbx_count_menu_items(effects_), 6);
+  EXPECT_EQ(menu_text(effects_, 3), L"Plug-in Filters");
+  EXPECT_EQ(menu_text(effects_, 5), L"Blur");
+  EXPECT_EQ(menu_text(effects_, 6), L"Sharpen");
+  for (auto [item, id] : {std::pair<int16_t, int16_t>{3, 80}, {5, 81}, {6, 82}}) {
+    EXPECT_EQ(tbx_get_menu_item_command(effects_, item), kTbxSubmenuCommand);
+    EXPECT_EQ(tbx_get_menu_item_mark(effects_, item), id);
+  }
+
+  // Choosing the second item of Blur runs Beta.
+  plugin.sent.clear();
+  EXPECT_EQ(run_plugin_list_item(2, 81), 0);
+  ASSERT_FALSE(plugin.sent.empty());
+  for (const auto& sent : plugin.sent)
+    if (sent.selector != kReloadSelector && sent.selector != kUnloadSelector) EXPECT_EQ(sent.plugin_value, 12u);
+  EXPECT_EQ(run_plugin_list_item(1, 83), kPluginErrorParameter);
+}
+
+TEST_F(FilterCategories, ATwentiethCategoryFallsIntoTheMenuOfFiltersWithoutOne) {
+  std::vector<RecordingPlugin::Item> items;
+  for (int i = 0; i < 20; ++i)
+    items.push_back({1, L"F" + std::to_wstring(i), "", 0, static_cast<uint32_t>(i), L"C" + std::to_wstring(i)});
+  items.push_back({1, L"Again", "", 0, 99, L"C3"});
+  RecordingPlugin plugin(items, prepare);
+  FilterCategoryMenus& m = filter_category_menus();
+  EXPECT_EQ(m.highest_id, kFilterCategoryLastMenu);
+  EXPECT_EQ(list_titles(m.slots[0].list), std::vector<std::wstring>{L"F19"});
+  EXPECT_EQ(list_titles(m.slots[4].list), (std::vector<std::wstring>{L"Again", L"F3"}));
+  EXPECT_EQ(Vantyr::Brisal::Framework::get_menu_title_unicode(m.slots[19].menu), L"C18");
+}
+
+TEST_F(PluginHostTest, OutputPreviewsAreListedForThePluginStartingAndTheContentFolderIsNamed) {
+  RecordingPlugin plugin({{kPluginItemFloater, L"Lens", "lens"}});
+  const auto* suite = static_cast<const OutputPreviewSuite*>(find_suite("KMW Output Preview", 1));
+  ASSERT_NE(suite, nullptr);
+  EXPECT_EQ(find_suite("KMW Output Preview", 2), nullptr);
+  const wchar_t* first = L"Proof";
+  const wchar_t* second = L"Separations";
+  current_plugin_record = first_plugin_record();
+  EXPECT_EQ(suite->kmwAddOutputPreview(31, &first), 0);
+  EXPECT_EQ(suite->kmwAddOutputPreview(32, &second), 0);
+  current_plugin_record = nullptr;
+  EXPECT_EQ(list_titles(output_preview_list()), (std::vector<std::wstring>{L"Proof", L"Separations"}));
+  uint32_t value = 31;
+  for (PluginEntry* e = output_preview_list().first; e; e = e->next) {
+    EXPECT_EQ(e->kind, kPluginItemOutputPreview);
+    EXPECT_EQ(e->extra_value, 8);
+    EXPECT_EQ(e->plugin_value, value++);
+    EXPECT_EQ(e->menu_flag, 0);
+    EXPECT_EQ(e->owner, first_plugin_record());
+  }
+  int32_t volume = 0, folder = 0;
+  EXPECT_EQ(suite->kmwGetContentFolderVolume(&volume), 0);
+  EXPECT_EQ(suite->kmwGetContentFolderID(&folder), 0);
+  char path[1024] = {};
+  ASSERT_EQ(tbx_folder_path(static_cast<uint32_t>(folder), static_cast<int16_t>(volume), path, sizeof path), kTbxNoErr);
+  std::string want = ContentsManager::Instance()->GetFolderPath(0).Bytes();
+  if (want.size() > 1 && want.back() == '/') want.pop_back();
+  EXPECT_EQ(path, want);
 }
 
 }  // namespace

@@ -1308,6 +1308,9 @@ end_weaving_draft
     R"L(plugin_filter "Distort" "Ripple" size 3
   hex_data  0A0BFF
 )L",
+    "new_brush_model checked\n",
+    "multiple_bristles unchecked\n",
+    "bristle_random_size_slider    0.25000\n",
 };
 
 // A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).

@@ -246,6 +246,9 @@ TEST_F(SelectionListPalette, TheListKeepsTheWorkspacesOrderAndLeavesOutThePathsI
   delete_workspace_manager();
   const std::string workspaces = tbxtest::test_folder("selection-workspace");
   CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+  // Listing the brush libraries looks up the content folders, which points the workspaces at the
+  // user's folder: the tree is made before the test's folder is set.
+  workspace->GetRootElement();
   workspace->SetWorkspacesFolder(workspaces);
   std::filesystem::create_directories(workspaces + "/" + workspace->GetCurrentName().Bytes());
   tbxtest::write_file(workspace->GetWorkspaceFilePath(),

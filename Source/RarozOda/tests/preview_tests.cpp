@@ -1,0 +1,76 @@
+// The stroke previews' checkerboard and the brush creator's main preview: where the stroke and
+// the dab strip go, and which brush changes are worth a new rendering.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RarozOda/StrokePreview.h"
+#include "RarozOda/views/preview_buttons.h"
+#include "brush_parameters.h"
+#include "paint/brush_host.h"
+#include "palettes/small_pixmap.h"
+
+namespace {
+
+TEST(StrokePreviews, TheCheckerboardLiesUnderTheStrokeAndAMissingStrokeCountsNoPoints) {
+  StrokePreview preview(23, 12, 72.0, -1);
+  EXPECT_FALSE(preview.SetStroke(9999, -1, true, 1, 1));
+  EXPECT_EQ(preview.GetStrokePointCount(), 0);
+  preview.SetBackground(0x00E6E6E6, 0x00CCCCCC, 11);
+  preview.Draw();
+  const uint32_t* pixels = small_pixmap_pixels(preview.Picture());
+  ASSERT_NE(pixels, nullptr);
+  std::vector<uint32_t> first_row(pixels, pixels + 23);
+  std::vector<uint32_t> expected(10, 0x00E6E6E6);
+  expected.insert(expected.end(), 11, 0x00CCCCCC);
+  expected.insert(expected.end(), 2, 0x00E6E6E6);
+  EXPECT_EQ(first_row, expected);
+  // Row 10 starts the second row of squares: the colours change places.
+  EXPECT_EQ(pixels[10 * 23], 0x00CCCCCCu);
+  EXPECT_EQ(pixels[10 * 23 + 10], 0x00E6E6E6u);
+}
+
+class MainPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = current_brush_variant;
+    current_brush_variant = default_brush_record();
+  }
+  void TearDown() override { current_brush_variant = saved; }
+  BrushVariantRecord saved{};
+};
+
+TEST_F(MainPreview, TheStrokeSitsRightOfTheDabStripAndOnlyAChangeItShowsRendersAgain) {
+  BLMainPreview preview(ShortRect{485, 10, 575, 369});
+  const ShortRect stroke = preview.GetPreviewRect(), strip = preview.DabStripRect();
+  EXPECT_EQ((std::vector<int>{stroke.top, stroke.left, stroke.bottom, stroke.right}), (std::vector<int>{486, 91, 574, 368}));
+  EXPECT_EQ((std::vector<int>{strip.top, strip.left, strip.bottom, strip.right}), (std::vector<int>{486, 11, 574, 91}));
+
+  preview.visibility = BLView::kOn;
+  current_brush_variant.radius = 30.0f;
+  preview.lastRendered = current_brush_variant;
+  preview.lastRendered.radius = 20.0f;
+  // Both beyond the preview's size limit: the size is no change.
+  preview.RequestPreview();
+  EXPECT_FALSE(preview.IsQueued());
+  EXPECT_EQ(preview.lastRendered.radius, 30.0f);
+  // Below the limit it is one.
+  current_brush_variant.radius = 8.0f;
+  preview.RequestPreview();
+  EXPECT_TRUE(preview.IsQueued());
+}
+
+TEST_F(MainPreview, AHiddenPreviewWaitsAndAnEqualBrushAsksNothing) {
+  BLMainPreview preview(ShortRect{0, 0, 90, 359});
+  preview.lastRendered = current_brush_variant;
+  preview.visibility = BLView::kOn;
+  preview.RequestPreview();
+  EXPECT_FALSE(preview.IsQueued());
+  current_brush_variant.opacity = current_brush_variant.opacity > 0.5f ? 0.25f : 0.75f;
+  preview.visibility = BLView::kOffByRequest;
+  preview.RequestPreview();
+  EXPECT_FALSE(preview.IsQueued());
+  EXPECT_EQ(preview.pending, 1);
+}
+
+}  // namespace

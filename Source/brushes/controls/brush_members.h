@@ -1,0 +1,45 @@
+// The brush-control members that a palette slider or switch edits: each keeps one field of the
+// current brush equal to its value and, beyond storing it, does what the field needs for the
+// brush to paint with it (the dab model or the whole dab rebuilt, the transform updated, the dab
+// preview redrawn, the canvas's brush outline erased). A member's value changes in four ways that
+// all end in the same state: the palette command (apply, then commit), a slider's drag (live),
+// a session's playback and a newly built variant (which reloads every control value).
+#pragma once
+
+#include <cstdint>
+
+struct ScriptSession;
+struct ScriptRecordHeader;
+
+// The setting indexes of the two stroke-type switches.
+constexpr int16_t kNewBrushModelSetting = 37;
+constexpr int16_t kMultipleBristlesSetting = 17;
+
+// Whether the setting belongs to a member of the table (a 32-bit slider or an on/off switch).
+bool is_brush_member(int16_t setting);
+// The palette command's value (16.16): stored with its field, pushed to the bound controls and
+// the member's own steps done. Not recorded: the commit records it.
+void apply_brush_member(int16_t setting, int32_t value);
+// The end of a palette change: the value recorded, and what the member rebuilds once.
+void commit_brush_member(int16_t setting);
+// A slider's drag moved the control value: the brush follows at once, nothing is recorded.
+void live_brush_member(int16_t setting, int32_t value);
+// An on/off member's switch: the field set, recorded and its control checked.
+void apply_brush_member_flag(int16_t setting, bool on);
+// Session playback of a member's setting record: applied as the palette applies it, then
+// recorded. False when the setting is no member's.
+bool play_brush_member_setting(int16_t setting, int32_t value);
+
+// The held 16.16 value of a member's control (what its commit records).
+int32_t brush_member_value(int16_t setting);
+
+// The session handlers of the stroke-type switches "new_brush_model" (a rake when checked) and
+// "multiple_bristles" (several bristles when checked).
+bool new_brush_model_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool multiple_bristles_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// The member a slider control is bound to, or -1.
+int16_t brush_member_of_control(int16_t control);
+// Registers the session handler of every member whose field the brush settings' table does not
+// carry (the table's own handler plays the others back through play_brush_member_setting).
+bool register_brush_member_settings();

@@ -1,0 +1,216 @@
+// The brush-control sliders and switches: each moved through its palette command, as a person
+// moves it, changes the brush field it edits and the stroke painted afterwards, records its
+// setting, and the recorded line played back gives the brush the same value again. The two
+// stroke-type switches that only sessions carry play back to their stroke types.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brushes/controls/brush_kind.h"
+#include "brushes/controls/brush_members.h"
+#include "brushes/definition/record_fields.h"
+#include "paint/dab_rebuild.h"
+#include "paint/tests/stroke_fixture.h"
+#include "palettes/palette_obj.h"
+#include "plugins/tests/performed_palette_command.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
+
+namespace {
+
+constexpr int16_t kW = 90, kH = 50;
+
+// What a slider or a check box hands the command it performs.
+class MovedControl : public palette_obj {
+ public:
+  int32_t fixed = 0;
+  bool flag = false;
+  bool is_flag = false;
+  bool QueryA() override { return !is_flag; }
+  bool QueryC() override { return is_flag; }
+  int32_t GetFixedValue() override { return fixed; }
+  bool GetBoolValue() override { return flag; }
+};
+
+// The brush a case starts from: a dab type, a stroke type and the deformable switch.
+struct Start {
+  int32_t dab_type;
+  int16_t stroke_type;
+  bool deformable;
+  float radius = 6.0f;
+};
+
+constexpr Start kCircular{brush::kDabCircular, 0, false};
+constexpr Start kStaticBristle{2, 0, false, 16.0f};
+constexpr Start kMultiBristle{brush::kDabCircular, 1, false};
+constexpr Start kRake{brush::kDabCircular, 2, false};
+constexpr Start kDeformable{5, 0, true};
+
+struct Case {
+  const char* command;
+  const char* keyword;
+  const char* attribute;
+  Start start;
+  int32_t value;  // 16.16; 0 or 1 for a switch
+  bool is_flag = false;
+};
+
+double field(const char* attribute) { return field_number(current_brush_variant, record_field(attribute)); }
+
+class BrushMemberControls : public StrokeTest {
+ protected:
+  void SetUp() override {
+    StrokeTest::SetUp();
+    ASSERT_TRUE(init_script_tables());
+    // Starting the script tables closed every session: ours records again.
+    attach_recording_session(&session_);
+    make_canvas(kW, kH);
+    current_brush_variant.thinness = 0.3f;
+  }
+  void TearDown() override {
+    current_brush_variant.behavior_flags &= ~kDeformableBrushFlag;
+    StrokeTest::TearDown();
+  }
+  void start_from(const Start& s) {
+    BrushVariantRecord& b = current_brush_variant;
+    b.dab_type = s.dab_type;
+    b.stroke_type = s.stroke_type;
+    b.radius = s.radius;
+    // Hairs thick enough that the scale's change shows (thinner ones are all one pixel).
+    b.speckle_scale = 4.0f;
+    if (s.deformable) b.behavior_flags |= kDeformableBrushFlag;
+    else b.behavior_flags &= ~kDeformableBrushFlag;
+    select_dab_model();
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  }
+  // The canvas white again, the brush brought up to date as the brush tool does, one stroke.
+  std::vector<uint32_t> stroke() {
+    for (int16_t y = 0; y < kH; ++y) {
+      std::vector<uint32_t> row(kW, 0x00FFFFFF);
+      canvas_->plane_database(plane_colour)->pb_put_nomask(y, 0, kW, row.data());
+    }
+    rebuild_brush_if_dab_changed(true);
+    paint_stroke(15, 25, 75, 22, 30);
+    return pixels(canvas_);
+  }
+  std::string recorded() {
+    std::string text;
+    ScriptSession copy = session_;
+    copy.read_position = 0;
+    EXPECT_TRUE(print_session(&copy, &text));
+    return text;
+  }
+  static bool play(const std::string& line) {
+    ScriptSession script;
+    script.flags = kSessionOpen;
+    if (!compile_script_text(line, &script)) return false;
+    script.read_position = 0;
+    PlaybackState state;
+    state.version = 10;
+    return play_session(&script, &state);
+  }
+  static void perform(const Case& c) {
+    MovedControl control;
+    control.is_flag = c.is_flag;
+    control.fixed = c.value;
+    control.flag = c.value != 0;
+    plugintest::perform_palette_command(c.command, &control);
+  }
+  static double expected(const Case& c) {
+    if (c.is_flag) return c.value;
+    if (std::string(c.attribute) == "njitter") return (c.value + 0x8000) >> 16;
+    return c.value / 65536.0;
+  }
+  static bool field_is(const Case& c) {
+    const double v = field(c.attribute);
+    if (c.is_flag && std::string(c.attribute) == "behavior-flags") return (static_cast<uint32_t>(v) & 0x20) != 0;
+    return std::fabs(v - expected(c)) < 1e-4;
+  }
+};
+
+const Case kCases[] = {
+    {"Set Brush Angle", "base_angle_slider", "base-angle", kCircular, 102944},
+    {"Set Brush Angle Squeeze", "thinness_slider", "thinness", kCircular, 0x1000},
+    {"Set Bristle Number", "n_multi_slider", "njitter", kMultiBristle, 0x13C000},
+    {"Set Bristle Thickness", "thickness_slider", "factor", kStaticBristle, 0x2000},
+    {"Set Bristle Clumpiness", "clumpiness_slider", "rand-rad", kStaticBristle, 0xF000},
+    {"Set Bristle Scale Size", "scale_size_slider", "scale-size", kStaticBristle, 0x6000},
+    {"Set Rake Contact Angle", "contact_slider", "contact-angle", kRake, 0x8000},
+    {"Set Rake Brush Scale", "bristle_scale_slider", "bristle-scale", kRake, 0x40000},
+    {"Set Brush DM Length", "length_slider", "dm-length", kDeformable, 0xF000},
+    {"Set Brush DM Rigidity", "rigidity_slider", "dm-rigidity", kDeformable, 0x1000},
+    {"Set Brush DM Fanness", "fanness_slider", "dm-fanness", kDeformable, 0xF000},
+    {"Toggle Soften Rake Bristle Edge", "edge_soften", "behavior-flags", kRake, 1, true},
+    {"Set Dab Placement Randomness", "jitter_slider", "jitter", kCircular, 0x20000},
+    {"Set Dab Spacing Size", "advance_slider", "advance", kCircular, 0x18000},
+};
+
+TEST_F(BrushMemberControls, EachControlChangesItsFieldAndTheStrokeAndItsRecordPlaysBack) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    start_from(c.start);
+    const std::vector<uint32_t> before = stroke();
+    const double old = field(c.attribute);
+    session_.bytes.clear();
+
+    perform(c);
+    EXPECT_TRUE(field_is(c)) << field(c.attribute);
+    const std::vector<uint32_t> after = stroke();
+    EXPECT_NE(after, before) << "the stroke did not change; painted "
+                             << std::count_if(after.begin(), after.end(), [](uint32_t p) { return p != 0x00FFFFFF; });
+    const std::string text = recorded();
+    const size_t at = text.find(c.keyword);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at + 1);
+
+    // The value taken back, then the recorded line played: the brush has the value again.
+    set_field_number(current_brush_variant, record_field(c.attribute), old);
+    ASSERT_FALSE(field_is(c));
+    ASSERT_TRUE(play(line)) << line;
+    EXPECT_TRUE(field_is(c)) << line << " gave " << field(c.attribute);
+  }
+}
+
+// A slider dragged: the brush follows every step but only the finished change is recorded.
+TEST_F(BrushMemberControls, ADragMovesTheBrushAndRecordsNothingUntilTheCommit) {
+  start_from(kDeformable);
+  session_.bytes.clear();
+  live_brush_member(185, 0x4000);
+  EXPECT_FLOAT_EQ(current_brush_variant.dm_friction, 0.25f);
+  EXPECT_EQ(recorded(), "");
+  apply_brush_member(185, 0x8000);
+  commit_brush_member(185);
+  EXPECT_FLOAT_EQ(current_brush_variant.dm_friction, 0.5f);
+  EXPECT_NE(recorded().find("friction_slider"), std::string::npos) << recorded();
+}
+
+// Playback stores what the record holds: a friction of 0 lies below the slider's range and is
+// kept all the same.
+TEST_F(BrushMemberControls, APlayedValueIsNotClampedToTheSlidersRange) {
+  start_from(kDeformable);
+  ASSERT_TRUE(play("friction_slider 0\n"));
+  EXPECT_EQ(current_brush_variant.dm_friction, 0.0f);
+  ASSERT_TRUE(play("friction_slider 0.5\n"));
+  EXPECT_EQ(current_brush_variant.dm_friction, 0.5f);
+}
+
+TEST_F(BrushMemberControls, TheStrokeTypeSwitchesPlayBackToTheirStrokeTypes) {
+  start_from(kCircular);
+  session_.bytes.clear();
+  ASSERT_TRUE(play("new_brush_model checked\n"));
+  EXPECT_EQ(current_brush_variant.stroke_type, 2);
+  // The rake switch is never recorded again; the bristles' switch is.
+  EXPECT_EQ(recorded(), "");
+  ASSERT_TRUE(play("new_brush_model unchecked\n"));
+  EXPECT_EQ(current_brush_variant.stroke_type, 0);
+  ASSERT_TRUE(play("multiple_bristles checked\n"));
+  EXPECT_EQ(current_brush_variant.stroke_type, 1);
+  ASSERT_TRUE(play("multiple_bristles unchecked\n"));
+  EXPECT_EQ(current_brush_variant.stroke_type, 0);
+  EXPECT_NE(recorded().find("multiple_bristles unchecked"), std::string::npos) << recorded();
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The slicer's export against a document painted in two colours: each slice written as the
+// image file its format asks for (read back with the program's readers), slices without an
+// image and slices without the exported rollover state left out, the page beside them, and the
+// export dialog answered through its items (OK exports with the choices made, Cancel puts them
+// back).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "app/text/pstring_helpers.h"
+#include "dialog_answer.h"
+#include "document/tree/cruiser_plugin.h"
+#include "effects/tests/document_window_test.h"
+#include "files/web/gif_reader.h"
+#include "files/web/jpeg_reading.h"
+#include "plugins/integrated/image_slicer_dialogs.h"
+#include "plugins/integrated/image_slicer_export.h"
+#include "plugins/integrated/image_slicer_layer.h"
+#include "plugins/integrated/image_slicer_page.h"
+#include "plugins/plugin_host.h"
+#include "plugins/tests/plugin_test_support.h"
+
+namespace {
+
+using namespace ImageSlicer;
+namespace fs = std::filesystem;
+
+constexpr int16_t kHeight = 60, kWidth = 80;
+constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF;
+constexpr int16_t kExportDialogItems = 15;
+
+bool near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+  return true;
+}
+
+// Red columns 0-39 and blue 40-79; a slicing with one cut each way: GIF, JPEG, GIF and a slice
+// without an image, in cell order.
+class SlicerExport : public effectstest::DocumentWindowTest {
+ protected:
+  SlicerExport() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    folder_ = fs::temp_directory_path() / ("slicer_export_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "img");
+    log_ = (folder_ / "alerts").string();
+    alert_log_path = TQZStringUTF8(log_);
+    set_alerts_logged(1);
+    paint(c, ShortRect{0, 0, kHeight, 40}, kRed);
+    paint(c, ShortRect{0, 40, kHeight, kWidth}, kBlue);
+    reset_plugin_host();
+    start_integrated_plugins();
+    layer_ = plugintest::layer_from_menu(desktop_, kSlicerDialogItems, kIdentifier, {1});
+    ASSERT_NE(layer_, nullptr);
+    current_state() = &state_;
+    state_.Attach(layer_);
+    state_.Load(layer_->plugin_data);
+    state_.AddCuts(40, 30);
+    ASSERT_EQ(state_.cells->Count(), 4);
+    const int16_t formats[] = {kGif, kJpeg, kGif, kNoImage};
+    for (int16_t i = 1; i <= 4; ++i) state_.Cell(i)->SetFormat(formats[i - 1]);
+    pstr_from_bytes((folder_ / "img").string() + "/", state_.imagesFolder);
+    pstr_from_bytes((folder_ / "page.html").string(), state_.pagePath);
+  }
+  void TearDown() override {
+    current_state() = nullptr;
+    set_alerts_logged(0);
+    close_all_documents(false);
+    reset_plugin_host();
+    DocumentWindowTest::TearDown();
+    fs::remove_all(folder_);
+  }
+  std::set<std::string> images() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder_ / "img")) out.insert(e.path().filename().string());
+    return out;
+  }
+  std::string file_name(int16_t cell) const {
+    unsigned char name[256];
+    state_.Cell(cell)->FileName(state_, state_.exportState, name);
+    return pstr_bytes(name);
+  }
+  canvas* read_gif(const std::string& name) const {
+    std::ifstream in(folder_ / "img" / name, std::ios::binary);
+    return gif_read_document(in, name, false, true);
+  }
+  std::string page() const {
+    std::ifstream in(folder_ / "page.html", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  std::string log_;
+  cruiser_plugin* layer_ = nullptr;
+  SlicerState state_;
+};
+
+TEST_F(SlicerExport, EverySliceWithAnImageIsWrittenInItsFormatBesideThePage) {
+  export_slice_images();
+  ASSERT_EQ(write_sliced_page(state_.pagePath), 0);
+  EXPECT_EQ(images(), (std::set<std::string>{file_name(1), file_name(2), file_name(3)}));
+  struct Expect {
+    int16_t cell;
+    uint32_t colour;
+  };
+  for (Expect e : {Expect{1, kRed}, Expect{3, kRed}}) {
+    canvas* gif = read_gif(file_name(e.cell));
+    ASSERT_NE(gif, nullptr) << file_name(e.cell);
+    EXPECT_EQ(gif->height, 30);
+    EXPECT_EQ(gif->width, 40);
+    for (int16_t v : {0, 29})
+      for (int16_t h : {0, 39}) EXPECT_TRUE(near(at(gif, h, v), e.colour)) << e.cell << ": " << h << "," << v;
+    release_cruiser(gif);
+  }
+  canvas* jpeg = jpeg_read_document((folder_ / "img" / file_name(2)).string(), false, 0, 0);
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_EQ(jpeg->height, 30);
+  EXPECT_EQ(jpeg->width, 40);
+  EXPECT_GT(at(jpeg, 20, 15) & 0xFF, 0xE0u);
+  release_cruiser(jpeg);
+  const std::string html = page();
+  for (int16_t cell : {1, 2, 3}) EXPECT_NE(html.find(file_name(cell)), std::string::npos) << file_name(cell);
+}
+
+TEST_F(SlicerExport, AStateIsWrittenOnlyForSlicesThatHaveItAndASliceBeyondTheCanvasIsClamped) {
+  state_.Cell(2)->rollovers = 1;
+  state_.exportRollovers = 1;
+  state_.exportState = 1;
+  export_slice_images();
+  EXPECT_EQ(images(), std::set<std::string>{file_name(2)});
+  EXPECT_NE(file_name(2), file_name(1));
+
+  state_.origin.top = 15;  // the lower slices now reach 15 rows past the canvas
+  const ShortRect r = slice_export_rect(state_, 3);
+  EXPECT_EQ(r.top, 45);
+  EXPECT_EQ(r.bottom, kHeight - 1);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 39);
+}
+
+TEST_F(SlicerExport, TheDialogExportsWithTheChoicesMadeAndCancelPutsThemBack) {
+  {
+    testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+    answer.clicks({kExportUpperCaseItem, kExportSharedPaletteItem, 2});
+    EXPECT_FALSE(run_export_dialog(nullptr));
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(state_.upperCaseTags, 1);
+  EXPECT_EQ(state_.sharedPalette, 0);
+  EXPECT_TRUE(images().empty());
+  EXPECT_FALSE(fs::exists(folder_ / "page.html"));
+  {
+    testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+    answer.clicks({kExportUpperCaseItem, kExportSharedPaletteItem, 1});
+    EXPECT_TRUE(run_export_dialog(nullptr));
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(state_.upperCaseTags, 0);
+  EXPECT_EQ(state_.sharedPalette, 1);
+  EXPECT_EQ(state_.Cell(1)->gifOptions->sharedPaletteUse, 1);
+  EXPECT_EQ(images(), (std::set<std::string>{file_name(1), file_name(2), file_name(3)}));
+  const std::string html = page();
+  EXPECT_NE(html.find("<table"), std::string::npos) << "lower-case tags";
+}
+
+TEST_F(SlicerExport, APageThatCannotBeWrittenKeepsTheDialogOpen) {
+  pstr_from_bytes((folder_ / "missing" / "page.html").string(), state_.pagePath);
+  testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+  answer.clicks({1, 2});
+  EXPECT_FALSE(run_export_dialog(nullptr));
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("could not be written"), std::string::npos) << text.str();
+}
+
+}  // namespace
