@@ -59,7 +59,6 @@ int16_t submethod_menu_of(int16_t category) {
   return static_cast<int16_t>(kFirstSubmethodMenu + (category == 4 ? 1 : category));
 }
 
-constexpr int16_t kPopupMenus = -1;
 constexpr int16_t kGrainAnimatorAngle = 3;
 constexpr int16_t kOpacityMethod = 2;
 
@@ -140,17 +139,16 @@ int16_t set_method_controls(int16_t method) {
 void prepare_brush_method_popup(LegacyPopup* popup) {
   if (!popup) return;
   popup->menu_id = kBrushMethodMenu;
-  popup->menu = tbx_load_menu(kBrushMethodMenu);
+  popup->menu = popup_menu_kept(kBrushMethodMenu);
   if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(current_method_category + 1);
-  if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
   popup_sync_marks(popup, 0);
 }
 
 void prepare_brush_submethod_popup(LegacyPopup* popup) {
   if (!popup) return;
   const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
-  popup->menu = tbx_load_menu(id);
-  if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
+  popup->menu = current_method_category == kMethodCategoryPlugin ? plugin_host_menus().brush_menu_a
+                                                                 : popup_menu_kept(submethod_menu_of(current_method_category));
   popup->menu_id = id;
   if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(current_submethod_index + 1);
   popup_sync_marks(popup, 0);
@@ -162,15 +160,12 @@ void choose_method_category() {
   popup_object* bound = find_bound_popup(kBrushSubmethodControl);
   LegacyPopup* popup = bound ? &bound->popup : nullptr;
   if (!popup) return;
-  if (popup->menu_id != kPluginMethodsMenuId) tbx_uninstall_menu(popup->menu_id);
-  if (current_method_category == kMethodCategoryPlugin) {
+  // Each category's menu is loaded once and stays among the pop-up menus for the next choice.
+  if (current_method_category == kMethodCategoryPlugin)
     popup->menu = plugin_host_menus().brush_menu_a;
-  } else {
-    popup->menu = tbx_load_menu(submethod_menu_of(current_method_category));
-    if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
-  }
-  // Category 4 shows category 1's menu but is recorded under its own number; the next choice then
-  // removes the menu it installed, which the menu list finds under the loaded menu's id.
+  else
+    popup->menu = popup_menu_kept(submethod_menu_of(current_method_category));
+  // Category 4 shows category 1's menu but is recorded under its own number.
   popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
   // The new menu marks the first method, which the index now names.
   popup_sync_marks(popup, 0);
@@ -219,13 +214,10 @@ int16_t sync_method_controls() {
   LegacyPopup* popup = bound ? &bound->popup : nullptr;
   if (!popup) return 0;
   const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
-  if (current_method_category == kMethodCategoryPlugin) {
+  if (current_method_category == kMethodCategoryPlugin)
     popup->menu = plugin_host_menus().brush_menu_a;
-  } else {
-    tbx_uninstall_menu(popup->menu_id);
-    popup->menu = tbx_load_menu(id);
-    if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
-  }
+  else
+    popup->menu = popup_menu_kept(submethod_menu_of(current_method_category));
   popup->menu_id = id;
   const BrushVariantRecord& b = current_brush_variant;
   bool on = false;

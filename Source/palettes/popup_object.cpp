@@ -73,6 +73,15 @@ void release_palette_popup_menus() {
   loaded_popup_menus().clear();
 }
 
+TbxMenuHandle popup_menu_kept(int16_t id) {
+  if (TbxMenuHandle installed = tbx_find_menu(id)) return installed;
+  TbxMenuHandle menu = tbx_load_menu(id);
+  if (!menu) return nullptr;
+  tbx_install_menu(menu, -1);
+  loaded_popup_menus().emplace_back(id, menu);
+  return menu;
+}
+
 popup_object::popup_object(PaletteRecordReader& reader) : palette_obj(reader) {
   popup.value_ptr = &item_value;
   const int16_t item = reader.Short();

@@ -65,3 +65,6 @@ PopupPreparation picture_menu_setup_proc(const rect_picture_menu_object* menu);
 // The menus the palette pop-ups loaded for themselves (those of one id are shared by every pop-up
 // that shows it): uninstalled and freed at the end of the run, after every palette is gone.
 void release_palette_popup_menus();
+// The menu of the id among the pop-up menus: the one installed there, or loaded, installed and
+// kept until release_palette_popup_menus; null when there is no such menu.
+TbxMenuHandle popup_menu_kept(int16_t id);

@@ -292,7 +292,7 @@ TEST(ContourAnalyses, AreaAndOrientationOfAContourAndItsReversal) {
   for (CShape* c : {cw, acw, curved, open}) delete c;
 }
 
-// The crossing rule against the Part's hand-worked edges.
+// The crossing rule against hand-worked edges.
 TEST(CrossingTest, EdgesCountByTheirDirectionAndTheirLowerEnd) {
   const FixedPoint a = px(10, 0), b = px(10, 20);
   struct Case {
