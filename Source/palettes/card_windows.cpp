@@ -285,6 +285,13 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
   if (!card) return;
   PaletteRecord* window = card->palette;
   if (show) {
+    // A hidden window was placed at the width of its hidden cards; a card shown in it changes
+    // its width (its frame gains the size box or the scroll strip), and widened to the right it
+    // would reach under the window beside it. Its place in its column is its right edge: that
+    // stays.
+    ShortRect placed{};
+    const bool first_shown = window && window->window && !window->window->visible;
+    if (first_shown) tbx_window_screen_rect(window->window, kTbxStructureRect, &placed);
     if (window && window->window && !window->window->visible) {
       if (WindowHandlerRecord* record = window->handlers) {
         // The record's own show procedure toggles; the card shows its window outright.
@@ -300,6 +307,12 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
     if (window) refresh_window_palette_menu_items(window);
     card->Show(true);
     if (open_too) card->Open(true);
+    if (first_shown && window->window) {
+      ShortRect now{};
+      tbx_window_screen_rect(window->window, kTbxStructureRect, &now);
+      if (now.right != placed.right)
+        tbx_move_window_frame(window->window, static_cast<int16_t>(now.left - (now.right - placed.right)), now.top);
+    }
   } else {
     card->Hide(true);
   }

@@ -99,16 +99,17 @@ void redraw_contents(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort
   auto offscreen_pass = [&](palette_obj* o) { drew |= o->Draw(block, &area, kPaletteDrawOffscreenPass); };
   each_object(palette->objects, offscreen_pass);
   if (page_list) each_object(*page_list, offscreen_pass);
+  // A procedure of the offscreen pass may leave another port current: the copy and the window
+  // pass draw in the window, held to its clip and to the part being updated (a copy through
+  // another port would cover the titles and neighbours that this update does not redraw).
+  tbx_set_current_port(port);
+  clip_to(area);
   if (drew) {
     copy_offscreen_to_window(block, area, port);
   } else {
     paint_rect_packed(port, &area, background);
   }
   release_palette_offscreen();
-  // A procedure of the offscreen pass may leave another port current: the window pass draws in
-  // the window.
-  tbx_set_current_port(port);
-  clip_to(area);
   each_object(palette->objects, [&](palette_obj* o) {
     ShortRect clip;
     const ShortRect& limit = o->kind == kScrollBarKind ? rect : area;

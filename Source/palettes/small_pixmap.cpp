@@ -126,9 +126,10 @@ SmallPixmapPort::SmallPixmapPort(TbxHandle pixmap) : pixmap_(pixmap) {
   if (!map_) return;
   tbx_lock_handle(pixmap_);
   set_pixmap32_bits(map_, rows, columns, small_pixmap_pixels(pixmap_));
+  // Taken before the port is opened: opening makes the new port current.
+  saved_ = tbx_current_port();
   device_ = push_offscreen_device();
   tbx_open_offscreen_port(&port_, map_);
-  saved_ = tbx_current_port();
   tbx_set_current_port(&port_);
   bounds_ = ShortRect{0, 0, rows, columns};
   tbx_clip_rect(&bounds_);

@@ -692,6 +692,24 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
 // A rectangle's edges, top, left, bottom, right, for comparing.
 static std::array<int16_t, 4> edges(const ShortRect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
+// Shown for the first time, a window of hidden cards takes the width of its shown card and frame
+// about the right edge its column gave it, so it does not reach under the window to its right.
+TEST_F(CardWindows, AHiddenWindowShownKeepsItsRightEdge) {
+  const CardDescriptor cards[] = {card(3, true, false)};
+  build_card_palette_window(6, 1, cards);
+  PaletteRecord* window = last_window();
+  ASSERT_FALSE(window->window->visible);
+  tbx_move_window_frame(window->window, 300, 200);
+  ShortRect before{}, after{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
+  EXPECT_TRUE(window->window->visible);
+  EXPECT_NE(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.top, before.top);
+}
+
 TEST(PaletteContentBounds, ObjectsBoundsPlusAMarginAndACardCountsTwoHundredWide) {
   PaletteRecord palette;
   const ShortRect a{10, 20, 40, 60}, b{50, 5, 70, 30};

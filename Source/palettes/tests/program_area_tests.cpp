@@ -15,6 +15,8 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
+#include "palettes/picture_text.h"
+#include "app/graphics/interface_drawing.h"
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/small_pixmap.h"
 #include "port_pixels.h"
@@ -45,6 +47,14 @@ void paint_blue(TbxHandle picture, const ShortRect*, int16_t pass, bool*) {
   if (pass != kPaletteDrawOffscreenPass) return;
   uint32_t* pixels = small_pixmap_pixels(picture);
   std::fill(pixels, pixels + small_pixmap_rows(picture) * small_pixmap_columns(picture), 0x000000FFu);
+}
+
+// The same, with a label drawn into the picture through a port of its own.
+void paint_blue_labelled(TbxHandle picture, const ShortRect* rect, int16_t pass, bool* dimmed) {
+  paint_blue(picture, rect, pass, dimmed);
+  if (pass != kPaletteDrawOffscreenPass) return;
+  const unsigned char label[] = {2, 'H', ':'};
+  draw_pstring_in_picture(picture, 2, 10, label);
 }
 
 auto program_tail(const char* click, const char* draw) {
@@ -156,6 +166,28 @@ TEST_F(ProgramAreas, TheAreaMovesWithThePalettesEdgesWithoutStretching) {
   area_->PaletteResized(0, 10);
   EXPECT_EQ(area_->bounds.top, 20);
   EXPECT_EQ(area_->draw_rect.bottom, 40);
+}
+
+// An update of the area alone leaves the rest of the window as it stands, also when the area's
+// procedure draws its label through a port of its own while the window redraws (the rest of a
+// card window is its titles, which such an update does not draw again).
+TEST_F(ProgramAreas, AnUpdateOfTheAreaLeavesWhatLiesOutsideItAlone) {
+  register_program_draw_procedure(136, paint_blue_labelled);
+  TbxWindowRecord* window = palette_->window;
+  // The window's first update draws all of it.
+  tbx_begin_window_redraw(window);
+  redraw_palette_rect(palette_, nullptr, 0);
+  tbx_end_window_redraw(window);
+  tbx_set_current_port(&window->port);
+  const ShortRect mark{0, 60, 8, 70};
+  paint_rect_packed(&window->port, &mark, 0xFF00FF);
+  tbx_request_redraw_rect(&area_->bounds);
+  tbx_begin_window_redraw(window);
+  redraw_palette_rect(palette_, nullptr, 0);
+  tbx_end_window_redraw(window);
+  EXPECT_EQ(testkit::port_pixel(desktop_, window, 65, 4) & 0xFFFFFF, 0xFF00FFu);
+  EXPECT_EQ(testkit::port_pixel(desktop_, window, 30, 25) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(tbx_current_port(), &window->port);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "palettes/small_pixmap_mixing.h"
 #include "shapes/raster/scan_bitmap.h"
 #include "tbx_memory.h"
+#include "tbx_port.h"
 
 namespace {
 
@@ -164,4 +165,20 @@ TEST(SmallPixmapMixing, ThePixmapDescribedForTheScanConverterIsItsOwnTopDownMemo
   EXPECT_EQ(copy_small_pixmap_handle(nullptr), nullptr);
   tbx_free_handle(copy);
   tbx_free_handle(p);
+}
+
+// A picture drawn into while a window redraws must hand the window's port back: the redraw copies
+// its offscreen through the current port, which holds it to the part being updated.
+TEST(SmallPixmap, APortIntoAPictureLeavesThePreviousPortCurrent) {
+  TbxCGrafPort window_port{};
+  tbx_open_port(&window_port);
+  TbxHandle picture = new_small_pixmap(4, 4);
+  {
+    SmallPixmapPort port(picture);
+    ASSERT_TRUE(port.Open());
+    EXPECT_NE(tbx_current_port(), &window_port);
+  }
+  EXPECT_EQ(tbx_current_port(), &window_port);
+  tbx_free_handle(picture);
+  tbx_close_port(&window_port);
 }
