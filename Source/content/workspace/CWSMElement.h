@@ -166,7 +166,7 @@ class CWSMElementStub : public CWSMElement {
   std::string UserName() const override { return name_; }
   const std::string& GetTagName() const override { return tag_; }
   bool IsStub() const override { return true; }
-  // A stub of a brush category is found by the key joined of its library's and its own name too.
+  // Kept for a brush category the program lacks, it is found by its library's and its own name joined too.
   bool Matches(const std::string& tag, const std::string& key) const override;
   int16_t GetSubstitutionTable() const override { return substitution_table_; }
   int16_t GetSubstitutionIndex() const override { return substitution_index_; }
