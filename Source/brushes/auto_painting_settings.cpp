@@ -65,13 +65,14 @@ void AutoPaintingSettings::init(AutoPaintingBlock& b) {
 }
 
 AutoPaintingSettings& auto_painting_settings() {
-  static AutoPaintingSettings* settings = [] {
-    auto* s = new AutoPaintingSettings;
-    AutoPaintingSettings::init(*s);
-    s->running = 0;
-    s->current_stroke_item = 1;
-    return s;
-  }();
+  // Held before it is filled: filling it reaches the random-strokes switch, which acts on it.
+  static AutoPaintingSettings* settings = nullptr;
+  if (!settings) {
+    settings = new AutoPaintingSettings;
+    settings->running = 0;
+    settings->current_stroke_item = 1;
+    AutoPaintingSettings::init(*settings);
+  }
   return *settings;
 }
 

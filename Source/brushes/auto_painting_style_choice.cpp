@@ -204,3 +204,9 @@ void choose_auto_painting_color(int16_t item) {
   }
   set_bound_controls_short(kControlAutoPaintingColor, static_cast<int16_t>(item - 1), true);
 }
+
+bool auto_painting_style_is_custom() { return custom_style_active != 0; }
+
+void make_auto_painting_style_custom(int copy) { make_custom_style_active(copy != 0); }
+
+void store_auto_painting_smart_blur() { custom_style_follow_smart_blur(); }
