@@ -26,7 +26,7 @@ void offset_points(shape& s, int32_t dh, int32_t dv) {
 
 }  // namespace
 
-void move_shape_by(cruiser* item, int32_t dh, int32_t dv) {
+void offset_shape_points(cruiser* item, int32_t dh, int32_t dv) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return;
   offset_points(*s, dh, dv);
