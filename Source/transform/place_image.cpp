@@ -120,7 +120,8 @@ uint32_t average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 // first mask channel with retain_mask, opaque otherwise. Null without memory.
 layer* flattened_source(canvas* document, bool retain_mask) {
   const int16_t h = document->height, w = document->width;
-  layer* source = create_layer(h, w, 0);
+  // Clear outside the picture: what a turned or skewed layer shows beyond its source.
+  layer* source = create_layer(h, w, kClearedPixel);
   if (!source) return nullptr;
   IPictureDatabase* to = source->plane_database(plane_colour);
   IPictureDatabase* from = document->plane_database(plane_colour);
@@ -284,7 +285,7 @@ ReferenceRecord* build_image_pyramid(picture* source) {
   picture* level0 = source;
   if (source == current_canvas) {
     // The document itself is shown through its composite.
-    layer* copy = create_layer(source->height, source->width, 0);
+    layer* copy = create_layer(source->height, source->width, kClearedPixel);
     if (!copy) {
       tbx_free_block(pyramid);
       return nullptr;
@@ -308,7 +309,7 @@ ReferenceRecord* build_image_pyramid(picture* source) {
     picture* last = pyramid->levels[count - 1];
     if (last->height <= kLargestUnhalvedSide && last->width <= kLargestUnhalvedSide) break;
     const int16_t h = static_cast<int16_t>((last->height + 1) / 2), w = static_cast<int16_t>((last->width + 1) / 2);
-    layer* next = create_layer(h, w, 0);
+    layer* next = create_layer(h, w, kClearedPixel);
     if (!next) break;
     IPictureDatabase* from = last->plane_database(plane_colour);
     IPictureDatabase* to = next->plane_database(plane_colour);
