@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <cstdlib>
 #include <vector>
 
@@ -14,7 +17,11 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "files/doc_file_types.h"
+#include "files/save_flow.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tools/selecting/adjuster_tools.h"
 #include "tile_engine_run.h"
@@ -242,6 +249,52 @@ TEST_F(PlacedReference, OkPlacesAtTheViewsCentreAndCancelPlacesNothing) {
   EXPECT_EQ(l->bounds.left, 120);
   EXPECT_EQ(l->bounds.top, 80);
   EXPECT_EQ(value(l, kForwardXX), kOne);
+}
+
+// The "place" command played back opens the recorded file and places it with the record's
+// transform; a missing file is reported and nothing is placed.
+TEST_F(PlacedReference, APlayedBackPlaceOpensTheFileAndPlacesItAsRecorded) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  const std::string folder = testing::TempDir() + "place-playback-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/harbour.rif";
+  canvas* file = opened_file();
+  file->set_path(path);
+  file->file_info->SetType(kDocFileNative);
+  ASSERT_EQ(save_document(file, 1, false, false, false), kSaveWritten);
+  release_cruiser(file);
+
+  unsigned char colon[256] = {};
+  colon_path_of(path, colon);
+  const std::string colon_text(reinterpret_cast<const char*>(colon + 1), colon[0]);
+  const auto line = [](const std::string& where) {
+    return "place \"" + where +
+           "\" retain_mask 0 pyramid 5 source_x  0.00000 source_y  0.00000 forwards_xx  0.50000 forwards_xy  0.00000\n"
+           "place2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000\n"
+           "place3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y 20.00000\n";
+  };
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_text(line(colon_text), &script));
+  PlaybackState state;
+  script.read_position = 0;
+  ASSERT_TRUE(play_session(&script, &state));
+  auto* l = dynamic_cast<layer*>(doc->current_layer);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->transform_state, transform_reference);  // pyramid 5 plays back as 1
+  EXPECT_EQ(value(l, kForwardXX), kOne / 2);
+  EXPECT_EQ(l->bounds.left, 10);
+  EXPECT_EQ(l->bounds.right, 40);
+  EXPECT_EQ(l->bounds.bottom, 40);
+  EXPECT_EQ(pixel(l, 10 + 5, 20 + 3), placed_pixel(10, 6));
+
+  desktop.answers().message_box(IDOK);  // the file could not be opened
+  ScriptSession missing;
+  ASSERT_TRUE(compile_script_text(line(colon_text + "x"), &missing));
+  missing.read_position = 0;
+  play_session(&missing, &state);
+  EXPECT_EQ(doc->current_layer, l);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ImagePyramid, HalvesUntilBothSidesAreAtMost120WithRoundedAverages) {
