@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/graphics/cursor_registry.h"
+#include "document/compositing/redraw.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -69,6 +70,21 @@ ShortRect handle_square(ShortPoint p) {
                    static_cast<int16_t>(p.h + 4)};
 }
 
+// Takes the drawn handles off by drawing the document again under their squares: the view's own
+// overlays (the outline's marching marquee runs through every handle) are redrawn while the
+// button is down, and a second XOR over a square they redrew would leave it behind.
+void repaint_under_handles(BrslEditArea* area) {
+  canvas* c = area->GetCanvas();
+  ShortPoint points[8];
+  if (!c || !c->current_layer || !transform_handle_points(area, c->current_layer, points)) return;
+  for (ShortPoint p : points) {
+    ShortRect square = handle_square(p), doc{};
+    tbx_inset_rect(&square, -1, -1);
+    area->WindowRectToDocBounds(square, doc);
+    redraw_canvas_rect(c, &doc, nullptr);
+  }
+}
+
 // What a drag of a reference layer keeps from the press to the release.
 struct HandleDrag {
   BrslEditArea* area = nullptr;
@@ -110,12 +126,12 @@ void run_drag(HandleDrag& d, DocMousePoint& event, Next next) {
       note_transform_state(d.target);
       d.changed = true;
     }
-    if (d.drawn) draw_transform_handles(d.area);
+    if (d.drawn) repaint_under_handles(d.area);
     d.target->transform_values = values;
     draw_transform_handles(d.area);
     d.drawn = true;
   });
-  if (d.drawn) draw_transform_handles(d.area);
+  if (d.drawn) repaint_under_handles(d.area);
   if (!d.changed) return;
   layer* l = d.target;
   record_set_transform(l->transform_values, l->transform_values.bytes[0], l->transform_values.shorts[0]);
