@@ -12,6 +12,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "document/compositing/layer_composite.h"
@@ -62,7 +63,7 @@ namespace {
 constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kClearedPixel = 0xFF000000;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr unsigned char kPyramidProgressTitle[] = "\x16" "Building image pyramid";
+constexpr int16_t kMessageList = 1, kPyramidProgressTitle = 1220;
 constexpr int16_t kLargestUnhalvedSide = 120;
 constexpr int32_t kRecordLength = 60;
 constexpr size_t kLayerNameLength = 32;
@@ -303,7 +304,9 @@ ReferenceRecord* build_image_pyramid(picture* source) {
   }
   pyramid->levels[0] = level0;
   int16_t count = 1;
-  begin_progress(kPyramidProgressTitle);
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kMessageList, kPyramidProgressTitle);
+  begin_progress(title);
   double weight = 0.75, done_weight = 0.0;
   while (count < kPyramidLevels) {
     picture* last = pyramid->levels[count - 1];
