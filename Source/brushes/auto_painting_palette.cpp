@@ -155,7 +155,8 @@ void delete_auto_paint_stroke() {
   s.shape = s.current_stroke_item;
   if (stroke_popup) {
     if (stroke_popup->value_ptr) *stroke_popup->value_ptr = s.current_stroke_item;
-    set_bound_controls_short(kControlAutoPaintStroke, s.current_stroke_item, true);
+    // The control takes the 0-based item.
+    set_bound_controls_short(kControlAutoPaintStroke, static_cast<int16_t>(s.current_stroke_item - 1), true);
   }
 }
 

@@ -25,9 +25,11 @@ class KeptControl : public palette_obj {
     redrawn = now;
   }
   void SetBoolValue(bool value, bool) override { bool_value = value; }
+  void SetShortValue(int16_t value, bool) override { short_value = value; }
   void SetEnabled(bool on, bool) override { enabled = on; }
 
   int32_t long_value = -1;
+  int16_t short_value = -1;
   int bool_value = -1;
   int enabled = -1;
   bool redrawn = false;
@@ -206,9 +208,19 @@ TEST_F(AutoPaintingTest, AChosenStyleSetsTheSliders) {
   EXPECT_EQ(control(kControlAutoPaintSizeSlider).long_value, chosen.brush_size);
   EXPECT_EQ(control(kControlAutoPaintLengthSlider).long_value, chosen.length);
   EXPECT_EQ(control(kControlAPSpeed).long_value, 0x10000);
+  EXPECT_EQ(control(kControlAPRandomStrokesUpdate).bool_value, chosen.custom_stroke_mode == 3 ? 1 : 0);
   EXPECT_FALSE(auto_painting_style_is_custom());
 
   auto_painting_style_popup = saved_popup;
   table = saved_table;
 }
 #endif
+
+// Pop-up controls take 0-based items: a document's stroke item 3 shows as the third item.
+TEST_F(AutoPaintingTest, ADocumentsStrokeItemReachesThePopUpAsItsZeroBasedItem) {
+  AutoPaintingBlock block = saved_;
+  block.stroke_name[0] = 0;
+  auto_painting_settings().current_stroke_item = 3;
+  AutoPaintingSettings::load_from(block);
+  EXPECT_EQ(control(kControlAutoPaintStroke).short_value, 2);
+}
