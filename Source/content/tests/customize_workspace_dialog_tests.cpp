@@ -21,6 +21,7 @@
 #include "content/workspace_manager.h"
 #include "desktop.h"
 #include "dialog_answer.h"
+#include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_list_view.h"
@@ -191,6 +192,65 @@ TEST_F(CustomizeWorkspace, ThePopUpMakesTheChosenWorkspaceCurrentAtOnce) {
   // The one left was saved on the way out, the new one at Done.
   EXPECT_TRUE(fs::exists(folder_ + "/A/Workspace.xml"));
   EXPECT_TRUE(fs::exists(folder_ + "/B/Workspace.xml"));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged file gives what it held before the damage, is kept aside whole, and the user is
+// told where; the next save writes a sound file in its place.
+TEST_F(CustomizeWorkspace, ADamagedWorkspaceFileIsKeptAsideAndWhatItHeldBeforeTheDamageApplies) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  CWSMElement* portfolio = selections_with({"Dawn", "Dusk"});
+  const std::string damaged =
+      "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
+      "\t<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
+      "\t\t<selectionportfolio key=\"Selections\" visible=\"1\" name=\"\">\n"
+      "\t\t\t<selection key=\"Dawn\" visible=\"0\" name=\"Morning\">\n\t\t\t</selection>\n"
+      "\t\t\t<selection key=\"Dusk\" visible=\"0\" name=\"Eve";
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", damaged);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  manager->LoadWorkspaceFile();
+  EXPECT_FALSE(portfolio->GetChild(0)->IsVisible());
+  EXPECT_EQ(portfolio->GetChild(0)->GetDisplayName(), "Morning");
+  EXPECT_TRUE(portfolio->GetChild(1)->IsVisible()) << "after the damage: as it was";
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/A/Workspace.xml.bad"), damaged);
+  EXPECT_FALSE(fs::exists(folder_ + "/A/Workspace.xml"));
+  const std::vector<std::string> told = alerts.message_texts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("damaged"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("Workspace.xml.bad"), std::string::npos) << told[0];
+  // A sound file, even one that the tree does not take entirely, is no damage.
+  alerts.clear();
+  ASSERT_TRUE(manager->WriteWorkspaceFile());
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", "<document key=\"Other\"/>");
+  EXPECT_FALSE(manager->LoadWorkspaceFile());
+  EXPECT_FALSE(manager->GetRootElement()->LastFileDamaged());
+  EXPECT_TRUE(alerts.message_texts().empty());
+  EXPECT_FALSE(fs::exists(folder_ + "/A/Workspace.xml.bad.2"));
+}
+
+// Keys and names keep their bytes through a save and a read, whatever their code, and the
+// specials come back as the characters they were.
+TEST_F(CustomizeWorkspace, KeysAndNamesComeBackByteForByte) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  const std::vector<std::string> keys = {"Caf\xc3\xa9", "Caf\xe9", "A&B <\"q\">'s"};
+  CWSMElement* portfolio = selections_with(keys);
+  portfolio->GetChild(0)->SetDisplayName("Sea &lt;1&gt; \xe2\x82\xac");
+  for (uint32_t i = 0; i < 3; ++i) portfolio->GetChild(i)->SetVisible(i == 0);
+  ASSERT_TRUE(manager->WriteWorkspaceFile());
+  delete_workspace_manager();
+  manager = manager_in({}, "A");
+  portfolio = selections_with(keys);
+  EXPECT_TRUE(manager->LoadWorkspaceFile());
+  ASSERT_EQ(portfolio->GetChildCount(), 3u) << "every key matched its element: no stubs";
+  EXPECT_EQ(portfolio->GetChild(0)->GetDisplayName(), "Sea &lt;1&gt; \xe2\x82\xac");
+  EXPECT_TRUE(portfolio->GetChild(0)->IsVisible());
+  EXPECT_FALSE(portfolio->GetChild(1)->IsVisible());
+  EXPECT_FALSE(portfolio->GetChild(2)->IsVisible());
 }
 
 }  // namespace
