@@ -1311,6 +1311,7 @@ end_weaving_draft
     "new_brush_model checked\n",
     "multiple_bristles unchecked\n",
     "bristle_random_size_slider    0.25000\n",
+    "mixer_brush_size_slider 50 percent\n",
 };
 
 // A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).
