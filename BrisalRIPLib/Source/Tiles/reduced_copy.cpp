@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -74,9 +70,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   return nullptr;
 }
 
-const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row,
-                                 bool* made_here) {
-  if (made_here) *made_here = false;
+const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
   uint8_t& state = copy->row_state[copy_row];
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->width;
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
@@ -84,19 +78,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
   if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
     return expected == kRowMade ? out : nullptr;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(copy->phase_y + copy->step * copy_row) * kTileSide + copy->phase_x;
-  // Written past the caches: a redraw that makes every copy would otherwise read each line of
-  // them in from memory first, only to write it over.
-#if defined(__SSE2__)
-  for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i)
-    _mm_stream_si32(reinterpret_cast<int*>(out + i), static_cast<int>(row[i * step]));
-  // Such writes are not ordered with the others: they are made visible before the row is marked
-  // made, for a thread that reads it.
-  _mm_sfence();
-#else
   for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
-#endif
   __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
-  if (made_here) *made_here = true;
   return out;
 }
 

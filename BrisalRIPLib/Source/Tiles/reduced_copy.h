@@ -46,11 +46,8 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
                                   uint32_t redraw);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment
-// (the caller then reads the tile itself). A row made by this call is written past the caches,
-// since it is read again only in a later redraw: made_here, when given, tells the caller so, and
-// the caller then reads the tile's own values, which making the row has just brought in.
-const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row,
-                                 bool* made_here = nullptr);
+// (the caller then reads the tile itself).
+const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row);
 inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
   return __atomic_load_n(&copy.row_state[copy_row], __ATOMIC_ACQUIRE) == 2;
 }

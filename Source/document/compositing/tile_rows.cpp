@@ -501,10 +501,7 @@ void combine_tile_rows(TileCombineJob job) {
     const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
     const uint32_t* reduced_values = nullptr;
     if (reduced_row >= 0) {
-      bool made_here = false;
-      reduced_values = reduced_copy_row(reduced, job.source, reduced_row, &made_here);
-      // A row just made went past the caches; the tile's own values are at hand.
-      if (made_here) reduced_values = nullptr;
+      reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
       if (reduced_values) reduced_values += reduced_first;
     }
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
