@@ -1,4 +1,5 @@
 #include "files/formats/foreign_formats.h"
+#include "files/browse/image_browser.h"
 #include "files/printing/print_job.h"
 #include "files/printing/print_settings.h"
 
@@ -104,9 +105,12 @@ int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool inte
   return png_write_document(c, alpha != 0, 0);
 }
 
-bool browse_for_document(int16_t, uint32_t, bool, unsigned char*) {
-  // The thumbnail browser lists nothing here: the open dialog comes back.
-  return false;
+bool browse_for_document(int16_t volume, uint32_t folder_id, bool native_only, unsigned char* name_out) {
+  TQZStringUTF8 name;
+  name_out[0] = 0;
+  if (!browse_image_folder(volume, folder_id, name, native_only)) return false;
+  name.ToPPtr(name_out);
+  return name_out[0] != 0;
 }
 
 bool print_current_document(bool with_setup) {
