@@ -521,9 +521,9 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (o && o->QueryD() && short_value(o, &value)) {
         o->GetText(text);
         if (n == 792)
-          select_golden_preset(value, text);
+          apply_golden_preset(value, text);
         else
-          select_layout_grid_preset(value, text);
+          apply_layout_preset(value, text);
       }
       return true;
     case 798: case 800: case 802:

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 struct TwainImageInfo;
-class canvas;
 
 constexpr int16_t kTwainDocumentNameList = 1;
 constexpr int16_t kTwainDocumentNameItem = 6;
 
-// The new document (current afterwards), or null when it could not be made or no row arrived.
-canvas* twain_memory_transfer(const TwainImageInfo& info);
+// Pulls the image from the open source strip by strip into a new document, shown in its window
+// (and current) when the source finished the transfer; a failed or cancelled transfer keeps
+// nothing.
+void twain_memory_transfer(const TwainImageInfo& info);

@@ -735,8 +735,11 @@ void CDropDownListControl::DrawSizeGrip() {
 
 void CDropDownListControl::DrawPopup(TbxWindowRecord* window) {
   if (!window) return;
-  tbx_set_current_port(&window->port);
+  // The pop-up window is shared by every selector and opened from palette clicks that leave
+  // their own clips behind: it is drawn whole, and the caller's port is handed back.
+  PortScope scope(&window->port);
   const ShortRect all = window->port.portRect;
+  tbx_clip_rect(&all);
   tbx_erase_rect(&all);
   if (list) {
     TbxRgnHandle visible = tbx_new_region();

@@ -406,6 +406,19 @@ void update_palette_scroll_bar(PaletteRecord* palette, bool) {
   }
 }
 
+void fit_saved_scroll_strip(PaletteRecord* palette) {
+  if (!palette || !palette->window) return;
+  const ShortRect content = palette_content_rect(palette);
+  const bool needed = total_card_height(palette) > content.bottom - content.top;
+  if (!needed && card_scroll_bar(palette)) {
+    // The strip made at building took its width out of the saved width: give it back first.
+    const ShortRect port = palette->window->port.portRect;
+    palette->width = static_cast<int16_t>(port.right - port.left + kPaletteRightStripWidth);
+    tbx_size_window(palette->window, palette->width, static_cast<int16_t>(port.bottom - port.top), true);
+  }
+  fit_scroll_strip(palette, needed);
+}
+
 void close_all_cards(PaletteRecord* palette) { set_all_cards(palette, false); }
 
 void open_all_cards(PaletteRecord* palette) { set_all_cards(palette, true); }

@@ -114,6 +114,7 @@ void redraw_contents(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort
     ShortRect clip;
     const ShortRect& limit = o->kind == kScrollBarKind ? rect : area;
     if (!tbx_intersect_rect(&o->draw_rect, &limit, &clip)) return;
+    tbx_set_current_port(port);
     clip_to(clip);
     o->Draw(nullptr, &clip, kPaletteDrawWindowPass);
   });
@@ -121,6 +122,7 @@ void redraw_contents(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort
     each_object(*page_list, [&](palette_obj* o) {
       ShortRect clip;
       if (!tbx_intersect_rect(&o->draw_rect, &area, &clip)) return;
+      tbx_set_current_port(port);
       clip_to(clip);
       o->Draw(nullptr, &clip, kPaletteDrawWindowPass);
     });
@@ -281,6 +283,8 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect* rect, int16_t 
   if (!(flags & kPaletteRedrawFrameOnly) && rects_meet(wanted, palette_content_rect(palette)))
     redraw_contents(palette, wanted, port);
   redraw_frame(palette, wanted, port);
+  // A member's drawing may have left another window's port current: the clip goes back to ours.
+  tbx_set_current_port(port);
   tbx_set_clip_region(saved_clip);
   tbx_free_region(saved_clip);
   tbx_set_current_port(saved_port);

@@ -179,14 +179,14 @@ void unpack_perspective_preset(const uint8_t* in, GridSettings& g) {
   g.vertical_line_colour = get<uint32_t>(in, 32);
 }
 
-void golden_add_preset() { add_preset<GoldenGridParam, kGolden>(); }
-void layout_grid_add_preset() { add_preset<LayoutGridParam, kLayout>(); }
-void golden_delete_preset() { delete_preset<GoldenGridParam, kGolden>(); }
-void layout_grid_delete_preset() { delete_preset<LayoutGridParam, kLayout>(); }
-void select_golden_preset(int16_t index, const unsigned char* name) {
+void add_golden_preset() { add_preset<GoldenGridParam, kGolden>(); }
+void add_layout_preset() { add_preset<LayoutGridParam, kLayout>(); }
+void delete_golden_preset() { delete_preset<GoldenGridParam, kGolden>(); }
+void delete_layout_preset() { delete_preset<LayoutGridParam, kLayout>(); }
+void apply_golden_preset(int16_t index, const unsigned char* name) {
   select_preset<GoldenGridParam, kGolden>(index, name);
 }
-void select_layout_grid_preset(int16_t index, const unsigned char* name) {
+void apply_layout_preset(int16_t index, const unsigned char* name) {
   select_preset<LayoutGridParam, kLayout>(index, name);
 }
 void refill_golden_presets() { refill_presets<GoldenGridParam, kGolden>(); }

@@ -35,16 +35,16 @@ void unpack_perspective_preset(const uint8_t* in, GridSettings& grid);
 
 // "Golden Add Preset" and "Layout Grid Add Preset": the current record saved under a name the
 // user gives.
-void golden_add_preset();
-void layout_grid_add_preset();
+void add_golden_preset();
+void add_layout_preset();
 // "Golden Delete Preset" and "Layout Grid Delete Preset": the preset the pop-up shows removed,
 // the pop-up then showing none.
-void golden_delete_preset();
-void layout_grid_delete_preset();
+void delete_golden_preset();
+void delete_layout_preset();
 // The pop-ups' choice (its index and text): the preset becomes the current record, the palette
 // shows it and the pop-up keeps the item; the document is marked changed when the record changed.
-void select_golden_preset(int16_t index, const unsigned char* name);
-void select_layout_grid_preset(int16_t index, const unsigned char* name);
+void apply_golden_preset(int16_t index, const unsigned char* name);
+void apply_layout_preset(int16_t index, const unsigned char* name);
 // The pop-ups filled from the preset file and left showing none (once the palettes exist).
 void refill_golden_presets();
 void refill_layout_presets();

@@ -757,3 +757,35 @@ TEST(IntegerSqrt, TheRootOrOneMoreAcrossTheRange) {
     EXPECT_TRUE(got == root || got == root + 1) << x << " gave " << got;
   }
 }
+
+namespace {
+
+// A window built again at the rectangle it was saved at has the width it had: the scroll strip
+// made while building goes when its cards fit, as it went from the window built at first.
+TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenItsCardsFit) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* first = last_window();
+  ASSERT_FALSE(palette_keeps_scroll_strip(first));
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry entry;
+  entry.id = 6;
+  entry.card_window = 1;
+  entry.visible = 1;
+  tbx_window_screen_rect(first->window, kTbxContentRect, &entry.content);
+  const ShortRect first_content = palette_content_rect(first);
+  const ShortRect first_port = first->window->port.portRect;
+  dispose_palette_window(first);
+  record.entries.push_back(entry);
+  set_current_palette_layout_record(&record);
+  build_card_palette_window(6, 2, cards);
+  forget_palette_layout_record();
+  PaletteRecord* again = last_window();
+  EXPECT_FALSE(palette_keeps_scroll_strip(again));
+  EXPECT_EQ(again->window->port.portRect.right - again->window->port.portRect.left, first_port.right - first_port.left);
+  const ShortRect content = palette_content_rect(again);
+  EXPECT_EQ(content.right - content.left, first_content.right - first_content.left);
+  for (score_card_object* c : palette_cards(again)) EXPECT_EQ(c->bounds.right - c->bounds.left, content.right - content.left);
+}
+
+}  // namespace

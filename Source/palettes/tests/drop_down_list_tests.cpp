@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/port_scopes.h"
 #include "app/graphics/screen_geometry.h"
 #include "desktop.h"
 #include "palettes/CDropDownListControl.h"
@@ -270,6 +271,34 @@ TEST_F(DropDownPopup, ACellsNameShowsAsAHelpTagOnlyOverACell) {
   TbxWindowRecord* tag = selector.ShowCellTooltip(ShortPoint{static_cast<int16_t>(4 + 21 + 3), 40});
   ASSERT_NE(tag, nullptr);
   tbx_dispose_window(tag);
+}
+
+}  // namespace
+
+namespace {
+
+// The pop-up window is shared and opened from palette clicks, whose drawing may leave a clip of
+// their own on its port: the pop-up still draws every row and clears what the last list showed.
+TEST_F(DropDownPopup, AListOpenedAfterAnotherDrawsAllItsRowsAndNoneOfTheOthers) {
+  NamedCells long_list(1, 15, true);
+  long_list.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(long_list.list, nullptr);
+  const auto row_middle = [](int row) { return static_cast<int16_t>(4 + row * 21 + 10); };
+  EXPECT_EQ(testkit::port_pixel(desktop_, popup_, 12, row_middle(10)), 0xFF0000u);
+  TbxEventRecord off{};
+  off.what = kTbxActivateEvent;
+  off.modifiers = 0;
+  long_list.Activate(&off);
+  {
+    PortScope left_behind(&popup_->port);
+    const ShortRect palette_strip{0, 0, 44, 500};
+    tbx_clip_rect(&palette_strip);
+  }
+  NamedCells short_list(1, 4, true);
+  short_list.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(short_list.list, nullptr);
+  EXPECT_EQ(testkit::port_pixel(desktop_, popup_, 12, row_middle(3)), 0xFF0000u);
+  EXPECT_NE(testkit::port_pixel(desktop_, popup_, 12, row_middle(10)), 0xFF0000u);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ struct FakeSource {
   int32_t width = 30, length = 20;
   int32_t strip_rows = 7;
   int32_t next_row = 0;
+  bool planar = false;        // one plane after another, one byte per pixel, rows counted on
+  std::vector<uint16_t> codes;  // answers to give to strip requests before any strip, in order
+  int32_t fail_after_rows = -1;  // fails the request once this many rows were sent
+  int32_t x_offset = 0;
+  int32_t claimed_rows = 0;   // rows claimed beyond what the strip holds
   std::string chosen_product = "Flatbed";
 };
 FakeSource* g_fake = nullptr;
@@ -78,25 +83,36 @@ uint16_t fake_entry(TwainIdentity*, TwainIdentity*, uint32_t group, uint16_t dat
     info->samples_per_pixel = f.samples;
     info->bits_per_pixel = f.bits;
     info->x_resolution = TwainFix32{300, 0};
+    info->planar = f.planar ? 1 : 0;
     return kTwainSuccess;
   }
   if (data == kTwainSetupMemoryData) {
-    static_cast<TwainSetupMemoryTransfer*>(record)->preferred = static_cast<uint32_t>(f.width * 3 * f.strip_rows);
+    static_cast<TwainSetupMemoryTransfer*>(record)->preferred =
+        static_cast<uint32_t>(f.width * (f.planar ? 1 : f.samples) * f.strip_rows);
     return kTwainSuccess;
   }
   if (group == kTwainImage && data == kTwainImageMemoryData) {
+    if (!f.codes.empty()) {
+      const uint16_t code = f.codes.front();
+      f.codes.erase(f.codes.begin());
+      return code;
+    }
+    if (f.fail_after_rows >= 0 && f.next_row >= f.fail_after_rows) return kTwainFailure;
     auto* strip = static_cast<TwainImageMemoryTransfer*>(record);
-    const int32_t rows = std::min(f.strip_rows, f.length - f.next_row);
+    const int32_t total = f.planar ? 3 * f.length : f.length;
+    const int32_t per_pixel = f.planar ? 1 : f.samples;
+    const int32_t rows = std::min(f.strip_rows, total - f.next_row);
     strip->columns = static_cast<uint32_t>(f.width);
-    strip->rows = static_cast<uint32_t>(rows);
-    strip->bytes_per_row = static_cast<uint32_t>(f.width * f.samples);
+    strip->rows = static_cast<uint32_t>(rows + f.claimed_rows);
+    strip->bytes_per_row = static_cast<uint32_t>(f.width * per_pixel);
+    strip->x_offset = static_cast<uint32_t>(f.x_offset);
     strip->y_offset = static_cast<uint32_t>(f.next_row);
     auto* bytes = static_cast<uint8_t*>(strip->memory.memory);
     for (int32_t r = 0; r < rows; ++r)
-      for (int32_t x = 0; x < f.width * f.samples; ++x)
-        bytes[r * f.width * f.samples + x] = static_cast<uint8_t>((f.next_row + r) * 8 + x);
+      for (int32_t x = 0; x < f.width * per_pixel; ++x)
+        bytes[r * f.width * per_pixel + x] = static_cast<uint8_t>((f.next_row + r) * 8 + x);
     f.next_row += rows;
-    return f.next_row >= f.length ? kTwainTransferDone : kTwainSuccess;
+    return f.next_row >= total ? kTwainTransferDone : kTwainSuccess;
   }
   return kTwainSuccess;
 }
@@ -201,6 +217,79 @@ TEST_F(Twain, ClosingTheSourcesWindowEndsWithoutADocument) {
   EXPECT_EQ(current_canvas, nullptr);
   EXPECT_EQ(twain_state().source_open, 0);
   EXPECT_EQ(twain_state().manager_open, 0);
+}
+
+// The image as the source counts it: plane p's row r came as strip row p x length + r.
+uint8_t sent(int32_t continuous_row, int32_t column) { return static_cast<uint8_t>(continuous_row * 8 + column); }
+
+uint32_t pixel_at(canvas* c, int16_t row, int16_t column) {
+  uint32_t pixel = 0;
+  c->plane_database(plane_colour)->pb_get(row, column, 1, &pixel);
+  return pixel;
+}
+
+// A planar image in strips that run over the planes' ends: 100 x 50 in strips of 20 rows puts the
+// third strip's first 10 rows into the red plane's last rows and the next 10 into the green
+// plane's first rows, and so on through the blue plane.
+TEST_F(Twain, APlanarImageFillsEachChannelFromItsPlaneAcrossStripsThatRunOverAPlanesEnd) {
+  install_manager();
+  init_twain();
+  fake_.planar = true;
+  fake_.width = 100;
+  fake_.length = 50;
+  fake_.strip_rows = 20;
+  acquire_twain_image();
+  canvas* c = current_canvas;
+  ASSERT_NE(c, nullptr);
+  for (int16_t row : {0, 39, 40, 49}) {
+    for (int16_t column : {0, 57, 99}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      const uint32_t p = pixel_at(c, row, column);
+      EXPECT_EQ((p >> 16) & 0xFF, sent(row, column));
+      EXPECT_EQ((p >> 8) & 0xFF, sent(50 + row, column));
+      EXPECT_EQ(p & 0xFF, sent(100 + row, column));
+      EXPECT_EQ(p >> 24, 0xFFu);
+    }
+  }
+}
+
+// A grey image fills red, green and blue alike, with opaque pixels.
+TEST_F(Twain, AGreyImageFillsEveryChannelWithItsSample) {
+  install_manager();
+  init_twain();
+  fake_.samples = 1;
+  fake_.bits = 8;
+  acquire_twain_image();
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(pixel_at(current_canvas, 13, 4), 0xFF000000u + uint32_t{sent(13, 4)} * 0x010101u);
+}
+
+// Answers that are neither a strip nor an end are asked again; a failure part way keeps no
+// document; strips placed or claimed beyond the image or the buffer write nothing outside them.
+TEST_F(Twain, TheSourcesAnswersEndOrRepeatTheTransferAndNothingIsWrittenOutsideTheImage) {
+  install_manager();
+  init_twain();
+  fake_.codes = {2, 4, 5};
+  acquire_twain_image();
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(pixel_at(current_canvas, 19, 0) & 0xFFFFFF,
+            uint32_t{sent(19, 0)} << 16 | uint32_t{sent(19, 1)} << 8 | sent(19, 2));
+  canvas* first = current_canvas;
+
+  fake_ = FakeSource{};
+  fake_.fail_after_rows = 14;
+  acquire_twain_image();
+  EXPECT_EQ(current_canvas, first);
+
+  fake_ = FakeSource{};
+  fake_.x_offset = 25;        // only 5 of 30 columns lie on the image
+  fake_.claimed_rows = 1000;  // far more rows than the buffer holds
+  acquire_twain_image();
+  ASSERT_NE(current_canvas, first);
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(pixel_at(current_canvas, 3, 29) & 0xFFFFFF,
+            uint32_t{sent(3, 12)} << 16 | uint32_t{sent(3, 13)} << 8 | sent(3, 14));
+  EXPECT_EQ(pixel_at(current_canvas, 3, 24) & 0xFFFFFF, 0xFFFFFFu);  // the paper
 }
 
 }  // namespace
