@@ -7,6 +7,8 @@
 #include "document/tree/document_globals.h"
 #include "paint/stroke_loop.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_clearing.h"
+#include "selection/friskets/frisket_rows.h"
 #include "scripts/session_script.h"
 #include "selection/marquee.h"
 #include "windows/BrslEditArea.h"
@@ -72,7 +74,7 @@ bool activate_selection_for_view(BrslEditArea* view) {
 }
 
 void sync_draw_mode_with_selection(int16_t flag) {
-  if (flag && !layer_deselection_flag()) drop_draw_mode_for_front_view();
+  if (flag && !layer_deselect_in_progress()) drop_draw_mode_for_front_view();
 }
 
 void drop_draw_mode_if_no_selection(canvas* c) {
@@ -83,18 +85,16 @@ void drop_draw_mode_if_no_selection(canvas* c) {
 
 void drop_draw_mode_for_front_view() { drop_draw_mode_if_no_selection(front_document()); }
 
-int32_t marked_frisket_feather(const canvas* c) {
-  if (!c || list_head_empty(c->frisket_list)) return 0;
-  for (const ListNode* n = c->frisket_list.prev; n != &c->frisket_list; n = n->prev) {
-    const Frisket* f = Frisket::from_link(n);
-    if (!f->group && (f->flags & kFrisketMarked)) return f->feather_radius;
-  }
-  return 0;
+void show_marked_frisket_feather() {
+  publish_marked_frisket_feather();
+  path_feather_value() = remembered_path_feather();
+  set_bound_controls_long(kFeatherControl, remembered_path_feather(), false);
 }
 
 void refresh_selection_controls() {
-  if (layer_deselection_flag()) return;
+  if (layer_deselect_in_progress()) return;
   drop_draw_mode_for_front_view();
-  set_bound_controls_long(kFeatherControl, marked_frisket_feather(current_canvas), false);
+  show_marked_frisket_feather();
   show_mode_on_controls();
+  if (auto pen = stroke_engine().set_pen_type) pen();
 }

@@ -37,5 +37,6 @@ void drop_draw_mode_for_front_view();
 // when nothing is selected, the feather of the last marked frisket and the draw mode shown.
 // Nothing while layers are being deselected.
 void refresh_selection_controls();
-// The feather radius (16.16) of the last marked frisket of the list that is not a group, or 0.
-int32_t marked_frisket_feather(const canvas* c);
+// The feather radius (16.16) of the first marked frisket in row order that is not a group, or 0,
+// becomes the path feather value and is shown on the feather control.
+void show_marked_frisket_feather();

@@ -99,6 +99,10 @@ bool frisket_is_active(const Frisket& f);
 // Sets the selected bit of the frisket and of all its members; false (nothing changed) when it
 // was selected already.
 bool select_frisket(Frisket* f);
+// The selected bit of the frisket alone.
+inline void clear_frisket_selected(Frisket* f) {
+  if (f) f->flags &= ~kFrisketSelected;
+}
 // Clears the selected bits again when do_it is set.
 void deselect_frisket(Frisket* f, bool do_it);
 // True when the 16.16 point lies inside the outline (even-odd) and in none of its holes; a group

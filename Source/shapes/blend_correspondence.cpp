@@ -45,8 +45,8 @@ bool last_segment(const shape& s, int16_t i) {
 
 double segment_length(const shape& s, int16_t i) {
   const ShapeControlPoint* p = shape_points(s);
-  if (!p || !alloc_flatten_buffers()) return 0;
-  flatten_reset();
+  if (!p || !ensure_flatten_buffers()) return 0;
+  begin_curve_flattening();
   flatten_segment_t(p[i].anchor, p[i].out_control, p[i].in_control_next, segment_end(s, i).anchor, kMeasureFlatness);
   const FlatPoint* f = flattened_points();
   const int16_t count = flatten_buffers().count;
@@ -144,12 +144,12 @@ bool horizontal_straight(const ShapeControlPoint& p, const ShapeControlPoint& ne
 void align_contour(shape* s) {
   ShapeControlPoint* p = shape_points(*s);
   const int16_t n = s->point_count;
-  if (!p || n < 2 || !alloc_flatten_buffers()) return;
+  if (!p || n < 2 || !ensure_flatten_buffers()) return;
   int32_t lowest = p[0].anchor[1];
   int16_t index = 0;
   int32_t t = 0;
   for (int16_t i = 0; i < n; ++i) {
-    flatten_reset();
+    begin_curve_flattening();
     flatten_segment_t(p[i].anchor, p[i].out_control, p[i].in_control_next, segment_end(*s, i).anchor, kMeasureFlatness);
     const FlatPoint* f = flattened_points();
     for (int16_t k = 1; f && k < flatten_buffers().count; ++k)

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/values/fixed_math.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/paths/quick_curve_capture.h"
+#include "paint/stroke_selection.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_selection_records.h"
@@ -22,6 +24,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_geometry.h"
 #include "TbxWindowRecord.h"
+#include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tools/tool_stack.h"
@@ -35,10 +38,68 @@ ShortPoint doc_point(const Vantyr::Brisal::Tools::DocMousePoint& p) {
   return ShortPoint{static_cast<int16_t>(p.doc_v), static_cast<int16_t>(p.doc_h)};
 }
 
-void add_point(ShortPoint p) {
-  std::vector<ShortPoint>& points = lasso_path_state().points;
-  if (!points.empty() && points.back().h == p.h && points.back().v == p.v) return;
-  points.push_back(p);
+// A move under this squared distance (window pixels) is no new sample; within three ticks of
+// the last sample the pointer must go further.
+constexpr int32_t kNearSquared = 2;
+constexpr int32_t kNearSquaredQuick = 10;
+constexpr uint32_t kQuickTicks = 3;
+// A middle sample this far off the line through its neighbours (16.16 window pixels) is a
+// corner and keeps its place.
+constexpr int32_t kSmoothingReach = 0x50000;
+
+// The newest accepted samples in 16.16 window coordinates; the path takes each one when its
+// successor is known, smoothed between its neighbours.
+struct CaptureRing {
+  FixedPoint slot[4]{};
+  int32_t cursor = 0;  // the next slot written
+  int32_t count = 0;   // samples accepted in this capture
+  ShortPoint last{};   // the last accepted window point
+  uint32_t last_ticks = 0;
+  const FixedPoint& back(int32_t k) const { return slot[(cursor + 4 - k) % 4]; }
+};
+CaptureRing ring;
+
+FixedPoint fixed_of(ShortPoint window) { return FixedPoint{window.h * 65536, window.v * 65536}; }
+
+void accept_sample(ShortPoint at) {
+  ring.slot[ring.cursor] = fixed_of(at);
+  ring.cursor = (ring.cursor + 1) % 4;
+  ++ring.count;
+  ring.last = at;
+  ring.last_ticks = tbx_ticks_since_start();
+}
+
+// The middle of the three newest samples, averaged with its neighbours unless it lies 5 pixels
+// or more off their line.
+FixedPoint smoothed_middle() {
+  const FixedPoint& a = ring.back(3);
+  const FixedPoint& b = ring.back(2);
+  const FixedPoint& c = ring.back(1);
+  const int32_t length = fixed_hypot(c.x - a.x, c.y - a.y);
+  if (length > 0) {
+    const int32_t ux = tbx_fixed_div(c.x - a.x, length), uy = tbx_fixed_div(c.y - a.y, length);
+    const int32_t off = tbx_fixed_mul(ux, b.y - a.y) - tbx_fixed_mul(uy, b.x - a.x);
+    if (std::abs(off) >= kSmoothingReach) return b;
+  }
+  return FixedPoint{static_cast<int32_t>((int64_t{a.x} + 2 * int64_t{b.x} + c.x) >> 2),
+                    static_cast<int32_t>((int64_t{a.y} + 2 * int64_t{b.y} + c.y) >> 2)};
+}
+
+// The drawn path is taken off the view and the capture ends.
+void end_capture(BrslEditArea* view) {
+  QuickCurveCapture& q = quick_curve_capture();
+  if (q.frisket) {
+    if (q.count > 0) redraw_quick_curve_bounds(view, q.frisket->bounds);
+    clear_frisket_selected(q.frisket);
+    q.frisket->points.clear();
+    q.frisket->last_point = -1;
+  }
+  q.count = 0;
+  ring.count = 0;
+  lasso_path_state().open = false;
+  tbx_reset_pen();
+  set_cursor_by_id(kDefaultCursorId, 0);
+  restore_saved_brush();
 }
 
 // The outline becomes a frisket traced through the trace frisket, combined with the selection
@@ -59,19 +120,12 @@ void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16
   end_undo_checkpoint();
 }
 
-// The fitted shape of a freehand or straight-line path (document pixels), thinned first,
-// committed, recorded and made the current, selected layer.
-void make_quick_curve(canvas* c, BrslEditArea* view, const std::vector<std::pair<double, double>>& poly,
-                      bool straight_line) {
-  // Straight-line mode gives a polygon of corners.
-  std::vector<int32_t> xy(2 * poly.size()), values(poly.size(), 0);
-  std::vector<uint8_t> corners(poly.size(), straight_line ? 1 : 0);
-  for (size_t i = 0; i < poly.size(); ++i) {
-    xy[2 * i] = static_cast<int32_t>(std::lround(poly[i].first * 65536.0));
-    xy[2 * i + 1] = static_cast<int32_t>(std::lround(poly[i].second * 65536.0));
-  }
+// The fitted shape of the captured path (16.16 document points with their values and corner
+// bytes), thinned first, committed, recorded and made the current, selected layer.
+void make_quick_curve(canvas* c, BrslEditArea* view, std::vector<int32_t> xy, std::vector<int32_t> values,
+                      std::vector<uint8_t> corners, bool polygon) {
   auto* points = reinterpret_cast<int32_t(*)[2]>(xy.data());
-  int32_t n = thin_quick_curve_samples(points, values.data(), corners.data(), static_cast<int32_t>(poly.size()));
+  int32_t n = thin_quick_curve_samples(points, values.data(), corners.data(), static_cast<int32_t>(values.size()));
   std::vector<QuickCurveSample> samples(static_cast<size_t>(n) + 1);
   for (int32_t i = 0; i < n; ++i) {
     samples[i].x = points[i][0] / 65536.0;
@@ -82,7 +136,7 @@ void make_quick_curve(canvas* c, BrslEditArea* view, const std::vector<std::pair
   }
   // A freehand stroke that ends within 4 screen pixels of its start (both ways) closes.
   bool closed = false;
-  if (!straight_line && n > 1 && view) {
+  if (!polygon && n > 1 && view) {
     const double reach = 4.0 * view->InverseZoom() / 65536.0;
     if (std::fabs(samples[n - 1].x - samples[0].x) < reach && std::fabs(samples[n - 1].y - samples[0].y) < reach) {
       --n;
@@ -120,28 +174,43 @@ void set_lasso_combine_mode(int16_t mode) {
   if (mode >= 0 && mode <= 2) lasso_path_state().combine_mode = mode;
 }
 
-void begin_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point) {
-  LassoPathState& s = lasso_path_state();
-  s.points.clear();
-  s.open = true;
-  add_point(doc_point(point));
+void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
+  lasso_path_state().open = true;
+  ring.count = 0;
+  quick_curve_capture().count = 0;
+  if (!point.view) return;
+  const ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+  begin_quick_curve_capture(point.view, fixed_of(at), 0, 0);
+  if (quick_curve_capture().count == 0) return;
+  ring.cursor = 0;
+  accept_sample(at);
 }
 
-int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& straight_line) {
-  LassoPathState& s = lasso_path_state();
+int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygon) {
   ShortPoint last = doc_point(point);
-  if (!point.port || !point.view) return pack_lasso_point(last);
+  BrslEditArea* view = point.view;
+  if (!point.port || !view) return pack_lasso_point(last);
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   int16_t state = 0;
   uint32_t modifiers = 0;
-  // The release stays queued: the tool's own mouse-up decides what the release does.
+  const bool capturing = lasso_path_state().open && ring.count > 0;
   for (;;) {
     wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
-    last = point.view->WindowPointToDoc(at);
     if (state == kMouseReleased) break;
-    if (!straight_line && s.open) add_point(last);
+    if (polygon || !capturing) continue;
+    const int32_t dh = at.h - ring.last.h, dv = at.v - ring.last.v;
+    const int32_t d2 = dh * dh + dv * dv;
+    const bool quick = tbx_ticks_since_start() - ring.last_ticks < kQuickTicks;
+    if (d2 < (quick ? kNearSquaredQuick : kNearSquared)) continue;
+    accept_sample(at);
+    if (ring.count >= 3) add_quick_curve_point(view, smoothed_middle(), 0, 0);
   }
-  if (s.open) add_point(last);
+  if (polygon && capturing && (at.h != ring.last.h || at.v != ring.last.v)) {
+    accept_sample(at);
+    add_quick_curve_point(view, fixed_of(at), 0, 1);
+  }
+  tbx_set_current_port(&point.port->port);
+  last = view->WindowPointToDoc(at);
   return pack_lasso_point(last);
 }
 
@@ -176,65 +245,37 @@ int32_t thin_quick_curve_samples(int32_t (*points)[2], int32_t* values, uint8_t*
   return count;
 }
 
-void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line) {
-  LassoPathState& s = lasso_path_state();
-  const std::vector<ShortPoint> poly = s.points;
-  s.points.clear();
-  s.open = false;
-  set_cursor_by_id(kDefaultCursorId, 0);
+void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygon) {
+  QuickCurveCapture& q = quick_curve_capture();
+  BrslEditArea* view = point.view;
+  // The newest sample has no successor to smooth it by: it ends the path as a corner.
+  if (!polygon && view && ring.count >= 2) add_quick_curve_point(view, ring.back(1), 0, 1);
+  std::vector<int32_t> xy, values;
+  std::vector<uint8_t> corners;
+  std::vector<ShortPoint> outline;
+  if (q.frisket) {
+    for (int32_t i = 0; i < q.count; ++i) {
+      const FrisketPoint& p = q.frisket->points[static_cast<size_t>(i)];
+      xy.push_back(p.h);
+      xy.push_back(p.v);
+      values.push_back(q.values[static_cast<size_t>(i)]);
+      corners.push_back(polygon ? 1 : q.flags[static_cast<size_t>(i)]);
+      const ShortPoint whole{static_cast<int16_t>((p.v + 0x8000) >> 16), static_cast<int16_t>((p.h + 0x8000) >> 16)};
+      if (outline.empty() || outline.back().h != whole.h || outline.back().v != whole.v) outline.push_back(whole);
+    }
+  }
+  end_capture(view);
   canvas* c = point.doc;
-  if (!c || poly.size() < (straight_line ? 3u : 4u)) {
+  if (!c || outline.size() < (polygon ? 3u : 4u)) {
     update_menu_state();
     return;
   }
   const int16_t tool = current_tool_id();
-  if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool) {
-    select_traced_outline(c, poly, s.combine_mode);
-  } else {
-    std::vector<std::pair<double, double>> points;
-    for (const ShortPoint& p : poly) points.emplace_back(p.h, p.v);
-    make_quick_curve(c, point.view, points, straight_line);
-  }
+  if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool)
+    select_traced_outline(c, outline, lasso_path_state().combine_mode);
+  else
+    make_quick_curve(c, view, std::move(xy), std::move(values), std::move(corners), polygon);
   update_menu_state();
 }
 
-void draw_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
-  BrslEditArea* view = point.view;
-  canvas* c = point.doc;
-  if (!point.port || !view || !c) return;
-  auto fixed = [](ShortPoint p) { return FixedPoint{p.h * 65536, p.v * 65536}; };
-  ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  begin_quick_curve_capture(view, fixed(at), 0, 0);
-  int16_t state = 0;
-  uint32_t modifiers = 0;
-  // The release stays queued: the tool's own mouse-up decides what the release does.
-  do {
-    wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
-    add_quick_curve_point(view, fixed(at), 0, 0);
-  } while (state != kMouseReleased);
-  // The dots were drawn with an inverting pen; the window's pen goes back to its plain state.
-  tbx_set_current_port(&point.port->port);
-  tbx_reset_pen();
-  QuickCurveCapture& q = quick_curve_capture();
-  if (!q.frisket || q.count == 0) return;
-  redraw_quick_curve_bounds(view, q.frisket->bounds);
-  std::vector<std::pair<double, double>> poly;
-  for (int32_t i = 0; i < q.count; ++i) {
-    const FrisketPoint& p = q.frisket->points[static_cast<size_t>(i)];
-    const std::pair<double, double> d{p.h / 65536.0, p.v / 65536.0};
-    if (poly.empty() || poly.back() != d) poly.push_back(d);
-  }
-  // The samples are taken: the next stroke starts a capture of its own.
-  q.count = 0;
-  q.frisket->points.clear();
-  set_cursor_by_id(kDefaultCursorId, 0);
-  if (poly.size() >= 4) make_quick_curve(c, view, poly, false);
-  update_menu_state();
-}
-
-void abandon_lasso_path() {
-  LassoPathState& s = lasso_path_state();
-  s.points.clear();
-  s.open = false;
-  set_cursor_by_id(kDefaultCursorId, 0);
-}
+void cancel_quick_curve_capture() { end_capture(nullptr); }

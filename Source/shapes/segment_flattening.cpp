@@ -70,7 +70,7 @@ void flatten(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], cons
              bool with_t) {
   FlattenBuffers& b = buffers();
   b.count = 0;
-  if (!alloc_flatten_buffers()) return;
+  if (!ensure_flatten_buffers()) return;
   const int32_t record_bytes = with_t ? 12 : 8;
   // A caller that does not reset between segments still never writes past the block.
   if (b.write_position < 0 || b.write_position + kFlattenMostPoints * record_bytes > kFlattenOutBytes)
@@ -128,7 +128,7 @@ void flatten(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], cons
 
 const FlattenBuffers& flatten_buffers() { return buffers(); }
 
-int16_t alloc_flatten_buffers() {
+int16_t ensure_flatten_buffers() {
   FlattenBuffers& b = buffers();
   if (b.out) return 1;
   TbxHandle out = tbx_alloc_handle_clear(kFlattenOutBytes);
@@ -148,13 +148,13 @@ void free_flatten_buffers() {
   b = FlattenBuffers{};
 }
 
-void flatten_reset() {
+void begin_curve_flattening() {
   buffers().write_position = 0;
   buffers().stack_top = 0;
 }
 
-void flatten_segment(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], const int32_t p3[2],
-                     int32_t tolerance) {
+void flatten_cubic_segment(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], const int32_t p3[2],
+                           int32_t tolerance) {
   flatten(p0, c1, c2, p3, tolerance, false);
 }
 

@@ -7,12 +7,14 @@
 #include "app/values/long_rects.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_search.h"
+#include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "palettes/ThumbnailCache.h"
+#include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/shape_walker.h"
@@ -334,4 +336,60 @@ void for_each_shape_in_object(cruiser* object, const std::function<void(int32_t*
   points[s->point_count] = points[0];
   shape_end_change(*s, began);
   update_object_bounds(s);
+}
+
+void segment_control_box(const ShapeControlPoint& p, const ShapeControlPoint& next, LongRect& out) {
+  const int32_t* corners[] = {p.anchor, p.out_control, p.in_control_next, next.anchor};
+  out = LongRect{corners[0][0], corners[0][1], corners[0][0], corners[0][1]};
+  for (const int32_t* c : corners) {
+    out.left = std::min(out.left, c[0]);
+    out.right = std::max(out.right, c[0]);
+    out.top = std::min(out.top, c[1]);
+    out.bottom = std::max(out.bottom, c[1]);
+  }
+}
+
+void offset_shape(shape* s, const LongPoint& offset) {
+  if (!s) return;
+  shape_translate_offset() = ShapeTranslateOffset{offset.h, offset.v};
+  ShapeWalker walker;
+  init_shape_walker(walker, kWalkPoints);
+  walker.per_point = translate_point_callback;
+  walker.contour_end = repeat_first_point;
+  walk_shape(s, walker);
+  s->exact_bounds[0] += offset.v;
+  s->exact_bounds[1] += offset.h;
+  s->exact_bounds[2] += offset.v;
+  s->exact_bounds[3] += offset.h;
+}
+
+namespace {
+
+uint8_t selected_bounds_first = 0;
+ShortRect selected_bounds_rect{};
+
+}  // namespace
+
+void add_to_selected_layers_bounds(cruiser* item) {
+  if (!item) return;
+  ShortRect r = item->bounds;
+  if (item->kind == kind_shape) {
+    if (const auto* s = dynamic_cast<const shape*>(item))
+      r = ShortRect{static_cast<int16_t>(s->exact_bounds[0] >> 16), static_cast<int16_t>(s->exact_bounds[1] >> 16),
+                    static_cast<int16_t>((s->exact_bounds[2] + 0xFFFF) >> 16),
+                    static_cast<int16_t>((s->exact_bounds[3] + 0xFFFF) >> 16)};
+  }
+  if (selected_bounds_first) {
+    selected_bounds_first = 0;
+    selected_bounds_rect = r;
+  } else {
+    tbx_union_rect(&selected_bounds_rect, &r, &selected_bounds_rect);
+  }
+}
+
+ShortRect& selected_layers_bounds(ShortRect& out) {
+  selected_bounds_first = 1;
+  for_each_selected_layer(add_to_selected_layers_bounds);
+  out = selected_bounds_rect;
+  return out;
 }

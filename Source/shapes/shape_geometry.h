@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "shapes/curve_flattening.h"
+#include "QZLongPoint.h"
 #include "QZLongRect.h"
 #include "ShortRect.h"
 
 class canvas;
 class cruiser;
 class shape;
+struct ShapeControlPoint;
 
 // Calls contour with the flattened points (16.16 document units) of every contour of the shape
 // and of its subpaths, and whether it is closed. tolerance is in 16.16 units.
@@ -46,3 +48,15 @@ void refresh_shape_bounds_and_view(cruiser* item);
 void refresh_shape_view_deep(cruiser* item);
 // The shape's four paint values by index: fill colour, stroke colour, stroke width, mitre limit.
 int32_t shape_paint_value(const shape* item, int16_t index);
+// The box of the four control points of the segment leaving p: its anchor and both handles and
+// the next point's anchor (16.16).
+void segment_control_box(const ShapeControlPoint& p, const ShapeControlPoint& next, LongRect& out);
+// Moves every anchor and handle of the shape and its subpaths by the offset (16.16) and the
+// shape's own exact bounds with them; the caller sets the pixel bounds and the origin.
+void offset_shape(shape* s, const LongPoint& offset);
+// The rectangle in whole document pixels covering every selected layer of the current canvas
+// (a shape by its exact bounds, rounded outwards); out is left as the last walk made it when
+// nothing is selected.
+ShortRect& selected_layers_bounds(ShortRect& out);
+// The per-layer step of that walk.
+void add_to_selected_layers_bounds(cruiser* item);

@@ -54,8 +54,8 @@ int32_t point_distance(FixedPoint a, FixedPoint b) {
 
 int32_t segment_distance(const ShapeControlPoint& from, const ShapeControlPoint& to, FixedPoint point,
                          int32_t minimum_edge) {
-  flatten_reset();
-  flatten_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
+  begin_curve_flattening();
+  flatten_cubic_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
   const int32_t* v = flattened_pairs();
   const int16_t n = flatten_buffers().count;
   if (!v || n <= 0) return 0x7FFFFFFF;

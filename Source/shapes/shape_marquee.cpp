@@ -11,6 +11,7 @@
 #include "shapes/point_handle_drag.h"
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
 #include "shapes/shape_sel.h"
 #include "tbx_draw.h"
@@ -42,15 +43,6 @@ LongRect box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   r.left = left, r.top = top, r.right = right, r.bottom = bottom;
   return r;
 }
-LongRect box_of(const int32_t* const* points, int count) {
-  LongRect b = box(points[0][0], points[0][1], points[0][0], points[0][1]);
-  for (int k = 1; k < count; ++k) {
-    b.left = std::min(b.left, points[k][0]), b.right = std::max(b.right, points[k][0]);
-    b.top = std::min(b.top, points[k][1]), b.bottom = std::max(b.bottom, points[k][1]);
-  }
-  return b;
-}
-
 bool shape_bounds_meet(const shape& s, const LongRect& rect) {
   return !disjoint(box(s.bounds.left * 0x10000, s.bounds.top * 0x10000, s.bounds.right * 0x10000, s.bounds.bottom * 0x10000),
                    rect);
@@ -73,13 +65,13 @@ bool piece_crosses(const LongRect& rect, int32_t ax, int32_t ay, int32_t bx, int
 
 // 1 when the segment leaving point i lies in the rectangle or crosses it, 0 when it misses.
 bool segment_meets(const ShapeControlPoint& p, const ShapeControlPoint& next, const LongRect& rect) {
-  const int32_t* controls[4] = {p.anchor, p.out_control, p.in_control_next, next.anchor};
-  const LongRect control_box = box_of(controls, 4);
+  LongRect control_box;
+  segment_control_box(p, next, control_box);
   if (contains(rect, control_box)) return true;
   if (disjoint(control_box, rect)) return false;
-  if (!alloc_flatten_buffers()) return false;
-  flatten_reset();
-  flatten_segment(p.anchor, p.out_control, p.in_control_next, next.anchor, kQuarterPixel);
+  if (!ensure_flatten_buffers()) return false;
+  begin_curve_flattening();
+  flatten_cubic_segment(p.anchor, p.out_control, p.in_control_next, next.anchor, kQuarterPixel);
   const int32_t* xy = flattened_pairs();
   const int16_t count = flatten_buffers().count;
   for (int16_t k = 1; xy && k < count; ++k) {

@@ -96,7 +96,7 @@ int16_t walk_shape_points(shape* s, ShapeWalker& w) {
         mapped(cur.out_control, document, c, c1);
         mapped(cur.in_control_next, document, c, c2);
         mapped(next.anchor, document, c, p3);
-        flatten_reset();
+        begin_curve_flattening();
         flatten_segment_t(p0, c1, c2, p3, w.flatness);
         const FlatPoint* out = flattened_points();
         const int16_t count = flatten_buffers().count;

@@ -101,12 +101,7 @@ ShortRect screen_of(const RECT& r) {
 // The window behind which a new document window goes: the last floating window met before the
 // first document window, from the front; in front of all when there is none.
 TbxWindowRecord* new_window_place() {
-  TbxWindowRecord* last_floating = nullptr;
-  for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow) {
-    WindowHandlerRecord* r = get_window_handlers(w);
-    if (r && window_has_flag(r, kWindowKindDocument)) break;
-    if (r && window_has_flag(r, kWindowKindFloating)) last_floating = w;
-  }
+  TbxWindowRecord* last_floating = last_floating_window_above_documents();
   return last_floating ? last_floating : kTbxInFront;
 }
 

@@ -1,6 +1,9 @@
 #include "app/frame/dispatcher_services.h"
 
+#include "app/frame/main_window_handlers.h"
+#include "palettes/CSelectorWindow.h"
 #include "tbx_port.h"
+#include "tbx_refcon.h"
 #include "tbx_region.h"
 
 uint8_t& safe_to_quit() {
@@ -8,9 +11,11 @@ uint8_t& safe_to_quit() {
   return safe;
 }
 
-// The pop-up's owner is reached through the record's reference; no owner of this build takes
-// keys itself, so every key goes on to the document windows.
-bool popup_window_key_filter(WindowHandlerRecord*, const TbxEventRecord*) { return false; }
+bool find_popup_owner_key_filter(WindowHandlerRecord* record, const TbxEventRecord* event) {
+  if (!record || !event) return false;
+  auto* owner = static_cast<CSelectorWindow*>(ResolveRefCon(record->referenceId));
+  return owner && owner->KeyDown(event) != 0;
+}
 
 const ShortRect& window_drag_bounds() {
   static const ShortRect bounds = [] {

@@ -12,7 +12,8 @@ struct WindowHandlerRecord;
 // Set by the run loop just before it waits and cleared while an event is handled, so that a
 // quit requested in the middle of a command waits for the run loop.
 uint8_t& safe_to_quit();
-// Offers a key to the object that owns the pop-up window; true when it took the key.
-bool popup_window_key_filter(WindowHandlerRecord* record, const TbxEventRecord* event);
+// Offers a key to the object that owns the pop-up window (named by the record's reference); true
+// when it took the key.
+bool find_popup_owner_key_filter(WindowHandlerRecord* record, const TbxEventRecord* event);
 // The desktop inset by 4 pixels on each side, measured when first asked.
 const ShortRect& window_drag_bounds();

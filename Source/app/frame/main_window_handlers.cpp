@@ -5,6 +5,7 @@
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -280,4 +281,19 @@ void hide_window_record(WindowHandlerRecord* record) {
   if (record->shown) tbx_show_hide_window(record->window, false);
   record->shownByMenu = 0;
   record->shown = 0;
+}
+
+bool is_document_window(TbxWindowRecord* window) { return window && edit_area_for_window(window) != nullptr; }
+
+TbxWindowRecord* find_front_document_window() {
+  for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
+    if (is_document_window(w)) return w;
+  return nullptr;
+}
+
+TbxWindowRecord* last_floating_window_above_documents() {
+  TbxWindowRecord* last_floating = nullptr;
+  for (TbxWindowRecord* w = tbx_front_window(); w && !is_document_window(w); w = w->nextWindow)
+    if (WindowHandlerRecord* r = get_window_handlers(w); r && window_has_flag(r, kWindowKindFloating)) last_floating = w;
+  return last_floating;
 }

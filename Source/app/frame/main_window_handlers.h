@@ -86,6 +86,12 @@ void init_background_record();
 void set_window_handlers_for_kind(WindowHandlerRecord* record, uint32_t kind);
 WindowHandlerRecord* get_window_handlers(TbxWindowRecord* window);
 bool window_has_flag(const WindowHandlerRecord* record, uint32_t bits);
+// A document window is one with an edit area.
+bool is_document_window(TbxWindowRecord* window);
+// The frontmost document window of the layer's window list, or null.
+TbxWindowRecord* find_front_document_window();
+// From the front, up to the first document window: the last floating window passed, or null.
+TbxWindowRecord* last_floating_window_above_documents();
 
 // The default procedures.
 void attach_window(WindowHandlerRecord* record, TbxWindowRecord* window);

@@ -814,3 +814,37 @@ TEST(PaletteModeHandlers, FollowTheirSourceThroughTheOwnedListenerAndLeaveItWhen
 }
 
 }  // namespace
+
+namespace {
+
+// Walking the window list from the front: the first window with an edit area is the front
+// document window, and a new document window goes behind the last floating window before it.
+TEST_F(FrameServices, TheFrontDocumentWindowAndTheLastFloatingWindowAboveItAreFoundFromTheFront) {
+  init_background_record();
+  ShortRect r{100, 500, 300, 800};
+  TbxWindowRecord* document = tbx_new_window(&r, tbxtest::PStr("D"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  auto* doc_window = new BrslWinDocWindow(document, nullptr, false);
+  EXPECT_EQ(last_floating_window_above_documents(), nullptr);
+  WindowHandlerRecord lower, upper;
+  r = ShortRect{100, 300, 300, 400};
+  TbxWindowRecord* lower_window = tbx_new_window(&r, tbxtest::PStr("L"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  set_window_handlers_for_kind(&lower, kWindowKindFloating);
+  lower.attach(&lower, lower_window);
+  TbxWindowRecord* upper_window = tbx_new_window(&r, tbxtest::PStr("U"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  set_window_handlers_for_kind(&upper, kWindowKindFloating);
+  upper.attach(&upper, upper_window);
+  EXPECT_TRUE(is_document_window(document));
+  EXPECT_FALSE(is_document_window(upper_window));
+  EXPECT_FALSE(is_document_window(nullptr));
+  EXPECT_EQ(find_front_document_window(), document);
+  EXPECT_EQ(last_floating_window_above_documents(), lower_window);
+  doc_window->Dispose();
+  EXPECT_EQ(find_front_document_window(), nullptr);
+  upper.forget(&upper);
+  lower.forget(&lower);
+  tbx_dispose_window(upper_window);
+  tbx_dispose_window(lower_window);
+  init_background_record();
+}
+
+}  // namespace

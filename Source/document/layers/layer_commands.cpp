@@ -172,7 +172,7 @@ void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>
   if (auto* holder = dynamic_cast<cruiser_group*>(group)) for_each_layer_below(*holder, call, true);
 }
 
-uint8_t& layer_deselection_flag() { return layer_commands_state().layer_deselection; }
+uint8_t& layer_deselect_in_progress() { return layer_commands_state().layer_deselection; }
 
 uint8_t layer_marquee_shown() { return show_layer_indicators(); }
 

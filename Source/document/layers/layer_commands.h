@@ -56,7 +56,7 @@ bool group_has_no_watercolour_layer(const cruiser* group);
 // holds. The call must not unlink or free items.
 void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call);
 // Raised around the layer deselections of the layer thumbnails and the brush creator's preview.
-uint8_t& layer_deselection_flag();
+uint8_t& layer_deselect_in_progress();
 uint8_t layer_marquee_shown();
 uint8_t drop_with_mask();
 // Shows or hides the layer indicators (the layer marquee).

@@ -34,8 +34,8 @@ class LayerValueScripts : public UndoFixture {
   }
   void TearDown() override {
     FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-    store_composite_method_choice(0);
-    store_depth_method_choice(0);
+    set_composite_method_value(0);
+    set_depth_method_value(0);
     UndoFixture::TearDown();
   }
   // Plays the first record of the compiled line through its handler.
@@ -199,7 +199,7 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
   canvas* fresh = make_canvas(200, 100, 3);
   current_canvas = fresh;
-  store_composite_method_choice(0);
+  set_composite_method_value(0);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
   PlaybackNode node;
   node.document = fresh;

@@ -217,7 +217,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       exchange_layer_planes(r, s);
       return;
     case sub_shape_offset:
-      if (s->item) move_shape_by(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
+      if (s->item) offset_shape_points(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
       return;
     case sub_text_typed:
       remove_typed_text(s);

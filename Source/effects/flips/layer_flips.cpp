@@ -80,18 +80,8 @@ int32_t& shape_flip_axis() {
 }
 
 int32_t selected_centre_twice(bool horizontal) {
-  bool any = false;
   ShortRect u{};
-  for_each_selected_layer([&](cruiser* item) {
-    const ShortRect& b = item->bounds;
-    if (!any) {
-      u = b;
-      any = true;
-      return;
-    }
-    u = ShortRect{std::min(u.top, b.top), std::min(u.left, b.left), std::max(u.bottom, b.bottom),
-                  std::max(u.right, b.right)};
-  });
+  selected_layers_bounds(u);
   return horizontal ? (int32_t{u.left} + u.right) * 65536 : (int32_t{u.top} + u.bottom) * 65536;
 }
 

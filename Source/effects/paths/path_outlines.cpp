@@ -10,64 +10,151 @@
 #include "app/values/long_rects.h"
 #include "selection/frisket.h"
 #include "windows/BrslEditArea.h"
-#include "shapes/curve_flattening.h"
+#include "shapes/segment_flattening.h"
+#include "tbx_fixed.h"
 
 namespace {
 
-// A quarter of a pixel, in pixels.
-constexpr double kFlatness = 0.25;
+// A quarter of a pixel, 16.16.
+constexpr int32_t kFlatTolerance = 0x4000;
 constexpr double kFixedScale = 65536.0;
 
-CurvePoint flat(int32_t x, int32_t y) { return CurvePoint{x / kFixedScale, y / kFixedScale}; }
+size_t curve_count(const Frisket& path) {
+  return std::min<size_t>(static_cast<size_t>(std::max<int16_t>(path.control_point_count, 0)),
+                          path.control_points.size());
+}
 
-int32_t to_fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedScale)); }
+// Flattens segment i (anchor i to anchor i + 1, the last back to anchor 0) into the shared
+// buffer; its points, both ends included, and their count.
+const int32_t* flatten_curve(const Frisket& path, size_t i, size_t n, int16_t& count) {
+  const FrisketControlPoint& a = path.control_points[i];
+  const FrisketControlPoint& b = path.control_points[(i + 1) % n];
+  const int32_t p0[2] = {a.x, a.y}, c1[2] = {a.c1x, a.c1y}, c2[2] = {a.c2x, a.c2y}, p3[2] = {b.x, b.y};
+  begin_curve_flattening();
+  flatten_cubic_segment(p0, c1, c2, p3, kFlatTolerance);
+  count = flatten_buffers().count;
+  return flattened_pairs();
+}
 
-// The points of every segment but each segment's last, then the first point again.
-bool flatten_one(Frisket& path) {
-  const size_t n = std::min<size_t>(static_cast<size_t>(path.control_point_count), path.control_points.size());
-  if (n == 0) return true;
-  std::vector<CurvePoint> out;
-  try {
-    const FrisketControlPoint& first = path.control_points[0];
-    out.push_back(flat(first.x, first.y));
-    for (size_t i = 0; i < n; ++i) {
-      const FrisketControlPoint& a = path.control_points[i];
-      const FrisketControlPoint& b = path.control_points[(i + 1) % n];
-      flatten_cubic(flat(a.x, a.y), flat(a.c1x, a.c1y), flat(a.c2x, a.c2y), flat(b.x, b.y), kFlatness, out);
-    }
-    std::vector<FrisketPoint> points;
-    points.reserve(out.size());
-    for (const CurvePoint& p : out) points.push_back(FrisketPoint{to_fixed(p.x), to_fixed(p.y)});
-    // flatten_cubic ends each segment on its end anchor, so the last point is the first again.
-    points.back() = points.front();
-    path.points = std::move(points);
-  } catch (const std::bad_alloc&) {
-    return false;
+// Holds the rewriting flag while it lives and gives it back as it found it.
+class CurveDataInUse {
+ public:
+  explicit CurveDataInUse(Frisket& path) : path_(path), held_(path.flags & kFrisketRewritingControls) {
+    path_.flags |= kFrisketRewritingControls;
   }
+  ~CurveDataInUse() {
+    if (!held_) path_.flags &= ~kFrisketRewritingControls;
+  }
+  CurveDataInUse(const CurveDataInUse&) = delete;
+  CurveDataInUse& operator=(const CurveDataInUse&) = delete;
+
+ private:
+  Frisket& path_;
+  bool held_;
+};
+
+// Counted once, then written: the points of every segment but each one's last, then the first
+// point again. 0 without buffers, and 0 with the old polygon kept when it cannot grow.
+int flatten_one(Frisket& path) {
+  const size_t n = curve_count(path);
+  if (n == 0) return 1;
+  if (!ensure_flatten_buffers()) return 0;
+  CurveDataInUse in_use(path);
+  size_t total = 0;
+  int16_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    flatten_curve(path, i, n, count);
+    total += static_cast<size_t>(std::max<int16_t>(count, 1) - 1);
+  }
+  if (total + 1 > static_cast<size_t>(INT16_MAX)) return 0;
+  std::vector<FrisketPoint> points;
+  try {
+    points.reserve(total + 1);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t* flat = flatten_curve(path, i, n, count);
+    for (int16_t k = 0; k + 1 < count; ++k) points.push_back(FrisketPoint{flat[2 * k], flat[2 * k + 1]});
+  }
+  points.push_back(points.empty() ? FrisketPoint{path.control_points[0].x, path.control_points[0].y} : points.front());
+  path.points = std::move(points);
   path.last_point = static_cast<int16_t>(path.points.size() - 1);
   path.flags &= ~(kFrisketCurve | kFrisketAutoOutline);
-  return true;
+  return 1;
+}
+
+// Whether the ray from the point towards growing h crosses the edge (a, b).
+bool ray_crosses(const LongPoint& pt, const int32_t* a, const int32_t* b) {
+  if (a[1] == b[1]) return false;
+  const int32_t* first = a[1] > b[1] ? a : b;  // the larger v
+  const int32_t* second = a[1] > b[1] ? b : a;
+  const int32_t low_v = second[1];
+  if (first[0] < pt.h && second[0] < pt.h) return false;
+  if (pt.v < low_v || pt.v > first[1]) return false;
+  if (first[0] > pt.h && second[0] > pt.h) return pt.v != low_v;
+  const int32_t m = tbx_fixed_mul(pt.h - first[0], second[1] - first[1]);
+  const int32_t o = tbx_fixed_mul(pt.v - first[1], second[0] - first[0]);
+  return m - o >= 1 && pt.v != low_v;
 }
 
 }  // namespace
 
 int flatten_path_outlines(Frisket* path) {
   if (!path) return 0;
-  const bool held = path->flags & kFrisketRewritingControls;
-  path->flags |= kFrisketRewritingControls;
   int result = 1;
   if (!path->group) {
-    if (path->control_point_count <= 0 || path->control_points.empty()) {
-      if (!held) path->flags &= ~kFrisketRewritingControls;
-      return 1;
-    }
-    if (!flatten_one(*path)) result = 0;
+    if (curve_count(*path) == 0) return 1;
+    result = flatten_one(*path);
   }
   if (result && !list_head_empty(path->members))
     for (ListNode* n = path->members.next; n != &path->members; n = n->next)
       if (!flatten_path_outlines(Frisket::from_link(n))) result = 0;
-  if (!held) path->flags &= ~kFrisketRewritingControls;
   return result;
+}
+
+bool path_curve_contains_point(Frisket* path, const LongPoint& point) {
+  if (!path) return false;
+  if (path->group) {
+    if (list_head_empty(path->members)) return false;
+    for (ListNode* n = path->members.next; n != &path->members; n = n->next)
+      if (path_curve_contains_point(Frisket::from_link(n), point)) return true;
+    return false;
+  }
+  const size_t n = curve_count(*path);
+  if (n == 0 || !(path->flags & kFrisketBezierClosed) || !ensure_flatten_buffers()) return false;
+  int crossings = 0;
+  {
+    CurveDataInUse in_use(*path);
+    int16_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t* flat = flatten_curve(*path, i, n, count);
+      for (int16_t k = 0; k + 1 < count; ++k)
+        if (ray_crosses(point, flat + 2 * k, flat + 2 * (k + 1))) ++crossings;
+    }
+  }
+  if (!(crossings & 1)) return false;
+  if (!list_head_empty(path->members))
+    for (ListNode* m = path->members.next; m != &path->members; m = m->next)
+      if (path_curve_contains_point(Frisket::from_link(m), point)) return false;
+  return true;
+}
+
+int for_each_path_curve_edge(int, Frisket* path, const PathCurveEdgeCallback& callback) {
+  if (!path || !callback) return 0;
+  const size_t n = curve_count(*path);
+  if (n == 0 || !ensure_flatten_buffers()) return 0;
+  CurveDataInUse in_use(*path);
+  int16_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t* flat = flatten_curve(*path, i, n, count);
+    // The callback may flatten in turn: the segment's points are copied out first.
+    std::vector<LongPoint> points;
+    points.reserve(static_cast<size_t>(std::max<int16_t>(count, 0)));
+    for (int16_t k = 0; k < count; ++k) points.push_back(LongPoint{flat[2 * k], flat[2 * k + 1]});
+    for (size_t k = 0; k + 1 < points.size(); ++k) callback(&points[k], &points[k + 1], static_cast<int16_t>(k));
+  }
+  return 1;
 }
 
 void compute_path_curve_bounds(const Frisket& path, LongRect& out) {

@@ -20,6 +20,8 @@
 #include "palettes/palette_windows.h"
 #include "port_pixels.h"
 #include "selector_popup_window.h"
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/main_window_handlers.h"
 #include "shapes/default_shape.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_attributes.h"
@@ -173,6 +175,35 @@ TEST_F(ColorSelectors, AClickOnTheAreaOpensThePopupBelowItAndAClickOnASwatchChoo
   EXPECT_EQ(selector.own_color, 0x0000FFu);
   EXPECT_FALSE(selector.open);
   EXPECT_FALSE(popup_->visible);
+  tbx_dispose_window(host);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed while a colour pop-up is open go to the pop-up's owner before the documents: Escape
+// closes it and chooses nothing.
+TEST_F(ColorSelectors, EscapeTypedWhileThePopupIsOpenClosesItWithoutAChoice) {
+  const ShortRect place{200, 300, 240, 500};
+  TbxWindowRecord* host = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true, 1, kTbxInFront, false, 0);
+  ASSERT_NE(host, nullptr);
+  CColorSelector selector;
+  selector.InitLayout();
+  selector.own_color = 0x123456u;
+  const ShortRect area{10, 20, 30, 56};
+  selector.Draw(&host->port, area);
+  ASSERT_TRUE(selector.Click(&host->port, area, nullptr, 0, 0));
+  ASSERT_TRUE(popup_->visible);
+  TbxEventRecord key{};
+  key.what = kTbxKeyDown;
+  key.message = 0x1B;
+  EXPECT_TRUE(find_popup_owner_key_filter(get_window_handlers(popup_), &key));
+  EXPECT_FALSE(selector.open);
+  EXPECT_FALSE(popup_->visible);
+  EXPECT_EQ(selector.own_color, 0x123456u);
+  // Without an owner the key is not taken.
+  EXPECT_FALSE(find_popup_owner_key_filter(nullptr, &key));
   tbx_dispose_window(host);
 }
 

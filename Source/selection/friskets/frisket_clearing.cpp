@@ -17,6 +17,7 @@
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_areas.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/friskets/frisket_rows.h"
 #include "selection/friskets/frisket_walks.h"
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
@@ -64,17 +65,6 @@ void clear_selected_bits(ListHead& list) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) deselect_frisket(Frisket::from_link(n), true);
 }
 
-void set_feather(ListHead& list, int32_t feather, bool open_group) {
-  for (ListNode* n = list.next; n && n != &list; n = n->next) {
-    Frisket* f = Frisket::from_link(n);
-    if (f->group) {
-      if (f->is_open || open_group) set_feather(f->members, feather, true);
-    } else if (f->flags & kFrisketMarked) {
-      f->feather_radius = feather;
-    }
-  }
-}
-
 }  // namespace
 
 void delete_marked_friskets(canvas* c) {
@@ -118,7 +108,7 @@ void clear_friskets_command() {
     clear_friskets_now();
     if (!canvas_has_active_frisket(c)) set_selection_draw_mode(0);
   }
-  if (!layer_deselection_flag()) drop_draw_mode_for_front_view();
+  if (!layer_deselect_in_progress()) drop_draw_mode_for_front_view();
   update_menu_state();
   update_edit_menu();
 }
@@ -169,6 +159,13 @@ void apply_feather_to_marked_friskets(int32_t feather) {
     error_alert(kFeatherMaskAlert);
     return;
   }
-  set_feather(c->frisket_list, feather, false);
+  reset_frisket_walk();
+  walk_friskets(
+      c,
+      [feather](Frisket* f, int16_t, int16_t) -> int16_t {
+        if (!f->group && (f->flags & kFrisketMarked)) f->feather_radius = feather;
+        return 1;
+      },
+      1);
   erase_selection_mask(c);
 }

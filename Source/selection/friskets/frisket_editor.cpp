@@ -13,6 +13,7 @@
 #include "selection/friskets/frisket_feedback.h"
 #include "selection/friskets/frisket_handles.h"
 #include "selection/friskets/frisket_move_drag.h"
+#include "selection/friskets/frisket_rows.h"
 #include "selection/friskets/frisket_script_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
 #include "selection/friskets/frisket_walks.h"
@@ -38,19 +39,6 @@ constexpr int16_t kSmallestMarquee = 3;
 
 LongPoint fixed_of(const DocMousePoint& point) { return LongPoint{point.doc_h * 0x10000, point.doc_v * 0x10000}; }
 
-// From the back, descending into each open group right after it: the first frisket whose bounds
-// and outline hold the edit state's test point.
-Frisket* containment_walk(ListHead& list) {
-  if (list_head_empty(list)) return nullptr;
-  for (ListNode* n = list.prev; n != &list; n = n->prev) {
-    Frisket* f = Frisket::from_link(n);
-    if (hit_frisket_at_test_point(f) == 0) return frisket_edit_state().hit;
-    if (f->group && f->is_open)
-      if (Frisket* member = containment_walk(f->members)) return member;
-  }
-  return nullptr;
-}
-
 // The frisket under a point: the nearest outline within reach, else the one that holds it.
 Frisket* frisket_at(BrslEditArea* view, canvas* c, const LongPoint& outline_point, const LongPoint& press) {
   if (Frisket* near = find_nearest_frisket_outline(c->frisket_list, outline_point, kOutlineReach * view->InverseZoom()))
@@ -59,7 +47,11 @@ Frisket* frisket_at(BrslEditArea* view, canvas* c, const LongPoint& outline_poin
   FrisketEditState& s = frisket_edit_state();
   s.test_point = press;
   s.hit = nullptr;
-  return containment_walk(c->frisket_list);
+  // Row order: from the back, each open group's members right after it.
+  reset_frisket_walk();
+  walk_friskets(
+      c, [](Frisket* f, int16_t, int16_t) { return static_cast<int16_t>(hit_frisket_at_test_point(f)); }, 1);
+  return frisket_walk_state().stopped ? s.hit : nullptr;
 }
 
 void mark(Frisket* f, bool toggle) {
@@ -108,15 +100,6 @@ void duplicate_marked(ListHead& list) {
 }
 
 }  // namespace
-
-void unmark_all_friskets(ListHead& list) {
-  if (list_head_empty(list)) return;
-  for (ListNode* n = list.next; n != &list; n = n->next) {
-    Frisket* f = Frisket::from_link(n);
-    f->flags &= ~kFrisketMarked;
-    unmark_all_friskets(f->members);
-  }
-}
 
 void duplicate_selected_members(ListHead& members) { duplicate_marked(members); }
 
@@ -220,7 +203,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
     s.toggle = shift ? 1 : 0;
     if (!shift) {
       set_frisket_outlines_shown(view, false);
-      unmark_all_friskets(c->frisket_list);
+      clear_frisket_marks();
       update_menu_state();
       sync_draw_mode_with_selection(1);
     }

@@ -21,5 +21,3 @@ void marquee_select_friskets(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The option-drag copies inside an open group: every marked member is copied, the copy (marked)
 // linked in front of its source (which loses the mark); open groups among the members alike.
 void duplicate_selected_members(ListHead& members);
-// The marked bit cleared on every frisket of the list and on all their members.
-void unmark_all_friskets(ListHead& list);

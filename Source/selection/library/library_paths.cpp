@@ -163,7 +163,7 @@ void place_library_path(BrslEditArea* area, FixedPoint offset, int16_t id) {
     area->InvalidateArea(window);
   }
   set_cursor_by_id(-1, 0);
-  if (!layer_deselection_flag()) drop_draw_mode_for_front_view();
+  if (!layer_deselect_in_progress()) drop_draw_mode_for_front_view();
   set_recording_suspended(was_suspended);
 }
 

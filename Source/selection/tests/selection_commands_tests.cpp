@@ -87,11 +87,11 @@ TEST_F(SelectionCommands, WithNothingLeftTheDrawModeAndMarqueeGo) {
   free_frisket_list(c->frisket_list);
   sync_draw_mode_with_selection(0);
   EXPECT_EQ(selection_draw_mode(), 2);  // only when asked
-  layer_deselection_flag() = 1;
+  layer_deselect_in_progress() = 1;
   sync_draw_mode_with_selection(1);
   refresh_selection_controls();
   EXPECT_EQ(selection_draw_mode(), 2);  // not while layers are being deselected
-  layer_deselection_flag() = 0;
+  layer_deselect_in_progress() = 0;
   sync_draw_mode_with_selection(1);
   EXPECT_EQ(selection_draw_mode(), 0);
   EXPECT_EQ(c->selection_state.marquee_shown, 0);

@@ -8,6 +8,7 @@
 
 #include "document/tree/shape.h"
 #include "shape_window_fixture.h"
+#include "effects/paths/quick_curve_capture.h"
 #include "shapes/lasso_path.h"
 #include "shapes/shape_fields.h"
 
@@ -34,18 +35,23 @@ class QuickCurveEnd : public shapetest::ShapeWindowTest {
  protected:
   // A freehand stroke round a circle of radius 30 about (100, 100), ending gap pixels before its start.
   shape* stroke(double gap_degrees) {
-    LassoPathState& s = lasso_path_state();
-    s.points.clear();
-    s.open = true;
+    bool first = true;
     for (double a = 0; a <= 360.0 - gap_degrees; a += 10.0) {
       const double r = a * 3.14159265358979 / 180.0;
-      s.points.push_back(ShortPoint{static_cast<int16_t>(std::lround(100 + 30 * std::sin(r))),
-                                    static_cast<int16_t>(std::lround(100 + 30 * std::cos(r)))});
+      const FixedPoint doc{static_cast<int32_t>(std::lround(100 + 30 * std::cos(r))) * kOne,
+                           static_cast<int32_t>(std::lround(100 + 30 * std::sin(r))) * kOne};
+      FixedPoint window{};
+      area->DocFixedToWindowFixed(doc, window);
+      if (first)
+        begin_quick_curve_capture(area, window, 0, 0);
+      else
+        add_quick_curve_point(area, window, 0, 0);
+      first = false;
     }
     Vantyr::Brisal::Tools::DocMousePoint point;
     point.doc = c;
     point.view = area;
-    finish_lasso_path(point, false);
+    finish_quick_curve(point, false);
     return dynamic_cast<shape*>(c->current_layer);
   }
 };

@@ -26,7 +26,7 @@ void bezier_at(const int32_t p[4][2], double t, double out[2]) {
 
 TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePointsOnTheCurve) {
   const int32_t line[4][2] = {{0, 0}, {0, 0}, {40 * kOne, 10 * kOne}, {40 * kOne, 10 * kOne}};
-  flatten_reset();
+  begin_curve_flattening();
   flatten_segment_t(line[0], line[1], line[2], line[3], kOne);
   ASSERT_EQ(flatten_buffers().count, 2);
   const FlatPoint* p = flattened_points();
@@ -37,12 +37,12 @@ TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePoint
 
   // Nearly flat: the root is halved all the same.
   const int32_t gentle[4][2] = {{0, 0}, {10 * kOne, kOne / 8}, {20 * kOne, kOne / 8}, {30 * kOne, 0}};
-  flatten_reset();
+  begin_curve_flattening();
   flatten_segment_t(gentle[0], gentle[1], gentle[2], gentle[3], kOne);
   EXPECT_EQ(flatten_buffers().count, 5);
 
   const int32_t arc[4][2] = {{0, 0}, {0, 60 * kOne}, {80 * kOne, 60 * kOne}, {80 * kOne, 0}};
-  flatten_reset();
+  begin_curve_flattening();
   flatten_segment_t(arc[0], arc[1], arc[2], arc[3], kOne / 4);
   const int16_t n = flatten_buffers().count;
   ASSERT_GT(n, 5);
@@ -62,11 +62,11 @@ TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePoint
 TEST(SegmentFlattening, TheDeepestCurveStopsAtEightHalvingsInsideTheBlock) {
   // A loop whose chord is nearly zero never looks flat.
   const int32_t loop[4][2] = {{0, 0}, {3000 * kOne, 3000 * kOne}, {-3000 * kOne, 3000 * kOne}, {1, 0}};
-  flatten_reset();
-  flatten_segment(loop[0], loop[1], loop[2], loop[3], 1);
+  begin_curve_flattening();
+  flatten_cubic_segment(loop[0], loop[1], loop[2], loop[3], 1);
   EXPECT_EQ(flatten_buffers().count, kFlattenMostPoints);
   // Without a reset the next output starts over instead of running past the block.
-  flatten_segment(loop[0], loop[1], loop[2], loop[3], 1);
+  flatten_cubic_segment(loop[0], loop[1], loop[2], loop[3], 1);
   EXPECT_EQ(flatten_buffers().count, kFlattenMostPoints);
   EXPECT_LE(flatten_buffers().write_position, kFlattenOutBytes);
   EXPECT_EQ(flattened_pairs()[2 * (kFlattenMostPoints - 1)], 1);

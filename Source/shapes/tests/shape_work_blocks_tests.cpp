@@ -8,7 +8,7 @@ namespace {
 
 TEST(ShapeWorkBlocks, AreMadeOnceWithTheirSizesAndKeptByLaterStarts) {
   free_shape_work_blocks();
-  ASSERT_EQ(alloc_flatten_buffers(), 1);
+  ASSERT_EQ(ensure_flatten_buffers(), 1);
   ASSERT_TRUE(init_shape_layer_buffer());
   const FlattenBuffers first = flatten_buffers();
   ASSERT_NE(first.out, nullptr);
@@ -16,7 +16,7 @@ TEST(ShapeWorkBlocks, AreMadeOnceWithTheirSizesAndKeptByLaterStarts) {
   EXPECT_EQ(tbx_get_handle_size(first.stack), kFlattenStackBytes);
   uint8_t* const buffer = shape_work_blocks().shape_layer_buffer;
   ASSERT_NE(buffer, nullptr);
-  ASSERT_EQ(alloc_flatten_buffers(), 1);
+  ASSERT_EQ(ensure_flatten_buffers(), 1);
   ASSERT_TRUE(init_shape_layer_buffer());
   EXPECT_EQ(flatten_buffers().out, first.out);
   EXPECT_EQ(shape_work_blocks().shape_layer_buffer, buffer);

@@ -189,7 +189,10 @@ void CShapesQuickCurveTool::MouseDown(DocMousePoint& point) {
     return;
   }
   if (TryColorPickup(point)) return;
-  draw_quick_curve(point);
+  set_lasso_combine_mode(0);
+  begin_quick_curve(point);
+  track_quick_curve(point, false);
+  finish_quick_curve(point, false);
 }
 
 // ---- Fill ----------------------------------------------------------------------------------

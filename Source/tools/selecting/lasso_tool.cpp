@@ -42,9 +42,9 @@ void CLassoTool::FinishOutline(DocMousePoint* point) {
   if (band_shown) DrawBand();
   const bool straight = straight_line != 0;
   if (point)
-    finish_lasso_path(*point, straight);
+    finish_quick_curve(*point, straight);
   else
-    abandon_lasso_path();
+    cancel_quick_curve_capture();
   drawing = 0;
   edit_area = nullptr;
   start[0] = start[1] = anchor[0] = anchor[1] = rubber_end[0] = rubber_end[1] = 0;
@@ -58,7 +58,7 @@ void CLassoTool::FinishOutline(DocMousePoint* point) {
 void CLassoTool::TrackFrom(DocMousePoint& point) {
   in_tracking = 1;
   bool straight = straight_line != 0;
-  const ShortPoint last = unpack_lasso_point(track_lasso_path(point, straight));
+  const ShortPoint last = unpack_lasso_point(track_quick_curve(point, straight));
   SetStraightLineMode(straight);
   in_tracking = 0;
   anchor[0] = last.h;
@@ -126,7 +126,7 @@ void CLassoTool::MouseDown(DocMousePoint& point) {
     start[0] = point.doc_h;
     start[1] = point.doc_v;
     set_lasso_combine_mode(static_cast<int16_t>(combine_mode));
-    begin_lasso_path(point);
+    begin_quick_curve(point);
   }
   CTool::MouseDown(point);
   if (drawing && point.view == edit_area) TrackFrom(point);
