@@ -316,7 +316,7 @@ void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {
   }
 }
 
-void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
+void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_typed, text_layer)) {
     s->position = position;
     s->end_position = -1;
@@ -324,7 +324,7 @@ void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
   }
 }
 
-void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
+void note_text_delete_undo(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_deleted, text_layer)) {
     s->position = position;
     s->end_position = end;

@@ -1315,6 +1315,7 @@ end_weaving_draft
 place2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000
 place3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y 20.00000
 )L",
+    "mixer_brush_size_slider 50 percent\n",
 };
 
 // A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).
