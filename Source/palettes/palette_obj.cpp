@@ -36,7 +36,10 @@ palette_obj::palette_obj(const palette_obj& other)
       bounds(other.bounds),
       draw_rect(other.draw_rect),
       extra_hit_rect(other.extra_hit_rect),
-      aux_rect(other.aux_rect) {
+      aux_rect(other.aux_rect),
+      picture_offset_h(other.picture_offset_h),
+      picture_offset_v(other.picture_offset_v),
+      picture_database(other.picture_database) {
   std::memcpy(control_name, other.control_name, sizeof control_name);
   std::memcpy(title, other.title, sizeof title);
   std::memcpy(short_title, other.short_title, sizeof short_title);

@@ -15,6 +15,7 @@ namespace Vantyr::Brisal::Commands {
 class CCommand;
 }
 
+class IPictureDatabase;
 struct PaletteRecord;
 class PaletteRecordReader;
 class PaletteRecordWriter;
@@ -145,4 +146,10 @@ class palette_obj : public TQueue {
   unsigned char title[64] = {};
   unsigned char short_title[kPaletteObjNameBytes] = {};
   Vantyr::Brisal::Commands::CCommand* command = nullptr;
+  // Where a picture object's image lies in its palette's picture: the picture point shown at
+  // window point (h, v) is (h - picture_offset_h, v - picture_offset_v). The palette owns the
+  // database; the object only reads it.
+  int16_t picture_offset_h = 0;
+  int16_t picture_offset_v = 0;
+  IPictureDatabase* picture_database = nullptr;
 };

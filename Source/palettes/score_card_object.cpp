@@ -32,6 +32,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "palettes/objects/palette_drawing_routines.h"
+#include "text/interface_vector_font.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ bool score_card_object::Click(TbxEventRecord* event) {
     }
     return true;
   }
-  const ShortRect title{t, kTitleLeft, static_cast<int16_t>(b - 1), static_cast<int16_t>(kTitleLeft + title_width)};
+  const ShortRect title{t, kTitleLeft, static_cast<int16_t>(b - 1), static_cast<int16_t>(kTitleLeft + TitleTextWidth())};
   if (tbx_point_in_rect(p, &title)) {
     if (!closed) {
       Close(true);
@@ -441,4 +442,12 @@ void score_card_object::ArrangeItems() {
     member->MoveBy(static_cast<int16_t>(left - member->bounds.left), static_cast<int16_t>(top - member->bounds.top));
     x += kCustomGridCell * span;
   });
+}
+
+int16_t score_card_object::TitleTextWidth() const {
+  constexpr int32_t kTitleTextSize = 12 * 0x10000;
+  const int32_t width = measure_text_width(
+      interface_vector_font(), std::string_view(reinterpret_cast<const char*>(control_name + 1), control_name[0]),
+      kTitleTextSize);
+  return static_cast<int16_t>((width + 0x8000) >> 16);
 }

@@ -95,6 +95,9 @@ class score_card_object : public palette_obj {
   int32_t fixed_value = 0;
   int16_t title_width = 0;
   uint8_t title_red = 0;
+  // The title's width in the interface vector font at 12 points: the part of the title bar
+  // that opens or closes the card.
+  int16_t TitleTextWidth() const;
 
  private:
   void SetShown(bool shown, bool refit);

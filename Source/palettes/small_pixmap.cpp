@@ -1,6 +1,7 @@
 #include "palettes/small_pixmap.h"
 
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/small_pixmap_faults.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,7 @@ SmallPixmapHeader* header(TbxHandle p) { return reinterpret_cast<SmallPixmapHead
 // A block of the size, once the tile engine has made room for it; its memory comes back to the
 // engine's desired free amount afterwards.
 TbxHandle alloc_with_room(int32_t bytes) {
-  if (!ITileManager::instance().memory_prep(static_cast<uint64_t>(bytes))) return nullptr;
+  if (!small_pixmap_faults().memory_prep(static_cast<uint64_t>(bytes))) return nullptr;
   TbxHandle block = tbx_alloc_handle_clear(bytes);
   if (block) prep_desired_memory();
   return block;

@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "app/graphics/packed_colours.h"
-#include "app/text/pstring_helpers.h"
 #include "commands/menu_state.h"
 #include "commands/control_groups.h"
+#include "document/tree/FixedPoint.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/picture_text.h"
 #include "palettes/records/palette_stream.h"
 #include "palettes/small_pixmap.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "sys_colors.h"
+#include "text/interface_vector_font.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -31,7 +35,10 @@ namespace {
 
 constexpr uint32_t kMenuType = fourcc("MENU");
 constexpr int16_t kBaselineLift = 4;
-constexpr int16_t kTitleFontSize = 10;
+// Titles are drawn in the interface vector font at 10 points, a little bolder than labels.
+constexpr int32_t kTitlePixel = 0x10000;
+constexpr int32_t kTitleSize = 10 * kTitlePixel;
+constexpr int32_t kTitleWeight = 0x15000;
 constexpr int16_t kSystemFont = 0;
 constexpr int16_t kSystemFontSize = 12;
 constexpr int16_t kPopupMenuFont = 1;
@@ -42,8 +49,6 @@ constexpr int16_t kFarRight = 32767;
 const unsigned char* title_of(TbxMenuHandle menu) {
   return menu && *menu ? reinterpret_cast<const TbxMenuRecord*>(*menu)->menuTitle : nullptr;
 }
-
-int16_t text_width(const unsigned char* text) { return text ? tbx_pstr_width(text) : 0; }
 
 // The small menu font for the menu and every sub-menu it names.
 void use_small_font(TbxMenuHandle menu, int depth = 0) {
@@ -128,15 +133,20 @@ bool menu_bar_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t p
                    to_offscreen(ShortRect{static_cast<int16_t>(draw_rect.bottom - 1), draw_rect.left, draw_rect.bottom,
                                           draw_rect.right}),
                    ink);
-  const SmallPixmapPort port(offscreen);
-  if (!port.Open()) return true;
+  CFont* font = interface_vector_font();
+  if (!font) return true;
+  // The titles are drawn only inside the part of the bar this pass repaints.
   ShortRect shown;
   tbx_intersect_rect(&draw_rect, clip, &shown);
   const ShortRect limit = to_offscreen(shown);
-  tbx_clip_rect(&limit);
-  set_fore_color_packed(ink);
-  tbx_set_text_font(kPictureLabelFont);
-  tbx_set_text_size(kTitleFontSize);
+  const int32_t columns = small_pixmap_columns(offscreen);
+  const int32_t rows = small_pixmap_rows(offscreen);
+  if (limit.left < 0 || limit.top < 0 || limit.right > columns || limit.bottom > rows || limit.right <= limit.left ||
+      limit.bottom <= limit.top)
+    return true;
+  ScanBitmap bitmap;
+  describe_pixel_buffer(bitmap, small_pixmap_pixels(offscreen) + int32_t{limit.top} * columns + limit.left,
+                        limit.right - limit.left, limit.bottom - limit.top, columns * 4);
   const int16_t count = std::min<int16_t>(title_count, kMenuBarMostTitles);
   for (int16_t c = 0; c < count; ++c) {
     const unsigned char* title = title_of(tbx_find_menu(menu_ids[c]));
@@ -146,11 +156,11 @@ bool menu_bar_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t p
     const bool has_resource = tbx_find_resource(kMenuType, menu_ids[c]) != nullptr;
     tbx_set_resource_loading(loading ? 1 : 0);
     if (!has_resource) continue;
-    tbx_move_pen_to(static_cast<int16_t>(TitleLeft(c) - clip->left),
-                    static_cast<int16_t>(draw_rect.bottom - kBaselineLift - clip->top));
-    tbx_draw_text(reinterpret_cast<const char*>(title + 1), title[0]);
+    const FixedPoint origin{(TitleLeft(c) - shown.left) * kTitlePixel,
+                            (draw_rect.bottom - kBaselineLift - shown.top) * kTitlePixel};
+    draw_vector_text(&bitmap, font, std::string_view(reinterpret_cast<const char*>(title + 1), title[0]), kTitleSize,
+                     origin, ink, kTitleWeight, false, false);
   }
-  set_fore_color_packed(0);
   return true;
 }
 
@@ -188,11 +198,9 @@ bool menu_bar_object::Click(TbxEventRecord* event) {
     TbxMenuHandle menu = tbx_find_menu(menu_ids[c]);
     unsigned char title[256] = {};
     if (const unsigned char* own = title_of(menu)) std::memcpy(title, own, static_cast<size_t>(own[0]) + 1);
-    tbx_set_text_font(kPictureLabelFont);
-    tbx_set_text_size(kTitleFontSize);
-    if (c + 1 != title_count && text_width(title) >= title_spacing - 2)
-      truncate_pstring_to_width(title, static_cast<int16_t>(title_spacing - 2));
-    const int16_t width = text_width(title);
+    if (c + 1 != title_count && measure_label_width(title) >= title_spacing - 2)
+      fit_text_with_ellipsis(title, static_cast<int16_t>(title_spacing - 2));
+    const int16_t width = measure_label_width(title);
     tbx_set_text_font(kSystemFont);
     tbx_set_text_size(kSystemFontSize);
 

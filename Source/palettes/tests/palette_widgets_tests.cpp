@@ -17,6 +17,7 @@
 #include "screen_pictures.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/menu_bar_object.h"
+#include "palettes/objects/palette_drawing_routines.h"
 #include "palettes/objects/narrow_slider_object.h"
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/objects/program_area_object.h"
@@ -25,6 +26,7 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
+#include "palettes/score_card_object.h"
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/records/palette_stream.h"
 #include "palettes/small_mask.h"
@@ -38,6 +40,8 @@
 #include "tbx_menu.h"
 #include "tbx_window.h"
 #include "TbxMenuRecord.h"
+#include "sys_colors.h"
+#include "text/interface_vector_font.h"
 #include "TbxWindowRecord.h"
 
 namespace {
@@ -491,6 +495,88 @@ TEST(PalettePictureStore, APictureObjectsRecordStoresItsPictureInTheFileBeingWri
     EXPECT_EQ(value, pixels);
   }
   tbx_select_resource_file(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The columns of the offscreen, above the bar's bottom line, where a title left ink.
+std::vector<bool> inked_columns(TbxHandle offscreen, PackedRgb face) {
+  const int32_t rows = small_pixmap_rows(offscreen), columns = small_pixmap_columns(offscreen);
+  std::vector<bool> inked(static_cast<size_t>(columns), false);
+  const uint32_t* px = small_pixmap_pixels(offscreen);
+  for (int32_t y = 0; y + 1 < rows; ++y)
+    for (int32_t x = 0; x < columns; ++x)
+      if ((px[y * columns + x] & 0xFFFFFFu) != (face & 0xFFFFFFu)) inked[static_cast<size_t>(x)] = true;
+  return inked;
+}
+
+TEST_F(PaletteMenuBars, TitlesAreDrawnInTheInterfaceFontAtTheirPlacesAndOnlyInsideTheClip) {
+  ASSERT_NE(interface_vector_font(), nullptr) << "the interface font must load";
+  const PackedRgb face = system_color_packed(COLOR_MENU);
+  const ShortRect whole{0, 0, 18, 200};
+  TbxHandle full = new_small_pixmap(18, 200);
+  ASSERT_TRUE(bar_->Draw(full, &whole, kPaletteDrawOffscreenPass));
+  EXPECT_FALSE(bar_->Draw(full, &whole, 3));  // the bar paints in the offscreen pass only
+  const std::vector<bool> inked = inked_columns(full, face);
+  // Each title's ink starts at its place (the second shifted by its resource's name) and spans
+  // the width its text measures in the interface font.
+  int32_t spans[3][2] = {};
+  for (int16_t c = 0; c < 3; ++c) {
+    const unsigned char* title = reinterpret_cast<TbxMenuRecord*>(*menus_[c])->menuTitle;
+    spans[c][0] = bar_->TitleLeft(c);
+    spans[c][1] = spans[c][0] + measure_label_width(title) + 1;
+    int32_t first = -1, last = -1;
+    for (int32_t x = spans[c][0] - 1; x <= spans[c][1]; ++x)
+      if (inked[static_cast<size_t>(x)]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    ASSERT_GE(first, 0) << "title " << c;
+    EXPECT_LE(first, spans[c][0] + 2) << "title " << c;
+    EXPECT_GE(last, spans[c][1] - 4) << "title " << c;
+  }
+  for (int32_t x = 0; x < 200; ++x) {
+    const bool in_title = std::any_of(std::begin(spans), std::end(spans),
+                                      [x](const int32_t* s) { return x >= s[0] - 1 && x <= s[1]; });
+    if (!in_title) {
+      EXPECT_FALSE(inked[static_cast<size_t>(x)]) << "ink at column " << x;
+    }
+  }
+  // A repaint of the right half gives that half's pixels and nothing of the titles left of it.
+  const ShortRect right_half{0, 100, 18, 200};
+  TbxHandle half = new_small_pixmap(18, 100);
+  ASSERT_TRUE(bar_->Draw(half, &right_half, kPaletteDrawOffscreenPass));
+  for (int32_t y = 0; y < 18; ++y)
+    for (int32_t x = 0; x < 100; ++x)
+      ASSERT_EQ(small_pixmap_pixels(half)[y * 100 + x], small_pixmap_pixels(full)[y * 200 + 100 + x]) << y << "," << x;
+  tbx_free_handle(full);
+  tbx_free_handle(half);
+}
+
+}  // namespace
+
+namespace {
+
+// The title opens and closes its card over the width the title has in the interface font at 12
+// points, whether or not the card has been drawn yet.
+TEST(ScoreCardTitles, TheTitleTextTakesClicksOverItsWidthInTheInterfaceFont) {
+  CFont* font = interface_vector_font();
+  ASSERT_NE(font, nullptr) << "the interface font must load";
+  const unsigned char title[] = "\x06" "Colors";
+  score_card_object card(5, kPaletteObjActive, nullptr, ShortRect{0, 0, 17, 200}, title, 0, nullptr);
+  const int16_t width = static_cast<int16_t>((measure_text_width(font, "Colors", 12 * 0x10000) + 0x8000) >> 16);
+  EXPECT_EQ(card.TitleTextWidth(), width);
+  EXPECT_GT(width, measure_label_width(title));  // larger than the 10-point labels
+  ASSERT_TRUE(card.closed);
+  TbxEventRecord press{};
+  press.what = kTbxMouseDown;
+  press.where = ShortPoint{8, static_cast<int16_t>(15 + width - 1)};
+  EXPECT_TRUE(card.Click(&press));
+  EXPECT_FALSE(card.closed);
+  EXPECT_TRUE(card.Click(&press));
+  EXPECT_TRUE(card.closed);
 }
 
 }  // namespace
