@@ -1,6 +1,7 @@
 #include "CEmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -27,6 +28,17 @@ void unit_normal(float& nx, float& ny, float& nz) {
   }
   nz = std::sqrt(std::max(0.0f, 1.0f - r2));
 }
+
+// 1 / sqrt(v): an estimate from the exponent bits, refined by one Halley and one Newton step.
+float fast_inverse_sqrt(float v) {
+  float y = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(v) >> 1));
+  const float u = v * y * y;
+  y = y * (3.0f + u) / (1.0f + 3.0f * u);
+  y = y * (1.5f - 0.5f * v * y * y);
+  return y;
+}
+
+constexpr uint32_t kHeightBits = 0xFFFFFF;
 
 uint8_t to_channel(float v12) {
   float v = std::clamp(v12, 0.0f, kMaxChannel);
@@ -190,4 +202,40 @@ uint32_t CEmap::xrender_shade(const int16_t* normal, const photvecent* light,
 
   return (static_cast<uint32_t>(to_channel(lit[0])) << 16) |
          (static_cast<uint32_t>(to_channel(lit[1])) << 8) | to_channel(lit[2]);
+}
+
+void CEmap::normal_from_differences(int32_t to_left, int32_t from_above, int16_t* normal) const {
+  const float slope = static_cast<float>(amount) * depth_scale / 100.0f;
+  const float fx = static_cast<float>(to_left) * slope;
+  const float fy = static_cast<float>(from_above) * slope;
+  const float k = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
+  normal[0] = static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * k) * 16, -2047, 2047));
+  normal[1] = static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * k) * 16, -2047, 2047));
+}
+
+void CEmap::compute_normals(const uint32_t* depth, const uint32_t* above, uint32_t* normal,
+                            const uint32_t* left, int16_t count) const {
+  for (int16_t i = 0; i < count; ++i) {
+    const auto z = static_cast<int32_t>(depth[i] & kHeightBits);
+    int16_t n[2];
+    normal_from_differences(static_cast<int32_t>(left[i] & kHeightBits) - z,
+                            z - static_cast<int32_t>(above[i] & kHeightBits), n);
+    normal[i] = static_cast<uint16_t>(n[0]) | static_cast<uint32_t>(static_cast<uint16_t>(n[1])) << 16;
+  }
+}
+
+void CEmap::render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,
+                          int16_t count) {
+  photvecent material;
+  material.picture = picture;
+  material.shine = shine;
+  material.refl = refl;
+  for (int16_t i = 0; i < count; ++i) {
+    const uint32_t c = colour[i];
+    const int16_t n[2] = {static_cast<int16_t>(normal[i] & 0xFFFF), static_cast<int16_t>(normal[i] >> 16)};
+    const uint16_t channels[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
+                                  static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
+                                  static_cast<uint16_t>((c & 0xFF) << 4)};
+    shaded[i] = xrender_shade(n, &material, channels);
+  }
 }

@@ -48,6 +48,18 @@ class CEmap {
   uint32_t xrender_shade(const int16_t* normal, const photvecent* light,
                          const uint16_t* colour);
 
+  // Depth lighting. Depths carry their height in the lower 24 bits. The normal of each depth
+  // comes from its differences to the value on its left and the value above it, the slope scaled
+  // by amount × depth_scale / 100; each normal is packed as x in the low 16 bits and y in the
+  // high 16 (4.12, within ±2047 so that steep paint keeps a lit rim).
+  void compute_normals(const uint32_t* depth, const uint32_t* above, uint32_t* normal,
+                       const uint32_t* left, int16_t count) const;
+  void normal_from_differences(int32_t to_left, int32_t from_above, int16_t* normal) const;
+  // Colours (0x??RRGGBB) shaded by their packed normals into 0x00RRGGBB, with the paint's
+  // material taken from picture, shine and refl. shaded may be normal.
+  void render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,
+                     int16_t count);
+
   int16_t size = 0;
   emap_entry* table = nullptr;  // size × size entries, row 0 at the top (y = +1)
   int16_t centre = 0;           // (size − 1) / 2

@@ -6,6 +6,7 @@
 
 #include "CEmap.h"
 #include "TbxPixMap.h"
+#include "effects/packed_emap_impasto.h"
 
 class emap_impasto : public CEmap {
  public:
@@ -23,6 +24,9 @@ class emap_impasto : public CEmap {
   // The Surface Lighting dialog on this map: 1 after OK, 0 after Cancel, 'DOC?' without a
   // document window in front, '!MEM' when the dialog or its sphere cannot be made.
   int32_t run_lighting_dialog();
+
+  // The lighting as native files keep it (the record cleared first).
+  void pack_lighting(packed_emap_impasto* record) const;
 
   int32_t exposure_slider_start = 0x16A0A;  // sqrt(2)
   // The lighting dialog's last origin; 15555 means none is remembered.

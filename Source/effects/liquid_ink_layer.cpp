@@ -304,3 +304,17 @@ void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record) {
   std::memcpy(&target->shading_entry, b + 8, sizeof(photvecent));
   if (tbx_get_handle_size(record) > kLiquidInkFieldBytes) target->shading_flag = b[kLiquidInkFieldBytes] != 0 ? 1 : 0;
 }
+
+void rerender_liquid_ink_layers_in_group(cruiser_group* group) {
+  if (!group) return;
+  for (ListNode* n = group->children.next; n && n != &group->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_liquid_ink_layer) {
+      if (auto* ink = dynamic_cast<liquid_ink_layer*>(item)) render_liquid_ink_layer(ink, nullptr);
+    } else if (item->kind == kind_group) {
+      rerender_liquid_ink_layers_in_group(dynamic_cast<cruiser_group*>(item));
+    }
+  }
+}
+
+void rerender_liquid_ink_layers() { rerender_liquid_ink_layers_in_group(current_canvas); }

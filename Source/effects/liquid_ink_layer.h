@@ -61,3 +61,7 @@ void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record);
 bool convert_liquid_ink_to_image_layer(liquid_ink_layer* target);
 // Renders the pixel plane inside the rectangle (plane coordinates; null: the whole layer).
 void render_liquid_ink_layer(liquid_ink_layer* target, const ShortRect* rect);
+// Every liquid ink layer of the current document rendered again whole, so that their relief
+// follows a changed surface lighting; groups are entered at any depth.
+void rerender_liquid_ink_layers();
+void rerender_liquid_ink_layers_in_group(cruiser_group* group);

@@ -11,9 +11,9 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 
-int16_t layer_pick_cache[3] = {-1, -1, -1};
+DepthRowCache depth_row_cache;
 
-void reset_layer_pick_cache() { std::fill(std::begin(layer_pick_cache), std::end(layer_pick_cache), -1); }
+void reset_layer_pick_cache() { depth_row_cache = DepthRowCache{}; }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "document/compositing/depth_row_cache.h"
 
 class canvas;
 class picture;
@@ -14,8 +15,9 @@ class picture;
 // What a pixel outside the canvas shows.
 constexpr uint32_t kOutsideCanvasFill = 0x00FFFFFF;
 
-// The three layer indices the compositor caches while it picks layers; -1 each when clear.
-extern int16_t layer_pick_cache[3];
+// What the lighting of composited spans left behind; reset before every new compositing pass, as
+// the next span must not take a stale previous depth row for its own.
+extern DepthRowCache depth_row_cache;
 void reset_layer_pick_cache();
 
 // The document composite of count pixels of the row from first_column on.

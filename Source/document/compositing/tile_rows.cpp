@@ -41,13 +41,6 @@ constexpr int32_t kNoDifference = static_cast<int32_t>(0xF0000000u);
 // How many window rows ahead a turned view's reads are asked for.
 constexpr int32_t kSlantAhead = 3;
 
-// The surface light record of the impasto shading: the fixed material, and the three values each
-// shading call copies from the canvas's lighting object.
-photvecent& surface_light() {
-  static photvecent light;
-  return light;
-}
-
 int32_t ceil_steps(int64_t distance, int64_t step) {
   const int64_t q = (distance << 16) / step;
   return static_cast<int32_t>((q + 0xFFFF) >> 16);
@@ -74,15 +67,6 @@ int32_t leave_limit(int32_t vw, int32_t d, int32_t lo, int32_t hi, int32_t k) {
   if (d < 0 && last < lo)
     return std::min(k, ceil_steps(static_cast<int64_t>(vw) - lo + 1, -static_cast<int64_t>(d)));
   return k;
-}
-
-// 1 / sqrt(v): an estimate from the exponent bits, refined by one Halley and one Newton step.
-float fast_inverse_sqrt(float v) {
-  float y = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(v) >> 1));
-  const float u = v * y * y;
-  y = y * (3.0f + u) / (1.0f + 3.0f * u);
-  y = y * (1.5f - 0.5f * v * y * y);
-  return y;
 }
 
 // The lookup modes run only while the tonal tables are shown (allocated and not the identity).
@@ -251,23 +235,13 @@ void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t fa
 
 }  // namespace
 
-float prepare_impasto_shading(const CEmap& lighting) {
-  photvecent& light = surface_light();
-  light.picture = lighting.picture;
-  light.shine = lighting.shine;
-  light.refl = lighting.refl;
-  return static_cast<float>(lighting.amount) * lighting.depth_scale / 100.0f;
-}
-
-uint32_t shade_impasto_pixel(CEmap& lighting, float shade_scale, int32_t ddx, int32_t ddy, uint32_t c) {
-  const float fx = static_cast<float>(ddx) * shade_scale;
-  const float fy = static_cast<float>(ddy) * shade_scale;
-  const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
-  const int16_t normal[2] = {static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
-                             static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
-  const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4), static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
-                              static_cast<uint16_t>((c & 0xFF) << 4)};
-  return lighting.xrender_shade(normal, &surface_light(), colour);
+uint32_t shade_impasto_pixel(CEmap& lighting, int32_t ddx, int32_t ddy, uint32_t c) {
+  int16_t n[2];
+  lighting.normal_from_differences(ddx, ddy, n);
+  const uint32_t normal = static_cast<uint16_t>(n[0]) | static_cast<uint32_t>(static_cast<uint16_t>(n[1])) << 16;
+  uint32_t shaded = 0;
+  lighting.render_shaded(&c, &normal, &shaded, 1);
+  return shaded;
 }
 
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
@@ -426,11 +400,7 @@ void combine_tile_rows(TileCombineJob job) {
   if (settings.averaged_zoom_out && job.mode != combine_checkerboard)
     reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
 
-  float shade_scale = 0.0f;
-  if (job.mode == combine_impasto_shading) {
-    if (!job.lighting) return;
-    shade_scale = prepare_impasto_shading(*job.lighting);
-  }
+  if (job.mode == combine_impasto_shading && !job.lighting) return;
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
   int32_t px = s.start.x, py = s.start.y;
@@ -619,7 +589,7 @@ void combine_tile_rows(TileCombineJob job) {
             continue;
           }
           last_dx = ddx, last_dy = ddy, last_in = c;
-          last_out = shade_impasto_pixel(*job.lighting, shade_scale, ddx, ddy, c);
+          last_out = shade_impasto_pixel(*job.lighting, ddx, ddy, c);
           dst[i] = last_out;
         }
         break;

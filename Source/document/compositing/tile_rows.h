@@ -124,11 +124,9 @@ struct ReductionState {
   int32_t zoom = 0x10000;
 };
 void reduce_tile_for_zoom(ReductionState& s, bool opaque);
-// The impasto shading of the document's surface map: the light record taken from the map (the
-// slope scale returned), and one colour lit by the depth differences to its left and upper
+// One colour lit by the document's surface map from the depth differences to its left and upper
 // neighbours.
-float prepare_impasto_shading(const CEmap& lighting);
-uint32_t shade_impasto_pixel(CEmap& lighting, float shade_scale, int32_t ddx, int32_t ddy, uint32_t colour);
+uint32_t shade_impasto_pixel(CEmap& lighting, int32_t ddx, int32_t ddy, uint32_t colour);
 // Mean of four pixels weighted by opacity (all opaque when the flag is set); four transparent
 // pixels give 0xFFFFFFFF.
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);

@@ -18,6 +18,7 @@
 #include "paint/picture_sampling.h"
 #include "CEmap.h"
 #include "depth_combine.h"
+#include "impasto_lighting.h"
 #include "document/compositing/display_buffers.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
@@ -521,19 +522,16 @@ void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int
   walk_items(*source, 0, stop, ended, draw);
 }
 
-// Lights a span from its depth values and their neighbours: along a row the left neighbour is
-// the value before in the span and the upper one lies in the other row; down a column the upper
-// neighbour is the value before and the left one lies in the other column.
-void shade_span(canvas& c, uint32_t* colours, int16_t count, const uint32_t* cur, const uint32_t* other, bool along_row) {
-  const float scale = prepare_impasto_shading(*c.lighting_map);
+// Lights a column from its depth values: the value before each in the column is its upper
+// neighbour and the column to the left gives its left one.
+void light_column_values(CEmap& map, uint32_t* colours, int16_t count, const uint32_t* cur, const uint32_t* left) {
+  uint32_t* normals = buffers().layer_depth;
+  for (int16_t i = 0; i < count; ++i) map.compute_normals(cur + i, cur + i - 1, normals + i, left + i, 1);
+  for (int16_t i = 0; i < count; ++i) map.render_shaded(colours + i, normals + i, normals + i, 1);
   for (int16_t i = 0; i < count; ++i) {
     const uint32_t e = cur[i] >> 24;
     if (e == 0) continue;
-    const auto z = static_cast<int32_t>(cur[i] & 0xFFFFFF), before = static_cast<int32_t>(cur[i - 1] & 0xFFFFFF),
-               across = static_cast<int32_t>(other[i] & 0xFFFFFF);
-    const int32_t left = along_row ? before : across, up = along_row ? across : before;
-    const uint32_t shaded = shade_impasto_pixel(*c.lighting_map, scale, left - z, z - up, colours[i]);
-    const uint32_t lit = e == 255 ? shaded : blend_rgb(colours[i], shaded, e * 257);
+    const uint32_t lit = e == 255 ? normals[i] : blend_rgb(colours[i], normals[i], e * 257);
     colours[i] = (lit & 0x00FFFFFF) | (colours[i] & 0xFF000000);
   }
 }
@@ -561,8 +559,8 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
   const int16_t along = along_row ? col : row, across = along_row ? row : col;
   const auto s = static_cast<int16_t>(std::max(along - 1, 0));
   const auto m = static_cast<int16_t>(along > 0 ? count + 1 : count);
-  int16_t& cache_along = layer_pick_cache[along_row ? 1 : 0];
-  int16_t& cache_across = layer_pick_cache[along_row ? 0 : 1];
+  int32_t& cache_along = along_row ? depth_row_cache.h : depth_row_cache.v;
+  int32_t& cache_across = along_row ? depth_row_cache.v : depth_row_cache.h;
   if (!fits_depth(m)) return;
   RowBuffers b = buffers();
   auto depth = [&](int16_t at, uint32_t* out) {
@@ -570,17 +568,18 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
     else composite_depth_span(source, stop, s, at, m, out, false);
   };
   // Index 1 of each depth span holds the value at s; index 0 is the guard before it.
-  if (across > 0 && !(across - 1 == cache_across && s == cache_along && count <= layer_pick_cache[2]))
+  if (across > 0 && !(across - 1 == cache_across && s == cache_along && count <= depth_row_cache.count))
     depth(static_cast<int16_t>(across - 1), b.depth_previous + 1);
   depth(across, b.depth_current + 1);
   uint32_t* cur = b.depth_current + 1 + (along > 0 ? 1 : 0);
   const uint32_t* other = across > 0 ? b.depth_previous + 1 + (along > 0 ? 1 : 0) : cur;
   // At the first edge the first value is its own neighbour before it.
   if (along == 0) cur[-1] = cur[0];
-  shade_span(*c, colours, count, cur, other, along_row);
+  if (along_row) apply_impasto(c->lighting_map, colours, cur, other, count);
+  else light_column_values(*c->lighting_map, colours, count, cur, other);
   cache_across = across;
   cache_along = s;
-  layer_pick_cache[2] = count;
+  depth_row_cache.count = count;
   depth_rows_traded() = !depth_rows_traded();
 }
 
@@ -612,7 +611,7 @@ void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16
   uint32_t* cur = b.depth_current + 1 + (col > 0 ? 1 : 0);
   const uint32_t* above = row > 0 ? b.depth_previous + 1 + (col > 0 ? 1 : 0) : cur;
   if (col == 0) cur[-1] = cur[0];
-  shade_span(*document, out, count, cur, above, true);
+  apply_impasto(document->lighting_map, out, cur, above, count);
   // The depth rows no longer hold what the lighting of composited spans left in them.
   reset_layer_pick_cache();
 }

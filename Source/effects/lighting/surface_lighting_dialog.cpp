@@ -23,6 +23,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
 #include "effects/emap_impasto.h"
+#include "effects/liquid_ink_layer.h"
 #include "effects/focus/document_dialog_events.h"
 #include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
@@ -479,6 +480,8 @@ int32_t emap_impasto::run_lighting_dialog() {
       }
       dispose_run();
       disable_main_menus(false);
+      // Liquid ink is shaded by the map when it is rendered, so it takes the lighting now left.
+      rerender_liquid_ink_layers();
       c->invalidate_window();
       if (item == kOkItem) set_document_changed(c->document_changed, true);
       update_menu_state();

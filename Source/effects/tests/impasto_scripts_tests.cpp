@@ -4,11 +4,15 @@
 
 #include "document_window_test.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "CEmap.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/emap_impasto.h"
+#include "effects/impasto_lighting_records.h"
 #include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
 #include "scripts/script_player.h"
@@ -127,3 +131,46 @@ TEST_F(ImpastoScripts, ClearingFlattensTheDepthUnderOneUndoStepAndIsRecorded) {
 }
 
 }  // namespace
+
+// The record native files keep: the light count after two zero words, the lights as the map
+// holds them, the exposure, the map's vector and the depth scale at their places; reading it
+// back gives the same lighting.
+TEST(ImpastoLightingRecord, PacksAtTheNativeOffsetsAndReadsBack) {
+  emap_impasto map;
+  map.light_count = 0;
+  const float d[3] = {0.25f, -0.5f, 0.8f}, white[3] = {1.0f, 0.5f, 0.25f};
+  ASSERT_TRUE(map.add_light(0.75f, d, white, 6));
+  map.exposure = 1.5f;
+  map.saved_vector[0] = 0.125f;
+  map.depth_scale = 0.002f;
+  map.amount = 150;
+  map.refl = 77;
+  packed_emap_impasto packed;
+  std::fill(std::begin(packed.bytes), std::end(packed.bytes), uint8_t{0xAA});
+  map.pack_lighting(&packed);
+  auto i16 = [&](int at) { int16_t v; std::memcpy(&v, packed.bytes + at, 2); return v; };
+  auto f32 = [&](int at) { float v; std::memcpy(&v, packed.bytes + at, 4); return v; };
+  EXPECT_EQ(i16(0), 0);
+  EXPECT_EQ(i16(2), 0);
+  EXPECT_EQ(i16(4), 1);
+  EXPECT_EQ(i16(6 + 2), 6);
+  EXPECT_FLOAT_EQ(f32(6 + 4), 0.75f);
+  EXPECT_FLOAT_EQ(f32(646), 1.5f);
+  EXPECT_FLOAT_EQ(f32(650), 0.125f);
+  EXPECT_FLOAT_EQ(f32(662), 0.002f);
+  EXPECT_EQ(i16(666), 150);
+  EXPECT_EQ(i16(676), 77);
+  EXPECT_EQ(i16(672), 0);
+  EXPECT_EQ(packed.bytes[701], 0);
+
+  emap_impasto back;
+  unpack_impasto_lighting(&back, packed.bytes);
+  EXPECT_EQ(back.light_count, 1);
+  EXPECT_EQ(back.lights[0].concentration, 6);
+  EXPECT_FLOAT_EQ(back.lights[0].red, 1.0f);
+  EXPECT_FLOAT_EQ(back.exposure, 1.5f);
+  EXPECT_FLOAT_EQ(back.depth_scale, 0.002f);
+  EXPECT_FLOAT_EQ(back.saved_vector[0], 0.125f);
+  EXPECT_EQ(back.amount, 150);
+  EXPECT_EQ(back.refl, 77);
+}

@@ -151,3 +151,36 @@ TEST_F(LiquidInk, TheScratchPadKeepsItsTopmostLiquidInkLayer) {
 }
 
 }  // namespace
+
+// A change of lighting renders every liquid ink layer of the front document again, those inside
+// groups too, and leaves the ink of other documents as it was.
+TEST_F(LiquidInk, RerenderingAfterALightingChangeReachesGroupedLayersOfTheFrontDocumentOnly) {
+  liquid_ink_layer* grouped = add_liquid_ink_layer(c, false);
+  ASSERT_NE(grouped, nullptr);
+  list_unlink(grouped->link);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  group->append_child(grouped);
+  c->append_child(group);
+  canvas* other = create_canvas(40, 40, "/tmp/ink_other.rif", 0x00FFFFFF, false);
+  ASSERT_NE(other, nullptr);
+  current_canvas = other;
+  liquid_ink_layer* elsewhere = add_liquid_ink_layer(other, false);
+  ASSERT_NE(elsewhere, nullptr);
+  current_canvas = c;
+  // One inked corner with the other three of its cell well below the threshold.
+  const uint32_t a[2] = {bits(1.0f), bits(-1.0f)}, low[2] = {bits(-1.0f), bits(-1.0f)}, k[1] = {0x00FF0000};
+  for (liquid_ink_layer* l : {ink, grouped, elsewhere}) {
+    l->threshold = 0.0f;
+    l->plane_database(kInkAmountPlane)->pb_put(60, 60, 2, a);
+    l->plane_database(kInkAmountPlane)->pb_put(61, 60, 2, low);
+    l->plane_database(kInkColourPlane)->pb_put(60, 60, 1, k);
+  }
+  const uint32_t before = elsewhere->plane_database(0)->GetPixel(60, 60);
+  rerender_liquid_ink_layers();
+  // The corner covers an eighth of its cell.
+  EXPECT_EQ(ink->plane_database(0)->GetPixel(60, 60) >> 24, 0xDFu);
+  EXPECT_EQ(grouped->plane_database(0)->GetPixel(60, 60), ink->plane_database(0)->GetPixel(60, 60));
+  EXPECT_EQ(elsewhere->plane_database(0)->GetPixel(60, 60), before);
+  release_cruiser(other);
+}

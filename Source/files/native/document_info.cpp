@@ -10,6 +10,7 @@
 #include "document/tree/canvas_grid_records.h"
 #include "document/tree/document_globals.h"
 #include "effects/annotations/annotations.h"
+#include "effects/emap_impasto.h"
 #include "effects/impasto_lighting_records.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "files/document_preview.h"
@@ -78,9 +79,10 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   } else {
     add(s, guides, fourcc("GUID"));
   }
-  if (doc->lighting_map) {
-    std::vector<uint8_t> eimp(kImpastoLightingBytes);
-    export_impasto_lighting(*doc, eimp.data());
+  if (const auto* map = dynamic_cast<const emap_impasto*>(doc->lighting_map)) {
+    packed_emap_impasto packed;
+    map->pack_lighting(&packed);
+    std::vector<uint8_t> eimp(packed.bytes, packed.bytes + kImpastoLightingBytes);
     swap_fields16(eimp.data(), kImpastoLightingBytes, {0, 2, 4, 666, 668, 670, 676});
     for (int i = 0; i < 20; ++i) {
       const int32_t at = 6 + 32 * i;

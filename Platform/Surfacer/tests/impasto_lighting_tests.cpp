@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "CEmap.h"
+#include "impasto_lighting.h"
+
+namespace {
+
+const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+constexpr uint32_t kLit = 0xFF000000;
+constexpr int32_t kFlat = 0x8000;
+
+// A unit normal of 127 × 16 from the slope, worked out in double precision.
+int16_t reference_part(double along, double other) {
+  const double k = 127.0 / std::sqrt(1.0 + along * along + other * other);
+  return static_cast<int16_t>(std::clamp(static_cast<int32_t>(along * k) * 16, -2047, 2047));
+}
+
+int16_t normal_x(uint32_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
+int16_t normal_y(uint32_t packed) { return static_cast<int16_t>(packed >> 16); }
+
+class ImpastoLightingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map.light_count = 0;
+    map.shine = 0;
+    map.refl = 0;
+    map.picture = 4096;
+    map.amount = 100;
+    map.depth_scale = 1.0f / 1024.0f;
+  }
+  void light_from(float x, float y, float z) {
+    const float d[3] = {x, y, z};
+    ASSERT_TRUE(map.add_light(1.0f, d, kWhite, 8));
+    map.init_lightvec();
+    ASSERT_TRUE(map.compute_map());
+  }
+  CEmap map;
+};
+
+// A 3 × 3 field: a ridge in the middle column, one step higher in the bottom row.
+//   flat        flat+1024  flat
+//   flat        flat+1024  flat
+//   flat+512    flat+1536  flat+512
+const uint32_t kField[3][3] = {
+    {kLit | kFlat, kLit | (kFlat + 1024), kLit | kFlat},
+    {kLit | kFlat, kLit | (kFlat + 1024), kLit | kFlat},
+    {kLit | (kFlat + 512), kLit | (kFlat + 1536), kLit | (kFlat + 512)},
+};
+
+TEST_F(ImpastoLightingTest, NormalsOfHandMadeFieldFollowTheSlopes) {
+  // Each value against its left neighbour and the one above it (the field's edges repeat).
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t z = kField[r][c], left = kField[r][c > 0 ? c - 1 : c], above = kField[r > 0 ? r - 1 : r][c];
+      uint32_t packed = 0;
+      map.compute_normals(&z, &above, &packed, &left, 1);
+      const double fx = (static_cast<double>(left & 0xFFFFFF) - (z & 0xFFFFFF)) / 1024.0;
+      const double fy = (static_cast<double>(z & 0xFFFFFF) - (above & 0xFFFFFF)) / 1024.0;
+      EXPECT_EQ(normal_x(packed), reference_part(fx, fy)) << r << "," << c;
+      EXPECT_EQ(normal_y(packed), reference_part(fy, fx)) << r << "," << c;
+    }
+  }
+  // The ridge's left face leans left, its right face right; the raised bottom row faces up.
+  uint32_t n = 0;
+  map.compute_normals(&kField[0][1], &kField[0][1], &n, &kField[0][0], 1);
+  EXPECT_EQ(normal_x(n), -89 * 16);
+  map.compute_normals(&kField[0][2], &kField[0][2], &n, &kField[0][1], 1);
+  EXPECT_EQ(normal_x(n), 89 * 16);
+  map.compute_normals(&kField[2][0], &kField[1][0], &n, &kField[2][0], 1);
+  EXPECT_EQ(normal_x(n), 0);
+  EXPECT_EQ(normal_y(n), reference_part(0.5, 0.0));
+}
+
+TEST_F(ImpastoLightingTest, AmountScalesTheSlopeAndZeroFlattensIt) {
+  uint32_t n = 0;
+  map.amount = 200;
+  map.compute_normals(&kField[0][2], &kField[0][2], &n, &kField[0][1], 1);
+  EXPECT_EQ(normal_x(n), reference_part(2.0, 0.0));
+  map.amount = 0;
+  map.compute_normals(&kField[0][2], &kField[0][2], &n, &kField[0][1], 1);
+  EXPECT_EQ(n, 0u);
+}
+
+TEST_F(ImpastoLightingTest, ShadingBrightensFacesTowardsTheLightAndKeepsFlatColour) {
+  light_from(1.0f, 0.0f, 1.0f);
+  const uint32_t grey = 0x00808080;
+  uint32_t towards = 0, away = 0, flat = 0;
+  map.compute_normals(&kField[0][2], &kField[0][2], &towards, &kField[0][1], 1);
+  map.compute_normals(&kField[0][1], &kField[0][1], &away, &kField[0][0], 1);
+  const uint32_t normals[3] = {towards, away, flat};
+  const uint32_t colours[3] = {grey, grey, grey};
+  uint32_t shaded[3] = {};
+  map.render_shaded(colours, normals, shaded, 3);
+  for (int shift : {0, 8, 16}) {
+    const auto lit = [&](int i) { return (shaded[i] >> shift) & 0xFF; };
+    EXPECT_GT(lit(0), lit(2));
+    EXPECT_LT(lit(1), lit(2));
+  }
+  // Straight overhead light leaves a flat surface its colour.
+  map.light_count = 0;
+  light_from(0.0f, 0.0f, 1.0f);
+  map.render_shaded(colours, &flat, shaded, 1);
+  EXPECT_EQ(shaded[0], grey);
+}
+
+TEST_F(ImpastoLightingTest, RowTakesLeftNeighbourFromItselfAndUpperFromPreviousRowByWeight) {
+  light_from(1.0f, 1.0f, 1.0f);
+  // Index 0 is the value before the span; the weights are 255, 0 and 128.
+  uint32_t current[4] = {kField[2][0], kField[2][0], (kField[2][1] & 0xFFFFFF), (0x80u << 24) | (kField[2][2] & 0xFFFFFF)};
+  const uint32_t previous[3] = {kField[1][0], kField[1][1], kField[1][2]};
+  uint32_t colours[3] = {0x7F406080, 0x10406080, 0x20406080};
+  const uint32_t original[3] = {colours[0], colours[1], colours[2]};
+  apply_impasto(&map, colours, current + 1, previous, 3);
+
+  uint32_t normals[3] = {};
+  for (int i = 0; i < 3; ++i) map.compute_normals(current + 1 + i, previous + i, normals + i, current + i, 1);
+  uint32_t shaded[3] = {};
+  map.render_shaded(original, normals, shaded, 3);
+  EXPECT_EQ(colours[0], (original[0] & 0xFF000000) | shaded[0]);
+  EXPECT_EQ(colours[1], original[1]);  // weight 0: unlit
+  for (int shift : {0, 8, 16}) {
+    const int a = static_cast<int>((original[2] >> shift) & 0xFF), b = static_cast<int>((shaded[2] >> shift) & 0xFF);
+    EXPECT_NEAR(static_cast<int>((colours[2] >> shift) & 0xFF), (a + b) / 2.0, 1.0) << shift;
+  }
+  EXPECT_EQ(colours[2] >> 24, original[2] >> 24);
+}
+
+}  // namespace
