@@ -102,21 +102,23 @@ bool show_color_set_part(bool names, bool on) {
 
 }  // namespace
 
-void toggle_color_set_grid() {
+void set_color_set_grid_shown(bool on) {
   auto& s = color_commands_state();
-  const bool on = s.color_set_grid_shown == 0;
   if (current_color_set_state().block && !show_color_set_part(false, on)) return;
   s.color_set_grid_shown = on ? 1 : 0;
   set_menu_condition(172, s.color_set_grid_shown);
 }
 
-void toggle_color_set_names() {
+void set_color_set_names_shown(bool on) {
   auto& s = color_commands_state();
-  const bool on = s.color_set_names_shown == 0;
   if (current_color_set_state().block && !show_color_set_part(true, on)) return;
   s.color_set_names_shown = on ? 1 : 0;
   set_menu_condition(173, s.color_set_names_shown);
 }
+
+void toggle_color_set_grid() { set_color_set_grid_shown(color_commands_state().color_set_grid_shown == 0); }
+
+void toggle_color_set_names() { set_color_set_names_shown(color_commands_state().color_set_names_shown == 0); }
 
 void toggle_color_set_palette() { toggle_color_set_window(); }
 
@@ -184,12 +186,12 @@ void set_mixer_tool(int16_t value) { select_mixer_tool(value); }
 
 void set_display_color_set_grid(bool on) {
   color_commands_state().display_color_set_grid = on;
-  show_color_set_part(false, on);
+  set_color_set_grid_shown(on);
 }
 
 void set_display_color_set_text(bool on) {
   color_commands_state().display_color_set_text = on;
-  show_color_set_part(true, on);
+  set_color_set_names_shown(on);
 }
 
 

@@ -44,6 +44,10 @@ uint8_t color_set_names_shown();
 uint8_t color_set_edits_blocked();
 // The colour-set palette's window record; null while the palette has none.
 WindowHandlerRecord* color_set_palette_window();
+// Grid lines or names shown or hidden: with a set, its spacing or text height is put aside while
+// hidden and a locked set refuses; without one only the flag and its check mark change.
+void set_color_set_grid_shown(bool on);
+void set_color_set_names_shown(bool on);
 void toggle_color_set_grid();
 void toggle_color_set_names();
 void toggle_color_set_lock();

@@ -46,7 +46,7 @@ void Absolutely_Random_ClassName_92::DataChanged(Vantyr::Brisal::Framework::IDat
   record_active_color();
   push_color_readouts(false);
   redraw_color_controls(main, false);
-  gradient_follow_colors();
+  refresh_current_colors_gradient();
 }
 
 void reset_colors() {

@@ -13,6 +13,7 @@
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/gradients/gradient_editor.h"
 #include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 #include "palettes/PaletteRecord.h"
@@ -75,11 +76,11 @@ void live_update(masked_24_bit_object* object, Control control) {
   const bool main = editing_current_colour();
   if (main) {
     set_brush_state_cur_color(active_rgb());
-    stroke_color_selector_changed(active_rgb());
+    shape_stroke_color_changed(active_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
   } else {
     set_brush_state_bkg_color(active_rgb());
-    fill_color_selector_changed(active_rgb());
+    shape_fill_color_changed(active_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
   }
   auto redraw_swatches = [] {
@@ -96,6 +97,7 @@ void live_update(masked_24_bit_object* object, Control control) {
   }
   push_color_readouts(true);
   redraw_color_controls(main, true);
+  gradient_stop_color_changed();
   if (TbxCGrafPort* port = palette_port(object)) tbx_set_current_port(port);
 }
 
@@ -111,7 +113,7 @@ bool end_tracking(Control control) {
     redraw_bound_controls(kInfoBottomRightControl, false);
   }
   record_active_color();
-  gradient_follow_colors();
+  refresh_current_colors_gradient();
   return true;
 }
 

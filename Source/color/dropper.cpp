@@ -124,5 +124,5 @@ void dropper_mouse_up(DocMousePoint&, bool load_multi) {
   state().active = false;
   if (load_multi) return;
   record_active_color();
-  gradient_follow_colors();
+  refresh_current_colors_gradient();
 }

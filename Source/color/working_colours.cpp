@@ -136,8 +136,8 @@ void set_active_color(uint32_t rgb, bool now) {
   push_color_readouts(now);
   sync_color_info_sliders();
   redraw_color_controls(main, now);
-  gradient_follow_colors();
-  gradient_color_changed();
+  refresh_current_colors_gradient();
+  gradient_stop_color_changed();
 }
 
 void set_both_colors(uint32_t main_colour, uint32_t background) {
@@ -164,8 +164,8 @@ int32_t swap_colors() {
   text_layer_color_changed(true);
   record_main_color();
   record_background_color();
-  stroke_color_selector_changed(c.current);
-  fill_color_selector_changed(c.background);
+  shape_stroke_color_changed(c.current);
+  shape_fill_color_changed(c.background);
   return 1;
 }
 
@@ -197,8 +197,8 @@ void color_info_slider_changed() {
   record_active_color();
   push_color_readouts(kNow);
   redraw_color_controls(main, kNow);
-  gradient_follow_colors();
-  gradient_color_changed();
+  refresh_current_colors_gradient();
+  gradient_stop_color_changed();
 }
 
 int32_t activate_main_color(rect_program_object*, const TbxEventRecord*) {

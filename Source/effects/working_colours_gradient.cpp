@@ -15,7 +15,7 @@ void show_gradient_name() {
   set_bound_controls_text(kGradNameControl, shown, false);
 }
 
-void gradient_follow_colors() {
+void refresh_current_colors_gradient() {
   GradientRecord* g = current_gradient_record();
   if (!g || g->count != kGradientFollowsColours) return;
   mark_gradient_ramp_stale();
@@ -43,5 +43,5 @@ void refresh_two_point_gradient() {
     replace_current_gradient(h);
   }
   get_indexed_pstring(current_gradient_name(), kTwoPointGradientNameList, kTwoPointGradientNameItem);
-  gradient_follow_colors();
+  refresh_current_colors_gradient();
 }

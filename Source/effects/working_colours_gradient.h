@@ -13,7 +13,7 @@ constexpr int16_t kTwoPointGradientNameItem = 339;
 
 // Called whenever the current or the background colour changes: a two-point current gradient
 // takes them, and the palette's name, previews and the fill preview show it.
-void gradient_follow_colors();
+void refresh_current_colors_gradient();
 // The two-point gradient of the working colours becomes the current gradient (unless it already
 // is), named as such.
 void refresh_two_point_gradient();

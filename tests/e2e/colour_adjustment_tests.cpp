@@ -18,6 +18,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "input_script.h"
+#include "port_pixels.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "selection/shape_selections.h"
@@ -343,7 +344,7 @@ TEST_F(ColourAdjustmentRun, CorrectColorsCurveDragLiftsTheMiddleTones) {
   canvas* c = nullptr;
   int dialog_step = 0;
   int16_t middle_during = 0;
-  uint32_t pixel_after = 0;
+  uint32_t pixel_after = 0, curve_pixel_lifted = 0, curve_pixel_identity = 0, curve_pixel_background = 0;
   PopupMenuTracker kept = popup_menu_tracker();
   popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
     return int32_t{kCorrectColorsModeMenu} << 16 | kToneModeCurve;
@@ -365,10 +366,17 @@ TEST_F(ColourAdjustmentRun, CorrectColorsCurveDragLiftsTheMiddleTones) {
           return;
         case 2:
           return;
-        case 3:
+        case 3: {
           middle_during = tone_curve_state().curves[kMasterTone].levels[128];
+          // The dragged columns are painted again: the master curve at its new level, the
+          // untouched blue curve still where every level meets itself.
+          const int16_t lifted = tone_curve_state().curves[kMasterTone].levels[100];
+          curve_pixel_lifted = testkit::port_pixel(*desktop, front, area.left + 2 + 100, area.top + 2 + 255 - lifted);
+          curve_pixel_identity = testkit::port_pixel(*desktop, front, area.left + 2 + 100, area.top + 2 + 255 - 100);
+          curve_pixel_background = testkit::port_pixel(*desktop, front, area.left + 2 + 100, area.top + 2 + 255 - 20);
           desktop->input().at(ms(0)).move_to(screen_of_item(front, kOkItem, 0)).click();
           return;
+        }
         default:
           return;
       }
@@ -402,6 +410,9 @@ TEST_F(ColourAdjustmentRun, CorrectColorsCurveDragLiftsTheMiddleTones) {
   EXPECT_GE(middle_during, 128 + 30);
   EXPECT_GE(pixel_after & 0xFF, 0x80u + 30);
   EXPECT_EQ(pixel_after >> 16, pixel_after & 0xFF);  // the master curve: all three alike
+  EXPECT_EQ(curve_pixel_lifted, 0x555555u);
+  EXPECT_EQ(curve_pixel_identity, 0x0000FFu);
+  EXPECT_EQ(curve_pixel_background, 0xA0A0A0u);
 }
 
 TEST_F(ColourAdjustmentRun, NegativeFromItsRowInvertsTheSelectedRectangleAlone) {

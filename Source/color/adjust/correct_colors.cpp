@@ -73,7 +73,6 @@ constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kMissCursor = 2, kFreehandCursor = 148, kDragCursor = 224;
 constexpr int16_t kKnotLevels[kToneKnots] = {0, 64, 128, 192, 255};
 constexpr uint32_t kChannelColours[kToneChannels] = {0xFF0000, 0x00DF00, 0x0000FF, 0x555555};
-constexpr uint32_t kCurveBackground = 0xA0A0A0;
 constexpr int16_t kSnap = 2;  // how near a click must come to a curve or a knot
 
 struct CorrectColorsDialog {
@@ -122,25 +121,45 @@ bool mode_item(int16_t item) { return item >= kWidthItem && item <= kLastItem; }
 
 int16_t knot_field(int16_t channel, int16_t knot) { return static_cast<int16_t>(kFirstKnotField + 5 * channel + knot); }
 
-void draw_curve_grid(const ShortRect& a) {
+// The colours of the curve area's pixels by code: grid lines, background and the channels.
+enum CurvePixel : uint8_t { kPixelBlack, kPixelWhite, kPixelMaster, kPixelGrey, kPixelBackground, kPixelRed, kPixelGreen, kPixelBlue };
+constexpr uint32_t kCurvePixelColours[] = {0x000000, 0xFFFFFF, 0x555555, 0x808080, 0xA0A0A0, 0xFF0000, 0x00DF00, 0x0000FF};
+constexpr CurvePixel kChannelPixels[kToneChannels] = {kPixelRed, kPixelGreen, kPixelBlue, kPixelMaster};
+
+void paint_run(const ShortRect& a, CurvePixel code, int x0, int x1, int y0, int y1) {
+  set_colour(kCurvePixelColours[code]);
+  const ShortRect r{static_cast<int16_t>(a.bottom - 1 - y1), static_cast<int16_t>(a.left + x0), static_cast<int16_t>(a.bottom - y0),
+                    static_cast<int16_t>(a.left + x1 + 1)};
+  tbx_fill_rect(&r);
+}
+
+void draw_curve_grid(const ShortRect& a, int from, int to) {
   for (int pass = 0; pass < 2; ++pass) {
-    set_colour(pass == 0 ? 0x000000 : 0xFFFFFF);
+    const CurvePixel code = pass == 0 ? kPixelBlack : kPixelWhite;
     for (int level : {63, 127, 191}) {
       const int at = level + pass;
-      tbx_move_pen_to(static_cast<int16_t>(a.left + at), a.top);
-      tbx_draw_line_to(static_cast<int16_t>(a.left + at), static_cast<int16_t>(a.bottom - 1));
-      tbx_move_pen_to(a.left, static_cast<int16_t>(a.bottom - 1 - at));
-      tbx_draw_line_to(static_cast<int16_t>(a.right - 1), static_cast<int16_t>(a.bottom - 1 - at));
+      if (at >= from && at <= to) paint_run(a, code, at, at, 0, 255);
+      paint_run(a, code, from, to, at, at);
     }
   }
 }
 
-void draw_channel_curve(const ShortRect& a, int16_t channel) {
+// One channel's curve over columns from ... to: each column covers the rows from its level to
+// half-way to its neighbours', so that steep curves stay joined.
+void draw_channel_curve(const ShortRect& a, int16_t channel, int from, int to) {
   const ToneCurve& c = tone_curve_state().curves[channel];
-  set_colour(kChannelColours[channel]);
-  const auto row = [&](int x) { return static_cast<int16_t>(a.bottom - 1 - std::clamp<int>(c.levels[x], 0, 255)); };
-  tbx_move_pen_to(a.left, row(0));
-  for (int x = 1; x < 256; ++x) tbx_draw_line_to(static_cast<int16_t>(a.left + x), row(x));
+  const auto level = [&](int x) { return std::clamp<int>(c.levels[std::clamp(x, 0, 255)], 0, 255); };
+  for (int x = from; x <= to; ++x) {
+    const int y = level(x);
+    int low = y, high = y;
+    for (int n : {x - 1, x + 1}) {
+      if (n < 0 || n > 255) continue;
+      const int mid = (y + level(n)) / 2;
+      low = std::min(low, mid);
+      high = std::max(high, mid);
+    }
+    paint_run(a, kChannelPixels[channel], x, x, low, high);
+  }
 }
 
 void draw_knot_handles(const ShortRect& a, int16_t channel) {
@@ -173,7 +192,33 @@ void draw_curve_marker(const ShortRect& a, int16_t channel) {
   tbx_fill_rect(&m);
 }
 
-void draw_curve_area() {
+// Columns from ... to of the curve area: background, grid and every channel's curve, later
+// channels over earlier ones.
+void draw_curve_columns(int from, int to) {
+  CorrectColorsDialog& st = dialog_state();
+  if (!st.dialog) return;
+  from = std::clamp(from, 0, 255);
+  to = std::clamp(to, 0, 255);
+  if (from > to) return;
+  const ShortRect& a = st.area;
+  paint_run(a, kPixelBackground, from, to, 0, 255);
+  draw_curve_grid(a, from, to);
+  for (int16_t ch = 0; ch < kToneChannels; ++ch) draw_channel_curve(a, ch, from, to);
+  set_colour(0x000000);
+}
+
+void erase_curve_marker(int16_t channel) {
+  if (channel >= kMasterTone) return;
+  const int level = static_cast<int>(active_colour() >> (16 - 8 * channel) & 0xFF);
+  draw_curve_columns(level - 2, level + 2);
+}
+
+void erase_knot_handles(int16_t channel) {
+  if (channel >= kMasterTone) return;
+  for (int16_t level : kKnotLevels) draw_curve_columns(level - 3, level + 3);
+}
+
+void redraw_curve_area() {
   CorrectColorsDialog& st = dialog_state();
   if (!st.dialog) return;
   const ShortRect& a = st.area;
@@ -181,12 +226,9 @@ void draw_curve_area() {
                         static_cast<int16_t>(a.right + 1)};
   set_colour(0x000000);
   tbx_frame_rect(&frame);
-  set_colour(kCurveBackground);
-  tbx_fill_rect(&a);
-  draw_curve_grid(a);
-  for (int16_t ch = 0; ch < kToneChannels; ++ch) draw_channel_curve(a, ch);
-  const int16_t mode = correct_colors_settings().mode;
   const int16_t channel = tone_curve_state().channel;
+  draw_curve_columns(0, 255);
+  const int16_t mode = correct_colors_settings().mode;
   if (mode == kToneModeAdvanced && channel < kMasterTone) draw_knot_handles(a, channel);
   if (mode != kToneModeAdvanced && channel < kMasterTone) draw_curve_marker(a, channel);
   set_colour(0x000000);
@@ -291,7 +333,7 @@ void switch_correct_colors_mode(TbxDialogPtr d, int16_t from, int16_t to) {
     fill_knot_fields(d);
     force_roman();
   }
-  draw_curve_area();
+  redraw_curve_area();
 }
 
 void sync_contrast_sliders() {
@@ -311,7 +353,7 @@ void select_tone_channel(TbxDialogPtr d, int16_t channel) {
   tbx_set_item_text(dialog_item_handle(d, kChannelNameItem), name);
   for (int16_t ch = 0; ch < kToneChannels; ++ch) draw_channel_button(d, ch);
   if (correct_colors_settings().mode == kToneModeContrast) sync_contrast_sliders();
-  draw_curve_area();
+  redraw_curve_area();
 }
 
 void reset_correct_colors() {
@@ -319,7 +361,7 @@ void reset_correct_colors() {
   set_tonal_tables_identity();
   if (correct_colors_settings().mode == kToneModeContrast) sync_contrast_sliders();
   if (correct_colors_settings().mode == kToneModeAdvanced && dialog_state().dialog) fill_knot_fields(dialog_state().dialog);
-  draw_curve_area();
+  redraw_curve_area();
   refresh_tone_preview();
 }
 
@@ -348,6 +390,13 @@ bool hit_test_curve(ShortPoint p, bool knots, int16_t* knot) {
   return false;
 }
 
+// Freehand points never leave the curve area, so a drag past its edge draws along the edge.
+void clamp_to_curve_area(ShortPoint* p) {
+  const ShortRect& a = dialog_state().area;
+  p->h = std::clamp<int16_t>(p->h, a.left, static_cast<int16_t>(a.right - 1));
+  p->v = std::clamp<int16_t>(p->v, a.top, static_cast<int16_t>(a.bottom - 1));
+}
+
 ShortPoint mouse_in(TbxDialogPtr d) {
   tbx_set_current_port(&d->port);
   ShortPoint at{};
@@ -368,16 +417,28 @@ void drag_point(TbxDialogPtr d) {
   const int16_t output = current_curve().levels[pressed.h];
   begin_curve_point_drag(channel, current_curve(), pressed.h);
   int16_t row = p.v, result = 0;
+  bool marker_erased = false;
   for (;;) {
     wait_for_mouse_change(&d->port, &p, &result);
     if (result == kMouseReleased) break;
-    if (p.v == row) continue;
+    if (p.v == row) {
+      if (marker_erased && channel < kMasterTone) {
+        draw_curve_marker(dialog_state().area, channel);
+        marker_erased = false;
+      }
+      continue;
+    }
     row = p.v;
+    if (!marker_erased) {
+      erase_curve_marker(channel);
+      marker_erased = true;
+    }
     drag_curve_point(tbx_fixed_ratio(level_point(p).v - output, 255));
-    draw_curve_area();
+    const ToneCurveState& s = tone_curve_state();
+    draw_curve_columns(s.drag_low, s.drag_high);
     show_curves();
   }
-  draw_curve_area();
+  redraw_curve_area();
   update_tonal_tables_identity();
 }
 
@@ -385,6 +446,7 @@ void draw_freehand(TbxDialogPtr d, const TbxEventRecord& event) {
   CorrectColorsDialog& st = dialog_state();
   const int16_t channel = tone_curve_state().channel;
   ShortPoint p = mouse_in(d);
+  clamp_to_curve_area(&p);
   ShortPoint at = level_point(p);
   tone_curve_state().curve_changed = 0;
   const bool line = (event.modifiers & kTbxShiftKey) && st.freehand_point && level_point(st.last_freehand).h != at.h;
@@ -397,7 +459,7 @@ void draw_freehand(TbxDialogPtr d, const TbxEventRecord& event) {
   st.readout = at;
   show_freehand_readouts(d);
   if (line) {
-    draw_curve_area();
+    redraw_curve_area();
     show_curves();
     return;
   }
@@ -405,10 +467,10 @@ void draw_freehand(TbxDialogPtr d, const TbxEventRecord& event) {
   for (;;) {
     wait_for_mouse_change(&d->port, &p, &result);
     if (result == kMouseReleased) break;
-    p.h = std::clamp<int16_t>(p.h, st.area.left, static_cast<int16_t>(st.area.right - 1));
-    p.v = std::clamp<int16_t>(p.v, st.area.top, static_cast<int16_t>(st.area.bottom - 1));
+    clamp_to_curve_area(&p);
     const ShortPoint now = level_point(p);
-    if (now.h == level_point(st.last_freehand).h) {
+    const int16_t last_column = level_point(st.last_freehand).h;
+    if (now.h == last_column) {
       if (now.v == level_point(st.last_freehand).v) continue;
       freehand_curve_point(channel, p, st.area);
     } else {
@@ -417,9 +479,9 @@ void draw_freehand(TbxDialogPtr d, const TbxEventRecord& event) {
     st.last_freehand = p;
     st.readout = now;
     show_freehand_readouts(d);
-    draw_curve_area();
+    draw_curve_columns(std::min(now.h, last_column) - 1, std::max(now.h, last_column) + 1);
   }
-  draw_curve_area();
+  redraw_curve_area();
   if (tone_curve_state().curve_changed) show_curves();
 }
 
@@ -440,9 +502,11 @@ void drag_knot(TbxDialogPtr d) {
       int32_t offset = (level_point(p).v - kKnotLevels[knot]) * 25 / 64;
       offset = std::clamp<int32_t>(offset, -100, 100);
       if (offset != curve.knot_offsets[knot]) {
+        erase_knot_handles(channel);
         curve.knot_offsets[knot] = static_cast<int16_t>(offset);
         build_knot_spline_curves(channel);
-        draw_curve_area();
+        draw_curve_columns(0, 255);
+        draw_knot_handles(dialog_state().area, channel);
         show_curves();
         set_item_text_number(dialog_item_handle(d, knot_field(channel, knot)), curve.knot_offsets[knot]);
       }
@@ -470,7 +534,7 @@ void apply_point_colour(int16_t item, const TbxEventRecord& event) {
   }
   point = active_colour() & 0x00FFFFFF;
   build_levels_curves();
-  draw_curve_area();
+  redraw_curve_area();
 }
 
 void cursor_over_curve(TbxDialogPtr d) {
@@ -495,12 +559,17 @@ void cursor_over_curve(TbxDialogPtr d) {
   }
 }
 
-void close_dialog() {
+void dispose_correct_colors_sliders() {
   CorrectColorsDialog& st = dialog_state();
   for (LegacySlider** s : {&st.width, &st.contrast, &st.brightness}) {
     slider_dispose(*s);
     *s = nullptr;
   }
+}
+
+void close_dialog() {
+  CorrectColorsDialog& st = dialog_state();
+  dispose_correct_colors_sliders();
   if (st.dialog) {
     dispose_dialog_popups(st.dialog);
     tbx_free_dialog(st.dialog);
@@ -610,7 +679,7 @@ int contrast_brightness_slider_action() {
   c.brightness_param = tone_param_of_slider(s.brightness);
   c.contrast_param = tone_param_of_slider(s.contrast);
   build_contrast_brightness_curve(c);
-  draw_curve_area();
+  redraw_curve_area();
   show_curves();
   return 0;
 }
@@ -621,7 +690,7 @@ void correct_colors_item_proc(TbxDialogPtr dialog, int16_t item) {
   if (mode_item(item) && !mode_shows(correct_colors_settings().mode, item)) return;
   switch (item) {
     case kCurveItem:
-      draw_curve_area();
+      redraw_curve_area();
       break;
     case kWidthItem:
       slider_sync_to_value(st.width);
@@ -684,13 +753,13 @@ void run_correct_colors() {
       case kWidthItem:
         track(d, st.width);
         tone_curve_state().point_width = static_cast<int16_t>(std::clamp((s.width + 0x8000) >> 16, 1, 256));
-        draw_curve_area();
+        redraw_curve_area();
         show_curves();
         break;
       case kAutoItem:
         if (auto_levels()) {
           build_levels_curves();
-          draw_curve_area();
+          redraw_curve_area();
         }
         break;
       case kBlackPointItem:
@@ -711,7 +780,7 @@ void run_correct_colors() {
         else
           curve.brightness_param = tone_param_of_slider(s.brightness);
         build_contrast_brightness_curve(curve);
-        draw_curve_area();
+        redraw_curve_area();
         show_curves();
         break;
       }
@@ -722,7 +791,7 @@ void run_correct_colors() {
           force_roman();
           read_knot_offset_fields(d);
           build_knot_spline_curves(-1);
-          draw_curve_area();
+          redraw_curve_area();
           show_curves();
         }
         break;

@@ -157,19 +157,31 @@ uint32_t sample_dirty_brush_grid(float u, float v) {
               std::trunc(blue / total * 255));
 }
 
+void dirty_brush_clear_callback() {
+  set_dirty_brush_row_valid(false);
+  set_dirty_brush_grid_valid(false);
+}
+
+bool dirty_brush_copy_row_callback(uint32_t* a, uint32_t* b, bool* mirror) {
+  uint8_t flag = 0;
+  const bool copied = copy_dirty_brush_row(a, b, &flag);
+  if (copied && mirror) *mirror = flag != 0;
+  return copied;
+}
+
+void dirty_brush_store_row_callback(const uint32_t* row, bool mirror) { store_dirty_brush_row(row, mirror ? 1 : 0); }
+
+void dirty_brush_fill_grid_callback(const uint32_t* block) { fill_dirty_brush_grid(block); }
+
+bool dirty_brush_grid_valid_callback() { return dirty_brush_grid_valid(); }
+
+uint32_t dirty_brush_sample_callback(float u, float v) { return sample_dirty_brush_grid(u, v); }
+
 void install_dirty_brush_callbacks(BrisalGlobalFunctions& f) {
-  f.mixer_pickup_reset = [] {
-    set_dirty_brush_row_valid(false);
-    set_dirty_brush_grid_valid(false);
-  };
-  f.mixer_pickup_get_record = [](uint32_t* a, uint32_t* b, bool* mirror) {
-    uint8_t flag = 0;
-    const bool copied = copy_dirty_brush_row(a, b, &flag);
-    if (copied && mirror) *mirror = flag != 0;
-    return copied;
-  };
-  f.mixer_pickup_set_record = [](const uint32_t* row, bool mirror) { store_dirty_brush_row(row, mirror ? 1 : 0); };
-  f.mixer_pickup_set_grid = [](const uint32_t* grid) { fill_dirty_brush_grid(grid); };
-  f.mixer_pickup_grid_ready = [] { return dirty_brush_grid_valid(); };
-  f.mixer_pickup_sample = [](float u, float v) { return sample_dirty_brush_grid(u, v); };
+  f.mixer_pickup_reset = dirty_brush_clear_callback;
+  f.mixer_pickup_get_record = dirty_brush_copy_row_callback;
+  f.mixer_pickup_set_record = dirty_brush_store_row_callback;
+  f.mixer_pickup_set_grid = dirty_brush_fill_grid_callback;
+  f.mixer_pickup_grid_ready = dirty_brush_grid_valid_callback;
+  f.mixer_pickup_sample = dirty_brush_sample_callback;
 }

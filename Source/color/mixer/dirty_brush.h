@@ -25,5 +25,12 @@ void resample_dirty_brush_row();
 // Bilinear, alpha-weighted sample of the grid at (u, v) in [-1, 1].
 uint32_t sample_dirty_brush_grid(float u, float v);
 
-// The six entries of the engine's host function table.
+// The engine's six host callbacks, in the order of its host function table.
+void dirty_brush_clear_callback();
+bool dirty_brush_copy_row_callback(uint32_t* a, uint32_t* b, bool* mirror);
+void dirty_brush_store_row_callback(const uint32_t* row, bool mirror);
+void dirty_brush_fill_grid_callback(const uint32_t* block);
+bool dirty_brush_grid_valid_callback();
+uint32_t dirty_brush_sample_callback(float u, float v);
+
 void install_dirty_brush_callbacks(BrisalGlobalFunctions& functions);

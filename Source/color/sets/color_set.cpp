@@ -85,17 +85,19 @@ int32_t nearest_color_set_index(uint32_t color, bool* exact) {
   return best;
 }
 
-bool nearest_color_set_name(uint32_t color, std::string* name) {
+bool find_nearest_swatch(uint32_t color, bool* exact, uint32_t* swatch_color, std::string* name) {
   name->clear();
-  bool exact = false;
-  const int32_t best = nearest_color_set_index(color, &exact);
+  *swatch_color = 0;
+  const int32_t best = nearest_color_set_index(color, exact);
   if (best < 0) return false;
   TbxHandle block = current_color_set();
   const auto* bytes = reinterpret_cast<const uint8_t*>(*block);
   const int32_t size = tbx_get_handle_size(block);
   uint32_t offset = 0;
+  std::memcpy(swatch_color, bytes + best * kColorSetEntryBytes + kColorSetColorWord * 4, 4);
+  *swatch_color &= 0x00FFFFFFu;
   std::memcpy(&offset, bytes + best * kColorSetEntryBytes + kColorSetNameWord * 4, 4);
   if (offset < static_cast<uint32_t>(size))
     name->assign(reinterpret_cast<const char*>(bytes + offset), strnlen(reinterpret_cast<const char*>(bytes + offset), size - offset));
-  return exact;
+  return true;
 }

@@ -45,10 +45,11 @@ int16_t& color_set_color_count();
 TbxHandle make_color_set_block(const std::vector<NamedColor>& colors);
 // Makes the block the current set (the old one is freed) with its number of colours.
 void use_color_set(TbxHandle block, int16_t count);
-// The name of the current set's colour nearest to the colour (0x00RRGGBB): the smallest sum of
-// the squared differences of red, green and blue, the first of equal ones. True when it is the
-// colour itself; false with an empty name when the set is empty.
-bool nearest_color_set_name(uint32_t color, std::string* name);
+// The current set's swatch nearest to the colour (0x00RRGGBB): the smallest sum of the squared
+// differences of red, green and blue, the first of equal ones. Fills exact (the swatch is the
+// colour itself), its colour and its name; false, colour 0 and an empty name when there is no
+// set or it is empty.
+bool find_nearest_swatch(uint32_t color, bool* exact, uint32_t* swatch_color, std::string* name);
 // The index of that colour, -1 when the set is empty; exact (when given) tells whether it is the
 // colour itself.
 int32_t nearest_color_set_index(uint32_t color, bool* exact = nullptr);

@@ -1,12 +1,14 @@
 #include "color/sets/posterize_color_set.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
 #include "color/color_commands.h"
+#include "color/sets/color_set.h"
 #include "color/sets/color_set_editing.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
@@ -30,23 +32,10 @@ constexpr int16_t kProgressTitleItem = 272;
 }  // namespace
 
 uint32_t nearest_swatch_colour(uint32_t colour) {
-  const int32_t count = current_color_set_state().count;
-  uint32_t best = colour;
-  int64_t best_distance = -1;
-  for (int32_t i = 0; i < count; ++i) {
-    ColorSetSwatch s;
-    if (!read_color_set_swatch(i, &s)) continue;
-    int64_t d = 0;
-    for (int shift : {16, 8, 0}) {
-      const int64_t delta = static_cast<int64_t>(s.colour >> shift & 0xFF) - static_cast<int64_t>(colour >> shift & 0xFF);
-      d += delta * delta;
-    }
-    if (best_distance < 0 || d < best_distance) {
-      best = s.colour & 0x00FFFFFFu;
-      best_distance = d;
-    }
-  }
-  return best;
+  bool exact = false;
+  uint32_t swatch = 0;
+  std::string name;
+  return find_nearest_swatch(colour & 0x00FFFFFFu, &exact, &swatch, &name) ? swatch : colour;
 }
 
 uint32_t PosterizeCache::Nearest(uint32_t colour) {

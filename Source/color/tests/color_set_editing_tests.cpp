@@ -56,8 +56,15 @@ TEST_F(ColorSetEditing, AddedSwatchesKeepTheirNamesAndADuplicateIsRefused) {
   ASSERT_TRUE(read_color_set_swatch(1, &s));
   EXPECT_EQ(s.alternate, 0xFFFFFFFFu);
   std::string name;
-  EXPECT_TRUE(nearest_color_set_name(0xFF0000, &name));
+  bool exact = false;
+  uint32_t swatch = 0;
+  EXPECT_TRUE(find_nearest_swatch(0xFE0101, &exact, &swatch, &name));
+  EXPECT_FALSE(exact);
+  EXPECT_EQ(swatch, 0xFF0000u);
   EXPECT_EQ(name, "Red");
+  EXPECT_TRUE(find_nearest_swatch(0x00FF00, &exact, &swatch, &name));
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(name, "");
 }
 
 TEST_F(ColorSetEditing, ALockedSetRefusesEditsWithAlert287) {
@@ -79,8 +86,12 @@ TEST_F(ColorSetEditing, RemovingTheOnlySwatchLeavesAnEmptySetAndNoSelection) {
   delete_selected_swatch();
   EXPECT_EQ(color_set_color_count(), 0);
   EXPECT_EQ(set.selected, -1);
-  std::string found;
-  EXPECT_FALSE(nearest_color_set_name(0x123456, &found));
+  std::string found = "stale";
+  bool exact = true;
+  uint32_t swatch = 1;
+  EXPECT_FALSE(find_nearest_swatch(0x123456, &exact, &swatch, &found));
+  EXPECT_EQ(found, "");
+  EXPECT_EQ(swatch, 0u);
 }
 
 TEST_F(ColorSetEditing, SortingBySaturationPutsTheGreysFirst) {
@@ -145,3 +156,21 @@ TEST_F(ColorSetEditing, TheScriptCommandsCompilePrintAndPlay) {
 }
 
 }  // namespace
+
+TEST_F(ColorSetEditing, HidingNamesKeepsTheTextHeightAsideAndALockedSetRefuses) {
+  set.text_height = 9;
+  set_color_set_names_shown(false);
+  EXPECT_EQ(set.text_height, 0);
+  EXPECT_EQ(color_set_names_shown(), 0);
+  set_color_set_names_shown(true);
+  EXPECT_EQ(set.text_height, 9);
+  EXPECT_EQ(color_set_names_shown(), 1);
+
+  toggle_color_set_lock();
+  testkit::ProgramAlerts alerts;
+  alerts.answer({1});
+  set_color_set_grid_shown(false);
+  EXPECT_EQ(set.spacing, 1);
+  EXPECT_EQ(color_set_grid_shown(), 1);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kColorSetLockedAlert});
+}

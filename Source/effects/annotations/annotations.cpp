@@ -44,7 +44,9 @@ ShortPoint to_window(BrslEditArea* area, const picture* owner, int16_t v, int16_
 
 void set_annotation_label(Annotation& a, uint32_t colour) {
   std::string name;
-  const bool exact = nearest_color_set_name(colour & 0x00FFFFFF, &name);
+  bool exact = false;
+  uint32_t swatch = 0;
+  find_nearest_swatch(colour & 0x00FFFFFF, &exact, &swatch, &name);
   std::memset(a.label, 0, sizeof a.label);
   if (exact) {
     // The field holds 33 characters and the terminator.

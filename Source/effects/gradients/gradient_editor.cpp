@@ -384,7 +384,7 @@ void draw_gradient_editor_strip() {
   tbx_free_handle(pixmap);
 }
 
-void gradient_color_changed() {
+void gradient_stop_color_changed() {
   EditorState& e = editor();
   if (!e.frame || e.selected_point < 0) return;
   copy().points[e.selected_point].colour = active_colour();

@@ -15,7 +15,7 @@ constexpr int16_t kGradientBlendMenu = 176;
 
 void edit_gradient_command();
 // The colour controls call it when the active colour changes: a selected point takes it.
-void gradient_color_changed();
+void gradient_stop_color_changed();
 void select_gradient_point(int16_t index);
 void select_gradient_segment(int16_t index);
 // A press in the strip item: a marker selects its point or segment, a press on the strip adds a

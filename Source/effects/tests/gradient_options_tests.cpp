@@ -147,7 +147,7 @@ TEST_F(GradientOptions, TheTwoPointGradientTakesTheWorkingColoursAndAColourTable
   current_gradient_record()->count = 2;
   gradient_colours(current_gradient_record())[0] = 0x010101;
   current_colours().current = 0x778899;
-  gradient_follow_colors();
+  refresh_current_colors_gradient();
   EXPECT_EQ(gradient_colours(current_gradient_record())[0], 0x010101u);
   EXPECT_EQ(preview.redraws.size(), 1u);
 }

@@ -227,15 +227,15 @@ TEST_F(ShapeAttrScripts, TheToolDecidesWhetherTheDefaultsOrTheSelectedShapesTake
   a->selected = 1;
   a->fill_colour = 0x010101;
   tool_stack().select(T::kRectShapeTool);
-  fill_color_selector_changed(0x123456);
+  shape_fill_color_changed(0x123456);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   EXPECT_EQ(a->fill_colour, 0x010101u);
   tool_stack().select(T::kShapeSelectionWholeTool);
-  fill_color_selector_changed(0x654321);
+  shape_fill_color_changed(0x654321);
   EXPECT_EQ(a->fill_colour, 0x654321u);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   tool_stack().select(T::kBrushTool);
-  fill_color_selector_changed(0x999999);
+  shape_fill_color_changed(0x999999);
   EXPECT_EQ(a->fill_colour, 0x654321u);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
 
@@ -251,8 +251,8 @@ TEST_F(ShapeAttrScripts, TheToolDecidesWhetherTheDefaultsOrTheSelectedShapesTake
   current_colours().background = 0x0000FF;
   defaults_from_current_colors();
   EXPECT_EQ(curve_paint_flags(), 0xAu);
-  EXPECT_EQ(default_stroke_color(), 0x00FF00u);
-  EXPECT_EQ(default_fill_color(), 0x0000FFu);
+  EXPECT_EQ(get_default_shape_stroke(), 0x00FF00u);
+  EXPECT_EQ(get_default_shape_fill(), 0x0000FFu);
   set_curve_paint_flags(bits);
 }
 
