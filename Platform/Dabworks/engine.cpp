@@ -171,10 +171,12 @@ bool Engine::buffers_ready() const {
   return buffers_ && current_dab() != nullptr;
 }
 
-bool Engine::can_paint() const {
+bool Engine::can_paint() const { return can_paint(model_ || brush_.stroke_type == brush::kStrokeImageHose ? nullptr : current_dab()); }
+
+bool Engine::can_paint(const BuiltDab* dab) const {
   if (model_) return true;
   if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
-  return current_dab() != nullptr;
+  return dab != nullptr;
 }
 
 void Engine::open_undo_once() {

@@ -187,6 +187,7 @@ class Engine : private ModelServices {
   void colour_from_well(DabParams& dab);
   bool well_applies() const;
   bool can_paint() const;                         // a dab source is there to paint with
+  bool can_paint(const BuiltDab* dab) const;      // the same, the current dab looked up already
   void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
   bool stamp_nozzle(const DabParams& dab, const Rect& clip);
   void choose_cell(DabParams& dab, const PenState& p);

@@ -88,8 +88,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   } else if (b.angle_animator == brush::kExprRotation) {
     angle += 2.0 * kPi * p.rotation;
   } else {
-    const double e = in ? (in->angle >= 0 ? in->angle : 0.0)
-                        : expression(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle, p, p.x, p.y);
+    const double e = in ? (in->angle >= 0 ? in->angle : 0.0) : expr(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle);
     angle += b.delta_angle * e;
   }
   // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
@@ -166,7 +165,9 @@ bool Engine::well_applies() const {
 }
 
 void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
-  if (!can_paint()) return;
+  // (The dab is looked up once: finding it among the live ones is a hash lookup.)
+  BuiltDab* dab = current_dab();
+  if (!can_paint(dab)) return;
   // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
@@ -189,7 +190,6 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
       anchor_y_ = sy;
     }
   }
-  BuiltDab* dab = current_dab();
   DabParams d = dab_params(p, in);
   d.cross_angle = d.direction;
   d.cross_half = d.radius;

@@ -295,12 +295,18 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           stride = static_cast<size_t>(w);
         } else if (!footprint_.row_spans.empty()) {
           // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
-          for (int32_t y = y0; y < y1 && !any; ++y) {
+          auto row_has_paint = [&](int32_t y) {
             const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
             const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
             const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-            for (int32_t x = a; x < e && !any; ++x) any = from[x - x0] != 0;
-          }
+            for (int32_t x = a; x < e; ++x)
+              if (from[x - x0] != 0) return true;
+            return false;
+          };
+          // The tile's middle row first: it nearly always has paint, where the top rows of a
+          // round dab have little or none.
+          any = row_has_paint((y0 + y1) / 2);
+          for (int32_t y = y0; y < y1 && !any; ++y) any = row_has_paint(y);
         } else {
           for (int32_t y = 0; y < h && !any; ++y) {
             const uint16_t* from = weights + static_cast<size_t>(y) * stride;

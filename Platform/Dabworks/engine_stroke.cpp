@@ -27,7 +27,8 @@ double turn_between(double a, double b, double t) {
   if (d > 0.5) d -= 1.0;
   if (d < -0.5) d += 1.0;
   const double v = a + d * t;
-  return v - std::floor(v);
+  // (floor_exact is std::floor inline: the baseline instruction set has no rounding instruction.)
+  return v - floor_exact(v);
 }
 
 PenState between(const PenState& a, const PenState& b, double t) {

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace dabworks {
@@ -286,7 +287,10 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
   const int32_t width = k.width;
   // (Room for the rows of a last set of four beyond the block's count.)
   alignas(32) float row_q[kPackedRows + 4], row_r[kPackedRows + 4];
-  alignas(32) uint32_t painted[kPackedRows + 4];   // a bit for each pixel of each row that took paint
+  // A bit for each pixel of the block that took paint, in the block's order: the groups step by
+  // eight, so each lays its byte whole (the last, moved back, adds its bits to two). Sixteen bytes
+  // more, cleared, for the rows' word reads beyond the last pixel.
+  alignas(32) uint8_t painted[kPackedRows * kWholeRowWidth / 8 + 16];
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
@@ -314,14 +318,13 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
           _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
       _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
       _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
-      _mm_store_si128(reinterpret_cast<__m128i*>(painted + i), _mm_setzero_si128());
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
     row_r[count] = kRowBeyond;
-    painted[count] = 0;
     uint16_t* block = coverage + static_cast<size_t>(b0) * width;
     const int32_t n = count * width;
+    std::memset(painted + (n >> 3), 0, 16);
     auto group = [&](int32_t at, int32_t row, int32_t column, float offset) __attribute__((always_inline)) {
       const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
       const __m256 into_next = _mm256_castsi256_ps(next_row);
@@ -330,15 +333,13 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
       const __m256i weight = lanes.rim_at(lanes.distance2(d, q, r));
       RoundLanes8::store(block, at, weight);
-      const auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
-      painted[row] |= (bits << column) & row_mask;
-      painted[row + 1] |= bits >> (width - column);
+      return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
     };
     // The offset of a group's first pixel from the centre steps by whole pixels, exactly.
     int32_t at = 0, row = 0, column = 0;
     float offset = static_cast<float>(lanes.origin);
     for (; at + 8 <= n; at += 8) {
-      group(at, row, column, offset);
+      painted[at >> 3] = static_cast<uint8_t>(group(at, row, column, offset));
       column += 8;
       offset += 8.0f;
       if (column >= width) {
@@ -353,10 +354,16 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       at = n - 8;
       row = at / width;
       column = at - row * width;
-      group(at, row, column, static_cast<float>(lanes.origin + column));
+      const uint32_t bits = group(at, row, column, static_cast<float>(lanes.origin + column));
+      // (n is not a multiple of eight here, so the group straddles two bytes.)
+      painted[at >> 3] = static_cast<uint8_t>(painted[at >> 3] | bits << (at & 7));
+      painted[(at >> 3) + 1] = static_cast<uint8_t>(painted[(at >> 3) + 1] | bits >> (8 - (at & 7)));
     }
     for (int32_t i = 0; i < count; ++i) {
-      const uint32_t bits = painted[i];
+      const int32_t first = i * width;
+      uint64_t word;
+      std::memcpy(&word, painted + (first >> 3), sizeof word);
+      const uint32_t bits = static_cast<uint32_t>(word >> (first & 7)) & row_mask;
       spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
                            : RowSpan{};
     }

@@ -1,4 +1,5 @@
 #include "commands/CommandBarManager.h"
+#include "commands/shortcut_keys.h"
 
 #include <cctype>
 #include <unordered_map>
@@ -7,18 +8,18 @@
 #include "tbx_menu.h"
 
 void CommandBarManager::AddShortcutTable(const std::string& name) {
-  shortcut_tables_[name] = ShortcutTable{};
+  shortcut_tables[name] = ShortcutTable{};
   current_name_ = name;
   has_current_ = true;
 }
 
 void CommandBarManager::AddShortcut(uint32_t key_word, const std::string& guid) {
   if (!has_current_) return;
-  shortcut_tables_[current_name_].emplace(key_word, guid);
+  shortcut_tables[current_name_].emplace(key_word, guid);
 }
 
 int CommandBarManager::SelectShortcutTable(const std::string& name) {
-  has_current_ = shortcut_tables_.count(name) != 0;
+  has_current_ = shortcut_tables.count(name) != 0;
   current_name_ = has_current_ ? name : std::string();
   return has_current_ ? ApplyShortcutTable() : 0;
 }
@@ -36,15 +37,15 @@ int CommandBarManager::ApplyShortcutTable() {
 void CommandBarManager::Clear() {
   items.clear();
   command_bars.clear();
-  shortcut_tables_.clear();
+  shortcut_tables.clear();
   current_name_.clear();
   has_current_ = false;
 }
 
 const ShortcutTable* CommandBarManager::CurrentShortcutTable() const {
   if (!has_current_) return nullptr;
-  auto found = shortcut_tables_.find(current_name_);
-  return found == shortcut_tables_.end() ? nullptr : &found->second;
+  auto found = shortcut_tables.find(current_name_);
+  return found == shortcut_tables.end() ? nullptr : &found->second;
 }
 
 ShortcutTable* CommandBarManager::CurrentShortcutTable() {
@@ -52,7 +53,11 @@ ShortcutTable* CommandBarManager::CurrentShortcutTable() {
 }
 
 CommandBarManager& command_bar_manager() {
-  static CommandBarManager* manager = new CommandBarManager;
+  static CommandBarManager* manager = [] {
+    auto* created = new CommandBarManager;
+    fill_virtual_key_names();
+    return created;
+  }();
   return *manager;
 }
 

@@ -73,7 +73,7 @@ class CommandBarManager {
   std::vector<CommandBarData*> command_bars;
 
  private:
-  std::map<std::string, ShortcutTable> shortcut_tables_;
+  std::map<std::string, ShortcutTable> shortcut_tables;
   std::string current_name_;
   bool has_current_ = false;
 };
@@ -107,6 +107,11 @@ void flush_shortcut_settings(int16_t file);
 // One stored binding: the item's name, NUL-terminated, and its key word in the last 4 bytes.
 constexpr size_t kShortcutRecordBytes = 68;
 constexpr size_t kShortcutRecordNameBytes = 64;
+struct ShortcutRecord {
+  char guid[kShortcutRecordNameBytes];
+  uint32_t key_word;  // the machine's byte order
+};
+static_assert(sizeof(ShortcutRecord) == kShortcutRecordBytes, "the stored record is 68 bytes");
 constexpr uint32_t kFactoryShortcutsType = 0x53434B44;  // 'SCKD'
 constexpr uint32_t kShortcutSetType = 0x53434B54;       // 'SCKT'
 constexpr uint32_t kCurrentShortcutSetType = 0x53434B53;  // 'SCKS'

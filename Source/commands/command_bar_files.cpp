@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/files/resource_files.h"
+#include "app/text/text_conversions.h"
 #include "commands/CommandBarManager.h"
 #include "commands/shortcut_keys.h"
 #include "QZStringUTF8.h"
@@ -37,7 +38,7 @@ void copy_cut(char* out, size_t size, const char* text) {
 }
 
 // The character data of a key element, joined when the parser hands it over in pieces.
-void XMLCALL key_text(void* data, const XML_Char* text, int length) {
+void XMLCALL command_bar_key_text(void* data, const XML_Char* text, int length) {
   auto& s = *static_cast<CommandBarParseState*>(data);
   const int room = static_cast<int>(kKeyTextBytes) - 1 - s.key_text_length;
   const int taken = length < room ? length : (room > 0 ? room : 0);
@@ -46,7 +47,7 @@ void XMLCALL key_text(void* data, const XML_Char* text, int length) {
   s.key_text[s.key_text_length] = 0;
 }
 
-void XMLCALL start_element(void* data, const XML_Char* name, const XML_Char** attributes) {
+void XMLCALL command_bar_start_element(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto& s = *static_cast<CommandBarParseState*>(data);
   CommandBarManager& manager = command_bar_manager();
   if (is(name, "table")) {
@@ -69,8 +70,8 @@ void XMLCALL start_element(void* data, const XML_Char* name, const XML_Char** at
     s.read_only = s.indented = false;
     for (const XML_Char** a = attributes; a[0]; a += 2) {
       if (is(a[0], "guidRef")) copy_cut(s.ref_name, sizeof s.ref_name, a[1]);
-      else if (is(a[0], "os")) s.os_matches = is(a[1], "win");
-      else if (is(a[0], "enable-key")) s.enabled = registry_switch_on(a[1]);
+      else if (is(a[0], "os")) s.os_matches = os_name_is_win(a[1]);
+      else if (is(a[0], "enable-key")) s.enabled = feature_switch_enabled(a[1]);
       else if (is(a[0], "customizable")) s.customizable = is(a[1], "true");
       else if (is(a[0], "readonly")) s.read_only = is(a[1], "true");
       else if (is(a[0], "indent")) s.indented = is(a[1], "true");
@@ -88,7 +89,7 @@ void XMLCALL start_element(void* data, const XML_Char* name, const XML_Char** at
     }
     s.key_text[0] = 0;
     s.key_text_length = 0;
-    XML_SetCharacterDataHandler(s.parser, key_text);
+    XML_SetCharacterDataHandler(s.parser, command_bar_key_text);
   }
 }
 
@@ -105,7 +106,7 @@ uint32_t key_word_of(const CommandBarParseState& s) {
   return word;
 }
 
-void XMLCALL end_element(void* data, const XML_Char* name) {
+void XMLCALL command_bar_end_element(void* data, const XML_Char* name) {
   auto& s = *static_cast<CommandBarParseState*>(data);
   if (is(name, "itemData")) {
     register_item_data(s.item);
@@ -139,7 +140,7 @@ bool parse_command_bar_file(const std::string& name) {
   CommandBarParseState state;
   state.parser = parser;
   XML_SetUserData(parser, &state);
-  XML_SetElementHandler(parser, start_element, end_element);
+  XML_SetElementHandler(parser, command_bar_start_element, command_bar_end_element);
   bool ok = true;
   do {
     const int block = left < kReadBlockBytes ? static_cast<int>(left) : kReadBlockBytes;

@@ -16,9 +16,11 @@ LastEffects& last_effects() {
 
 }  // namespace
 
-void remember_last_effect(const std::string& name) {
+void set_last_effect(const char* name) {
+  if (!name) return;
   LastEffects& e = last_effects();
-  if (name == e.last) return;
+  // Running the same effect again keeps the one before it as the second last.
+  if (e.last == name) return;
   e.second_last = e.last;
   e.last = name;
 }

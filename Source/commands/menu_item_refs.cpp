@@ -6,25 +6,25 @@
 
 namespace {
 
-std::map<std::string, MenuItemRef>& item_refs() {
+std::map<std::string, MenuItemRef>& menu_refs_by_item() {
   static std::map<std::string, MenuItemRef> refs;
   return refs;
 }
 
 }  // namespace
 
-MenuItemRef& menu_item_ref_by_name(const std::string& name) { return item_refs()[name]; }
+MenuItemRef& menu_item_ref_by_name(const std::string& name) { return menu_refs_by_item()[name]; }
 
 void set_menu_item_ref_menu(const std::string& name, TbxMenuHandle menu) {
-  MenuItemRef& ref = item_refs()[name];
+  MenuItemRef& ref = menu_refs_by_item()[name];
   ref.menu = menu;
   ref.menuId = menu && *menu ? reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID : 0;
 }
 
-void clear_menu_item_refs() { item_refs().clear(); }
+void clear_menu_item_refs() { menu_refs_by_item().clear(); }
 
 TbxMenuHandle set_menu_ref_for_item(const std::string& name, const MenuItemRef& ref) {
-  MenuItemRef& entry = item_refs()[name];
+  MenuItemRef& entry = menu_refs_by_item()[name];
   entry.menu = ref.menu;
   entry.menuId = ref.menuId;
   return ref.menu;
@@ -51,8 +51,8 @@ constexpr PaletteMenuRow kPaletteMenuRows[] = {
 TbxMenuHandle palette_menu(int16_t palette) {
   for (const PaletteMenuRow& row : kPaletteMenuRows) {
     if (row.palette != palette) continue;
-    auto found = item_refs().find(row.item);
-    return found == item_refs().end() ? nullptr : found->second.menu;
+    auto found = menu_refs_by_item().find(row.item);
+    return found == menu_refs_by_item().end() ? nullptr : found->second.menu;
   }
   return nullptr;
 }

@@ -26,8 +26,21 @@ constexpr SpecialKeyText kSpecialKeyTexts[] = {
 
 }  // namespace
 
-const std::map<std::string, uint16_t>& virtual_key_names() {
-  static const std::map<std::string, uint16_t> names = {
+namespace {
+
+std::map<std::string, uint16_t>& key_names() {
+  static std::map<std::string, uint16_t> names;
+  return names;
+}
+
+}  // namespace
+
+void fill_virtual_key_names() {
+  struct Row {
+    const char* name;
+    uint16_t value;  // character code above, key code below
+  };
+  static constexpr Row kRows[] = {
       {"VK_F1", 0x107A},     {"VK_F2", 0x1078},       {"VK_F3", 0x1063},     {"VK_F4", 0x1076},
       {"VK_F5", 0x1060},     {"VK_F6", 0x1061},       {"VK_F7", 0x1062},     {"VK_F8", 0x1064},
       {"VK_F9", 0x1065},     {"VK_F10", 0x106D},      {"VK_F11", 0x1067},    {"VK_F12", 0x106F},
@@ -36,7 +49,13 @@ const std::map<std::string, uint16_t>& virtual_key_names() {
       {"VK_UP", 0x1E7E},     {"VK_DOWN", 0x1F7D},     {"VK_LEFT", 0x1C7B},   {"VK_RIGHT", 0x1D7C},
       {"VK_NUMLOCK", 0x1B47}, {"VK_SPACE", 0x2031},
   };
-  return names;
+  for (const Row& row : kRows) key_names()[row.name] = row.value;
+}
+
+const std::map<std::string, uint16_t>& virtual_key_names() {
+  // A look-up before the command-bar manager exists still finds every key.
+  if (key_names().empty()) fill_virtual_key_names();
+  return key_names();
 }
 
 uint16_t virtual_key_code_by_name(const std::string& name) {

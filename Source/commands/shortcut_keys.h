@@ -15,6 +15,8 @@ constexpr uint32_t kKeyWordControl = 0x10000000;
 // The names the shortcut file gives special keys, each with the Toolbox character code in its
 // high byte and the key code in its low byte.
 const std::map<std::string, uint16_t>& virtual_key_names();
+// Assigns the 26 named keys by name: running it again changes nothing.
+void fill_virtual_key_names();
 // The low 16 bits of the key word a key name gives (key code << 8 | character); 0 for a name
 // the table lacks.
 uint16_t virtual_key_code_by_name(const std::string& name);

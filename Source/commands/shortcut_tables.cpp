@@ -28,10 +28,9 @@ void for_each_record(TbxHandle resource, Visit visit) {
   const int32_t size = tbx_resource_data_size(resource);
   const size_t count = size > 0 ? static_cast<size_t>(size) / kShortcutRecordBytes : 0;
   for (size_t i = 0; i < count; ++i) {
-    const char* record = *resource + i * kShortcutRecordBytes;
-    uint32_t key_word = 0;
-    std::memcpy(&key_word, record + kShortcutRecordNameBytes, sizeof key_word);
-    visit(key_word, std::string(record, strnlen(record, kShortcutRecordNameBytes)));
+    ShortcutRecord record;
+    std::memcpy(&record, *resource + i * kShortcutRecordBytes, sizeof record);
+    visit(record.key_word, std::string(record.guid, strnlen(record.guid, kShortcutRecordNameBytes)));
   }
 }
 
@@ -42,9 +41,10 @@ TbxHandle records_of(const ShortcutTable& table) {
   if (!block) return nullptr;
   size_t i = 0;
   for (const auto& [key_word, guid] : table) {
-    char* record = *block + i++ * kShortcutRecordBytes;
-    std::memcpy(record, guid.data(), std::min(guid.size(), kShortcutRecordNameBytes - 1));
-    std::memcpy(record + kShortcutRecordNameBytes, &key_word, sizeof key_word);
+    ShortcutRecord record{};
+    std::memcpy(record.guid, guid.data(), std::min(guid.size(), kShortcutRecordNameBytes - 1));
+    record.key_word = key_word;
+    std::memcpy(*block + i++ * kShortcutRecordBytes, &record, sizeof record);
   }
   return block;
 }
@@ -104,7 +104,7 @@ TbxHandle CommandBarManager::BuildShortcutResource() const {
 }
 
 void CommandBarManager::DeleteShortcutTables() {
-  shortcut_tables_.clear();
+  shortcut_tables.clear();
   current_name_.clear();
   has_current_ = false;
 }

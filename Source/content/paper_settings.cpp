@@ -158,10 +158,7 @@ bool parse(ScriptTextCursor* cursor, ScriptSession* session) {
   if (!s) return false;
   ScriptSession* target = cursor->session ? cursor->session : session;
   if (!s->wide) return script_parse_checkbox_setting(cursor, target, s->control);
-  int32_t value = 0;
-  if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-  session_put_long_setting(target, s->control, value);
-  return true;
+  return script_parse_long_setting(cursor, target, s->control, kRealDisplay);
 }
 
 // The grain_position record: the operation (0 to 2) and the grain origin's row and column.

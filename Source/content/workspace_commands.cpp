@@ -2,17 +2,15 @@
 
 #include <cstring>
 
-#include "app/dialogs/feature_availability.h"
 #include "app/frame/shutdown.h"
 #include "brushes/library/brush_library_state.h"
 #include "commands/CommandInvocation.h"
+#include "content/workspace/customize_workspace_dialog.h"
 #include "content/workspace/new_workspace_dialog.h"
 #include "content/workspace_manager.h"
 #include "tbx_menu.h"
 
-void customize_workspace_command(CommandInvocation*) {
-  report_feature_unavailable("Customize Workspace");
-}
+void customize_workspace_command(CommandInvocation*) { run_customize_workspace_dialog(); }
 
 void new_workspace_command(CommandInvocation*) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();

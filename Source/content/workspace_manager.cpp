@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/file_choosing.h"
 #include "app/dialogs/message_boxes.h"
 #include "app/files/preferences.h"
 #include "app/frame/menu_bars.h"
 #include "app/frame/shutdown.h"
+#include "app/frame/startup.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/document_menus.h"
@@ -26,6 +28,7 @@
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
 #include "content/contents_manager.h"
+#include "content/preference_file.h"
 #include "content/template_documents.h"
 #include "content/workspace_commands.h"
 #include "content/workspace/CWSMRootElement.h"
@@ -48,6 +51,7 @@ constexpr size_t kLongestNameLine = 1022;
 constexpr const char* kSwitchCommand = "MenuWorkspace|Default";
 constexpr const char* kVersionMismatchKey = "Error Messages|Workspace Version Mismatch";
 constexpr uint32_t kWorkspaceArchiveType = fourcc("BWS ");
+constexpr int16_t kWorkspaceFileSetAsideMessage = 17;
 constexpr int16_t kWorkspaceTexts = 1005;
 constexpr int16_t kImportPrompt = 13, kExportPrompt = 14;
 // The base name and then the base name with 1 to 998 after it.
@@ -99,7 +103,20 @@ std::string CWorkspaceManager::GetWorkspaceFilePath() const {
   return workspaces_folder_ + TQZFile::fgSeparator + current_name_.Bytes() + TQZFile::fgSeparator + kWorkspaceFile;
 }
 
-bool CWorkspaceManager::LoadWorkspaceFile() { return GetRootElement()->Load(GetWorkspaceFilePath()); }
+bool CWorkspaceManager::LoadWorkspaceFile() {
+  const std::string path = GetWorkspaceFilePath();
+  CWSMRootElement* root = GetRootElement();
+  const bool whole = root->Load(path);
+  if (root->LastFileDamaged()) {
+    // The next save writes the file again from what could be read: what the damaged file held
+    // beyond that is kept in a copy beside it, and the user is told where.
+    const std::string aside = set_aside_as_bad(path);
+    const std::string kept = aside.empty() ? path : aside;
+    notice_alert(filled_message(kStartupMessageList, kWorkspaceFileSetAsideMessage,
+                                kept.substr(kept.find_last_of('/') + 1).c_str()));
+  }
+  return whole;
+}
 
 std::string CWorkspaceManager::GetNameFilePath() const {
   if (workspaces_folder_.empty()) return {};

@@ -75,3 +75,5 @@ bool XmlDocument::Load(const TQZStringUTF8& path) {
   while (root && root->parent) root = root->parent;
   return ok;
 }
+
+void destroy_xml_element(XmlNode* node) { delete node; }

@@ -48,6 +48,9 @@ class XmlNode {
 
   XmlNode* FindChild(const std::string& child_name) { return children.FindFirst(child_name); }
   XmlNode* FindNextChild(const std::string& child_name) { return children.FindNext(child_name); }
+  // Every child, ordered by element name byte by byte and in document order among equal names.
+  XmlNode* FirstChild() { return children.First(); }
+  XmlNode* NextChild() { return children.Next(); }
   const std::string& GetAttribute(const std::string& attribute) const { return attributes.Get(attribute); }
 
   std::string name;
@@ -68,3 +71,6 @@ class XmlDocument {
   bool Load(const TQZStringUTF8& path);
   XmlNode* root = nullptr;
 };
+
+// Frees a node that no document owns any more, with everything under it.
+void destroy_xml_element(XmlNode* node);

@@ -59,7 +59,7 @@ int collect_xml_attributes_wide(const XML_Char** attributes, std::map<std::wstri
   return count;
 }
 
-void convert_xml_entities(std::string& text, bool encode) {
+void xml_replace_entities(std::string& text, bool encode) {
   struct Row {
     const char* entity;
     const char* character;

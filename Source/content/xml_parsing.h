@@ -31,4 +31,4 @@ int collect_xml_attributes_wide(const XML_Char** attributes, std::map<std::wstri
 // The five XML specials in place: encoding makes each an entity (the ampersand first, so the
 // entities made are not encoded again); decoding makes each entity its character again (the
 // ampersand last, so no decoded ampersand starts another entity).
-void convert_xml_entities(std::string& text, bool encode);
+void xml_replace_entities(std::string& text, bool encode);

@@ -152,7 +152,7 @@ bool meets_canvas(const canvas& c, const ShortRect& r) {
 
 }  // namespace
 
-void shift_document_content(BrslEditArea* area, picture* p, int16_t dh, int16_t dv, bool document, bool keep_layers,
+void shift_layer_and_view(BrslEditArea* area, picture* p, int16_t dh, int16_t dv, bool document, bool keep_layers,
                             bool keep_friskets) {
   if (!p) return;
   canvas* c = document ? dynamic_cast<canvas*>(p) : current_canvas;
@@ -242,7 +242,7 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
     c->planes[plane_wet_2].release();
   }
   c->bounds = ShortRect{0, 0, new_height, new_width};
-  shift_document_content(area, c, left, top, true, false, false);
+  shift_layer_and_view(area, c, left, top, true, false, false);
   if (channels_done && top <= 0 && left <= 0 && bottom <= 0 && right <= 0) {
     remove_layers_outside_canvas(c);
     if (list_head_empty(c->frisket_list)) {
@@ -347,8 +347,8 @@ void resize_layer(BrslEditArea* area, picture* l, int16_t top, int16_t left, int
     source->width = static_cast<int16_t>(source->width + left + right);
   }
   resize_mask_channels(r, l, new_width, new_height, o, row);
-  shift_document_content(area, l, left, top, false, false, false);
-  if (source && valid(node->source)) shift_document_content(area, source, left, top, false, false, false);
+  shift_layer_and_view(area, l, left, top, false, false, false);
+  if (source && valid(node->source)) shift_layer_and_view(area, source, left, top, false, false, false);
   if (auto* image = dynamic_cast<layer*>(l)) update_layer_bounds(image, false);
 }
 

@@ -16,7 +16,7 @@ class picture;
 // friskets and the mask bounds (unless keep_friskets), annotations, and the view, so that the
 // picture does not jump on the screen. The mask bounds and the rectangle selection are clipped
 // to the picture.
-void shift_document_content(BrslEditArea* area, picture* p, int16_t dh, int16_t dv, bool document, bool keep_layers,
+void shift_layer_and_view(BrslEditArea* area, picture* p, int16_t dh, int16_t dv, bool document, bool keep_layers,
                             bool keep_friskets);
 
 // Margins: positive adds, negative removes. A size below 1 changes nothing. After a pure

@@ -4,7 +4,7 @@
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 
-void move_shape_by(cruiser* item, int32_t dh, int32_t dv) {
+void offset_shape_points(cruiser* item, int32_t dh, int32_t dv) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return;
   offset_shape(s, LongPoint{dh, dv});

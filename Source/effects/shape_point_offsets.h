@@ -7,4 +7,4 @@
 class cruiser;
 
 // (dh, dv) in the shape's point units (16.16); the bounds follow.
-void move_shape_by(cruiser* item, int32_t dh, int32_t dv);
+void offset_shape_points(cruiser* item, int32_t dh, int32_t dv);

@@ -44,7 +44,7 @@
 #include "tbx_alert.h"
 #include "tbx_file.h"
 #include "tools/tool_stack.h"
-#include "transform/place_document.h"
+#include "transform/place_image.h"
 #include "windows/BrslEditArea.h"
 #include "windows/clone_commands.h"
 #include "windows/document_lifecycle.h"
@@ -327,7 +327,7 @@ void place_file() {
   std::string name = chosen;
   canvas* c = open_document(&location, false, false, true, 0, 0, 1, true, true, &name, nullptr);
   if (!c || c == kChoseForPlace) return;
-  if (place_document(c, 0, path)) {
+  if (run_place_dialog(c, 0, path)) {
     rebuild_channels_list();
     refresh_layer_controls(true);
   }

@@ -117,6 +117,7 @@
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
 #include "transform/tool/transform_script.h"
+#include "transform/place_image.h"
 #include "shapes/pen_tool.h"
 #include "shapes/point_clicks.h"
 #include "shapes/point_deletion.h"
@@ -406,6 +407,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kApplyScreenOpcode, apply_screen_script_handler},
     {kPopArtOpcode, pop_art_script_handler},
     {kBlobsOpcode, blobs_script_handler},
+    {kPlaceOpcode, place_command_handler},
 };
 
 constexpr RealHandler kSettingHandlers[] = {

@@ -1,5 +1,7 @@
 #include "scripts/header_commands.h"
 
+#include <cstring>
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -96,20 +98,26 @@ bool time_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* arg
   static const int16_t kLow[7] = {1904, 1, 1, 0, 0, 0, 1};
   static const int16_t kHigh[7] = {2040, 12, 31, 23, 59, 59, 7};
   int16_t fields[7];
+  static_assert(sizeof(ScriptDateTime) == sizeof fields, "the record holds the seven fields as they stand");
   switch (mode) {
     case kScriptRegister:
       return registered(keyword, opcode, self, kOpcodeNotPaced);
     case kScriptParse: {
-      if (!script_parse_date_time(cursor_of(argument), fields)) return false;
-      if (!script_expect_end_of_line(cursor_of(argument))) return false;
+      ScriptDateTime when;
+      if (!script_parse_date_time(cursor_of(argument), &when)) return false;
+      std::memcpy(fields, &when, sizeof fields);
       const ScriptRecordHeader r{opcode, 0, 22};
       session_put_bytes(s, &r, sizeof r, kScriptHeader);
       session_put_bytes(s, fields, sizeof fields, kScriptWords);
       return true;
     }
     case kScriptPrint:
+    {
       if (!read_words(s, fields, 7)) return false;
-      script_print_line(std::string(keyword) + " " + format_script_date_time(fields) + "\n");
+      ScriptDateTime when;
+      std::memcpy(&when, fields, sizeof when);
+      script_print_line(std::string(keyword) + " " + format_script_date_time(when) + "\n");
+    }
       return true;
     case kScriptPlay:
       return read_words(s, fields, 7);
@@ -327,7 +335,7 @@ bool playback_session_command(int16_t mode, ScriptSession* s, ScriptRecordHeader
   const int16_t id = find_script_resource_by_name(name);
   if (id < 0) return true;
   PlaybackNode* node = node_of(argument);
-  start_playback(id, node ? node->kind : kOrdinaryPlayback);
+  play_script(id, node ? node->kind : kOrdinaryPlayback);
   return true;
 }
 

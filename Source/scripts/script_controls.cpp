@@ -142,13 +142,13 @@ void script_stop_button(bool on) {
   }
   if (running_or_paused()) {
     end_replayed_stroke();
-    stop_playback(true);
+    end_script_playbacks(true);
     all_off();
     update_menu_state();
   }
 }
 
-void show_playback_started() {
+void show_script_playing() {
   ScriptControlState& s = script_controls();
   s.single_step = s.paused = 0;
   s.playing = 1;
@@ -176,7 +176,7 @@ void reset_playback_controls() {
 void select_current_script(const std::string& name) {
   // Only another script stops what plays: the selector reloading its cells picks the same one.
   if (running_or_paused() && name.substr(0, 255) != script_controls().current_script_name) {
-    stop_playback(true);
+    end_script_playbacks(true);
     reset_playback_controls();
   }
   script_controls().current_script_name = name.substr(0, 255);

@@ -29,7 +29,7 @@ void script_play_button(bool on);
 void script_single_step_button(bool on);
 void script_pause_button(bool on);
 void script_stop_button(bool on);
-void show_playback_started();
+void show_script_playing();
 void pause_script_playback();
 void reset_playback_controls();
 void select_current_script(const std::string& name);

@@ -20,6 +20,7 @@
 #include "scripts/session_writer_internal.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
+#include "scripts/script_text.h"
 #include "scripts/script_startup.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
@@ -234,7 +235,7 @@ void report_compile_error() {
   unsigned char message[256] = {}, line[256] = {};
   if (!get_indexed_pstring(message, kParseErrorList, script_error_code))
     get_indexed_pstring(message, kMessageList, script_error_code);
-  tbx_number_to_pstr(script_error_line(), line);
+  tbx_number_to_pstr(script_line_number, line);
   unsigned char detail[256] = {};
   tbx_cstr_to_pstr(script_error_detail.substr(0, 255).c_str(), detail);
   tbx_set_alert_params(message, line, detail, nullptr);
@@ -329,7 +330,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
 
 bool open_script_library_command() {
   if (script_playing() || playback_stack()) {
-    stop_playback(true);
+    end_script_playbacks(true);
     reset_playback_controls();
   }
   FileLocation location;
@@ -350,7 +351,7 @@ bool open_script_library_command() {
 
 ScriptInfo read_script_info(int16_t id) {
   ScriptInfo info;
-  ScriptSession* s = open_session(script_storage_kind(), id, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_library_kind(), id, kScriptStream, nullptr);
   if (!s) return info;
   detach_recording_session(s);
   for (int i = 0; i < kInfoRecordLimit && !(info.has_artist && info.has_start); ++i) {
@@ -417,7 +418,7 @@ void script_info_dialog(int16_t id) {
 }
 
 bool export_session_as_text(int16_t id, const std::string& path) {
-  ScriptSession* s = open_session(script_storage_kind(), id, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_library_kind(), id, kScriptStream, nullptr);
   if (!s) return false;
   detach_recording_session(s);
   std::string text;
@@ -445,7 +446,7 @@ bool import_script_text(const std::string& path, const std::string& name) {
   if (!in) return false;
   std::stringstream text;
   text << in.rdbuf();
-  ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
   if (!s) return false;
   // A compiled text is not a recording: nothing the user does meanwhile goes into it.
   const bool compiled = compile_script_text(text.str(), s);

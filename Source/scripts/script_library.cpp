@@ -71,7 +71,7 @@ void remove_resource(uint32_t type, int16_t id) {
 
 int16_t session_storage_kind = 0;
 
-int16_t script_storage_kind() { return session_storage_kind; }
+int16_t script_library_kind() { return session_storage_kind; }
 int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
 const std::string& script_library_name() { return library().name; }

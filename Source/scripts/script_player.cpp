@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <sstream>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -15,6 +17,7 @@
 #include "scripts/keyword_hash.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
+#include "scripts/script_scanner.h"
 #include "scripts/script_text.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_state.h"
@@ -39,11 +42,6 @@ PlaybackNode*& stack_top() {
 bool& stopping() {
   static bool flag = false;
   return flag;
-}
-
-int32_t& error_line() {
-  static int32_t line = 0;
-  return line;
 }
 
 bool aborting() { return stop_all_playback || user_abort_requested; }
@@ -148,9 +146,9 @@ bool start_session_playback(ScriptSession* session, int16_t kind) {
   return true;
 }
 
-bool start_playback(int16_t id, int16_t kind) {
+bool play_script(int16_t id, int16_t kind) {
   if (depth() >= kMaxNestedPlaybacks) return false;
-  ScriptSession* session = open_session(script_storage_kind(), id, kScriptStream, nullptr);
+  ScriptSession* session = open_session(script_library_kind(), id, kScriptStream, nullptr);
   if (!session) return false;
   // A reader's session is not a recording one.
   detach_recording_session(session);
@@ -234,7 +232,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   return true;
 }
 
-bool stop_playback(bool all) {
+bool end_script_playbacks(bool all) {
   if (stopping() || !stack_top()) return true;
   disable_main_menus(false);
   return pop_nodes(all);
@@ -243,13 +241,13 @@ bool stop_playback(bool all) {
 void run_playback_idle_step() {
   PlaybackNode* top = stack_top();
   if (!top) return;
-  if (!playback_step(top, false)) stop_playback(true);
+  if (!playback_step(top, false)) end_script_playbacks(true);
 }
 
 bool play_session_now(int16_t id, int16_t kind) {
   PlaybackNode* saved = stack_top();
   stack_top() = nullptr;
-  if (!start_playback(id, kind)) {
+  if (!play_script(id, kind)) {
     stack_top() = saved;
     return false;
   }
@@ -346,8 +344,6 @@ bool print_session(ScriptSession* session, std::string* text) {
   return ok;
 }
 
-int32_t script_error_line() { return error_line(); }
-
 namespace {
 
 // The keyword hash lives for one compile, however it ends.
@@ -365,22 +361,29 @@ class KeywordHashScope {
 
 }  // namespace
 
+// Continuation lines are read from the text for one compile, however it ends.
+class TextStreamScope {
+ public:
+  explicit TextStreamScope(std::istream* stream) { set_script_text_stream(stream); }
+  ~TextStreamScope() { clear_script_text_stream(); }
+  TextStreamScope(const TextStreamScope&) = delete;
+  TextStreamScope& operator=(const TextStreamScope&) = delete;
+};
+
 bool compile_script_text(const std::string& text, ScriptSession* session) {
+  script_line_number = 0;
+  set_script_error(0);
   KeywordHashScope hash;
-  if (!hash.built()) {
+  if (!hash.built() || !init_script_scanner()) {
     set_script_error(kScriptErrorNoMemory, std::string());
     return false;
   }
-  size_t at = 0;
-  int32_t line_number = 0;
-  error_line() = 0;
-  while (at < text.size()) {
-    size_t stop = text.find_first_of("\r\n", at);
-    if (stop == std::string::npos) stop = text.size();
-    ScriptTextCursor cursor{text.data() + at, text.data() + stop, session, text.data() + text.size(), text.data() + at};
-    // CR, LF and CR LF end a line alike.
-    at = stop + ((stop + 1 < text.size() && text[stop] == '\r' && text[stop + 1] == '\n') ? 2 : 1);
-    ++line_number;
+  std::istringstream in(text);
+  TextStreamScope stream(&in);
+  char* line = script_line_buffer();
+  while (read_script_line(in, line, kScriptLineLimit)) {
+    ++script_line_number;
+    ScriptTextCursor cursor{line, line + std::strlen(line), session, line};
     if (script_at_end_of_line(&cursor)) continue;
     const std::string word = script_next_word(&cursor);
     bool extra = false;
@@ -389,24 +392,12 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
     if (lookup_script_keyword(word, &row)) script_keyword_at(row, &handler, &extra);
     if (!handler) {
       set_script_error(kScriptErrorUnknownCommand, word);
-      error_line() = line_number;
       return false;
     }
     set_script_keyword_extra(extra);
     const bool parsed = handler(kScriptParse, session, nullptr, &cursor);
     set_script_keyword_extra(false);
-    if (!parsed) {
-      error_line() = line_number;
-      return false;
-    }
-    // A command that read continuation lines goes on after the last of them.
-    const char* last_line_end = cursor.end;
-    if (last_line_end > text.data() + stop) {
-      for (const char* p = text.data() + stop; p < last_line_end; ++p)
-        if (*p == '\n' || (*p == '\r' && (p + 1 >= last_line_end || p[1] != '\n'))) ++line_number;
-      const size_t end = static_cast<size_t>(last_line_end - text.data());
-      at = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
-    }
+    if (!parsed) return false;
   }
   return true;
 }

@@ -62,7 +62,7 @@ constexpr int16_t kScriptErrorUnknownCommand = 16;
 constexpr int16_t kScriptErrorBadRecord = 457;
 
 // Starts an ordinary playback of the stored script whose first chunk is id; true when it runs.
-bool start_playback(int16_t id, int16_t kind);
+bool play_script(int16_t id, int16_t kind);
 // Pushes a playback of a session the caller keeps (a memory session, a compiled text).
 bool start_session_playback(ScriptSession* session, int16_t kind);
 // Plays one record of the innermost playback; false to stop every playback.
@@ -71,7 +71,7 @@ bool play_session(PlaybackNode* node, bool synchronous);
 // Plays the stored script to its end on a stack of its own; true without an abort.
 bool play_session_now(int16_t id, int16_t kind);
 // Ends the innermost playback, or all; true when no abort was pending.
-bool stop_playback(bool all);
+bool end_script_playbacks(bool all);
 PlaybackNode* playback_stack();
 bool script_playing();
 // What the dispatcher does on an idle event while a script plays: one step, and the stop when it
@@ -85,8 +85,7 @@ bool play_session(ScriptSession* session, PlaybackNode* state);
 bool print_session(ScriptSession* session, std::string* text);
 // Compiles text, one command a line, into records appended to the session.
 bool compile_script_text(const std::string& text, ScriptSession* session);
-// The line the last compile stopped at (from 1).
-int32_t script_error_line();
+// The line a failed compile stopped at is script_line_number (script_text.h).
 
 // Coordinate mapping for handlers in mode 3.
 void map_recorded_point(const PlaybackNode* node, ShortPoint* point);

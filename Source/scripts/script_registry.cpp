@@ -1,4 +1,5 @@
 #include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 
 #include <new>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "scripts/builtin_script_commands.h"
 
 int16_t script_error_code = 0;
+int16_t& script_parse_error = script_error_code;
+bool script_parse_failed = false;
 std::string script_error_detail;
 
 namespace {
@@ -56,6 +59,7 @@ int16_t fail(int16_t code, const std::string& detail) {
 
 void set_script_error(int16_t code, const std::string& detail) {
   script_error_code = code;
+  script_parse_failed = code != 0;
   script_error_detail = detail;
 }
 

@@ -54,7 +54,7 @@ void end_script_sessions() {
     user_recording() = nullptr;
     finish_session(s);
   }
-  stop_playback(true);
+  end_script_playbacks(true);
   reset_playback_controls();
   end_background_recording();
   close_script_library();
@@ -63,10 +63,10 @@ void end_script_sessions() {
 }
 
 bool play_stored_script(int16_t id) {
-  stop_playback(true);
+  end_script_playbacks(true);
   disable_main_menus(true);
-  if (start_playback(id, kOrdinaryPlayback)) {
-    show_playback_started();
+  if (play_script(id, kOrdinaryPlayback)) {
+    show_script_playing();
     return true;
   }
   disable_main_menus(false);

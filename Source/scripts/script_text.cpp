@@ -5,51 +5,66 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 
 #include "scripts/script_registry.h"
+#include "scripts/script_scanner.h"
 #include "scripts/session_script.h"
 #include "tbx_fixed.h"
+#include "tbx_text.h"
 
 namespace {
 
 std::string* print_target = nullptr;
+std::istream* text_stream = nullptr;
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(char c) { return script_char_class(static_cast<unsigned char>(c)) == kScriptClassBlank; }
 bool line_end(const ScriptTextCursor* c) {
-  return c->position >= c->end || *c->position == '\r' || *c->position == '\n';
+  return c->position >= c->end || *c->position == '\r' || *c->position == '\n' || *c->position == '\0';
 }
 
-// The keyword, when one is asked for, then the number's text (up to the next blank).
-bool keyword_and_value(ScriptTextCursor* cursor, const char* keyword, std::string* text) {
-  if (keyword) {
-    script_skip_blanks(cursor);
-    const std::string word = script_next_word(cursor);
-    if (word.empty()) {
-      set_script_error(kScriptErrorMissingKeyword, keyword);
-      return false;
-    }
-    if (word != keyword) {
-      set_script_error(kScriptErrorWrongKeyword, std::string(keyword) + " " + word);
-      return false;
-    }
-  }
+// The keyword, when one is asked for, then the blanks up to the value, which must be there.
+bool value_start(ScriptTextCursor* cursor, const char* keyword) {
+  if (keyword && !script_expect_keyword(cursor, keyword)) return false;
   script_skip_blanks(cursor);
   if (line_end(cursor)) {
     set_script_error(kScriptErrorNoValue, keyword ? keyword : "");
     return false;
   }
-  *text = script_next_word(cursor);
   return true;
+}
+
+template <class T>
+T clamped(T value, T minimum, T maximum) {
+  if (!(minimum <= maximum)) return value;  // also when a limit is not a number
+  return value < minimum ? minimum : value > maximum ? maximum : value;
+}
+
+bool not_a_number(ScriptTextCursor* cursor) {
+  ScriptTextCursor word = *cursor;
+  set_script_error(kScriptErrorNotANumber, script_next_word(&word));
+  return false;
+}
+
+// Rounded half up on both sides of zero: truncating would move negative numbers towards zero,
+// so that a printed value compiled again came back a step smaller each time. Values far outside
+// any picture saturate instead of wrapping.
+int32_t to_fixed(double v) {
+  const double scaled = std::floor(v * 65536.0 + 0.5);
+  if (!(scaled < 2147483647.0)) return scaled != scaled ? 0 : INT32_MAX;
+  return scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
 }
 
 }  // namespace
 
+int32_t script_line_number = 0;
+
 ScriptTextCursor script_cursor(const std::string& line, ScriptSession* session) {
-  return ScriptTextCursor{line.data(), line.data() + line.size(), session};
+  return ScriptTextCursor{line.data(), line.data() + line.size(), session, line.data()};
 }
 
 void script_skip_blanks(ScriptTextCursor* cursor) {
-  while (cursor->position < cursor->end && blank(*cursor->position)) ++cursor->position;
+  while (cursor->position < cursor->end && *cursor->position != '\0' && blank(*cursor->position)) ++cursor->position;
 }
 
 bool script_at_end_of_line(ScriptTextCursor* cursor) {
@@ -63,12 +78,40 @@ std::string script_next_word(ScriptTextCursor* cursor) {
   return std::string(start, cursor->position);
 }
 
-bool script_match_keyword(ScriptTextCursor* cursor, const char* word) {
+namespace {
+
+// 0 the keyword was read, else the error it would raise; the cursor moves only past a match.
+int16_t read_keyword(ScriptTextCursor* cursor, const char* keyword, std::string* read) {
+  script_skip_blanks(cursor);
   ScriptTextCursor probe = *cursor;
-  script_skip_blanks(&probe);
-  if (script_next_word(&probe) != word) return false;
+  char word[kScriptWordMax + 1];
+  if (line_end(&probe) || !script_scan_word(&probe, word, false)) return kScriptErrorMissingKeyword;
+  if (std::strcmp(word, keyword) != 0) {
+    *read = word;
+    return kScriptErrorWrongKeyword;
+  }
   *cursor = probe;
-  return true;
+  script_skip_blanks(cursor);
+  return 0;
+}
+
+}  // namespace
+
+bool script_expect_keyword(ScriptTextCursor* cursor, const char* keyword) {
+  std::string read;
+  const int16_t error = read_keyword(cursor, keyword, &read);
+  if (error == 0) return true;
+  set_script_error(error, error == kScriptErrorWrongKeyword ? std::string(keyword) + " " + read : keyword);
+  return false;
+}
+
+bool script_match_keyword(ScriptTextCursor* cursor, const char* word) {
+  script_skip_blanks(cursor);
+  if (line_end(cursor)) return false;
+  std::string read;
+  const int16_t error = read_keyword(cursor, word, &read);
+  if (error == kScriptErrorMissingKeyword) set_script_error(error, word);
+  return error == 0;
 }
 
 bool script_expect_end_of_line(ScriptTextCursor* cursor) {
@@ -79,49 +122,44 @@ bool script_expect_end_of_line(ScriptTextCursor* cursor) {
 
 bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                            int32_t minimum, int32_t maximum) {
-  std::string text;
-  if (!keyword_and_value(cursor, keyword, &text)) return false;
-  char* stop = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text.c_str(), &stop, 0);
-  if (stop == text.c_str() || *stop || errno || v < INT32_MIN || v > INT32_MAX) {
-    set_script_error(kScriptErrorNotANumber, text);
-    return false;
-  }
-  int32_t value = static_cast<int32_t>(v);
-  if (maximum >= minimum) value = value < minimum ? minimum : value > maximum ? maximum : value;
-  *out = value;
+  int32_t value = 0;
+  if (!value_start(cursor, keyword)) return false;
+  if (!script_scan_long(cursor, &value)) return not_a_number(cursor);
+  script_skip_blanks(cursor);
+  *out = clamped(value, minimum, maximum);
   return true;
 }
 
 bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16_t* out,
                             int16_t minimum, int16_t maximum) {
-  std::string text;
-  if (!keyword_and_value(cursor, keyword, &text)) return false;
-  char* stop = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &stop, 10);
-  if (stop == text.c_str() || *stop || errno || v < INT16_MIN || v > INT16_MAX) {
-    set_script_error(kScriptErrorNotANumber, text);
-    return false;
-  }
-  int16_t value = static_cast<int16_t>(v);
-  if (maximum >= minimum) value = value < minimum ? minimum : value > maximum ? maximum : value;
-  *out = value;
+  int16_t value = 0;
+  if (!value_start(cursor, keyword)) return false;
+  if (!script_scan_short(cursor, &value)) return not_a_number(cursor);
+  script_skip_blanks(cursor);
+  *out = clamped(value, minimum, maximum);
   return true;
 }
 
 bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, double* out,
                              double minimum, double maximum) {
-  std::string text;
-  if (!keyword_and_value(cursor, keyword, &text)) return false;
-  char* stop = nullptr;
-  const double v = std::strtod(text.c_str(), &stop);
-  if (stop == text.c_str() || *stop || !std::isfinite(v)) {
-    set_script_error(kScriptErrorNotANumber, text);
-    return false;
+  double value = 0.0;
+  if (!value_start(cursor, keyword)) return false;
+  const ScriptTextCursor before = *cursor;
+  // Infinity would reach the records and the commands as a size or a position.
+  if (!script_scan_double(cursor, &value) || !std::isfinite(value)) {
+    *cursor = before;
+    return not_a_number(cursor);
   }
-  *out = maximum >= minimum ? std::fmin(std::fmax(v, minimum), maximum) : v;
+  script_skip_blanks(cursor);
+  *out = clamped(value, minimum, maximum);
+  return true;
+}
+
+bool script_parse_float_arg(ScriptTextCursor* cursor, const char* keyword, float* out, float minimum,
+                            float maximum) {
+  double value = 0.0;
+  if (!script_parse_double_arg(cursor, keyword, &value, 1.0, 0.0)) return false;
+  *out = clamped(static_cast<float>(value), minimum, maximum);
   return true;
 }
 
@@ -138,12 +176,8 @@ bool script_parse_rgb_args(ScriptTextCursor* cursor, uint32_t* out, const char* 
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum) {
   double v = 0.0;
-  if (!script_parse_double_arg(cursor, keyword, &v, minimum, maximum)) return false;
-  // Rounded half up on both sides of zero: truncating would move negative numbers towards zero,
-  // so that a printed value compiled again came back a step smaller each time.
-  const double scaled = std::floor(v * 65536.0 + 0.5);
-  // Positions far outside any picture saturate instead of wrapping.
-  *out = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
+  if (!script_parse_double_arg(cursor, keyword, &v, 1.0, 0.0)) return false;
+  *out = maximum < minimum ? to_fixed(v) : clamped(to_fixed(v), to_fixed(minimum), to_fixed(maximum));
   return true;
 }
 
@@ -159,13 +193,15 @@ void script_print_short(const char* keyword, int16_t value) {
 
 bool script_parse_checkbox_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
   script_skip_blanks(cursor);
-  const std::string word = script_next_word(cursor);
-  if (word != "checked" && word != "unchecked") {
-    set_script_error(kScriptErrorWrongKeyword, word);
+  char word[kScriptWordMax + 1] = "";
+  const bool read = script_scan_word(cursor, word, false);
+  const bool checked = read && std::strcmp(word, "checked") == 0;
+  if (!checked && !(read && std::strcmp(word, "unchecked") == 0)) {
+    set_script_error(kScriptErrorNotACheckState, word);
     return false;
   }
   if (!script_expect_end_of_line(cursor)) return false;
-  session_put_short_setting(session, setting, word == "checked" ? 1 : 0);
+  session_put_short_setting(session, setting, checked ? 1 : 0);
   return true;
 }
 
@@ -204,33 +240,17 @@ void script_print_long_setting(const char* keyword, int32_t v, int16_t display) 
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out) {
   script_skip_blanks(cursor);
-  if (line_end(cursor) || *cursor->position != '"') {
-    set_script_error(kScriptErrorNoValue, "\"");
+  if (line_end(cursor)) {
+    set_script_error(kScriptErrorNoQuotedText);
     return false;
   }
-  ++cursor->position;
-  std::string text;
-  for (;;) {
-    if (line_end(cursor)) {
-      set_script_error(kScriptErrorNoValue, "\"");
-      return false;
-    }
-    const char c = *cursor->position++;
-    if (c == '"') {
-      if (!line_end(cursor) && *cursor->position == '"') {
-        text.push_back('"');
-        ++cursor->position;
-        continue;
-      }
-      break;
-    }
-    text.push_back(c);
-  }
-  if (text.size() > 255) {
-    set_script_error(kScriptErrorExtraText, text);
+  char text[kScriptQuotedMax + 1];
+  if (!script_scan_quoted(cursor, text)) {
+    set_script_error(kScriptErrorBadQuotes, std::string(cursor->position, cursor->end));
     return false;
   }
   *out = text;
+  script_skip_blanks(cursor);
   return true;
 }
 
@@ -243,54 +263,77 @@ std::string quoted_script_text(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string format_script_date_time(const int16_t f[7]) {
+std::string format_script_date_time(const ScriptDateTime& f) {
   char text[64];
-  const int hour12 = f[3] % 12 == 0 ? 12 : f[3] % 12;
-  std::snprintf(text, sizeof text, "date %d/%d/%d time %d:%02d:%02d %s", f[1], f[2], f[0], hour12, f[4], f[5],
-                f[3] < 12 ? "AM" : "PM");
+  const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+  std::snprintf(text, sizeof text, "date %d/%d/%d time %d:%02d:%02d %s", f.month, f.day, f.year, hour12, f.minute,
+                f.second, f.hour < 12 ? "AM" : "PM");
   return text;
 }
 
-bool script_parse_date_time(ScriptTextCursor* cursor, int16_t f[7]) {
-  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  char half[3] = {};
-  if (!script_match_keyword(cursor, "date")) {
-    set_script_error(kScriptErrorMissingKeyword, "date");
-    return false;
-  }
-  script_skip_blanks(cursor);
-  const std::string date = script_next_word(cursor);
-  if (!script_match_keyword(cursor, "time")) {
-    set_script_error(kScriptErrorMissingKeyword, "time");
-    return false;
-  }
-  script_skip_blanks(cursor);
-  const std::string time = script_next_word(cursor);
-  script_skip_blanks(cursor);
-  const std::string half_word = script_next_word(cursor);
-  char end = 0;
-  if (std::sscanf(date.c_str(), "%d/%d/%d%c", &month, &day, &year, &end) != 3 ||
-      std::sscanf(time.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &end) != 3 ||
-      (half_word != "AM" && half_word != "PM") || month < 1 || month > 12 || day < 1 || day > 31 ||
-      year < 1904 || year > 2040 || hour < 1 || hour > 12 || minute < 0 || minute > 59 || second < 0 ||
-      second > 59) {
-    set_script_error(kScriptErrorNotANumber, date + " " + time + " " + half_word);
-    return false;
-  }
-  (void)half;
-  hour %= 12;
-  if (half_word == "PM") hour += 12;
-  // Zeller's congruence gives the day of the week, 1 for Sunday.
-  const int m = month < 3 ? month + 12 : month, y = month < 3 ? year - 1 : year;
-  const int h = (day + 13 * (m + 1) / 5 + y % 100 + (y % 100) / 4 + (y / 100) / 4 + 5 * (y / 100)) % 7;
-  const int16_t weekday = static_cast<int16_t>((h + 6) % 7 + 1);
-  const int16_t fields[7] = {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day),
-                             static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
-                             weekday};
-  for (int i = 0; i < 7; ++i) f[i] = fields[i];
-  return true;
+namespace {
+
+constexpr int16_t kUnreadableDateTime = static_cast<int16_t>(0x8C00);
+
+int32_t rest_of_line(const ScriptTextCursor* cursor) {
+  const char* p = cursor->position;
+  while (p < cursor->end && *p && *p != '\r' && *p != '\n') ++p;
+  return static_cast<int32_t>(p - cursor->position);
 }
 
+}  // namespace
+
+bool script_parse_date_time(ScriptTextCursor* cursor, ScriptDateTime* out) {
+  if (!script_expect_keyword(cursor, "date")) return false;
+  uint32_t seconds = 0;
+  tbx_get_date_time(&seconds);
+  TbxDateTimeRecord now;
+  tbx_seconds_to_date(seconds, &now);
+  TbxDateCache cache;
+  tbx_init_date_cache(&cache);
+
+  ScriptDateTime when;
+  TbxLongDateRecord date;
+  int32_t used = 0;
+  if (tbx_parse_date_text(cursor->position, rest_of_line(cursor), &cache, &used, &date) & kUnreadableDateTime) {
+    when.year = now.year;
+    when.month = now.month;
+    when.day = now.day;
+    when.day_of_week = now.dayOfWeek;
+  } else {
+    when.year = date.year;
+    when.month = date.month;
+    when.day = date.day;
+    when.day_of_week = date.dayOfWeek;
+    if (when.day_of_week == 0) {
+      // A numeric date names no weekday: the calendar gives it.
+      TbxDateTimeRecord day{date.year, date.month, date.day, 0, 0, 0, 0};
+      uint32_t at = 0;
+      tbx_date_to_seconds(&day, &at);
+      tbx_seconds_to_date(at, &day);
+      when.day_of_week = day.dayOfWeek;
+    }
+  }
+  cursor->position += used > 0 ? used : 0;
+
+  when.hour = now.hour;
+  when.minute = now.minute;
+  when.second = now.second;
+  // "time" may be missing: the clock's time of day stands in, and that is no error.
+  if (script_match_keyword(cursor, "time")) {
+    TbxLongDateRecord time;
+    used = 0;
+    if (!(tbx_parse_time_text(cursor->position, rest_of_line(cursor), &cache, &used, &time) & kUnreadableDateTime)) {
+      when.hour = time.hour;
+      when.minute = time.minute;
+      when.second = time.second;
+    }
+  }
+  set_script_error(0);
+  script_skip_to_line_end(cursor);
+  *out = when;
+  return true;
+}
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
   std::string text;
@@ -300,25 +343,56 @@ bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
   return true;
 }
 
+bool read_script_line(std::istream& stream, char* buffer, int limit) {
+  int stored = 0;
+  bool ended = false;
+  while (stored < limit && stream.good()) {
+    const int c = stream.get();
+    if (c == std::char_traits<char>::eof()) break;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && stream.peek() == '\n') stream.get();
+      buffer[stored++] = '\r';
+      ended = true;
+      break;
+    }
+    buffer[stored++] = static_cast<char>(c);
+  }
+  buffer[stored] = '\0';
+  // A last line without a line break is still a line: its command is not dropped.
+  return ended || stored > 0;
+}
+
+void set_script_text_stream(std::istream* stream) { text_stream = stream; }
+
+void clear_script_text_stream() { text_stream = nullptr; }
+
+char* script_line_buffer() {
+  static char line[kScriptLineLimit + 1];
+  return line;
+}
+
 bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword) {
-  const char* p = cursor->end;
-  const char* text_end = cursor->text_end ? cursor->text_end : cursor->end;
-  // Past this line's end: one line break (a carriage return and line feed count as one).
-  if (p < text_end && *p == '\r') ++p;
-  if (p < text_end && *p == '\n') ++p;
-  if (p >= text_end) {
-    set_script_error(kScriptErrorMissingKeyword, keyword);
+  if (!text_stream) {
+    set_script_error(kScriptErrorNoTextStream, keyword);
     return false;
   }
-  const char* stop = p;
-  while (stop < text_end && *stop != '\r' && *stop != '\n') ++stop;
-  cursor->position = p;
-  cursor->end = stop;
+  ++script_line_number;
+  char* line = script_line_buffer();
+  if (!read_script_line(*text_stream, line, kScriptLineLimit)) {
+    set_script_error(kScriptErrorNoNextLine, keyword);
+    return false;
+  }
+  cursor->position = cursor->line_start = line;
+  cursor->end = line + std::strlen(line);
   script_skip_blanks(cursor);
-  const std::string word = script_next_word(cursor);
-  if (word != keyword) {
-    set_script_error(word.empty() ? kScriptErrorMissingKeyword : kScriptErrorWrongKeyword,
-                     std::string(keyword) + " " + word);
+  char word[kScriptWordMax + 1];
+  if (line_end(cursor) || !script_scan_word(cursor, word, false)) {
+    set_script_error(kScriptErrorNoWord, keyword);
+    return false;
+  }
+  script_skip_blanks(cursor);
+  if (std::strcmp(word, keyword) != 0) {
+    set_script_error(kScriptErrorWrongNextLine, std::string(keyword) + " " + word);
     return false;
   }
   return true;
@@ -331,7 +405,10 @@ bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t coun
     for (;;) {
       script_skip_blanks(cursor);
       if (script_at_end_of_line(cursor) || filled == count) break;
-      if (!script_scan_hex_byte(cursor, &bytes[filled])) return false;
+      if (!script_scan_hex_byte(cursor, &bytes[filled])) {
+        set_script_error(kScriptErrorBadHexDigit, std::string(cursor->position, cursor->end));
+        return false;
+      }
       ++filled;
     }
   }
@@ -351,30 +428,50 @@ void script_print_hex_lines(const uint8_t* bytes, size_t count, size_t bytes_per
   }
 }
 
-bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  if (cursor->end - cursor->position < 2) {
-    set_script_error(kScriptErrorBadHexDigit);
-    return false;
-  }
-  const int high = digit(cursor->position[0]), low = digit(cursor->position[1]);
-  if (high < 0 || low < 0) {
-    set_script_error(kScriptErrorBadHexDigit);
-    return false;
-  }
-  *out = static_cast<uint8_t>(high * 16 + low);
-  cursor->position += 2;
+bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
+  int16_t value = 0;
+  script_skip_blanks(cursor);
+  if (!script_scan_short(cursor, &value)) return not_a_number(cursor);
+  if (!script_expect_end_of_line(cursor)) return false;
+  session_put_short_setting(session, setting, value);
   return true;
 }
 
-bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
-  int16_t value = 0;
-  if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-  session_put_short_setting(session, setting, value);
+bool script_parse_long_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting,
+                               int16_t display) {
+  script_skip_blanks(cursor);
+  if (line_end(cursor)) {
+    set_script_error(kScriptErrorNoValue);
+    return false;
+  }
+  int32_t value = 0;
+  switch (display) {
+    case 1:
+    case 2: {
+      int16_t n = 0;
+      if (!script_scan_short(cursor, &n)) return not_a_number(cursor);
+      if (display == 1 && n < 0) {
+        set_script_error(kScriptErrorNegativePercent, std::to_string(n));
+        return false;
+      }
+      if (!script_expect_keyword(cursor, display == 1 ? "percent" : "degrees")) return false;
+      value = display == 1 ? static_cast<int32_t>(n / 100.0 * 65536.0 + 0.5)
+                           : tbx_fixed_div(n * 65536, tbx_fixed_div(180 * 65536, 205888));
+      break;
+    }
+    case 3: {
+      double v = 0.0;
+      if (!script_scan_double(cursor, &v)) return not_a_number(cursor);
+      value = to_fixed(v);
+      break;
+    }
+    case 4:
+      if (!script_scan_long(cursor, &value)) return not_a_number(cursor);
+      break;
+    default:
+      break;
+  }
+  if (!script_expect_end_of_line(cursor)) return false;
+  session_put_long_setting(session, setting, value);
   return true;
 }

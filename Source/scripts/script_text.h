@@ -5,31 +5,59 @@
 #include <cstddef>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 // Handlers describe their parameters through the reporters.
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_scanner.h"
 
-// One line of script text; the line ends at a carriage return, a line feed or the end.
+// One line of script text; the line ends at a carriage return, a line feed or the end. Nothing
+// at or past the end is read, whatever the line holds.
 struct ScriptTextCursor {
   const char* position = nullptr;
   const char* end = nullptr;
   // The session that the parsed records go into.
   struct ScriptSession* session = nullptr;
-  // While a whole text is compiled: the text's end, where the lines after this one stop, so
-  // that a command spread over several lines can read its continuation lines.
-  const char* text_end = nullptr;
   // Where the line began, so that a handler shared by several keywords can tell which one
   // named it.
   const char* line_start = nullptr;
 };
 
 // Errors of the argument parsers.
+constexpr int16_t kScriptErrorNoWord = 1;
 constexpr int16_t kScriptErrorNoValue = 6;
 constexpr int16_t kScriptErrorNotANumber = 7;
+constexpr int16_t kScriptErrorNoQuotedText = 8;
+constexpr int16_t kScriptErrorBadQuotes = 9;
 constexpr int16_t kScriptErrorExtraText = 12;
+constexpr int16_t kScriptErrorNegativePercent = 13;
+constexpr int16_t kScriptErrorNotACheckState = 14;
 constexpr int16_t kScriptErrorMissingKeyword = 17;
 constexpr int16_t kScriptErrorWrongKeyword = 18;
+constexpr int16_t kScriptErrorNoNextLine = 19;
+constexpr int16_t kScriptErrorWrongNextLine = 20;
+constexpr int16_t kScriptErrorNoTextStream = 23;
+
+// The parse error state that the compiler reports with the line's number: a parser that fails
+// sets the flag and the message (script_parse_error is the message the registry keeps).
+extern bool script_parse_failed;
+extern int16_t& script_parse_error;
+// Counted by the compiler and by continuation lines, from 1 for the first line.
+extern int32_t script_line_number;
+
+// A line of script text: at most this many characters, the line break kept as a carriage
+// return, then a NUL.
+constexpr int kScriptLineLimit = 256;
+// The next line of the stream into buffer (kScriptLineLimit + 1 bytes). CR, LF and CR LF each end
+// one line; a longer line comes back as its first kScriptLineLimit characters and the rest as the
+// next line. False at the stream's end with nothing read.
+bool read_script_line(std::istream& stream, char* buffer, int limit);
+// The text the compiler reads, where continuation lines come from; none outside a compile.
+void set_script_text_stream(std::istream* stream);
+void clear_script_text_stream();
+// The line buffer of the text being compiled, shared by the compiler and continuation lines.
+char* script_line_buffer();
 
 ScriptTextCursor script_cursor(const std::string& line, struct ScriptSession* session = nullptr);
 // The cursor points into the line, so a temporary one would leave it dangling.
@@ -38,23 +66,28 @@ void script_skip_blanks(ScriptTextCursor* cursor);
 bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
 // The next word, consumed; empty at the end of the line.
 std::string script_next_word(ScriptTextCursor* cursor);
+// The keyword must come next (17 when no word stands there, 18 for another word); the blanks
+// after it are skipped.
+bool script_expect_keyword(ScriptTextCursor* cursor, const char* keyword);
+// As script_expect_keyword, but another word, or the line's end, is no error: false, and the
+// cursor stays before the word.
 bool script_match_keyword(ScriptTextCursor* cursor, const char* word);
 bool script_expect_end_of_line(ScriptTextCursor* cursor);
 // "checked" or "unchecked" and the end of the line: the setting goes into the session as 1 or 0.
-// Any other word is the wrong-keyword error.
+// Any other word is error 14.
 bool script_parse_checkbox_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);
 // A double-quoted text (blanks allowed, no quote or line end inside, at most 255 bytes) into a
 // length-prefixed string.
 constexpr int16_t kScriptErrorBadHexDigit = 22;
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out);
-// Moves the cursor to the next line of the text being compiled, which must begin with the
-// keyword; the cursor then stands after it. False (with the error set) at the end of the text or
-// for a line that begins with another word.
+// Moves the cursor to the next line of the text being compiled (read from the script text
+// stream into the line buffer), which must begin with the keyword; the cursor then stands after
+// it and its blanks. Errors: 23 outside a compile, 19 at the text's end, 1 for a line without a
+// word, 20 for another word.
 bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword);
-// Two hexadecimal digits; anything else sets error 22.
-bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out);
 // The data lines that follow a record's line: each begins with "hex_data" and holds two-digit
-// bytes (blanks between them allowed) until all count bytes are read.
+// bytes (blanks between them allowed) until all count bytes are read; a byte that is not two
+// hexadecimal digits is error 22.
 bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t count);
 // The bytes printed as such lines, 64 to a line unless told ("  hex_data  " first); none for no
 // bytes.
@@ -66,9 +99,11 @@ bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16
                             int16_t minimum, int16_t maximum);
 bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                            int32_t minimum, int32_t maximum);
+bool script_parse_float_arg(ScriptTextCursor* cursor, const char* keyword, float* out, float minimum,
+                            float maximum);
 bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, double* out,
                              double minimum, double maximum);
-// A real number stored as 16.16, floor(v * 65536 + 0.5).
+// A real number stored as 16.16, floor(v * 65536 + 0.5); the limits are turned into 16.16 alike.
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum);
 // Three keyword and value pairs, each clamped into 0..255, as one 0x00RRGGBB colour.
@@ -87,11 +122,27 @@ void script_print_long_setting(const char* keyword, int32_t value, int16_t displ
 
 // A text in double quotes (at most 255 characters; a quote inside is written twice).
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out);
-// "date <date text> time <time text>", as format_script_date_time writes it, into the seven
-// fields of a time record.
-bool script_parse_date_time(ScriptTextCursor* cursor, int16_t fields[7]);
-std::string format_script_date_time(const int16_t fields[7]);
+// The payload of the start and end time records.
+struct ScriptDateTime {
+  int16_t year = 0;
+  int16_t month = 0;
+  int16_t day = 0;
+  int16_t hour = 0;
+  int16_t minute = 0;
+  int16_t second = 0;
+  int16_t day_of_week = 0;  // 1 for Sunday
+};
+// "date <date text> time <time text>", as format_script_date_time writes it, and the rest of the
+// line ignored. "date" is required (17, 18); a date or time that cannot be read, or a missing
+// "time", takes that part from the clock.
+bool script_parse_date_time(ScriptTextCursor* cursor, ScriptDateTime* out);
+std::string format_script_date_time(const ScriptDateTime& when);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
 // A 16-bit number and the end of the line: the setting goes into the session with that value.
 bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);
+// A 32-bit setting written as the display kind prints it (script_print_long_setting): 1 a whole
+// percent and "percent" (13 when negative), 2 whole degrees and "degrees" (stored as radians), 3 a
+// real number, 4 a 32-bit number; any other kind reads nothing and stores 0. 16.16 but for kind 4.
+bool script_parse_long_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting,
+                               int16_t display);

@@ -268,3 +268,7 @@ bool layer_mask_from_pixels(cruiser* source_item, cruiser* target, bool make_opa
   }
   return true;
 }
+
+bool move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect) {
+  return layer_mask_from_pixels(item, item, true, canvas_rect);
+}

@@ -38,3 +38,6 @@ void fold_layer_mask_into_transparency(cruiser* item);
 // the source. With make_opaque every pixel that had some opacity turns fully opaque. False when
 // the source is not a layer or the mask cannot be had.
 bool layer_mask_from_pixels(cruiser* source, cruiser* target, bool make_opaque, const ShortRect& canvas_rect);
+// The layer's own transparency becomes its layer mask and its pixels turn opaque, as the New
+// Layer Mask from Transparency command and its redo do it.
+bool move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect);

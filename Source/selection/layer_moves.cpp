@@ -73,7 +73,7 @@ void move_item(cruiser* item, int16_t dh, int16_t dv, bool by_drag) {
       break;
     }
     case kind_shape:
-      move_shape_by(item, dh * kOne, dv * kOne);
+      offset_shape_points(item, dh * kOne, dv * kOne);
       break;
     case kind_text:
       // The text goes with its layer; the layer's rectangle follows the text.

@@ -102,11 +102,18 @@ CTextPlacement::CTextPlacement(TextRecord* owner_record, TQZFont* text_font, con
 CTextPlacement::~CTextPlacement() { ReleaseGlyphs(); }
 
 void CTextPlacement::ReleaseGlyphs() {
-  for (PlacedGlyph& g : glyphs) g.ClearNodes();
-  glyphs.clear();
+  ReleaseMasks();
+  while (!glyphs.empty()) {
+    glyphs.front().FreeOutline();
+    delete_placed_glyph(glyphs, 0);
+  }
 }
 
-void CTextPlacement::GetPixelSize(float* x, float* y) const {
+void delete_placed_glyph(std::vector<PlacedGlyph>& glyphs, size_t index) {
+  if (index < glyphs.size()) glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CTextPlacement::InverseScaleAtOrigin(float* x, float* y) const {
   FloatPoint p0, p1, p2;
   MapPoint(origin, &p0, origin);
   MapPoint(FloatPoint{origin.x + 1, origin.y}, &p1, origin);
@@ -183,13 +190,20 @@ bool CTextPlacement::SetLeading(float value) {
 }
 
 bool CTextPlacement::SetJustification(uint8_t code) {
-  const FloatRect old_marker = TotalBounds();
+  // The lines move about the origin, and with them everything drawn around the text.
+  const FloatRect before = TotalBounds();
+  FloatRect old_marker;
+  MarkerBox(&old_marker);
   if (curve) curve->SetCenteringCode(code);
   justification = code > 2 ? 2 : code;
   FloatRect area;
   if (!JustifyLines(&area)) return false;
+  FloatRect marker;
+  MarkerBox(&marker);
+  Invalidate(old_marker);
+  Invalidate(marker);
   FloatRect changed = TotalBounds();
-  changed.Union(old_marker);
+  changed.Union(before);
   changed.Union(area);
   Invalidate(changed);
   return true;
@@ -206,22 +220,28 @@ bool CTextPlacement::SetLineMode(uint8_t mode) {
 
 bool CTextPlacement::SetMarkerStyle(uint8_t style) {
   FloatRect old_marker;
-  OriginMarkerBounds(&old_marker);
+  MarkerBox(&old_marker);
   marker_style = style;
   FloatRect marker;
-  OriginMarkerBounds(&marker);
-  marker.Union(old_marker);
+  MarkerBox(&marker);
+  Invalidate(old_marker);
   Invalidate(marker);
   return true;
 }
 
 void CTextPlacement::SetColour(const uint32_t* colour) {
   color = *colour;
-  for (PlacedGlyph& g : glyphs)
+  for (PlacedGlyph& g : glyphs) {
     if (g.code != kLineBreak) g.colour = color;
+    for (auto& node : g.nodes) node->fill_colour = color;
+  }
 }
 
-void CTextPlacement::SetOpacity(float value) { opacity = value; }
+void CTextPlacement::SetOpacity(float value) {
+  opacity = value;
+  for (PlacedGlyph& g : glyphs)
+    for (auto& node : g.nodes) node->fill_opacity = value;
+}
 
 void CTextPlacement::PlaceAt(FloatPoint at) {
   origin = line_start = pen = caret_point = at;
@@ -230,7 +250,7 @@ void CTextPlacement::PlaceAt(FloatPoint at) {
 }
 
 void CTextPlacement::Invalidate(const FloatRect& box) const {
-  if (owner && !box.IsEmpty()) owner->redraw_area(box);
+  if (owner) owner->InvalidateBox(box);
 }
 
 void CTextPlacement::PlaceCaret() {
@@ -331,12 +351,12 @@ int32_t CTextPlacement::InsertCharacter(uint32_t code, FloatRect* box, bool reco
     begin_layer_list_undo(kTypingOperation, document);
   }
   if (selection_start != selection_end) {
-    if (record) note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    if (record) note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                                   run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
   if (record) {
-    note_text_typed(layer, static_cast<int16_t>(selection_start), character_code_bytes(code).c_str());
+    note_text_insert_undo(layer, static_cast<int16_t>(selection_start), character_code_bytes(code).c_str());
     end_undo_checkpoint();
   }
   *box = TotalBounds();
@@ -404,13 +424,13 @@ bool CTextPlacement::InsertLineBreak(bool record) {
     begin_layer_list_undo(kTypingOperation, owner ? owner->document : nullptr);
   }
   if (selection_start != selection_end) {
-    if (record) note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    if (record) note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                                   run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
   if (record) {
     const char line_break[2] = {static_cast<char>(kLineBreak), 0};
-    note_text_typed(layer, static_cast<int16_t>(selection_start), line_break);
+    note_text_insert_undo(layer, static_cast<int16_t>(selection_start), line_break);
     end_undo_checkpoint();
   }
   FloatRect changed = TotalBounds();
@@ -449,7 +469,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
   if (selection_start != selection_end) {
     if (record) {
       begin_layer_list_undo(kDeletingOperation, document);
-      note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+      note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                         run_bytes(glyphs, selection_start, selection_end).c_str());
       end_undo_checkpoint();
     }
@@ -463,7 +483,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
     const int32_t victim = selection_start - 1;
     if (record) {
       begin_layer_list_undo(kDeletingOperation, document);
-      note_text_deleted(layer, static_cast<int16_t>(victim), static_cast<int16_t>(victim + 1),
+      note_text_delete_undo(layer, static_cast<int16_t>(victim), static_cast<int16_t>(victim + 1),
                         run_bytes(glyphs, victim, victim + 1).c_str());
       end_undo_checkpoint();
     }
@@ -512,7 +532,7 @@ void CTextPlacement::ClearSelection() {
   if (selection_start == selection_end) return;
   record_text_clear(selection_start, selection_end);
   begin_layer_list_undo(kClearOperation, owner ? owner->document : nullptr);
-  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+  note_text_delete_undo(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                     run_bytes(glyphs, selection_start, selection_end).c_str());
   end_undo_checkpoint();
   DeleteSelection();
@@ -523,7 +543,7 @@ void CTextPlacement::CopySelection() {
   std::vector<uint32_t> codes;
   for (int32_t i = selection_start; i < selection_end; ++i) codes.push_back(glyphs[static_cast<size_t>(i)].code);
   std::string bytes = encode_clipboard_text(codes);
-  put_text_on_system_clipboard(bytes.c_str());
+  put_text_on_clipboard(bytes.c_str());
 }
 
 void CTextPlacement::CutSelection() {
@@ -531,14 +551,14 @@ void CTextPlacement::CutSelection() {
   CopySelection();
   record_text_cut(selection_start, selection_end);
   begin_layer_list_undo(kCutOperation, owner ? owner->document : nullptr);
-  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+  note_text_delete_undo(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                     run_bytes(glyphs, selection_start, selection_end).c_str());
   end_undo_checkpoint();
   DeleteSelection();
 }
 
 void CTextPlacement::PasteClipboard() {
-  TbxHandle text = get_text_from_system_clipboard();
+  TbxHandle text = get_clipboard_text();
   if (!text) return;
   PasteText(*text);
   tbx_free_handle(text);
@@ -549,7 +569,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
   cruiser* layer = text_layer_of(owner);
   begin_layer_list_undo(kPasteOperation, owner ? owner->document : nullptr);
   if (selection_start != selection_end) {
-    note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                       run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
@@ -564,7 +584,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
     pasted += one;
   }
   codes.resize(kept);
-  note_text_typed(layer, static_cast<int16_t>(selection_start), pasted.c_str());
+  note_text_insert_undo(layer, static_cast<int16_t>(selection_start), pasted.c_str());
   end_undo_checkpoint();
   record_text_paste(start, end, pasted.c_str());
   FloatRect changed = GetDisplayBounds();

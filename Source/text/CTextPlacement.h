@@ -20,6 +20,8 @@ class BrslEditArea;
 class canvas;
 class cruiser_group;
 struct TbxCGrafPort;
+struct ScanBitmap;
+struct FixedAffine;
 
 // A press handed to the text by the text tool: the point in document coordinates, the view and
 // its window's port (for following the drag), and the modifier bits.
@@ -47,7 +49,8 @@ struct PlacedGlyph {
   // The document rectangle of the outline's anchors and control points (cached).
   FloatRect Bounds();
   // Deletes every contour of the glyph, holes with their outer contours.
-  void ClearNodes() { nodes.clear(); }
+  void FreeOutline() { nodes.clear(); }
+  void ClearNodes() { FreeOutline(); }
   // Each contour of the glyph that holds no other becomes a shape with its holes as subpaths,
   // mapped as the glyph is drawn, composited by method, named with the character and put first
   // in the group. The shadow's are moved by the shadow offset and take its colour and opacity.
@@ -69,6 +72,9 @@ struct PlacedGlyph {
   uint8_t box_valid = 0;
 };
 
+// The glyph at index leaves the text; the ones after it move down a place.
+void delete_placed_glyph(std::vector<PlacedGlyph>& glyphs, size_t index);
+
 constexpr uint32_t kLineBreak = 13;
 // Ticks of 1/60 s the caret stays in one phase.
 constexpr uint32_t kCaretBlinkTicks = 34;
@@ -79,19 +85,29 @@ constexpr float kLayoutUnitsPerEm = 36.0f;
 // first is a double click.
 constexpr uint32_t kTextDoubleClickTicks = 32;
 constexpr float kTextDoubleClickDistance = 3.0f;
-constexpr uint32_t kShiftModifier = 0x200;
+constexpr uint32_t kTextShiftModifier = 0x200;
 
 class CTextPlacement : public CObjectPlacement {
  public:
   CTextPlacement(TextRecord* owner, TQZFont* font, const uint32_t* colour, DTCurveTransformation* curve);
   ~CTextPlacement() override;
 
-  void GetPixelSize(float* x, float* y) const override;
+  // Layout units per document unit along x and along y at the origin.
+  void InverseScaleAtOrigin(float* x, float* y) const override;
   FloatRect GetGlyphBounds() const override;
   void UnplaceAll() override;
   void AddGlyphEdges(ScanConverter& sc, FloatPoint offset, const FixedAffine& m, double dx, double dy) const override;
   bool ForEachGlyphNode(FloatPoint offset,
                         const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) override;
+  bool RenderCoverageAt(FloatPoint offset, ScanBitmap& target, const IntRect& clip,
+                        const FloatAffine& transform) override;
+  // The shapes keep their own colour and opacity afterwards, also when it stops early.
+  bool RenderShadow(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform, bool transparency,
+                    bool keep_colour) override;
+  bool RenderShadowCoverage(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform) override;
+  bool RenderText(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform, bool transparency,
+                  bool keep_colour) override;
+  bool RenderCoverage(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform) override;
 
   // Frees every glyph's outline and the glyphs.
   void ReleaseGlyphs();
@@ -175,6 +191,21 @@ class CTextPlacement : public CObjectPlacement {
   FloatRect FrameBounds() const;
   // The document box of the cross drawn at the origin.
   FloatRect OriginMarkerBox() const;
+  // The document box of the origin handle: half a screen pixel thick, three each way.
+  void MarkerBox(FloatRect* out) const;
+
+  // The editing overlay over the drawn text: the caret or the selection highlight, the origin
+  // cross, the frame and the curve's handles, in that order. The surface's pixel (0, 0) is the
+  // view rectangle's top left; the view transform maps the document into the view.
+  bool DrawEditingOverlay(ScanBitmap& surface, const IntRect& view_rect, const FixedAffine& view_transform);
+  // Nothing for the caret in its hidden phase; a selection highlights the cells of its glyphs,
+  // line breaks left out.
+  bool DrawCaretOrSelection(ScanBitmap& surface, const IntRect& view_rect, const FixedAffine& view_transform);
+  // The same number of screen pixels across at every zoom.
+  bool DrawOriginMarker(ScanBitmap& surface, const IntRect& view_rect, const FixedAffine& view_transform);
+  // Straight text outlines its frame, rigid glyphs on a curve each their cell, bent text its
+  // frame's edges as chords of the curve.
+  bool DrawFrame(ScanBitmap& surface, const IntRect& view_rect, const FixedAffine& view_transform);
   // The document point lies on the text (inside its frame, or in curve mode 2 inside a cell).
   bool HitTest(FloatPoint p) const;
   void RestartCaretBlink(uint32_t now);
@@ -220,6 +251,8 @@ class CTextPlacement : public CObjectPlacement {
   uint32_t next_toggle = 0;
   FloatPoint last_click_point;
   uint32_t last_click_time = 0;
+  // The view rectangle the overlay was last drawn into.
+  IntRect overlay_rect;
 
  private:
   float line_height() const { return leading * kLayoutUnitsPerEm; }

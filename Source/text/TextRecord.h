@@ -45,7 +45,9 @@ struct TextRecord {
   void update_layer_bounds();
   void refresh_layer();
   // Redraws the part of the canvas window that r covers; always true.
-  bool redraw_area(const FloatRect& r);
+  bool redraw_area(const FloatRect& r) { return InvalidateBox(r); }
+  // The box rounded out to whole pixels and clipped to the canvas is redrawn; always true.
+  bool InvalidateBox(const FloatRect& r);
   // True when nothing needed drawing or the redraw succeeded.
   bool redraw_area_status(const FloatRect& r);
   void redraw_text();

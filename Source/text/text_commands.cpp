@@ -190,21 +190,21 @@ void set_text_shadow_state(int16_t shadow_method) {
 
 void set_text_shadow_state_value(int16_t value) { set_text_shadow_state(static_cast<int16_t>(2 - value)); }
 
-void set_text_blur(int32_t value) { set_value(kBlur, value); }
-void set_text_blur_direction(int32_t value) { set_value(kBlurDirection, value); }
-void set_text_curve_centering(int32_t value) { set_value(kCurveCentering, value); }
-void set_text_leading(int32_t value) { set_value(kLeading, value); }
-void set_text_opacity(int32_t value) { set_value(kOpacity, value); }
-void set_text_point_size(int32_t value) { set_value(kPointSize, value); }
-void set_text_tracking(int32_t value) { set_value(kTracking, value); }
+void set_text_blur_value(int32_t value) { set_value(kBlur, value); }
+void set_text_blur_direction_value(int32_t value) { set_value(kBlurDirection, value); }
+void set_text_curve_centering_value(int32_t value) { set_value(kCurveCentering, value); }
+void set_text_leading_value(int32_t value) { set_value(kLeading, value); }
+void set_text_opacity_value(int32_t value) { set_value(kOpacity, value); }
+void set_text_point_size_value(int32_t value) { set_value(kPointSize, value); }
+void set_text_tracking_value(int32_t value) { set_value(kTracking, value); }
 
-void commit_text_blur() { apply(kBlur); }
-void commit_text_blur_direction() { apply(kBlurDirection); }
-void commit_text_curve_centering() { apply(kCurveCentering); }
-void commit_text_leading() { apply(kLeading); }
-void commit_text_opacity() { apply(kOpacity); }
-void commit_text_point_size() { apply(kPointSize); }
-void commit_text_tracking() { apply(kTracking); }
+void apply_text_blur() { apply(kBlur); }
+void apply_text_blur_direction() { apply(kBlurDirection); }
+void apply_text_curve_centering() { apply(kCurveCentering); }
+void apply_text_leading() { apply(kLeading); }
+void apply_text_opacity() { apply(kOpacity); }
+void apply_text_point_size() { apply(kPointSize); }
+void apply_text_tracking() { apply(kTracking); }
 
 void track_text_point_size_slider() { track(kPointSize); }
 void track_text_opacity_slider() { track(kOpacity); }
@@ -303,24 +303,25 @@ void reset_text_tool() {
   set_text_shadow_state(0);
   set_text_settings_target(0);
   set_text_justification(0);
-  set_text_blur(0);
-  commit_text_blur();
-  set_text_blur_direction(0);
-  commit_text_blur_direction();
+  set_text_blur_value(0);
+  apply_text_blur();
+  set_text_blur_direction_value(0);
+  apply_text_blur_direction();
   set_text_composite_method(0);
   set_text_curve_style(0);
-  set_text_curve_centering(0);
-  commit_text_curve_centering();
-  set_text_font(1);
+  set_text_curve_centering_value(0);
+  apply_text_curve_centering();
+  // The pop-up counts from 0: its first item is the font menu's item 1.
+  set_text_font(0);
   apply_text_font();
-  set_text_leading(kOne);
-  commit_text_leading();
-  set_text_opacity(kOne);
-  commit_text_opacity();
-  set_text_point_size(24 * kOne);
-  commit_text_point_size();
-  set_text_tracking(0);
-  commit_text_tracking();
+  set_text_leading_value(kOne);
+  apply_text_leading();
+  set_text_opacity_value(kOne);
+  apply_text_opacity();
+  set_text_point_size_value(24 * kOne);
+  apply_text_point_size();
+  set_text_tracking_value(0);
+  apply_text_tracking();
 }
 
 bool text_layer_has_effect(cruiser*) { return false; }

@@ -18,26 +18,26 @@ struct LegacySlider;
 // The commands as the command table hands them their values.
 void set_text_align(int16_t value);            // justification 2 - value
 void set_text_shadow_state_value(int16_t value);  // shadow method 2 - value
-void set_text_blur(int32_t value);
-void set_text_blur_direction(int32_t value);
+void set_text_blur_value(int32_t value);
+void set_text_blur_direction_value(int32_t value);
 void set_text_composite_method(int16_t value);
-void set_text_curve_centering(int32_t value);
+void set_text_curve_centering_value(int32_t value);
 void set_text_curve_style(int16_t value);
 void set_text_font(int16_t value);
-void set_text_leading(int32_t value);
-void set_text_opacity(int32_t value);
-void set_text_point_size(int32_t value);
-void set_text_tracking(int32_t value);
+void set_text_leading_value(int32_t value);
+void set_text_opacity_value(int32_t value);
+void set_text_point_size_value(int32_t value);
+void set_text_tracking_value(int32_t value);
 void set_text_directional_blur(int16_t zero, bool on);
 // Completes "Set Text Font": the font menu acts on the item set_text_font made current.
 void apply_text_font();
-void commit_text_blur();
-void commit_text_blur_direction();
-void commit_text_curve_centering();
-void commit_text_leading();
-void commit_text_opacity();
-void commit_text_point_size();
-void commit_text_tracking();
+void apply_text_blur();
+void apply_text_blur_direction();
+void apply_text_curve_centering();
+void apply_text_leading();
+void apply_text_opacity();
+void apply_text_point_size();
+void apply_text_tracking();
 
 // The operations behind them.
 void set_text_justification(int16_t justification);

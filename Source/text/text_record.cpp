@@ -214,7 +214,7 @@ bool TextRecord::redraw_area_status(const FloatRect& area) {
   return redraw_canvas_rect(document, &clipped, nullptr) == 0;
 }
 
-bool TextRecord::redraw_area(const FloatRect& r) {
+bool TextRecord::InvalidateBox(const FloatRect& r) {
   redraw_area_status(r);
   return true;
 }

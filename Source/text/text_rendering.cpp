@@ -9,8 +9,7 @@
 
 #include "windows/view/FixedAffine.h"
 #include "document/tree/text_cruiser.h"
-#include "shapes/curve_flattening.h"
-#include "shapes/raster/scan_converter.h"
+#include "shapes/raster/scan_bitmap.h"
 #include "text/interface_vector_font.h"
 #include "shapes/shape_rasterising.h"
 #include "shapes/shape_rendering.h"
@@ -27,52 +26,11 @@ namespace {
 constexpr int32_t kShadowOverText = 2;
 
 constexpr float kInvisible = 0.001f;
-constexpr uint32_t kFrameColour = 0x00000000;
-// The caret, the origin cross and the selection highlight of the text being edited.
-constexpr uint32_t kMarkerColour = 0x008080FF;
-constexpr uint32_t kHighlightColour = 0x00FFC000;
-constexpr float kMarkerReach = 0.15f;
-
-// The pixel multiplied by the highlight colour as far as the coverage (16.16) reaches.
-void highlight_pixel(uint32_t& pixel, int32_t coverage) {
-  const int32_t c = std::clamp(coverage, 0, 0x10000);
-  uint32_t out = pixel & 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int32_t v = static_cast<int32_t>((pixel >> shift) & 0xFF);
-    const int32_t multiplied = v * static_cast<int32_t>((kHighlightColour >> shift) & 0xFF) / 255;
-    const int32_t blended = v + static_cast<int32_t>((static_cast<int64_t>(multiplied - v) * c) >> 16);
-    out |= static_cast<uint32_t>(blended) << shift;
-  }
-  pixel = out;
-}
 
 const TextRecord* visible_record(cruiser* item) {
   auto* t = dynamic_cast<text_cruiser*>(item);
   const TextRecord* r = t ? t->text_record : nullptr;
   return r && r->placement && r->opacity > kInvisible ? r : nullptr;
-}
-
-void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, int32_t x, int32_t y,
-               uint32_t colour) {
-  if (x < 0 || y < 0 || x >= width || y >= rows || x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)
-    return;
-  buffer[static_cast<ptrdiff_t>(y) * width + x] = colour | (buffer[static_cast<ptrdiff_t>(y) * width + x] & 0xFF000000);
-}
-
-CurvePoint mapped(const FixedAffine& a, double x, double y) {
-  double q[2] = {x * 65536.0, y * 65536.0};
-  a.ApplyToDoublePoint(q);
-  return CurvePoint{q[0] / 65536.0, q[1] / 65536.0};
-}
-
-void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, CurvePoint a, CurvePoint b,
-               uint32_t colour) {
-  const int32_t steps = static_cast<int32_t>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))) + 1;
-  for (int32_t i = 0; i <= steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    set_pixel(buffer, rows, width, clip, static_cast<int32_t>(std::floor(a.x + (b.x - a.x) * t)),
-              static_cast<int32_t>(std::floor(a.y + (b.y - a.y) * t)), colour);
-  }
 }
 
 }  // namespace
@@ -89,79 +47,17 @@ void render_text_to_buffer(cruiser* item, const FixedAffine& a, uint32_t* buffer
 void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* buffer, int16_t rows, int16_t width,
                                 const ShortRect& clip) {
   const TextRecord* r = visible_record(item);
-  if (!r || !buffer) return;
-  const CTextPlacement& p = *r->placement;
-  const bool rigid = r->curve_mode == 2;
-  auto to_buffer = [&](FloatPoint q, FloatPoint reference) {
-    FloatPoint doc;
-    p.MapPoint(q, &doc, reference);
-    return mapped(a, doc.x, doc.y);
-  };
-  // The selection highlight multiplies the cells of the selected glyphs by its colour.
-  if (p.selection_start != p.selection_end) {
-    for (int32_t i = p.selection_start; i < p.selection_end && i < p.character_count(); ++i) {
-      const PlacedGlyph& g = p.glyphs[static_cast<size_t>(i)];
-      if (g.code == kLineBreak) continue;
-      const FloatRect cell = p.GlyphCell(i);
-      const FloatPoint reference = rigid ? g.Centre() : p.origin;
-      const CurvePoint q[4] = {to_buffer({cell.left, cell.top}, reference), to_buffer({cell.right, cell.top}, reference),
-                              to_buffer({cell.right, cell.bottom}, reference), to_buffer({cell.left, cell.bottom}, reference)};
-      CScanConverterBase& sc = shared_scan_converter();
-      if (!sc.Begin(true, static_cast<int16_t>(width), static_cast<int16_t>(rows))) continue;
-      std::vector<FloatPoint> cell_outline;
-      for (const CurvePoint& corner : q) cell_outline.push_back(FloatPoint{static_cast<float>(corner.x), static_cast<float>(corner.y)});
-      add_polygon_edges(sc, cell_outline);
-      const auto highlight = [&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-        if (row < clip.top || row >= clip.bottom) return;
-        for (int32_t k = 0; k < count; ++k) {
-          if (x + k < clip.left || x + k >= clip.right) continue;
-          highlight_pixel(buffer[static_cast<ptrdiff_t>(row) * width + x + k], coverage[k]);
-        }
-      };
-      render_scan_spans(sc, highlight);
-    }
-  }
-  // The frame around the text.
-  const FloatRect f = p.LayoutFrame();
-  const CurvePoint c[4] = {to_buffer({f.left, f.top}, p.origin), to_buffer({f.right, f.top}, p.origin),
-                          to_buffer({f.right, f.bottom}, p.origin), to_buffer({f.left, f.bottom}, p.origin)};
-  for (int i = 0; i < 4; ++i) draw_line(buffer, rows, width, clip, c[i], c[(i + 1) % 4], kFrameColour);
-  // The baseline curve and its handles, when the text follows one.
-  if (r->curve_mode != 0 && rows > 0) {
-    const CurvePoint o = mapped(a, 0, 0), ex = mapped(a, 1, 0), ey = mapped(a, 0, 1);
-    const FloatAffine to_buffer{static_cast<float>(ex.x - o.x), static_cast<float>(ex.y - o.y),
-                                static_cast<float>(ey.x - o.x), static_cast<float>(ey.y - o.y),
-                                static_cast<float>(o.x), static_cast<float>(o.y)};
-    const IntRect whole{0, 0, width, rows};
-    r->curve.Draw(whole, buffer, to_buffer);
-  }
-  // The cross at the origin keeps its size on screen at every zoom.
-  const double matrix_scale = std::sqrt(std::fabs(static_cast<double>(p.glyph_matrix.a) * p.glyph_matrix.d -
-                                                  static_cast<double>(p.glyph_matrix.b) * p.glyph_matrix.c));
-  const double view_scale = std::sqrt(std::fabs(static_cast<double>(a.xx) * a.yy - static_cast<double>(a.xy) * a.yx)) / 65536.0;
-  const float h = p.leading * kLayoutUnitsPerEm;
-  if (matrix_scale > 0 && view_scale > 0) {
-    const auto s = static_cast<float>(kMarkerReach * h / (matrix_scale * view_scale));
-    CurvePoint top = to_buffer({p.origin.x, p.origin.y - s}, p.origin), bottom = to_buffer({p.origin.x, p.origin.y + s}, p.origin);
-    CurvePoint left = to_buffer({p.origin.x - s, p.origin.y}, p.origin), right = to_buffer({p.origin.x + s, p.origin.y}, p.origin);
-    bottom.y += 1.0;
-    right.x += 1.0;
-    draw_line(buffer, rows, width, clip, top, bottom, kMarkerColour);
-    draw_line(buffer, rows, width, clip, left, right, kMarkerColour);
-  }
-  if (!p.caret_visible || p.selection_start != p.selection_end) return;
-  // The caret: a line through the caret point across the line's box.
-  FloatPoint reference = p.origin;
-  if (rigid && !p.glyphs.empty()) {
-    if (p.selection_start < p.character_count()) {
-      reference = p.glyphs[static_cast<size_t>(p.selection_start)].Origin();
-    } else {
-      reference = p.glyphs.back().Origin();
-      reference.x += p.glyphs.back().Advance();
-    }
-  }
-  draw_line(buffer, rows, width, clip, to_buffer({p.caret_point.x, p.caret_point.y - kLineAscent * h}, reference),
-            to_buffer({p.caret_point.x, p.caret_point.y + (1.0f - kLineAscent) * h}, reference), kMarkerColour);
+  if (!r || !buffer || rows <= 0 || width <= 0) return;
+  // The buffer is the part of the view being redrawn, so its pixel (0, 0) is the view
+  // rectangle's corner and the map into it is the view transform.
+  const IntRect view_rect{std::max<int32_t>(0, clip.left), std::max<int32_t>(0, clip.top),
+                          std::min<int32_t>(width, clip.right), std::min<int32_t>(rows, clip.bottom)};
+  if (view_rect.right <= view_rect.left || view_rect.bottom <= view_rect.top) return;
+  ScanBitmap surface;
+  clear_scan_bitmap(surface);
+  describe_pixel_buffer(surface, buffer + static_cast<ptrdiff_t>(view_rect.top) * width + view_rect.left,
+                        view_rect.right - view_rect.left, view_rect.bottom - view_rect.top, width * 4);
+  r->placement->DrawEditingOverlay(surface, view_rect, a);
 }
 
 namespace {

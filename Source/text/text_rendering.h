@@ -14,8 +14,9 @@ class layer;
 // Nothing when the text's opacity is at most 0.001.
 void render_text_to_buffer(cruiser* text_layer, const FixedAffine& doc_to_buffer, uint32_t* buffer, int16_t rows,
                            int16_t width, CoverageTarget target = CoverageTarget::kComposite);
-// The editing decorations (the text's frame and the caret), clipped to the rectangle of the
-// buffer; nothing when the text's opacity is at most 0.001.
+// The editing overlay (the caret or the selection, the origin cross, the frame and the curve's
+// handles) into the buffer, which holds the redrawn part of the view with doc_to_buffer as its
+// view transform, within clip; nothing when the text's opacity is at most 0.001.
 void draw_text_edit_decorations(cruiser* text_layer, const FixedAffine& doc_to_buffer, uint32_t* buffer,
                                 int16_t rows, int16_t width, const ShortRect& clip);
 

@@ -123,7 +123,7 @@ void rotate_canvas_picture(canvas* c, layer* result) {
     node->grid_saved = c->layout_grid.enabled ? 1 : 0;
   }
   // Every layer moves into the grown canvas; the friskets were turned with it.
-  shift_document_content(edit_area_of(c), c, growth_h, growth_v, true, false, true);
+  shift_layer_and_view(edit_area_of(c), c, growth_h, growth_v, true, false, true);
   make_layer_current(c, c);
   release_cruiser(result);
 }

@@ -88,12 +88,7 @@ void compose_transform(const TransformDecomposition& parts, LayerTransformValues
   set_transform_value(t, kForwardXY, xy);
   set_transform_value(t, kForwardYX, yx);
   set_transform_value(t, kForwardYY, yy);
-  const int32_t det = tbx_fixed_mul(xx, yy) - tbx_fixed_mul(xy, yx);
-  if (det == 0) return;
-  set_transform_value(t, kBackwardXX, tbx_fixed_div(yy, det));
-  set_transform_value(t, kBackwardXY, -tbx_fixed_div(xy, det));
-  set_transform_value(t, kBackwardYX, -tbx_fixed_div(yx, det));
-  set_transform_value(t, kBackwardYY, tbx_fixed_div(xx, det));
+  invert_transform(t);
 }
 
 void get_duplicate_transform_parameters(const LayerTransformValues& t, TransformDecomposition& out) {
@@ -104,7 +99,7 @@ void set_duplicate_transform_parameters(const TransformDecomposition& parts, Lay
   compose_transform(parts, t);
 }
 
-void transform_point(const LayerTransformValues& t, int32_t point[2]) { map_forward(t, point[0], point[1]); }
+void transform_point(const LayerTransformValues& t, int32_t point[2]) { map_point_forward(t, point[0], point[1]); }
 
 int32_t degrees_to_fixed_radians(double degrees) {
   return tbx_fixed_mul(static_cast<int32_t>(std::trunc(degrees / 180.0 * 65536.0 + 0.5)), kFixedPi);

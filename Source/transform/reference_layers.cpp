@@ -86,7 +86,7 @@ void rebuild_transform_outline(layer* l, const picture& source) {
   const int32_t left = source.origin_h * kOne, top = source.origin_v * kOne;
   for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}}) {
     int32_t px = left + x, py = top + y;
-    map_forward(l->transform_values, px, py);
+    map_point_forward(l->transform_values, px, py);
     f->points.push_back(FrisketPoint{px - l->origin_h * kOne, py - l->origin_v * kOne});
   }
   f->last_point = 4;
@@ -96,6 +96,12 @@ void rebuild_transform_outline(layer* l, const picture& source) {
 void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
 
 }  // namespace
+
+picture* transform_source_of(const layer& l) {
+  if (l.transform_state == transform_in_progress) return l.transform_source;
+  if (l.transform_state == transform_reference && l.reference_record) return l.reference_record->levels[0];
+  return nullptr;
+}
 
 int32_t resample_transformed_layer(layer* l) {
   if (!l || l->transform_state == transform_none) return 0;
@@ -113,7 +119,7 @@ int32_t resample_transformed_layer(layer* l) {
   const uint32_t background = from->GetConstValue();
   // The top-left pixel mapped back into the source, then stepped by the backward matrix.
   int32_t start_x = b.left * kOne, start_y = b.top * kOne;
-  map_backward(record, start_x, start_y);
+  map_point_backward(record, start_x, start_y);
   start_x -= source->origin_h * kOne;
   start_y -= source->origin_v * kOne;
   if (interpolation == kBilinear) start_x += kHalf, start_y += kHalf;
@@ -196,7 +202,7 @@ void start_free_transform() {
   c->selection_state.layer_masking[0] = 1;
   c->selection_state.layer_masking[1] = 0;
   make_layer_current(c, fresh);
-  record_opcode(kFreeTransformOpcode);
+  record_free_transform();
   end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);
@@ -207,9 +213,7 @@ void render_transformed_layer(cruiser* item) {
   auto* l = dynamic_cast<layer*>(item);
   if (!l) return;
   // The full-size source gives the bounds; the sampling may take a smaller pyramid level.
-  picture* source = nullptr;
-  if (l->transform_state == transform_in_progress) source = l->transform_source;
-  if (l->transform_state == transform_reference && l->reference_record) source = l->reference_record->levels[0];
+  picture* source = transform_source_of(*l);
   if (!source) return;
   const ShortRect rect = transformed_rect_bounds(l->transform_values, source->bounds);
   layer* fresh = create_layer_for_rect(current_canvas, rect, kClearedPixel);
@@ -272,7 +276,7 @@ void commit_layer_transform(layer* l) {
   if (l->link.next == nullptr) release_cruiser(l);  // no record could keep it
 
   set_current(c, fresh);
-  record_opcode(kCommitTransformOpcode);
+  record_commit_transform();
   end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);
@@ -289,3 +293,7 @@ bool commit_transform_handler(int16_t mode, ScriptSession* session, ScriptRecord
     if (canvas* c = current_canvas) commit_layer_transform(dynamic_cast<layer*>(c->current_layer));
   });
 }
+
+void record_free_transform() { record_opcode(kFreeTransformOpcode); }
+
+void record_commit_transform() { record_opcode(kCommitTransformOpcode); }

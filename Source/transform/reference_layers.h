@@ -7,6 +7,7 @@
 
 class cruiser;
 class layer;
+class picture;
 struct ScriptRecordHeader;
 struct ScriptSession;
 
@@ -32,3 +33,9 @@ void commit_layer_transform(layer* l);
 // free transform of the current layer, or commits it, which records itself again.
 bool free_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool commit_transform_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// The full-size picture the layer is rendered from: the source of a free transform or the first
+// level of a placed pyramid; null for a layer under no transform.
+picture* transform_source_of(const layer& l);
+// The header-only records of starting and committing a transform, to every recording session.
+void record_free_transform();
+void record_commit_transform();

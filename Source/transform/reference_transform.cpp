@@ -59,12 +59,6 @@ bool slant_refused(double degrees) { return degrees >= 80.0 && degrees <= 90.0; 
 int32_t percent_to_fixed(double percent) { return static_cast<int32_t>(percent * 0.01 * 65536.0 + 0.5); }
 int32_t degrees_to_fixed(double degrees) { return static_cast<int32_t>(degrees * kRadiansPerDegree * 65536.0 + 0.5); }
 
-const picture* transform_source_of(const layer& l) {
-  if (l.transform_state == transform_in_progress) return l.transform_source;
-  if (l.transform_state == transform_reference && l.reference_record) return l.reference_record->levels[0];
-  return nullptr;
-}
-
 layer* current_reference_layer() {
   canvas* c = current_canvas;
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
@@ -187,10 +181,10 @@ void apply_reference_transform(layer* l, const TransformDecomposition& parts, bo
   const ShortRect& s = source->bounds;
   const int32_t cx = (s.left + s.right) * 0x10000 / 2, cy = (s.top + s.bottom) * 0x10000 / 2;
   int32_t before_x = cx, before_y = cy;
-  map_forward(l->transform_values, before_x, before_y);
+  map_point_forward(l->transform_values, before_x, before_y);
   compose_transform(parts, l->transform_values);
   int32_t after_x = cx, after_y = cy;
-  map_forward(l->transform_values, after_x, after_y);
+  map_point_forward(l->transform_values, after_x, after_y);
   set_transform_value(l->transform_values, kDestX, transform_value(l->transform_values, kDestX) + before_x - after_x);
   set_transform_value(l->transform_values, kDestY, transform_value(l->transform_values, kDestY) + before_y - after_y);
   l->transform_values.bytes[0] = retain ? 1 : 0;

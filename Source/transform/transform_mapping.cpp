@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/tree/LayerTransformValues.h"
+#include "tbx_fixed.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void set_transform_value(LayerTransformValues& t, int index, int32_t value) {
   t.words[index] = static_cast<uint32_t>(value);
 }
 
-void map_forward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
+void map_point_forward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
   const int32_t dx = x - transform_value(t, kSourceX), dy = y - transform_value(t, kSourceY);
   x = transform_value(t, kDestX) + fixed_mul(transform_value(t, kForwardXX), dx) +
       fixed_mul(transform_value(t, kForwardXY), dy);
@@ -26,7 +27,7 @@ void map_forward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
       fixed_mul(transform_value(t, kForwardYY), dy);
 }
 
-void map_backward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
+void map_point_backward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
   const int32_t dx = x - transform_value(t, kDestX), dy = y - transform_value(t, kDestY);
   x = transform_value(t, kSourceX) + fixed_mul(transform_value(t, kBackwardXX), dx) +
       fixed_mul(transform_value(t, kBackwardXY), dy);
@@ -37,7 +38,7 @@ void map_backward(const LayerTransformValues& t, int32_t& x, int32_t& y) {
 ShortRect transformed_rect_bounds(const LayerTransformValues& t, const ShortRect& source) {
   int32_t xs[4] = {source.left * kOne, source.right * kOne, source.right * kOne, source.left * kOne};
   int32_t ys[4] = {source.top * kOne, source.top * kOne, source.bottom * kOne, source.bottom * kOne};
-  for (int i = 0; i < 4; ++i) map_forward(t, xs[i], ys[i]);
+  for (int i = 0; i < 4; ++i) map_point_forward(t, xs[i], ys[i]);
   const int32_t left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
   const int32_t top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
   return ShortRect{static_cast<int16_t>(top >> 16), static_cast<int16_t>(left >> 16),
@@ -51,4 +52,16 @@ void set_identity_transform(LayerTransformValues& t, int32_t x, int32_t y) {
   set_transform_value(t, kDestX, x);
   set_transform_value(t, kDestY, y);
   for (int i : {kForwardXX, kForwardYY, kBackwardXX, kBackwardYY}) set_transform_value(t, i, kOne);
+}
+
+bool invert_transform(LayerTransformValues& t) {
+  const int32_t xx = transform_value(t, kForwardXX), xy = transform_value(t, kForwardXY);
+  const int32_t yx = transform_value(t, kForwardYX), yy = transform_value(t, kForwardYY);
+  const int32_t det = tbx_fixed_mul(xx, yy) - tbx_fixed_mul(xy, yx);
+  if (det == 0) return false;
+  set_transform_value(t, kBackwardXX, tbx_fixed_div(yy, det));
+  set_transform_value(t, kBackwardXY, -tbx_fixed_div(xy, det));
+  set_transform_value(t, kBackwardYX, -tbx_fixed_div(yx, det));
+  set_transform_value(t, kBackwardYY, tbx_fixed_div(xx, det));
+  return true;
 }

@@ -31,10 +31,13 @@ constexpr int16_t kBilinear = 1;
 int32_t transform_value(const LayerTransformValues& t, int index);
 void set_transform_value(LayerTransformValues& t, int index, int32_t value);
 // A 16.16 point mapped from the source to the document, and back.
-void map_forward(const LayerTransformValues& t, int32_t& x, int32_t& y);
-void map_backward(const LayerTransformValues& t, int32_t& x, int32_t& y);
+void map_point_forward(const LayerTransformValues& t, int32_t& x, int32_t& y);
+void map_point_backward(const LayerTransformValues& t, int32_t& x, int32_t& y);
 // The whole-pixel rectangle around a rectangle mapped forward: left and top rounded down,
 // right and bottom up.
 ShortRect transformed_rect_bounds(const LayerTransformValues& t, const ShortRect& source);
 // Source and destination at the point, both matrices the identity.
 void set_identity_transform(LayerTransformValues& t, int32_t x, int32_t y);
+// The backward matrix recomputed as the inverse of the forward one; false, nothing changed,
+// when the forward matrix is singular.
+bool invert_transform(LayerTransformValues& t);

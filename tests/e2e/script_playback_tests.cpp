@@ -132,7 +132,7 @@ void paint_wave(double v, double phase) {
 // The wave with the variant of the shipped library named (the choice is recorded); the brush is
 // rebuilt when its dab changed.
 void stroke(const char* category, const char* variant, double v, double phase) {
-  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
+  select_brush_variant(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
   if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
   paint_wave(v, phase);
 }
@@ -289,7 +289,7 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
     recorded = pixels(c);
     tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
     toggle_script_recording();
-    stored_in_file = script_storage_kind() == kSessionInLibrary && find_script_resource_by_name("Untitled Script") >= 0;
+    stored_in_file = script_library_kind() == kSessionInLibrary && find_script_resource_by_name("Untitled Script") >= 0;
     close_all_documents(false);
     reread = saved_pixels(saved);
     return true;

@@ -12,6 +12,7 @@
 #include "color/current_colours.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_commands.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -25,6 +26,7 @@
 #include "text/text_record.h"
 #include "input_script.h"
 #include "PicDB/picture_database.h"
+#include "palettes/palette_obj.h"
 #include "program_run.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -490,6 +492,121 @@ TEST_F(TextAndDrops, DropAllDrawsShapesAndTextIntoTheCanvas) {
   EXPECT_EQ(shape_on_screen, kRed);
   EXPECT_GT(text_inked, 10);
   EXPECT_EQ(layers_undone, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// What a palette control hands its command: a 16.16 value and a 16-bit value.
+class PaletteValue : public palette_obj {
+ public:
+  PaletteValue(int32_t fixed, int16_t value) : fixed_(fixed), value_(value) {}
+  bool QueryA() override { return true; }
+  bool QueryB() override { return true; }
+  int32_t GetFixedValue() override { return fixed_; }
+  int16_t GetShortValue() override { return value_; }
+
+ private:
+  int32_t fixed_;
+  int16_t value_;
+};
+
+void send_palette_command(const char* command, double fixed, int16_t value = 0) {
+  std::basic_string<unsigned char> text(1, static_cast<unsigned char>(std::string(command).size()));
+  text.append(reinterpret_cast<const unsigned char*>(command));
+  PaletteValue control(static_cast<int32_t>(std::lround(fixed * 65536.0)), value);
+  perform_menu_command_by_text(text.c_str(), &control, 0, 0);
+}
+
+// While text is edited the window shows the caret, the origin cross and the frame in blue over
+// the red text, and a selection as the paper darkened to amber; the Text palette's leading,
+// blur and curve centering change the text as one undo step each; cut and paste put the
+// characters back in another place, and undo takes the paste away.
+TEST_F(TextAndDrops, TheEditedTextShowsItsOverlayFollowsThePaletteAndPastesWithUndo) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  int overlay_pixels = 0, highlighted = 0, highlighted_before = 0;
+  float gap_before = 0, gap_wide = 0, gap_undone = 0, blur = 0, centering = 0;
+  FloatPoint first_straight{}, first_centred{};
+  std::string after_cut, after_paste, after_undo;
+  ShortRect around{};
+  const auto count_on_screen = [&](const ShortRect& r, auto&& wanted) {
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h) n += wanted(desktop->screen_pixel(e2e::screen_of(area, h, v)) & 0x00FFFFFF);
+    return n;
+  };
+  const auto bluish = [](uint32_t px) { return (px & 0xFF) > ((px >> 16) & 0xFF) + 40; };
+  const auto amber = [](uint32_t px) { return (px >> 16 & 0xFF) > 0xE0 && (px >> 8 & 0xFF) > 0xA0 && (px & 0xFF) < 0x40; };
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-overlay.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kRed;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 40, 60);
+        desktop->input().after(plat::test::ms(100)).type(L"AB\rCD");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text).size() < 5) return false;
+        around = text->bounds;
+        around.top = static_cast<int16_t>(around.top - 6);
+        around.left = static_cast<int16_t>(around.left - 6);
+        around.bottom = static_cast<int16_t>(around.bottom + 6);
+        around.right = static_cast<int16_t>(around.right + 6);
+        overlay_pixels = count_on_screen(around, bluish);
+        highlighted_before = count_on_screen(around, amber);
+        run_menu_command("MenuSelect|All");
+        return true;
+      },
+      [&] {
+        highlighted = count_on_screen(around, amber);
+        if (highlighted == 0) return false;
+        const CTextPlacement& p = *text->text_record->placement;
+        gap_before = p.glyphs[3].origin_y - p.glyphs[0].origin_y;
+        send_palette_command("Set Text Leading", 2.0);
+        gap_wide = p.glyphs[3].origin_y - p.glyphs[0].origin_y;
+        run_menu_command("MenuEdit|Undo");
+        gap_undone = p.glyphs[3].origin_y - p.glyphs[0].origin_y;
+        send_palette_command("Set Text Blur", 2.0);
+        blur = text->text_record->blur;
+        send_palette_command("Set Text Curve Style", 0, 0);  // the pop-up's first item: no curve
+        send_palette_command("Set Text Curve Style", 0, 3);
+        p.MapPoint(p.glyphs[0].Centre(), &first_straight, p.glyphs[0].Centre());
+        send_palette_command("Set Text Curve Centering", 0.5);
+        centering = text->text_record->get_centering();
+        p.MapPoint(p.glyphs[0].Centre(), &first_centred, p.glyphs[0].Centre());
+        // Cut the first line with its break, then paste it after the second.
+        text->text_record->placement->SetSelection(0, 3);
+        run_menu_command("MenuEdit|Cut");
+        after_cut = text->text_record->laid_out_text;
+        text->text_record->placement->SetCaret(2);
+        run_menu_command("MenuEdit|Paste");
+        after_paste = text->text_record->laid_out_text;
+        run_menu_command("MenuEdit|Undo");
+        after_undo = text->text_record->laid_out_text;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_GT(overlay_pixels, 20);  // the cross, the caret and the frame
+  EXPECT_EQ(highlighted_before, 0);
+  EXPECT_GT(highlighted, 40);
+  EXPECT_FLOAT_EQ(gap_before, 36.0f);
+  EXPECT_FLOAT_EQ(gap_wide, 72.0f);
+  EXPECT_FLOAT_EQ(gap_undone, 36.0f);
+  EXPECT_NEAR(blur, 2.0f, 1e-4);
+  EXPECT_FLOAT_EQ(centering, 0.5f);
+  EXPECT_GT(std::hypot(first_centred.x - first_straight.x, first_centred.y - first_straight.y), 1.0f);
+  EXPECT_EQ(after_cut, "CD");
+  EXPECT_EQ(after_paste, "CDAB\r");
+  EXPECT_EQ(after_undo, "CD");
 }
 
 }  // namespace

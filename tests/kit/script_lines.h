@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,13 +21,15 @@ inline std::vector<uint8_t> parse_script_line(ScriptCommandHandler handler, cons
   ScriptSession out;
   out.flags = kSessionOpen | kSessionRecording;
   ScriptTextCursor cursor = script_cursor(rest, &out);
-  // A command spread over several lines reads its continuation lines from the rest.
+  // A command spread over several lines reads its continuation lines from the rest, as the
+  // compiler's text stream gives them.
   const size_t line_end = rest.find('\n');
-  if (line_end != std::string::npos) {
-    cursor.text_end = cursor.end;
-    cursor.end = rest.data() + line_end;
-  }
-  if (!handler(kScriptParse, &out, nullptr, &cursor)) return {};
+  std::istringstream later(line_end != std::string::npos ? rest.substr(line_end + 1) : std::string());
+  set_script_text_stream(&later);
+  if (line_end != std::string::npos) cursor.end = rest.data() + line_end;
+  const bool parsed = handler(kScriptParse, &out, nullptr, &cursor);
+  clear_script_text_stream();
+  if (!parsed) return {};
   return out.bytes;
 }
 

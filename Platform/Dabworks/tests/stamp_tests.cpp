@@ -3,6 +3,7 @@
 // never shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -262,5 +263,46 @@ TEST(BitmapStamp, WideAndNarrowLanesStampAlike) {
         ASSERT_EQ(f[0].row_spans[y].end, f[1].row_spans[y].end);
       }
     }
+  }
+}
+
+// A stamp the wide lanes work out whole takes each row's span from the pixels that took paint:
+// it begins and ends on painted pixels (a wider span would only cost the painting time, so no
+// weight shows it), and a row without paint has none. Thin and turned shapes too, whose rows
+// break at every place within a group, and cut by the picture's bottom edge.
+TEST(RoundStamp, StampsWorkedOutWholeSpanExactlyTheirPaint) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  const Rect clip{0, 0, 400, 400};
+  for (const Shape& shape : {Shape{11.0, 1.0, 0.0, brush::kProfileWedge, {52428, false}},
+                             Shape{11.0, 0.3, 0.7, brush::kProfileCubic, {65535, false}},
+                             Shape{11.0, 0.6, 2.0, brush::kProfilePencil, {40000, true}}}) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    int32_t stamps = 0;
+    for (double radius = 3.0; radius <= 11.0; radius += 0.3125)
+      for (int32_t phase = 0; phase < 64; ++phase) {
+        const double cx = 200.0 + (phase * 37 % 256) / 256.0;
+        const double cy = (phase < 32 ? 150.0 : 400.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
+        Footprint f;
+        dab->stamp(cx, cy, radius, shape.angle, clip, f, shape.strength);
+        if (f.width() < 8 || f.width() > dabworks::kWholeRowWidth) continue;
+        ++stamps;
+        for (int32_t y = 0; y < f.height(); ++y) {
+          const RowSpan span = f.row_spans[y];
+          int32_t first = f.width(), last = -1;
+          for (int32_t x = 0; x < f.width(); ++x)
+            if (f.at(f.rect.top + y, f.rect.left + x) != 0) {
+              first = std::min(first, x);
+              last = x;
+            }
+          if (last < 0) {
+            EXPECT_EQ(span.end, span.begin) << "radius " << radius << " row " << y;
+          } else {
+            EXPECT_EQ(span.begin, first) << "radius " << radius << " row " << y;
+            EXPECT_EQ(span.end, last + 1) << "radius " << radius << " row " << y;
+          }
+        }
+      }
+    EXPECT_GT(stamps, 500);
   }
 }

@@ -273,6 +273,12 @@ void popup_current_item_text(const LegacyPopup* popup, TQZStringUTF8& text) {
   text.FromPPtr(item_text);
 }
 
+TQZStringUTF8 popup_selected_text(const LegacyPopup* popup) {
+  TQZStringUTF8 text;
+  popup_current_item_text(popup, text);
+  return text;
+}
+
 void popup_release_menu(LegacyPopup* popup) {
   if (!popup || popup->menu_id == -1 || (popup->flags & kPopupMenuOwned)) return;
   tbx_uninstall_menu(popup->menu_id);

@@ -53,6 +53,7 @@ void popup_sync_marks(LegacyPopup* popup, uint8_t redraw);
 void popup_disable(LegacyPopup* popup);
 void popup_enable(LegacyPopup* popup);
 void popup_current_item_text(const LegacyPopup* popup, TQZStringUTF8& text);
+TQZStringUTF8 popup_selected_text(const LegacyPopup* popup);
 void popup_release_menu(LegacyPopup* popup);
 void dispose_dialog_popups(TbxDialogPtr dialog);
 // A dialog's pop-up menu loaded with channel items appended: taken out of the menu list, and its

@@ -130,7 +130,7 @@ std::string ui_language_code() {
   return g_language_read ? std::string(g_language) : std::string(kDefaultLanguage);
 }
 
-bool registry_switch_on(const char* value_name) {
+bool feature_switch_enabled(const char* value_name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0;

@@ -39,7 +39,7 @@ bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out);
 // The registry's "UILanguage" once it was read, else "EN" (and the next call tries again).
 std::string ui_language_code();
 // On for a readable value of at most 4 bytes that is not zero.
-bool registry_switch_on(const char* value_name);
+bool feature_switch_enabled(const char* value_name);
 
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
                                uint32_t creator, FileLocation* out);

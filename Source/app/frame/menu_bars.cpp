@@ -46,7 +46,11 @@ void load_and_register(const int16_t* ids, int count, bool hierarchical) {
 
 int16_t item_count_of(TbxMenuHandle menu) { return menu ? tbx_count_menu_items(menu) : 0; }
 
-int32_t enable_menu_items(TbxLayerEvent* event) {
+}  // namespace
+
+int32_t menu_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
+  if (!event || tbx_get_event_class(event) != kMenuEventClass || tbx_get_event_kind(event) != kMenuEnableEventKind)
+    return kTbxEventNotHandled;
   if (menu_state_flags().locked) return kTbxEventNotHandled;
   TbxMenuHandle menu = nullptr;
   uint32_t type = 0, size = 0;
@@ -72,11 +76,13 @@ int32_t enable_menu_items(TbxLayerEvent* event) {
     record.menuId = menu_id;
     record.item = item;
     record.item_data = item_data_from_tag(tag);
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
   }
   // The layer goes on with its own handling of the menu.
   return kTbxEventNotHandled;
 }
+
+namespace {
 
 int32_t turn_wheel(TbxLayerEvent* event) {
   uint32_t type = 0, size = 0;
@@ -162,7 +168,7 @@ TbxResult install_layer_event_handler() {
 int32_t layer_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
   if (!event) return kTbxEventNotHandled;
   uint32_t event_class = tbx_get_event_class(event), kind = tbx_get_event_kind(event);
-  if (event_class == kMenuEventClass && kind == kMenuEnableEventKind) return enable_menu_items(event);
+  if (event_class == kMenuEventClass) return menu_event_handler(nullptr, event);
   if (event_class == kMouseEventClass && kind == kMouseWheelEventKind) return turn_wheel(event);
   return kTbxEventNotHandled;
 }

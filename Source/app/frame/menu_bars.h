@@ -57,3 +57,6 @@ constexpr uint32_t kCommandPropertyTag = 0x47554944;      // 'GUID'
 
 TbxResult install_layer_event_handler();
 int32_t layer_event_handler(void* handler_call, TbxLayerEvent* event);
+// A menu about to open: every item that stands for a command is updated by the command's own
+// procedure (only enabled while the modal override holds). Other events are not handled.
+int32_t menu_event_handler(void* handler_call, TbxLayerEvent* event);

@@ -75,10 +75,10 @@ TEST_F(TextConversions, JapaneseSystemsCopyUnchanged) {
 }
 
 TEST(PlatformName, IsExactlyLowercaseWin) {
-  EXPECT_TRUE(is_windows_platform_name("win"));
-  EXPECT_FALSE(is_windows_platform_name("Win"));
-  EXPECT_FALSE(is_windows_platform_name("win32"));
-  EXPECT_FALSE(is_windows_platform_name(nullptr));
+  EXPECT_TRUE(os_name_is_win("win"));
+  EXPECT_FALSE(os_name_is_win("Win"));
+  EXPECT_FALSE(os_name_is_win("win32"));
+  EXPECT_FALSE(os_name_is_win(nullptr));
 }
 
 struct PoolCase {

@@ -66,7 +66,7 @@ void string_to_pstring_mac(const std::string& text, unsigned char* destination) 
   pstring_translate_to_portable(destination, destination);
 }
 
-bool is_windows_platform_name(const char* text) {
+bool os_name_is_win(const char* text) {
   return text != nullptr && std::strcmp(text, "win") == 0;
 }
 

@@ -24,7 +24,7 @@ void pstring_translate_to_portable(const unsigned char* source, unsigned char* d
 void string_to_pstring_mac(const std::string& text, unsigned char* destination);
 
 // The "os" attribute value of layout elements meant for this platform: exactly "win".
-bool is_windows_platform_name(const char* text);
+bool os_name_is_win(const char* text);
 
 // The name pool that compare_pooled_pstrings reads; its caller sets it before sorting.
 extern TbxHandle g_name_pool;

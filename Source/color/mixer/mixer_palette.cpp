@@ -45,13 +45,8 @@ bool mixer_brush_size_script_handler(int16_t mode, ScriptSession* session, Scrip
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      int32_t percent = 0;
-      if (!cursor || !script_parse_long_arg(cursor, nullptr, &percent, 0, INT_MAX / 656)) return false;
-      script_match_keyword(cursor, "percent");
-      if (!script_expect_end_of_line(cursor)) return false;
-      value = static_cast<int32_t>(std::trunc(percent / 100.0 * 65536.0 + 0.5));
-      session_put_long_setting(cursor->session ? cursor->session : session, kMixerBrushSizeSetting, value);
-      return true;
+      return cursor && script_parse_long_setting(cursor, cursor->session ? cursor->session : session,
+                                                 kMixerBrushSizeSetting, kPercentDisplay);
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 4, kScriptLongs) != kSessionDelivered) return false;

@@ -3,6 +3,8 @@
 // undo step, the records they write and play back.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "shown_document.h"
 
 #include <cmath>
@@ -385,8 +387,9 @@ TEST_F(ColourAdjustment, CorrectColorsRecordsTheFourTablesAndPlaysThemBack) {
   ScriptSession out;
   out.flags = kSessionOpen | kSessionRecording;
   const std::string body = text.substr(std::string("correct_colors").size());
+  std::istringstream rest(body.substr(body.find('\n') + 1));
+  set_script_text_stream(&rest);
   ScriptTextCursor cursor = script_cursor(body, &out);
-  cursor.text_end = cursor.end;
   cursor.end = body.data() + body.find('\n');
   ASSERT_TRUE(correct_colors_script_handler(kScriptParse, &out, nullptr, &cursor));
   ASSERT_EQ(out.bytes.size(), 1032u);
@@ -397,10 +400,12 @@ TEST_F(ColourAdjustment, CorrectColorsRecordsTheFourTablesAndPlaysThemBack) {
   std::string bad = body;
   bad[bad.find("hex_data") + 12] = 'G';
   ScriptSession refused;
+  std::istringstream bad_rest(bad.substr(bad.find('\n') + 1));
+  set_script_text_stream(&bad_rest);
   ScriptTextCursor bad_cursor = script_cursor(bad, &refused);
-  bad_cursor.text_end = bad_cursor.end;
   bad_cursor.end = bad.data() + bad.find('\n');
   EXPECT_FALSE(correct_colors_script_handler(kScriptParse, &refused, nullptr, &bad_cursor));
+  clear_script_text_stream();
   EXPECT_TRUE(refused.bytes.empty());
 
   const uint32_t before = at(10, 10);

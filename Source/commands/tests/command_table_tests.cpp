@@ -161,14 +161,14 @@ TEST_F(CommandRuns, ByNameAnItemsCommandRunsOnlyWhileItsItemWouldBeEnabled) {
 }
 
 TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
-  EXPECT_TRUE(is_command_enabled(&kRows[0]));
+  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
   TbxMenuHandle probe = command_probe_menu();
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(reinterpret_cast<const TbxMenuRecord*>(*probe)->menuID, kCommandProbeMenuId);
   EXPECT_EQ(tbx_count_menu_items(probe), 1);
   g_enabled = false;
-  EXPECT_FALSE(is_command_enabled(&kRows[0]));
-  EXPECT_TRUE(is_command_enabled(&kRows[2]));  // no update procedure
+  EXPECT_FALSE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(probe_command_enabled(&kRows[2]));  // no update procedure
   EXPECT_EQ(command_probe_menu(), probe);
 }
 

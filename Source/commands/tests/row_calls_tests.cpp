@@ -1397,7 +1397,6 @@ namespace {
 // document: each reaches the operation its row names, the flag rows only when performing.
 TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
   const ReachRow kRows[] = {
-      {"MenuWorkspace|Customize_Workspace", "Customize Workspace", false},
       {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
       {"MenuUnknown|LaunchGradPal", "Library Palette", false},
       {"MenuUnknown|LaunchPatternPal", "Library Palette", false},

@@ -35,7 +35,7 @@ TEST(ConvertXmlEntities, EachWayConvertsEverySpecialOnceAndNeverTwice) {
   };
   for (const Case& c : cases) {
     std::string text = c.text;
-    convert_xml_entities(text, c.encode);
+    xml_replace_entities(text, c.encode);
     EXPECT_EQ(text, c.want) << c.text;
   }
 }

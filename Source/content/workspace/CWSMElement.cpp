@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <pugixml.hpp>
 
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "brushes/library/category_keys.h"
+#include "content/xml_document.h"
 #include "content/xml_parsing.h"
+#include "QZCharset.h"
 #include "TbxFontInfo.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -17,18 +18,33 @@
 
 namespace {
 
-// A decimal attribute as the standard conversion reads it: 0 when absent or not a number.
-long attribute_number(const pugi::xml_node& node, const char* name) { return std::strtol(node.attribute(name).value(), nullptr, 10); }
+// The file is parsed as ISO-8859-1 and its text handed out as UTF-8; the writer put the bytes of
+// keys and names down as they are, so each character below 256 is that byte again. A character
+// only a reference can give stays in UTF-8.
+std::string file_bytes(const std::string& parsed) {
+  std::string bytes;
+  for (wchar_t c : utf8_to_w(parsed)) {
+    if (static_cast<uint32_t>(c) < 256) bytes += static_cast<char>(c);
+    else bytes += w_to_utf8(std::wstring(1, c));
+  }
+  return bytes;
+}
 
-int16_t substitution_number(const pugi::xml_node& node, const char* name) {
-  const pugi::xml_attribute attribute = node.attribute(name);
-  if (!attribute || !*attribute.value()) return -1;
+std::string attribute(const XmlNode* node, const char* name) { return file_bytes(node->GetAttribute(name)); }
+
+// A decimal attribute as the standard conversion reads it: 0 when absent or not a number.
+long attribute_number(const XmlNode* node, const char* name) {
+  return std::strtol(node->GetAttribute(name).c_str(), nullptr, 10);
+}
+
+int16_t substitution_number(const XmlNode* node, const char* name) {
+  if (node->GetAttribute(name).empty()) return -1;
   return static_cast<int16_t>(attribute_number(node, name));
 }
 
 // The attribute text with all five XML specials as references.
 std::string attribute_text(std::string text) {
-  convert_xml_entities(text, true);
+  xml_replace_entities(text, true);
   return text;
 }
 
@@ -79,8 +95,8 @@ CWSMElement* CWSMElement::FindInChildren(const std::string& tag, const std::stri
   return nullptr;
 }
 
-bool CWSMElement::MatchesNode(const pugi::xml_node& node) const {
-  return node && GetTagName() == node.name() && GetKey() == node.attribute("key").value();
+bool CWSMElement::MatchesNode(const XmlNode* node) const {
+  return node && GetTagName() == node->name && GetKey() == attribute(node, "key");
 }
 
 void CWSMElement::TakeOver(CWSMElement& old) {
@@ -104,17 +120,13 @@ void CWSMElement::AddChild(CWSMElement* child) {
   children_.push_back(child);
 }
 
-bool CWSMElement::ReadXml(const pugi::xml_node& node) {
+bool CWSMElement::ReadXml(XmlNode* node) {
   if (!MatchesNode(node)) return false;
   SetVisible(attribute_number(node, "visible") != 0);
-  if (const std::string name = node.attribute("name").value(); !name.empty()) SetName(name);
-  // Child elements are visited by element name, and in the file's order among equal names.
-  std::vector<pugi::xml_node> nodes;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling())
-    if (n.type() == pugi::node_element) nodes.push_back(n);
-  std::stable_sort(nodes.begin(), nodes.end(),
-                   [](const pugi::xml_node& a, const pugi::xml_node& b) { return std::strcmp(a.name(), b.name()) < 0; });
-  for (const pugi::xml_node& n : nodes) {
+  // The parser has made the references characters already; a second pass would turn a name
+  // the user typed as "a&lt;b" into "a<b".
+  if (const std::string name = attribute(node, "name"); !name.empty()) SetName(name);
+  for (XmlNode* n = node->FirstChild(); n; n = node->NextChild()) {
     CWSMElement* match = nullptr;
     for (CWSMElement* child : children_)
       if (child->MatchesNode(n)) {
@@ -122,7 +134,7 @@ bool CWSMElement::ReadXml(const pugi::xml_node& node) {
         break;
       }
     if (!match) {
-      match = new CWSMElementStub(n.name(), GetKey(), n.attribute("key").value(), substitution_number(n, "substitution-table"),
+      match = new CWSMElementStub(n->name, GetKey(), attribute(n, "key"), substitution_number(n, "substitution-table"),
                                   substitution_number(n, "substitution-index"));
       AppendChild(match);
     }

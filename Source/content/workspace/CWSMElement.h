@@ -14,9 +14,7 @@
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
 
-namespace pugi {
-class xml_node;
-}
+class XmlNode;
 
 class CWSMElement {
  public:
@@ -44,7 +42,7 @@ class CWSMElement {
   // Applies a file element that matches this one (element name and "key"): its visible flag, its
   // name, and its child elements to the children, stubs made for those that match none. False,
   // and nothing changed, for a node that does not match; false as soon as a child refuses.
-  virtual bool ReadXml(const pugi::xml_node& node);
+  virtual bool ReadXml(XmlNode* node);
   virtual const std::string& GetTagName() const = 0;
   // Writes this element and its subtree as they stand (nothing is built), each level one tab
   // further in. False without a stream, or as soon as a child fails.
@@ -66,7 +64,7 @@ class CWSMElement {
   virtual bool Matches(const std::string& tag, const std::string& key) const;
   virtual CWSMElement* FindInChildren(const std::string& tag, const std::string& key);
 
-  bool MatchesNode(const pugi::xml_node& node) const;
+  bool MatchesNode(const XmlNode* node) const;
   // Takes the child over. A child of the same tag and key already there is replaced in place,
   // the new one first taking over its visible flag, name, children and built flag; otherwise the
   // child goes last.
@@ -108,6 +106,8 @@ class CWSMElement {
   bool ShowsChildrenInTree() const { return HasGroupChildren(); }
   int16_t GetRowHeight() const { return GetCellSize(); }
   const std::string& GetTag() const { return GetTagName(); }
+  // The workspace dialog's name field renames through this.
+  void SetDisplayName(const std::string& name) { SetName(name); }
 
   static constexpr int16_t kDefaultCellSize = 21;
 

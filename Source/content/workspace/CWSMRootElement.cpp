@@ -1,10 +1,12 @@
 #include "content/workspace/CWSMRootElement.h"
 
 #include <cstdio>
-#include <pugixml.hpp>
+#include <filesystem>
+#include <system_error>
 
 #include "content/workspace/brush_elements.h"
 #include "content/workspace/portfolio_elements.h"
+#include "content/xml_document.h"
 
 CWSMRootElement::CWSMRootElement() {
   PopulateChildren();
@@ -29,20 +31,27 @@ const std::string& CWSMRootElement::GetTagName() const {
   return tag;
 }
 
-bool CWSMRootElement::ReadXml(const pugi::xml_node& node) {
-  if (MatchesNode(node)) version_ = node.attribute("version").value();
+bool CWSMRootElement::ReadXml(XmlNode* node) {
+  if (MatchesNode(node)) version_ = node->GetAttribute("version");
   return CWSMElement::ReadXml(node);
 }
 
 bool CWSMRootElement::Load(const std::string& path) {
-  pugi::xml_document file;
-  file.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8);
-  const pugi::xml_node document = file.document_element();
+  XmlDocument file;
+  const bool well_formed = file.Load(TQZStringUTF8(path));
+  // Taken from the document, so that the tree is freed here whatever the reading gives.
+  XmlNode* document = file.root;
+  file.root = nullptr;
+  // A file that is there with something in it but does not parse is damaged, not missing.
+  std::error_code error;
+  damaged_ = !well_formed && std::filesystem::file_size(path, error) > 0 && !error;
   if (!document) {
     version_ = GetCurrentVersion();
     return false;
   }
-  return ReadXml(document);
+  const bool whole = ReadXml(document);
+  destroy_xml_element(document);
+  return whole;
 }
 
 bool CWSMRootElement::Save(const std::string& path) {

@@ -16,13 +16,15 @@ class CWSMRootElement : public CWSMElement {
   bool IsVisible() const override { return true; }
   bool HasGroupChildren() const override { return true; }
   // Takes the file's version from a matching document element, then reads it as any element.
-  bool ReadXml(const pugi::xml_node& node) override;
+  bool ReadXml(XmlNode* node) override;
   const std::string& GetTagName() const override;
 
   // True when the file held a document element that the tree took entirely. A file that is
   // missing or holds no element leaves the tree as it is and the version the current one; what a
   // damaged file gave before the damage is applied.
   bool Load(const std::string& path);
+  // Whether the file read last was there but not well formed.
+  bool LastFileDamaged() const { return damaged_; }
   // Writes the declaration line and the tree; the version becomes the current one, whatever the
   // tree's writing gave. False, and nothing changed, when the file cannot be opened.
   bool Save(const std::string& path);
@@ -32,4 +34,5 @@ class CWSMRootElement : public CWSMElement {
 
  private:
   std::string version_;
+  bool damaged_ = false;
 };

@@ -212,10 +212,6 @@ void CWSMDialog::ShowElement(CWSMElement* element) {
   if (preview_area_) preview_area_->SetElement(element);
 }
 
-void show_element_in_dialog(CWSMElement* element) {
-  if (current_dialog) current_dialog->ShowElement(element);
-}
-
 void redraw_tree_item() {
   if (current_dialog) invalidate(current_dialog->Window(), current_dialog->TreeRect());
 }

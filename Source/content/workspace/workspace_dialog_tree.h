@@ -12,6 +12,7 @@
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "content/workspace/workspace_dialog_widgets.h"
+#include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_list.h"
 #include "tbx_list_view.h"
@@ -19,6 +20,7 @@
 #include "TbxWindowRecord.h"
 
 class CWSMElement;
+class CWSMRootElement;
 
 struct TreeNode {
   CWSMElement* element = nullptr;  // the tree's, not the node's
@@ -37,6 +39,8 @@ class CWSMDialog {
   // dialog's two list items); the preview area is the dialog's widget, not owned.
   CWSMDialog(TbxWindowRecord* window, const ShortRect& tree_rect, const ShortRect& list_rect,
              CWSMPreviewArea* preview_area = nullptr);
+  // The Customize Workspace dialog over the workspace's tree: Run makes the window and its items.
+  explicit CWSMDialog(CWSMRootElement* root);
   ~CWSMDialog();
   CWSMDialog(const CWSMDialog&) = delete;
   CWSMDialog& operator=(const CWSMDialog&) = delete;
@@ -61,6 +65,14 @@ class CWSMDialog {
   // The preview area shows the element (none: the empty preview).
   void ShowElement(CWSMElement* element);
 
+  // Opens the dialog and runs it until Done: 1, or 0 when its template is missing.
+  int16_t Run();
+  // The named workspace becomes current (saving the one left) and the tree shows its elements.
+  void LoadWorkspace(const TQZStringUTF8& name);
+  CWSMRootElement* Root() const { return root_; }
+  const unsigned char* SavedLibrary() const { return saved_library_; }
+  const unsigned char* SavedCategory() const { return saved_category_; }
+
   std::map<uint32_t, TreeNode>& Nodes() { return nodes_; }
   uint32_t next_node_id = 1;
   TbxControlHandle Tree() const { return tree_; }
@@ -84,6 +96,11 @@ class CWSMDialog {
   TbxControlHandle tree_ = nullptr;
   TbxListHandle preview_list_ = nullptr;
   CWSMElement* preview_parent_ = nullptr;
+  CWSMRootElement* root_ = nullptr;
+  // The brush library and category current before the dialog: opening a library in the tree
+  // makes it current, and the user gets these back at the end.
+  unsigned char saved_library_[256] = {};
+  unsigned char saved_category_[256] = {};
 };
 
 void add_child_nodes(CWSMDialog* dialog, CWSMElement* element, int16_t depth);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "brushes/wet_fringe.h"
@@ -264,16 +265,19 @@ class BandRunner {
       if (job.scratch) job.scratch = scratch.data();
       return job;
     };
+    // A piece is a tile high at most, so a share of a tall band meets only some of them: the
+    // others are passed over before their set-up and clipping.
+    auto meets = [&](const ShortRect& window) { return window.top < to && window.bottom > from; };
     for (const Step& step : steps_) {
       switch (step.kind) {
         case Step::setup:
           IRIP::SetCombineState(step.state);
           break;
         case Step::tile_rows:
-          combine_tile_rows(share_of(step.tile_job));
+          if (meets(step.tile_job.window_rect)) combine_tile_rows(share_of(step.tile_job));
           break;
         case Step::mask_rows:
-          combine_mask_rows(share_of(step.mask_job));
+          if (meets(step.mask_job.window_rect)) combine_mask_rows(share_of(step.mask_job));
           break;
         case Step::fill_rows:
           fill_rows(step.fill, from, to);
@@ -523,17 +527,42 @@ bool input_is_pending() { return GetInputState() && (GetQueueStatus(kKeyOrButton
 
 namespace {
 
-// Whether every pixel of the band samples a pixel of the canvas: the view is not turned and the
-// band's first and last pixels map inside it (whole window pixels map exactly linearly, so every
-// pixel between does too).
-bool canvas_covers_band(const canvas* c, const ViewTransform& view, const ShortRect& band) {
+// The part of the band whose every pixel samples a pixel of the canvas (empty when the view is
+// turned or none does). Unturned, window columns map to document columns and rows to rows on
+// their own and in order, so the pixels inside form one rectangle; its edges are first worked
+// out from the steps and then settled by mapping the pixels beside them.
+ShortRect canvas_cover_in_band(const canvas* c, const ViewTransform& view, const ShortRect& band) {
   int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
   view.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
-  if (dy != 0 || row_dx != 0 || dx <= 0 || row_dy <= 0) return false;
-  const FixedPoint first = view_point_to_doc(view, ShortPoint{band.top, band.left});
-  const FixedPoint last = view_point_to_doc(
-      view, ShortPoint{static_cast<int16_t>(band.bottom - 1), static_cast<int16_t>(band.right - 1)});
-  return first.x >= 0 && first.y >= 0 && (last.x >> 16) < c->width && (last.y >> 16) < c->height;
+  if (dy != 0 || row_dx != 0 || dx <= 0 || row_dy <= 0 || tbx_empty_rect(band)) return ShortRect{};
+  const FixedPoint origin = view_point_to_doc(view, ShortPoint{band.top, band.left});
+  // [first, end) of the n window pixels of a row or column whose document coordinate lies in
+  // [0, limit); at(i) maps the i-th of them.
+  auto inside_run = [](int32_t start, int32_t step, int32_t limit, int32_t n, auto at) {
+    const int64_t lo = 0, hi = static_cast<int64_t>(limit) << 16;
+    auto ceil_div = [](int64_t a, int64_t b) { return a <= 0 ? int64_t{0} : (a + b - 1) / b; };
+    auto in = [&](int32_t i) {
+      const int32_t v = at(i);
+      return v >= 0 && (v >> 16) < limit;
+    };
+    int32_t first = static_cast<int32_t>(std::clamp<int64_t>(ceil_div(lo - start, step), 0, n));
+    int32_t end = static_cast<int32_t>(std::clamp<int64_t>(ceil_div(hi - start, step), 0, n));
+    while (first > 0 && in(first - 1)) --first;
+    while (first < n && !in(first)) ++first;
+    end = std::max(end, first);
+    while (end > first && !in(end - 1)) --end;
+    while (end < n && in(end)) ++end;
+    return std::pair<int32_t, int32_t>{first, end};
+  };
+  const auto [left, right] = inside_run(origin.x, dx, c->width, band.right - band.left, [&](int32_t i) {
+    return view_point_to_doc(view, ShortPoint{band.top, static_cast<int16_t>(band.left + i)}).x;
+  });
+  const auto [top, bottom] = inside_run(origin.y, row_dy, c->height, band.bottom - band.top, [&](int32_t i) {
+    return view_point_to_doc(view, ShortPoint{static_cast<int16_t>(band.top + i), band.left}).y;
+  });
+  if (left >= right || top >= bottom) return ShortRect{};
+  return ShortRect{static_cast<int16_t>(band.top + top), static_cast<int16_t>(band.left + left),
+                   static_cast<int16_t>(band.top + bottom), static_cast<int16_t>(band.left + right)};
 }
 
 // The walk of one band: everything drawn goes through the runner.
@@ -556,9 +585,22 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const int32_t band_rows = band.bottom - band.top;
   const uint32_t background = surround_color();
   // Where the canvas's own pixels cover the band, the background would only be written over;
-  // a canvas tile that cannot be had then gets the background instead.
-  const bool covered = !mask_view && !onion_mode && canvas_covers_band(c, view, band);
-  if (!interrupted && !covered && band_rows > 0) runner.fill(buffer, band, background);
+  // a canvas tile that cannot be had there gets the background instead.
+  const ShortRect cover = mask_view || onion_mode ? ShortRect{} : canvas_cover_in_band(c, view, band);
+  const bool covered = !tbx_empty_rect(cover);
+  if (!interrupted && band_rows > 0) {
+    if (!covered) {
+      runner.fill(buffer, band, background);
+    } else {
+      // Only what lies beside the canvas: above, below, then left and right of it.
+      const ShortRect sides[4] = {{band.top, band.left, cover.top, band.right},
+                                  {cover.bottom, band.left, band.bottom, band.right},
+                                  {cover.top, band.left, cover.bottom, cover.left},
+                                  {cover.top, cover.right, cover.bottom, band.right}};
+      for (const ShortRect& side : sides)
+        if (!tbx_empty_rect(side)) runner.fill(buffer, side, background);
+    }
+  }
   const ShortRect canvas_area{0, 0, c->height, c->width};
   const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
   if (tbx_empty_rect(o)) return interrupted;

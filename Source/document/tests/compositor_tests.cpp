@@ -1072,3 +1072,36 @@ TEST_F(CompositorTest, APreviewShowsTheReplacementInPlaceOfItsItem) {
   get_composited_row(c, 5, 490, 1, inside.data(), 0, 0, 0);
   EXPECT_EQ(out[10 * kWidth + 10] & 0x00FFFFFFu, inside[0] & 0x00FFFFFFu);
 }
+
+namespace {
+
+// Zoomed out, the background goes only beside the canvas: every window pixel that maps inside
+// the canvas shows its canvas pixel and every other one the background, for bands that meet the
+// canvas's edges on every side, on some sides or not at all, at odd offsets.
+TEST_F(RotatedViewTest, ZoomedOutBandsShowTheBackgroundOnlyBesideTheCanvas) {
+  constexpr uint32_t kMarker = 0xDEADBEEF;
+  const ShortRect bands[] = {{0, 0, 300, 500}, {7, 11, 293, 489}, {120, 0, 170, 500},
+                             {0, 240, 300, 260}, {0, 0, 40, 500}, {101, 3, 102, 497}};
+  for (const int32_t zoom : {0x5555, 0x6000, 0x8000, 0xC000}) {
+    c->view.zoom = zoom;
+    c->build_view();
+    for (const ShortRect& band : bands) {
+      const int32_t w = band.right - band.left;
+      std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom - band.top) * w, kMarker);
+      composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+      for (int16_t y = band.top; y < band.bottom; ++y)
+        for (int16_t x = band.left; x < band.right; ++x) {
+          const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+          const bool inside = d.x >= 0 && d.y >= 0 && (d.x >> 16) < kW && (d.y >> 16) < kH;
+          const uint32_t expected =
+              inside ? c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(d.y >> 16),
+                                                                static_cast<int16_t>(d.x >> 16))
+                     : 0x00404040u;
+          ASSERT_EQ(buffer[static_cast<size_t>(y - band.top) * w + (x - band.left)], expected)
+              << "zoom " << zoom << " at " << x << ", " << y;
+        }
+    }
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
+#include "scripts/script_text.h"
 #include "scripts/script_registry.h"
 #include "undo_fixture.h"
 
@@ -34,8 +35,8 @@ class LayerValueScripts : public UndoFixture {
   }
   void TearDown() override {
     FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-    store_composite_method_choice(0);
-    store_depth_method_choice(0);
+    set_composite_method_value(0);
+    set_depth_method_value(0);
     UndoFixture::TearDown();
   }
   // Plays the first record of the compiled line through its handler.
@@ -195,11 +196,11 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   std::string text;
   ASSERT_TRUE(print_session(&recorded, &text));
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled)) << text << " line " << script_error_line();
+  ASSERT_TRUE(compile_script_text(text, &compiled)) << text << " line " << script_line_number;
   EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
   canvas* fresh = make_canvas(200, 100, 3);
   current_canvas = fresh;
-  store_composite_method_choice(0);
+  set_composite_method_value(0);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
   PlaybackNode node;
   node.document = fresh;

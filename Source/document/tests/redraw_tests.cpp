@@ -234,20 +234,31 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   EXPECT_EQ(calls, want);
   desktop.run_until_idle();
   EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
-  // The text's editing frame was drawn into the band after the grid: its corner is black, and so
-  // is its top edge where a grid line crosses it.
+  // The text's editing frame was drawn into the band after the grid: its outline (one pixel,
+  // anti-aliased) darkens the band where a grid line crosses its top edge.
   const FloatRect frame = text->text_record->placement->FrameBounds();
   ASSERT_FALSE(frame.IsEmpty());
   const ShortPoint corner = c->doc_point_to_window(
       ShortPoint{static_cast<int16_t>(std::floor(frame.top)), static_cast<int16_t>(std::floor(frame.left))});
   const ShortPoint far_corner = c->doc_point_to_window(
       ShortPoint{static_cast<int16_t>(std::floor(frame.bottom)), static_cast<int16_t>(std::floor(frame.right))});
-  EXPECT_EQ(shown(corner.h, corner.v), 0u);
+  const auto around_frame = [&] {
+    std::vector<uint32_t> pixels;
+    for (int v = corner.v - 2; v <= far_corner.v + 2; ++v)
+      for (int h = corner.h - 2; h <= far_corner.h + 2; ++h) pixels.push_back(shown(static_cast<int16_t>(h), static_cast<int16_t>(v)));
+    return pixels;
+  };
+  const std::vector<uint32_t> framed = around_frame();
   int16_t grid_h = -1;
   for (int16_t h = static_cast<int16_t>(corner.h + 1); h < far_corner.h && grid_h < 0; ++h)
     if (shown(h, 95) == kGridColour) grid_h = h;
   ASSERT_GE(grid_h, 0) << "no grid line under the frame";
-  EXPECT_EQ(shown(grid_h, corner.v), 0u);
+  bool grid_darkened = false;
+  for (int v = corner.v - 1; v <= corner.v + 1; ++v) {
+    const uint32_t px = shown(grid_h, static_cast<int16_t>(v));
+    grid_darkened = grid_darkened || (px != kGridColour && (px >> 16 & 0xFF) < (kGridColour >> 16 & 0xFF));
+  }
+  EXPECT_TRUE(grid_darkened);
   // What was drawn through the port shows once the layer presents its back buffer.
   auto port_pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
   EXPECT_EQ(port_pixel(120, 50), kGuideColour);  // the guide over the feedback
@@ -261,7 +272,10 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
   desktop.run_until_idle();
-  EXPECT_NE(shown(corner.h, corner.v), 0u);
+  const std::vector<uint32_t> plain = around_frame();
+  int outline = 0;
+  for (size_t i = 0; i < plain.size(); ++i) outline += plain[i] != framed[i];
+  EXPECT_GT(outline, 2 * (far_corner.h - corner.h));  // at least its top and bottom edges
   clone_source = nullptr;
   c->port = nullptr;
   c->window = nullptr;

@@ -110,7 +110,7 @@ TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
   r->get_selection(&s, &e);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(e, 1);
-  TbxHandle clip = get_text_from_system_clipboard();
+  TbxHandle clip = get_clipboard_text();
   ASSERT_NE(clip, nullptr);
   EXPECT_STREQ(*clip, "ell");
   tbx_free_handle(clip);
@@ -235,17 +235,17 @@ TEST_F(TextEditRecords, PaletteCommandsChangeTheLayerAsOneStepEach) {
   // A slider drag of ten steps changes the layer at every step and records once at its end.
   undotest::start_recording_session();
   for (int step = 1; step <= 10; ++step) {
-    set_text_opacity(0x10000 - step * 0x1000);
+    set_text_opacity_value(0x10000 - step * 0x1000);
     track_text_opacity_slider();
     EXPECT_NEAR(r->opacity, 1.0f - step / 16.0f, 1e-4);
   }
-  commit_text_opacity();
+  apply_text_opacity();
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kTextParameterChangeOpcode});
   // Every 16.16 attribute's drag reaches its own setter.
-  set_text_tracking(0x4000);
+  set_text_tracking_value(0x4000);
   track_text_tracking_slider();
   EXPECT_FLOAT_EQ(r->tracking, 0.25f);
-  commit_text_tracking();
+  apply_text_tracking();
   undo_last_operation(false);
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(r->opacity, 1.0f);  // the whole drag is one step
@@ -260,13 +260,15 @@ TEST_F(TextEditRecords, PaletteCommandsChangeTheLayerAsOneStepEach) {
 
 TEST_F(TextEditRecords, ResetWithoutATextLayerSetsThePaletteAndRecordsNothing) {
   c->current_layer = nullptr;
-  set_text_point_size(10 * 0x10000);
+  set_text_point_size_value(10 * 0x10000);
+  set_text_font(2);
   reset_text_tool();
   const TextPaletteState& s = text_palette_state();
   EXPECT_EQ(s.point_size, 24 * 0x10000);
   EXPECT_EQ(s.leading, 0x10000);
   EXPECT_EQ(s.opacity, 0x10000);
   EXPECT_EQ(s.tracking, 0);
+  EXPECT_EQ(s.font_index, 1);  // the font menu's first font
   EXPECT_TRUE(recorded_opcodes().empty());
 }
 

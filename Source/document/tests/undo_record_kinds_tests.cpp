@@ -190,14 +190,14 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   EXPECT_EQ(l->attributes.feather, 8 << 16);
   EXPECT_EQ(feather_choice, 8 << 16);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-  set_feather_choice(0);
+  set_feather_value(0);
 }
 
 TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   testkit::ProgramAlerts alerts({1, 1});
   ASSERT_TRUE(alerts.open());
   previous_feather_choice = 1 << 16;
-  set_feather_choice(3 << 16);
+  set_feather_value(3 << 16);
   EXPECT_FALSE(apply_layer_feather(l, 5 << 16, true));  // no friskets: nothing
   EXPECT_EQ(feather_choice, 1 << 16);  // the control goes back
   EXPECT_EQ(newest_undo_record(c), nullptr);
@@ -217,7 +217,7 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   EXPECT_FALSE(apply_layer_feather(l, 9 << 16, false));
   EXPECT_EQ(l->attributes.feather, 2 << 16);
   EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kNoPathToFeatherAlert, kNoPathToFeatherAlert}));
-  set_feather_choice(0);
+  set_feather_value(0);
   previous_feather_choice = 0;
 }
 

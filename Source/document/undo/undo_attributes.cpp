@@ -103,7 +103,7 @@ void exchange_layer_feather(UndoRecord* r) {  // kind 19
   cruiser* l = r->second_object;
   if (!l) return;
   std::swap(l->attributes.feather, r->long_value);
-  set_feather_choice(l->attributes.feather);
+  set_feather_value(l->attributes.feather);
   if (l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text)
     apply_layer_feather(static_cast<picture*>(l), l->attributes.feather, false);
 }
@@ -145,10 +145,10 @@ void exchange_composite_methods(UndoRecord* r) {
   auto* l = static_cast<layer*>(r->second_object);
   if (!l) return;
   std::swap(l->composite_method, r->short_values[0]);
-  if (l->composite_method < kCompositeMethodCount && store_composite_method_choice(l->composite_method))
+  if (l->composite_method < kCompositeMethodCount && set_composite_method_value(l->composite_method))
     set_controls(kFloaterCompositeMethodControl, l->composite_method);
   std::swap(l->depth_method, r->short_values[1]);
-  if (l->depth_method <= kMostDepthMethod && store_depth_method_choice(l->depth_method))
+  if (l->depth_method <= kMostDepthMethod && set_depth_method_value(l->depth_method))
     set_controls(kFloaterCompositeDepthControl, l->depth_method);
 }
 
@@ -213,7 +213,7 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   cruiser* l = r->first_object;
   canvas* c = r->owner;
   if (!l || !c) return;
-  layer_mask_from_pixels(l, l, true, c->bounds);
+  move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
   update_channel_view_flags();
   channels_changed();

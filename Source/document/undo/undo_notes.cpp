@@ -217,7 +217,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       exchange_layer_planes(r, s);
       return;
     case sub_shape_offset:
-      if (s->item) move_shape_by(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
+      if (s->item) offset_shape_points(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
       return;
     case sub_text_typed:
       remove_typed_text(s);
@@ -316,7 +316,7 @@ void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {
   }
 }
 
-void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
+void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_typed, text_layer)) {
     s->position = position;
     s->end_position = -1;
@@ -324,7 +324,7 @@ void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
   }
 }
 
-void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
+void note_text_delete_undo(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_deleted, text_layer)) {
     s->position = position;
     s->end_position = end;

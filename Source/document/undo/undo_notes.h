@@ -109,8 +109,8 @@ void note_transform_state(layer* item);
 // dh and dv in the shape's point units.
 void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv);
 // The characters are copied (zero-terminated).
-void note_text_typed(cruiser* text_layer, int16_t position, const char* text);
-void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text);
+void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* text);
+void note_text_delete_undo(cruiser* text_layer, int16_t position, int16_t end, const char* text);
 // The text code fills the block: the layer's attributes (kind 11) or contents (kind 12).
 void note_text_undo(cruiser* text_layer);
 void note_text_contents(cruiser* text_layer);

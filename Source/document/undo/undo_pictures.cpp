@@ -100,7 +100,7 @@ int32_t list_count(const ListHead& h) {
 
 void junction(UndoRecord* r, UndoPictureNode* node) {
   const bool rotation = r->kind == undo_canvas_rotate;
-  shift_document_content(r->owner ? edit_area_of(r->owner) : nullptr, node->target, node->offset_h, node->offset_v,
+  shift_layer_and_view(r->owner ? edit_area_of(r->owner) : nullptr, node->target, node->offset_h, node->offset_v,
                          node->is_canvas != 0, rotation, rotation);
 }
 

@@ -119,7 +119,7 @@ void align_move_layer(cruiser* item) {
     note_shape_offset(item, dh, dv);
     align_state().shape_dh = dh;
     align_state().shape_dv = dv;
-    move_shape_by(item, dh, dv);
+    offset_shape_points(item, dh, dv);
   }
 }
 

@@ -3,6 +3,8 @@
 // softened relief, the light sphere's geometry, and the dialog answered by clicks.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "shown_document.h"
 
 #include <cmath>
@@ -44,8 +46,11 @@ namespace {
 
 // A cursor on the first line of a text, its later lines there to be continued into.
 ScriptTextCursor text_cursor(const std::string& text, ScriptSession* session) {
+  static std::istringstream rest;
+  rest.clear();
+  rest.str(text.substr(text.find('\n') + 1));
+  set_script_text_stream(&rest);
   ScriptTextCursor cursor = script_cursor(text, session);
-  cursor.text_end = cursor.end;
   cursor.end = cursor.position + text.find('\n');
   return cursor;
 }

@@ -1311,6 +1311,11 @@ end_weaving_draft
     "new_brush_model checked\n",
     "multiple_bristles unchecked\n",
     "bristle_random_size_slider    0.25000\n",
+    R"L(place ":tmp:Harbour.png" retain_mask 1 pyramid 0 source_x  0.00000 source_y  0.00000 forwards_xx  0.50000 forwards_xy  0.00000
+place2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000
+place3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y 20.00000
+)L",
+    "mixer_brush_size_slider 50 percent\n",
 };
 
 // A weave body's line with its 6420 stored bytes as hex lines of 64 bytes (all zero here).

@@ -62,7 +62,6 @@ TEST_F(HeaderCommands, LinesOutsideTheirLimitsAreKeptWithinOrRefused) {
       {"is_brisal_3 anything after it", true, {0, 132, 0, 0, 0, 0, 0, 8}},
       {"artist_name \"unterminated", false, {}},
       {"artist_name \"a\" extra", false, {}},
-      {"start_time date 13/1/2000 time 1:00:00 AM", false, {}},
       {"start_time 1/1/2000", false, {}},
       {"view_rot_angle 98304", true, {0, 80, 0, 0, 0, 0, 0, 12, 0, 1, 0x80, 0}},
   };

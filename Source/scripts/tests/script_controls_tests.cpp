@@ -60,7 +60,7 @@ class ScriptControls : public ::testing::Test {
     script_controls() = ScriptControlState{};
   }
   void TearDown() override {
-    stop_playback(true);
+    end_script_playbacks(true);
     reset_playback_controls();
     close_script_library();
   }
@@ -114,7 +114,7 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
 
   // An empty library: no cells, and the choice stays what it was.
-  stop_playback(true);
+  end_script_playbacks(true);
   reset_playback_controls();
   ASSERT_TRUE(load_script_library(folder + "/Empty"));
   script_controls().current_script_name = "kept";

@@ -38,7 +38,7 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
   }
   void TearDown() override {
-    stop_playback(true);
+    end_script_playbacks(true);
     close_script_library();
   }
 
@@ -168,7 +168,7 @@ TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   play_script_by_key();
   ASSERT_TRUE(script_playing());
   EXPECT_EQ(stored_script_id(playback_stack()->session), find_script_resource_by_name("wave\\Q"));
-  stop_playback(true);
+  end_script_playbacks(true);
   // No key within two seconds: nothing plays.
   const uint32_t before = tbx_ticks_since_start();
   play_script_by_key();
@@ -212,7 +212,7 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front().kind, "open");
   EXPECT_NE(shown.front().text.find("Open a script library:"), std::string::npos);
-  EXPECT_EQ(script_storage_kind(), kSessionInLibrary);
+  EXPECT_EQ(script_library_kind(), kSessionInLibrary);
   EXPECT_EQ(script_library_name(), "Other.ssd");
   EXPECT_TRUE(stored_scripts().empty());
   EXPECT_EQ(std::filesystem::file_size(other), 65536u);
@@ -220,7 +220,7 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   tbxtest_push_file_answer(1, (folder_ + "/Scripts" + GetParam()).c_str());
   ASSERT_TRUE(open_script_library_command());
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
-  EXPECT_EQ(script_storage_kind(), data_file() ? kSessionInLibrary : kSessionInChunks);
+  EXPECT_EQ(script_library_kind(), data_file() ? kSessionInLibrary : kSessionInChunks);
   tbxtest_push_file_answer(2, "");
   EXPECT_FALSE(open_script_library_command());
 }
@@ -255,7 +255,7 @@ TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
   EXPECT_EQ(find_script_resource_by_name("busy"), id);
   EXPECT_EQ(names(), std::vector<std::string>{"busy"});
   EXPECT_EQ(alerts_.unanswered(), 0u);
-  stop_playback(true);
+  end_script_playbacks(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values(".ssk", ".ssd"),

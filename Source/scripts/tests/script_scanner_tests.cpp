@@ -3,6 +3,12 @@
 #include "scripts/keyword_hash.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
+#include "scripts/script_text.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,132 @@ TEST(KeywordHash, EveryKeywordFindsItsFirstRowAndNothingElseIsFound) {
   EXPECT_FALSE(lookup_script_keyword("Undo", &value));
   free_keyword_hash();
   EXPECT_FALSE(lookup_script_keyword("undo", &value));
+}
+
+}  // namespace
+
+namespace {
+
+// What one scanner made of a text: whether it read, the value, and where the cursor stopped.
+struct ScanCase {
+  const char* text;
+  char kind;  // s short, l long, r real, x hex byte
+  bool ok;
+  double value;
+  int stop;
+};
+
+double scanned(char kind, ScriptTextCursor* c, bool* ok) {
+  int16_t s = 0;
+  int32_t l = 0;
+  double d = 0.0;
+  uint8_t b = 0;
+  switch (kind) {
+    case 's':
+      *ok = script_scan_short(c, &s);
+      return s;
+    case 'l':
+      *ok = script_scan_long(c, &l);
+      return l;
+    case 'r':
+      *ok = script_scan_double(c, &d);
+      return d;
+    default:
+      *ok = script_scan_hex_byte(c, &b);
+      return b;
+  }
+}
+
+TEST(ScriptScanner, NumbersReadAsTheStoredWordsDo) {
+  const ScanCase cases[] = {
+      {"-0x1F", 'l', true, -31, 5},      {"017", 'l', true, 15, 3},        {"09", 'l', true, 0, 1},
+      {"0x", 'l', true, 0, 2},           {"0z", 'l', true, 0, 1},          {"2147483648", 'l', true, INT32_MIN, 10},
+      {"-", 'l', false, 0, 0},           {"x1", 'l', false, 0, 0},         {"40000", 's', true, -25536, 5},
+      {"+5", 's', false, 0, 0},          {"-12a", 's', true, -12, 3},      {"", 's', false, 0, 0},
+      {".5", 'r', true, 0.5, 2},         {"12.", 'r', true, 12, 3},        {"-", 'r', true, 0, 1},
+      {"2.5e-3", 'r', true, 0.0025, 6},  {" abc", 'r', true, 0, 1},       {"abc", 'r', false, 0, 0},
+      {"-1.5E2x", 'r', true, -150, 6},   {"1e400", 'r', true, HUGE_VAL, 5}, {"A7", 'x', true, 0xA7, 2},
+      {"a7", 'x', true, 0xA7, 2},        {"f0", 'x', true, 0xF0, 2},       {"G0", 'x', false, 0, 0},
+      {"F", 'x', false, 0, 0},
+  };
+  ASSERT_TRUE(init_script_scanner());
+  for (const ScanCase& c : cases) {
+    const std::string text = c.text;
+    ScriptTextCursor cursor = script_cursor(text);
+    bool ok = false;
+    const double v = scanned(c.kind, &cursor, &ok);
+    EXPECT_EQ(ok, c.ok) << c.text;
+    if (ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    EXPECT_EQ(cursor.position - text.data(), c.stop) << c.text;
+  }
+}
+
+TEST(ScriptScanner, TheRealScannerStopsAtItsCount) {
+  double v = 0.0;
+  EXPECT_EQ(script_scan_real("12.75", 4, &v), 4u);
+  EXPECT_DOUBLE_EQ(v, 12.7);
+  // A cursor whose line ends inside a number reads no further than the line.
+  const std::string text = "3.25e2";
+  ScriptTextCursor cursor = script_cursor(text);
+  cursor.end = cursor.position + 3;
+  ASSERT_TRUE(script_scan_double(&cursor, &v));
+  EXPECT_DOUBLE_EQ(v, 3.2);
+}
+
+TEST(ScriptScanner, WordsAndQuotedTexts) {
+  ASSERT_TRUE(init_script_scanner());
+  const std::string long_word(70, 'k');
+  ScriptTextCursor cursor = script_cursor(long_word);
+  char word[kScriptWordMax + 1];
+  ASSERT_TRUE(script_scan_word(&cursor, word, false));
+  EXPECT_EQ(std::string(word), std::string(62, 'k'));
+  EXPECT_EQ(cursor.position, long_word.data() + 70);
+
+  const std::string mixed = "_ab9c-d";
+  cursor = script_cursor(mixed);
+  ASSERT_TRUE(script_scan_word(&cursor, word, true));
+  EXPECT_STREQ(word, "_AB9C");
+  EXPECT_EQ(*cursor.position, '-');
+  const std::string digit = "9ab";
+  cursor = script_cursor(digit);
+  EXPECT_FALSE(script_scan_word(&cursor, word, false));
+
+  char text[kScriptQuotedMax + 1];
+  struct Quoted {
+    const char* line;
+    bool ok;
+    const char* text;
+  } quoted[] = {{"\"a b\" rest", true, "a b"}, {"\"say \"\"hi\"\"\"", true, "say \"hi\""}, {"\"\"", true, ""},
+                {"\"open\rmore\"", false, ""}, {"\"open", false, ""}, {"plain", false, ""}};
+  for (const Quoted& q : quoted) {
+    const std::string line = q.line;
+    cursor = script_cursor(line);
+    EXPECT_EQ(script_scan_quoted(&cursor, text), q.ok) << q.line;
+    if (q.ok) EXPECT_STREQ(text, q.text) << q.line;
+    if (!q.ok) EXPECT_EQ(cursor.position, line.data()) << q.line;
+  }
+  // Longer than any stored text: refused rather than written past the buffer.
+  const std::string too_long = "\"" + std::string(300, 'q') + "\"";
+  cursor = script_cursor(too_long);
+  EXPECT_FALSE(script_scan_quoted(&cursor, text));
+
+  const std::string line = "  tail of line\r\nnext";
+  cursor = script_cursor(line);
+  EXPECT_TRUE(script_skip_to_line_end(&cursor));
+  EXPECT_EQ(*cursor.position, '\r');
+  const std::string last = "no break";
+  cursor = script_cursor(last);
+  EXPECT_FALSE(script_skip_to_line_end(&cursor));
+}
+
+TEST(ScriptLines, EveryLineBreakEndsOneLineAndLongLinesAreCut) {
+  std::istringstream in("one\rtwo\nthree\r\n\r\n" + std::string(300, 'z') + "\nlast");
+  char line[kScriptLineLimit + 1];
+  std::vector<std::string> lines;
+  while (read_script_line(in, line, kScriptLineLimit)) lines.push_back(line);
+  const std::vector<std::string> expected = {"one\r", "two\r", "three\r", "\r", std::string(256, 'z'),
+                                             std::string(44, 'z') + "\r", "last"};
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "tbx_memory.h"
 #include "tbx_scrap.h"
 
-bool put_text_on_system_clipboard(const char* text) {
+bool put_text_on_clipboard(const char* text) {
   if (!text || clipboard_export_busy) return false;
   // While the main window hands an activation over, an alert would come up under another program.
   const bool logged = main_window_state().activationInProgress != 0;
@@ -20,12 +20,15 @@ bool put_text_on_system_clipboard(const char* text) {
   const bool put = tbx_put_scrap(length, kTbxScrapText, text) >= 0;
   tbx_end_clipboard_access();
   if (logged) set_alerts_logged(0);
+  // The text is now the newest on the clipboard: a copied layer still waiting to be handed to
+  // the system must not replace it when the program is left.
+  if (put) clipboard_export_pending = 0;
   // The change count is left as it was: the next check sees another program's text there and
   // takes the clipboard in, so that the private clipboard does not paste over it.
   return put;
 }
 
-TbxHandle get_text_from_system_clipboard() {
+TbxHandle get_clipboard_text() {
   const int32_t n = tbx_get_scrap(nullptr, kTbxScrapText, nullptr);
   if (n < 1) return nullptr;
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(n) + 1);

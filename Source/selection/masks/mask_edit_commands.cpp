@@ -352,7 +352,7 @@ void new_layer_mask_from_transparency(cruiser* item) {
   r->first_object = l;
   r->held_layer_mask = nullptr;
   record_words(kLayerMaskFromTransparencyOpcode, nullptr, 0);
-  layer_mask_from_pixels(l, l, true, c->bounds);
+  move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
   update_channel_view_flags();
   refresh(c);

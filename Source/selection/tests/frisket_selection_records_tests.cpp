@@ -12,6 +12,7 @@
 #include "frisket_squares.h"
 #include "recording_fixture.h"
 #include "scripts/script_player.h"
+#include "scripts/script_text.h"
 #include "tbx_dialog_answers.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_clearing.h"
@@ -70,7 +71,7 @@ const std::string kEverything =
 bool compile(const std::string& text, ScriptSession* s) {
   s->flags = kSessionOpen;
   const bool ok = compile_script_text(text, s);
-  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_error_line();
+  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_line_number;
   return ok;
 }
 

@@ -180,23 +180,40 @@ namespace {
 // the Edit menu asks for is the text's, and while an export asks its size question nothing is
 // put there.
 TEST_F(PrivateClipboard, TextGoesOnTheSystemClipboardAndComesBackWithItsLength) {
-  EXPECT_TRUE(put_text_on_system_clipboard("Some words"));
+  EXPECT_TRUE(put_text_on_clipboard("Some words"));
   EXPECT_EQ(system_clipboard_text_length(), 10);
-  TbxHandle text = get_text_from_system_clipboard();
+  TbxHandle text = get_clipboard_text();
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Some words");
   tbx_free_handle(text);
   clipboard_export_busy = 1;
-  EXPECT_FALSE(put_text_on_system_clipboard("Other words"));
+  EXPECT_FALSE(put_text_on_clipboard("Other words"));
   clipboard_export_busy = 0;
-  text = get_text_from_system_clipboard();
+  text = get_clipboard_text();
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Some words");
   tbx_free_handle(text);
   tbx_clear_scrap();
   tbx_end_clipboard_access();
   EXPECT_EQ(system_clipboard_text_length(), 0);
-  EXPECT_EQ(get_text_from_system_clipboard(), nullptr);
+  EXPECT_EQ(get_clipboard_text(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Text cut or copied after a layer was copied is the clipboard's newest content: leaving the
+// program must not hand the older layer over it.
+TEST_F(PrivateClipboard, TextPutAfterACopiedLayerStaysWhenTheProgramIsLeft) {
+  set_private_clipboard(create_layer(2, 2, 0));
+  ASSERT_EQ(clipboard_export_pending, 1);
+  EXPECT_TRUE(put_text_on_clipboard("Cut words"));
+  EXPECT_EQ(clipboard_export_pending, 0);
+  TbxHandle text = get_clipboard_text();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(*text, "Cut words");
+  tbx_free_handle(text);
 }
 
 }  // namespace

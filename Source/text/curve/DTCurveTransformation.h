@@ -12,6 +12,8 @@
 #include "text/curve/DTEditHandle.h"
 #include "text/curve/DTFlattenedCurve.h"
 
+struct ScanBitmap;
+
 class DTCurveTransformation : public DTEditHandle {
  public:
   DTCurveTransformation();
@@ -53,6 +55,8 @@ class DTCurveTransformation : public DTEditHandle {
   // Paints the curve and its handles into the buffer, which holds the area's pixels row by row;
   // to_buffer maps document points to the area's coordinate space. Returns 1.
   int32_t Draw(const IntRect& area, uint32_t* buffer, const FloatAffine& to_buffer) const;
+  // The same into a surface whose pixel (0, 0) is the area's corner, its rows as it lays them.
+  int32_t Draw(const IntRect& area, ScanBitmap& surface, const FloatAffine& to_buffer) const;
 
   // The curve record: segment count, angle, centering, then every segment of the unrotated path
   // relative to its origin; big-endian 32-bit words unless native_floats is set (floats only).

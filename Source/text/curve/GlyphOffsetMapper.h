@@ -18,3 +18,6 @@ struct GlyphOffsetMapper {
   FloatPoint offset;
   FloatPoint reference;
 };
+
+// The text's drawing passes hand the same mapping around as their glyph map context.
+using GlyphMapContext = GlyphOffsetMapper;

@@ -82,10 +82,16 @@ void DTCurveTransformation::GetDisplayBounds(FloatRect* out, float z) const {
 }
 
 int32_t DTCurveTransformation::Draw(const IntRect& area, uint32_t* buffer, const FloatAffine& to_buffer) const {
-  if (curve_mode == 0 || !buffer || area.right <= area.left || area.bottom <= area.top) return 1;
+  if (!buffer || area.right <= area.left || area.bottom <= area.top) return 1;
   ScanBitmap bitmap;
+  clear_scan_bitmap(bitmap);
   const int32_t width = area.right - area.left;
   describe_pixel_buffer(bitmap, buffer, width, area.bottom - area.top, width * 4);
+  return Draw(area, bitmap, to_buffer);
+}
+
+int32_t DTCurveTransformation::Draw(const IntRect& area, ScanBitmap& bitmap, const FloatAffine& to_buffer) const {
+  if (curve_mode == 0 || !bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0) return 1;
   const IntRect clip{0, 0, bitmap.width, bitmap.height};
   const LineTarget target{&clip, &bitmap};
   FloatAffine m = to_buffer;

@@ -131,20 +131,12 @@ double CObjectPlacement::ViewZoom() const {
 }
 
 void CObjectPlacement::ScreenPixelSize(float* x, float* y) const {
-  GetPixelSize(x, y);
+  InverseScaleAtOrigin(x, y);
   const double zoom = ViewZoom();
   if (zoom > 0) {
     *x = static_cast<float>(*x / zoom);
     *y = static_cast<float>(*y / zoom);
   }
-}
-
-void CObjectPlacement::OriginMarkerBounds(FloatRect* out) const {
-  float ux = 0, uy = 0;
-  ScreenPixelSize(&ux, &uy);
-  *out = FloatRect::Empty();
-  out->Union(glyph_matrix.MapBounds(FloatRect{-0.5f * ux, -3 * uy, 0.5f * ux, 3 * uy}));
-  out->Union(glyph_matrix.MapBounds(FloatRect{-3 * ux, -0.5f * uy, 3 * ux, 0.5f * uy}));
 }
 
 void CObjectPlacement::AddMargin(FloatRect* r, bool shadow, bool move_shadow) const {

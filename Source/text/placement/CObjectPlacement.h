@@ -15,6 +15,7 @@
 
 class DTCurveTransformation;
 class ScanConverter;
+struct ScanBitmap;
 struct FixedAffine;
 struct GlyphOffsetMapper;
 struct OutlineNode;
@@ -31,7 +32,7 @@ class CObjectPlacement {
   CObjectPlacement& operator=(const CObjectPlacement&) = delete;
 
   // Text-space length of one document pixel along x and along y at the text's reference point.
-  virtual void GetPixelSize(float* x, float* y) const = 0;
+  virtual void InverseScaleAtOrigin(float* x, float* y) const = 0;
   // The union of every glyph's document bounds.
   virtual FloatRect GetGlyphBounds() const = 0;
   // Every glyph is placed again on its next use.
@@ -44,6 +45,19 @@ class CObjectPlacement {
   // moved by offset; stops at the first false.
   virtual bool ForEachGlyphNode(FloatPoint offset,
                                 const std::function<bool(OutlineNode&, const GlyphOffsetMapper&)>& visit) = 0;
+  // The drawing passes over every glyph shape, into the target within clip, transform mapping
+  // the document into the target. The coverage passes lay full coverage (the text moved by
+  // offset, by the shadow offset or not at all); the styled passes draw in the text's or the
+  // shadow's colour, opacity and composite method, handing transparency and keep_colour to the
+  // shape drawing. Each false at the first shape that could not be drawn.
+  virtual bool RenderCoverageAt(FloatPoint offset, ScanBitmap& target, const IntRect& clip,
+                                const FloatAffine& transform) = 0;
+  virtual bool RenderShadow(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform, bool transparency,
+                            bool keep_colour) = 0;
+  virtual bool RenderShadowCoverage(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform) = 0;
+  virtual bool RenderText(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform, bool transparency,
+                          bool keep_colour) = 0;
+  virtual bool RenderCoverage(ScanBitmap& target, const IntRect& clip, const FloatAffine& transform) = 0;
 
   // The effect rendering. Each takes the target's pixels and the area of them to draw in; the
   // shadow and the blurs go through cached 8-bit masks of the area grown by the blur's reach.
@@ -93,8 +107,6 @@ class CObjectPlacement {
   void ScreenPixelSize(float* x, float* y) const;
   // Screen pixels per document pixel of the owner's view; 1 without a view.
   double ViewZoom() const;
-  // The origin cross the text tool draws: six screen pixels across, one thick.
-  void OriginMarkerBounds(FloatRect* out) const;
   // r grown by the blur of the text or the shadow; the shadow's is moved by its offset too.
   void AddEffectMargin(FloatRect* r, bool shadow) const;
   void AddBlurMargin(FloatRect* r, bool shadow) const;
@@ -152,8 +164,7 @@ class CObjectPlacement {
   // bytes turned over around the compositing.
   void RenderTextDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
   void RenderShadowDirect(const TextRenderTarget& target, bool transparency, bool keep_colour);
-  void RenderDirect(const TextRenderTarget& target, FloatPoint offset, uint32_t colour, float opacity, int16_t method,
-                    bool transparency, bool keep_colour);
+  void RenderDirect(const TextRenderTarget& target, bool shadow, bool transparency, bool keep_colour);
   void CompositeMask(const TextMask& mask, const TextRenderTarget& target, uint32_t colour, float opacity,
                      int16_t method) const;
   void CompositeTextWithInnerShadow(const TextRenderTarget& target) const;

@@ -169,10 +169,7 @@ bool CObjectPlacement::UpdateBlurMask(std::unique_ptr<TextMask>& slot, IntRect& 
   to_mask.SetFromFixedAffine(m);
   to_mask.Translate(FloatPoint{static_cast<float>(-i.left), static_cast<float>(-i.top)});
   const IntRect whole{0, 0, mask->width(), mask->height()};
-  if (!ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
-        return rasterize_outline_mask(node, mapper, to_mask, into, whole);
-      }))
-    return false;
+  if (!RenderCoverageAt(offset, into, whole, to_mask)) return false;
   if (length != 0) {
     CoverageBitmap bitmap = mask->bitmap();
     if (use_soft) blur_coverage(bitmap, to_fixed(length));
@@ -202,42 +199,36 @@ bool CObjectPlacement::UpdateShadowMask(const FixedAffine& m, bool unblurred_too
 }
 
 void CObjectPlacement::RenderTextDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
-  RenderDirect(t, FloatPoint{}, color, opacity, composite_method, transparency, keep_colour);
+  RenderDirect(t, false, transparency, keep_colour);
 }
 
 void CObjectPlacement::RenderShadowDirect(const TextRenderTarget& t, bool transparency, bool keep_colour) {
-  RenderDirect(t, shadow_offset, shadow_color, shadow_opacity, shadow_composite_method, transparency, keep_colour);
+  RenderDirect(t, true, transparency, keep_colour);
 }
 
-void CObjectPlacement::RenderDirect(const TextRenderTarget& t, FloatPoint offset, uint32_t colour, float opacity,
-                                    int16_t method, bool transparency, bool keep_colour) {
+void CObjectPlacement::RenderDirect(const TextRenderTarget& t, bool shadow, bool transparency, bool keep_colour) {
   const IntRect& a = t.area;
   const bool alpha = transparency && !keep_colour;
-  if (is_empty(a) || (!alpha && opacity <= 0)) return;
+  const float shown = shadow ? shadow_opacity : opacity;
+  if (is_empty(a) || (!alpha && shown <= 0)) return;
   if (t.mode == CoverageTarget::kLayerPixels && !alpha) {
     // Layer pixels take the colour by the over rule of their own transparency: the glyphs as one fill.
     ScanConverter sc(a.right - a.left, a.bottom - a.top, false);
-    AddGlyphEdges(sc, offset, *t.map, -a.left, -a.top);
-    const int32_t o = fixed_opacity(opacity);
+    AddGlyphEdges(sc, shadow ? shadow_offset : FloatPoint{}, *t.map, -a.left, -a.top);
+    const int32_t o = fixed_opacity(shown);
+    const uint32_t colour = shadow ? shadow_color : color;
+    const int16_t method = shadow ? shadow_composite_method : composite_method;
     sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
       lay_span(t, row + a.top, a.left + x, count, coverage, colour, o, method);
     });
     return;
   }
-  // Glyph by glyph, each contour tree in the colour through the rasteriser.
+  // Glyph by glyph, each contour tree through the rasteriser.
   ScanBitmap target = target_bitmap(t);
   FloatAffine m;
   m.SetFromFixedAffine(*t.map);
-  ForEachGlyphNode(offset, [&](OutlineNode& node, const GlyphOffsetMapper& mapper) {
-    const uint32_t kept_colour = node.fill_colour;
-    const float kept_opacity = node.fill_opacity;
-    node.fill_colour = colour;
-    node.fill_opacity = alpha ? 1.0f : opacity;
-    rasterize_outline_colour(node, method, mapper, m, target, a, transparency, keep_colour);
-    node.fill_colour = kept_colour;
-    node.fill_opacity = kept_opacity;
-    return true;
-  });
+  if (shadow) RenderShadow(target, a, m, transparency, keep_colour);
+  else RenderText(target, a, m, transparency, keep_colour);
 }
 
 void CObjectPlacement::CompositeMask(const TextMask& mask, const TextRenderTarget& t, uint32_t colour, float opacity,

@@ -152,6 +152,14 @@ FloatRect CTextPlacement::OriginMarkerBox() const {
   return out;
 }
 
+void CTextPlacement::MarkerBox(FloatRect* out) const {
+  float ux = 0, uy = 0;
+  ScreenPixelSize(&ux, &uy);
+  *out = FloatRect::Empty();
+  out->Union(glyph_matrix.MapBounds(FloatRect{-0.5f * ux, -3 * uy, 0.5f * ux, 3 * uy}));
+  out->Union(glyph_matrix.MapBounds(FloatRect{-3 * ux, -0.5f * uy, 3 * ux, 0.5f * uy}));
+}
+
 FloatRect CTextPlacement::TotalBounds() const {
   FloatRect r = GetTextBounds();
   if (shadow_shown) r.Union(GetShadowBounds());

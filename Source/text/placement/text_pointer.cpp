@@ -155,7 +155,7 @@ int32_t CTextPlacement::TrackMouse(const TextPointerEvent& event) {
     box.Union(total_after);
     Invalidate(box);
   };
-  if (event.modifiers & kShiftModifier) {
+  if (event.modifiers & kTextShiftModifier) {
     const int32_t i = k;
     if (i > selection_end) {
       anchor = selection_start;
@@ -206,7 +206,7 @@ int32_t CTextPlacement::TrackMouse(const TextPointerEvent& event) {
     invalidate_change(box, before_total);
     k = j;
   };
-  if (event.modifiers & kShiftModifier) drag_to(NearestInsertionIndex(p));
+  if (event.modifiers & kTextShiftModifier) drag_to(NearestInsertionIndex(p));
   if (event.port && event.area) {
     tbx_set_current_port(event.port);
     for (;;) {

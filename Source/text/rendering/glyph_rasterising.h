@@ -34,6 +34,17 @@ bool rasterize_outline_mask(OutlineNode& node, const GlyphOffsetMapper& mapper, 
 bool rasterize_outline_colour(OutlineNode& node, int16_t composite_method, const GlyphOffsetMapper& mapper,
                               const FloatAffine& m, ScanBitmap& target, const IntRect& clip, bool transparency,
                               bool keep_colour);
+// The text placement's drawing passes reach the two fills above under these names: full
+// coverage of a shape, and a shape in its own colour and opacity by a stored composite method.
+inline bool render_glyph_shape_coverage(OutlineNode& shape, const GlyphMapContext& context, const FloatAffine& m,
+                                        ScanBitmap& target, const IntRect& clip) {
+  return rasterize_outline_mask(shape, context, m, target, clip);
+}
+inline bool render_glyph_shape_styled(OutlineNode& shape, int16_t composite_method, const GlyphMapContext& context,
+                                      const FloatAffine& m, ScanBitmap& target, const IntRect& clip, bool transparency,
+                                      bool keep_colour) {
+  return rasterize_outline_colour(shape, composite_method, context, m, target, clip, transparency, keep_colour);
+}
 bool rasterize_outline_textured(OutlineNode& node, int16_t composite_method, const GlyphOffsetMapper& mapper,
                                 const FloatAffine& m, ScanBitmap& target, const IntRect& clip, const ScanBitmap* source,
                                 const IntRect& source_area, const uint32_t* tint_colour, float tint_opacity,

@@ -32,6 +32,8 @@ ScanBitmap coverage_bytes_bitmap(uint8_t* bytes, int32_t width, int32_t height);
 // The operation code of the colour span loops for a layer composite method (0 for the methods
 // that composite plainly).
 int16_t composite_method_to_span_op(int16_t composite_method);
+// The span operation of a stored composite method, as the drawing of the text's overlay asks it.
+inline int16_t composite_code_for(int16_t composite_method) { return composite_method_to_span_op(composite_method); }
 // A float opacity as the span loops take it.
 int32_t span_opacity(float opacity);
 

@@ -301,7 +301,7 @@ TEST_F(PlacementTest, ShiftClicksMoveTheNearerEndOfTheSelection) {
     r->set_selection(2, 10);
     TextPointerEvent click;
     click.point = place_of(*p, k.at);
-    click.modifiers = kShiftModifier;
+    click.modifiers = kTextShiftModifier;
     p->TrackMouse(click);
     EXPECT_EQ(p->selection_start, k.start) << k.at;
     EXPECT_EQ(p->selection_end, k.end) << k.at;

@@ -106,7 +106,7 @@ TEST_F(TextToolPress, ATextSliderIsLinkedToThePaletteAndSizesTheTextWhileDragged
   EXPECT_FLOAT_EQ(t->text_record->point_size, 48.0f);
   UndoRecord* opened = newest_undo_record(c);
   EXPECT_NE(opened, before);
-  commit_text_point_size();
+  apply_text_point_size();
   EXPECT_EQ(newest_undo_record(c), opened);  // the drag is one step
 }
 

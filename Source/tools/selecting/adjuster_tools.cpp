@@ -8,6 +8,7 @@
 #include "document/layers/shape_tool_cursor.h"
 #include "shapes/shape_editing.h"
 #include "tools/toolbox/tool_selection.h"
+#include "transform/reference_handles.h"
 #include "windows/edit_area_registry.h"
 
 namespace Vantyr::Brisal::Tools {
@@ -45,11 +46,21 @@ void CPathAdjusterTool::MouseDown(DocMousePoint& point) {
   if (frisket_edit_mouse_down(point, true)) tracking_flag = 1;
 }
 
-void CFloaterAdjusterTool::AdjustCursor(DocMousePoint& point) { SetBoundsHandleCursor(point); }
+void CFloaterAdjusterTool::AdjustCursor(DocMousePoint& point) {
+  int16_t handle = -1;
+  const ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+  if (hit_test_transform_handles(point.view, window, &handle)) {
+    set_cursor_by_id(transform_handle_cursor(handle, (point.modifiers & kCtrl) != 0), 0);
+    return;
+  }
+  SetBoundsHandleCursor(point);
+}
 
 void CFloaterAdjusterTool::MouseDown(DocMousePoint& point) {
   CTool::MouseDown(point);
-  MouseDownOnSelection(point);
+  int32_t handled = 0;
+  if (track_transform_handle(point, &handled)) tracking_flag = 0;
+  else MouseDownOnSelection(point);
   CTool::MouseUp(point);
 }
 

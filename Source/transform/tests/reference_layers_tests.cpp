@@ -184,7 +184,7 @@ TEST_F(ReferenceLayers, ATypedTransformKeepsTheSourcesCentreInPlaceAndUndoGivesT
   EXPECT_EQ(transform_value(l->transform_values, kForwardXX), 0x8000);
   EXPECT_EQ(transform_value(l->transform_values, kBackwardYY), 0x20000);
   int32_t x = 40 << 16, y = 45 << 16;
-  map_forward(l->transform_values, x, y);
+  map_point_forward(l->transform_values, x, y);
   EXPECT_EQ(x, 40 << 16);
   EXPECT_EQ(y, 45 << 16);
   EXPECT_EQ(l->bounds.left, 35);

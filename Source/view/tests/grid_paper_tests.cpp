@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "shown_document.h"
 
 #include <string>
@@ -107,8 +109,11 @@ namespace {
 // A cursor on the first line of a text, its later lines there to be continued into, as a
 // compiled text gives them.
 ScriptTextCursor text_cursor(const std::string& text, ScriptSession* session) {
+  static std::istringstream rest;
+  rest.clear();
+  rest.str(text.substr(text.find('\n') + 1));
+  set_script_text_stream(&rest);
   ScriptTextCursor cursor = script_cursor(text, session);
-  cursor.text_end = cursor.end;
   cursor.end = cursor.position + text.find('\n');
   return cursor;
 }
