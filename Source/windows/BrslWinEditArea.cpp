@@ -35,6 +35,29 @@ void paint_band(HDC dc, HRGN region, HBRUSH brush, ShortRect r, const ShortRect&
 
 Vantyr::Brisal::Tools::CTool* active_tool() { return tool_stack().current(); }
 
+// A tool that follows the pointer inside its press (the lasso, the marquees, the crop, the
+// transform) reads the pointer and the button itself, and the queue it pumps meanwhile still
+// brings this window the moves and the release. Handed to the tool there, a move would count as
+// one between clicks (the lasso closes its outline on it) and the release would end the drag from
+// inside the drag: both are only noted for the layer while the press is in hand, and the release
+// reaches the tool once the press is done, where the layer's own tracking leaves it.
+struct PressInHand {
+  HWND window = nullptr;
+  bool released = false;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+};
+
+PressInHand& press_in_hand() {
+  static PressInHand press;
+  return press;
+}
+
+void hand_over_release(HWND window, DocMousePoint p) {
+  if (record_valid(p)) document_mouse_up(p);
+  if (GetCapture() == window) ReleaseCapture();
+}
+
 }  // namespace
 
 BrslWinEditArea::BrslWinEditArea(const LongRect& r, canvas* c, TbxWindowRecord* window, bool brushCreator)
@@ -188,6 +211,7 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
     case WM_MOUSEMOVE: {
       note_user_activity();
       if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
+      if (press_in_hand().window == window) return 0;
       DocMousePoint p = from_message();
       if (record_valid(p)) document_mouse_drag(p);
       return 0;
@@ -199,17 +223,32 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
       DocMousePoint p = from_message();
       if (record_valid(p)) {
+        PressInHand& press = press_in_hand();
+        const PressInHand outer = press;
+        press = PressInHand{window};
         handle_document_click(p);
-        if (auto* tool = active_tool(); tool && tool->tracking()) SetCapture(window);
+        const PressInHand done = press;
+        press = outer;
+        if (done.released) {
+          DocMousePoint up;
+          up.InitFromMouseMessage(window, done.wparam, done.lparam);
+          hand_over_release(window, up);
+        } else if (auto* tool = active_tool(); tool && tool->tracking()) {
+          SetCapture(window);
+        }
       }
       return 0;
     }
     case WM_LBUTTONUP: {
       note_user_activity();
       if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
-      DocMousePoint p = from_message();
-      if (record_valid(p)) document_mouse_up(p);
-      if (GetCapture() == window) ReleaseCapture();
+      if (PressInHand& press = press_in_hand(); press.window == window && !press.released) {
+        press.released = true;
+        press.wparam = wparam;
+        press.lparam = lparam;
+        return 0;
+      }
+      hand_over_release(window, from_message());
       return 0;
     }
     case WM_RBUTTONDOWN: {

@@ -1,0 +1,251 @@
+// The lasso driven by the pointer of an X server of the test's own: the button is pressed, held
+// over many moves round a closed loop and released, as a hand drags it. While held the outline
+// shows on the screen (the picture read back then is written as a PNG for people to look at,
+// BRISAL_SCREENSHOT_DIR or the test's scratch folder) and the layer reads the button as held; the
+// release closes the outline into a selection of what it encloses.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame/run_loop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "palettes/palette_group_hiding.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "selection/selection_state.h"
+#include "selection/selection_tool_settings.h"
+#include "selection/shape_selections.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
+#include "tools/selecting/lasso_tool.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "user_session.h"
+#include "view_events.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+namespace T = Vantyr::Brisal::Tools;
+
+constexpr int16_t kNewSelection = 2;
+
+// Document points round the loop, a few pixels apart, back to the first.
+std::vector<POINT> loop_points() {
+  std::vector<POINT> out;
+  const POINT corners[] = {{60, 50}, {220, 50}, {220, 170}, {60, 170}, {60, 50}};
+  for (int c = 0; c + 1 < 5; ++c)
+    for (int i = 0; i < 20; ++i)
+      out.push_back(POINT{corners[c].x + (corners[c + 1].x - corners[c].x) * i / 20,
+                          corners[c].y + (corners[c + 1].y - corners[c].y) * i / 20});
+  out.push_back(corners[4]);
+  return out;
+}
+
+bool paper(const plat::test::RgbImage& picture, POINT at) {
+  return e2e::picture_pixel(picture, at.x, at.y) == 0x00FFFFFF;
+}
+
+// Probes of the document inside the loop (the first three) and outside it.
+const std::vector<POINT> kProbes{{140, 110}, {80, 70}, {200, 150}, {30, 30}, {260, 110}, {140, 200}};
+
+// What one run on the test's X server saw: the screen while the button was held, whether the
+// outline showed there and the layer read the button as held, and the probes selected after.
+struct LassoRun {
+  plat::test::RgbImage during;
+  bool outline_shown = false;
+  bool held_seen = false;           // the layer's answer while the button is held at the end
+  bool drawing_while_held = false;  // the outline still open then
+  std::string selected;
+};
+
+class LassoX11 : public ProgramRun {
+ protected:
+  // The tool chosen on a new document, then `drive` given the test's connection and the screen
+  // points of the loop's document points: it returns the point where the outline's newest side
+  // shows, and `let_go` ends the outline once the screen has been read there.
+  using Drive = std::function<POINT(Display*, const std::vector<POINT>&)>;
+  using LetGo = std::function<void(Display*, const std::vector<POINT>&)>;
+  bool run_drag(int16_t tool, const Drive& drive, const LetGo& let_go, LassoRun& out) {
+    plat::test::PrivateXServer server("1000x800x24");
+    Display* probe = nullptr;
+    if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) {
+      skipped = why;
+      return false;
+    }
+    int step = 0, waited = 0;
+    canvas* c = nullptr;
+    BrslEditArea* area = nullptr;
+    std::vector<POINT> path;
+    std::atomic<bool> held{false}, released{false};
+    std::thread dragger;
+    Ticker::start(100, [&] {
+      HWND main = main_window();
+      // The drag runs inside the press: the ticks that come meanwhile ask the layer what it sees.
+      if (held && !released && step == 3) {
+        out.held_seen = tbx_mouse_button_held();
+        if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current())) out.drawing_while_held = lasso->drawing != 0;
+      }
+      if (!main || step >= 99) return;
+      switch (step) {
+        case 0:
+          ++step;
+          return;
+        case 1: {
+          c = create_canvas(240, 320, "/tmp/lasso-x11.rif", 0x00FFFFFF, false);
+          if (!c || !open_document_window(c, false, "")) {
+            step = 98;
+            return;
+          }
+          area = current_edit_area();
+          if (!area) {
+            step = 98;
+            return;
+          }
+          set_selection_tool_mode(kNewSelection);
+          set_tool_by_index(static_cast<int16_t>(tool - 1));
+          toggle_hide_palettes();
+          c->invalidate_window();
+          ++step;
+          return;
+        }
+        case 2: {
+          for (POINT p : loop_points())
+            path.push_back(e2e::screen_of(area, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
+          dragger = std::thread([&] {
+            const POINT last_side = drive(probe, path);
+            held = true;
+            // The outline is drawn as the pointer goes: the screen is read until its last side
+            // shows, the button still held.
+            const RECT whole{0, 0, 1000, 800};
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                 std::chrono::steady_clock::now() < until;) {
+              out.during = e2e::x_screen(probe, whole);
+              // The freehand outline marks its samples, a few pixels apart.
+              bool shown = false;
+              for (int dx = -4; dx <= 4; ++dx)
+                for (int dy = -4; dy <= 4; ++dy) shown = shown || !paper(out.during, POINT{last_side.x + dx, last_side.y + dy});
+              if (shown) {
+                out.outline_shown = true;
+                break;
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            // A few ticks come while the button is held.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            let_go(probe, path);
+            XFlush(probe);
+            released = true;
+          });
+          ++step;
+          return;
+        }
+        case 3:
+          if (!released) return;
+          dragger.join();
+          ++step;
+          return;
+        case 4:
+          // The release has been taken once the selection is there (or the wait runs out).
+          if (!canvas_has_selection(c, nullptr) && ++waited < 50) return;
+          for (POINT p : kProbes) out.selected += point_in_selection(c, p.x, p.y, nullptr) ? '1' : '0';
+          ++step;
+          return;
+        default:
+          step = 99;
+          tbxtest_push_answer(3);  // the changed document: Don't Save
+          Ticker::stop();
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+      }
+    });
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+    if (dragger.joinable()) dragger.join();
+    XCloseDisplay(probe);
+    return step >= 99;
+  }
+  std::string skipped;
+};
+
+POINT between(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+TEST_F(LassoX11, AHeldDragRoundALoopDrawsTheOutlineAndTheReleaseSelectsWhatItEncloses) {
+  LassoRun run;
+  const bool done = run_drag(
+      T::kLassoTool,
+      [](Display* probe, const std::vector<POINT>& path) {
+        XTestFakeMotionEvent(probe, -1, path[0].x, path[0].y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 0);
+        XFlush(probe);
+        for (size_t i = 1; i < path.size(); ++i) {
+          XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 0);
+          XFlush(probe);
+          std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        return between(path[70], path[75]);
+      },
+      [](Display* probe, const std::vector<POINT>&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  ASSERT_TRUE(done);
+  ASSERT_FALSE(run.during.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(e2e::picture_dir() + "lasso_outline_x11.png", run.during));
+  EXPECT_TRUE(run.outline_shown);
+  EXPECT_TRUE(run.held_seen);
+  EXPECT_TRUE(run.drawing_while_held);
+  EXPECT_EQ(run.selected, "111000");
+}
+
+// The polygon's corners are clicks; between them its rubber-band line follows the pointer, and a
+// click on the first corner closes it.
+TEST_F(LassoX11, APolygonOfClicksShowsItsBandAndClosesOnItsFirstCorner) {
+  LassoRun run;
+  const bool done = run_drag(
+      T::kPolygonSelectionTool,
+      [](Display* probe, const std::vector<POINT>& path) {
+        // Corners at the loop's first three turns; the pointer then goes towards the fourth.
+        for (size_t corner : {size_t{0}, size_t{20}, size_t{40}}) {
+          e2e::x_click(probe, path[corner].x, path[corner].y, 30, 30);
+          XFlush(probe);
+          std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        for (size_t i = 41; i <= 60; ++i) {
+          XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 8);
+          XFlush(probe);
+        }
+        return between(path[40], path[60]);
+      },
+      [](Display* probe, const std::vector<POINT>& path) {
+        // The last corner, then the first again.
+        e2e::x_click(probe, path[60].x, path[60].y, 0, 30);
+        XFlush(probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        e2e::x_click(probe, path[0].x, path[0].y, 30, 30);
+      },
+      run);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  ASSERT_TRUE(done);
+  ASSERT_FALSE(run.during.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(e2e::picture_dir() + "polygon_lasso_band_x11.png", run.during));
+  EXPECT_TRUE(run.outline_shown);
+  EXPECT_TRUE(run.drawing_while_held);
+  EXPECT_EQ(run.selected, "111000");
+}
+
+}  // namespace
