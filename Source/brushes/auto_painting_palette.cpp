@@ -19,6 +19,10 @@
 #include "brushes/auto_painting_style_files.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "commands/slider_procedures.h"
 
 uint8_t auto_painting_palette_ready = 0;
 LegacyPopup* stroke_popup = nullptr;
@@ -151,13 +155,50 @@ void delete_auto_paint_stroke() {
   s.shape = s.current_stroke_item;
   if (stroke_popup) {
     if (stroke_popup->value_ptr) *stroke_popup->value_ptr = s.current_stroke_item;
-    set_bound_controls_short(kControlAutoPaintStroke, s.current_stroke_item, true);
+    // The control takes the 0-based item.
+    set_bound_controls_short(kControlAutoPaintStroke, static_cast<int16_t>(s.current_stroke_item - 1), true);
   }
 }
+
+namespace {
+
+// The palette's sliders edit the settings' fields in place; their refresh shows the field.
+struct PaletteSlider {
+  const char* command;
+  int32_t AutoPaintingBlock::*field;
+  int16_t control;
+};
+constexpr PaletteSlider kPaletteSliders[] = {
+    {"AutoPaint Randomness", &AutoPaintingBlock::randomness, kControlAutoPaintRandomnessSlider},
+    {"AutoPaint Pressure", &AutoPaintingBlock::pressure, kControlAutoPaintPressureSlider},
+    {"AutoPaint Length", &AutoPaintingBlock::length, kControlAutoPaintLengthSlider},
+    {"AutoPaint Direction", &AutoPaintingBlock::rotation, kControlAutoPaintDirectionSlider},
+    {"AutoPaint Size", &AutoPaintingBlock::brush_size, kControlAutoPaintSizeSlider},
+    {"AP Speed", &AutoPaintingBlock::speed, kControlAPSpeed},
+};
+
+template <size_t I>
+void locate_palette_slider(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &(auto_painting_settings().*kPaletteSliders[I].field);
+}
+
+template <size_t I>
+int refresh_palette_slider() {
+  set_bound_controls_long(kPaletteSliders[I].control, auto_painting_settings().*kPaletteSliders[I].field, true);
+  return 0;
+}
+
+template <size_t... I>
+void register_palette_sliders(std::index_sequence<I...>) {
+  (register_slider_procedures(kPaletteSliders[I].command, locate_palette_slider<I>, refresh_palette_slider<I>), ...);
+}
+
+}  // namespace
 
 void register_auto_painting_popups() {
   register_popup_preparation("Auto Painting Style", bind_style_popup);
   register_popup_preparation("AutoPaint Stroke", bind_stroke_popup);
+  register_palette_sliders(std::make_index_sequence<std::size(kPaletteSliders)>{});
 }
 
 void close_auto_painting_palette() {

@@ -41,8 +41,11 @@ void AutoPaintingSettings::init(AutoPaintingBlock& b) {
   std::memset(&b, 0, sizeof b);
   redraw_bound_controls(kControlAutoPaintingStyle, false);
   if (load_auto_painting_styles()) {
-    const AutoPaintingStyle& style =
-        custom_style_active ? custom_auto_painting_style : auto_painting_style_table().styles[0];
+    // The style the pop-up shows once it is bound (the first before): taking the first while the
+    // pop-up shows another would read as the artist departing from the chosen style.
+    const AutoPaintingStyle style = auto_painting_style_popup ? chosen_auto_painting_style()
+                                    : custom_style_active    ? custom_auto_painting_style
+                                                             : auto_painting_style_table().styles[0];
     UnderpaintingState& up = underpainting_state();
     up.smart_blur_fixed = style.smart_blur;
     up.smart_blur = style.smart_blur / 65536.0;
@@ -65,13 +68,14 @@ void AutoPaintingSettings::init(AutoPaintingBlock& b) {
 }
 
 AutoPaintingSettings& auto_painting_settings() {
-  static AutoPaintingSettings* settings = [] {
-    auto* s = new AutoPaintingSettings;
-    AutoPaintingSettings::init(*s);
-    s->running = 0;
-    s->current_stroke_item = 1;
-    return s;
-  }();
+  // Held before it is filled: filling it reaches the random-strokes switch, which acts on it.
+  static AutoPaintingSettings* settings = nullptr;
+  if (!settings) {
+    settings = new AutoPaintingSettings;
+    settings->running = 0;
+    settings->current_stroke_item = 1;
+    AutoPaintingSettings::init(*settings);
+  }
   return *settings;
 }
 
@@ -89,7 +93,8 @@ void AutoPaintingSettings::load_from(const AutoPaintingBlock& block) {
       }
     }
   }
-  set_bound_controls_short(kControlAutoPaintStroke, s.current_stroke_item, true);
+  // The pop-up control takes the 0-based item.
+  set_bound_controls_short(kControlAutoPaintStroke, static_cast<int16_t>(s.current_stroke_item - 1), true);
   if (!s.running) refresh_auto_painting_palette(true);
 }
 

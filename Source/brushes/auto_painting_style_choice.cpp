@@ -162,6 +162,10 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   s.smart_stroke_detail = style.smart_stroke_detail;
   take_random_strokes_of_style(s, style);
   s.current_stroke_item = s.shape;
+  // The palette shows the style's stroke template and stroke mode.
+  if (s.shape >= 1) select_auto_paint_stroke(static_cast<int16_t>(s.shape - 1));
+  if (stroke_popup) set_bound_controls_short(kControlAutoPaintStroke, static_cast<int16_t>(s.current_stroke_item - 1), true);
+  set_bound_controls_bool(kControlAPRandomStrokesUpdate, s.random_strokes != 0, true);
   s.speed = kFixedOne;
   // Style 0 names no smart-stroke style: the passes stay as they are.
   get_smart_stroke_style(s.smart_stroke_passes, s.smart_stroke_style);
@@ -204,3 +208,9 @@ void choose_auto_painting_color(int16_t item) {
   }
   set_bound_controls_short(kControlAutoPaintingColor, static_cast<int16_t>(item - 1), true);
 }
+
+bool auto_painting_style_is_custom() { return custom_style_active != 0; }
+
+void make_auto_painting_style_custom(int copy) { make_custom_style_active(copy != 0); }
+
+void store_auto_painting_smart_blur() { custom_style_follow_smart_blur(); }

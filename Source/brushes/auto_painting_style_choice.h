@@ -38,3 +38,9 @@ bool canvas_clones_own_layer();
 int16_t chosen_style_table_item();
 // Applying a style is in progress: the random-strokes switch then follows it silently.
 extern uint8_t applying_auto_painting_style;
+// What the underpainting panel's smart-blur slider asks of the style: whether the artist's own
+// style is in force, turning it on (with a copy of the chosen style when copy is 1), and handing
+// it the panel's smart blur.
+bool auto_painting_style_is_custom();
+void make_auto_painting_style_custom(int copy);
+void store_auto_painting_smart_blur();

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "color/cm_settings.h"
 #include "win32_strings.h"
 
 namespace {
@@ -171,3 +172,5 @@ std::array<uint8_t, 12> Win_CMProfile::CreationDateTime() const {
   std::memcpy(date.data(), header.phDateTime, date.size());
   return date;
 }
+
+int32_t Win_CMProfile::GetIcmIntent() { return cm_icm_intent(); }

@@ -7,6 +7,8 @@ class Win_CMProfile : public ICMProfile {
  public:
   // A new closed profile object; null when memory is short.
   static ICMProfile* Create();
+  // The rendering intent of the colour-management settings as the platform's intent constant.
+  static int32_t GetIcmIntent();
 
   bool OpenFromMemory(const void* bytes, uint32_t count) override;
   bool Open(const std::wstring& file_path) override;

@@ -23,3 +23,10 @@ void dropper_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point, bool load_mul
 // What a pick takes at the document point: the current channel-list row (as a grey) when
 // sample_target, else the composited colour (0x00RRGGBB).
 uint32_t dropper_sample(canvas* c, int16_t h, int16_t v, bool sample_target);
+
+// The tools know the dropper's press, moves, release and active flag as the colour pick-up; one
+// routine each.
+inline constexpr auto& pickup_mouse_down = dropper_mouse_down;
+inline constexpr auto& pickup_mouse_drag = dropper_mouse_drag;
+inline constexpr auto& pickup_mouse_up = dropper_mouse_up;
+inline constexpr auto& pickup_active = dropper_active;

@@ -1,5 +1,8 @@
 #include "content/strokes_file.h"
 
+#include <filesystem>
+#include <string>
+
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "tbx_resource.h"
@@ -24,6 +27,13 @@ int16_t strokes_resource_file() {
   ContentsManager::GetContentName(name, kStrokesContentKind, 0);
   const int16_t saved = tbx_selected_resource_file();
   int16_t ref = open_resource_file_in_folder(&folder, name, 3);
+  if (ref == -1) {
+    // A new artist starts from the strokes the program ships; without them, from none.
+    std::error_code error;
+    std::filesystem::copy_file(contents->GetFolderPath(kDefaultContentFolder).Bytes() + name.Bytes(),
+                               contents->GetFolderPath(kUserContentFolder).Bytes() + name.Bytes(), error);
+    ref = open_resource_file_in_folder(&folder, name, 3);
+  }
   if (ref == -1) {
     create_resource_file_in_folder(&folder, name, kStrokesFileType, kContentsCreator);
     ref = open_resource_file_in_folder(&folder, name, 3);

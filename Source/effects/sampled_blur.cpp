@@ -110,8 +110,17 @@ void BlurSamples::add(int32_t x, int32_t y) {
     value_ += sample_mask_value(mask_, x, y);
     return;
   }
+  if (mode_ == SampledBlurMode::colour) {
+    int16_t rgb[3] = {};
+    sample_picture_channels(target_, x, y, rgb);
+    red_ += rgb[0];
+    green_ += rgb[1];
+    blue_ += rgb[2];
+    return;
+  }
+  // The picture sampler gives no top byte: the top-byte mode averages the layer sampler's.
   TwelveBitColor t{};
-  sample_color_bilinear_12bit(target_, x, y, &t);
+  sample_layer_channels(target_, x, y, &t);
   if (mode_ == SampledBlurMode::top_byte) {
     value_ += t.top;
   } else if (mode_ == SampledBlurMode::transparency) {
@@ -120,10 +129,6 @@ void BlurSamples::add(int32_t x, int32_t y) {
     green_ += (t.green * wt + 2048) >> 12;
     blue_ += (t.blue * wt + 2048) >> 12;
     weight_ += wt;
-  } else {
-    red_ += t.red;
-    green_ += t.green;
-    blue_ += t.blue;
   }
 }
 

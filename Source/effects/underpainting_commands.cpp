@@ -1,10 +1,21 @@
 #include "effects/underpainting_commands.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
+#include "app/dialogs/legacy_popup.h"
+#include "app/frame/main_window_handlers.h"
+#include "brushes/auto_painting_style_choice.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "commands/slider_procedures.h"
 #include "effects/underpainting.h"
+#include "palettes/popup_object.h"
+#include "tbx_menu.h"
+#include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 
 UnderpaintingCommandsState& underpainting_commands_state() {
   static UnderpaintingCommandsState state;
@@ -84,10 +95,98 @@ void reset_underpainting_command(CommandInvocation*) { underpainting_reset_comma
 
 void apply_underpainting_command(CommandInvocation*) { photo_panel_resnapshot(); }
 
-void rebuild_photo_panel_document_menu() {}
+void rebuild_photo_panel_document_menu() { build_color_scheme_menu(); }
 
 void refresh_photo_panel_buttons() {
   auto& s = underpainting_commands_state();
   if (s.panel_busy) return;
   s.enabled_buttons = main_menus_disabled() ? 0 : 1;
 }
+
+namespace {
+
+constexpr int16_t kColorSchemeMenuId = 208;
+// Items 1 to 8 come with the menu (no scheme, a line, the six built-in schemes); documents follow.
+constexpr int16_t kColorSchemeResourceItems = 8;
+TbxMenuHandle color_scheme_menu = nullptr;
+
+// One slider of the panel: the command its slider carries, the mirror it edits, its control.
+struct PanelSlider {
+  const char* command;
+  int32_t UnderpaintingState::*mirror;
+  int16_t control;
+};
+constexpr PanelSlider kPanelSliders[] = {
+    {"Set Smart Blur", &UnderpaintingState::smart_blur_fixed, kSmartBlurControl},
+    {"Set Edge Amount", &UnderpaintingState::edge_fixed, kEdgeAmountControl},
+    {"UP Set Hue", &UnderpaintingState::hue_fixed, kHueControl},
+    {"UP Set Saturation", &UnderpaintingState::saturation_fixed, kSaturationControl},
+    {"UP Set Value", &UnderpaintingState::value_fixed, kValueControl},
+    {"UP Set Contrast", &UnderpaintingState::contrast_fixed, kContrastControl},
+    {"UP Set Brightness", &UnderpaintingState::brightness_fixed, kBrightnessControl},
+};
+
+template <size_t I>
+void locate_panel_slider(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &(underpainting_state().*kPanelSliders[I].mirror);
+}
+
+template <size_t I>
+int refresh_panel_slider() {
+  set_bound_controls_long(kPanelSliders[I].control, underpainting_state().*kPanelSliders[I].mirror, true);
+  return 0;
+}
+
+// The smart blur is also the auto-painting style's: moving it makes that style the artist's own.
+int refresh_smart_blur_slider() {
+  refresh_panel_slider<0>();
+  if (!auto_painting_style_is_custom()) make_auto_painting_style_custom(1);
+  if (auto_painting_style_is_custom()) store_auto_painting_smart_blur();
+  return 0;
+}
+
+template <size_t... I>
+void register_panel_sliders(std::index_sequence<I...>) {
+  (register_slider_procedures(kPanelSliders[I].command, locate_panel_slider<I>,
+                              I == 0 ? refresh_smart_blur_slider : refresh_panel_slider<I>),
+   ...);
+}
+
+}  // namespace
+
+void register_edge_type_popup(LegacyPopup* popup) { underpainting_state().edge_popup = popup; }
+
+void register_color_scheme_popup(LegacyPopup* popup) {
+  underpainting_state().scheme_popup = popup;
+  if (!popup) return;
+  if (!color_scheme_menu) color_scheme_menu = popup_menu_kept(kColorSchemeMenuId);
+  if (!color_scheme_menu) return;
+  popup->menu = color_scheme_menu;
+  popup->menu_id = kColorSchemeMenuId;
+}
+
+void build_color_scheme_menu() {
+  TbxMenuHandle menu = color_scheme_menu;
+  if (!menu) return;
+  for (int16_t item = tbx_count_menu_items(menu); item > kColorSchemeResourceItems; --item)
+    tbx_delete_menu_item(menu, item);
+  if (!find_front_document_window()) return;
+  static const unsigned char kLine[] = "\x01-";
+  static const unsigned char kNeutral[] = "\x02XX";
+  tbx_append_menu_item(menu, kLine);
+  for (BrslEditArea* area : window_menu_documents()) {
+    // Appended neutral and then named, so that a title's characters show as they are.
+    tbx_append_menu_item(menu, kNeutral);
+    unsigned char title[256] = {};
+    if (area->GetToolboxWindow()) tbx_get_window_title(area->GetToolboxWindow(), title);
+    tbx_set_menu_item_text(menu, tbx_count_menu_items(menu), title);
+  }
+}
+
+void register_underpainting_controls() {
+  register_panel_sliders(std::make_index_sequence<std::size(kPanelSliders)>{});
+  register_popup_preparation("Edge Effect Type", register_edge_type_popup);
+  register_popup_preparation("UP Color Scheme", register_color_scheme_popup);
+}
+
+void forget_color_scheme_menu() { color_scheme_menu = nullptr; }

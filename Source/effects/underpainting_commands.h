@@ -7,6 +7,7 @@
 #include <string>
 
 struct CommandInvocation;
+struct LegacyPopup;
 
 struct UnderpaintingCommandsState {
   int16_t underpainting_style = 0;  // the preset pop-up's choice, 0 for none
@@ -35,3 +36,14 @@ void apply_underpainting_command(CommandInvocation* invocation);
 void rebuild_photo_panel_document_menu();
 // The panel's command buttons follow the main menus: off while they are disabled.
 void refresh_photo_panel_buttons();
+// The panel's pop-ups as the palette makes them; the colour-scheme one gets menu 208 (loaded on
+// first use and kept for the run).
+void register_edge_type_popup(LegacyPopup* popup);
+void register_color_scheme_popup(LegacyPopup* popup);
+// The colour-scheme menu lists its own eight items and then, while a document window is open, a
+// line and the open documents by their window titles.
+void build_color_scheme_menu();
+// The sliders' value and refresh procedures and the pop-ups' set-up, registered at start-up.
+void register_underpainting_controls();
+// Menu 208 is freed with the palettes' other pop-up menus at quit.
+void forget_color_scheme_menu();

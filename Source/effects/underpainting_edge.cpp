@@ -10,7 +10,12 @@
 #include "document/tree/layer.h"
 #include "effects/underpainting.h"
 #include "PicDB/picture_database.h"
+#include "document/layers/new_shapes.h"
+#include "document/tree/shape.h"
 #include "selection/operation_rect.h"
+#include "selection/select_none.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_layer_conversion.h"
 
 namespace {
 
@@ -205,6 +210,8 @@ bool apply_edge_effect(bool show_progress, bool had_selection) {
     cover_rectangle(kept, inset);
   else if (s.edge_type == 2)
     cover_oval(kept, inset);
+  else if (s.edge_type == 3 && select_jagged_outline(c, inset, h))
+    cover_selection(kept, c);
   else if (s.edge_type == 3)
     cover_polygon(kept, jagged_outline(inset, h));
   report(span);
@@ -217,7 +224,39 @@ bool apply_edge_effect(bool show_progress, bool had_selection) {
   clear_outside(kept, target, l != nullptr, dx, dy, c->paper_colour);
   report(span);
   if (!l) report(span);
+  // The jagged outline went through the selection, which the pass leaves empty as it found it.
+  if (!had_selection && s.edge_type == 3) select_none(c);
   report(1.0f);
   if (show_progress) end_progress();
   return show_progress && cancelled;
+}
+
+shape* make_outline_shape(canvas* c, const std::vector<OutlinePoint>& points) {
+  const auto n = static_cast<int16_t>(points.size());
+  if (n < 2) return nullptr;
+  shape* s = create_shape_from_defaults(c, nullptr, kOutlineShapeCode, static_cast<int16_t>(n - 1), -1);
+  if (!s || !s->points || !*s->points) return s;
+  auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+  std::fill(p, p + n, ShapeControlPoint{});
+  const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(0.5 + 65536.0 * v)); };
+  for (int16_t i = 0; i + 1 < n; ++i) {
+    const int32_t h = fixed(points[static_cast<size_t>(i)].x), v = fixed(points[static_cast<size_t>(i)].y);
+    p[i].point_flags = kPointCorner | kSegmentLeaves;
+    p[i].anchor[0] = p[i].out_control[0] = h;
+    p[i].anchor[1] = p[i].out_control[1] = v;
+    // Both handles of every side on its ends: the sides are straight.
+    ShapeControlPoint& before = p[i == 0 ? n - 2 : i - 1];
+    before.in_control_next[0] = h;
+    before.in_control_next[1] = v;
+  }
+  p[n - 1] = p[0];
+  return s;
+}
+
+bool select_jagged_outline(canvas* c, const ShortRect& inset, int16_t h) {
+  shape* outline = make_outline_shape(c, jagged_outline(inset, h));
+  if (!outline) return false;
+  select_none(c);
+  // The shape is only the outline's carrier: converting it releases it.
+  return shape_to_selection(c, outline, 0, 0, 1);
 }

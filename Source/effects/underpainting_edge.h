@@ -29,3 +29,12 @@ void jag_outline_sides(std::vector<OutlinePoint>& points, int16_t h);
 // n points between points[start] and points[start + 1], each displaced across the side by up to
 // half the amplitude along the direction.
 void insert_jitter_points(std::vector<OutlinePoint>& points, int n, int start, int16_t amplitude, int dx, int dy);
+
+class shape;
+// A free shape's code: the outline made from points.
+inline constexpr int16_t kOutlineShapeCode = 100;
+// A closed polygon shape through the points (the last repeating the first), its sides straight;
+// not in the canvas's layers. Null when memory is short or there are fewer than two points.
+shape* make_outline_shape(canvas* c, const std::vector<OutlinePoint>& points);
+// The jagged outline of the inset becomes the canvas's selection; false when it could not.
+bool select_jagged_outline(canvas* c, const ShortRect& inset, int16_t h);

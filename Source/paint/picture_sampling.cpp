@@ -434,20 +434,41 @@ uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v) {
   }
 }
 
-void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out) {
-  ColorQuad q;
-  if (!out || !fetch_color_quad(p, h, v, q)) return;
-  const int16_t top = twelve_bit_channel(q, 24, true);
-  if (!(p->layer_flag && p->transparency_flag)) {
-    *out = {twelve_bit_channel(q, 16, true), twelve_bit_channel(q, 8, true), twelve_bit_channel(q, 0, true), top};
-    return;
-  }
+namespace {
+
+TwelveBitColor picture_channels_of(const ColorQuad& q) {
+  return {twelve_bit_channel(q, 16, true), twelve_bit_channel(q, 8, true), twelve_bit_channel(q, 0, true),
+          twelve_bit_channel(q, 24, true)};
+}
+
+TwelveBitColor layer_channels_of(const picture& p, const ColorQuad& q) {
   // Vertical values are kept sixteen times over, as in the plain rule.
   auto lerp_v = [&](int32_t a, int32_t b) { return a * 16 + (((b - a) * q.wv + 1024) >> 11); };
   auto lerp_h = [&](int32_t m0, int32_t m1) { return m0 + (((m1 - m0) * q.wh + 0x4000) >> 15); };
-  const uint8_t empty = empty_top_byte(*p);
+  const uint8_t empty = empty_top_byte(p);
   auto channel = [&](int shift) { return static_cast<int16_t>(transparent_channel(q, empty, shift, lerp_v, lerp_h)); };
-  *out = {channel(16), channel(8), channel(0), top};
+  return {channel(16), channel(8), channel(0), twelve_bit_channel(q, 24, true)};
+}
+
+}  // namespace
+
+void sample_picture_channels(const picture* p, int32_t h, int32_t v, int16_t out[3]) {
+  ColorQuad q;
+  if (!out || !fetch_color_quad(p, h, v, q)) return;
+  const TwelveBitColor c = picture_channels_of(q);
+  out[0] = c.red, out[1] = c.green, out[2] = c.blue;
+}
+
+void sample_layer_channels(const picture* p, int32_t h, int32_t v, TwelveBitColor* out) {
+  ColorQuad q;
+  if (!out || !fetch_color_quad(p, h, v, q)) return;
+  *out = layer_channels_of(*p, q);
+}
+
+void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out) {
+  ColorQuad q;
+  if (!out || !fetch_color_quad(p, h, v, q)) return;
+  *out = p->layer_flag && p->transparency_flag ? layer_channels_of(*p, q) : picture_channels_of(q);
 }
 
 void sample_color_bilinear_12bit_truncated(const picture* p, int32_t h, int32_t v, int16_t out[3]) {

@@ -77,6 +77,11 @@ uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v);
 struct TwelveBitColor {
   int16_t red, green, blue, top;
 };
+// Red, green and blue sixteen times over, rounded, every pixel lending its colour; no top byte.
+void sample_picture_channels(const picture* p, int32_t h, int32_t v, int16_t out[3]);
+// The four channels of a picture whose top byte is its transparency: fully transparent pixels
+// lend no colour, the top byte is interpolated between all four.
+void sample_layer_channels(const picture* p, int32_t h, int32_t v, TwelveBitColor* out);
 // Rounded, keeping empty pixels out of the colour when the layer asks for it; unwritten when
 // the colour plane cannot be read.
 void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out);

@@ -75,3 +75,8 @@ bool paint_bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool p
 void paint_bucket_drag(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The release: the fill, limited to the dragged rectangle when it is large enough.
 void paint_bucket_mouse_up(Vantyr::Brisal::Tools::DocMousePoint& point);
+
+// The fill tool knows the three handlers by these names; one routine each.
+inline constexpr auto& bucket_mouse_down = paint_bucket_mouse_down;
+inline constexpr auto& bucket_mouse_drag = paint_bucket_drag;
+inline constexpr auto& bucket_mouse_up = paint_bucket_mouse_up;

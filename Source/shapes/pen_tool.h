@@ -39,3 +39,6 @@ int16_t pen_hover_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
 
 void record_pen_point(const LongPoint& p1, const LongPoint& p2);
 bool pen_point_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// The pen tool's click as the tool class hands it on; one routine.
+inline constexpr auto& pen_tool_click = pen_tool_mouse_down;

@@ -36,7 +36,7 @@ void delete_point_at(BrslEditArea* area, const LongPoint& point) {
   shape* s = curve_hit().hit_shape;
   const int16_t index = curve_hit().hit_index;
   begin_layer_list_undo(kControlPointSubOpcode, c);
-  snapshot_shape_points(s);
+  undo_save_shape(s);
   clear_point_selections(c);
   const auto began = static_cast<uint8_t>(shape_begin_change(*s));
   shape_points(*s)[index].point_flags |= kPointSelected;
@@ -82,7 +82,7 @@ void insert_point_at(BrslEditArea* area, const LongPoint& point) {
   }
   shape* contour = hit.contour;
   begin_layer_list_undo(kControlPointAddOpcode, c);
-  snapshot_shape_points(contour);
+  undo_save_shape(contour);
   clear_point_selections(c);
   split_shape_segment(contour, hit.index, hit.t);
   const auto began = static_cast<uint8_t>(shape_begin_change(*contour));

@@ -153,7 +153,7 @@ void refresh_and_note_shape(shape* s, int16_t begin) {
   if (!s) return;
   redraw_if_shown(s);
   if (begin)
-    snapshot_shape_points(s);
+    undo_save_shape(s);
   else
     update_object_bounds(s);
 }

@@ -359,7 +359,7 @@ void note_xform_undo(cruiser* item) {
   }
   auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
   if (!s) return;
-  snapshot_shape_points(s);
+  undo_save_shape(s);
   for (shape* sub : members_of(s)) note_xform_undo(sub);
 }
 

@@ -105,7 +105,7 @@ void CTool::SetBoundsHandleCursor(DocMousePoint& point) {
 
 bool CTool::TryColorPickup(DocMousePoint& point) {
   if (masked_modifiers(point) != kAlt) return false;
-  dropper_mouse_down(point, false);
+  pickup_mouse_down(point, false);
   tracking_flag = 1;
   return true;
 }
@@ -127,7 +127,7 @@ int32_t CTool::MouseDownOnSelection(DocMousePoint& point) {
     }
   }
   if (!ctrl_removed && masked_modifiers(copy) == (kShift | kAlt)) {
-    dropper_mouse_down(copy, false);
+    pickup_mouse_down(copy, false);
     tracking_flag = 1;
     return 1;
   }

@@ -41,3 +41,6 @@ int32_t wheel_zoom(int32_t zoom, int32_t count);
 // The brush size (document pixels) the ring shows: notches times the document pixels per screen
 // pixel plus the brush's size, kept within 1 .. 749.9.
 float ring_brush_size(int32_t accumulated, float doc_per_screen, float brush_size);
+
+// The painting tools' name for applying the ring's size before they act; one routine.
+inline constexpr auto& apply_brush_size_preview = commit_brush_size_ring;

@@ -88,3 +88,6 @@ bool delay_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
 bool register_view_session_commands();
 // Records the "delay" setting with the seconds ("MenuOther|Insert_Script_Delay" records 5).
 void insert_script_delay(int16_t seconds);
+
+// The painting tools' name for the cursor of the preferences; one routine.
+inline constexpr auto& set_brush_cursor = set_brush_cursor_from_prefs;

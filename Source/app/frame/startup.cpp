@@ -1,4 +1,5 @@
 #include "brushes/auto_painting_palette.h"
+#include "effects/underpainting_commands.h"
 #include "app/frame/startup.h"
 
 #include "content/gradients/gradient_library.h"
@@ -354,6 +355,7 @@ void release_run_objects() {
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
   release_palette_popup_menus();
+  forget_color_scheme_menu();
   free_palette_offscreen();
   clear_control_bindings();
   free_selector_options_menus();
@@ -571,6 +573,7 @@ bool start_up() {
   init_paper_palette_objects();
   register_text_slider_procedures();
   register_auto_painting_popups();
+  register_underpainting_controls();
   init_mixer_palette_objects();
   open_current_color_set_at_startup();
   init_golden_grid_palette_objects();

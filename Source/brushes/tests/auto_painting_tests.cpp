@@ -25,9 +25,11 @@ class KeptControl : public palette_obj {
     redrawn = now;
   }
   void SetBoolValue(bool value, bool) override { bool_value = value; }
+  void SetShortValue(int16_t value, bool) override { short_value = value; }
   void SetEnabled(bool on, bool) override { enabled = on; }
 
   int32_t long_value = -1;
+  int16_t short_value = -1;
   int bool_value = -1;
   int enabled = -1;
   bool redrawn = false;
@@ -126,3 +128,99 @@ TEST_F(AutoPaintingTest, NothingChangesWhileARunIsInProgress) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <string>
+
+#include "app/dialogs/legacy_popup.h"
+#include "brushes/auto_painting_style.h"
+#include "brushes/auto_painting_style_choice.h"
+#include "brushes/auto_painting_style_files.h"
+
+namespace {
+
+#ifdef BRISAL_SHIPPED_STYLES
+std::vector<std::string> shipped_style_files() {
+  return list_style_files(std::string(BRISAL_SHIPPED_STYLES) + "Auto Painting Styles/");
+}
+#endif
+
+}  // namespace
+
+#ifdef BRISAL_SHIPPED_STYLES
+// The style pop-up lists the shipped files by their names, in the folder's order, and each style
+// names a stroke mode and a stroke template that exist (twelve strokes ship).
+TEST(AutoPaintingShippedStyles, EveryStyleHasItsNameAModeAndAShippedStroke) {
+  const std::vector<std::string> expected = {"Smart Oils",      "Impressionist", "Pointillist", "Sketchy Pencil",
+                                             "Watercolor Wash", "Chalk Strokes", "Cloner Copy"};
+  const std::vector<std::string> files = shipped_style_files();
+  ASSERT_EQ(files.size(), expected.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string name;
+    ASSERT_TRUE(read_style_name(files[i], "auto-painting-style-name", &name)) << files[i];
+    EXPECT_EQ(name, expected[i]);
+    AutoPaintingStyle style = reset_style();
+    ASSERT_TRUE(read_style_file(files[i], style));
+    EXPECT_GE(style.custom_stroke_mode, 1);
+    EXPECT_LE(style.custom_stroke_mode, 3);
+    EXPECT_GE(style.shape, 1);
+    EXPECT_LE(style.shape, 12) << name;
+    EXPECT_GE(style.brush_size, 0x28F) << name;
+    EXPECT_LE(style.brush_size, 0x10000) << name;
+    EXPECT_NE(style.brush_variant[0], 0) << name;
+  }
+  const std::vector<std::string> smart =
+      list_style_files(std::string(BRISAL_SHIPPED_STYLES) + "Smart Stroke Styles/");
+  ASSERT_EQ(smart.size(), 2u);
+  SmartStrokeStyle passes{};
+  ASSERT_TRUE(read_smart_stroke_file(smart[0], passes));
+  EXPECT_EQ(passes.pass_count, 3);
+}
+
+// Choosing a style fills the settings and the palette's sliders follow it.
+TEST_F(AutoPaintingTest, AChosenStyleSetsTheSliders) {
+  AutoPaintingStyleTable& table = auto_painting_style_table();
+  const AutoPaintingStyleTable saved_table = table;
+  const std::vector<std::string> files = shipped_style_files();
+  ASSERT_GE(files.size(), 3u);
+  table.count = 0;
+  for (const std::string& file : files) {
+    AutoPaintingStyle style = reset_style();
+    ASSERT_TRUE(read_style_file(file, style));
+    table.styles[table.count++] = style;
+  }
+  int16_t item = 1;
+  LegacyPopup popup;
+  popup.value_ptr = &item;
+  popup.flags = kPopupNative;
+  LegacyPopup* saved_popup = auto_painting_style_popup;
+  auto_painting_style_popup = &popup;
+
+  choose_auto_painting_style(3);
+  const AutoPaintingStyle& chosen = table.styles[2];
+  const AutoPaintingSettings& s = auto_painting_settings();
+  EXPECT_EQ(item, 3);
+  EXPECT_EQ(s.randomness, chosen.randomness);
+  EXPECT_EQ(s.brush_size, chosen.brush_size);
+  EXPECT_EQ(s.shape, chosen.shape);
+  EXPECT_EQ(s.random_strokes, chosen.custom_stroke_mode == 3 ? 1 : 0);
+  EXPECT_EQ(control(kControlAutoPaintRandomnessSlider).long_value, chosen.randomness);
+  EXPECT_EQ(control(kControlAutoPaintSizeSlider).long_value, chosen.brush_size);
+  EXPECT_EQ(control(kControlAutoPaintLengthSlider).long_value, chosen.length);
+  EXPECT_EQ(control(kControlAPSpeed).long_value, 0x10000);
+  EXPECT_EQ(control(kControlAPRandomStrokesUpdate).bool_value, chosen.custom_stroke_mode == 3 ? 1 : 0);
+  EXPECT_FALSE(auto_painting_style_is_custom());
+
+  auto_painting_style_popup = saved_popup;
+  table = saved_table;
+}
+#endif
+
+// Pop-up controls take 0-based items: a document's stroke item 3 shows as the third item.
+TEST_F(AutoPaintingTest, ADocumentsStrokeItemReachesThePopUpAsItsZeroBasedItem) {
+  AutoPaintingBlock block = saved_;
+  block.stroke_name[0] = 0;
+  auto_painting_settings().current_stroke_item = 3;
+  AutoPaintingSettings::load_from(block);
+  EXPECT_EQ(control(kControlAutoPaintStroke).short_value, 2);
+}

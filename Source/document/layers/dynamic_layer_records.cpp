@@ -159,3 +159,9 @@ int32_t unlock_layer_plugin(cruiser_plugin* d) {
   m.layer = d;
   return send(d, "AI Unlock Plug-in", &m);
 }
+
+int32_t notify_plugin_layer_resize(cruiser* item) {
+  if (auto* d = item && item->kind == kind_dynamic_layer ? dynamic_cast<cruiser_plugin*>(item) : nullptr)
+    resize_dynamic_layer(d, 0, 0, 0, 0);
+  return 1;
+}

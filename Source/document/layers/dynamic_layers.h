@@ -114,3 +114,7 @@ std::wstring& dynamic_layer_wide_name();
 bool plugin_flag_by_wide_name();
 int16_t plugin_index_by_wide_name();
 
+
+// Tells a dynamic layer's plug-in that its layer was scaled with the canvas (the resize message
+// with every value zero, so the plug-in works from the layer's new size); 1.
+int32_t notify_plugin_layer_resize(cruiser* item);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,6 +373,32 @@ TEST_F(DynamicCommandTest, MenuEntryPointsSetTheChoiceThenApplyIt) {
                                      0, 94, 0, 1, 0, 0, 0, 8};
   EXPECT_EQ(recording.bytes, want);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+}
+
+// A dynamic layer scaled with the canvas tells its plug-in with every value zero; any other
+// item is left alone.
+TEST_F(DynamicRecordTest, ALayerScaledWithTheCanvasTellsItsPluginWithZeroValues) {
+  static int16_t values[4];
+  static int sends = 0;
+  sends = 0;
+  std::fill(std::begin(values), std::end(values), int16_t{7});
+  plugin_.answer = [](const char* selector, void* message) -> int32_t {
+    if (std::string(selector) == "Plugin Floater Resize") {
+      ++sends;
+      std::memcpy(values, static_cast<PluginFloaterResizeMessage*>(message)->values, sizeof values);
+    }
+    return 0;
+  };
+  cruiser_plugin d;
+  d.plugin = lens();
+  d.kind = kind_dynamic_layer;
+  EXPECT_EQ(notify_plugin_layer_resize(&d), 1);
+  EXPECT_EQ(sends, 1);
+  for (int16_t v : values) EXPECT_EQ(v, 0);
+  d.kind = kind_image_layer;
+  EXPECT_EQ(notify_plugin_layer_resize(&d), 1);
+  EXPECT_EQ(sends, 1);
+  d.plugin = nullptr;
 }
 
 }  // namespace

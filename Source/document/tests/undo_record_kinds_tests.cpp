@@ -384,7 +384,7 @@ TEST_F(UndoShapeKinds, PointSnapshotsExchangeWithTheShapeOnALayerListRecord) {
   s->bounds = ShortRect{10, 20, 30, 40};
   s->exact_bounds[0] = 10 << 16;
   begin_layer_list_undo(210, c);
-  ASSERT_TRUE(snapshot_shape_points(s));
+  ASSERT_TRUE(undo_save_shape(s));
   TbxHandle before = s->points;
   // The edit gives the shape a new point block and new bounds.
   TbxHandle after = tbx_alloc_handle(4 * kShapePointBytes);

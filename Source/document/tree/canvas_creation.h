@@ -63,3 +63,6 @@ void free_scratch_tile_pixmaps();
 // The four tiles the compositor may hold grabbed between redraws.
 extern ITile* compositor_grabbed_tiles[4];
 void release_scratch_tiles();
+
+// The canvas's colour plane beyond its width and height, once its planes were written directly.
+inline constexpr auto& fill_canvas_extra_data = fill_plane_edges;

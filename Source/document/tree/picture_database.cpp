@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PicDB/picture_database.h"
+#include "rip.h"
 
 picture_database::picture_database(const picture_database& other)
     : share(other.share), created(other.created), owner(other.owner) {
@@ -45,6 +46,36 @@ bool picture_database::adopt(IPictureDatabase* database, picture* new_owner) {
   share = fresh;
   created = 1;
   owner = new_owner;
+  return true;
+}
+
+bool picture_database::create_blank(picture* new_owner, int16_t width, int16_t height, uint32_t start_value,
+                                    tile_data_type kind, uint8_t flag, double min_value, double max_value) {
+  release();
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(width, height, start_value, kind, min_value, max_value);
+  if (!db) return false;
+  if (!db->IsValid()) {
+    delete db;
+    return false;
+  }
+  if (!adopt(db, new_owner)) return false;
+  created = flag;
+  return true;
+}
+
+bool picture_database::create_like(picture* new_owner, int16_t width, int16_t height, const picture_database& model) {
+  IPictureDatabase* from = model.database();
+  if (!from) return false;
+  const uint8_t flag = model.created;
+  release();
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(width, height, from);
+  if (!db) return false;
+  if (!db->IsValid()) {
+    delete db;
+    return false;
+  }
+  if (!adopt(db, new_owner)) return false;
+  created = flag;
   return true;
 }
 

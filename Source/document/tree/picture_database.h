@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/tree/PictureDatabaseShare.h"
+#include "PicDB/tile_data_type.h"
 
 class IPictureDatabase;
 class picture;
@@ -28,6 +29,17 @@ class picture_database {
   IPictureDatabase* database() const;
   // The database is there and the engine still counts it valid.
   bool in_use() const;
+  // Gives up the held plane and takes a new database of width x height values filled with
+  // start_value; flag becomes the created byte. False (member left empty) when the database or
+  // its share cannot be had.
+  bool create_blank(picture* new_owner, int16_t width, int16_t height, uint32_t start_value, tile_data_type kind,
+                    uint8_t flag, double min_value, double max_value);
+  // The same, the new database made like the template's (its kind, range and fill value) and
+  // the created byte taken from the template.
+  bool create_like(picture* new_owner, int16_t width, int16_t height, const picture_database& model);
+  // Ends this member's hold on its plane: the database goes away with its last holder, so a
+  // plane that undo still shares is never disposed under it.
+  void dispose_contents() { release(); }
 
   PictureDatabaseShare* share = nullptr;
   uint8_t created = 0;  // the database was made for this member

@@ -374,10 +374,12 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
         cruiser* owner = node->channel_owner ? node->channel_owner : p;
         if (!owner) continue;
         trade(node->channel->mask_plane, node->colour, temporary);
+        // Every mask's rectangles go back with its plane: a channel left at the other size would
+        // read its old plane through the new bounds.
+        std::swap(node->channel->bounds, node->mask_bounds);
+        std::swap(node->channel->origin_h, node->origin_h);
+        std::swap(node->channel->origin_v, node->origin_v);
         if (owner->layer_mask == node->channel) {
-          std::swap(node->channel->bounds, node->mask_bounds);
-          std::swap(node->channel->origin_h, node->origin_h);
-          std::swap(node->channel->origin_v, node->origin_v);
           owner->mark_changed(1);
           // A vector item's rendering is made again at the size its mask now has.
           if (!p) owner->drop_linked_item();

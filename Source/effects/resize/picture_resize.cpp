@@ -20,6 +20,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
@@ -76,16 +77,17 @@ void begin_resize_progress() {
 int16_t resample_plane(picture_database& live, const picture_database& old, picture* owner, int16_t old_height,
                        int16_t old_width, int16_t height, int16_t width, bool use_cubic, float base, float step) {
   IPictureDatabase* from = old.database();
-  IPictureDatabase* db = IRIP::CreatePictureDatabase(width, height, from);
   picture_database fresh;
-  if (!db || !fresh.adopt(db, owner)) return kResampleNoMemory;
-  fresh.created = old.created;
+  if (!fresh.create_like(owner, width, height, old)) return kResampleNoMemory;
   ResampleRowCursor in{old, 0, old_height, old_width};
   ResampleRowCursor out{fresh, 0, height, width, 0, 0, base, step};
   const int16_t result =
       resample_image_rows(use_cubic, old_height, old_width, height, width, get_database_row, &in, put_database_row,
                           &out, false, static_cast<int32_t>(from->GetType()), from->GetMinVal(), from->GetMaxVal());
-  if (result == kResampleDone) live = fresh;
+  if (result == kResampleDone)
+    live = fresh;
+  else
+    fresh.dispose_contents();
   return result;
 }
 
@@ -126,6 +128,7 @@ bool resize_children(ListHead& children, double scale) {
       child->kind = kind_image_layer;
       resize_picture(child, scale);
       child->kind = kind_dynamic_layer;
+      notify_plugin_layer_resize(child);
       continue;
     }
     if (!resize_picture(child, scale)) return false;
@@ -237,6 +240,8 @@ bool resize_pixels(picture* p, double scale) {
     scale_friskets(p->frisket_list, FixedPoint{0, 0}, fixed_scale(scale), fixed_scale(scale));
   if (!resize_masks(r, p, scale)) return false;
   if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
+  // The tiles' margins beyond the new edges still hold what was resampled into them.
+  if (p->is_canvas) fill_canvas_extra_data(p);
   if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);
   // Liquid ink is drawn from its ink data, which was resampled with the other planes.
   if (auto* ink = dynamic_cast<liquid_ink_layer*>(p)) render_liquid_ink_layer(ink, nullptr);
@@ -257,7 +262,7 @@ bool resize_picture(cruiser* item, double scale) {
     case kind_shape: {
       auto* s = dynamic_cast<shape*>(item);
       if (!s) return true;
-      snapshot_shape_points(s);
+      undo_save_shape(s);
       scale_shape_points(s, fixed_scale(scale));
       for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
         resize_picture(cruiser::from_link(n), scale);

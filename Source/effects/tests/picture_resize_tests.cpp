@@ -19,6 +19,8 @@
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/mosaic_pool.h"
 #include "selection/frisket.h"
+#include "selection/mask_channels.h"
+#include "windows/view_settings.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "PicDB/picture_database.h"
@@ -196,6 +198,61 @@ TEST_F(PictureResize, TheScriptRecordParsesClampsPrintsAndPlaysBack) {
   const std::vector<uint8_t> now = recorded();
   ASSERT_EQ(now.size(), before + 20);
   EXPECT_TRUE(std::equal(rec.bytes.begin(), rec.bytes.end(), now.begin() + static_cast<long>(before)));
+}
+
+// A mask channel of the canvas follows it at the new size and undo gives the old mask back; the
+// colour plane beyond the new edges shows the surround, not what was resampled into the tiles.
+TEST_F(PictureResize, TheCanvasChannelFollowsAndTheTilesBeyondTheEdgesShowTheSurround) {
+  MaskChannel* channel = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(channel, nullptr);
+  const uint32_t marked = 0xFF000000u;
+  for (int16_t y = 0; y < 20; ++y)
+    for (int16_t x = 0; x < 20; ++x) channel->mask_plane.database()->pb_put_mask(y, x, 1, &marked, 3, false);
+  fill(c, 0x00101010);
+  ASSERT_TRUE(resize_current_canvas(2.0));
+  EXPECT_EQ(channel->bounds.right - channel->bounds.left, 200);
+  EXPECT_EQ(channel->bounds.bottom - channel->bounds.top, 120);
+  uint32_t word = 0;
+  channel->mask_plane.database()->pb_get_mask(30, 30, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0xFFu) << "the marked square grew with the canvas";
+  channel->mask_plane.database()->pb_get_mask(100, 150, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0u);
+  ASSERT_TRUE(resize_current_canvas(0.25));
+  EXPECT_EQ(c->width, 50);
+  uint32_t beyond = 0;
+  c->plane_database(plane_colour)->pb_get(10, 60, 1, &beyond);
+  EXPECT_EQ(beyond, surround_color() | 0xFF000000u);
+  undo_last_operation(false);
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(channel->bounds.right - channel->bounds.left, 100);
+  channel->mask_plane.database()->pb_get_mask(19, 19, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0xFFu);
+  channel->mask_plane.database()->pb_get_mask(25, 25, 1, &word, 3, false);
+  EXPECT_EQ(word >> 24, 0u);
+}
+
+// Planes made for a member: blank ones of a given kind and fill, and ones like a template, each
+// held by the member alone until it is given up.
+TEST_F(PictureResize, MembersMakeBlankPlanesAndPlanesLikeATemplate) {
+  picture_database blank;
+  ASSERT_TRUE(blank.create_blank(c, 12, 7, 0x12345678u, tdt_pixel32, 1, 0.0, 0.0));
+  EXPECT_EQ(blank.created, 1);
+  EXPECT_EQ(blank.owner, c);
+  uint32_t v = 0;
+  blank.database()->pb_get(6, 11, 1, &v);
+  EXPECT_EQ(v, 0x12345678u);
+  picture_database like;
+  ASSERT_TRUE(like.create_like(c, 30, 20, blank));
+  EXPECT_EQ(like.database()->GetType(), blank.database()->GetType());
+  EXPECT_EQ(like.share->use_count, 1);
+  picture_database shared = like;
+  like.dispose_contents();
+  EXPECT_EQ(like.database(), nullptr);
+  ASSERT_NE(shared.database(), nullptr) << "a plane still held elsewhere stays";
+  EXPECT_TRUE(shared.in_use());
+  picture_database none;
+  EXPECT_FALSE(like.create_like(c, 30, 20, none));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include "effects/underpainting_presets.h"
 #include "tbx_memory.h"
 #include "effects/underpainting_edge.h"
+#include "document/tree/shape.h"
+#include "shapes/ShapeControlPoint.h"
+#include "selection/selection_state.h"
+#include "document/tree/cruiser.h"
 
 namespace {
 
@@ -255,6 +259,44 @@ TEST(UnderpaintingEdge, TheInsetRoundsToEvenAndTheJaggedOutlineIsRepeatable) {
     EXPECT_LE(std::abs(first[i].x - 38.0), 19.0);
     EXPECT_GT(first[i].y, first[i - 1].y);
   }
+}
+
+// The outline shape is a closed polygon: one control point per vertex, both handles of each side
+// on its ends, the closing point a copy of the first.
+TEST(UnderpaintingEdge, TheOutlineShapeIsAClosedPolygonWithStraightSides) {
+  const std::vector<OutlinePoint> points = {{10, 5}, {10.25, 40}, {50, 40}, {50, 5}, {10, 5}};
+  shape* s = make_outline_shape(nullptr, points);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->point_count, 4);
+  const auto* p = reinterpret_cast<const ShapeControlPoint*>(*s->points);
+  for (int i = 0; i < 4; ++i) {
+    const OutlinePoint& v = points[static_cast<size_t>(i)];
+    const OutlinePoint& next = points[static_cast<size_t>(i + 1)];
+    EXPECT_EQ(p[i].point_flags, 0x110000u);
+    EXPECT_EQ(p[i].anchor[0], static_cast<int32_t>(std::trunc(0.5 + 65536 * v.x)));
+    EXPECT_EQ(p[i].anchor[1], static_cast<int32_t>(v.y * 65536));
+    EXPECT_EQ(p[i].out_control[0], p[i].anchor[0]);
+    EXPECT_EQ(p[i].in_control_next[0], static_cast<int32_t>(std::trunc(0.5 + 65536 * next.x))) << i;
+    EXPECT_EQ(p[i].in_control_next[1], static_cast<int32_t>(next.y * 65536)) << i;
+  }
+  EXPECT_EQ(std::memcmp(&p[4], &p[0], sizeof p[0]), 0);
+  release_cruiser(s);
+  EXPECT_EQ(make_outline_shape(nullptr, {{1, 1}}), nullptr);
+}
+
+// The jagged edge goes through the selection and leaves none behind; the middle keeps the picture.
+TEST_F(Underpainting, TheJaggedEdgeFadesTheBorderAndLeavesNoSelection) {
+  state().edge_type = 3;
+  state().edge_amount = 0.5;
+  underpainting_apply();
+  EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFF, 0x00FFFFFFu) << "the corner is the paper";
+  EXPECT_EQ(at(c, 40, 30), original_[30 * 80 + 40]) << "the middle keeps the picture";
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  // The outline alone is a selection that keeps the middle and leaves the corners out.
+  ASSERT_TRUE(select_jagged_outline(c, ShortRect{15, 15, 45, 65}, 15));
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(at(c, 40, 30) >> 24, 0u) << "selected";
+  EXPECT_EQ(at(c, 0, 0) >> 24, 255u) << "not selected";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The readers and writers of the other file types, by DocFileType code, as the open and save
 // flows call them: PNG, JPEG, BMP, PCX, TGA, GIF and PICT are read and written as one flat
 // image (the BMP, PCX, TGA, GIF and PICT readers and writers show their own messages), TIFF and
-// PSD by their own modules; the layered XKD is not handled in this build, its reader opening
-// nothing.
+// PSD by their own modules, the layered XKD as its flattened composite (it is never written).
 #pragma once
 
 #include <cstdint>

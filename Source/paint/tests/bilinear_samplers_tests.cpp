@@ -176,6 +176,25 @@ TEST_F(BilinearSamplers, MissingPicturesAndPlanesGiveNothing) {
 
 }  // namespace
 
+// The two named samplers: the picture's lets every pixel lend its colour and leaves the top byte
+// alone; the layer's keeps fully transparent pixels out whatever the picture's flags say.
+TEST_F(BilinearSamplers, ThePictureSamplerBlendsEveryPixelAndTheLayerSamplerSkipsEmptyOnes) {
+  layer* l = make(4, 4, [](int, int y) { return y < 2 ? 0xFF000000u : 0x00FF0000u; });
+  const int32_t h = 2 * kOne, v = kOne + 0x8000 + 0x4000;  // a quarter of the way down
+  l->layer_flag = l->transparency_flag = 1;
+  int16_t rgb[4] = {-1, -1, -1, -7};
+  sample_picture_channels(l, h, v, rgb);
+  EXPECT_EQ(rgb[0], (255 * 8192 + 1024) >> 11) << "the black of the empty row blends in";
+  EXPECT_EQ(rgb[1], 0);
+  EXPECT_EQ(rgb[3], -7) << "no top byte is written";
+  l->layer_flag = l->transparency_flag = 0;
+  TwelveBitColor out{};
+  sample_layer_channels(l, h, v, &out);
+  EXPECT_EQ(out.red, 255 * 16);
+  EXPECT_EQ(out.green, 0);
+  EXPECT_EQ(out.top, 255 * 16 - ((255 * 8192 + 1024) >> 11));
+}
+
 // The row-read sampler gives the tile sampler's blend at a seam, inside a tile, at the clamped
 // edge and across a plain tiling's wrap.
 TEST_F(BilinearSamplers, RowReadSamplerBlendsLikeTheTileSampler) {

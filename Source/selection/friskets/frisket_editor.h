@@ -21,3 +21,7 @@ void marquee_select_friskets(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The option-drag copies inside an open group: every marked member is copied, the copy (marked)
 // linked in front of its source (which loses the mark); open groups among the members alike.
 void duplicate_selected_members(ListHead& members);
+
+// The selection tools' name for a press inside the selection (0 from the selection tools, 1 from
+// the selection adjuster); one routine.
+inline constexpr auto& start_selection_drag = frisket_edit_mouse_down;

@@ -227,7 +227,7 @@ bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill) {
   return true;
 }
 
-void scale_layer_mask_rects(MaskChannel* m, float fx, float fy) {
+void scale_mask_channel_rects(MaskChannel* m, float fx, float fy) {
   if (!m) return;
   auto scaled = [](int16_t v, float f) { return static_cast<int16_t>(std::trunc(v * static_cast<double>(f) + 0.5)); };
   m->origin_h = scaled(m->origin_h, fx);
@@ -258,6 +258,6 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   m->mask_plane = std::move(target);
   m->mask_plane.owner = nullptr;
   m->mask_plane.created = created;
-  scale_layer_mask_rects(m, fx, fy);
+  scale_mask_channel_rects(m, fx, fy);
   return true;
 }

@@ -31,4 +31,4 @@ void mask_bytes_to_words(uint32_t* buffer, int32_t n);
 // rectangles; false, with the mask unchanged, when it cannot be done.
 bool scale_layer_mask(MaskChannel* m, float fx, float fy);
 // Scales the layer mask's origin and bounds (each value rounded half up, then toward zero).
-void scale_layer_mask_rects(MaskChannel* m, float fx, float fy);
+void scale_mask_channel_rects(MaskChannel* m, float fx, float fy);

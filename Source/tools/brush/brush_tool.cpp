@@ -278,7 +278,7 @@ int16_t CBrushTool::ClickMode(const DocMousePoint& point) const {
 void CBrushTool::MouseDown(DocMousePoint& point) {
   Layers::Instance().refreshSuspended = true;
   const int16_t mode = ClickMode(point);
-  if (brush_size_ring().shown) commit_brush_size_ring();
+  if (brush_size_ring().shown) apply_brush_size_preview();
   switch (mode) {
     case kBrushCommandClick: {
       ctrl_consumed = 1;
@@ -288,7 +288,7 @@ void CBrushTool::MouseDown(DocMousePoint& point) {
       return;
     }
     case kBrushColorPickup:
-      dropper_mouse_down(point, use_multi_color_loading());
+      pickup_mouse_down(point, use_multi_color_loading());
       tracking_flag = 1;
       CTool::MouseDown(point);
       return;
@@ -478,7 +478,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
     return tracked;
   }
   // A freehand stroke.
-  set_brush_cursor_from_prefs();
+  set_brush_cursor();
   if (brush_ghost_preferences().enhanced) show_ghost(point);
   BrushSavePnt sample{point.window_h * kOne, point.window_v * kOne, -1, 0, 0, 0, 0, 0};
   bool from_packet = false;
@@ -845,7 +845,7 @@ void CBrushTool::AdjustCursor(DocMousePoint& point) {
   const int16_t mode = ClickMode(point);
   // The wheel's size ring stays up while Ctrl and Alt are held; once the keys change, the size it
   // shows becomes the brush's.
-  if (mode != kBrushResize && brush_size_ring().shown) commit_brush_size_ring();
+  if (mode != kBrushResize && brush_size_ring().shown) apply_brush_size_preview();
   const bool brush_creator = point.view && point.view->IsBrushCreator();
   if (mode == kBrushPaint && !brush_creator && !align_to_path_enabled())
     set_bound_controls_bool(kAlignToPathControl, masked_modifiers(point) == (kShift | kAlt), false);
@@ -879,7 +879,7 @@ void CBrushTool::AdjustCursor(DocMousePoint& point) {
           return;
         }
       }
-      set_brush_cursor_from_prefs();
+      set_brush_cursor();
       return;
     }
     case kBrushCommandClick: {

@@ -88,7 +88,7 @@ void CCropTool::MouseDown(DocMousePoint& point) {
     return;
   }
   if (alt_alone(point)) {
-    dropper_mouse_down(point, false);
+    pickup_mouse_down(point, false);
     tracking_flag = 1;
     return;
   }
@@ -112,7 +112,7 @@ void CDropperTool::MouseDown(DocMousePoint& point) {
     MouseDownOnSelection(point);
     return;
   }
-  dropper_mouse_down(point, use_multi_color_loading());
+  pickup_mouse_down(point, use_multi_color_loading());
   tracking_flag = 1;
   CTool::MouseDown(point);
 }
@@ -172,7 +172,7 @@ void CShapesPenTool::AdjustCursor(DocMousePoint& point) {
 void CShapesPenTool::MouseDown(DocMousePoint& point) {
   CTool::MouseDown(point);
   if (TryColorPickup(point)) return;
-  pen_tool_mouse_down(point);
+  pen_tool_click(point);
 }
 
 void CShapesQuickCurveTool::AdjustCursor(DocMousePoint& point) {
@@ -216,11 +216,11 @@ void CFillTool::MouseDown(DocMousePoint& point) {
     ctrl_consumed = 1;
     MouseDownOnSelection(point);
   } else if (m == kAlt) {
-    dropper_mouse_down(point, false);
+    pickup_mouse_down(point, false);
     tracking_flag = 1;
   } else if (painting_blocked()) {
     error_alert(kPaintingBlockedMessage);
-  } else if (paint_bucket_mouse_down(point, point.played_back != 0)) {
+  } else if (bucket_mouse_down(point, point.played_back != 0)) {
     tracking_flag = 1;
   }
 }
@@ -229,21 +229,21 @@ void CFillTool::MouseMove(DocMousePoint& point) {
   if (!tracking_flag) return;
   if (!tbx_mouse_button_held()) {
     tracking_flag = 0;
-    paint_bucket_mouse_up(point);
-  } else if (dropper_active()) {
-    dropper_mouse_drag(point, false);
+    bucket_mouse_up(point);
+  } else if (pickup_active()) {
+    pickup_mouse_drag(point, false);
   } else {
-    paint_bucket_drag(point);
+    bucket_mouse_drag(point);
   }
 }
 
 void CFillTool::MouseUp(DocMousePoint& point) {
   if (tracking_flag) {
-    if (dropper_active()) {
-      dropper_mouse_up(point, false);
+    if (pickup_active()) {
+      pickup_mouse_up(point, false);
     } else {
       tracking_flag = 0;
-      paint_bucket_mouse_up(point);
+      bucket_mouse_up(point);
     }
   }
   CTool::MouseUp(point);

@@ -43,7 +43,7 @@ void CPathAdjusterTool::MouseDown(DocMousePoint& point) {
     MouseDownOnSelection(point);
     return;
   }
-  if (frisket_edit_mouse_down(point, true)) tracking_flag = 1;
+  if (start_selection_drag(point, true)) tracking_flag = 1;
 }
 
 void CFloaterAdjusterTool::AdjustCursor(DocMousePoint& point) {

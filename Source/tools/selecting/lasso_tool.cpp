@@ -109,12 +109,12 @@ void CLassoTool::MouseDown(DocMousePoint& point) {
       CTool::MouseDown(point);
       return;
     case 5:
-      dropper_mouse_down(point, false);
+      pickup_mouse_down(point, false);
       tracking_flag = 1;
       break;
     default:
       if (point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr)) {
-        if (frisket_edit_mouse_down(point, false)) tracking_flag = 1;
+        if (start_selection_drag(point, false)) tracking_flag = 1;
       } else {
         combine_mode = 0;
         drawing = 1;

@@ -39,11 +39,11 @@ void CSelectionTool::MouseDown(DocMousePoint& point) {
   }
   int32_t result = 0;
   if (choice == kChoicePickup) {
-    dropper_mouse_down(point, false);
+    pickup_mouse_down(point, false);
     result = 1;
   } else if (point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr)) {
     if (choice == kChoiceNew) {
-      result = frisket_edit_mouse_down(point, false);
+      result = start_selection_drag(point, false);
     } else {
       result = DragSelection(point, choice);
       update_menu_state();

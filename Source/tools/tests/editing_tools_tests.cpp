@@ -13,6 +13,7 @@
 #include "document/tree/canvas_creation.h"
 #include "effects/crop_settings.h"
 #include "color/current_colours.h"
+#include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "TbxEventRecord.h"
@@ -359,6 +360,49 @@ TEST_F(CropDrags, AClickOutsideStartsAfreshAndOneInsideCrops) {
   drag({50, 40}, {50, 40});
   EXPECT_EQ(doc->width, 60);
   EXPECT_EQ(doc->height, 40);
+}
+
+// A drag with the button held outlines a rectangle; the release fills only inside it, and undo
+// gives the paper back. A drag shorter than the limit's minimum fills the whole region.
+TEST_F(EditingTools, ADragLimitsTheFillToItsRectangleAndUndoTakesItBack) {
+  current_colours().current = kPaint;
+  T::CFillTool fill(T::kFillTool);
+  struct Case {
+    int32_t to_h, to_v;
+    bool limited;
+  };
+  for (const Case& k : {Case{120, 100, true}, Case{48, 45, false}}) {
+    SCOPED_TRACE(k.to_h);
+    T::DocMousePoint press = at(40, 40);
+    fill.MouseDown(press);
+    ASSERT_TRUE(fill.tracking());
+    tbx_note_mouse_message(nullptr, WM_LBUTTONDOWN, 0);
+    T::DocMousePoint corner = at(k.to_h, k.to_v);
+    fill.MouseMove(corner);
+    EXPECT_TRUE(fill.tracking()) << "the drag goes on while the button is held";
+    EXPECT_FALSE(pickup_active());
+    tbx_note_mouse_message(nullptr, WM_LBUTTONUP, 0);
+    fill.MouseUp(corner);
+    EXPECT_FALSE(fill.tracking());
+    EXPECT_EQ(pixel(44, 44), kPaint);
+    EXPECT_EQ(pixel(150, 150), k.limited ? 0x00FFFFFFu : kPaint);
+    undo_last_operation(false);
+    EXPECT_EQ(pixel(44, 44), 0x00FFFFFFu);
+    EXPECT_EQ(pixel(150, 150), 0x00FFFFFFu);
+  }
+}
+
+// A Ctrl-click goes to the selection's handles: nothing is filled and no colour is taken.
+TEST_F(EditingTools, ACtrlClickWithTheBucketNeitherFillsNorPicksUp) {
+  current_colours().current = kPaint;
+  T::CFillTool fill(T::kFillTool);
+  T::DocMousePoint press = at(100, 100, T::kCtrl);
+  fill.MouseDown(press);
+  EXPECT_FALSE(pickup_active());
+  fill.MouseUp(press);
+  fill.EndTracking();
+  EXPECT_EQ(pixel(100, 100), 0x00FFFFFFu);
+  EXPECT_EQ(current_colours().current & 0x00FFFFFF, kPaint);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void CMagicWandTool::MouseDown(DocMousePoint& point) {
     default:
       if (!point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr))
         magic_wand_select(point, 0, true);
-      else if (frisket_edit_mouse_down(point, false))
+      else if (start_selection_drag(point, false))
         tracking_flag = 1;
       break;
   }
