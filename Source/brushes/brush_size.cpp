@@ -127,3 +127,5 @@ void set_brush_size(int32_t radius, bool to_edited) {
   push_brush_control_values_of("radius");
   erase_current_brush_ghost();
 }
+
+int16_t current_brush_profile() { return static_cast<int16_t>(current_brush_variant.profile); }

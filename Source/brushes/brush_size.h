@@ -31,3 +31,5 @@ void set_size_log(int32_t value, bool to_edited);
 void set_size_mid_log(int32_t value);
 // The rounded radius applied again from size_log; refresh_dab also builds a dab model again.
 void reapply_brush_size(bool refresh_dab);
+// The profile number of the current brush record.
+int16_t current_brush_profile();

@@ -15,3 +15,6 @@ void run_last_effect(CommandInvocation* invocation);
 void run_second_last_effect(CommandInvocation* invocation);
 // For a new workspace and for tests: both names empty again.
 void forget_last_effects();
+
+// The name the effects' own rows use for the same bookkeeping.
+inline void record_last_effect(const char* name) { set_last_effect(name); }

@@ -24,11 +24,11 @@ int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
 void brush_size_commit_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
   if (!id) return;
-  auto& timer = *reinterpret_cast<BrushSizeRepeatTimer*>(id);
+  auto& timer = *reinterpret_cast<BrushSizeCommitTimer*>(id);
   // The window timer repeats: cancelled on its first call, it fires once.
-  if (timer.timer_id) KillTimer(host_globals().mainWindow, timer.timer_id);
-  timer.timer_id = 0;
-  set_dab_rebuild_enabled(true);
+  if (timer.pending_timer_id) KillTimer(main_window_handle(), timer.pending_timer_id);
+  timer.pending_timer_id = 0;
+  set_brush_rebuild_enabled(true);
   BrushSubstitution& substitution = the_brush_substitution();
   const double size = std::max(std::min(static_cast<double>(substitution.variant().radius), kGreatestSize), kLeastSize);
   set_brush_size(to_fixed(size), substitution.edited_variant() != nullptr);

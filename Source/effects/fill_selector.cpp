@@ -27,9 +27,9 @@ CMainColorSelector* fill_selector_colour_selector() { return selector_slot(); }
 int32_t fill_selector_draw(quickdraw_rect_object* area) {
   switch (paint_bucket_options().fill_source) {
     case kFillSourceGradient:
-      return draw_gradient_selector_control(area);
+      return current_grad_draw(area);
     case kFillSourceWeave:
-      return draw_weave_selector_control(area);
+      return current_weave_draw(area);
     case kFillSourceColour: {
       CMainColorSelector& s = colour_selector();
       s.SetColor(current_colours().current & 0x00FFFFFFu);
@@ -44,9 +44,9 @@ int32_t fill_selector_draw(quickdraw_rect_object* area) {
 int32_t fill_selector_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   switch (paint_bucket_options().fill_source) {
     case kFillSourceGradient:
-      return popup_gradient_list(area, event);
+      return current_grad_click(area, event);
     case kFillSourceWeave:
-      return popup_weave_list(area, event);
+      return current_weave_click(area, event);
     case kFillSourceColour: {
       if (!area || !area->Port() || !event) return 0;
       const ShortPoint where = event->where;

@@ -215,8 +215,10 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
 namespace {
 
 // The quad fetch; false when nothing (or only the upper row) could be read.
+// through_rows reads the pairs with the database's row reads, never a tile's pixels directly.
 bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
-                uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset) {
+                uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset,
+                bool through_rows = false) {
   if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - 0x8000, y = v - 0x8000;
   if (picture_tiles(*p)) {
@@ -254,7 +256,7 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
   }
   const bool seam = picture_tiles(*p) && (c >= W - 1 || r >= H - 1);
   if (!seam && W >= 2 && H >= 2) {
-    if (c % RIP::kTileSide == RIP::kTileSide - 1) {
+    if (through_rows || c % RIP::kTileSide == RIP::kTileSide - 1) {
       // The column pair straddles two tiles.
       db->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(c), 2, upper);
       db->pb_get(static_cast<int16_t>(r + 1), static_cast<int16_t>(c), 2, lower);
@@ -321,6 +323,13 @@ uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
   if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0)) return 0;
+  return interpolate_quad(upper, lower, wh, wv);
+}
+
+uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v) {
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t wh = 0, wv = 0;
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, true)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
 }
 

@@ -65,6 +65,9 @@ uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint
                           uint16_t weight_v);
 // The bilinear sample of the colour plane at (h, v); 0 when the plane is absent.
 uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v);
+// The same sample read through the colour plane's row reads, for callers whose tiles another
+// reader may be holding.
+uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v);
 // The bilinear sample of the colour plane in the picture's value format: two 16-bit halves for
 // kind 1, signed integers for kind 2, floats (as their bits) for kind 3, three 10-bit channels
 // for liquid ink, else red, green and blue bytes with the top byte 0.

@@ -8,6 +8,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "document/imaging/seed_fill.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
@@ -22,10 +23,40 @@ struct Run {
   int32_t y, x0, x1;  // pixels x0 .. x1 - 1 of row y
 };
 
+enum : uint8_t { kTile = 0, kBoundary = 1, kFilled = 2 };
+
+// The region fill being run: the fill's procedures take no context of their own.
+struct RegionColouring {
+  const uint8_t* state = nullptr;  // one byte per pixel of the clipped rectangle
+  const uint32_t* colours = nullptr;
+  int32_t width = 0, height = 0;
+  uint64_t red = 0, green = 0, blue = 0, count = 0;
+  std::vector<Run>* runs = nullptr;
+};
+RegionColouring colouring;
+
+int32_t unfilled_tile_pixel(int32_t x, int32_t y) {
+  const RegionColouring& c = colouring;
+  return x >= 0 && y >= 0 && x < c.width && y < c.height && c.state[static_cast<size_t>(y) * c.width + x] == kTile;
+}
+
+// Each run comes once, so the sums count every pixel of the region exactly once.
+void collect_tile_run(int32_t x1, int32_t x2, int32_t y) {
+  RegionColouring& c = colouring;
+  const uint32_t* row = c.colours + static_cast<size_t>(y) * c.width;
+  for (int32_t x = x1; x <= x2; ++x) {
+    c.red += (row[x] >> 16) & 0xFF;
+    c.green += (row[x] >> 8) & 0xFF;
+    c.blue += row[x] & 0xFF;
+    ++c.count;
+  }
+  c.runs->push_back(Run{y, x1, x2 + 1});
+}
+
 }  // namespace
 
-void fill_cells_with_average(picture* source, const ShortRect& rect, picture* destination,
-                                    const ShortPoint* destination_origin, const uint8_t* bitmap, bool quiet) {
+void fill_tiles_with_average_colour(picture* source, const ShortRect& rect, picture* destination,
+                                   const ShortPoint* destination_origin, const uint8_t* bitmap, bool quiet) {
   picture* into = destination ? destination : source;
   const ShortPoint origin = destination_origin ? *destination_origin : ShortPoint{rect.top, rect.left};
   const int32_t full_width = rect.right - rect.left;
@@ -39,7 +70,6 @@ void fill_cells_with_average(picture* source, const ShortRect& rect, picture* de
   const int32_t width = x_end - x_first, height = y_end - y_first;
 
   // One byte per pixel of the clipped rectangle: boundary, tile, or tile already filled.
-  enum : uint8_t { kTile = 0, kBoundary = 1, kFilled = 2 };
   std::vector<uint8_t> state;
   std::vector<uint32_t> colours, row, stored;
   try {
@@ -69,7 +99,6 @@ void fill_cells_with_average(picture* source, const ShortRect& rect, picture* de
   set_cursor_by_id(kBusyCursor, 0);
   IPictureDatabase* out = into->plane_database(plane_colour);
   std::vector<Run> runs;
-  std::vector<Run> pending;
   bool stopped = false;
   for (int32_t sy = 0; sy < height && !stopped; ++sy) {
     if (!quiet && set_progress(static_cast<uint16_t>(std::min<int64_t>(static_cast<int64_t>(sy) * 65536 / height, 0xFFFF)), true)) {
@@ -78,35 +107,16 @@ void fill_cells_with_average(picture* source, const ShortRect& rect, picture* de
     }
     for (int32_t sx = 0; sx < width; ++sx) {
       if (state[static_cast<size_t>(sy) * width + sx] != kTile) continue;
-      // A scan-line fill of the region: each run is taken whole, then the rows above and below
-      // are searched for runs that touch it.
-      uint64_t red = 0, green = 0, blue = 0, count = 0;
+      colouring = RegionColouring{state.data(), colours.data(), width, height, 0, 0, 0, 0, &runs};
       runs.clear();
-      pending.assign(1, Run{sy, sx, sx + 1});
-      while (!pending.empty()) {
-        const Run seed = pending.back();
-        pending.pop_back();
-        uint8_t* line = state.data() + static_cast<size_t>(seed.y) * width;
-        if (line[seed.x0] != kTile) continue;
-        int32_t x0 = seed.x0, x1 = seed.x0 + 1;
-        while (x0 > 0 && line[x0 - 1] == kTile) --x0;
-        while (x1 < width && line[x1] == kTile) ++x1;
-        const uint32_t* c = colours.data() + static_cast<size_t>(seed.y) * width;
-        for (int32_t x = x0; x < x1; ++x) {
-          line[x] = kFilled;
-          red += (c[x] >> 16) & 0xFF;
-          green += (c[x] >> 8) & 0xFF;
-          blue += c[x] & 0xFF;
-          ++count;
-        }
-        runs.push_back(Run{seed.y, x0, x1});
-        for (const int32_t ny : {seed.y - 1, seed.y + 1}) {
-          if (ny < 0 || ny >= height) continue;
-          const uint8_t* next = state.data() + static_cast<size_t>(ny) * width;
-          for (int32_t x = x0; x < x1; ++x)
-            if (next[x] == kTile && (x == x0 || next[x - 1] != kTile)) pending.push_back(Run{ny, x, x + 1});
-        }
+      if (seed_fill_region(sx, sy, unfilled_tile_pixel, collect_tile_run) != 0) {
+        stopped = true;  // out of memory for the fill's records
+        break;
       }
+      for (const Run& r : runs)
+        std::fill(state.begin() + static_cast<ptrdiff_t>(r.y) * width + r.x0,
+                  state.begin() + static_cast<ptrdiff_t>(r.y) * width + r.x1, kFilled);
+      const uint64_t red = colouring.red, green = colouring.green, blue = colouring.blue, count = colouring.count;
       const uint32_t colour = count ? static_cast<uint32_t>((red / count) << 16 | (green / count) << 8 | blue / count)
                                     : 0x00FFFFFFu;
       for (const Run& r : runs) {

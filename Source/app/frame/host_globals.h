@@ -26,3 +26,6 @@ struct HostGlobals {
 };
 
 HostGlobals& host_globals();
+
+// The main frame window, on which window-wide timers are set and cancelled.
+inline HWND main_window_handle() { return host_globals().mainWindow; }

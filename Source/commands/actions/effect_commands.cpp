@@ -127,7 +127,7 @@ void esoterica_grid_paper_command(CommandInvocation*) {
 
 void esoterica_custom_tile_command(CommandInvocation*) {
   run_custom_tile(kFromMenu);
-  set_last_effect("MenuEsoterica|Custom_Tile");
+  record_last_effect("MenuEsoterica|Custom_Tile");
 }
 
 void esoterica_blobs_command(CommandInvocation*) {
@@ -178,7 +178,7 @@ void focus_motion_blur_command(CommandInvocation*) {
 
 void focus_glass_distortion_command(CommandInvocation*) {
   run_glass_distortion(kFromMenu);
-  set_last_effect("MenuFocus|Glass_Distortion");
+  record_last_effect("MenuFocus|Glass_Distortion");
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {

@@ -112,16 +112,16 @@ bool current_tool_uses_brush() {
 bool brush_edits_tool_variant() { return the_brush_substitution().edited_variant() != nullptr; }
 
 void change_brush_size(double step) {
-  BrushSizeRepeatTimer& timer = brush_size_repeat_timer();
-  HWND main = host_globals().mainWindow;
-  if (timer.timer_id) {
-    KillTimer(main, timer.timer_id);
-    timer.timer_id = 0;
+  BrushSizeCommitTimer& timer = brush_size_commit_timer;
+  HWND main = main_window_handle();
+  if (timer.pending_timer_id) {
+    KillTimer(main, timer.pending_timer_id);
+    timer.pending_timer_id = 0;
   }
-  set_dab_rebuild_enabled(true);
-  timer.timer_id = SetTimer(main, reinterpret_cast<UINT_PTR>(&timer), static_cast<UINT>(timer.delay_seconds * 1000.0),
-                            brush_size_commit_timer_proc);
-  set_dab_rebuild_enabled(false);
+  timer.pending_timer_id =
+      static_cast<uint32_t>(SetTimer(main, reinterpret_cast<UINT_PTR>(&timer),
+                                     static_cast<UINT>(timer.commit_delay * 1000.0), brush_size_commit_timer_proc));
+  set_brush_rebuild_enabled(false);
   const double size = std::clamp(static_cast<double>(the_brush_substitution().variant().radius) + step,
                                  kLeastBrushSize, kGreatestBrushSize);
   set_brush_size(to_fixed(size), brush_edits_tool_variant());
@@ -207,10 +207,7 @@ void step_frame_node(Step step) {
 
 }  // namespace
 
-BrushSizeRepeatTimer& brush_size_repeat_timer() {
-  static BrushSizeRepeatTimer timer;
-  return timer;
-}
+BrushSizeCommitTimer brush_size_commit_timer;
 
 uint8_t escape_mode_flag() { return escape_mode(); }
 

@@ -917,7 +917,9 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
     set_brush_size(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(current_brush_size(), r.to, 1e-2);
+    EXPECT_EQ(brush_rebuild_enabled, 0) << "the dab waits for the commit after the last key";
   }
+  set_brush_rebuild_enabled(true);
   set_brush_size_step_preference(step_kept);
 
   struct StepRow {

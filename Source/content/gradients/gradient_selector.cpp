@@ -203,10 +203,10 @@ void delete_gradient_selector() {
   library_list() = nullptr;
 }
 
-int32_t popup_gradient_list(quickdraw_rect_object* area, const TbxEventRecord* event) {
+int32_t current_grad_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   return selector_area_click(CGradSelector::Instance(), area, event);
 }
 
-int32_t draw_gradient_selector_control(quickdraw_rect_object* area) {
+int32_t current_grad_draw(quickdraw_rect_object* area) {
   return selector_area_draw(CGradSelector::Instance(), area);
 }

@@ -56,5 +56,5 @@ void set_grad(int16_t index);
 // The palettes' selector goes (the end of the run), the library list with it.
 void delete_gradient_selector();
 // The procedures of the "Current Grad" palette control.
-int32_t popup_gradient_list(quickdraw_rect_object* area, const TbxEventRecord* event);
-int32_t draw_gradient_selector_control(quickdraw_rect_object* area);
+int32_t current_grad_click(quickdraw_rect_object* area, const TbxEventRecord* event);
+int32_t current_grad_draw(quickdraw_rect_object* area);

@@ -57,3 +57,9 @@ void select_weave_by_name(const unsigned char* name);
 int32_t popup_weave_list(quickdraw_rect_object* area, const TbxEventRecord* event);
 int32_t draw_weave_selector_control(quickdraw_rect_object* area);
 void destroy_weave_selectors();
+
+// The "Current Weave" control's procedures under the names its hosts (the fill selector) use.
+inline int32_t current_weave_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
+  return popup_weave_list(area, event);
+}
+inline int32_t current_weave_draw(quickdraw_rect_object* area) { return draw_weave_selector_control(area); }

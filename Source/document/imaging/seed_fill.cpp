@@ -1,6 +1,11 @@
 #include "document/imaging/seed_fill.h"
 
+#include <climits>
+#include <map>
 #include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,3 +183,51 @@ int32_t seed_fill(int32_t x, int32_t y, SeedFillTest test, SeedFillProc fill) {
 }
 
 void stop_seed_fill() { state.stop_flag = true; }
+
+namespace {
+
+// The runs found so far, by row: first column to last column (inclusive).
+using FoundRuns = std::unordered_map<int32_t, std::map<int32_t, int32_t>>;
+
+bool already_found(const FoundRuns& found, int32_t x, int32_t y) {
+  const auto row = found.find(y);
+  if (row == found.end()) return false;
+  auto run = row->second.upper_bound(x);
+  if (run == row->second.begin()) return false;
+  --run;
+  return x <= run->second;
+}
+
+}  // namespace
+
+int32_t seed_fill_region(int32_t x, int32_t y, SeedRegionTest inside, SeedRegionSpan span) {
+  if (!inside) return 0;
+  try {
+    FoundRuns found;
+    std::vector<std::pair<int32_t, int32_t>> seeds{{x, y}};
+    const auto open = [&](int32_t px, int32_t py) { return !already_found(found, px, py) && inside(px, py) != 0; };
+    while (!seeds.empty()) {
+      const auto [sx, sy] = seeds.back();
+      seeds.pop_back();
+      if (!open(sx, sy)) continue;
+      int32_t x1 = sx, x2 = sx;
+      while (x1 > INT32_MIN && open(x1 - 1, sy)) --x1;
+      while (x2 < INT32_MAX && open(x2 + 1, sy)) ++x2;
+      found[sy][x1] = x2;
+      if (span) span(x1, x2, sy);
+      for (const int64_t ny : {int64_t{sy} - 1, int64_t{sy} + 1}) {
+        if (ny < INT32_MIN || ny > INT32_MAX) continue;
+        const auto row = static_cast<int32_t>(ny);
+        for (int64_t px = x1; px <= x2; ++px) {
+          if (!open(static_cast<int32_t>(px), row)) continue;
+          seeds.emplace_back(static_cast<int32_t>(px), row);
+          // One seed per stretch of the neighbouring row: the seed's own scan finds the rest.
+          while (px + 1 <= x2 && open(static_cast<int32_t>(px + 1), row)) ++px;
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}

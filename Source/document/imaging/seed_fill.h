@@ -23,3 +23,11 @@ using SeedFillProc = void (*)(int32_t x1, int32_t x2, int32_t y);
 int32_t seed_fill(int32_t x, int32_t y, SeedFillTest test, SeedFillProc fill);
 // Ends the fill before its next span; for the procedures to call.
 void stop_seed_fill();
+
+// A fill that keeps its own record of the runs it found, so it ends for any finite inside set
+// even when the test never changes its answer (a test that draws rather than marks). The test
+// may be asked more than once for a point; span, when given, takes each run once. 0, or -1 when
+// memory for the run records ran out (the fill then stops at once).
+using SeedRegionTest = int32_t (*)(int32_t x, int32_t y);
+using SeedRegionSpan = void (*)(int32_t x1, int32_t x2, int32_t y);
+int32_t seed_fill_region(int32_t x, int32_t y, SeedRegionTest inside, SeedRegionSpan span);

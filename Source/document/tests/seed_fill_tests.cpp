@@ -118,4 +118,40 @@ TEST(SeedFill, AStoppedFillEndsBeforeTheNextSpanAndSaysSo) {
   current = nullptr;
 }
 
+// A test that never marks: the region fill's own record of runs ends it, each pixel once.
+int32_t open_pixel(int32_t x, int32_t y) {
+  ++current->tests;
+  return current->inside(x, y) && current->open[y * current->w + x];
+}
+
+TEST(SeedFillRegion, ATestThatNeverMarksStillFillsEachReachablePixelOnce) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 200; ++round) {
+    Bitmap b;
+    b.w = 3 + static_cast<int>(random() % 30);
+    b.h = 3 + static_cast<int>(random() % 30);
+    const unsigned wall = 20 + random() % 40;
+    for (int i = 0; i < b.w * b.h; ++i) b.open.push_back(random() % 100 >= wall ? 1 : 0);
+    b.filled.assign(b.open.size(), 0);
+    const int x = static_cast<int>(random() % b.w), y = static_cast<int>(random() % b.h);
+    current = &b;
+    ASSERT_EQ(seed_fill_region(x, y, open_pixel, fill_run), 0);
+    const std::vector<uint8_t> want = flood(b, x, y);
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(b.filled[i], want[i]) << "round " << round << " at " << i % b.w << "," << i / b.w;
+  }
+  current = nullptr;
+}
+
+TEST(SeedFillRegion, WithoutASpanProcedureItVisitsTheRegionAndEnds) {
+  Bitmap b = from_rows({"...#", ".#.#", "...#"});
+  current = &b;
+  EXPECT_EQ(seed_fill_region(0, 0, open_pixel, nullptr), 0);
+  EXPECT_GE(b.tests, 8);  // every open pixel was asked at least once
+  b.tests = 0;
+  EXPECT_EQ(seed_fill_region(3, 0, open_pixel, nullptr), 0);  // a start outside is asked once
+  EXPECT_EQ(b.tests, 1);
+  current = nullptr;
+}
+
 }  // namespace

@@ -5,16 +5,19 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/custom_tile/custom_tile_render.h"
 #include "effects/custom_tile/custom_tile_settings.h"
 #include "effects/effect_entries.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "effects/focus/focus_target.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/seed_fill.h"
 
 namespace {
 
@@ -127,9 +130,21 @@ ShortRect grown_area(const ShortRect& area, const picture* target) {
 void record_custom_tile() { put_fields(nullptr, fields_of(custom_tile_settings())); }
 
 void run_custom_tile(int16_t playback) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  FillState& fill = fill_state();
+  fill.fill_canvas = c;
+  fill.fill_target = c;
   FocusTarget t;
   if (!choose_focus_target(playback != 0, &t)) return;
+  // A layer's area is in the layer's coordinates, so the layer is the picture measured.
+  fill.fill_target = t.target;
+  fill.fill_bounds = t.area;
   t.area = grown_area(t.area, t.target);
+  if (t.plain)
+    setup_gradient_geometry();
+  else
+    setup_gradient_geometry_from_mask();
   if (!playback && !custom_tile_dialog(t.target, t.area)) return;
   clear_user_abort();
   checkpoint_focus_target(t, kCustomTileOpcode);

@@ -71,7 +71,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
     uint8_t* bitmap = alloc_boundary_bitmap(area);
     if (!bitmap) return 0;
     build_tile_boundary_bitmap(target, area, nullptr, nullptr, bitmap, kind);
-    fill_cells_with_average(target, area, nullptr, nullptr, bitmap, false);
+    fill_tiles_with_average_colour(target, area, nullptr, nullptr, bitmap, false);
     for (int32_t k = 0; k < passes; ++k) blur_grout_pass(target, area, radius, bitmap, false);
     tbx_free_block(bitmap);
     return 0;
@@ -85,7 +85,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
   copy_picture_rect(&grown, grown.left, grown.top, 0xFFFFFFFF, target, work);
   int32_t sx = grown.left, sy = grown.top, w = grown.right - grown.left, h = grown.bottom - grown.top;
   int32_t dx = sx, dy = sy;
-  clip_copy_spans(sx, sy, w, h, dx, dy, target->width, target->height, work->width, work->height);
+  clip_copy_rect(sx, sy, w, h, dx, dy, target->width, target->height, work->width, work->height);
   const ShortRect g{static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(sy + std::max(h, 0)),
                     static_cast<int16_t>(sx + std::max(w, 0))};
   const ShortPoint origin{g.top, g.left};
@@ -95,7 +95,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
     return 0;
   }
   build_tile_boundary_bitmap(target, g, work, &origin, bitmap, kind);
-  fill_cells_with_average(target, g, work, &origin, bitmap, true);
+  fill_tiles_with_average_colour(target, g, work, &origin, bitmap, true);
   for (int32_t k = 0; k < passes; ++k) blur_grout_pass(work, g, radius, bitmap, true);
   tbx_free_block(bitmap);
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <initializer_list>
 #include <new>
 #include <numbers>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "document/imaging/seed_fill.h"
 #include "effects/custom_tile/custom_tile_settings.h"
 
 namespace {
@@ -205,7 +204,7 @@ TilingRect& tiling_rect() {
   return rect;
 }
 
-int32_t draw_tile_edges(int32_t i, int32_t j) {
+int32_t draw_tiling_cell(int32_t i, int32_t j) {
   DrawState& s = draw_state();
   const TilingRect& r = tiling_rect();
   const double ox = s.centre.x + i * s.a.x + j * s.b.x;
@@ -257,20 +256,9 @@ void draw_tiling(const TilingPattern* pattern, uint8_t* bitmap, int32_t row_byte
   s.extent_x = max_x - min_x;
   s.extent_y = max_y - min_y;
 
-  // A fill over lattice points: only the cells that meet the rectangle are visited.
-  try {
-    std::set<std::pair<int32_t, int32_t>> seen{{0, 0}};
-    std::deque<std::pair<int32_t, int32_t>> pending{{0, 0}};
-    while (!pending.empty()) {
-      const auto [i, j] = pending.front();
-      pending.pop_front();
-      if (!draw_tile_edges(i, j)) continue;
-      for (const auto& next : {std::pair{i + 1, j}, std::pair{i - 1, j}, std::pair{i, j + 1}, std::pair{i, j - 1}})
-        if (seen.insert(next).second) pending.push_back(next);
-    }
-  } catch (const std::bad_alloc&) {
-    // Out of memory: the segments drawn so far stay.
-  }
+  // A fill over lattice points: only the cells that meet the rectangle are visited. Out of
+  // memory the segments drawn so far stay.
+  seed_fill_region(0, 0, draw_tiling_cell, nullptr);
   s.transformed.clear();
   s.transformed.shrink_to_fit();
 }

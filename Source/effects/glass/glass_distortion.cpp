@@ -116,7 +116,7 @@ void render_preview() {
   draw_effect_preview();
 }
 
-void glass_item_proc(TbxDialogPtr, int16_t item) {
+void glass_distortion_item_proc(TbxDialogPtr, int16_t item) {
   if (item == kPreviewItem)
     render_preview();
   else if (item == kScaleItem || item == kSamplesItem || item == kDirectionItem || item == kSoftenItem)
@@ -135,7 +135,7 @@ bool glass_dialog(picture* target, const ShortRect& area) {
   GlassDistortionSettings& s = glass_distortion_settings();
   set_cursor_by_id(kDefaultCursorId, 0);
   if (!st.frame.open(kGlassDistortionDialog, target, area, kPreviewItem, preserve_transparency_on() ? 0 : 1,
-                     glass_item_proc))
+                     glass_distortion_item_proc))
     return false;
   st.log_scale = static_cast<int32_t>(std::log(std::fabs(s.scale)) / std::log(2.0) * 65536.0 + 0.5);
   st.samples = s.nsamples * 65536;

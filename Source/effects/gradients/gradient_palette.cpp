@@ -40,7 +40,7 @@ int32_t draw_strip(quickdraw_rect_object* area) { return draw_pixels_in_area(are
 }  // namespace
 
 void init_gradient_palette_objects() {
-  register_area_procedures(kCurrentGradControl, popup_gradient_list, draw_gradient_selector_control);
+  register_area_procedures(kCurrentGradControl, current_grad_click, current_grad_draw);
   register_area_procedures(kGradPreviewControl, nullptr, draw_preview);
   register_area_procedures(kLinearGradControl, nullptr, draw_strip);
 }

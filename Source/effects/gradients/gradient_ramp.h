@@ -65,3 +65,7 @@ constexpr int16_t kGradientDrawMode = 2;
 int16_t render_gradient_preview(TbxHandle small_pixmap, void* unused, int16_t mode);
 // The ramp as a horizontal strip across the pixmap.
 int16_t draw_gradient_strip(TbxHandle small_pixmap, void* unused, int16_t mode);
+
+// The geometry over the selected pixels of the fill area only, for effects whose area is a
+// selection mask rather than a plain rectangle.
+inline bool setup_gradient_geometry_from_mask() { return measure_gradient_extent_in_selection(); }

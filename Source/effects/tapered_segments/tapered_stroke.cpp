@@ -11,6 +11,7 @@
 #include "document/compositing/selection_blends.h"
 #include "document/tree/picture.h"
 #include "document/tree/picture_database.h"
+#include "brushes/brush_size.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "tbx_fixed.h"
@@ -60,8 +61,7 @@ struct TaperedStrokeState {
   uint8_t mask = 0, recolour = 0;
   uint32_t* buffer = nullptr;
   Pending pending;
-  uint8_t* edge = nullptr;
-  int16_t edge_profile = 0;
+  EdgeProfileTable edge;
 };
 
 TaperedStrokeState& state() {
@@ -99,8 +99,8 @@ void cover(uint32_t& value, int32_t w, int32_t radius, bool solid, bool body) {
     w = tbx_fraction_div(w, e);
   }
   int32_t c = 0;
-  if (s.mask_target && s.edge) {
-    c = s.edge[std::clamp(w >> 18, 0, kEdgeEntries - 1)];
+  if (s.mask_target && s.edge.table) {
+    c = s.edge.table[std::clamp(w >> 18, 0, kEdgeEntries - 1)];
   } else {
     const int32_t k = body ? -kHalf : kHalf;
     c = (((w >> 6) - (w >> 14) + k) & ~0xFFFF) >> 16;
@@ -174,22 +174,22 @@ void prepare_edge_table(int16_t profile) {
     case brush::kProfileCusp:
     case brush::kProfileCubic:
     case brush::kProfileRounded: {
-      if (s.edge && s.edge_profile == profile) return;
-      if (!s.edge) s.edge = new (std::nothrow) uint8_t[kEdgeEntries];
-      if (!s.edge) return;
-      for (int32_t i = 0; i < kEdgeEntries; ++i) tapered_edge_entry(profile, i, &s.edge[i]);
+      if (s.edge.table && s.edge.profile == profile) return;
+      if (!s.edge.table) s.edge.table = new (std::nothrow) uint8_t[kEdgeEntries];
+      if (!s.edge.table) return;
+      for (int32_t i = 0; i < kEdgeEntries; ++i) tapered_edge_entry(profile, i, &s.edge.table[i]);
       break;
     }
     case brush::kProfileLinear:
     case brush::kProfileWaterColor:
     case brush::kProfileTrapezoid:
-      delete[] s.edge;
-      s.edge = nullptr;
+      delete[] s.edge.table;
+      s.edge.table = nullptr;
       break;
     default:
       break;
   }
-  s.edge_profile = profile;
+  s.edge.profile = profile;
 }
 
 bool draw_tapered_segment_body(FixedPoint p0, FixedPoint p1, FixedPoint ns, FixedPoint ne, int32_t r0, int32_t r1,
@@ -301,7 +301,7 @@ bool tapered_stroke_begin_mask(canvas*, picture* target, picture_database* holde
   s.recolour = recolour ? 1 : 0;
   s.buffer = nullptr;
   s.pending.active = false;
-  if (mask) prepare_edge_table(static_cast<int16_t>(current_brush_variant.profile));
+  if (mask) prepare_edge_table(current_brush_profile());
   s.active = true;
   return true;
 }

@@ -16,6 +16,13 @@ class canvas;
 class picture;
 class picture_database;
 
+// The rim coverage of a curved brush profile, 4097 entries indexed by the edge weight; no table
+// for the linear profiles. Kept across strokes while the profile stays the same.
+struct EdgeProfileTable {
+  uint8_t* table = nullptr;
+  int16_t profile = 0;  // the brush profile the table was built for
+};
+
 // The mask database of holder (of the picture's size) becomes the target; with the mask flag
 // the rim follows the current brush's profile. False when its row buffers cannot be had.
 bool tapered_stroke_begin_mask(canvas* owner, picture* target, picture_database* holder, bool mask, bool recolour);

@@ -194,3 +194,15 @@ TEST_F(BilinearSamplers, ThePictureSamplerBlendsEveryPixelAndTheLayerSamplerSkip
   EXPECT_EQ(out.green, 0);
   EXPECT_EQ(out.top, 255 * 16 - ((255 * 8192 + 1024) >> 11));
 }
+
+// The row-read sampler gives the tile sampler's blend at a seam, inside a tile, at the clamped
+// edge and across a plain tiling's wrap.
+TEST_F(BilinearSamplers, RowReadSamplerBlendsLikeTheTileSampler) {
+  layer* l = make(480, 16, [](int x, int) { return x < 240 ? 0xFF000000u : 0xFF0000FFu; });
+  EXPECT_EQ(sample_picture_bilinear_rows(l, 240 * kOne, 8 * kOne + 0x8000), 0xFF00007Fu);
+  EXPECT_EQ(sample_picture_bilinear_rows(l, 239 * kOne + 0xC000, 8 * kOne + 0x8000), 0xFF00003Fu);
+  EXPECT_EQ(sample_picture_bilinear_rows(l, 100 * kOne, 3 * kOne), 0xFF000000u);
+  EXPECT_EQ(sample_picture_bilinear_rows(l, 900 * kOne, 3 * kOne), 0xFF0000FFu);  // clamped
+  tile(l, 1, 0);
+  EXPECT_EQ(sample_picture_bilinear_rows(l, 480 * kOne, 8 * kOne + 0x8000), 0xFF00007Fu);
+}

@@ -53,7 +53,7 @@ int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r
 
 }  // namespace
 
-void clip_copy_spans(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
+void clip_copy_rect(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
                      int32_t source_width, int32_t source_height, int32_t dest_width, int32_t dest_height) {
   auto axis = [](int32_t& s, int32_t& size, int32_t& d, int32_t source_extent, int32_t dest_extent) {
     if (d < 0) {

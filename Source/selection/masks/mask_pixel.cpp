@@ -13,7 +13,7 @@ uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int
   return db->GetMaskPixel(v, h);
 }
 
-uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v) {
+uint32_t mask_sample_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v) {
   const auto h0 = static_cast<int16_t>(h >> 16), v0 = static_cast<int16_t>(v >> 16);
   const uint32_t fh = static_cast<uint32_t>(h) & 0xFFFF, fv = static_cast<uint32_t>(v) & 0xFFFF;
   const auto at = [&](int16_t dh, int16_t dv) {

@@ -11,4 +11,4 @@ struct MaskChannel;
 uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v);
 // The mask byte between the four values around the 16.16 point (each read as mask_pixel_at
 // reads it), in the top byte.
-uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v);
+uint32_t mask_sample_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v);

@@ -54,7 +54,7 @@ void read_source_row(IPictureDatabase* from, const picture* source, const ShortR
                      std::vector<uint32_t>& row, uint32_t outside) {
   std::fill(row.begin(), row.end(), outside);
   int32_t sx = r.left - source->origin_h, sy = y - source->origin_v, w = width_of(r), h = 1, dx = 0, dy = 0;
-  clip_copy_spans(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
+  clip_copy_rect(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
   if (w > 0 && h > 0)
     from->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(w), row.data() + dx);
 }

@@ -87,7 +87,7 @@ TEST(ClipCopySpans, FitsTheBlockIntoBothImagesHorizontalAxisFirst) {
   };
   for (const Case& k : cases) {
     int32_t sx = k.sx, sy = k.sy, w = k.w, h = k.h, dx = k.dx, dy = k.dy;
-    clip_copy_spans(sx, sy, w, h, dx, dy, 50, 40, 100, 100);
+    clip_copy_rect(sx, sy, w, h, dx, dy, 50, 40, 100, 100);
     EXPECT_EQ((std::vector<int32_t>{sx, sy, w, h, dx, dy}),
               (std::vector<int32_t>{k.want_sx, k.want_sy, k.want_w, k.want_h, k.want_dx, k.want_dy}))
         << k.sx << "," << k.sy << " -> " << k.dx << "," << k.dy;
