@@ -76,8 +76,10 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
         const std::vector<score_card_object*> group = palette_cards(papers->palette);
         papers_alone = papers->palette->window->visible &&
                        std::count_if(group.begin(), group.end(), [](score_card_object* c) { return !c->Hidden(); }) == 1;
-        // Its title dragged onto the lower half of the colour window's last card, Color Sets.
-        const POINT from = on_screen(papers->palette, 60, static_cast<int16_t>(papers->bounds.top + 8));
+        // Its title bar dragged, right of the title text (a press on the text opens or closes
+        // the card), onto the lower half of the colour window's last card, Color Sets.
+        const auto grab = static_cast<int16_t>(15 + papers->TitleTextWidth() + 12);
+        const POINT from = on_screen(papers->palette, grab, static_cast<int16_t>(papers->bounds.top + 8));
         const POINT to = on_screen(colours, 60, static_cast<int16_t>(sets->bounds.top + 13));
         desktop->input().at(ms(10)).move_to(from).press(Button::Left).drag_by(POINT{to.x - from.x, to.y - from.y}, 6, ms(10))
             .release(Button::Left);
