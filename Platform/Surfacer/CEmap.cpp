@@ -204,8 +204,9 @@ uint32_t CEmap::xrender_shade(const int16_t* normal, const photvecent* light,
          (static_cast<uint32_t>(to_channel(lit[1])) << 8) | to_channel(lit[2]);
 }
 
-void CEmap::normal_from_differences(int32_t to_left, int32_t from_above, int16_t* normal) const {
-  const float slope = static_cast<float>(amount) * depth_scale / 100.0f;
+float CEmap::normal_slope() const { return static_cast<float>(amount) * depth_scale / 100.0f; }
+
+void CEmap::normal_from_slope(float slope, int32_t to_left, int32_t from_above, int16_t* normal) {
   const float fx = static_cast<float>(to_left) * slope;
   const float fy = static_cast<float>(from_above) * slope;
   const float k = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
@@ -213,29 +214,42 @@ void CEmap::normal_from_differences(int32_t to_left, int32_t from_above, int16_t
   normal[1] = static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * k) * 16, -2047, 2047));
 }
 
+void CEmap::normal_from_differences(int32_t to_left, int32_t from_above, int16_t* normal) const {
+  normal_from_slope(normal_slope(), to_left, from_above, normal);
+}
+
 void CEmap::compute_normals(const uint32_t* depth, const uint32_t* above, uint32_t* normal,
                             const uint32_t* left, int16_t count) const {
+  const float slope = normal_slope();
   for (int16_t i = 0; i < count; ++i) {
     const auto z = static_cast<int32_t>(depth[i] & kHeightBits);
     int16_t n[2];
-    normal_from_differences(static_cast<int32_t>(left[i] & kHeightBits) - z,
-                            z - static_cast<int32_t>(above[i] & kHeightBits), n);
+    normal_from_slope(slope, static_cast<int32_t>(left[i] & kHeightBits) - z,
+                      z - static_cast<int32_t>(above[i] & kHeightBits), n);
     normal[i] = static_cast<uint16_t>(n[0]) | static_cast<uint32_t>(static_cast<uint16_t>(n[1])) << 16;
   }
 }
 
-void CEmap::render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,
-                          int16_t count) {
+photvecent CEmap::paint_material() const {
   photvecent material;
   material.picture = picture;
   material.shine = shine;
   material.refl = refl;
+  return material;
+}
+
+uint32_t CEmap::shade_colour(const int16_t* normal, const photvecent& material, uint32_t c) {
+  const uint16_t channels[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
+                                static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
+                                static_cast<uint16_t>((c & 0xFF) << 4)};
+  return xrender_shade(normal, &material, channels);
+}
+
+void CEmap::render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,
+                          int16_t count) {
+  const photvecent material = paint_material();
   for (int16_t i = 0; i < count; ++i) {
-    const uint32_t c = colour[i];
     const int16_t n[2] = {static_cast<int16_t>(normal[i] & 0xFFFF), static_cast<int16_t>(normal[i] >> 16)};
-    const uint16_t channels[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
-                                  static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
-                                  static_cast<uint16_t>((c & 0xFF) << 4)};
-    shaded[i] = xrender_shade(n, &material, channels);
+    shaded[i] = shade_colour(n, material, colour[i]);
   }
 }

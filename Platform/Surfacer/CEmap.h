@@ -55,6 +55,13 @@ class CEmap {
   void compute_normals(const uint32_t* depth, const uint32_t* above, uint32_t* normal,
                        const uint32_t* left, int16_t count) const;
   void normal_from_differences(int32_t to_left, int32_t from_above, int16_t* normal) const;
+  // The same with the slope scale taken once for many pixels (normal_slope).
+  float normal_slope() const;
+  static void normal_from_slope(float slope, int32_t to_left, int32_t from_above, int16_t* normal);
+  // The paint's material for shading (picture, shine and refl), made once for many pixels.
+  photvecent paint_material() const;
+  // One colour (0x??RRGGBB) shaded by its normal with that material, 0x00RRGGBB.
+  uint32_t shade_colour(const int16_t* normal, const photvecent& material, uint32_t colour);
   // Colours (0x??RRGGBB) shaded by their packed normals into 0x00RRGGBB, with the paint's
   // material taken from picture, shine and refl. shaded may be normal.
   void render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,

@@ -235,15 +235,6 @@ void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t fa
 
 }  // namespace
 
-uint32_t shade_impasto_pixel(CEmap& lighting, int32_t ddx, int32_t ddy, uint32_t c) {
-  int16_t n[2];
-  lighting.normal_from_differences(ddx, ddy, n);
-  const uint32_t normal = static_cast<uint16_t>(n[0]) | static_cast<uint32_t>(static_cast<uint16_t>(n[1])) << 16;
-  uint32_t shaded = 0;
-  lighting.render_shaded(&c, &normal, &shaded, 1);
-  return shaded;
-}
-
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
                            int32_t dy, const SourceBounds& b) {
   RowClip c;
@@ -401,6 +392,9 @@ void combine_tile_rows(TileCombineJob job) {
     reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;
+  // The shading's slope scale and material, the same for every pixel of the tile.
+  const float impasto_slope = job.lighting ? job.lighting->normal_slope() : 0.0f;
+  const photvecent impasto_material = job.lighting ? job.lighting->paint_material() : photvecent{};
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
   int32_t px = s.start.x, py = s.start.y;
@@ -589,7 +583,9 @@ void combine_tile_rows(TileCombineJob job) {
             continue;
           }
           last_dx = ddx, last_dy = ddy, last_in = c;
-          last_out = shade_impasto_pixel(*job.lighting, ddx, ddy, c);
+          int16_t n[2];
+          CEmap::normal_from_slope(impasto_slope, ddx, ddy, n);
+          last_out = job.lighting->shade_colour(n, impasto_material, c);
           dst[i] = last_out;
         }
         break;

@@ -124,9 +124,6 @@ struct ReductionState {
   int32_t zoom = 0x10000;
 };
 void reduce_tile_for_zoom(ReductionState& s, bool opaque);
-// One colour lit by the document's surface map from the depth differences to its left and upper
-// neighbours.
-uint32_t shade_impasto_pixel(CEmap& lighting, int32_t ddx, int32_t ddy, uint32_t colour);
 // Mean of four pixels weighted by opacity (all opaque when the flag is set); four transparent
 // pixels give 0xFFFFFFFF.
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);
