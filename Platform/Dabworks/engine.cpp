@@ -63,6 +63,7 @@ int16_t Engine::support_of(const BrushVariantRecord& b) {
 }
 
 void Engine::take_brush() {
+  steady_.ready = false;
   if (!bound_ || !context_.current_brush) {
     refusal_ = kBuildNotInitialised;
     method_ = &method_info(0);

@@ -76,7 +76,7 @@ bool Engine::look_up_destination(Destination& to) {
 }
 
 void Engine::shape_by_grain(const DabParams& d) {
-  const GrainForm form = grain_form();
+  const GrainForm form = stroke_grain_form();
   if (form == GrainForm::kNone) return;
   // Without a paper the tooth is filled: only the forms that do not read the paper still act.
   if (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut) return;

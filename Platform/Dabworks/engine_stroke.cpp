@@ -168,11 +168,30 @@ double Engine::damping_length() const {
 }
 
 int16_t Engine::origin_h_of() const {
+  if (frame_.ready) return frame_.origin_h;
   return functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
 }
 
 int16_t Engine::origin_v_of() const {
+  if (frame_.ready) return frame_.origin_v;
   return functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
+}
+
+void Engine::take_stroke_frame() {
+  frame_.ready = false;
+  const Rect clip = picture_clip();
+  frame_.height = clip.bottom;
+  frame_.width = clip.right;
+  frame_.origin_h = origin_h_of();
+  frame_.origin_v = origin_v_of();
+  frame_.ready = true;
+}
+
+Rect Engine::picture_clip() {
+  if (frame_.ready) return Rect{0, 0, frame_.height, frame_.width};
+  int16_t height = 0, width = 0;
+  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(*context_.paint_target, &height, &width);
+  return Rect{0, 0, height, width};
 }
 
 int32_t Engine::direction16() const {
@@ -189,9 +208,12 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   if (committed_opacity_ >= 0) brush_.opacity = static_cast<float>(std::clamp(committed_opacity_ / 65536.0, 0.0, 1.0));
   committed_grain_ = committed_opacity_ = -1;
   in_stroke_ = false;
+  frame_.ready = false;
   if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return;
   in_stroke_ = true;
+  take_stroke_frame();
+  take_steady_dab_values();
   option_ = option;
   touched_.clear();
   stroke_to_ = Destination{};
@@ -351,6 +373,8 @@ void Engine::draw_end() {
     reseed(static_cast<uint32_t>(stroke_random_.next()));
   }
   in_stroke_ = false;
+  frame_.ready = false;
+  steady_.ready = false;
   stroke_to_ready_ = false;
   well_primed_ = false;
   direction_out_ = nullptr;
