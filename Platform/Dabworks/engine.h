@@ -360,6 +360,19 @@ class Engine : private ModelServices {
   template <typename Expr>
   void late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const;
   GrainForm stroke_grain_form() const { return steady_.ready ? steady_.form : grain_form(); }
+
+  // The live dab current_dab found last (a dab this engine made and has not freed), and the
+  // freeing of one.
+  mutable BuiltDab* known_live_ = nullptr;
+  void forget_dab(BuiltDab* dab);
+
+  // The tile of the stroke's destination that the last dab saw saved: a dab that falls in it
+  // again has nothing to open or save.
+  struct SavedTile {
+    IPictureDatabase* db = nullptr;
+    int32_t column = -1, row = -1;
+  };
+  SavedTile last_saved_;
 };
 
 }  // namespace dabworks

@@ -318,8 +318,12 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
         if (!any) continue;
         // Undo first: the record opens once per stroke and each tile is saved before its first
         // change.
-        open_dab_undo(single);
-        touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+        const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
+        if (!saved_before) {
+          open_dab_undo(single);
+          touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+          if (!single) last_saved_ = SavedTile{to.db, tc, tr};
+        }
         // A resident tile straight from its control; any other through the tile engine's load.
         ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
         if (!tile || !tile->tile_pixels) continue;

@@ -213,9 +213,9 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     return;
   in_stroke_ = true;
   take_stroke_frame();
-  take_steady_dab_values();
   option_ = option;
   touched_.clear();
+  last_saved_ = SavedTile{};
   stroke_to_ = Destination{};
   stroke_to_ready_ = look_up_destination(stroke_to_);
   touched_tiles_.assign(stroke_to_ready_ ? static_cast<size_t>(stroke_to_.db->GetXTiles()) * stroke_to_.db->GetYTiles() : 0, 0);
@@ -264,6 +264,8 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     refigure_clone_mapping();
   }
   if (model_) model_->begin_stroke(*this);
+  // (Last: priming the well above takes the brush anew.)
+  take_steady_dab_values();
   last_ = p;
   lay_dab(p, nullptr);
 }
