@@ -23,6 +23,9 @@ constexpr int32_t kMostRestingDabsPerSample = 8;
 
 // A turn value (bearing, rotation) between a and b by the shorter way round.
 double turn_between(double a, double b, double t) {
+  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
+  // gives the positive zero the full form gives for either zero.
+  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
   double d = b - a;
   if (d > 0.5) d -= 1.0;
   if (d < -0.5) d += 1.0;
