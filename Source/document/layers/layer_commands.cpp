@@ -1,6 +1,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
+#include "paint/brush_plugins.h"
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -579,9 +580,7 @@ bool newest_undo_record_fadeable(const canvas* document) {
 
 void commit_layer_composite_depth() { layer_commands_state().committed_layer_composite_depth = layer_commands_state().layer_composite_depth; }
 
-void show_plugin_brush_options() {
-  report_feature_unavailable("Plugin Brush Options");
-}
+void show_plugin_brush_options() { show_brush_plugin_options(); }
 
 namespace {
 
