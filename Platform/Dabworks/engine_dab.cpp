@@ -183,7 +183,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
     d.colour_position = e;
     d.colour = kernels::mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
   }
-  if (steady ? steady_.colour_may_vary : dabworks::colour_may_vary(b)) vary_colour(&d.colour, b);
+  if (steady ? steady->colour_may_vary : dabworks::colour_may_vary(b)) vary_colour(&d.colour, b);
 
   d.x = snap(cx);
   d.y = snap(cy);
