@@ -203,6 +203,8 @@ TEST_F(ContentsTest, TheWorkspaceManagerCountsAsLoadedOnlyAfterItsStartupFinishe
 // workspace's folder that the copy went to.
 TEST_F(ContentsTest, AnItemsFileReferenceLiesInTheUsersFolderOnceResolved) {
   ContentsManager* contents = ContentsManager::Instance();
+  // The start-up makes the user's folders.
+  ASSERT_EQ(contents->PrepareUserFolders(2, true), 0);
   const std::string shipped = tbxtest::test_folder("shipped-");
   { std::FILE* f = std::fopen((shipped + "/Item File").c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
   BrisalContents item;
