@@ -414,6 +414,10 @@ void combine_tile_rows(TileCombineJob job) {
   // Where the aligned rows' pixels start in the reduced copy's rows (-1: the copy is not read).
   ReducedCopy* const reduced = rows_align && s.source == job.source ? job.reduced : nullptr;
   int32_t reduced_first = -1;
+  // The copy's rows this piece made from its own samples, made known together at its end.
+  const bool streams_rows = job.mode == combine_copy || (job.mode == combine_masked && !s.mask && combine);
+  int16_t streamed[RIP::kTileSide];
+  int32_t streamed_count = 0;
 
   // Zoomed in without turning, the window rows that fall in one source row read the same
   // pixels: a row whose result depends only on them (a copy) is drawn once and copied down; a
@@ -464,10 +468,26 @@ void combine_tile_rows(TileCombineJob job) {
     // The row's values in the reduced copy, in order: the same values the row samples.
     const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
     const uint32_t* reduced_values = nullptr;
+    // A row that samples the copy's whole row makes it from what it samples anyway, rather than
+    // sampling the tile a second time into the copy.
+    bool stream_row = false;
     if (reduced_row >= 0) {
-      reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
-      if (reduced_values) reduced_values += reduced_first;
+      if (reduced_copy_row_made(*reduced, reduced_row)) {
+        reduced_values = reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch + reduced_first;
+      } else if (reduced_first == 0 && k == reduced->width && streams_rows) {
+        stream_row = true;
+      } else {
+        reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
+        if (reduced_values) reduced_values += reduced_first;
+      }
     }
+    auto stream_into_copy = [&](const uint32_t* sampled) {
+      if (!stream_row) return;
+      if (uint32_t* to = claim_reduced_copy_row(reduced, reduced_row)) {
+        stream_reduced_copy_row(*reduced, to, sampled);
+        streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
+      }
+    };
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
     // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
     // fetching starts over on nearly every row and waits for memory at its start.
@@ -478,7 +498,7 @@ void combine_tile_rows(TileCombineJob job) {
       // A next row the reduced copy already holds is read from there.
       const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
       if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
-        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->width + reduced_first, k);
+        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
       else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
         prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
                       ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
@@ -519,6 +539,7 @@ void combine_tile_rows(TileCombineJob job) {
           break;
         }
         sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
+        stream_into_copy(dst);
         break;
       case combine_copy_lookup:
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
@@ -535,6 +556,7 @@ void combine_tile_rows(TileCombineJob job) {
           } else {
             sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
             combine(dst, job.scratch, static_cast<int16_t>(k));
+            stream_into_copy(job.scratch);
           }
           break;
         }
@@ -596,6 +618,7 @@ void combine_tile_rows(TileCombineJob job) {
     for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
     if (copies > 0) copied_to = y + copies + 1;
   }
+  if (streamed_count > 0) publish_reduced_copy_rows(reduced, streamed, streamed_count);
 }
 
 void combine_mask_rows(const MaskCombineJob& job) {
