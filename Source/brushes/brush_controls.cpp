@@ -1,4 +1,7 @@
 #include "brushes/brush_controls.h"
+
+#include <algorithm>
+
 #include "brushes/controls/brush_members.h"
 
 #include "app/dialogs/feature_availability.h"
@@ -12,6 +15,7 @@
 #include "brushes/auto_painting_style_choice.h"
 #include "brushes/stroke_smoothing.h"
 #include "commands/control_binding.h"
+#include "palettes/palette_obj.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -599,5 +603,8 @@ void set_auto_painting_random_strokes(bool value) { set_random_strokes(value); }
 
 
 void set_n_cubic_intermediates() {
-  report_feature_unavailable("Set N Cubic Intermediates");
+  // The command carries no value: the count is the one its slider shows, kept within 2 to 30.
+  palette_obj* slider = find_bound_slider(kNCubicIntermediatesControl);
+  if (!slider) return;
+  stroke_smoothing_settings().cubic_intermediates = std::clamp<int32_t>(slider->GetShortValue(), 2, 30);
 }

@@ -13,4 +13,7 @@ struct StrokeSmoothingSettings {
 };
 StrokeSmoothingSettings& stroke_smoothing_settings();
 
+// The control number of the "N Cubic Intermediates" slider.
+constexpr int16_t kNCubicIntermediatesControl = 230;
+
 extern uint8_t align_to_path_toggle;

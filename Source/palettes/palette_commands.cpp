@@ -123,8 +123,24 @@ int16_t info_colour_mode() { return palette_commands_state().info_colour_mode; }
 
 int16_t info_preview_mode() { return palette_commands_state().info_preview_mode; }
 
-void launch_library_palette(int16_t, bool, bool) {
-  report_feature_unavailable("Library Palette");
+void launch_library_palette(int16_t number, bool show, bool open_too) {
+  // Launching shows the library palette whatever its state; it never hides one already shown.
+  if (set_palette_shown(number, show, open_too)) {
+    if (const score_card_object* card = score_card_at(number)) {
+      const bool shown = !card->Hidden() && card->palette && card->palette->window && card->palette->window->visible;
+      if (shown && palettes_hidden()) end_palettes_hidden();
+      palette_shown_now(number, shown);
+    }
+    return;
+  }
+  if (number < 1 || number > kLastBuiltInPalette || !palette_entry_exists(number)) return;
+  PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
+  if (palette_is_visible(palette) != show) {
+    toggle_palette(number);
+  } else if (show && palette->window) {
+    if (palettes_hidden()) end_palettes_hidden();
+    tbx_select_window(palette->window);
+  }
 }
 
 void toggle_palette_closed(PaletteRecord*) {

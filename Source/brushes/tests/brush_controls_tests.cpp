@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/values/fixed_math.h"
 #include "brush_parameters.h"
 #include "brushes/brush_building.h"
 #include "brushes/brush_controls.h"
+#include "brushes/stroke_smoothing.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_obj.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -205,6 +209,38 @@ TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDa
   EXPECT_EQ(builds, 1);
   set_method_controls(2);
   reset_current_colours();
+}
+
+}  // namespace
+
+namespace {
+
+// A slider bound to one control number that shows a fixed position.
+class ShownSlider : public palette_obj {
+ public:
+  ShownSlider(int16_t id, int16_t value) : id_(id), value_(value) {
+    kind = 8;
+    bind_control_by_id(true, id_, this);
+  }
+  ~ShownSlider() override { bind_control_by_id(false, id_, this); }
+  int16_t GetShortValue() override { return value_; }
+
+ private:
+  int16_t id_;
+  int16_t value_;
+};
+
+// The command takes the count its slider shows, within 2 to 30; without a slider nothing changes.
+TEST(CubicIntermediates, TheCommandTakesTheSlidersCountWithinItsRange) {
+  stroke_smoothing_settings().cubic_intermediates = 3;
+  set_n_cubic_intermediates();
+  EXPECT_EQ(stroke_smoothing_settings().cubic_intermediates, 3);
+  for (auto [shown, kept] : {std::pair<int16_t, int32_t>{7, 7}, {1, 2}, {45, 30}}) {
+    ShownSlider slider(kNCubicIntermediatesControl, shown);
+    set_n_cubic_intermediates();
+    EXPECT_EQ(stroke_smoothing_settings().cubic_intermediates, kept) << shown;
+  }
+  stroke_smoothing_settings().cubic_intermediates = 3;
 }
 
 }  // namespace

@@ -1395,16 +1395,15 @@ TEST_F(RowCalls, EachPreferenceRowOpensItsPage) {
 
 namespace {
 
-// The document menus' rows whose operations this build does not have yet, run on an open
-// document: each reaches the operation its row names, the flag rows only when performing.
-TEST_F(DocumentRowCalls, EachRowStillToComeOnADocumentReachesTheOperationItsRowNames) {
-  const ReachRow kRows[] = {
-      {"MenuUnknown|LaunchPaperPal", "Library Palette", false},
-      {"MenuUnknown|LaunchGradPal", "Library Palette", false},
-      {"MenuUnknown|LaunchPatternPal", "Library Palette", false},
-      {"MenuUnknown|LaunchWeavePal", "Library Palette", false},
-  };
-  expect_each_reaches(kRows);
+// The library launcher's rows, run on an open document, reach a palette and no missing feature.
+TEST_F(DocumentRowCalls, TheLibraryLauncherRowsReachNoMissingFeature) {
+  for (const char* name : {"MenuUnknown|LaunchPaperPal", "MenuUnknown|LaunchGradPal", "MenuUnknown|LaunchPatternPal",
+                           "MenuUnknown|LaunchWeavePal"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(features_reached(*row, false).empty());
+  }
 }
 
 }  // namespace

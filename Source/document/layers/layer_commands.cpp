@@ -1,4 +1,7 @@
 #include "document/layers/layer_commands.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/opacity_values.h"
+#include "paint/brush_plugins.h"
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -543,12 +546,25 @@ bool show_selection_marquee_handler(int16_t mode, ScriptSession* session, Script
 }
 
 
-void set_plugin_layer_composite_method(int16_t) {
-  report_feature_unavailable("Plug-in Layer Composite Method");
+namespace {
+
+cruiser* current_plugin_layer() {
+  cruiser* item = current_canvas ? current_canvas->current_layer : nullptr;
+  return item && item->kind == kind_dynamic_layer ? item : nullptr;
 }
 
-void set_plugin_layer_opacity(int32_t) {
-  report_feature_unavailable("Plug-in Layer Opacity");
+}  // namespace
+
+// A plug-in layer's controls set the current plug-in layer alone, through the same undoable
+// steps as any layer's; with another kind of layer current they change nothing.
+void set_plugin_layer_composite_method(int16_t method) {
+  if (!current_plugin_layer()) return;
+  set_composite_method_choice(method);
+  apply_composite_method_to_current_layer();
+}
+
+void set_plugin_layer_opacity(int32_t value) {
+  apply_opacity_to_one_layer(current_plugin_layer(), value);
 }
 
 bool newest_undo_record_fadeable(const canvas* document) {
@@ -564,9 +580,7 @@ bool newest_undo_record_fadeable(const canvas* document) {
 
 void commit_layer_composite_depth() { layer_commands_state().committed_layer_composite_depth = layer_commands_state().layer_composite_depth; }
 
-void show_plugin_brush_options() {
-  report_feature_unavailable("Plugin Brush Options");
-}
+void show_plugin_brush_options() { show_brush_plugin_options(); }
 
 namespace {
 

@@ -113,6 +113,12 @@ void apply_opacity_to_item(cruiser* item) {
   apply_layer_opacity(item, FloaterOpacity::Instance().Value());
 }
 
+void apply_opacity_to_one_layer(cruiser* item, int32_t opacity) {
+  if (!item) return;
+  apply_layer_opacity(item, opacity);
+  record_value(kOpFloatingOpacity, opacity);
+}
+
 void apply_opacity_to_selected_layers() {
   canvas* c = current_canvas;
   if (!c) return;

@@ -25,6 +25,8 @@ constexpr int16_t kFeatherParamLabel = 120;
 void apply_layer_opacity(cruiser* item, int32_t opacity);
 // A group passes the value on to its members at any depth.
 void apply_opacity_to_item(cruiser* item);
+// The one layer takes the opacity with its undo record, then opcode 98 with the value.
+void apply_opacity_to_one_layer(cruiser* item, int32_t opacity);
 // One step of undo for all the selected layers (their own opacity records join the command's
 // group), then opcode 98 with the value.
 void apply_opacity_to_selected_layers();

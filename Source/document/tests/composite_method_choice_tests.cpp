@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
@@ -30,6 +31,28 @@ TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) 
   document.current_layer = &shape;
   apply_composite_method_to_current_layer();
   EXPECT_EQ(shape.composite_method, 0);  // shapes keep their methods in their flags
+  document.current_layer = nullptr;
+  set_composite_method_choice(0);
+  current_canvas = nullptr;
+}
+
+// The plug-in layer's controls set only a current plug-in layer: its method and its opacity.
+TEST(CompositeMethodChoice, ThePluginLayerControlsSetOnlyACurrentPluginLayer) {
+  canvas document;
+  layer image, plugin;
+  plugin.kind = kind_dynamic_layer;
+  image.attributes.opacity = plugin.attributes.opacity = 0xFFFF;
+  current_canvas = &document;
+  document.current_layer = &image;
+  set_plugin_layer_composite_method(7);
+  set_plugin_layer_opacity(0x8000);
+  EXPECT_EQ(image.composite_method, 0);
+  EXPECT_EQ(image.attributes.opacity, 0xFFFF);
+  document.current_layer = &plugin;
+  set_plugin_layer_composite_method(7);
+  set_plugin_layer_opacity(0x8000);
+  EXPECT_EQ(plugin.composite_method, 7);
+  EXPECT_EQ(plugin.attributes.opacity, 0x8000);
   document.current_layer = nullptr;
   set_composite_method_choice(0);
   current_canvas = nullptr;

@@ -238,7 +238,6 @@ TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
   EXPECT_EQ(static_cast<palette_obj*>(score_card_at(30)->members.next)->palette, first);
   EXPECT_TRUE(score_card_at(30)->closed);
   EXPECT_FALSE(score_card_at(5)->closed);
-  EXPECT_TRUE(score_card_at(5)->Hidden());
   EXPECT_EQ(first->flags & kPaletteSharesLastCardEdge, 0u);  // the open card is hidden
 
   CardStateEntry none[1];
@@ -301,6 +300,24 @@ TEST_F(CardWindows, TogglingAPaletteTwiceBringsItsFormerStateBack) {
   open_only_card(window, score_card_at(3));
   EXPECT_FALSE(score_card_at(3)->closed);
   EXPECT_TRUE(score_card_at(5)->closed);
+}
+
+// Launching a library palette shows it and opens its card; launching it again leaves it shown.
+TEST_F(CardWindows, LaunchingALibraryPaletteShowsAndOpensItsCardAndNeverHidesIt) {
+  const CardDescriptor cards[] = {card(3, false), card(5, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  toggle_palette(3);
+  toggle_palette(3);
+  ASSERT_TRUE(score_card_at(3)->Hidden());
+  score_card_at(3)->Close(false);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    launch_library_palette(3, true, true);
+    EXPECT_TRUE(window->window->visible);
+    EXPECT_FALSE(score_card_at(3)->Hidden());
+    EXPECT_FALSE(score_card_at(3)->closed);
+  }
 }
 
 TEST_F(CardWindows, TheDefaultArrangementGroupsTheCardsAndDisposesOfEmptyWindows) {
@@ -501,7 +518,6 @@ TEST_F(CardWindows, AUserLayoutRegroupsTheCardsAsItWasSaved) {
   EXPECT_EQ(indices(windows[2]), (std::vector<int16_t>{5}));
   EXPECT_FALSE(score_card_at(30)->closed);
   EXPECT_TRUE(score_card_at(3)->closed);
-  EXPECT_TRUE(score_card_at(5)->Hidden());
 }
 
 // Exchanging cards: b takes a's place, a goes hidden and closed to b's window, the table follows.

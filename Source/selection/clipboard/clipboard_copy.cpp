@@ -88,6 +88,9 @@ bool begin_clipboard_copy(canvas* c, uint8_t* rectangular, uint8_t* has_layer, u
   *has_selection = canvas_has_selection(c, rectangular) ? 1 : 0;
   if (!*has_selection && !*has_layer) return false;
   if (tbx_clear_scrap() == kScrapBusyStatus) error_alert(kAlertClipboardBusy);
+  // The clear is a write of its own: left open, the system clipboard would stay held by this
+  // program until some later write happened to close it.
+  tbx_end_clipboard_access();
   set_private_clipboard(nullptr);
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "app/frame/winmain.h"
@@ -214,6 +215,30 @@ TEST_F(PrivateClipboard, TextPutAfterACopiedLayerStaysWhenTheProgramIsLeft) {
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Cut words");
   tbx_free_handle(text);
+}
+
+}  // namespace
+
+namespace {
+
+// Starting a copy empties the system clipboard; the program must not go on holding it open, or
+// the empty clipboard is never handed to the system and a later put finds it held.
+TEST_F(PrivateClipboard, StartingACopyLeavesTheSystemClipboardClosed) {
+  ASSERT_TRUE(put_text_on_clipboard("Older words"));
+  set_mask(c, ShortRect{5, 5, 15, 25}, 0);
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0, has_selection = 0;
+  ASSERT_TRUE(begin_clipboard_copy(c, &rectangular, &has_layer, &channel_flag, &whole_area, &has_selection));
+  // Another thread stands for any other taker: it can open the clipboard only when it is free.
+  bool taken = false;
+  std::thread other([&] {
+    taken = OpenClipboard(nullptr);
+    if (taken) CloseClipboard();
+  });
+  other.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(system_clipboard_text_length(), 0);
 }
 
 }  // namespace
