@@ -116,6 +116,37 @@ void twice_each(const uint32_t* from, bool second_half, int32_t count, uint32_t*
   if (i < count) out[i] = *from;
 }
 
+// At 50 % and 33 % a row whose points all land a whole two or three pixels apart is gathered four
+// pixels at a time from the whole vectors that hold them; false when the row is not such a row.
+bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint32_t* out) {
+#if defined(__SSE2__)
+  const int32_t step = (dx + 0x8000) >> 16;
+  if (step != 2 && step != 3) return false;
+  const int32_t first = sx >> 16;
+  const int64_t last = (static_cast<int64_t>(sx) + static_cast<int64_t>(count - 1) * dx) >> 16;
+  // The points drift by less than a pixel over the row, so the first and last settle every one.
+  if (last - first != static_cast<int64_t>(step) * (count - 1)) return false;
+  const float* from = reinterpret_cast<const float*>(row + first);
+  int32_t i = 0;
+  // The vectors read stay within the row's own points.
+  if (step == 2) {
+    for (; i + 4 <= count && 2 * i + 8 <= 2 * (count - 1) + 1; i += 4, from += 8)
+      _mm_storeu_ps(reinterpret_cast<float*>(out + i),
+                    _mm_shuffle_ps(_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+  } else {
+    for (; i + 4 <= count && 3 * i + 12 <= 3 * (count - 1) + 1; i += 4, from += 12) {
+      const __m128 middle = _mm_shuffle_ps(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8), _MM_SHUFFLE(1, 1, 2, 2));
+      _mm_storeu_ps(reinterpret_cast<float*>(out + i), _mm_shuffle_ps(_mm_loadu_ps(from), middle, _MM_SHUFFLE(2, 0, 3, 0)));
+    }
+  }
+  for (; i < count; ++i) out[i] = row[first + step * i];
+  return true;
+#else
+  (void)row, (void)sx, (void)dx, (void)count, (void)out;
+  return false;
+#endif
+}
+
 // The source pixels a window row samples, stepping through the source rather than mapping each
 // pixel (the same points: sx + i * dx is reached by i additions of dx).
 void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
@@ -126,6 +157,7 @@ void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, 
       twice_each(row + (sx >> 16), (sx & 0x8000) != 0, count, out);
       return;
     }
+    if (count > 0 && every_step(row, sx, dx, count, out)) return;
     for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
     return;
   }
