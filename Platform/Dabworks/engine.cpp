@@ -63,6 +63,7 @@ int16_t Engine::support_of(const BrushVariantRecord& b) {
 }
 
 void Engine::take_brush() {
+  steady_.ready = false;
   if (!bound_ || !context_.current_brush) {
     refusal_ = kBuildNotInitialised;
     method_ = &method_info(0);
@@ -88,7 +89,17 @@ BuiltDab* Engine::current_dab() const {
   auto* dab = static_cast<BuiltDab*>(*context_.built_dab_handle);
   // The host swaps handles in and out around substitutions; only a dab this engine made and
   // has not freed is used.
-  return live_dabs_.count(dab) ? dab : nullptr;
+  // The dab found last stays until it is freed: a stroke asks for it at every dab.
+  if (dab && dab == known_live_) return dab;
+  if (!live_dabs_.count(dab)) return nullptr;
+  known_live_ = dab;
+  return dab;
+}
+
+void Engine::forget_dab(BuiltDab* dab) {
+  live_dabs_.erase(dab);
+  if (known_live_ == dab) known_live_ = nullptr;
+  delete dab;
 }
 
 int16_t Engine::build(uint8_t** captured) {
@@ -120,10 +131,7 @@ int16_t Engine::build(uint8_t** captured) {
     delete dab;
     return kBuildNotInitialised;
   }
-  if (BuiltDab* old = current_dab()) {
-    live_dabs_.erase(old);
-    delete old;
-  }
+  if (BuiltDab* old = current_dab()) forget_dab(old);
   *context_.built_dab_handle = dab;
   live_dabs_.insert(dab);
   const Rect extent = dab->extent(dab->radius());
@@ -145,8 +153,7 @@ int16_t Engine::build(uint8_t** captured) {
 
 void Engine::dispose() {
   if (BuiltDab* dab = current_dab()) {
-    live_dabs_.erase(dab);
-    delete dab;
+    forget_dab(dab);
     *context_.built_dab_handle = nullptr;
   }
   buffers_ = false;

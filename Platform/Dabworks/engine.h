@@ -330,6 +330,49 @@ class Engine : private ModelServices {
   std::vector<uint8_t> plugin_bytes_;
   std::vector<uint32_t> plugin_dab_buffer_;
   std::vector<uint32_t> plugin_run_buffer_;
+
+  // What cannot change while a stroke is painted, asked of the host once at its start rather
+  // than at every dab: the target picture's size and its origin in the document.
+  struct StrokeFrame {
+    bool ready = false;
+    int16_t height = 0, width = 0;
+    int16_t origin_h = 0, origin_v = 0;
+  };
+  StrokeFrame frame_;
+  void take_stroke_frame();
+  Rect picture_clip();
+
+  // The parts of a stroke's dabs that only the brush decides, worked out once when the stroke
+  // starts (and again by the full path after anything takes the brush anew): a property whose
+  // expression has no source has the same value at every dab.
+  struct SteadyDabValues {
+    bool ready = false;
+    bool hard = false;             // hard media: the tilt squeezes the dab
+    GrainForm form = GrainForm::kNone;
+    bool colour_may_vary = false;
+    bool grain = false, resat = false, bleed = false, flow = false, feature = false, volume = false, depth = false;
+    DabParams values;              // the steady ones among grain ... depth
+  };
+  SteadyDabValues steady_;
+  void take_steady_dab_values();
+  // Grain ... depth of a dab, each from steady (when given and the value is steady there) or
+  // from expr(source, invert bit, direction weight).
+  template <typename Expr>
+  void late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const;
+  GrainForm stroke_grain_form() const { return steady_.ready ? steady_.form : grain_form(); }
+
+  // The live dab current_dab found last (a dab this engine made and has not freed), and the
+  // freeing of one.
+  mutable BuiltDab* known_live_ = nullptr;
+  void forget_dab(BuiltDab* dab);
+
+  // The tile of the stroke's destination that the last dab saw saved: a dab that falls in it
+  // again has nothing to open or save.
+  struct SavedTile {
+    IPictureDatabase* db = nullptr;
+    int32_t column = -1, row = -1;
+  };
+  SavedTile last_saved_;
 };
 
 }  // namespace dabworks

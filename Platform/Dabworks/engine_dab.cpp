@@ -61,8 +61,60 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   return e;
 }
 
+template <typename Expr>
+void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const {
+  const BrushVariantRecord& b = brush_;
+  // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
+  // (the bandpass forms take those two as their band instead).
+  if (steady && steady->grain) {
+    d.grain = steady->values.grain;
+  } else {
+    const GrainForm form = steady ? steady->form : grain_form();
+    const bool band = form == GrainForm::kBandpass || form == GrainForm::kGrainBandpass;
+    const double grain_e = expr(b.grain_animator, brush::kBehaviorGrainInvert, b.direction_grain);
+    d.grain = band ? b.grain * grain_e : b.grain * (b.min_grain + (b.max_grain - b.min_grain) * grain_e);
+  }
+  d.resat = steady && steady->resat ? steady->values.resat
+                                    : b.resat * expr(b.resat_animator, brush::kBehaviorResaturationInvert, b.direction_resaturation);
+  d.bleed = steady && steady->bleed ? steady->values.bleed
+                                    : b.bleed * expr(b.bleed_animator, brush::kBehaviorBleedInvert, b.direction_bleed);
+  d.flow = steady && steady->flow ? steady->values.flow
+                                  : b.min_flow + (1.0 - b.min_flow) * expr(b.flow_animator, brush::kBehaviorFlowInvert, b.direction_flow);
+  d.feature = steady && steady->feature
+                  ? steady->values.feature
+                  : b.min_feature_size + (1.0 - b.min_feature_size) *
+                                             expr(b.feature_size_animator, brush::kBehaviorFeatureSizeInvert, b.direction_feature);
+  d.volume = steady && steady->volume
+                 ? steady->values.volume
+                 : b.min_volume + (1.0 - b.min_volume) * expr(b.volume_animator, brush::kBehaviorVolumeInvert, b.direction_volume);
+  d.depth = steady && steady->depth ? steady->values.depth : expr(b.depth_animator, brush::kBehaviorDepthInvert, b.direction_depth);
+}
+
+void Engine::take_steady_dab_values() {
+  const BrushVariantRecord& b = brush_;
+  SteadyDabValues& s = steady_;
+  s.hard = hard_media(b);
+  s.form = grain_form();
+  s.colour_may_vary = dabworks::colour_may_vary(b);
+  s.grain = b.grain_animator == brush::kExprNone;
+  s.resat = b.resat_animator == brush::kExprNone;
+  s.bleed = b.bleed_animator == brush::kExprNone;
+  s.flow = b.flow_animator == brush::kExprNone;
+  s.feature = b.feature_size_animator == brush::kExprNone;
+  s.volume = b.volume_animator == brush::kExprNone;
+  s.depth = b.depth_animator == brush::kExprNone;
+  // Only sourceless expressions are asked for here: each is whole, or none when inverted.
+  s.ready = false;
+  late_dab_values(s.values, nullptr, [&](int8_t source, uint32_t invert, double) {
+    return source == brush::kExprNone && (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
+  });
+  s.ready = true;
+}
+
 DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   const BrushVariantRecord& b = brush_;
+  // A dab of a stroke takes what the brush alone decides from the stroke's start.
+  const SteadyDabValues* steady = !in && steady_.ready ? &steady_ : nullptr;
   DabParams d;
   d.pen = p;
   d.direction = direction_;
@@ -93,7 +145,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   }
   // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
   // along the bearing, so an upright pen draws a fine line and a tilted one a broad side stroke.
-  if (hard_media(b) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
+  if ((steady ? steady->hard : hard_media(b)) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
     const double tilt = p.mouse ? b.mouse_tilt : p.tilt;
     double w = functions_.tilt_response_callback ? functions_.tilt_response_callback(tilt) : tilt;
     if (!std::isfinite(w)) w = tilt;
@@ -121,19 +173,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
     cx += r * std::cos(a);
     cy += r * std::sin(a);
   }
-  // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
-  // (the bandpass forms take those two as their band instead).
-  const GrainForm form = grain_form();
-  const bool band = form == GrainForm::kBandpass || form == GrainForm::kGrainBandpass;
-  const double grain_e = expr(b.grain_animator, brush::kBehaviorGrainInvert, b.direction_grain);
-  d.grain = band ? b.grain * grain_e : b.grain * (b.min_grain + (b.max_grain - b.min_grain) * grain_e);
-  d.resat = b.resat * expr(b.resat_animator, brush::kBehaviorResaturationInvert, b.direction_resaturation);
-  d.bleed = b.bleed * expr(b.bleed_animator, brush::kBehaviorBleedInvert, b.direction_bleed);
-  d.flow = b.min_flow + (1.0 - b.min_flow) * expr(b.flow_animator, brush::kBehaviorFlowInvert, b.direction_flow);
-  d.feature = b.min_feature_size + (1.0 - b.min_feature_size) *
-                                       expr(b.feature_size_animator, brush::kBehaviorFeatureSizeInvert, b.direction_feature);
-  d.volume = b.min_volume + (1.0 - b.min_volume) * expr(b.volume_animator, brush::kBehaviorVolumeInvert, b.direction_volume);
-  d.depth = expr(b.depth_animator, brush::kBehaviorDepthInvert, b.direction_depth);
+  late_dab_values(d, steady, [&](int8_t source, uint32_t invert, double weight) { return expr(source, invert, weight); });
 
   // The dab's colour: the colour expression mixes the background word into the well colour,
   // then the brush's colour variability varies it.
@@ -143,7 +183,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
     d.colour_position = e;
     d.colour = kernels::mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
   }
-  vary_colour(&d.colour, b);
+  if (steady ? steady->colour_may_vary : dabworks::colour_may_vary(b)) vary_colour(&d.colour, b);
 
   d.x = snap(cx);
   d.y = snap(cy);
@@ -211,13 +251,10 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   dab_opacity_ = static_cast<uint16_t>(round_to_long(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
 
   if (clone_colour_) refresh_clone_source();
-  int16_t height = 0, width = 0;
-  picture* target = *context_.paint_target;
-  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(target, &height, &width);
-  const Rect clip{0, 0, height, width};
+  const Rect clip = picture_clip();
   // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
   // neither the opacity nor the hard edge; the grain stage applies both.
-  const bool cut = grain_form() == GrainForm::kCut;
+  const bool cut = stroke_grain_form() == GrainForm::kCut;
   // A plug-in's procedure takes the opacity from the dab state: its coverage is the shape's alone.
   const bool plain = cut || method_->family == MethodFamily::kPlugin;
   const StampStrength strength = plain ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};

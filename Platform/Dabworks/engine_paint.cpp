@@ -76,7 +76,7 @@ bool Engine::look_up_destination(Destination& to) {
 }
 
 void Engine::shape_by_grain(const DabParams& d) {
-  const GrainForm form = grain_form();
+  const GrainForm form = stroke_grain_form();
   if (form == GrainForm::kNone) return;
   // Without a paper the tooth is filled: only the forms that do not read the paper still act.
   if (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut) return;
@@ -318,8 +318,12 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
         if (!any) continue;
         // Undo first: the record opens once per stroke and each tile is saved before its first
         // change.
-        open_dab_undo(single);
-        touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+        const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
+        if (!saved_before) {
+          open_dab_undo(single);
+          touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+          if (!single) last_saved_ = SavedTile{to.db, tc, tr};
+        }
         // A resident tile straight from its control; any other through the tile engine's load.
         ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
         if (!tile || !tile->tile_pixels) continue;

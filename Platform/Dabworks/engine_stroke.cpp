@@ -23,6 +23,9 @@ constexpr int32_t kMostRestingDabsPerSample = 8;
 
 // A turn value (bearing, rotation) between a and b by the shorter way round.
 double turn_between(double a, double b, double t) {
+  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
+  // gives the positive zero the full form gives for either zero.
+  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
   double d = b - a;
   if (d > 0.5) d -= 1.0;
   if (d < -0.5) d += 1.0;
@@ -168,11 +171,30 @@ double Engine::damping_length() const {
 }
 
 int16_t Engine::origin_h_of() const {
+  if (frame_.ready) return frame_.origin_h;
   return functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
 }
 
 int16_t Engine::origin_v_of() const {
+  if (frame_.ready) return frame_.origin_v;
   return functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
+}
+
+void Engine::take_stroke_frame() {
+  frame_.ready = false;
+  const Rect clip = picture_clip();
+  frame_.height = clip.bottom;
+  frame_.width = clip.right;
+  frame_.origin_h = origin_h_of();
+  frame_.origin_v = origin_v_of();
+  frame_.ready = true;
+}
+
+Rect Engine::picture_clip() {
+  if (frame_.ready) return Rect{0, 0, frame_.height, frame_.width};
+  int16_t height = 0, width = 0;
+  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(*context_.paint_target, &height, &width);
+  return Rect{0, 0, height, width};
 }
 
 int32_t Engine::direction16() const {
@@ -189,11 +211,14 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   if (committed_opacity_ >= 0) brush_.opacity = static_cast<float>(std::clamp(committed_opacity_ / 65536.0, 0.0, 1.0));
   committed_grain_ = committed_opacity_ = -1;
   in_stroke_ = false;
+  frame_.ready = false;
   if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return;
   in_stroke_ = true;
+  take_stroke_frame();
   option_ = option;
   touched_.clear();
+  last_saved_ = SavedTile{};
   stroke_to_ = Destination{};
   stroke_to_ready_ = look_up_destination(stroke_to_);
   touched_tiles_.assign(stroke_to_ready_ ? static_cast<size_t>(stroke_to_.db->GetXTiles()) * stroke_to_.db->GetYTiles() : 0, 0);
@@ -242,6 +267,8 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     refigure_clone_mapping();
   }
   if (model_) model_->begin_stroke(*this);
+  // (Last: priming the well above takes the brush anew.)
+  take_steady_dab_values();
   last_ = p;
   lay_dab(p, nullptr);
 }
@@ -351,6 +378,8 @@ void Engine::draw_end() {
     reseed(static_cast<uint32_t>(stroke_random_.next()));
   }
   in_stroke_ = false;
+  frame_.ready = false;
+  steady_.ready = false;
   stroke_to_ready_ = false;
   well_primed_ = false;
   direction_out_ = nullptr;

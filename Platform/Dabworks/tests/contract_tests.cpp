@@ -395,3 +395,56 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+// What the host sees of a stroke, call by call: the undo record's opening, each tile's save with
+// the tile as the save found it (so a pixel written before its tile's save shows), every dab's
+// report, the clone points and the redraw at the end, in the order received. Strokes cross the
+// seams between tiles both ways, revisit saved tiles and change size with the pressure; the
+// sequences are the ones the engine has always given, held by their counts and fingerprints.
+TEST_F(Contract, StrokesShowTheHostTheirRecordedEventSequence) {
+  struct Recorded {
+    int16_t method;
+    float radius;
+    bool on_layer, in_selection;
+    int threads;
+    size_t events;
+    uint64_t fingerprint;
+  };
+  const Recorded recorded[] = {
+      {brush::kMethodOpacity, 4.0f, false, false, 1, 1036, 17509125892937831298u},
+      {brush::kMethodOpacity, 4.0f, true, false, 1, 1036, 14810655801927211765u},
+      {brush::kMethodOpacity, 15.0f, false, false, 1, 286, 3113811394187202048u},
+      {brush::kMethodOpacity, 15.0f, true, false, 1, 286, 1523296247474866756u},
+      {brush::kMethodOpacity, 15.0f, false, true, 1, 283, 5414533372166223125u},
+      {brush::kMethodOpacity, 50.0f, false, false, 8, 99, 18169751544999179637u},
+      {brush::kMethodOpacity, 150.0f, true, false, 8, 45, 17585906508388593527u},
+      {brush::kMethodCloneOpacity, 4.0f, false, false, 1, 2062, 7683489193565411314u},
+      {39, 15.0f, true, false, 1, 286, 7597870076557511236u},
+      {brush::kMethodEraser, 15.0f, true, false, 1, 286, 3467646660624632388u},
+  };
+  constexpr int16_t kWide = 500, kTall = 300;
+  const int threads_before = omp_get_max_threads();
+  for (const Recorded& r : recorded) {
+    omp_set_num_threads(r.threads);
+    pressure_brush(0, r.method, r.radius, 0.3f, 41);
+    canvas* cv = make_canvas(kWide, kTall, 0x00F0E0D0u);
+    if (r.in_selection) {
+      std::vector<uint32_t> image(static_cast<size_t>(kWide) * kTall);
+      for (size_t i = 0; i < image.size(); ++i)
+        image[i] = 0x00F0E0D0u | static_cast<uint32_t>((i % kWide) < 260 ? 0 : 255) << 24;
+      put_pixels(cv->planes[0], kWide, kTall, image);
+      host_->draw_mode = kDrawInsideSelection;
+    }
+    if (r.on_layer) host_->paint_target = make_picture(kWide, kTall, 0xFF000000u);
+    host_->events.clear();
+    stroke(20.3, 180.6, 470.9, 262.2, 31, 0.3, 1.0);
+    stroke(460.1, 290.4, 30.7, 120.9, 27, 1.0, 0.4);
+    host_->draw_mode = kDrawAnywhere;
+    uint64_t h = 14695981039346656037u;
+    for (const auto& e : host_->events)
+      for (int64_t v : e) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211u;
+    EXPECT_EQ(host_->events.size(), r.events) << "method " << r.method << " radius " << r.radius;
+    EXPECT_EQ(h, r.fingerprint) << "method " << r.method << " radius " << r.radius << " layer " << r.on_layer;
+  }
+  omp_set_num_threads(threads_before);
+}

@@ -131,6 +131,16 @@ struct Host {
   int16_t origin_h = 0, origin_v = 0;
   bool open_record = true;                      // begin_stroke_undo succeeds
   std::vector<std::pair<IPictureDatabase*, IPictureDatabase*>> undo_copies;  // live, copy
+  // Every call above in the order the host received it: what it was, then its values (a tile's
+  // save carries the plane, the tile and a fingerprint of the tile as the save found it).
+  std::vector<std::array<int64_t, 6>> events;
+  enum EventKind : int64_t { kUndoOpen, kTileSave, kDabReport, kFlush, kCloneDestination, kCloneMarker };
+  int64_t plane_index(const IPictureDatabase* db) const {
+    for (const picture* p : {paint_target, static_cast<picture*>(paint_canvas)})
+      for (int64_t k = 0; p && k < 5; ++k)
+        if (p->planes[k] == db) return (p == paint_target ? 0 : 10) + k;
+    return -1;
+  }
 
   BrisalGlobalContext context{};
   BrisalGlobalFunctions functions{};
@@ -238,6 +248,7 @@ inline void fill_tables(Host& h) {
   f.record_dry_callback = []() { ++g_host->dry_records; };
   f.begin_stroke_undo_callback = []() {
     ++g_host->undo_opens;
+    g_host->events.push_back({Host::kUndoOpen, 0, 0, 0, 0, 0});
     g_host->stroke_undo_open = g_host->open_record ? 1 : 0;
   };
   f.touch_tile_for_undo = [](IPictureDatabase* db, int16_t column, int16_t row, bool save,
@@ -247,16 +258,29 @@ inline void fill_tables(Host& h) {
     for (int32_t y = 0; y < 240; ++y)
       db->pb_get(static_cast<int16_t>(row * 240 + y), static_cast<int16_t>(column * 240), 240,
                  e.tile_at_touch.data() + y * 240);
+    uint64_t print = 14695981039346656037u;
+    for (uint32_t v : e.tile_at_touch) print = (print ^ v) * 1099511628211u;
+    g_host->events.push_back({Host::kTileSave, g_host->plane_index(db), column, row, save, static_cast<int64_t>(print)});
     g_host->touches.push_back(std::move(e));
     if (save) db->TouchTile(g_host->undo_copy_of(db), column, row);
   };
-  f.report_dab_rect = [](const Rect* r, int32_t, bool) { g_host->reports.push_back(*r); };
-  f.flush_stroke_redraw = []() { ++g_host->flushes; };
+  f.report_dab_rect = [](const Rect* r, int32_t, bool) {
+    g_host->events.push_back({Host::kDabReport, r->left, r->top, r->right, r->bottom, 0});
+    g_host->reports.push_back(*r);
+  };
+  f.flush_stroke_redraw = []() {
+    g_host->events.push_back({Host::kFlush, 0, 0, 0, 0, 0});
+    ++g_host->flushes;
+  };
   f.add_clone_destination_point = [](EnginePoint p) {
+    g_host->events.push_back({Host::kCloneDestination, p.h, p.v, 0, 0, 0});
     g_host->clone_destinations.push_back(p);
     if (g_host->dest_remaining > 0) --g_host->dest_remaining;
   };
-  f.clone_marker_engine_callback = [](EnginePoint p) { g_host->markers.push_back(p); };
+  f.clone_marker_engine_callback = [](EnginePoint p) {
+    g_host->events.push_back({Host::kCloneMarker, p.h, p.v, 0, 0, 0});
+    g_host->markers.push_back(p);
+  };
   f.ghost_engine_feedback = [](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t g) {
     g_host->ghost_feedback.push_back({a, b, c, d, e, g});
   };
