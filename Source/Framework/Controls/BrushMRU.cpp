@@ -37,7 +37,7 @@ const TrackerItemRef* ref_of(const Button* button) { return static_cast<const Tr
 }  // namespace
 
 void TrackerBinding::DataChanged(IDataSource*) {
-  if (owner_) owner_->RebuildButtons();
+  if (owner_) owner_->UpdateButtons();
 }
 
 Brush_MRU::Brush_MRU(IFrameworkObject* parent)
@@ -112,7 +112,7 @@ void Brush_MRU::Relayout() {
   SetBounds(x, y, width, height);
   ComputeCellLayout();
   CreateButtons();
-  RebuildButtons();
+  UpdateButtons();
 }
 
 void Brush_MRU::CreateButtons() {
@@ -147,7 +147,7 @@ void Brush_MRU::CreateButtons() {
   addButton->ApplyImageFile();
 }
 
-void Brush_MRU::RebuildButtons() {
+void Brush_MRU::UpdateButtons() {
   BLTrackerBuddy* tracker = *trackerSlot;
   BLTrackerBuddy* favorites = *favoritesSlot;
   if (listsNeedLoading) {

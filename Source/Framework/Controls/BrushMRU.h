@@ -85,7 +85,7 @@ class Brush_MRU : public Object {
   // The variant buttons and the add-and-remove button, once.
   void CreateButtons();
   // Fills, places, shows and hides the buttons from the two lists.
-  void RebuildButtons();
+  void UpdateButtons();
   // The bottom button's add or remove picture.
   void SetAddMode(bool add);
   // While a variant is dragged over the favourites, an empty item stands in the list at the row
