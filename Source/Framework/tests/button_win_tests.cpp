@@ -152,6 +152,7 @@ TEST_F(WinButtons, TheFacesStatePicturesAreTheFramesAndTheFadeAPersonSees) {
   ASSERT_NE(item, nullptr);
   ASSERT_NE(faded, nullptr);
   item->MakeItemButton();
+  item->Relayout();  // an item's window is rounded
   item->SetImage(picture.get());
   faded->SetImage(picture.get());
   faded->Disable();
@@ -170,6 +171,9 @@ TEST_F(WinButtons, TheFacesStatePicturesAreTheFramesAndTheFadeAPersonSees) {
   const uint32_t resting = pixel(item, {0, 15});
   EXPECT_FALSE(near(resting, kSource)) << std::hex << resting;
   EXPECT_TRUE(near(pixel(item, {15, 15}), kSource));
+  // The rounded window leaves the corner to what lies behind it; the square button paints its own.
+  EXPECT_FALSE(near(pixel(item, {0, 0}), kSource)) << std::hex << pixel(item, {0, 0});
+  EXPECT_TRUE(near(pixel(faded, {0, 0}), 0x88A8C8)) << std::hex << pixel(faded, {0, 0});
   desktop.input().at(ms(10)).move_to(item->GetControlHandle(), POINT{15, 15});
   desktop.run_until_idle();
   EXPECT_EQ(item->visualState, Button::kStateHover);
