@@ -213,7 +213,7 @@ void Brush_MRU::SetAddMode(bool add) {
   if (addButton) addButton->SetImageFile(add ? kAddPicture : kRemovePicture);
 }
 
-void Brush_MRU::ShowDropGap(int32_t row) {
+void Brush_MRU::ShowDropPlaceholder(int32_t row) {
   if (row == dropRow) return;
   BLTrackerBuddy* favorites = *favoritesSlot;
   if (dropRow >= 0 && favorites) {
@@ -231,7 +231,7 @@ void Brush_MRU::ShowDropGap(int32_t row) {
   favorites->InsertItemAt(new BLTrackerItem(empty, empty, empty, current_brush_variant), static_cast<size_t>(row + 1));
 }
 
-void Brush_MRU::HideDropGap() {
+void Brush_MRU::HideDropPlaceholder() {
   if (dropRow < 0) return;
   const int32_t old = dropRow;
   dropRow = -1;

@@ -85,7 +85,7 @@ HRESULT BrushMRUDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
 
 HRESULT BrushMRUDropTarget::DragLeave() {
   accepting_ = false;
-  owner_->HideDropGap();
+  owner_->HideDropPlaceholder();
   return S_OK;
 }
 
@@ -95,7 +95,7 @@ HRESULT BrushMRUDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* 
   if (take)
     owner_->DropDataAt(data, point.x, point.y);
   else
-    owner_->HideDropGap();
+    owner_->HideDropPlaceholder();
   if (effect) *effect = take ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
@@ -182,10 +182,10 @@ int32_t Brush_MRU::FavoriteRowAt(int32_t px, int32_t py, bool screen) {
 
 bool Brush_MRU::DragOverAt(int32_t px, int32_t py) {
   if (!IsInFavoritesZone(px, py, true)) {
-    HideDropGap();
+    HideDropPlaceholder();
     return false;
   }
-  ShowDropGap(FavoriteRowAt(px, py, true));
+  ShowDropPlaceholder(FavoriteRowAt(px, py, true));
   if (control_) UpdateWindow(control_);
   for (size_t i = 0; i < slotButtons.size() && i < static_cast<size_t>(capacity); ++i)
     if (auto* window = dynamic_cast<IWinObject*>(slotButtons[i]))
@@ -201,14 +201,14 @@ bool Brush_MRU::CanAcceptData(IDataObject* data) {
 void Brush_MRU::DropDataAt(IDataObject* data, int32_t px, int32_t py) {
   BrushDragRecord record;
   if (read_dragged(data, record)) {
-    // The variant lands where the gap shows it would. The row under the point is no
-    // guide while a gap stands: the gap itself grew the area by a row.
+    // The variant lands where the placeholder shows it would. The row under the point is no
+    // guide while one stands: the placeholder itself grew the area by a row.
     const int32_t row = dropRow >= 0 ? dropRow : FavoriteRowAt(px, py, true);
-    HideDropGap();
+    HideDropPlaceholder();
     record.InsertIntoFavorites(row);
     return;
   }
-  HideDropGap();
+  HideDropPlaceholder();
 }
 
 void Brush_MRU::BeginButtonDrag(Button* button) {
@@ -223,11 +223,11 @@ void Brush_MRU::BeginButtonDrag(Button* button) {
   BrushDragRecord record;
   record.AssignFromTrackerItem(*item);
   list->DeleteItemAt(static_cast<size_t>(index));
-  ShowDropGap(index - 1);
+  ShowDropPlaceholder(index - 1);
   SetAddMode(false);
   start_brush_drag(record, false);
   SetAddMode(true);
-  HideDropGap();
+  HideDropPlaceholder();
   dragState = 0;
 }
 

@@ -389,14 +389,26 @@ void Button::DrawCaption(HDC dc) {
 
 NativePicture* Button::FitImage(const NativePicture* picture) {
   if (!valid(picture) || width == unset || height == unset || width <= 0 || height <= 0) return nullptr;
+  // The picture's middle at the button's size, its corners rounded off to transparency.
+  std::unique_ptr<NativePicture> middle(NativePicture::CreateCenterCrop(picture, width, height));
+  if (!valid(middle.get())) return nullptr;
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
   Gdiplus::Bitmap* canvas = nullptr;
-  Gdiplus::Graphics* graphics = create_bitmap_with_graphics(static_cast<float>(width), static_cast<float>(height), &canvas);
-  if (!graphics) return nullptr;
-  graphics->DrawImage(picture->GetBitmap(), 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-  delete graphics;
-  auto* fitted = new NativePicture(canvas);
+  std::unique_ptr<Gdiplus::Graphics> graphics(create_bitmap_with_graphics(w, h, &canvas));
+  if (!graphics) {
+    delete canvas;
+    return nullptr;
+  }
+  graphics->Clear(Gdiplus::Color(0x00FFFFFF));
+  std::unique_ptr<Gdiplus::GraphicsPath> corners(
+      make_rounded_rect_path(0, 0, w, h, kListItemCornerRadius, kListItemCornerRadius));
+  graphics->SetClip(corners.get(), Gdiplus::CombineModeIntersect);
+  graphics->DrawImage(middle->GetBitmap(), 0.0f, 0.0f);
+  graphics.reset();
+  auto* rounded = new NativePicture(canvas);
   delete canvas;
-  return fitted;
+  return rounded;
 }
 
 void Button::RebuildRenderedImages() {

@@ -54,6 +54,7 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
   void StartHoldTimer() override;
   void StopHoldTimer() override;
   void Redraw() override { Invalidate(); }
+  // The picture's middle at the button's size with rounded corners; null when it is smaller.
   NativePicture* FitImage(const NativePicture* picture) override;
   void RebuildRenderedImages() override;
   void DispatchInput(int32_t kind) override;

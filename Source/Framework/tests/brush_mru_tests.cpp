@@ -156,18 +156,18 @@ TEST_F(RecentBrushes, TheDropRowTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
   BLTrackerBuddy* favorites = bar->FavoritesList();
   favorites->InsertItemAt(variant("a"), 99);
   favorites->InsertItemAt(variant("b"), 99);
-  bar->ShowDropGap(1);
-  bar->ShowDropGap(1);
+  bar->ShowDropPlaceholder(1);
+  bar->ShowDropPlaceholder(1);
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the stand-in, empty
-  bar->ShowDropGap(2);                   // one past the last favourite shown before
+  bar->ShowDropPlaceholder(2);                   // one past the last favourite shown before
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(3)->name[0], 0);
-  bar->ShowDropGap(bar->favoritesShown + 1);
+  bar->ShowDropPlaceholder(bar->favoritesShown + 1);
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(bar->dropRow, -1);
-  bar->ShowDropGap(0);
-  bar->HideDropGap();
+  bar->ShowDropPlaceholder(0);
+  bar->HideDropPlaceholder();
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "a");
 }

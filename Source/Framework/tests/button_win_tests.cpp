@@ -9,6 +9,7 @@
 
 #include "control_fixture.h"
 #include "desktop.h"
+#include "gdiplus.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/Button.h"
 #include "QZPlatform.h"
@@ -191,6 +192,40 @@ TEST_F(WinButtons, TheFacesStatePicturesAreTheFramesAndTheFadeAPersonSees) {
   const uint32_t fade = pixel(faded, {15, 15});
   EXPECT_TRUE(near(fade, 0x88A8C8)) << std::hex << fade;
   EXPECT_LE(std::abs(static_cast<int>(fade >> 16) - 0x88), 3) << std::hex << fade;
+}
+
+// Thumbnails cut to the centre: the picture's middle at the button's size, not the whole picture
+// squeezed in, with its corners rounded off to transparency; a picture smaller than the button
+// gives none.
+TEST_F(WinButtons, TheCentredPictureIsTheMiddleAtTheButtonsSizeWithRoundedCorners) {
+  constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;  // raw words: blue, green, red, unused
+  std::vector<uint32_t> wide(60 * 40, kBlue);
+  for (int row = 0; row < 40; ++row)
+    for (int column = 0; column < 15; ++column) wide[static_cast<size_t>(row * 60 + column)] = kRed;
+  std::unique_ptr<NativePicture> picture(
+      NativePicture::CreateFromBytes(wide.data(), static_cast<uint32_t>(wide.size() * 4), 60, 40));
+  ASSERT_NE(picture, nullptr);
+  Win::Button* button = make({{"width", "30"}, {"height", "30"}, {"image-button-type", "iconic"}});
+  ASSERT_NE(button, nullptr);
+  std::unique_ptr<NativePicture> middle(button->FitImage(picture.get()));
+  ASSERT_NE(middle, nullptr);
+  ASSERT_EQ(middle->GetWidth(), 30);
+  ASSERT_EQ(middle->GetHeight(), 30);
+  auto at = [&](int px, int py) {
+    Gdiplus::Color color;
+    middle->GetBitmap()->GetPixel(px, py, &color);
+    return color;
+  };
+  // Columns 15 to 44 of the picture: the red band on its left is cut away.
+  EXPECT_EQ(at(0, 15).GetValue(), 0xFF0000FFu);
+  EXPECT_EQ(at(15, 15).GetValue(), 0xFF0000FFu);
+  EXPECT_EQ(at(0, 0).GetAlpha(), 0);
+  EXPECT_EQ(at(29, 29).GetAlpha(), 0);
+  EXPECT_EQ(at(15, 0).GetAlpha(), 255);
+  std::unique_ptr<NativePicture> tiny(
+      NativePicture::CreateFromBytes(wide.data(), 20 * 20 * 4, 20, 20));
+  ASSERT_NE(tiny, nullptr);
+  EXPECT_EQ(button->FitImage(tiny.get()), nullptr);
 }
 
 }  // namespace
