@@ -377,5 +377,26 @@ TEST_F(RecentBrushes, AFavouriteDraggedOutAndDroppedBackIsAFavouriteAgainAtTheRo
   OleUninitialize();
 }
 
+// The two rounded areas as the bar's window shows them: a corner is an arc of the outline colour
+// with the area's fill inside it, not a chord across it; outside the arc lies the button face.
+TEST_F(RecentBrushes, TheAreasHaveRoundedCornersOutlinedWithoutChords) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  desktop.run_until_idle();
+  auto pixel = [&](int px, int py) { return desktop.window_pixel(bar->GetControlHandle(), {px, py}) & 0xFFFFFF; };
+  auto greyness = [](uint32_t value) { return static_cast<int>(value & 0xFF); };
+  const int fill = greyness(bar->trackerFill);
+  const int outline = greyness(bar->outline);
+  // Top-left corner of the recent area, radius 10: the chord from (0, 10) to (10, 0) would pass
+  // through (5, 5); the arc passes near (3, 3).
+  EXPECT_NEAR(greyness(pixel(5, 5)), fill, 2) << std::hex << pixel(5, 5);
+  EXPECT_LT(greyness(pixel(3, 3)), fill - 6) << std::hex << pixel(3, 3);
+  EXPECT_EQ(pixel(0, 0), GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+  EXPECT_NEAR(greyness(pixel(20, 0)), outline, 12) << std::hex << pixel(20, 0);
+  // The favourites' top-right corner, drawn from y = 299 - zone height.
+  const int top = 299 - bar->GetFavoritesZoneHeight();
+  EXPECT_NEAR(greyness(pixel(39 - 5, top + 5)), greyness(bar->favoritesFill), 2) << std::hex << pixel(34, top + 5);
+}
+
 }  // namespace
 }  // namespace fwtest
