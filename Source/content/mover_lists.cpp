@@ -105,28 +105,9 @@ int16_t mover_list_rows(const MoverListGeometry& geometry, int32_t items) {
   return static_cast<int16_t>(std::max<int32_t>(geometry.visible_rows, needed));
 }
 
-TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
-                                  const ShortRect& rect, uint32_t item_type, int16_t, int16_t side,
-                                  TbxListDefProc cell_procedure) {
-  set_cursor_by_id(kBusyCursor, 1);
-  if (old_list) tbx_list_free(old_list);
-  // Names only: the thumbnails load cell by cell as the cells are drawn.
-  std::vector<std::vector<unsigned char>> names;
-  if (library != -1) {
-    CurrentResourceFile current(library);
-    const bool loading = tbx_resource_loading();
-    tbx_set_resource_loading(0);
-    const int16_t n = std::max<int16_t>(tbx_count_current_file_resources(item_type), 0);
-    for (int16_t i = 1; i <= n; ++i) {
-      TbxHandle item = tbx_find_resource_by_index_in_current_file(item_type, i);
-      if (!item) continue;
-      unsigned char name[256] = {};
-      tbx_read_resource_info(item, nullptr, nullptr, name);
-      if (tbx_resource_data_size(item) <= 0 || !*item) tbx_release_resource_memory(item);
-      names.emplace_back(name + 1, name + 1 + name[0]);
-    }
-    tbx_set_resource_loading(loading ? 1 : 0);
-  }
+TbxListHandle make_mover_list(TbxWindowRecord* window, const std::vector<std::vector<unsigned char>>& names,
+                              int32_t item_count, bool has_library, const ShortRect& rect, int16_t side,
+                              TbxListDefProc cell_procedure) {
   if (side != 1 && side != 2) {
     set_cursor_by_id(kArrowCursor, 1);
     return nullptr;
@@ -136,7 +117,7 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
   tbx_set_current_port(&window->port);
   tbx_erase_rect(&rect);
   const MoverListGeometry geometry = mover_list_geometry(rect);
-  const int16_t rows = mover_list_rows(geometry, static_cast<int32_t>(names.size()));
+  const int16_t rows = mover_list_rows(geometry, item_count);
   const ShortRect view{rect.top, rect.left, static_cast<int16_t>(rect.top + kMoverCellSize * geometry.visible_rows),
                        static_cast<int16_t>(rect.left + kMoverCellSize * geometry.columns)};
   const ShortRect data{0, 0, rows, geometry.columns};
@@ -164,11 +145,37 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
   }
   set_cursor_by_id(kArrowCursor, 1);
   tbx_set_current_port(&window->port);
-  if (library == -1) {
+  if (!has_library) {
     tbx_erase_rect(&rect);
     tbx_request_redraw_rect(&rect);
   }
   return list;
+}
+
+TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
+                                  const ShortRect& rect, uint32_t item_type, int16_t, int16_t side,
+                                  TbxListDefProc cell_procedure) {
+  set_cursor_by_id(kBusyCursor, 1);
+  if (old_list) tbx_list_free(old_list);
+  // Names only: the thumbnails load cell by cell as the cells are drawn.
+  std::vector<std::vector<unsigned char>> names;
+  if (library != -1) {
+    CurrentResourceFile current(library);
+    const bool loading = tbx_resource_loading();
+    tbx_set_resource_loading(0);
+    const int16_t n = std::max<int16_t>(tbx_count_current_file_resources(item_type), 0);
+    for (int16_t i = 1; i <= n; ++i) {
+      TbxHandle item = tbx_find_resource_by_index_in_current_file(item_type, i);
+      if (!item) continue;
+      unsigned char name[256] = {};
+      tbx_read_resource_info(item, nullptr, nullptr, name);
+      if (tbx_resource_data_size(item) <= 0 || !*item) tbx_release_resource_memory(item);
+      names.emplace_back(name + 1, name + 1 + name[0]);
+    }
+    tbx_set_resource_loading(loading ? 1 : 0);
+  }
+  return make_mover_list(window, names, static_cast<int32_t>(names.size()), library != -1, rect, side,
+                         cell_procedure);
 }
 
 void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind,
@@ -235,3 +242,4 @@ void free_library_list_defs() {
   g_definitions[0] = nullptr;
   g_definitions[1] = nullptr;
 }
+

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tbx_basics.h"
 #include "tbx_list.h"
+
+struct ItemLibraryFile;
+struct ScriptLibrary;
 
 constexpr int16_t kMoverCellSize = 40;
 constexpr int16_t kLeftMoverListDefinition = 1005;
@@ -21,6 +25,13 @@ struct MoverListGeometry {
 MoverListGeometry mover_list_geometry(const ShortRect& rect);
 // The data bounds' rows for the item count: the visible rows, or more when the items need them.
 int16_t mover_list_rows(const MoverListGeometry& geometry, int32_t items);
+
+// The list of the side over the rectangle with rows for the item count, its cells filled in row
+// order with the names (the builders' common end); an erased, invalidated rectangle for a side
+// without a library. Null for a side other than 1 or 2 or when the list cannot be made.
+TbxListHandle make_mover_list(TbxWindowRecord* window, const std::vector<std::vector<unsigned char>>& names,
+                              int32_t item_count, bool has_library, const ShortRect& rect, int16_t side,
+                              TbxListDefProc cell_procedure);
 
 // The resources of the item type in the library file as a list over the rectangle in the
 // window, in resource-index order; the old list is freed first. An empty list over an erased,
@@ -40,3 +51,17 @@ void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t libr
 
 // Empties both list-definition slots; the next list of a side installs its definition again.
 void free_library_list_defs();
+
+// The entries of the script library, as build_resource_list lists resources; the script the
+// player has open from this library is left out. library is -1 for a side without a library.
+TbxListHandle build_script_entry_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
+                                      ScriptLibrary* scripts, const ShortRect& rect, int16_t side,
+                                      TbxListDefProc cell_procedure);
+// The top-level items of the item library and of its second file when given, the first file's
+// first. The rows are counted from the files' item counts.
+TbxListHandle build_floater_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
+                                 ItemLibraryFile* first, ItemLibraryFile* second, const ShortRect& rect, int16_t side,
+                                 TbxListDefProc cell_procedure);
+// One of the item libraries the contents manager keeps open for its palettes (the image
+// portfolio's, the pattern and nozzle libraries): the mover closes only the others it opened.
+bool is_palette_library(const ItemLibraryFile* library);

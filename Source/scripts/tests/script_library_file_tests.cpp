@@ -11,7 +11,12 @@
 
 #include "app/files/preferences.h"
 #include "program_alerts.h"
+#include "content/mover_lists.h"
+#include "desktop.h"
 #include "scripts/recording.h"
+#include "tbx_window.h"
+#include "TbxListRecord.h"
+#include "TbxWindowRecord.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
@@ -578,6 +583,45 @@ TEST_F(LibraryFile, DamagedLibraryFilesNeverReadOrWriteOutsideTheirBlocks) {
     }
     plat::message_box_answers().clear();
   }
+}
+
+void undrawn_cell(int16_t, bool, ShortRect*, ShortPoint, int16_t, int16_t, TbxListHandle) {}
+
+// The library mover lists the live entries of a script library, a deleted one left out, in row
+// order over a grid of 40-pixel cells.
+TEST_F(LibraryFile, TheMoverListsTheLiveEntriesInRowOrder) {
+  plat::test::Desktop desktop;
+  create();
+  ScriptLibrary* l = open();
+  ASSERT_NE(l, nullptr);
+  const std::vector<std::string> names{"first", "second", "third"};
+  for (const std::string& name : names) {
+    ScriptSession* s = writer(l);
+    set_script_library_entry_name(l, s->item_index, name);
+    end(s);
+  }
+  delete_script_library_entry(l, 1);
+  const ShortRect bounds{40, 40, 300, 400};
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x05Mover"), true, kTbxPlainBoxProc, kTbxInFront,
+                     false, 0);
+  ASSERT_NE(window, nullptr);
+  const ShortRect rect{0, 0, 79, 79};  // 2 columns, 2 rows
+  TbxListHandle list = build_script_entry_list(window, nullptr, 0, l, rect, 2, undrawn_cell);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->dataBounds.bottom, 2);
+  EXPECT_EQ(list->dataBounds.right, 2);
+  std::vector<std::string> cells;
+  for (const ShortPoint cell : {ShortPoint{0, 0}, ShortPoint{0, 1}, ShortPoint{1, 0}}) {
+    char text[64] = {};
+    int16_t length = sizeof text;
+    tbx_list_get_cell(text, &length, cell, list);
+    cells.emplace_back(text, static_cast<size_t>(std::max<int16_t>(length, 0)));
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"first", "third", ""}));
+  tbx_list_free(list);
+  free_library_list_defs();
+  tbx_dispose_window(window);
 }
 
 }  // namespace
