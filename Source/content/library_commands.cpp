@@ -3,7 +3,9 @@
 #include "app/text/pstring_helpers.h"
 #include "content/gradients/gradient_library.h"
 #include "content/image_portfolio.h"
+#include "content/nozzle_selector.h"
 #include "content/pattern_capture.h"
+#include "content/pattern_selector.h"
 #include "effects/current_gradient.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
@@ -26,13 +28,13 @@ void capture_pattern(int16_t) { capture_pattern_dialog(false); }
 
 void define_pattern(int16_t) { toggle_pattern_mode(false); }
 
-void* pattern_library_from() { return nullptr; }
+void* pattern_library_from() { return pattern_library_first_file(); }
 
-void* pattern_library_to() { return nullptr; }
+void* pattern_library_to() { return pattern_library_second_file(); }
 
-void* nozzle_library_from() { return nullptr; }
+void* nozzle_library_from() { return nozzle_library_first_file(); }
 
-void* nozzle_library_to() { return nullptr; }
+void* nozzle_library_to() { return nozzle_library_second_file(); }
 
 void refresh_kind_selector(int16_t mover_kind) {
   // The weave, look, pattern and nozzle libraries have no interface of their own yet: nothing of

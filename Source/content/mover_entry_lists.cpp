@@ -10,6 +10,7 @@
 #include "content/mover_lists.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_selector.h"
+#include "palettes/small_pixmap.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -47,7 +48,50 @@ void add_floater_names(ItemLibraryFile* file, std::vector<std::vector<unsigned c
   }
 }
 
+// A small pixmap of the 32-bit pixels, rows of columns each; null without memory.
+TbxHandle pixmap_of(const uint32_t* pixels, int16_t rows, int16_t columns) {
+  TbxHandle small = new_small_pixmap(rows, columns);
+  if (!small) return nullptr;
+  std::memcpy(small_pixmap_pixels(small), pixels, static_cast<size_t>(rows) * columns * 4);
+  return small;
+}
+
 }  // namespace
+
+TbxHandle script_entry_thumbnail(ScriptLibrary* scripts, const unsigned char* name) {
+  if (!scripts) return nullptr;
+  const int16_t row = script_library_find_entry(scripts, std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+  std::string ignored;
+  bool has_thumbnail = false;
+  if (row < 0 || !script_library_item_name_and_thumbnail(scripts, row, &ignored, &has_thumbnail) || !has_thumbnail)
+    return nullptr;
+  std::vector<uint8_t> block;
+  try {
+    block.assign(kThumbnailBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  read_script_thumbnail(scripts, row, &block);
+  // The slot's rectangle comes first, then the rows of pixels.
+  std::vector<uint32_t> pixels(static_cast<size_t>(kThumbnailSide) * kThumbnailSide);
+  std::memcpy(pixels.data(), block.data() + 8, pixels.size() * 4);
+  return pixmap_of(pixels.data(), kThumbnailSide, kThumbnailSide);
+}
+
+TbxHandle library_item_thumbnail_pixmap(ItemLibraryFile* first, ItemLibraryFile* second, const unsigned char* name) {
+  for (ItemLibraryFile* l : {first, second}) {
+    if (!l) continue;
+    TbxHandle pixels = library_item_thumbnail(l, name);
+    if (!pixels) continue;
+    TbxHandle small = tbx_get_handle_size(pixels) >= kItemThumbnailBytes
+                          ? pixmap_of(reinterpret_cast<const uint32_t*>(*pixels), kItemThumbnailSide, kItemThumbnailSide)
+                          : nullptr;
+    tbx_free_handle(pixels);
+    return small;
+  }
+  return nullptr;
+}
+
 
 TbxListHandle build_script_entry_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
                                       ScriptLibrary* scripts, const ShortRect& rect, int16_t side,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/dialog_services.h"
@@ -178,7 +179,8 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
                          cell_procedure);
 }
 
-void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind,
+void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind, bool data_file,
+                       ItemLibraryFile* first, ItemLibraryFile* second, ScriptLibrary* scripts,
                        const unsigned char* name, int16_t name_length, const ShortRect& cell, bool selected,
                        bool hide_name) {
   if (!window) return;
@@ -199,7 +201,9 @@ void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t libr
   const ShortRect missing{cell.top, cell.left, static_cast<int16_t>(cell.top + 47), static_cast<int16_t>(cell.right - 2)};
   tbx_frame_rect(&cell);
   TbxHandle small = nullptr;
-  if (library != -1) {
+  if (data_file) {
+    small = kind == 4 ? script_entry_thumbnail(scripts, text) : library_item_thumbnail_pixmap(first, second, text);
+  } else if (library != -1) {
     CurrentResourceFile current(library);
     if (TbxHandle item = tbx_find_named_resource_in_current_file(item_type, text)) {
       small = thumbnail_of(kind, item, text);

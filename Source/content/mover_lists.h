@@ -41,13 +41,21 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
                                   const ShortRect& rect, uint32_t item_type, int16_t kind, int16_t side,
                                   TbxListDefProc cell_procedure);
 
-// One cell of a resource library: grey with a black frame and the item's 30 x 30 thumbnail when
-// the cell has a name, white when it has none; the light-grey pattern where the thumbnail cannot
-// be had; a red frame when selected; the name below unless hidden. The current resource file is
-// the same afterwards.
-void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind,
+// One cell of a library: grey with a black frame and the item's 30 x 30 thumbnail when the cell
+// has a name, white when it has none; the light-grey pattern where the thumbnail cannot be had; a
+// red frame when selected; the name below unless hidden. Resource kinds read the thumbnail from
+// the resource file, data-file kinds from the script library's entry or from the item libraries
+// (the first, then the second). The current resource file is the same afterwards.
+void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind, bool data_file,
+                       ItemLibraryFile* first, ItemLibraryFile* second, ScriptLibrary* scripts,
                        const unsigned char* name, int16_t name_length, const ShortRect& cell, bool selected,
                        bool hide_name);
+
+// The thumbnails of the data-file kinds as small pixmaps the caller frees: a script entry's
+// 64 x 64, an item's 32 x 32 from the first library, else the second. Null when the entry or
+// item has none, or without memory.
+TbxHandle script_entry_thumbnail(ScriptLibrary* scripts, const unsigned char* name);
+TbxHandle library_item_thumbnail_pixmap(ItemLibraryFile* first, ItemLibraryFile* second, const unsigned char* name);
 
 // Empties both list-definition slots; the next list of a side installs its definition again.
 void free_library_list_defs();
