@@ -11,10 +11,13 @@
 #include "content/nozzle_selector.h"
 #include "content/pattern_selector.h"
 #include "palettes/small_pixmap.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
+#include "tbx_resource.h"
 
 namespace {
 
@@ -76,6 +79,23 @@ TbxHandle script_entry_thumbnail(ScriptLibrary* scripts, const unsigned char* na
   std::vector<uint32_t> pixels(static_cast<size_t>(kThumbnailSide) * kThumbnailSide);
   std::memcpy(pixels.data(), block.data() + 8, pixels.size() * 4);
   return pixmap_of(pixels.data(), kThumbnailSide, kThumbnailSide);
+}
+
+TbxHandle script_resource_thumbnail(int16_t id) {
+  TbxHandle stored = tbx_find_resource_in_current_file(kScriptThumbnailType, id);
+  if (!stored || !load_resource_with_room(stored)) return nullptr;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*stored);
+  const std::vector<uint8_t> wide =
+      widen_script_thumbnail(std::vector<uint8_t>(bytes, bytes + std::max<int32_t>(0, tbx_get_handle_size(stored))));
+  tbx_release_resource_memory(stored);
+  if (wide.size() < sizeof(ShortRect)) return nullptr;
+  ShortRect bounds{};
+  std::memcpy(&bounds, wide.data(), sizeof bounds);
+  const auto rows = static_cast<int16_t>(bounds.bottom - bounds.top);
+  const auto columns = static_cast<int16_t>(bounds.right - bounds.left);
+  const size_t pixels = static_cast<size_t>(std::max<int16_t>(rows, 0)) * std::max<int16_t>(columns, 0);
+  if (wide.size() < sizeof bounds + 4 * pixels) return nullptr;
+  return pixmap_of(reinterpret_cast<const uint32_t*>(wide.data() + sizeof bounds), rows, columns);
 }
 
 TbxHandle library_item_thumbnail_pixmap(ItemLibraryFile* first, ItemLibraryFile* second, const unsigned char* name) {

@@ -79,6 +79,7 @@ TbxHandle thumbnail_of(int16_t kind, TbxHandle item, const unsigned char* name) 
       tbx_release_resource_memory(picture);
       return drawn;
     }
+    case 4: return script_resource_thumbnail(id);
     case 6: return copy_of(tbx_find_resource_in_current_file(kGradientIconType, id));
     case 7: return copy_of(tbx_find_resource_in_current_file(kWeaveIconType, id));
     case 8: {

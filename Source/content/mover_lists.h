@@ -56,6 +56,8 @@ void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t libr
 // item has none, or without memory.
 TbxHandle script_entry_thumbnail(ScriptLibrary* scripts, const unsigned char* name);
 TbxHandle library_item_thumbnail_pixmap(ItemLibraryFile* first, ItemLibraryFile* second, const unsigned char* name);
+// The thumbnail of the script whose first chunk has the id, from the current resource file.
+TbxHandle script_resource_thumbnail(int16_t id);
 
 // Empties both list-definition slots; the next list of a side installs its definition again.
 void free_library_list_defs();

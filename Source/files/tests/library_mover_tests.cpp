@@ -19,8 +19,13 @@
 #include "files/foreign_format_commands.h"
 #include "content/item_library_file.h"
 #include "files/library_mover.h"
+#include "scripts/library_item_streams.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
+#include "scripts/session_script.h"
+#include "content/mover_lists.h"
 #include "files_fixture.h"
+#include "port_pixels.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -37,7 +42,8 @@ constexpr uint32_t kLightLibrary = fourcc("KWLZ");
 constexpr int16_t kMoverItems = 15;
 // The layer types files by extension through a table of the program's.
 const TbxFileTypeEntry kFileTypes[] = {
-    {fourcc("KWLZ"), "LIT", "", "Lighting library"}, {fourcc("PATL"), "patterns", "", "Pattern library"}, {}};
+    {fourcc("KWLZ"), "LIT", "", "Lighting library"}, {fourcc("PATL"), "patterns", "", "Pattern library"},
+    {fourcc("J4SD"), "scripts", "", "Script library"}, {}};
 constexpr int16_t kPatternKind = 9;
 // The first and second cells of a grid, from its top-left corner.
 constexpr POINT kFirstCell{20, 20};
@@ -392,6 +398,82 @@ TEST_F(LibraryMover, AnItemLibraryShownOnOneSideIsRefusedOnTheOtherAndItsItemsAr
   EXPECT_EQ(alert_texts(), std::vector<std::string>{"That library is open on the other side already."});
   close_item_library(studio);
   EXPECT_EQ(items_in("Studio.patterns"), (std::vector<Item>{{"Stone", 0xFF405060, ~0xFF405060u}}));
+}
+
+// A cell of an item library shows the item's thumbnail on grey inside a black frame, red when
+// selected; an item neither library has gets no thumbnail and no selection frame; an empty cell
+// is white.
+TEST_F(LibraryMover, ItemLibraryCellsShowTheItemsThumbnailsAndTheMissingPattern) {
+  ItemLibraryFile* studio = make_items("Studio.patterns", {{"Bricks", 0xFF102030}});
+  ItemLibraryFile* travel = make_items("Travel.patterns", {{"Dots", 0xFF708090}});
+  ASSERT_NE(studio, nullptr);
+  ASSERT_NE(travel, nullptr);
+  const ShortRect bounds{40, 40, 200, 300};
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, tbxtest::PStr("Cells"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  auto draw = [&](int16_t left, const std::string& name, bool selected) {
+    const ShortRect cell{0, left, 40, static_cast<int16_t>(left + 40)};
+    draw_library_cell(window, fourcc("PICT"), 0, kPatternKind, true, studio, travel, nullptr,
+                      reinterpret_cast<const unsigned char*>(name.data()), static_cast<int16_t>(name.size()), cell,
+                      selected, true);
+  };
+  draw(0, "Bricks", false);
+  draw(40, "Dots", true);  // from the second library
+  draw(80, "Gone", true);
+  draw(120, "", false);
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
+  EXPECT_EQ(pixel(20, 20), ~0xFF102030u & 0xFFFFFF);
+  EXPECT_EQ(pixel(2, 2), 0xC0C0C0u);
+  EXPECT_EQ(pixel(0, 20), 0x000000u);
+  EXPECT_EQ(pixel(60, 20), ~0xFF708090u & 0xFFFFFF);
+  EXPECT_EQ(pixel(40, 20), 0xFF0000u);
+  // The test program hands the layer no pattern globals, so the missing thumbnail's area stays
+  // grey; the drawing still ends there, without the selection's frame.
+  EXPECT_EQ(pixel(100, 20), 0xC0C0C0u);
+  EXPECT_EQ(pixel(80, 20), 0x000000u);
+  EXPECT_EQ(pixel(140, 20), 0xFFFFFFu);
+  EXPECT_EQ(pixel(120, 0), 0xFFFFFFu);  // no frame
+  tbx_dispose_window(window);
+  close_item_library(travel);
+  close_item_library(studio);
+}
+
+// The script mover starts from the program's script library; an entry dragged into a new script
+// library is there, whole, when that file is opened again, and the program's library keeps it.
+TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAgain) {
+  const int16_t storage = session_storage_kind;
+  ASSERT_TRUE(load_script_library(path_of("Mine.scripts"), true));
+  ScriptLibrary* mine = script_library_item();
+  ASSERT_NE(mine, nullptr);
+  const std::vector<uint8_t> bytes(3000, 0x5C);
+  ScriptSession w;
+  w.storage_kind = kSessionInLibrary;
+  w.flags = kSessionOpen;
+  ASSERT_TRUE(prepare_library_session_buffers(&w, mine));
+  create_script_library_item(mine, &w);
+  ASSERT_GE(w.item_index, 0);
+  library_session_write(&w, bytes.data(), static_cast<int32_t>(bytes.size()));
+  set_script_library_entry_name(mine, w.item_index, "walk");
+  clear_script_library_entry_flags(mine, w.item_index, kItemBeingRecorded);
+  library_session_flush(&w);
+  release_library_session(&w);
+  write_script_library_directory(mine);
+
+  later_file(path_of("Fresh.scripts"));
+  EXPECT_TRUE(run_mover({{kMoverNewLibrary, L""}, {kMoverLeftList, L"", kFirstCell, kMoverRightList}, {kMoverDone, L""}},
+                        4, mine, nullptr));
+  EXPECT_EQ(script_library_item(), mine);
+  EXPECT_GE(script_library_find_entry(mine, "walk"), 0);
+  ScriptLibrary* fresh = open_script_library(tbxtest::PStr("Fresh.scripts"), volume_, folder_id_, kTbxPermRead);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, mine);
+  const int16_t row = script_library_find_entry(fresh, "walk");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(script_library_item_length(fresh, row), static_cast<int32_t>(bytes.size()));
+  close_script_library(fresh);
+  close_script_library();
+  session_storage_kind = storage;
 }
 
 // Scripts kept in resource files: the copy takes the ids after the destination's highest item or
