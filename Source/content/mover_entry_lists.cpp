@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
+#include "app/text/pstring_helpers.h"
 #include "content/image_portfolio.h"
 #include "content/item_library_file.h"
 #include "content/mover_lists.h"
@@ -63,7 +64,7 @@ TbxHandle pixmap_of(const uint32_t* pixels, int16_t rows, int16_t columns) {
 
 TbxHandle script_entry_thumbnail(ScriptLibrary* scripts, const unsigned char* name) {
   if (!scripts) return nullptr;
-  const int16_t row = script_library_find_entry(scripts, std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+  const int16_t row = script_library_find_entry(scripts, pstr_bytes(name));
   std::string ignored;
   bool has_thumbnail = false;
   if (row < 0 || !script_library_item_name_and_thumbnail(scripts, row, &ignored, &has_thumbnail) || !has_thumbnail)

@@ -261,7 +261,7 @@ void take_side_items(int side, ItemLibraryFile* first, ItemLibraryFile* second, 
   s.second = second;
   s.handed = handed;
   s.location = FileLocation{first->volume, first->folder_id, {}};
-  pstr_from_bytes(std::string(reinterpret_cast<const char*>(first->name + 1), first->name[0]), s.location.name,
+  pstr_from_bytes(pstr_bytes(first->name), s.location.name,
                   sizeof s.location.name - 1);
   pstring_copy(s.name, first->name);
   show_side_opened(side);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files/resource_file_scopes.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/looks/look_library.h"
 #include "content/gradients/gradient_library.h"
@@ -93,25 +94,6 @@ void add_resource(TbxHandle data, uint32_t type, int16_t id, const unsigned char
   tbx_release_resource_memory(data);
 }
 
-std::string text_of(const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
-
-uint32_t read32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int16_t read16(const uint8_t* p) {
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-ItemRef ref_at(const uint8_t* p) { return ItemRef{static_cast<int32_t>(read32(p)), read32(p + 4)}; }
-void put_ref_at(uint8_t* p, ItemRef r) {
-  const auto block = static_cast<uint32_t>(r.block);
-  std::memcpy(p, &block, 4);
-  std::memcpy(p + 4, &r.offset, 4);
-}
-
 // A record's body as bytes, or empty when it cannot be read.
 std::vector<uint8_t> record_bytes(ItemLibraryFile* file, ItemRef where, uint32_t* type) {
   TbxHandle h = read_library_record(file, where, type);
@@ -165,10 +147,10 @@ bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, Ite
   uint32_t type = 0;
   std::vector<uint8_t> body = record_bytes(source, item, &type);
   if (type != kItemRecordType || body.size() < static_cast<size_t>(kItemBodyBytes)) return false;
-  const uint32_t flags = read32(body.data() + kItemFlagsAt);
+  const uint32_t flags = item_body_word(body.data() + kItemFlagsAt);
   const bool group = (flags & kItemIsGroup) != 0;
-  const int32_t rows = std::max<int16_t>(read16(body.data() + kItemRowsAt), 0);
-  const int32_t columns = std::max<int16_t>(read16(body.data() + kItemColumnsAt), 0);
+  const int32_t rows = std::max<int16_t>(item_body_half(body.data() + kItemRowsAt), 0);
+  const int32_t columns = std::max<int16_t>(item_body_half(body.data() + kItemColumnsAt), 0);
   const int32_t entries = group ? rows : rows * columns;
   if (body.size() < static_cast<size_t>(kItemBodyBytes + (group ? kItemRefBytes : 4) * entries)) return false;
 
@@ -183,7 +165,7 @@ bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, Ite
   };
   // The thumbnail, the mask and the item's third record, each copied under a new reference.
   for (int32_t at : {kItemThumbnailRefAt, kItemFrisketRefAt, kItemThirdRefAt}) {
-    const ItemRef old = ref_at(body.data() + at);
+    const ItemRef old = item_body_ref(body.data() + at);
     if (old.block < 0) continue;
     uint32_t record_type = 0;
     const std::vector<uint8_t> bytes = record_bytes(source, old, &record_type);
@@ -192,15 +174,15 @@ bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, Ite
         !add_attr_record(destination, bytes.data(), static_cast<int32_t>(bytes.size()), record_type, &copy))
       return undo();
     records.push_back(copy);
-    put_ref_at(body.data() + at, copy);
+    put_item_body_ref(body.data() + at, copy);
   }
   uint8_t* array = body.data() + kItemBodyBytes;
   if (group) {
     for (int32_t i = 0; i < entries; ++i) {
       ItemRef member;
-      if (!copy_folder_item(source, destination, ref_at(array + kItemRefBytes * i), &member, false)) return undo();
+      if (!copy_folder_item(source, destination, item_body_ref(array + kItemRefBytes * i), &member, false)) return undo();
       members.push_back(member);
-      put_ref_at(array + kItemRefBytes * i, member);
+      put_item_body_ref(array + kItemRefBytes * i, member);
     }
   } else if (entries > 0) {
     if (!reserve_library_blocks(destination, entries)) return undo();
@@ -211,7 +193,7 @@ bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, Ite
       return undo();
     }
     for (int32_t i = 0; i < entries; ++i) {
-      const auto from = static_cast<int32_t>(read32(array + 4 * i));
+      const auto from = static_cast<int32_t>(item_body_word(array + 4 * i));
       read_library_tile(source, from, tile.data());
       const int32_t block = allocate_library_block(destination, 1);
       if (block < 0) return undo();
@@ -234,7 +216,7 @@ bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, Ite
 
 bool copy_script_entry(ScriptLibrary* source, ScriptLibrary* destination, const unsigned char* name) {
   if (!source || !destination || source == destination || !name) return false;
-  const std::string text = text_of(name);
+  const std::string text = pstr_bytes(name);
   const int16_t row = script_library_find_entry(source, text);
   if (row < 0) return false;
   ScriptSession reader;
@@ -300,9 +282,9 @@ bool rename_mover_item(int side, const unsigned char* old_name, const unsigned c
     case MoverStorage::item_library:
       return rename_folder_item(s.first, old_name, new_name) || rename_folder_item(s.second, old_name, new_name);
     case MoverStorage::script_library: {
-      const int16_t row = s.scripts ? script_library_find_entry(s.scripts, text_of(old_name)) : -1;
+      const int16_t row = s.scripts ? script_library_find_entry(s.scripts, pstr_bytes(old_name)) : -1;
       if (row < 0) return false;
-      std::string name = text_of(new_name);
+      std::string name = pstr_bytes(new_name);
       if (name.size() > static_cast<size_t>(kLibraryNameLimit)) name.resize(kLibraryNameLimit);
       set_script_library_entry_name(s.scripts, row, name);
       write_script_library_directory(s.scripts);
@@ -349,7 +331,7 @@ bool remove_mover_selection() {
       delete_library_item_named(s.first, name);
       break;
     case MoverStorage::script_library: {
-      const int16_t row = s.scripts ? script_library_find_entry(s.scripts, text_of(name)) : -1;
+      const int16_t row = s.scripts ? script_library_find_entry(s.scripts, pstr_bytes(name)) : -1;
       if (row < 0) return false;
       delete_script_library_entry(s.scripts, row);
       write_script_library_directory(s.scripts);
