@@ -339,7 +339,9 @@ int16_t open_separations_file(BrisalContents& item) {
   ContentsManager::GetContentName(name, kSeparationContentKind, 0);
   if (name.Empty()) return kNoResourceFile;
   ContentsManager* contents = ContentsManager::Instance();
+  // It lies with the program's language resources; the default content folder serves otherwise.
   item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
+  item.SetFolderFromResource(name);
   if (item.Resolve(name, kResolveWhereItLies, false) != 0) return kNoResourceFile;
   FileLocation location;
   const std::string path = item.Location().Bytes() + name.Bytes();
