@@ -9,6 +9,7 @@
 #include "effects/current_gradient.h"
 #include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
+#include "scripts/script_controls.h"
 #include "selection/library/library_choice.h"
 
 LibraryCommandsState& library_commands_state() {
@@ -37,11 +38,14 @@ void* nozzle_library_from() { return nozzle_library_first_file(); }
 void* nozzle_library_to() { return nozzle_library_second_file(); }
 
 void refresh_kind_selector(int16_t mover_kind) {
-  // The weave, look, pattern and nozzle libraries have no interface of their own yet: nothing of
-  // theirs shows what a mover changed.
+  // The weave and look libraries have no interface of their own yet: nothing of theirs shows
+  // what a mover changed.
   switch (mover_kind) {
     case 1: reload_paper_libraries(); break;
     case 2: refresh_selection_library_view(true); break;
+    case 4: refresh_script_selector(); break;
+    case 9: pattern_selector()->LoadCells(); break;
+    case 10: nozzle_selector()->LoadCells(); break;
     case 5: refresh_image_portfolio_list(); break;
     case 6: {
       // The icons follow the moved gradients; the current gradient is chosen again afterwards.
