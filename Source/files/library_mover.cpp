@@ -748,8 +748,6 @@ bool run_library_mover(int16_t kind, void* first, void* second) {
   }
   const bool changed = m.changed;
   finish_mover();
-  // The program's own selector of the kind shows the library as the mover left it.
-  refresh_kind_selector(kind);
   tbx_set_current_port(saved_port);
   return changed;
 }

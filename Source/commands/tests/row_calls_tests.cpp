@@ -888,6 +888,22 @@ TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
   EXPECT_EQ(current_canvas, doc);
   run(*row_named("MenuOther|Previous_Document"), true);
   EXPECT_EQ(current_canvas, second);
+
+  // With three the order is the document list's, newest first: next goes to the older one and,
+  // from the oldest, over the list's head to the newest; previous the other way.
+  canvas* third = open_document("Third");
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(current_canvas, third);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, third);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, second);
 }
 
 }  // namespace
@@ -917,9 +933,9 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
     set_brush_size(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(current_brush_size(), r.to, 1e-2);
-    EXPECT_EQ(brush_rebuild_enabled, 0) << "the dab waits for the commit after the last key";
+    EXPECT_EQ(dab_rebuild_enabled, 0) << "the dab waits for the commit after the last key";
   }
-  set_brush_rebuild_enabled(true);
+  set_dab_rebuild_enabled(true);
   set_brush_size_step_preference(step_kept);
 
   struct StepRow {

@@ -177,10 +177,10 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
   EXPECT_EQ(text_of(1), L"Last Effect");
   EXPECT_EQ(text_of(2), L"Second-Last Effect");
   EXPECT_TRUE(tbx_menu_item_enabled(effects.menu, 1));
-  set_last_effect("MenuFocus|Soften");
-  set_last_effect("MenuFocus|Sharpen");
-  set_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
-  set_last_effect(nullptr);               // no name: nothing moves
+  remember_last_effect("MenuFocus|Soften");
+  remember_last_effect("MenuFocus|Sharpen");
+  remember_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
+  remember_last_effect(nullptr);               // no name: nothing moves
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Sharpen");
