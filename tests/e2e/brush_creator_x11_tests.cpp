@@ -311,30 +311,32 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
       }
       case 4:
       case 5:
-        return;
       case 6:
+      case 7:
+        return;
+      case 8:
         dragged = card_ids(designer() ? designer()->verticalTab : nullptr);
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
         testkit::run_command_row("MenuFile|Hide_Brush_Creator");
         return;
-      case 7:
-      case 8:
-        return;
       case 9:
+      case 10:
+        return;
+      case 11:
         given_back = brush_control_bar() == nullptr && score_card_at(kSize) != nullptr &&
                      score_card_at(kSize)->palette == own_window;
         show_brush_creator_canvas();
         return;
-      case 10:
-      case 11:
-        return;
       case 12:
+      case 13:
+        return;
+      case 14:
         reopened = card_ids(designer() ? designer()->verticalTab : nullptr);
         regathered = brush_control_bar() != nullptr;
         testkit::run_command_row("MenuFile|Hide_Brush_Creator");
         return;
-      case 13:
-      case 14:
+      case 15:
+      case 16:
         return;
       default:
         break;

@@ -182,8 +182,11 @@ bool BLVerticalTab::Click(const TbxEventRecord& event) {
     ShortPoint point{};
     int16_t result = 0;
     wait_for_mouse_change(&window->port, &point, &result);
-    if (result == kMouseWentUp) break;
+    // The pointer's place at the release counts as its last move: a release that the last
+    // motion did not precede still leaves the card where it was let go.
+    const bool released = result == kMouseWentUp;
     if (!dragging) {
+      if (released) break;
       if (tbx_point_in_rect(point, &slop)) continue;
       dragging = true;
       set_cursor_by_id(kDragCursor, 0);
@@ -192,13 +195,15 @@ bool BLVerticalTab::Click(const TbxEventRecord& event) {
       RedrawRow(old);
     }
     const int32_t to = RowAt(point.v);
-    if (point.v < frame.top || !SwapCards(v, to)) continue;
-    tbx_set_current_port(&window->port);
-    tbx_rect_region(drawingRegion, &frame);
-    tbx_set_clip_region(drawingRegion);
-    DrawContent();
-    tbx_make_region_empty(drawingRegion);
-    v = to;
+    if (point.v >= frame.top && SwapCards(v, to)) {
+      tbx_set_current_port(&window->port);
+      tbx_rect_region(drawingRegion, &frame);
+      tbx_set_clip_region(drawingRegion);
+      DrawContent();
+      tbx_make_region_empty(drawingRegion);
+      v = to;
+    }
+    if (released) break;
   }
   if (dragging) set_cursor_by_id(kArrowCursor, 0);
   return true;
