@@ -24,6 +24,11 @@
 #include "files/native/native_reader.h"
 #include "files/native/native_writer.h"
 #include "plugins/PluginEntry.h"
+#include "document/tree/layer.h"
+#include "plugins/integrated/burn_tear_layer.h"
+#include "plugins/integrated/glass_distortion_layer.h"
+#include "plugins/integrated/image_slicer_dialogs.h"
+#include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/liquid_lens_layer.h"
 #include "plugins/integrated/liquid_metal_layer.h"
 #include "plugins/plugin_commands.h"
@@ -92,9 +97,12 @@ void document_bands(canvas* doc) {
 
 class DynamicLayersX11 : public e2e::ProgramRun {
  protected:
-  // The layer of the identifier made from the menu, its editor (of item_count items, placed at
-  // dialog_h, dialog_v by the prepare step) answered after a drag across the canvas.
-  LayerRun run_layer(const char* identifier, int16_t item_count, const std::function<void()>& prepare) {
+  // The layer of the identifier made from the menu, its editor (of item_count items, or any
+  // dialog for 0, placed
+  // beside the document by the prepare step) answered with Return, after a drag across the
+  // canvas when the editor paints, with the tool of the item clicked first when one is given.
+  LayerRun run_layer(const char* identifier, int16_t item_count, bool paints,
+                     const std::function<void(canvas*)>& prepare, int16_t tool_item = 0) {
     LayerRun seen;
     plat::test::PrivateXServer server("1280x800x24");
     Display* probe = nullptr;
@@ -106,6 +114,11 @@ class DynamicLayersX11 : public e2e::ProgramRun {
     canvas* doc = nullptr;
     RECT shown{};
     std::string record;
+    // Item count 0: any dialog of a few items.
+    auto editor_up = [&](TbxWindowRecord* front) {
+      const int16_t n = front ? tbx_count_dialog_items(front) : 0;
+      return item_count ? n == item_count : n >= 3;
+    };
     auto layer_is_plugin = [&] { return doc && dynamic_cast<cruiser_plugin*>(doc->current_layer) != nullptr; };
     e2e::Ticker::start(250, [&] {
       HWND main = main_window();
@@ -126,7 +139,8 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
           HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
           GetWindowRect(child, &shown);
-          prepare();
+          prepare(doc);
+          update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
           return;
         }
         case 2:
@@ -146,11 +160,25 @@ class DynamicLayersX11 : public e2e::ProgramRun {
         }
         case 4: {
           TbxWindowRecord* front = tbx_front_window();
-          if (!front || tbx_count_dialog_items(front) != item_count) {
+          if (!editor_up(front)) {
             if (++waited < 40) --step;
             return;
           }
           seen.editor_seen = true;
+          if (tool_item > 0) {
+            ShortRect r{};
+            tbx_get_dialog_item(front, tool_item, nullptr, nullptr, &r);
+            const int h = front->port.globalOriginH + (r.left + r.right) / 2;
+            const int v = front->port.globalOriginV + (r.top + r.bottom) / 2;
+            XTestFakeMotionEvent(probe, -1, h, v, 0);
+            XTestFakeButtonEvent(probe, 1, True, 30);
+            XTestFakeButtonEvent(probe, 1, False, 60);
+            XFlush(probe);
+          }
+          return;
+        }
+        case 5: {
+          if (!paints) return;
           // A drag with the mouse's left button across the canvas, away from the editor.
           const int x0 = shown.left + 40, y = (shown.top + shown.bottom) / 2;
           XTestFakeMotionEvent(probe, -1, x0, y, 0);
@@ -160,14 +188,13 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           XFlush(probe);
           return;
         }
-        case 5:
         case 6:
         case 7:
         case 8:
           return;  // the stroke reaches the editor and is drawn
         case 9: {
           TbxWindowRecord* front = tbx_front_window();
-          if (front && tbx_count_dialog_items(front) == item_count) {
+          if (editor_up(front)) {
             const int h = front->port.globalOriginH, v = front->port.globalOriginV;
             seen.editor = x_screen(probe, RECT{std::min<int>(h, shown.left), std::min<int>(v, shown.top),
                                                std::min(1280, h + 640), std::min(800, std::max<int>(v + 400, shown.bottom))});
@@ -257,7 +284,7 @@ void expect_made_undone_redone_and_read_back(const LayerRun& seen, const char* n
 }
 
 TEST_F(DynamicLayersX11, ALiquidMetalLayerFromTheMenuIsPaintedInItsEditorUndoneRedoneAndSaved) {
-  const LayerRun seen = run_layer(LiquidMetal::kIdentifier, 18, [] {
+  const LayerRun seen = run_layer(LiquidMetal::kIdentifier, 18, true, [](canvas*) {
     LiquidMetal::LiquidMetalOptions& o = LiquidMetal::metal_state().options;
     o = LiquidMetal::LiquidMetalOptions{};
     o.dialog_h = 820;
@@ -268,7 +295,7 @@ TEST_F(DynamicLayersX11, ALiquidMetalLayerFromTheMenuIsPaintedInItsEditorUndoneR
 }
 
 TEST_F(DynamicLayersX11, ALiquidLensLayerFromTheMenuIsPaintedInItsEditorUndoneRedoneAndSaved) {
-  const LayerRun seen = run_layer(LiquidLens::kIdentifier, 16, [] {
+  const LayerRun seen = run_layer(LiquidLens::kIdentifier, 16, true, [](canvas*) {
     LiquidLensState& s = liquid_lens_state();
     s.lens_type = 3;
     s.params[kLensStrength] = 0x30000;
@@ -278,6 +305,48 @@ TEST_F(DynamicLayersX11, ALiquidLensLayerFromTheMenuIsPaintedInItsEditorUndoneRe
   });
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   expect_made_undone_redone_and_read_back(seen, "liquid_lens");
+}
+
+TEST_F(DynamicLayersX11, AGlassDistortionLayerFromTheMenuDistortsTheImageAndIsUndoneRedoneAndSaved) {
+  const LayerRun seen = run_layer(GlassDistortion::kIdentifier, 0, false, [](canvas*) {});
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  expect_made_undone_redone_and_read_back(seen, "glass_distortion");
+}
+
+// Burn, Tear and Bevel World are made from a layer of ink, which they scorch, rip or raise.
+void ink_layer(canvas* doc) {
+  layer* ink = create_layer(120, 180, 0x000000C0);
+  if (!ink) return;
+  ink->origin_h = 60;
+  ink->origin_v = 40;
+  ink->bounds = ShortRect{40, 60, 160, 240};
+  doc->append_child(ink);
+  doc->set_current_layer(ink);
+}
+
+TEST_F(DynamicLayersX11, ABurnLayerFromTheMenuScorchesItsLayerAndIsUndoneRedoneAndSaved) {
+  const LayerRun seen = run_layer(BurnAndTear::kind_identifier(BurnAndTear::kBurn), 0, false, ink_layer);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  expect_made_undone_redone_and_read_back(seen, "burn");
+}
+
+TEST_F(DynamicLayersX11, ATearLayerFromTheMenuRipsItsLayerAndIsUndoneRedoneAndSaved) {
+  const LayerRun seen = run_layer(BurnAndTear::kind_identifier(BurnAndTear::kTear), 0, false, ink_layer);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  expect_made_undone_redone_and_read_back(seen, "tear");
+}
+
+TEST_F(DynamicLayersX11, ABevelWorldLayerFromTheMenuRaisesItsLayerAndIsUndoneRedoneAndSaved) {
+  const LayerRun seen = run_layer(BurnAndTear::kind_identifier(BurnAndTear::kBevelWorld), 0, false, ink_layer);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  expect_made_undone_redone_and_read_back(seen, "bevel_world");
+}
+
+TEST_F(DynamicLayersX11, AnImageSlicerLayerFromTheMenuIsCutWithTheMouseUndoneRedoneAndSaved) {
+  // The horizontal cut tool, then a press on the canvas: a cut across the layer.
+  const LayerRun seen = run_layer(ImageSlicer::kIdentifier, 0, true, [](canvas*) {}, ImageSlicer::kFirstToolItem);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  expect_made_undone_redone_and_read_back(seen, "image_slicer");
 }
 
 }  // namespace
