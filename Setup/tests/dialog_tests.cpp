@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "intro_dialog.h"
+
+TEST(IntroDialog, ReadsIntegersAsTheRunTimeDoes) {
+  EXPECT_EQ(42, read_wide_integer(L"  42px"));
+  EXPECT_EQ(-7, read_wide_integer(L"-7"));
+  EXPECT_EQ(0, read_wide_integer(L"abc"));
+  EXPECT_EQ(0, read_wide_integer(L""));
+}
+
+TEST(IntroDialog, SizeFromThePage) {
+  int h = 0, w = 0;
+  EXPECT_TRUE(parse_dialog_size(L"320,480", &h, &w));
+  EXPECT_EQ(320, h);
+  EXPECT_EQ(480, w);
+  EXPECT_FALSE(parse_dialog_size(L"320", &h, &w));
+  EXPECT_FALSE(parse_dialog_size(L"0,480", &h, &w));
+  EXPECT_FALSE(parse_dialog_size(L"320,", &h, &w));
+  // Around the current centre, kept 10 pixels in from the screen's edges.
+  const RECT centred = dialog_rect_around(RECT{100, 100, 300, 300}, 100, 50);
+  EXPECT_EQ(150, centred.left);
+  EXPECT_EQ(175, centred.top);
+  const RECT near_edge = dialog_rect_around(RECT{100, 0, 300, 100}, 600, 400);
+  EXPECT_EQ(10, near_edge.left);
+  EXPECT_EQ(10, near_edge.top);
+  EXPECT_EQ(610, near_edge.right);
+}
+
+TEST(IntroDialog, TransparencyColourKey) {
+  COLORREF key = 1;
+  EXPECT_TRUE(parse_transparency_colour(L"255,0,255", &key));
+  EXPECT_EQ(RGB(255, 0, 255), key);
+  EXPECT_TRUE(parse_transparency_colour(L"300,,1,2", &key));  // empty pieces skipped, low 8 bits
+  EXPECT_EQ(RGB(44, 1, 2), key);
+  key = 7;
+  EXPECT_FALSE(parse_transparency_colour(L"255,0", &key));
+  EXPECT_EQ(7u, key);
+}
+
+TEST(IntroDialog, KeepsTheBrowsersKeysUnlessDebugging) {
+  auto key = [](UINT message, WPARAM k) { return MSG{nullptr, message, k, 0, 0, {0, 0}}; };
+  EXPECT_TRUE(swallow_browser_keys(key(WM_KEYDOWN, VK_F5), L"", false, false));
+  EXPECT_TRUE(swallow_browser_keys(key(WM_SYSKEYDOWN, VK_F4), L"2", false, true));
+  EXPECT_TRUE(swallow_browser_keys(key(WM_KEYUP, VK_ESCAPE), L"0", false, false));
+  EXPECT_TRUE(swallow_browser_keys(key(WM_KEYDOWN, 'N'), L"", true, false));
+  EXPECT_TRUE(swallow_browser_keys(key(WM_KEYDOWN, VK_LEFT), L"", false, true));
+  EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, 'N'), L"", false, false));
+  EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, 'A'), L"", true, false));
+  EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, VK_F5), L"1", false, false));
+}
