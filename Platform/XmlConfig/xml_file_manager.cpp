@@ -54,14 +54,16 @@ int CXMLFileManagerInterface::CreateXML(const std::wstring& path) {
   selection_ = pugi::xpath_node_set();
   cursor_ = 0;
   appended_ = pugi::xml_node();
+  // A slot whose file did not load holds nothing, never the document it held before.
+  document->reset();
   std::error_code ec;
   const std::string file = w_to_utf8(path);
   if (!std::filesystem::is_regular_file(file, ec)) return kXmlErrorFileNotFound;
-  pugi::xml_document loaded;
-  if (!loaded.load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_comments) ||
-      !loaded.document_element())
+  if (!document->load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_comments) ||
+      !document->document_element()) {
+    document->reset();
     return kXmlErrorInvalidData;
-  document->reset(loaded);
+  }
   return 0;
 }
 

@@ -30,7 +30,8 @@ class CXMLFileManagerInterface {
 
   // Readies the shared documents; kept for the program's start-up order, nothing to do here.
   int Initialize();
-  // Parses the file into this handle's slot, replacing what it held; 0 when loaded.
+  // Parses the file into this handle's slot, replacing what it held (a file that does not load
+  // leaves the slot empty); 0 when loaded.
   int CreateXML(const std::wstring& path);
   void SetFileIndex(int slot);
   int FileIndex() const { return slot_; }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "intro_dialog.h"
+#include "setup_fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 TEST(IntroDialog, ReadsIntegersAsTheRunTimeDoes) {
   EXPECT_EQ(42, read_wide_integer(L"  42px"));
@@ -48,4 +54,25 @@ TEST(IntroDialog, KeepsTheBrowsersKeysUnlessDebugging) {
   EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, 'N'), L"", false, false));
   EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, 'A'), L"", true, false));
   EXPECT_FALSE(swallow_browser_keys(key(WM_KEYDOWN, VK_F5), L"1", false, false));
+}
+
+TEST(IntroDialog, ExecuteFNCallsOnlyTheScriptLibrarysOwnExports) {
+  setup_test::MediumFolder medium;
+  medium.write("setup.sh", "#!/bin/sh\necho \"$@\" > started.tmp && mv started.tmp started\n");
+  std::filesystem::permissions(medium.root() + "/setup.sh", std::filesystem::perms::owner_all);
+  medium.load(setup_test::MediumFolder::configuration("<Property name=\"Startdeck_Dir\" value=\"" + medium.root() +
+                                                      "/\"/>"));
+  CDlgStartdeck dialog;
+  EXPECT_EQ(-1, dialog.ExecuteFN(L"JS_NoSuchFunction"));
+  // The C library's functions are reachable from the library, but are not its exports.
+  EXPECT_EQ(-1, dialog.ExecuteFN(L"getpid"));
+  EXPECT_EQ(-1, dialog.ExecuteFN(L""));
+  EXPECT_EQ(0, dialog.ExecuteFN(L"JS_StartInstall"));
+  std::string text;
+  for (int i = 0; i < 300 && text.empty(); ++i) {
+    usleep(10000);
+    std::ifstream in(medium.root() + "/started");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ("-WaitVista\n", text);
 }

@@ -24,6 +24,10 @@ TEST(XmlConfig, SlotsAreSharedByEveryHandle) {
   EXPECT_EQ(L"1", other.GetAttributeSingleNode(L"//P", L"n"));
   other.SetFileIndex(XMLFILE_LOCALIZED);
   EXPECT_EQ(L"", other.GetAttributeSingleNode(L"//P", L"n"));  // another slot, still empty
+  // A file that does not load leaves the slot empty, not holding the document before.
+  CXMLFileManagerInterface reloader;
+  EXPECT_EQ(kXmlErrorInvalidData, reloader.CreateXML(write_file("broken.xml", "<OKB>")));
+  EXPECT_EQ(L"", CXMLFileManagerInterface().GetAttributeSingleNode(L"//P", L"n"));
   EXPECT_EQ(kXmlErrorBadSlot, [] {
     CXMLFileManagerInterface bad;
     bad.SetFileIndex(XMLFILE_COUNT);
