@@ -1,6 +1,6 @@
 // The intro program as a user meets it: started from a medium folder on an X server of the
-// test's own, its window takes the page's title and size, and a button of the page starts the
-// medium's installer through the script library.
+// test's own, its window takes the page's title and size, a button of the page starts the
+// medium's installer through the script library, and another ends the program.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -32,10 +32,12 @@ constexpr char kPage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <html>
   <title text="Page title"/>
   <script function="install" external="ExecuteFN" arg1="JS_StartInstall"/>
+  <script function="quit" external="EndModalLoop" arg1="1"/>
   <div id="OKBDlg" OKB:DlgTitle="Startdeck Test Medium" OKB:DlgHW="300,400" OKB:DlgFrame="0"/>
   <body bgcolor="#ffffff">
     <button order="1" id="install" href="script:install" text="Install"/>
-    <label order="2" OKB:Property="Str.Hello" text=""/>
+    <button order="2" id="quit" href="script:quit" text="Exit"/>
+    <label order="3" OKB:Property="Str.Hello" text=""/>
   </body>
 </html>
 )";
@@ -98,7 +100,8 @@ TEST(StartdeckOnX11, PageSetsTheWindowAndItsButtonStartsTheInstaller) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = medium + "/Startdeck";
-  char* argv[] = {program.data(), nullptr};
+  std::string log = "LOG=" + medium + "/logs/final.xml";
+  char* argv[] = {program.data(), log.data(), nullptr};
   pid_t child = 0;
   ASSERT_EQ(0, posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()));
 
@@ -126,9 +129,29 @@ TEST(StartdeckOnX11, PageSetsTheWindowAndItsButtonStartsTheInstaller) {
   }
   EXPECT_EQ(medium + "\n-WaitVista\n", installed);
 
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  // The second button ends the dialog; the program ends by itself and saves its final
+  // configuration, with what the script library set.
+  XTestFakeMotionEvent(dpy, -1, window.x + 60, window.y + 50, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  XFlush(dpy);
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && ended == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = waitpid(child, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    ADD_FAILURE() << "the Exit button did not end the program";
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+  } else {
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string saved = read_file(medium + "/logs/final.xml");
+    EXPECT_NE(std::string::npos, saved.find("name=\"Startdeck_LoadPage1\" value=\"Startdeck.htm\""));
+    EXPECT_NE(std::string::npos, saved.find("name=\"Str.Hello\""));
+  }
   XCloseDisplay(dpy);
   std::error_code ec;
   fs::remove_all(medium, ec);
