@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,19 @@
 
 namespace {
 
+// The test's files, removed when the program ends.
+struct TestFiles {
+  ~TestFiles() {
+    for (const std::string& path : paths) unlink(path.c_str());
+  }
+  std::vector<std::string> paths;
+};
+TestFiles g_files;
+
 std::wstring write_file(const std::string& name, const std::string& text) {
   const std::string path = "/tmp/xml-config-test-" + std::to_string(getpid()) + "-" + name;
   std::ofstream(path) << text;
+  g_files.paths.push_back(path);
   return std::wstring(path.begin(), path.end());
 }
 
