@@ -2,6 +2,8 @@
 
 #include "intro_dialog.h"
 #include "setup_fixture.h"
+#include "user_answers.h"
+#include "user_constants.h"
 
 #include <unistd.h>
 
@@ -75,4 +77,27 @@ TEST(IntroDialog, ExecuteFNCallsOnlyTheScriptLibrarysOwnExports) {
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_EQ("-WaitVista\n", text);
+}
+
+TEST(IntroDialog, ExternalObjectMethodsReachTheStoreAndTheMessageBox) {
+  setup_test::MediumFolder medium;
+  medium.load(setup_test::MediumFolder::configuration("<Property name=\"A\" value=\"1\"/>"));
+  CDlgStartdeck dialog;
+  std::wstring result;
+  EXPECT_TRUE(dialog.call_external("SetProperty", {L"Chosen", L"yes"}, &result));
+  EXPECT_TRUE(dialog.call_external("GetProperty", {L"Chosen"}, &result));
+  EXPECT_EQ(L"yes", result);
+  EXPECT_TRUE(dialog.call_external("ExecuteFN", {L"JS_NoSuchFunction"}, &result));
+  EXPECT_EQ(L"-1", result);
+  EXPECT_FALSE(dialog.call_external("Navigate", {L"x"}, &result));
+
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);
+  EXPECT_TRUE(dialog.call_external("MessageBox", {L"Install now?", std::to_wstring(MB_YESNO)}, &result));
+  EXPECT_EQ(std::to_wstring(IDYES), result);
+  const auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ(L"Install now?", shown[0].text);
+  EXPECT_EQ(L"setup_tests", shown[0].caption);  // the program's file name
+  EXPECT_EQ(static_cast<UINT>(MB_YESNO), shown[0].type);
 }
