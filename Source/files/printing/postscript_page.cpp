@@ -352,7 +352,7 @@ bool print_postscript_page(PrintJob& job) {
     send(reinterpret_cast<const char*>(trailer + 1), trailer[0]);
   if (record.prInfo.iHRes != 72)
     write_postscript_text(string_printf("currentfont %f scalefont setfont\r", record.prInfo.iHRes / 72.0).c_str());
-  if (show_annotations) {
+  if (annotations_shown) {
     const double x0 = l.left, y0 = l.top;
     write_postscript_formatted(kAnnotationsBegin, l.page_height, x0, y0);
     if (BrslEditArea* view = edit_area_of(doc)) write_annotations_postscript(nullptr, view, doc, write_annotation_line, l.xs, 0);
