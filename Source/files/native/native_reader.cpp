@@ -46,6 +46,7 @@
 #include "rip.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
+#include "selection/channel_list.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
@@ -378,6 +379,7 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
     if (o != Outcome::kGoOn) return o;
   }
   read_channel_attributes(r, p);
+  update_layer_mask_flags(p);
   return Outcome::kGoOn;
 }
 
@@ -525,6 +527,7 @@ Outcome read_section(Read& r) {
       fail(kBadSection);
       return Outcome::kAbandon;
     }
+    update_layer_mask_flags(r.latest);
     return Outcome::kGoOn;
   }
   const bool pixels = h.height != 0 || h.width != 0;
@@ -816,10 +819,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   with_resource(r, "PCOL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 4) std::memcpy(&c->paper_colour, *h, 4);
   });
-  c->paper_texture.clear();
-  with_resource(r, "KWPG", [&](TbxHandle h) {
-    c->paper_texture.assign(*h, *h + tbx_get_handle_size(h));
-  });
+  TbxHandle paper = find(r, "KWPG");
+  set_canvas_paper_texture(c, paper);
+  if (paper) tbx_free_handle(paper);
   TbxHandle friskets = find(r, "KWKT");
   if (friskets) {
     load_document_friskets(c, friskets);
