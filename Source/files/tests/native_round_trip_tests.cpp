@@ -10,7 +10,10 @@
 
 #include "color/CMDocument.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_plugin.h"
+#include "plugins/PluginEntry.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
 #include "document/tree/LayerMask.h"
@@ -495,6 +498,52 @@ TEST_F(EveryRecordKind, ADamagedShapeRecordIsRefusedAndWhatCameBeforeItStays) {
   EXPECT_EQ(pixels_of(static_cast<picture*>(top[0])), pixels_of(static_cast<picture*>(children_of(c)[0])));
   EXPECT_EQ(back->paper_texture, c->paper_texture);
   EXPECT_FALSE(list_head_empty(back->mosaic_tiles));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(EveryRecordKind, APlugInLayerWhosePlugInIsMissingReopensAsItsPicture) {
+  canvas* c = make_canvas(30, 40, folder + "/plugin.rif");
+  ASSERT_NE(c, nullptr);
+  PluginEntry absent;
+  const char id[] = "Not Installed Here";
+  absent.identifier[0] = sizeof id - 1;
+  std::memcpy(absent.identifier + 1, id, sizeof id - 1);
+  cruiser_plugin* d = new_dynamic_layer();
+  ASSERT_NE(init_layer(d, 10, 12, 0xFF000000), nullptr);
+  d->kind = kind_dynamic_layer;
+  d->plugin = &absent;
+  d->bounds = ShortRect{5, 6, 15, 18};
+  d->origin_v = 5;
+  d->origin_h = 6;
+  std::vector<uint32_t> row(12);
+  for (int16_t y = 0; y < 10; ++y) {
+    for (int16_t x = 0; x < 12; ++x) row[static_cast<size_t>(x)] = pattern(x, y, 5) | 0xFF000000;
+    d->plane_database(plane_colour)->pb_put(y, 0, 12, row.data());
+  }
+  d->name = "Lens";
+  d->tree_level = 1;
+  c->append_child(d);
+  const std::string file = write_to_string(c, true);
+  d->plugin = nullptr;  // the entry is the test's own
+  alerts->answer({1});
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{565});
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]->kind, kind_image_layer);
+  EXPECT_EQ(top[0]->name, "Lens");
+  EXPECT_EQ(top[0]->bounds.top, 5);
+  EXPECT_EQ(top[0]->bounds.left, 6);
+  EXPECT_EQ(top[0]->bounds.bottom, 15);
+  EXPECT_EQ(top[0]->bounds.right, 18);
+  auto* shown = static_cast<picture*>(top[0]);
+  for (int16_t y = 0; y < 10; y += 3) {
+    uint32_t got[12];
+    shown->plane_database(plane_colour)->pb_get(y, 0, 12, got);
+    for (int16_t x = 0; x < 12; ++x) ASSERT_EQ(got[x], pattern(x, y, 5) | 0xFF000000) << x << "," << y;
+  }
   release_cruiser(back);
   release_cruiser(c);
 }
