@@ -648,6 +648,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   lighting->picture = 2048;
   lighting->shine = 512;
   lighting->refl = 33;
+  c->impasto_on = 0;
 
   canvas* back = read_from_string(write_to_string(c, true));
   ASSERT_NE(back, nullptr);
@@ -707,6 +708,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(lit->picture, 2048);
   EXPECT_EQ(lit->shine, 512);
   EXPECT_EQ(lit->refl, 33);
+  EXPECT_EQ(back->impasto_on, 1);
   release_cruiser(back);
   release_cruiser(c);
 }
