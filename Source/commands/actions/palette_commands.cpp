@@ -207,7 +207,7 @@ void resync_selector(CDropDownListControl* selector, void (*refresh_shown)()) {
 
 }  // namespace
 
-void resync_library_after_mover(int16_t kind) {
+void refresh_kind_selector(int16_t kind) {
   switch (kind) {
     case kPaperMover:
       reload_paper_libraries();
@@ -239,7 +239,7 @@ namespace {
 
 // A mover that changed nothing leaves the selectors and the workspace as they are.
 void run_mover(int16_t kind, void* first, void* second) {
-  if (run_library_mover(kind, first, second)) resync_library_after_mover(kind);
+  if (run_library_mover(kind, first, second)) refresh_kind_selector(kind);
 }
 
 }  // namespace
