@@ -18,6 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
@@ -95,6 +96,66 @@ TEST_F(EffectDialogsX11, TheMotionBlurDialogPreviewsTheSmearAndOkAppliesIt) {
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_after_x11.png", seen.after));
   EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 500);
   EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Grey pixels brighter than the paper's 0xA0 or darker than the stripe's 0x40: the sharpened
+// edges' overshoot.
+int overshoot_pixels(const plat::test::RgbImage& picture, const RECT& within) {
+  int n = 0;
+  for (int y = within.top; y < within.bottom && y < picture.height; ++y)
+    for (int x = within.left; x < within.right && x < picture.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      if (r == g && g == b && ((r > 0xA8 && r < 0xF8) || (r > 0x08 && r < 0x38))) ++n;
+    }
+  return n;
+}
+
+// A dark stripe down the middle of the document.
+void paint_stripe(canvas* doc, uint32_t colour) {
+  std::vector<uint32_t> stripe(8, colour);
+  for (int16_t y = 20; y < 140; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 116, 8, stripe.data());
+}
+
+// Soften with the circular aperture averages the stripe's edges into greys.
+TEST_F(EffectDialogsX11, TheSoftenDialogWithTheCircularAperturePreviewsTheBlurAndOkAppliesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        paint_stripe(doc, 0);
+        image_processor_settings().aperture_type = 1;
+        image_processor_settings().amount = 4.0f;
+      },
+      "MenuFocus|Soften", 6, 420, 320);
+  image_processor_settings() = ImageProcessorSettings{};
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "soften_circular_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "soften_circular_after_x11.png", seen.after));
+  EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 500);
+  EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Sharpen with the circular aperture pushes both sides of the stripe's edges apart: the paper
+// beside it gets lighter than the paper, the stripe's rim darker than the stripe.
+TEST_F(EffectDialogsX11, TheSharpenDialogWithTheCircularAperturePreviewsTheEdgesAndOkAppliesThem) {
+  const EffectOnScreen seen = run_effect(
+      0x00A0A0A0,
+      [](canvas* doc) {
+        paint_stripe(doc, 0x00404040);
+        image_processor_settings().aperture_type = 1;
+        image_processor_settings().amount = 4.0f;
+      },
+      "MenuFocus|Sharpen", 11, 420, 390);
+  image_processor_settings() = ImageProcessorSettings{};
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_after_x11.png", seen.after));
+  EXPECT_GT(overshoot_pixels(seen.dialog, seen.preview), 400);
+  EXPECT_GT(overshoot_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 400);
 }
 
 TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
