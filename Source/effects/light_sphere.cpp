@@ -65,7 +65,8 @@ LightSphereState& light_sphere_state() {
   return state;
 }
 
-light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red, float green, float blue) {
+light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red,
+                             float green, float blue) {
   float l = 0.0f, m = 0.0f;
   if (z < 0.99999f) {
     const float t = std::fabs(std::acos(z)) * 0.5f;

@@ -33,7 +33,8 @@ struct LightSphereState {
 LightSphereState& light_sphere_state();
 
 // The marker of a light with direction (x, y, z) and colour on a sphere drawn in rect.
-light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red, float green, float blue);
+light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red,
+                             float green, float blue);
 // The light direction whose highlight falls at (h, v) of the sphere in rect; a point outside the
 // disc is moved towards the centre to radius 0.99.
 void sphere_point_direction(const ShortRect& rect, int16_t h, int16_t v, float direction[3]);

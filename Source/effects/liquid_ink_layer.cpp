@@ -23,6 +23,7 @@
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "shapes/raster/numeric_routines.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 
@@ -97,8 +98,11 @@ void make_surface_map(canvas* c) {
 uint32_t shade(const liquid_ink_layer& l, CEmap* map, float h, float o, float t, uint32_t colour) {
   const float dx = l.amount * (o - h);
   const float dy = l.amount * (t - h);
-  const double s = 1.0 / std::sqrt(1.0 + static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-  const double k = 4096.0 * s;
+  // The rasteriser's reciprocal root (one Newton step from a halved-exponent guess) gives the unit
+  // normal.
+  const long double s = inverse_sqrt_refined(
+      1.0 + static_cast<double>(dx) * dx + static_cast<double>(dy) * dy, 0.5f, 3.0f);
+  const long double k = 4096.0L * s;
   const int16_t normal[2] = {static_cast<int16_t>(-dx * k), static_cast<int16_t>(dy * k)};
   const uint16_t rgb[3] = {static_cast<uint16_t>(((colour >> 16) & 0xFF) * 16),
                            static_cast<uint16_t>(((colour >> 8) & 0xFF) * 16),
@@ -227,11 +231,12 @@ bool new_liquid_ink_layer(bool, bool above_current) {
   return true;
 }
 
-bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                                                void* argument) {
+bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session,
+                                                ScriptRecordHeader*, void* argument) {
   constexpr uint16_t kNeedsDocument = 0x2;
-  static const KeywordCommand command{"create_new_liquid_ink_layer", kNewLiquidInkLayerOpcode, kNeedsDocument,
-                                      create_new_liquid_ink_layer_script_handler, true};
+  static const KeywordCommand command{"create_new_liquid_ink_layer", kNewLiquidInkLayerOpcode,
+                                      kNeedsDocument, create_new_liquid_ink_layer_script_handler,
+                                      true};
   if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
   // Played back, the layer goes on top of the stack.
   new_liquid_ink_layer(false, false);

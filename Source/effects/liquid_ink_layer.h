@@ -52,8 +52,8 @@ liquid_ink_layer* create_liquid_ink_layer_for_rect(canvas* c, const ShortRect& r
 bool new_liquid_ink_layer(bool from_stroke, bool above_current);
 // "create_new_liquid_ink_layer" (opcode 308, no parameters): playback makes a liquid ink layer
 // on top of the current document's stack.
-bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
-                                                void* argument);
+bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session,
+                                                ScriptRecordHeader* header, void* argument);
 // The layer's parameters as native files keep them ('LIPR'): the threshold and the amount, the
 // shading record, a flag byte and a zero byte, 54 bytes in memory order; null without a layer or
 // memory.

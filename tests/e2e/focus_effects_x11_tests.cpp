@@ -114,7 +114,8 @@ int overshoot_pixels(const plat::test::RgbImage& picture, const RECT& within) {
 // A dark stripe down the middle of the document.
 void paint_stripe(canvas* doc, uint32_t colour) {
   std::vector<uint32_t> stripe(8, colour);
-  for (int16_t y = 20; y < 140; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 116, 8, stripe.data());
+  for (int16_t y = 20; y < 140; ++y)
+    doc->plane_database(plane_colour)->pb_put_nomask(y, 116, 8, stripe.data());
 }
 
 // Soften with the circular aperture averages the stripe's edges into greys.
@@ -152,7 +153,8 @@ TEST_F(EffectDialogsX11, TheSharpenDialogWithTheCircularAperturePreviewsTheEdges
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.after.rgb.empty());
-  ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(
+      plat::test::write_png(picture_dir() + "sharpen_circular_dialog_x11.png", seen.dialog));
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_after_x11.png", seen.after));
   EXPECT_GT(overshoot_pixels(seen.dialog, seen.preview), 400);
   EXPECT_GT(overshoot_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 400);

@@ -36,7 +36,11 @@ blur_kernel::blur_kernel(int32_t r) : radius(r) {
 blur_kernel::~blur_kernel() { free_weights(); }
 
 blur_kernel::blur_kernel(blur_kernel&& other) noexcept
-    : top(other.top), left(other.left), bottom(other.bottom), right(other.right), weights(other.weights),
+    : top(other.top),
+      left(other.left),
+      bottom(other.bottom),
+      right(other.right),
+      weights(other.weights),
       radius(other.radius) {
   other.weights = nullptr;
 }
@@ -78,15 +82,15 @@ void blur_kernel::free_weights() {
 }
 
 void blur_kernel::gather(picture* p, IPictureDatabase* mask_plane, int16_t v, int16_t h,
-                          uint32_t* out) const {
+                         uint32_t* out) const {
   const int16_t width = static_cast<int16_t>(right - left);
   for (int32_t i = top; i < bottom; ++i, out += width)
-    read_picture_row_extended(p, mask_plane, static_cast<int16_t>(v + i), static_cast<int16_t>(h + left), width,
-                              out);
+    read_picture_row_extended(p, mask_plane, static_cast<int16_t>(v + i),
+                              static_cast<int16_t>(h + left), width, out);
 }
 
-void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row, int16_t column,
-                               int16_t count, uint32_t* out) {
+void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row,
+                               int16_t column, int16_t count, uint32_t* out) {
   if (!p || count <= 0 || p->height <= 0 || p->width <= 0) return;
   const int32_t h = p->height, w = p->width;
   int32_t y = row;
@@ -140,8 +144,8 @@ void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t
   }
 }
 
-uint32_t blur_kernel::apply(const uint32_t* values, bool colour_mode, bool coverage_sense, bool mask_mode,
-                            bool coverage_mode) const {
+uint32_t blur_kernel::apply(const uint32_t* values, bool colour_mode, bool coverage_sense,
+                            bool mask_mode, bool coverage_mode) const {
   const int32_t n = tap_count();
   if (!weights || n <= 0) return colour_mode ? kOpaqueTop : 0;
   if (colour_mode) {

@@ -24,7 +24,7 @@ struct blur_kernel {
   void gather(picture* p, IPictureDatabase* mask_plane, int16_t v, int16_t h, uint32_t* out) const;
   // One weighted average of gathered values; see the modes in the implementation.
   uint32_t apply(const uint32_t* values, bool colour_mode, bool coverage_sense, bool mask_mode,
-                  bool coverage_mode) const;
+                 bool coverage_mode) const;
 
   int16_t top = 0;
   int16_t left = 0;
@@ -40,5 +40,5 @@ struct blur_kernel {
 // Reads count values of one row from column on, past the picture's edges: rows and columns wrap
 // by one picture size with wrap_around; otherwise rows clamp and columns repeat the edge value,
 // made opaque (top byte 0xFF).
-void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row, int16_t column,
-                               int16_t count, uint32_t* out);
+void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row,
+                               int16_t column, int16_t count, uint32_t* out);

@@ -47,8 +47,8 @@ TEST_F(BlurKernelTest, WeightsFollowTheSmoothStepAndSumToOne) {
   const int32_t sum = std::accumulate(k.weights, k.weights + k.tap_count(), 0);
   EXPECT_NEAR(sum, 0x10000, 13);
   // Taps at distance >= the radius weigh nothing; the centre weighs most.
-  EXPECT_EQ(k.weights[0], 0);           // (-2, -2)
-  EXPECT_EQ(k.weights[2], 0);           // (-2, 0): d = 1
+  EXPECT_EQ(k.weights[0], 0);  // (-2, -2)
+  EXPECT_EQ(k.weights[2], 0);  // (-2, 0): d = 1
   EXPECT_GT(k.weights[12], k.weights[7]);
   // (0, 1): d = 0.5 gives 1 - 0.75 + 0.25 = 0.5 of the centre's weight.
   EXPECT_NEAR(k.weights[13] * 2, k.weights[12], 2);

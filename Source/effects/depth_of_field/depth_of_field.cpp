@@ -297,7 +297,8 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
       } else {
         k.gather(target, nullptr, y, x, block);
       }
-      const uint32_t v = k.apply(block, modes.coverage, modes.coverage_direct, modes.mask_channel, modes.layer_entry);
+      const uint32_t v = k.apply(block, modes.coverage, modes.coverage_direct, modes.mask_channel,
+                                 modes.layer_entry);
       row[i] = edged ? v : (row[i] & 0xFF000000u) | v;
     }
     if (merge_by_mask) merge_row_by_mask(target, y, area.left, static_cast<int16_t>(W), row, second, edged);

@@ -131,8 +131,12 @@ void init_span_low_byte(KernelSpan& s) { init_span_byte<kLowByte>(s); }
 void init_span_top_byte(KernelSpan& s) { init_span_byte<kTopByte>(s); }
 void init_span_lightness(KernelSpan& s) { init_span_byte<kLightnessByte>(s); }
 
-void blur_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) { blur_byte<kLowByte>(spans, h, out, v); }
-void blur_top_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) { blur_byte<kTopByte>(spans, h, out, v); }
+void blur_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_byte<kLowByte>(spans, h, out, v);
+}
+void blur_top_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_byte<kTopByte>(spans, h, out, v);
+}
 void highpass_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
   highpass_byte<kLowByte>(spans, h, out, v);
 }
@@ -370,9 +374,9 @@ namespace {
 // The sliding-sum engine: filters rect with the kernel of radius, angle and thinness through
 // the row procedures given. filter_top_byte lets the merge through the selection take the top
 // byte as well. False when the kernel is degenerate, memory is short or the user aborts.
-bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_through_selection, float radius,
-                       uint8_t preview, bool filter_top_byte, float angle, float thinness, int16_t title_item,
-                       const RowOperations& ops) {
+bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_through_selection,
+                       float radius, uint8_t preview, bool filter_top_byte, float angle,
+                       float thinness, int16_t title_item, const RowOperations& ops) {
   IPictureDatabase* pixels = target->plane_database(plane_colour);
   const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
   const ChannelChoice channel = channel_choice(target);
@@ -466,16 +470,19 @@ bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_thr
 
 }  // namespace
 
-bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, float radius, float parameter_1,
-                       float parameter_2, uint8_t merge_through_selection, uint8_t preview) {
+bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, float radius,
+                       float parameter_1, float parameter_2, uint8_t merge_through_selection,
+                       uint8_t preview) {
   if (!target || mode < kFilterSoften || mode > kFilterMotionBlur) return false;
   IPictureDatabase* pixels = target->plane_database(plane_colour);
   const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (!pixels || width <= 0 || height <= 0 || target->width <= 0 || target->height <= 0) return false;
+  if (!pixels || width <= 0 || height <= 0 || target->width <= 0 || target->height <= 0)
+    return false;
 
   const ChannelChoice channel = channel_choice(target);
   const bool blur = mode == kFilterSoften || mode == kFilterMotionBlur;
-  const bool weighted = !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag;
+  const bool weighted =
+      !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag;
   if (mode == kFilterSharpen) {
     sharpen_highlight_gain = static_cast<int32_t>(parameter_1 * 256.0f);
     sharpen_shadow_gain = static_cast<int32_t>(parameter_2 * 256.0f);
@@ -499,8 +506,10 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
     ops.source = row_rgb_to_hls;
     ops.output = row_hls_to_rgb;
   } else if (weighted) {
-    ops.init = target->transparency_inverted ? init_span_alpha_weighted : init_span_opacity_weighted;
-    ops.pixel = target->transparency_inverted ? blur_alpha_weighted_pixel : blur_opacity_weighted_pixel;
+    ops.init =
+        target->transparency_inverted ? init_span_alpha_weighted : init_span_opacity_weighted;
+    ops.pixel =
+        target->transparency_inverted ? blur_alpha_weighted_pixel : blur_opacity_weighted_pixel;
   } else {
     ops.init = init_span_rgb;
     ops.pixel = blur_rgb_pixel;
@@ -508,6 +517,7 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
   run.keep_top_byte = preserve_transparency_on();
 
   const bool motion = mode == kFilterMotionBlur;
-  return run_kernel_filter(target, rect, merge_through_selection, radius, preview, weighted || channel.top_byte,
-                           motion ? parameter_1 : 0.0f, motion ? parameter_2 : 1.0f, kProgressTitles[mode], ops);
+  return run_kernel_filter(target, rect, merge_through_selection, radius, preview,
+                           weighted || channel.top_byte, motion ? parameter_1 : 0.0f,
+                           motion ? parameter_2 : 1.0f, kProgressTitles[mode], ops);
 }

@@ -68,7 +68,8 @@ void segment(bool measure, FixedPoint p0, FixedPoint p1, int32_t w0, int32_t w1,
 }
 
 void report_growth_progress(int32_t value) {
-  if (growth_dialog_flags.progress_on) set_progress(static_cast<uint16_t>(std::min<int32_t>(value, 0xFFFF)), true);
+  if (growth_dialog_flags.progress_on)
+    set_progress(static_cast<uint16_t>(std::min<int32_t>(value, 0xFFFF)), true);
 }
 
 bool radial_level(bool measure, FixedPoint centre, FixedPoint node, int16_t level, int32_t a, int32_t b,
@@ -295,8 +296,10 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
     if (!undo_ready) {
       undo_ready = target == static_cast<picture*>(c) ? begin_canvas_undo(c, false, kGrowthUndoKind, nullptr)
                                                       : begin_layer_undo(c, target, false, kGrowthUndoKind, nullptr);
-      if (undo_ready) growth_dialog_flags.undo_started = 1;
-      else error_alert(kUndoFailedMessage);
+      if (undo_ready)
+        growth_dialog_flags.undo_started = 1;
+      else
+        error_alert(kUndoFailedMessage);
     }
     if (undo_ready) {
       touch_growth_tiles(target, measured);

@@ -80,7 +80,8 @@ void* pool_block(PoolBlock*& blocks, size_t record_size, int32_t records) {
 OutlinePointNode* take_point(const FrisketPoint& p) {
   OutlineTraceState& t = trace();
   if (!t.free_points) {
-    auto* nodes = static_cast<OutlinePointNode*>(pool_block(t.point_blocks, sizeof(OutlinePointNode), kPointsPerBlock));
+    auto* nodes = static_cast<OutlinePointNode*>(
+        pool_block(t.point_blocks, sizeof(OutlinePointNode), kPointsPerBlock));
     if (!nodes) return nullptr;
     for (int32_t i = 0; i < kPointsPerBlock; ++i) {
       nodes[i].next = t.free_points;
@@ -102,7 +103,8 @@ void give_back_point(OutlinePointNode* n) {
 OutlineChain* take_chain() {
   OutlineTraceState& t = trace();
   if (!t.free_chains) {
-    auto* chains = static_cast<OutlineChain*>(pool_block(t.chain_blocks, sizeof(OutlineChain), kChainsPerBlock));
+    auto* chains = static_cast<OutlineChain*>(
+        pool_block(t.chain_blocks, sizeof(OutlineChain), kChainsPerBlock));
     if (!chains) return nullptr;
     for (int32_t i = 0; i < kChainsPerBlock; ++i) {
       chains[i].next = t.free_chains;

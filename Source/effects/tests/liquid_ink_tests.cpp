@@ -13,6 +13,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "PicDB/picture_database.h"
+#include "scripts/builtin_script_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -164,6 +165,7 @@ TEST_F(LiquidInk, TheScriptCommandRegistersParsesPrintsAndPlaysANewLayerOnTop) {
   EXPECT_EQ(script_command_handler(keyword), handler);
   EXPECT_EQ(script_opcode_handler(kNewLiquidInkLayerOpcode), handler);
   EXPECT_EQ(script_opcode_flags(kNewLiquidInkLayerOpcode), 0x2);
+  EXPECT_EQ(builtin_opcode_handler(kNewLiquidInkLayerOpcode), handler);  // what start-up registers
   std::string printed;
   set_script_print_target(&printed);
   EXPECT_TRUE(handler(kScriptPrint, nullptr, nullptr, nullptr));
