@@ -18,10 +18,12 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "effects/depth_of_field/depth_of_field.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
+#include "effects/maze/maze.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -158,6 +160,54 @@ TEST_F(EffectDialogsX11, TheSharpenDialogWithTheCircularAperturePreviewsTheEdges
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_after_x11.png", seen.after));
   EXPECT_GT(overshoot_pixels(seen.dialog, seen.preview), 400);
   EXPECT_GT(overshoot_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 400);
+}
+
+// Depth of Field with a uniform amount blurs the stripe by one kernel everywhere: its edges
+// turn grey in the preview and in the document.
+TEST_F(EffectDialogsX11, TheDepthOfFieldDialogPreviewsTheBlurAndOkAppliesIt) {
+  const DepthOfFieldParams kept = depth_of_field_params();
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        paint_stripe(doc, 0);
+        DepthOfFieldParams& p = depth_of_field_params();
+        p.using_source = kDepthUniform;
+        p.maximum = p.minimum = 5.0;
+        p.maximum_fixed = p.minimum_fixed = 5 << 16;
+      },
+      "MenuFocus|Depth_Of_Field", 7, 540, 230);
+  depth_of_field_params() = kept;
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "depth_of_field_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "depth_of_field_after_x11.png", seen.after));
+  EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 300);
+  EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Pixels of the picture that are pure black or pure white.
+std::pair<int, int> black_and_white(const plat::test::RgbImage& picture) {
+  int black = 0, white = 0;
+  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+    if (r == 0 && g == 0 && b == 0) ++black;
+    if (r == 0xFF && g == 0xFF && b == 0xFF) ++white;
+  }
+  return {black, white};
+}
+
+// Maze on a grey document: OK fills it with black paths between white walls.
+TEST_F(EffectDialogsX11, TheMazeDialogOkDrawsAMazeOfBlackPathsAndWhiteWalls) {
+  const EffectOnScreen seen = run_effect(0x00808080, [](canvas*) {}, "MenuEsoterica|Maze", 13, 330, 230);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "maze_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "maze_after_x11.png", seen.after));
+  const auto [black, white] = black_and_white(seen.after);
+  EXPECT_GT(black, 5000);
+  EXPECT_GT(white, 5000);
 }
 
 TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
