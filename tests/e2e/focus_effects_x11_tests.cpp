@@ -210,6 +210,24 @@ TEST_F(EffectDialogsX11, TheMazeDialogOkDrawsAMazeOfBlackPathsAndWhiteWalls) {
   EXPECT_GT(white, 5000);
 }
 
+// Growth shows its sample figure in the current colour; OK without a drag in the document
+// leaves the document as it was.
+TEST_F(EffectDialogsX11, TheGrowthDialogShowsItsSampleFigureAndOkWithoutADragChangesNothing) {
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuEsoterica|Growth", 13, 560, 340);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "growth_dialog_x11.png", seen.dialog));
+  int drawn = 0;
+  for (int y = seen.preview.top; y < seen.preview.bottom && y < seen.dialog.height; ++y)
+    for (int x = seen.preview.left; x < seen.preview.right && x < seen.dialog.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * seen.dialog.width + x) * 3;
+      if (seen.dialog.rgb[i] < 0x80 && seen.dialog.rgb[i + 1] < 0x80 && seen.dialog.rgb[i + 2] < 0x80) ++drawn;
+    }
+  EXPECT_GT(drawn, 200);
+  EXPECT_EQ(black_and_white(seen.after).first, 0);
+}
+
 TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {
   const EffectOnScreen seen = run_effect(
       0x00808080,
