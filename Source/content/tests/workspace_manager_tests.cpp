@@ -16,6 +16,10 @@
 #include "content/workspace_commands.h"
 #include "content/workspace_import.h"
 #include "content/workspace_manager.h"
+#include "content/startup_library_steps.h"
+#include "document/undo/undo_pool.h"
+#include "effects/current_gradient.h"
+#include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -233,6 +237,24 @@ TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckM
   tbxtest::write_file(folder_ + "/B/Workspace.xml", "<document key=\"Root\" visible=\"1\" name=\"\"></document>");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), true));
   EXPECT_TRUE(mismatch_told());
+}
+
+TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  CWorkspaceManager* manager = manager_in({"A", "B"}, "A");
+  attach_menu(manager);
+  // Marks that only the steps' reading puts back: the display colour of the palettes' resources,
+  // the undo levels of the core libraries, and a remembered library that is gone by now.
+  surround_color() = 0x123456;
+  undo_levels = 5;
+  const std::string gone = folder_ + "/Gone Gradients";
+  remember_library_path(kRememberedGradients, gone.c_str());
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_EQ(surround_color(), kDefaultSurroundColor);
+  EXPECT_EQ(undo_levels, kMostStoredUndoLevels);
+  // The gradient library came from the content folder instead, and the path is forgotten.
+  EXPECT_STREQ(remembered_library_path(kRememberedGradients), "");
+  EXPECT_STREQ(gradient_state().library_path, "");
 }
 
 TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
