@@ -17,8 +17,8 @@
 #include "content/workspace_import.h"
 #include "content/workspace_manager.h"
 #include "content/startup_library_steps.h"
-#include "document/undo/undo_pool.h"
-#include "effects/current_gradient.h"
+#include "content/strokes_file.h"
+#include "effects/lighting/light_library.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -243,18 +243,20 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   CWorkspaceManager* manager = manager_in({"A", "B"}, "A");
   attach_menu(manager);
-  // Marks that only the steps' reading puts back: the display colour of the palettes' resources,
-  // the undo levels of the core libraries, and a remembered library that is gone by now.
+  // A mark that only the palettes' resources put back (the display colour is not saved).
   surround_color() = 0x123456;
-  undo_levels = 5;
-  const std::string gone = folder_ + "/Gone Gradients";
-  remember_library_path(kRememberedGradients, gone.c_str());
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
   EXPECT_EQ(surround_color(), kDefaultSurroundColor);
-  EXPECT_EQ(undo_levels, kMostStoredUndoLevels);
-  // The gradient library came from the content folder instead, and the path is forgotten.
-  EXPECT_STREQ(remembered_library_path(kRememberedGradients), "");
-  EXPECT_STREQ(gradient_state().library_path, "");
+  // The core libraries were opened again in B's folder: the strokes file, which holds the light
+  // library, and the look library a user without one gets.
+  for (int16_t kind : {kStrokesContentKind, int16_t{6}}) {
+    TQZStringUTF8 name;
+    ContentsManager::GetContentName(name, kind, 0);
+    EXPECT_TRUE(fs::exists(folder_ + "/B/" + name.Bytes())) << name.Bytes();
+    EXPECT_FALSE(fs::exists(folder_ + "/A/" + name.Bytes())) << name.Bytes();
+  }
+  EXPECT_NE(light_library_refnum(), -1);
+  EXPECT_EQ(light_library_refnum(), strokes_resource_file());
 }
 
 TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
