@@ -8,15 +8,17 @@
 
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
-#include "content/gradients/gradient_library.h"
+#include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
-#include "effects/current_gradient.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
+#include "user_answers.h"
 
 namespace {
+
+std::string pstr_text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class StartupSteps : public ::testing::Test {
  protected:
@@ -74,14 +76,29 @@ TEST_F(StartupSteps, TheStoredUndoLevelsAreCutTo32AndAreAll32WithoutTheResource)
   }
 }
 
-TEST_F(StartupSteps, AGradientLibraryThatIsGoneFallsBackToTheDefaultAndIsForgotten) {
+// The look library the user opened last opens again; once its file is gone the content folder's
+// own opens in its place, without a word, and the path is forgotten.
+TEST_F(StartupSteps, ARememberedLookLibraryOpensAgainAndOneThatIsGoneFallsBackToTheDefault) {
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
-  const std::string gone = tbxtest::test_folder("steps-") + "/Gone Gradients";
-  remember_library_path(kRememberedGradients, gone.c_str());
-  open_startup_gradient_library(remembered_library_path(kRememberedGradients));
-  // Whatever the default gave, the path that is gone is not kept for the next run.
-  EXPECT_STREQ(gradient_state().library_path, "");
-  if (gradient_library_refnum() != -1) EXPECT_STREQ(remembered_library_path(kRememberedGradients), "");
+  ASSERT_TRUE(open_core_libraries());
+  const std::string default_name = pstr_text(get_look_library_name());
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  ASSERT_TRUE(std::filesystem::exists(user_folder + default_name));
+  const std::string mine = tbxtest::test_folder("steps-") + "/Mine Looks";
+  std::filesystem::copy_file(user_folder + default_name, mine);
+
+  remember_library_path(kRememberedLooks, mine.c_str());
+  save_preference_records();
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(pstr_text(get_look_library_name()), "Mine Looks");
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), mine.c_str());
+
+  std::filesystem::remove(mine);
+  const size_t alerts = plat::message_box_answers().shown().size();
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(pstr_text(get_look_library_name()), default_name);
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), "");
+  EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
 }
 
 TEST_F(StartupSteps, TheContentStepNeedsThePreferenceFile) {
