@@ -613,7 +613,6 @@ bool start_up() {
     return false;
   }
   palette_setup();
-  if (!init_selectors_and_palettes_step()) return false;
   // The custom palettes of the last run, each in a window of its own.
   load_custom_palettes(nullptr);
   restore_custom_palette_windows();
@@ -626,6 +625,8 @@ bool start_up() {
   open_channels_palette();
   open_scripts_palette();
   open_tracker_palette();
+  // With the palettes open: the tracker palette's own list takes the variants of the last run.
+  if (!init_selectors_and_palettes_step()) return false;
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
   if (!init_grid_overlays_step()) return false;
   load_underpainting_presets();
