@@ -54,5 +54,4 @@ void switch_workspace_from_menu(CommandInvocation* invocation) {
   manager->SwitchWorkspace(name, true);
 }
 
-void refresh_workspace_libraries() {}
 

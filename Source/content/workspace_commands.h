@@ -20,5 +20,3 @@ void switch_workspace_from_menu(CommandInvocation* invocation);
 // Unpacks the archive (or one the user chooses, when null) as a new workspace and switches to
 // it. Always 0.
 int16_t import_workspace(const FileLocation* archive, bool check_version);
-// The workspace's library elements follow a library change; the workspace keeps no library elements yet.
-void refresh_workspace_libraries();

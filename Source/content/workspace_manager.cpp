@@ -29,7 +29,10 @@
 #include "color/working_colours.h"
 #include "content/contents_manager.h"
 #include "content/preference_file.h"
+#include "content/startup_library_steps.h"
+#include "content/strokes_file.h"
 #include "content/template_documents.h"
+#include "effects/lighting/light_library.h"
 #include "content/workspace_commands.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/new_workspace_dialog.h"
@@ -38,7 +41,9 @@
 #include "QZStringUTF8.h"
 #include "tbx_resource.h"
 #include "palettes/function_key_texts.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_state.h"
+#include "palettes/window_layouts.h"
 #include "windows/preferences/cursor_sets.h"
 #include "windows/preferences/preferences_dialog.h"
 #include "windows/view_settings.h"
@@ -171,23 +176,27 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   root->DeleteChildren();
   current_name_ = name;
   WriteCurrentNameFile();
+  // The files kept open from the old workspace's folder are closed, so that the new one's are
+  // opened in their place (the light library lives in the strokes file).
+  close_light_library();
+  close_strokes_resource_file();
   // The new workspace's folder becomes the user's content folder; nothing is deleted.
   ContentsManager::Instance()->PrepareUserFolders(2, true);
   root->PopulateChildren();
   LoadWorkspaceFile();
-  // Every library the workspace holds opens again from its folder (a workspace without its own
-  // copy gets the shipped one).
-  open_default_paper_library();
-  open_pattern_and_nozzle_libraries();
-  open_startup_gradient_library(nullptr);
-  open_startup_weaving_library();
-  open_start_selection_library();
-  // The working colours belong to the preferences, which every workspace shares: they stay.
-  refresh_workspace_libraries();
+  // Everything the workspace customises is read again from its folder; the steps' results do
+  // not stop the switch (a workspace without its own copy of a library gets the shipped one).
+  open_core_libraries();
+  open_content_libraries();
+  // A workspace of no known version cannot be trusted with its stored layout.
+  if (workspace_version_is_empty(root)) take_default_palette_layout();
+  command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
+  palette_resources_step();
+  init_selectors_and_palettes_step();
+  init_grid_overlays_step();
   refresh_library_selectors(true);
-  rescan_template_documents();
-  build_template_menu();
   reload_brushes_workspace_element();
+  if (!palette_layout_was_defaulted()) apply_palette_layout();
   RebuildWorkspaceMenu();
   if (check_version && root->Version() != CWSMRootElement::GetCurrentVersion())
     message_box_by_key(kVersionMismatchKey, 1);
@@ -351,56 +360,6 @@ void reload_brushes_workspace_element() {
 }
 
 bool workspace_version_is_empty(const CWSMRootElement* root) { return root && root->Version().empty(); }
-
-bool init_workspace() {
-  if (preference_resource_file() == -1) return false;
-  load_library_preference_record();
-  return true;
-}
-
-bool read_stored_undo_levels(int16_t* out) {
-  int16_t file = preference_resource_file();
-  if (file == -1) return false;
-  int16_t previous = tbx_selected_resource_file();
-  tbx_select_resource_file(file);
-  TbxHandle resource =
-      tbx_find_resource_in_current_file(kUndoLevelsResourceType, kUndoLevelsResourceId);
-  bool found = false;
-  if (resource) {
-    tbx_load_resource_data(resource);
-    if (*resource && tbx_resource_data_size(resource) >= 1) {
-      *out = static_cast<int8_t>(**resource);
-      found = true;
-    }
-    tbx_release_resource_memory(resource);
-  }
-  tbx_select_resource_file(previous);
-  return found;
-}
-
-bool load_preferences_and_workspace() {
-  if (preference_resource_file() == -1) return false;
-  load_preference_record();
-  load_shape_preferences();
-  int16_t stored = 0;
-  start_undo_levels(read_stored_undo_levels(&stored) ? &stored : nullptr);
-  load_colours_from_preferences();
-  apply_cursor_table_preference();
-  PstsSettings display;
-  read_psts_settings(display);
-  surround_color() = display.surround & 0x00FFFFFFu;
-  load_function_key_texts();
-  return true;
-}
-
-bool load_workspace_content() {
-  if (preference_resource_file() == -1) return false;
-  refresh_workspace_libraries();
-  refresh_palette_controls();
-  load_colours_from_preferences();
-  set_both_colors(current_colours().current, current_colours().background);
-  return true;
-}
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "tbx_menu.h"
 #include "TbxFileLocation.h"
 
-constexpr uint32_t kUndoLevelsResourceType = 0x554E5052;  // 'UNPR'
-constexpr int16_t kUndoLevelsResourceId = 0;
 // The workspace a new user starts in: item 1 of string list 1006, this name without it.
 constexpr int16_t kWorkspaceNameList = 1006;
 constexpr const char* kDefaultWorkspaceName = "Default";
@@ -142,18 +140,4 @@ inline void apply_workspace_to_selectors(bool with_catalogues) { refresh_library
 // True when the workspace file read last carried no version: a workspace of no known version.
 bool workspace_version_is_empty(const CWSMRootElement* root);
 
-// Before the tile engine starts: the library preference record. False when the contents
-// manager has no preference file to read it from.
-bool init_workspace();
-// The preference record, the shape preferences, the stored undo levels and the colours the
-// preferences hold. False when the contents manager has no preference file.
-bool load_preferences_and_workspace();
-// The workspace's content is taken up: its library elements follow the libraries, the palettes'
-// state is put back, and the two colours the preference record keeps become the working colours
-// (the background first), each given to the brush engine and shown by the colour controls. False,
-// and nothing reset, when the contents manager has no preference file.
-bool load_workspace_content();
-// The undo levels as stored in 'UNPR' 0 of the preference file: its first signed byte, or
-// none (false) when the resource is missing or empty.
-bool read_stored_undo_levels(int16_t* out);
 void delete_workspace_manager();

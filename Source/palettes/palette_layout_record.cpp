@@ -246,6 +246,7 @@ PaletteLayoutRecord build_default_palette_layout() {
 }
 
 bool palette_layout_was_defaulted() { return layout_defaulted(); }
+void take_default_palette_layout() { layout_defaulted() = true; }
 
 std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record) {
   std::vector<uint8_t> bytes(static_cast<size_t>(kPaletteLayoutHeaderSize + kPaletteLayoutEntrySize * record.entries.size()), 0);

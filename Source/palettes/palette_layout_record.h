@@ -80,6 +80,8 @@ bool palette_layout_version_ok(const PaletteLayoutRecord* record);
 PaletteLayoutRecord build_default_palette_layout();
 // Whether the start-up found no usable stored record and took the default one.
 bool palette_layout_was_defaulted();
+// A workspace of no known version lays out the default palettes instead of its stored layout.
+void take_default_palette_layout();
 
 // The record as stored (in memory order; the resource flipper gives the file its byte order).
 std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record);

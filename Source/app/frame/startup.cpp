@@ -44,6 +44,7 @@
 #include "palettes/info_palette.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
+#include "content/startup_library_steps.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layers_palette_window.h"
@@ -306,15 +307,6 @@ void link_colours_to_preferences() {
 // The packet reader's pressure map follows the tablet just made.
 void start_tablet_packet_reader() { TabletPacketReader::Instance()->UpdatePressureMap(); }
 
-// The remembered dialog folders start in the program's folder and take what the last run stored.
-void start_saved_dialog_state() {
-  StartupGlobals& g = startup_globals();
-  int16_t preferences = preference_resource_file();
-  // Without the preference file there is nothing stored: the folders start afresh.
-  ResFileScope scope(preferences != kTbxNoResourceFile ? preferences : tbx_selected_resource_file());
-  init_saved_sf_state(g.applicationVolume, static_cast<uint32_t>(g.applicationFolderId));
-}
-
 void show_splash_screen() {
   splash_open();
   std::wstring status;
@@ -420,13 +412,13 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 const InitChainStep kInitChain[kInitChainStepCount] = {
     {"palette text services", 1, init_outline_text_engine},
     {"layer compositing buffers", 3, allocate_composite_row_buffers},
-    {"workspace and content libraries", 0, init_workspace},
+    {"workspace and content libraries", 0, open_core_libraries},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
     {"native file code tables", 5, riff_init_code_tables},
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
-    {"script scanner tables", 9, init_script_tables},
+    {"script scanner tables", 9, init_script_scanner},
 };
 
 bool run_initialisation_chain(const InitChainStep* steps, int count) {
@@ -528,7 +520,6 @@ bool start_up() {
   gdiplus_startup();
   std::setlocale(LC_ALL, "");
   show_splash_screen();
-  start_saved_dialog_state();
   load_translation_table();
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
@@ -561,7 +552,7 @@ bool start_up() {
   // The mosaic's pool asks the tile engine for room, so it follows the engine.
   init_shared_vlr_pool();
   init_plugin_icon_list();
-  if (!load_preferences_and_workspace()) return false;
+  if (!open_content_libraries()) return false;
   make_run_loop_regions();
   locate_pattern_table();
   // Windows placed against the monitor keep a margin from its edges.
@@ -577,27 +568,15 @@ bool start_up() {
   register_auto_painting_popups();
   register_underpainting_controls();
   init_mixer_palette_objects();
-  open_current_color_set_at_startup();
   init_golden_grid_palette_objects();
   init_layout_grid_palette_objects();
   init_grid_colour_swatches();
   init_perspective_grid_palette_objects();
-  open_default_paper_library();
   register_pattern_palette_areas();
   register_nozzle_palette_areas();
-  open_pattern_and_nozzle_libraries();
-  rescan_template_documents();
-  build_template_menu();
-  // The gradient library the user last opened (else the default one), its selector and the
-  // current gradient it makes.
   init_gradient_palette_objects();
-  open_startup_gradient_library(gradient_state().library_path);
-  // The weaving library, its selector and the current weave it makes.
   init_weave_palette_objects();
   init_fill_selector_object();
-  open_startup_weaving_library();
-  // The light library of the lighting dialog's saved sets: the strokes content item's file.
-  if (!open_default_light_library()) return false;
   AppliedTexturePreviews::CreateInstance();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
@@ -625,17 +604,15 @@ bool start_up() {
   create_tablet();
   start_tablet_packet_reader();
   init_twain();
-  // The palette windows open where the last run left them.
-  load_palette_layout();
   init_movies();
   // The narrow sliders read as the palettes are prepared take their picture from these.
   load_slider_pictures(g.applicationResourceFile);
+  if (!palette_resources_step()) return false;
   if (!prepare_palette_windows(g.applicationResourceFile)) {
     message_proc()(kErrorMessageList, kNoPalettesMessage);
     return false;
   }
   palette_setup();
-  if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.
   load_custom_palettes(nullptr);
   restore_custom_palette_windows();
@@ -648,18 +625,14 @@ bool start_up() {
   open_channels_palette();
   open_scripts_palette();
   open_tracker_palette();
+  // With the palettes open: the tracker palette's own list takes the variants of the last run.
+  if (!init_selectors_and_palettes_step()) return false;
   // The grid palettes' preset pop-ups list the user's presets, none chosen.
-  refill_golden_presets();
-  refill_layout_presets();
+  if (!init_grid_overlays_step()) return false;
   load_underpainting_presets();
-  update_golden_grid_palette(true);
-  update_layout_grid_palette(true);
   load_plugins();
   build_effects_menu();
   restore_recent_files();
-  open_start_selection_library();
-  // The variants used in the last run, with their settings.
-  load_tracker_list();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

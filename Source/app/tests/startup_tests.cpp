@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/frame/startup.h"
+#include "content/startup_library_steps.h"
 #include "content/contents_manager.h"
 #include "palettes/palette_start_services.h"
 #include "scripts/script_scanner.h"
@@ -98,6 +99,8 @@ TEST(StartupTables, TheWorkspaceSelectionAndScriptStepsRunTheirAreasOwnStarts) {
   EXPECT_EQ(script_char_class('x'), kScriptClassLetter);
   EXPECT_EQ(kInitChain[0].run, init_outline_text_engine);
   EXPECT_EQ(kInitChain[0].message, 1);
+  EXPECT_EQ(workspace.run, open_core_libraries);
+  EXPECT_EQ(scanner.run, init_script_scanner);
 }
 
 }  // namespace

@@ -23,26 +23,6 @@
 #include "scripts/script_registry.h"
 #include "tbx_text.h"
 
-namespace {
-
-// The look library the user chose last, else the default one.
-void open_start_look_library() {
-  const char* path = look_library_path();
-  if (path[0] && std::filesystem::exists(path)) {
-    const std::filesystem::path p(path);
-    PStr255 name = {};
-    tbx_cstr_to_pstr(p.filename().string().c_str(), name);
-    if (open_look_library_by_name(name)) {
-      refresh_look_selector();
-      return;
-    }
-  }
-  open_default_look_library();
-  redraw_bound_controls(kCurrentBrushLookControl, false);
-}
-
-}  // namespace
-
 bool register_brush_library_scripts() {
   // The registry outlives a run of the program; its commands are registered once.
   static const bool registered = [] {
@@ -62,7 +42,6 @@ bool start_brush_library_services() {
   register_popup_preparation("Brush Submethod", prepare_brush_submethod_popup);
   register_brush_palette_areas();
   const bool started = start_brush_library();
-  open_start_look_library();
   init_strokes_menu();
   return started;
 }

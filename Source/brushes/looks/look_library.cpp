@@ -23,6 +23,7 @@
 #include "Framework/CStringSubstitution.h"
 #include "kernel_files.h"
 #include "kernel_paths.h"
+#include "content/startup_library_steps.h"
 #include "paint/canvas_spread.h"
 #include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
@@ -226,6 +227,8 @@ int16_t choose_look_library() {
     const std::string path = path_of_location(location);
     std::strncpy(library().path, path.c_str(), sizeof library().path - 1);
     library().is_default = false;
+    // The next run opens the same library.
+    remember_library_path(kRememberedLooks, library().path);
   } else {
     // The library open before stays, or comes back.
     if (before.refnum == -1 || !before.is_default) {
@@ -256,6 +259,7 @@ bool open_default_look_library() {
   if (!open_and_adopt(name, volume, folder_id)) return false;
   library().path[0] = 0;
   library().is_default = true;
+  remember_library_path(kRememberedLooks, "");
   refresh_look_selector();
   sync_look_library_views(true);
   return true;

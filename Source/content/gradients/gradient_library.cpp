@@ -1,4 +1,5 @@
 #include "content/gradients/gradient_library.h"
+#include "content/startup_library_steps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,6 +62,8 @@ void keep_path(const char* path) {
   const size_t n = path ? std::min(std::strlen(path), sizeof gradient_state().library_path - 1) : 0;
   std::memcpy(kept, path, n);
   kept[n] = 0;
+  // The next run opens the same library.
+  remember_library_path(kRememberedGradients, kept);
 }
 
 // The open library becomes the default item's file, under the default name.

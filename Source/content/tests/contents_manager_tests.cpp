@@ -7,6 +7,7 @@
 #include "app/files/preferences.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
+#include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
 #include "QZFile.h"
 #include "TbxFileRef.h"
@@ -65,17 +66,16 @@ TEST_F(ContentsTest, StartupMakesThePreferenceFileInTheUsersFolderAndKeepsTheCur
 TEST_F(ContentsTest, StoredResourcesSurviveARestartUnlessTheDefaultsAreAskedFor) {
   const uint8_t levels = 12;
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
-  store_in_preferences(kUndoLevelsResourceType, kUndoLevelsResourceId, &levels, 1);
+  store_in_preferences(kUndoLevelsType, kUndoLevelsId, &levels, 1);
   delete_contents_manager();
 
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
-  int16_t read = 0;
-  ASSERT_TRUE(read_stored_undo_levels(&read));
-  EXPECT_EQ(read, 12);
+  EXPECT_EQ(stored_undo_levels(), 12);
   delete_contents_manager();
 
+  // Gone with the defaults: the full 32.
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, kRestoreDefaultsStartupMode), 0);
-  EXPECT_FALSE(read_stored_undo_levels(&read));
+  EXPECT_EQ(stored_undo_levels(), kMostStoredUndoLevels);
 }
 
 // Whether the preference file holds the resource.
@@ -87,7 +87,7 @@ bool stored_in_preferences(uint32_t type, int16_t id) {
   return found;
 }
 
-TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
+TEST_F(ContentsTest, TheContentStepReadsThePreferencesAndTheColours) {
   uint32_t current = 0x2A2A2A, background = 0xFFFFFF;
   set_colour_preference_fields(&current, &background);
   reset_current_colours();
@@ -97,20 +97,14 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
   shape_preference_record().curve_paint_flags = 12345;
 
   // Without the preference file nothing is read.
-  EXPECT_FALSE(init_workspace());
-  EXPECT_FALSE(load_preferences_and_workspace());
+  EXPECT_FALSE(open_core_libraries());
+  EXPECT_FALSE(open_content_libraries());
   EXPECT_EQ(preference_record().version, 0);
   EXPECT_EQ(library_preference_record().library_paths[0][0], 'x');
   EXPECT_EQ(shape_preference_record().curve_paint_flags, 12345);
 
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
-  EXPECT_TRUE(init_workspace());
-  // Nothing stored yet: the library record starts empty.
-  EXPECT_EQ(library_preference_record().library_paths[0][0], 0);
-  EXPECT_EQ(preference_record().version, 0);
-  // No stored levels: the full 32.
-  EXPECT_TRUE(load_preferences_and_workspace());
-  EXPECT_EQ(undo_levels, 32);
+  open_content_libraries();
   // The preference and shape records were made from their defaults and stored.
   EXPECT_EQ(preference_record().version, kPreferenceVersion);
   EXPECT_NE(shape_preference_record().curve_paint_flags, 12345);
@@ -118,11 +112,6 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
   EXPECT_TRUE(stored_in_preferences(kShapePreferenceType, kShapePreferenceId));
   EXPECT_EQ(current_colours().current, 0x2A2A2Au);
   EXPECT_EQ(current_colours().background, 0xFFFFFFu);
-
-  const uint8_t levels = 7;
-  store_in_preferences(kUndoLevelsResourceType, kUndoLevelsResourceId, &levels, 1);
-  EXPECT_TRUE(load_preferences_and_workspace());
-  EXPECT_EQ(undo_levels, 7);
 }
 
 TEST_F(ContentsTest, PathsInTheContentsFolderLieInTheCurrentWorkspacesFolder) {

@@ -16,6 +16,10 @@
 #include "content/workspace_commands.h"
 #include "content/workspace_import.h"
 #include "content/workspace_manager.h"
+#include "content/startup_library_steps.h"
+#include "content/strokes_file.h"
+#include "effects/lighting/light_library.h"
+#include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -233,6 +237,26 @@ TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckM
   tbxtest::write_file(folder_ + "/B/Workspace.xml", "<document key=\"Root\" visible=\"1\" name=\"\"></document>");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), true));
   EXPECT_TRUE(mismatch_told());
+}
+
+TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  CWorkspaceManager* manager = manager_in({"A", "B"}, "A");
+  attach_menu(manager);
+  // A mark that only the palettes' resources put back (the display colour is not saved).
+  surround_color() = 0x123456;
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_EQ(surround_color(), kDefaultSurroundColor);
+  // The core libraries were opened again in B's folder: the strokes file, which holds the light
+  // library, and the look library a user without one gets.
+  for (int16_t kind : {kStrokesContentKind, int16_t{6}}) {
+    TQZStringUTF8 name;
+    ContentsManager::GetContentName(name, kind, 0);
+    EXPECT_TRUE(fs::exists(folder_ + "/B/" + name.Bytes())) << name.Bytes();
+    EXPECT_FALSE(fs::exists(folder_ + "/A/" + name.Bytes())) << name.Bytes();
+  }
+  EXPECT_NE(light_library_refnum(), -1);
+  EXPECT_EQ(light_library_refnum(), strokes_resource_file());
 }
 
 TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {

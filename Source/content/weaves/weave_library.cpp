@@ -1,4 +1,5 @@
 #include "content/weaves/weave_library.h"
+#include "content/startup_library_steps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,8 @@ bool open_weaving_library() {
     std::memcpy(s.path, bytes.data(), n);
     s.path[n] = 0;
   }
+  // The next run opens the same library.
+  remember_library_path(kRememberedWeaves, s.path);
   refresh_weave_selector();
   refresh_workspace_weaves(true);
   return true;
@@ -201,6 +204,7 @@ bool open_default_weaving_library() {
   if (previous != kNoResourceFile && previous != s.file && !library_file_is_open(previous))
     tbx_close_resource_file(previous);
   s.path[0] = 0;
+  remember_library_path(kRememberedWeaves, "");
   refresh_weave_selector();
   update_weave_selector(true);
   return true;
@@ -218,6 +222,7 @@ bool open_startup_weaving_library() {
   s.volume = item.GetVolume();
   s.folder = item.GetDirID();
   s.path[0] = 0;
+  remember_library_path(kRememberedWeaves, "");
   refresh_weave_selector();
   return true;
 }

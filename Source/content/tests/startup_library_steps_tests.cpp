@@ -1,0 +1,109 @@
+// The start-up library steps: remembered library paths and what a path that is gone falls back
+// to, the stored undo levels, and a workspace switch reading everything again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/files/preferences.h"
+#include "content/contents_manager.h"
+#include "brushes/looks/look_library.h"
+#include "content/startup_library_steps.h"
+#include "content/workspace_manager.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "TbxInitRecord.h"
+#include "user_answers.h"
+
+namespace {
+
+std::string pstr_text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+class StartupSteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    tbxtest::remove_tree(preference_file_path());
+    std::memset(&library_preference_record(), 0, sizeof(LibraryPreferenceRecord));
+  }
+  void TearDown() override {
+    std::memset(&library_preference_record(), 0, sizeof(LibraryPreferenceRecord));
+    delete_workspace_manager();
+    delete_contents_manager();
+    tbx_close_all_resource_files();
+  }
+};
+
+TEST_F(StartupSteps, ARememberedPathIsTakenOnlyWhenItNamesAnExistingFile) {
+  const std::string folder = tbxtest::test_folder("steps-");
+  const std::string file = folder + "/Looks.rsr";
+  tbxtest::write_file(file, "x");
+  FileLocation location{};
+  EXPECT_FALSE(file_spec_from_path_setting(nullptr, &location));
+  EXPECT_FALSE(file_spec_from_path_setting("", &location));
+  EXPECT_FALSE(file_spec_from_path_setting((folder + "/Gone.rsr").c_str(), &location));
+  // A folder is no library file.
+  EXPECT_FALSE(file_spec_from_path_setting(folder.c_str(), &location));
+  ASSERT_TRUE(file_spec_from_path_setting(file.c_str(), &location));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]), "Looks.rsr");
+}
+
+TEST_F(StartupSteps, EachLibraryKeepsItsOwnEntryAndALongPathIsCut) {
+  remember_library_path(kRememberedGradients, "/a/Grads");
+  remember_library_path(kRememberedWeaves, "/b/Weaves");
+  EXPECT_STREQ(remembered_library_path(kRememberedGradients), "/a/Grads");
+  EXPECT_STREQ(remembered_library_path(kRememberedWeaves), "/b/Weaves");
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), "");
+  const std::string longer(600, 'p');
+  remember_library_path(kRememberedLooks, longer.c_str());
+  EXPECT_EQ(std::strlen(remembered_library_path(kRememberedLooks)), static_cast<size_t>(kLibraryEntrySize - 1));
+  remember_library_path(kRememberedLooks, nullptr);
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), "");
+}
+
+TEST_F(StartupSteps, TheStoredUndoLevelsAreCutTo32AndAreAll32WithoutTheResource) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  EXPECT_EQ(stored_undo_levels(), 32);
+  struct Case {
+    uint8_t stored;
+    int16_t levels;
+  };
+  for (const Case& c : {Case{7, 7}, Case{32, 32}, Case{40, 32}, Case{255, 32}}) {
+    store_preference_resource(kUndoLevelsType, kUndoLevelsId, &c.stored, 1);
+    EXPECT_EQ(stored_undo_levels(), c.levels) << int(c.stored);
+  }
+}
+
+// The look library the user opened last opens again; once its file is gone the content folder's
+// own opens in its place, without a word, and the path is forgotten.
+TEST_F(StartupSteps, ARememberedLookLibraryOpensAgainAndOneThatIsGoneFallsBackToTheDefault) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  ASSERT_TRUE(open_core_libraries());
+  const std::string default_name = pstr_text(get_look_library_name());
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  ASSERT_TRUE(std::filesystem::exists(user_folder + default_name));
+  const std::string mine = tbxtest::test_folder("steps-") + "/Mine Looks";
+  std::filesystem::copy_file(user_folder + default_name, mine);
+
+  remember_library_path(kRememberedLooks, mine.c_str());
+  save_preference_records();
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(pstr_text(get_look_library_name()), "Mine Looks");
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), mine.c_str());
+
+  std::filesystem::remove(mine);
+  const size_t alerts = plat::message_box_answers().shown().size();
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(pstr_text(get_look_library_name()), default_name);
+  EXPECT_STREQ(remembered_library_path(kRememberedLooks), "");
+  EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
+}
+
+TEST_F(StartupSteps, TheContentStepNeedsThePreferenceFile) {
+  EXPECT_FALSE(open_core_libraries());
+  EXPECT_FALSE(open_content_libraries());
+}
+
+}  // namespace
