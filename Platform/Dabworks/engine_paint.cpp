@@ -83,7 +83,8 @@ void Engine::shape_by_grain(const DabParams& d) {
   GrainSetting setting;
   setting.form = form;
   setting.level = d.grain;
-  setting.pressure = d.pen.pressure;
+  // A mouse presses as hard as the variant's mouse pressure, as for every other pressure response.
+  setting.pressure = d.pen.mouse ? brush_.mouse_pressure : d.pen.pressure;
   setting.band_low = std::min(brush_.min_grain, brush_.max_grain);
   setting.band_high = std::max(brush_.min_grain, brush_.max_grain);
   setting.opacity = dab_opacity_;

@@ -780,7 +780,7 @@ TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_
 
 // --- FileLocations, FileRefs and paths -------------------------------------------------------
 
-TbxResult tbx_make_file_location_in_folder(int16_t volume, uint32_t folder_id,
+TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
                                        const unsigned char* name, FileLocation* out) {
   if (!out) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
@@ -801,14 +801,9 @@ TbxResult tbx_make_file_location_in_folder(int16_t volume, uint32_t folder_id,
   return kTbxFileNotFoundErr;
 }
 
-TbxResult tbx_make_file_location(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                             FileLocation* out) {
-  return tbx_make_file_location_in_folder(volume, folder_id, name, out);
-}
-
 TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
                           FileLocation* out) {
-  return tbx_make_file_location_in_folder(volume, folder_id, name, out);
+  return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
 }
 
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block) {
@@ -838,7 +833,7 @@ TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
   return write_ref(path, out);
 }
 
-TbxResult tbx_file_location_to_ref(const FileLocation* file_location, TbxFileRef* out) {
+TbxResult tbx_file_spec_to_ref(const FileLocation* file_location, TbxFileRef* out) {
   if (!file_location || !out) return kTbxParamErr;
   std::string path;
   TbxResult r = plat::tbx_location_path(file_location->volume, file_location->parentId, file_location->name, &path);

@@ -104,17 +104,15 @@ TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* ou
 
 // 0 for an existing file, -43 for a missing one in an existing folder (the FileLocation is
 // filled in both cases); another error leaves it as it was.
-TbxResult tbx_make_file_location_in_folder(int16_t volume, uint32_t folder_id,
+TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
                                        const unsigned char* name, FileLocation* out);
-TbxResult tbx_make_file_location(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                             FileLocation* out);
 TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
                           FileLocation* out);
 // References name existing files and folders only.
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block);
 TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
                                  const uint16_t* name, TbxFileRef* out);
-TbxResult tbx_file_location_to_ref(const FileLocation* location, TbxFileRef* out);
+TbxResult tbx_file_spec_to_ref(const FileLocation* location, TbxFileRef* out);
 TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_folder);
 // The file need not exist; its folder must.
 TbxResult tbx_path_to_file_location(const char* path, FileLocation* out, void* reserved);

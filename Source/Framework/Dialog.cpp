@@ -130,7 +130,7 @@ Button* Dialog::CreateButton(const std::wstring& button_caption, Object* row, bo
   button->Bind();
   ObjectRect fitted;
   button->GetBounds(fitted);
-  button->FitToContent(fitted);
+  button->FitBounds(fitted);
   button->SetBoundsRect(fitted);
   return button;
 }

@@ -35,15 +35,15 @@ class Dialog : public Object {
 
   void Bind() override;
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t DefaultWidth() override { return 640; }
-  int32_t DefaultHeight() override { return 480; }
+  int32_t GetDefaultWidth() override { return 640; }
+  int32_t GetDefaultHeight() override { return 480; }
   int32_t DefaultX() override;
   int32_t DefaultY() override;
   void LayoutChildren() override;
-  int32_t GetMarginX() override { return 0; }
-  int32_t GetMarginY() override { return 0; }
-  int32_t GetSpacingX() override { return 0; }
-  int32_t GetSpacingY() override { return 0; }
+  int32_t GetHorizontalInset() override { return 0; }
+  int32_t GetVerticalInset() override { return 0; }
+  int32_t GetHorizontalSpacing() override { return 0; }
+  int32_t GetVerticalSpacing() override { return 0; }
 
   // The platform's message loop: the button that ended it, or null.
   virtual Button* RunModalLoop() = 0;

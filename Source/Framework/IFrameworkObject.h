@@ -32,8 +32,8 @@ class IFrameworkObject {
   virtual void Bind() = 0;
   virtual void FinishLoad() = 0;
   virtual void ReadAttributes(AttributeMap& attributes) = 0;
-  virtual int32_t DefaultWidth() = 0;
-  virtual int32_t DefaultHeight() = 0;
+  virtual int32_t GetDefaultWidth() = 0;
+  virtual int32_t GetDefaultHeight() = 0;
   virtual int32_t DefaultX() = 0;
   virtual int32_t DefaultY() = 0;
   virtual void LayoutChildren() = 0;
@@ -53,15 +53,23 @@ class IFrameworkObject {
   virtual bool IsShown() = 0;
   virtual bool GetShowOnLoad() = 0;
   virtual bool WantsKeyboardFocus() = 0;
-  virtual bool FitToContent(ObjectRect& cell) = 0;
-  virtual void GetClientRect(ObjectRect& rect) = 0;
+  virtual bool FitBounds(ObjectRect& cell) = 0;
+  virtual void GetClientBounds(ObjectRect& rect) = 0;
   virtual void GetBounds(ObjectRect& rect) = 0;
-  virtual void GetClientOrigin(int32_t& x, int32_t& y) = 0;
+  virtual void GetChildOrigin(int32_t& x, int32_t& y) = 0;
   virtual void GetToolTip(std::wstring& text) = 0;
   virtual void Relayout() = 0;
   virtual void MouseEntered() = 0;
   virtual void MouseLeft() = 0;
   virtual void HostCommand(int32_t command) = 0;
+
+  // The object model's older names of the same queries; every element answers them as the
+  // operations above, which are the ones elements override.
+  int32_t DefaultWidth() { return GetDefaultWidth(); }
+  int32_t DefaultHeight() { return GetDefaultHeight(); }
+  bool FitToContent(ObjectRect& cell) { return FitBounds(cell); }
+  void GetClientRect(ObjectRect& rect) { GetClientBounds(rect); }
+  void GetClientOrigin(int32_t& x, int32_t& y) { GetChildOrigin(x, y); }
 };
 
 }  // namespace Vantyr::Brisal::Framework

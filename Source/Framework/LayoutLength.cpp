@@ -81,7 +81,7 @@ int32_t convert_length(const std::wstring& text, int32_t (*to_pixels)(double)) {
 
 int32_t truncate_to_int(double value) { return truncate_length(value); }
 
-int32_t parse_layout_length(const std::wstring& text) { return convert_length(text, &truncate_length); }
+int32_t screen_length_from_text(const std::wstring& text) { return convert_length(text, &truncate_length); }
 
 int32_t parse_layout_length_nearest(const std::wstring& text) { return convert_length(text, &round_length); }
 
@@ -92,7 +92,7 @@ ShortRect primary_work_area() {
   return screen_monitor_rect(geometry, index);
 }
 
-int32_t parse_layout_length(const std::string& text) { return parse_layout_length(mb_to_w(text)); }
+int32_t parse_layout_length(const std::string& text) { return screen_length_from_text(mb_to_w(text)); }
 
 bool is_data_source_reference(const std::string& value) {
   if (value.size() <= kDataSourcePrefixLength - 1) return false;

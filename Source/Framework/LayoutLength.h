@@ -11,7 +11,8 @@ namespace Vantyr::Brisal::Framework {
 // A length in whole pixels: a number and the first unit word found anywhere in the text ("px",
 // "cm", "mm", "in", "u" label heights, "%w"/"%h" of the primary work area; none is pixels). The
 // empty text gives -1; a text that does not begin with a number counts as -1 of its unit.
-int32_t parse_layout_length(const std::wstring& text);
+int32_t screen_length_from_text(const std::wstring& text);
+inline int32_t parse_layout_length(const std::wstring& text) { return screen_length_from_text(text); }
 // The same for narrow text in the system code page.
 int32_t parse_layout_length(const std::string& text);
 // The same length rounded to the nearest pixel instead of truncated, for texts this program

@@ -55,37 +55,37 @@ void Object::RemoveChild(IFrameworkObject* child) {
 }
 
 void Object::ApplyDefaultSize() {
-  if (width == unset) width = DefaultWidth();
-  if (height == unset) height = DefaultHeight();
+  if (width == unset) width = GetDefaultWidth();
+  if (height == unset) height = GetDefaultHeight();
   if (x == unset) x = DefaultX();
   if (y == unset) y = DefaultY();
   ApplyAnchor();
   ApplyDock();
 }
 
-int32_t Object::DefaultWidth() {
+int32_t Object::GetDefaultWidth() {
   switch (style) {
     case kStyleNormal:
-      return NaturalWidth();
+      return GetNormalWidth();
     case kStyleMini:
     case kStyleSmall:
-      return SmallWidth();
+      return GetSmallWidth();
     case kStyleToolbox:
-      return ToolboxWidth();
+      return GetToolboxWidth();
     default:
       return unset;
   }
 }
 
-int32_t Object::DefaultHeight() {
+int32_t Object::GetDefaultHeight() {
   switch (style) {
     case kStyleNormal:
-      return NaturalHeight();
+      return GetNormalHeight();
     case kStyleMini:
     case kStyleSmall:
-      return SmallHeight();
+      return GetSmallHeight();
     case kStyleToolbox:
-      return ToolboxHeight();
+      return GetToolboxHeight();
     default:
       return unset;
   }
@@ -96,7 +96,7 @@ void Object::Bind() {
     if (parent_object->sourceCollection) sourceCollection = parent_object->sourceCollection;
   if (!updateCategory.empty() && !function.empty()) {
     const int32_t control_id = control_id_from_name(updateCategory.c_str());
-    int32_t value_kind = GetProxyValueKind();
+    int32_t value_kind = GetValueKind();
     BindFunction(function, control_id, &value_kind);
   } else if (!dataSourceName.empty()) {
     IDataSource* source = DataSourceRegistry::Instance()->Find(dataSourceName);
@@ -154,9 +154,9 @@ void Object::SetBounds(int32_t new_x, int32_t new_y, int32_t new_width, int32_t 
   ApplyDock();
 }
 
-void Object::GetClientOrigin(int32_t& origin_x, int32_t& origin_y) {
+void Object::GetChildOrigin(int32_t& origin_x, int32_t& origin_y) {
   ObjectRect client;
-  GetClientRect(client);
+  GetClientBounds(client);
   origin_x = client.x;
   origin_y = client.y;
 }
@@ -195,7 +195,7 @@ void Object::SetTextAlignment(TextAlignment alignment) {
 void Object::GetPositionIn(int32_t& out_x, int32_t& out_y, IFrameworkObject* other) {
   int32_t origin_x = 0;
   int32_t origin_y = 0;
-  if (other) other->GetClientOrigin(origin_x, origin_y);
+  if (other) other->GetChildOrigin(origin_x, origin_y);
   out_x = x + origin_x;
   out_y = y + origin_y;
 }
@@ -214,9 +214,11 @@ void Object::OnVisibleSourceChanged(IDataSource* source) {
   if (auto* parent_object = dynamic_cast<Object*>(GetParent())) parent_object->LayoutChildren();
 }
 
-void Object::OnEnabledSourceChanged(IDataSource* source) {
+void Object::OnEnabledSourceChanged(IDataSource* source) { EnabledSourceChanged(source); }
+
+void Object::EnabledSourceChanged(IDataSource* source) {
   auto* typed = dynamic_cast<DataSource<bool>*>(source);
-  if (typed && typed->GetValue())
+  if (typed ? typed->GetValue() : enabled)
     Enable();
   else
     Disable();

@@ -82,8 +82,8 @@ class Object : public IFrameworkObject, public IDataListener {
   void Bind() override;
   void FinishLoad() override;
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t DefaultWidth() override;
-  int32_t DefaultHeight() override;
+  int32_t GetDefaultWidth() override;
+  int32_t GetDefaultHeight() override;
   int32_t DefaultX() override { return 0; }
   int32_t DefaultY() override { return 0; }
   void LayoutChildren() override;
@@ -103,10 +103,10 @@ class Object : public IFrameworkObject, public IDataListener {
   bool IsShown() override { return shown; }
   bool GetShowOnLoad() override { return showOnLoad; }
   bool WantsKeyboardFocus() override { return keyboardFocus; }
-  bool FitToContent(ObjectRect& cell) override;
-  void GetClientRect(ObjectRect& rect) override { rect = ObjectRect{0, 0, width, height}; }
+  bool FitBounds(ObjectRect& cell) override;
+  void GetClientBounds(ObjectRect& rect) override { rect = ObjectRect{0, 0, width, height}; }
   void GetBounds(ObjectRect& rect) override { rect = ObjectRect{x, y, width, height}; }
-  void GetClientOrigin(int32_t& origin_x, int32_t& origin_y) override;
+  void GetChildOrigin(int32_t& origin_x, int32_t& origin_y) override;
   void GetToolTip(std::wstring& text) override { text = toolTip; }
   void Relayout() override;
   void MouseEntered() override { mouseOver = true; }
@@ -119,7 +119,7 @@ class Object : public IFrameworkObject, public IDataListener {
   virtual void PrepareRing();
   virtual void ResetDefaults() {}
   // The value kind of the element's palette object proxy; -1 for an element without one.
-  virtual int32_t GetProxyValueKind() { return -1; }
+  virtual int32_t GetValueKind() { return -1; }
   // Ties the element to a classic palette control: the proxy takes the command name and value
   // kind, and unless the identifier's low 16 bits are -1 it binds to the control and the element
   // listens to the proxy's value source.
@@ -142,18 +142,18 @@ class Object : public IFrameworkObject, public IDataListener {
   virtual bool GetAutoSizeChildren() { return autoSizeChildren; }
   virtual bool IsRing() { return flow == kFlowCounterClockwise || flow == kFlowClockwise; }
   virtual double GetCellSize() { return cellSize; }
-  virtual int32_t GetMarginX();
-  virtual int32_t GetMarginY();
-  virtual int32_t GetSpacingX();
-  virtual int32_t GetSpacingY();
-  virtual int32_t NaturalWidth() { return unset; }
-  virtual int32_t SmallWidth() { return NaturalWidth(); }
-  virtual int32_t ToolboxWidth() { return NaturalWidth(); }
-  virtual int32_t NaturalHeight() { return unset; }
-  virtual int32_t SmallHeight() { return NaturalHeight(); }
-  virtual int32_t ToolboxHeight() { return NaturalHeight(); }
+  virtual int32_t GetHorizontalInset();
+  virtual int32_t GetVerticalInset();
+  virtual int32_t GetHorizontalSpacing();
+  virtual int32_t GetVerticalSpacing();
+  virtual int32_t GetNormalWidth() { return unset; }
+  virtual int32_t GetSmallWidth() { return GetNormalWidth(); }
+  virtual int32_t GetToolboxWidth() { return GetNormalWidth(); }
+  virtual int32_t GetNormalHeight() { return unset; }
+  virtual int32_t GetSmallHeight() { return GetNormalHeight(); }
+  virtual int32_t GetToolboxHeight() { return GetNormalHeight(); }
   virtual bool HasContent() { return !caption.empty(); }
-  virtual void MeasureContent(ObjectSize& size) { size = ObjectSize{0, 0}; }
+  virtual void GetPreferredSize(ObjectSize& size) { size = ObjectSize{0, 0}; }
   virtual void GetTextAlignment(TextAlignment& alignment) { alignment = textAlignment; }
   // Replaces each group (horizontal, vertical, overflow) that is not zero in the argument.
   virtual void SetTextAlignment(TextAlignment alignment);
@@ -172,6 +172,29 @@ class Object : public IFrameworkObject, public IDataListener {
   virtual void OnVisibleSourceChanged(IDataSource* source);
   virtual void OnEnabledSourceChanged(IDataSource* source);
   virtual void OnCaptionChanged(IDataSource* source);
+
+  // Follows a boolean source: enabled while it holds true. A source of another type leaves the
+  // enabled flag as it is, and the element is enabled or disabled as that flag says.
+  virtual void EnabledSourceChanged(IDataSource* source);
+  // Where the element's windows go in the window that hosts them: its own position plus the
+  // child origin of its parent, which windowless containers offset by their own positions.
+  virtual void GetPositionInHost(int32_t& out_x, int32_t& out_y) { GetPositionIn(out_x, out_y, GetParent()); }
+  void GetWindowPosition(int32_t& out_x, int32_t& out_y) { GetPositionInHost(out_x, out_y); }
+
+  // The object model's older names of the layout queries, answered as the operations above,
+  // which are the ones elements override.
+  int32_t GetProxyValueKind() { return GetValueKind(); }
+  int32_t GetMarginX() { return GetHorizontalInset(); }
+  int32_t GetMarginY() { return GetVerticalInset(); }
+  int32_t GetSpacingX() { return GetHorizontalSpacing(); }
+  int32_t GetSpacingY() { return GetVerticalSpacing(); }
+  int32_t NaturalWidth() { return GetNormalWidth(); }
+  int32_t SmallWidth() { return GetSmallWidth(); }
+  int32_t ToolboxWidth() { return GetToolboxWidth(); }
+  int32_t NaturalHeight() { return GetNormalHeight(); }
+  int32_t SmallHeight() { return GetSmallHeight(); }
+  int32_t ToolboxHeight() { return GetToolboxHeight(); }
+  void MeasureContent(ObjectSize& size) { GetPreferredSize(size); }
 
   // The listener part: the base shows nothing of its bound source.
   void DataChanged(IDataSource*) override {}

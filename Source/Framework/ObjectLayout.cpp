@@ -36,15 +36,15 @@ int32_t trunc_i(double v) {
 
 }  // namespace
 
-int32_t Object::GetMarginX() { return offsetX != unset ? offsetX : trunc_i(screen_unit() * 0.007); }
-int32_t Object::GetMarginY() { return offsetY != unset ? offsetY : trunc_i(screen_unit() * 0.017); }
-int32_t Object::GetSpacingX() { return trunc_i(screen_unit() * 0.018); }
-int32_t Object::GetSpacingY() { return trunc_i(screen_unit() * 0.003); }
+int32_t Object::GetHorizontalInset() { return offsetX != unset ? offsetX : trunc_i(screen_unit() * 0.007); }
+int32_t Object::GetVerticalInset() { return offsetY != unset ? offsetY : trunc_i(screen_unit() * 0.017); }
+int32_t Object::GetHorizontalSpacing() { return trunc_i(screen_unit() * 0.018); }
+int32_t Object::GetVerticalSpacing() { return trunc_i(screen_unit() * 0.003); }
 
 void Object::ParentClientSize(int32_t& w, int32_t& h) {
   if (IFrameworkObject* p = GetParent()) {
     ObjectRect client;
-    p->GetClientRect(client);
+    p->GetClientBounds(client);
     w = client.width;
     h = client.height;
     return;
@@ -131,13 +131,15 @@ void Object::LayoutChildren() {
 
 void Object::LayoutRow(bool right_to_left) {
   ObjectRect client;
-  GetClientRect(client);
+  GetClientBounds(client);
   if (GetAutoSizeChildren() && !children.empty()) {
     const int32_t n = static_cast<int32_t>(children.size());
-    const int32_t size = (client.width - 2 * GetMarginX() - (n - 1) * GetSpacingX()) / n;
+    const int32_t size = (client.width - 2 * GetHorizontalInset() - (n - 1) * GetHorizontalSpacing()) / n;
     if (size >= 0) cellSize = size;
   }
-  int32_t cursor = right_to_left ? client.x + client.width - GetMarginX() : GetMarginX();
+  // The children's positions count from the client origin (their windows land at it), so a row
+  // that runs from the right starts at the client width, not at the client rectangle's right.
+  int32_t cursor = right_to_left ? client.width - GetHorizontalInset() : GetHorizontalInset();
   for (IFrameworkObject* child : ObjectList(children)) {
     if (!IsFlowingChild(child)) continue;
     ObjectRect bounds;
@@ -146,31 +148,31 @@ void Object::LayoutRow(bool right_to_left) {
     if (right_to_left) {
       cursor -= bounds.width;
       child->SetPosition(cursor, top);
-      cursor -= GetSpacingX();
+      cursor -= GetHorizontalSpacing();
     } else {
       child->SetPosition(cursor, top);
-      cursor += bounds.width + GetSpacingX();
+      cursor += bounds.width + GetHorizontalSpacing();
     }
   }
 }
 
 void Object::LayoutColumn() {
   ObjectRect client;
-  GetClientRect(client);
+  GetClientBounds(client);
   if (GetAutoSizeChildren() && !children.empty()) {
     const float n = static_cast<float>(children.size());
     // As the column was always computed: the width less the margins' share of one cell.
     cellSize = static_cast<float>(client.width) -
-               (2.0f * static_cast<float>(GetMarginY()) + (n - 1.0f) * static_cast<float>(GetSpacingY())) / n;
+               (2.0f * static_cast<float>(GetVerticalInset()) + (n - 1.0f) * static_cast<float>(GetVerticalSpacing())) / n;
   }
-  int32_t cursor = GetMarginY();
+  int32_t cursor = GetVerticalInset();
   for (IFrameworkObject* child : ObjectList(children)) {
     if (!IsFlowingChild(child)) continue;
     ObjectRect bounds;
     sized_bounds(child, bounds);
     const int32_t left = (client.width - bounds.width) / 2;
     child->SetPosition(left, cursor);
-    cursor += bounds.height + GetSpacingY();
+    cursor += bounds.height + GetVerticalSpacing();
   }
 }
 
@@ -180,7 +182,7 @@ void Object::LayoutRing() {
   double step = 2.0 * kPi / ring.divisions;
   if (flow == kFlowCounterClockwise) step = -step;
   ObjectRect client;
-  GetClientRect(client);
+  GetClientBounds(client);
   const double cx = client.width * 0.5;
   const double cy = client.height * 0.5;
   const double radius = cx - cellSize * 0.5;
@@ -207,7 +209,7 @@ void Object::PrepareRing() {
   }
   if (ring.count > ring.divisions) ring.divisions = static_cast<int16_t>(ring.count);
   ObjectRect client;
-  GetClientRect(client);
+  GetClientBounds(client);
   cellSize = static_cast<double>(static_cast<float>(client.width) * 0.5f) * ring.radiusFactor;
 }
 
@@ -232,11 +234,11 @@ bool Object::FitChildren() {
   if (flow == kFlowEqualVertical || flow == kFlowEqualHorizontal)
     for (IFrameworkObject* child : children) weight_sum += child->GetWeight();
   ObjectRect client;
-  GetClientRect(client);
-  const float mx = static_cast<float>(GetMarginX());
-  const float my = static_cast<float>(GetMarginY());
-  const float sx = static_cast<float>(GetSpacingX());
-  const float sy = static_cast<float>(GetSpacingY());
+  GetClientBounds(client);
+  const float mx = static_cast<float>(GetHorizontalInset());
+  const float my = static_cast<float>(GetVerticalInset());
+  const float sx = static_cast<float>(GetHorizontalSpacing());
+  const float sy = static_cast<float>(GetVerticalSpacing());
   const float available_w = static_cast<float>(client.width) - 2.0f * mx;
   const float available_h = static_cast<float>(client.height) - 2.0f * my;
   const bool fitting = flow == kFlowAuto || flow == kFlowFill || flow == kFlowEqualVertical ||
@@ -270,7 +272,7 @@ bool Object::FitChildren() {
         ch = available_h - 2.0f * sy;
       }
       ObjectRect cell{trunc_i(cx), trunc_i(cy), trunc_i(cw), trunc_i(ch)};
-      const bool fitted = child->FitToContent(cell);
+      const bool fitted = child->FitBounds(cell);
       child->SetBoundsRect(cell);
       if (!fitted) return false;
     }
@@ -281,10 +283,10 @@ bool Object::FitChildren() {
   return all;
 }
 
-bool Object::FitToContent(ObjectRect& cell) {
+bool Object::FitBounds(ObjectRect& cell) {
   if (!HasContent()) return true;
   ObjectSize s;
-  MeasureContent(s);
+  GetPreferredSize(s);
   TextAlignment a;
   GetTextAlignment(a);
   int32_t new_height = s.height > cell.height ? s.height : cell.height;

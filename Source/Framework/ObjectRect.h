@@ -12,4 +12,7 @@ struct ObjectRect {
   int32_t height = 0;
 };
 
+// The same rectangle as the controls' own operations name it.
+using ElementRect = ObjectRect;
+
 }  // namespace Vantyr::Brisal::Framework

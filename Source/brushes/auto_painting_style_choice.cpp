@@ -145,7 +145,7 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   set_bound_controls_short(kControlAutoPaintingColor, style.colour_scheme, true);
   // A negative paper names none: the artist's paper stays.
   if (style.paper >= 0) {
-    select_paper_by_index(style.paper);
+    select_paper_cell(style.paper);
     redraw_bound_controls(kControlCurrentPaper, false);
   }
   up.edge_type = style.edge_effect;

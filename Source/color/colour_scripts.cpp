@@ -57,7 +57,7 @@ bool& mode_loaded_tables() {
 // Switches the mode; false when the tables could not be had (the mode stays off).
 bool switch_printable_mode(bool on) {
   if (printable_colors_only_switch && !on) {
-    free_separations_if(mode_loaded_tables());
+    release_separation_tables(mode_loaded_tables());
     mode_loaded_tables() = false;
     printable_colors_only_switch = 0;
     set_brush_state_cur_color(current_colours().current);
@@ -66,7 +66,7 @@ bool switch_printable_mode(bool on) {
     unsigned char name[256] = {};
     get_indexed_pstring(name, kMessagesList, kSeparationNameItem);
     bool loaded = false;
-    if (!ensure_separations_loaded(name, &loaded)) {
+    if (!load_separation_tables(name, &loaded)) {
       error_alert(kOutOfMemoryMessage);
       return false;
     }

@@ -76,11 +76,11 @@ void live_update(masked_24_bit_object* object, Control control) {
   const bool main = editing_current_colour();
   if (main) {
     set_brush_state_cur_color(active_rgb());
-    shape_stroke_color_changed(active_rgb());
+    stroke_color_selector_changed(active_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
   } else {
     set_brush_state_bkg_color(active_rgb());
-    shape_fill_color_changed(active_rgb());
+    fill_color_selector_changed(active_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
   }
   auto redraw_swatches = [] {

@@ -48,11 +48,11 @@ void apply_color_change(int32_t mode) {
   // The colour pushed is the active one, also when the mode names the other colour.
   if (main_target) {
     set_brush_state_cur_color(colour);
-    shape_stroke_color_changed(colour);
+    stroke_color_selector_changed(colour);
     clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
   } else {
     set_brush_state_bkg_color(colour);
-    shape_fill_color_changed(colour);
+    fill_color_selector_changed(colour);
     clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
   }
   sync_color_info_sliders();

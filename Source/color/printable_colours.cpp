@@ -8,7 +8,7 @@ void clamp_to_printable_color(uint32_t* colour) {
   // Without tables (no separations file) there is no printable colour to move to.
   if (!colour || !printable_colors_only_switch || !separations_loaded()) return;
   uint32_t printed = *colour & 0x00FFFFFFu;
-  separate_row(&printed, &printed, 1);
+  separate_row_to_inks(&printed, &printed, 1);
   inks_to_rgb_row(&printed, &printed, 1);
   *colour = printed;
 }

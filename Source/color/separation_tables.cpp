@@ -339,7 +339,9 @@ int16_t open_separations_file(BrisalContents& item) {
   ContentsManager::GetContentName(name, kSeparationContentKind, 0);
   if (name.Empty()) return kNoResourceFile;
   ContentsManager* contents = ContentsManager::Instance();
+  // It lies with the program's language resources; the default content folder serves otherwise.
   item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
+  item.SetFolderFromResource(name);
   if (item.Resolve(name, kResolveWhereItLies, false) != 0) return kNoResourceFile;
   FileLocation location;
   const std::string path = item.Location().Bytes() + name.Bytes();
@@ -436,7 +438,7 @@ bool load_separations(const unsigned char* setup_name) {
   return built;
 }
 
-bool ensure_separations_loaded(const unsigned char* setup_name, bool* loaded_by_this_call) {
+bool load_separation_tables(const unsigned char* setup_name, bool* loaded_by_this_call) {
   if (loaded_by_this_call) *loaded_by_this_call = false;
   if (separations_loaded()) return true;
   if (loaded_by_this_call) *loaded_by_this_call = true;
@@ -451,7 +453,7 @@ void free_separations() {
   reset_caches(t);
 }
 
-void free_separations_if(bool loaded_by_this_call) {
+void release_separation_tables(bool loaded_by_this_call) {
   if (loaded_by_this_call) free_separations();
 }
 
@@ -462,7 +464,7 @@ uint8_t rgb_to_ink(uint32_t rgb, int ink) {
   return static_cast<uint8_t>(separate(tables(), rgb, (ink & 3) + 1) >> (24 - 8 * (ink & 3)));
 }
 
-void separate_row(const uint32_t* pixels, uint32_t* out, int32_t count) {
+void separate_row_to_inks(const uint32_t* pixels, uint32_t* out, int32_t count) {
   SeparationTables& t = tables();
   for (int32_t i = 0; i < count; ++i) out[i] = cached_inks(t, pixels[i]);
 }

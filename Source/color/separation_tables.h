@@ -17,13 +17,13 @@ constexpr const char* kStandardSeparationSetup = "Standard";
 constexpr int16_t kSeparationContentKind = 2;
 
 // Loads the setup unless tables are held already. *loaded_by_this_call says whether this call
-// loaded them (the caller then frees them with free_separations_if). False after message 158
+// loaded them (the caller then frees them with release_separation_tables). False after message 158
 // (no such setup) or 157 (no such lattice), or when the tables cannot be built.
-bool ensure_separations_loaded(const unsigned char* setup_name, bool* loaded_by_this_call);
+bool load_separation_tables(const unsigned char* setup_name, bool* loaded_by_this_call);
 bool load_separations(const unsigned char* setup_name);
 bool separations_loaded();
 void free_separations();
-void free_separations_if(bool loaded_by_this_call);
+void release_separation_tables(bool loaded_by_this_call);
 // Builds every table from a setup and its lattice in memory order (the lattice is rewritten
 // through the ink responses and kept); false when memory runs out or a block is too short.
 bool build_separation_tables(std::vector<uint8_t> setup, std::vector<uint8_t> lattice);
@@ -35,7 +35,7 @@ uint32_t rgb_to_inks(uint32_t rgb);
 uint32_t rgb_to_inks3(uint32_t rgb);
 uint8_t rgb_to_ink(uint32_t rgb, int ink);
 // Rows, each reusing the answer for a run of equal colours (out may be the source).
-void separate_row(const uint32_t* pixels, uint32_t* out, int32_t count);
+void separate_row_to_inks(const uint32_t* pixels, uint32_t* out, int32_t count);
 void separate_channel_row(const uint32_t* pixels, uint8_t* out, int32_t count, int ink);
 // Packed inks to the RGB they print (bits 24-31 zero); out may be the source.
 void inks_to_rgb_row(const uint32_t* inks, uint32_t* out, int32_t count);

@@ -164,8 +164,8 @@ int32_t swap_colors() {
   text_layer_color_changed(true);
   record_main_color();
   record_background_color();
-  shape_stroke_color_changed(c.current);
-  shape_fill_color_changed(c.background);
+  stroke_color_selector_changed(c.current);
+  fill_color_selector_changed(c.background);
   return 1;
 }
 

@@ -41,9 +41,9 @@ bool choose_file_to_write(int16_t prompt_item, int16_t name_item, uint32_t type,
   get_indexed_pstring(prompt, kShortcutTextList, prompt_item);
   get_indexed_pstring(name, kShortcutTextList, name_item);
   FolderRef folder = remembered_folder();
-  if (!choose_save_file_location(&chosen, prompt, name, type, &folder)) return false;
+  if (!choose_save_file_spec(&chosen, prompt, name, type, &folder)) return false;
   remember_folder(folder);
-  return path_from_file_location_converted(path, chosen);
+  return path_from_file_spec_converted(path, chosen);
 }
 
 bool choose_set_file_to_write(int16_t prompt_item, int16_t name_item, TQZStringUTF8& path, FileLocation& chosen) {
@@ -114,10 +114,10 @@ int16_t import_shortcut_set_file(TbxMenuHandle set_menu) {
   uint32_t type = 0;
   // The file types the program knows do not name shortcut set files, so no file here would
   // carry their type: every file is offered, and one that holds no bindings gives an empty set.
-  if (!choose_open_file_location(&chosen, &type, prompt, 0, nullptr, &folder)) return -1;
+  if (!choose_open_file_spec(&chosen, &type, prompt, 0, nullptr, &folder)) return -1;
   remember_folder(folder);
   TQZStringUTF8 path;
-  if (!path_from_file_location(path, chosen)) return -1;
+  if (!path_from_file_spec(path, chosen)) return -1;
   const int16_t id = command_bar_manager().ImportShortcutSet(path.StrGet(), chosen.name);
   return add_set_item(set_menu, id, chosen.name);
 }

@@ -6,6 +6,9 @@
 
 #include "QZStringUTF8.h"
 
+class TQZFile;
+struct TbxFileRef;
+
 class BrisalContents {
  public:
   // -1 while the item's file is not open.
@@ -38,6 +41,16 @@ class BrisalContents {
   int16_t Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder);
   const TQZStringUTF8& Location() const { return location_; }
   bool IsFolder() const { return is_folder_; }
+  // The content folder becomes the folder that holds the named file among the program's
+  // resources (for files that lie with the language resources); unchanged when none is found.
+  void SetFolderFromResource(const TQZStringUTF8& name);
+  // A reference to the named file in the item's location: 0, -43 before the item was resolved,
+  // else the layer's error (the file must exist).
+  int16_t MakeFileRef(TbxFileRef* out, const TQZStringUTF8& name) const;
+  // The program's own resource file, made current again after an item opened a file of its own.
+  int16_t GetMainRefNum() const;
+  // The contents manager's file of the user's folder, whose full path the user's copies go under.
+  TQZFile* GetUserFolderFile() const;
 
  private:
   int16_t ref_num_ = -1;

@@ -12,6 +12,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "kernel_paths.h"
+#include "QZFile.h"
 #include "tbx_file.h"
 
 namespace {
@@ -49,8 +50,9 @@ TQZStringUTF8 ContentsManager::GetFolderPath(int16_t folder) {
   if (folder == kSupportContentFolder && folders_[folder].Empty()) {
     std::wstring name;
     get_indexed_wstring(name, kContentFileNames, kSupportFolderItem);
-    if (!name.empty())
-      folders_[folder] = TQZStringUTF8(with_separator(program_folder().Bytes() + TQZStringUTF8(name).Bytes()));
+    TbxFileRef ref{};
+    if (!name.empty() && MakeProgramFolderRef(TQZStringUTF8(name), &ref) == 0)
+      folders_[folder] = TQZStringUTF8(with_separator(plat::path_from_ansi(ref.path)));
   }
   return folders_[folder];
 }
@@ -102,6 +104,7 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
   if (!folders_found_) FindFolders();
   folders_[kVersionContentFolder] = TQZStringUTF8(version);
   folders_[kUserContentFolder] = TQZStringUTF8(workspace);
+  if (TQZFile* user = GetUserFolderFile()) user->SetPath(TQZStringUTF8(workspace), true);
   if (create) {
     std::error_code error;
     if (mode == kRestoreDefaultsStartupMode || mode == 3)
@@ -119,8 +122,10 @@ int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is
     return exists_as(folder_.Bytes() + name.Bytes(), is_folder) ? 0 : kFileNotFound;
   }
   if (mode != kResolveUserCopy) return kFileNotFound;
-  const TQZStringUTF8 user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder);
-  if (user.Empty()) return kNoUserFolder;
+  TQZFile* user_folder = GetUserFolderFile();
+  const std::string user_path = user_folder ? user_folder->GetFullPath().Bytes() : std::string();
+  if (user_path.empty()) return kNoUserFolder;
+  const TQZStringUTF8 user(with_separator(user_path));
   location_ = user;
   const std::string target = user.Bytes() + name.Bytes();
   if (exists_as(target, is_folder)) return 0;
@@ -135,4 +140,45 @@ int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is
       std::filesystem::copy_file(shipped, target, error);
   }
   return exists_as(target, is_folder) ? 0 : kFileNotFound;
+}
+
+TQZFile* ContentsManager::GetUserFolderFile() {
+  if (!user_folder_file_) {
+    if (TQZFile::Create(&user_folder_file_, 0, 0) != 0 || !user_folder_file_) {
+      user_folder_file_ = nullptr;
+      return nullptr;
+    }
+    // Finding the folders points the file at the current workspace's folder.
+    if (!folders_found_)
+      FindFolders();
+    else if (!folders_[kUserContentFolder].Empty())
+      user_folder_file_->SetPath(folders_[kUserContentFolder], true);
+  }
+  return user_folder_file_;
+}
+
+int16_t ContentsManager::MakeProgramFolderRef(const TQZStringUTF8& name, TbxFileRef* out) {
+  const TQZStringUTF8 program = GetFolderPath(kProgramContentFolder);
+  if (program.Empty() || !out) return kFileNotFound;
+  const std::string native = plat::ansi_from_path(program.Bytes() + name.Bytes());
+  return static_cast<int16_t>(tbx_path_to_file_ref(native.c_str(), out, nullptr));
+}
+
+int16_t BrisalContents::GetMainRefNum() const { return ContentsManager::Instance()->ApplicationResourceFile(); }
+
+TQZFile* BrisalContents::GetUserFolderFile() const { return ContentsManager::Instance()->GetUserFolderFile(); }
+
+int16_t BrisalContents::MakeFileRef(TbxFileRef* out, const TQZStringUTF8& name) const {
+  if (!out) return static_cast<int16_t>(kTbxParamErr);
+  if (location_.Empty()) return kFileNotFound;
+  const std::string native = plat::ansi_from_path(location_.Bytes() + name.Bytes());
+  return static_cast<int16_t>(tbx_path_to_file_ref(native.c_str(), out, nullptr));
+}
+
+void BrisalContents::SetFolderFromResource(const TQZStringUTF8& name) {
+  is_folder_ = false;
+  FileRef file{};
+  FileRef parent{};
+  if (!find_resource_file_spec(name, &file) || fsref_get_parent(&file, &parent) != kTbxNoErr) return;
+  folder_ = TQZStringUTF8(with_separator(plat::path_from_ansi(parent.path)));
 }

@@ -10,6 +10,7 @@
 #include "content/library_folders.h"
 #include "content/preference_file.h"
 #include "kernel_paths.h"
+#include "QZFile.h"
 #include "tbx_file.h"
 #include "tbx_resource.h"
 
@@ -72,9 +73,10 @@ ContentsManager::~ContentsManager() {
   preferences_.Close();
   presets_.Close();
   selection_library_.Close();
-  close_item_library(image_portfolio_);
+  image_portfolio_.SetLibrary(nullptr);
   delete pattern_folder_;
   delete nozzle_folder_;
+  if (user_folder_file_) user_folder_file_->Dispose();
   // The run's own copy of a preference file that could not be written goes with the run.
   if (!private_copy_.empty()) std::remove(private_copy_.c_str());
 }
@@ -177,12 +179,16 @@ BrisalContents& ContentsManager::Presets() {
 int16_t preset_resource_file() { return ContentsManager::Instance()->Presets().GetRefNum(); }
 
 std::string path_in_contents_folder(const std::string& name) {
-  return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + name;
+  TQZFile* user = ContentsManager::Instance()->GetUserFolderFile();
+  if (!user || user->GetFullPath().Empty()) return name;
+  return user->GetFullPath().Bytes() + TQZFile::fgSeparator + name;
 }
 
-void ContentsManager::SetImagePortfolioLibrary(ItemLibraryFile* file) {
-  if (file != image_portfolio_) close_item_library(image_portfolio_);
-  image_portfolio_ = file;
+ItemLibraryFile* PortfolioDataFile::SetLibrary(ItemLibraryFile* file) {
+  ItemLibraryFile* previous = library_;
+  if (file != previous) close_item_library(previous);
+  library_ = file;
+  return previous;
 }
 
 PortfolioFolder& ContentsManager::PatternLibraryFolder() {

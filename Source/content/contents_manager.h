@@ -41,7 +41,33 @@ constexpr const char* kUserFolderName = "Vantyr/Brisal";
 constexpr const char* kVersionFolderName = "11.0";
 
 struct ItemLibraryFile;
+struct ScriptLibrary;
 class PortfolioFolder;
+class TQZFile;
+
+// The image portfolio's item (content kind 9): the open library file, closed when another takes
+// its place or when the manager goes.
+class PortfolioDataFile : public BrisalContents {
+ public:
+  ItemLibraryFile* GetLibrary() const { return library_; }
+  // Holds the new library and answers the one held before, which is closed (and so only good for
+  // a comparison) when it differs.
+  ItemLibraryFile* SetLibrary(ItemLibraryFile* file);
+
+ private:
+  ItemLibraryFile* library_ = nullptr;
+};
+
+// The script library's item (content kind 10): the session-script code's current library data
+// file, which the item names but does not own.
+class ScriptDataFile : public BrisalContents {
+ public:
+  ScriptLibrary* GetCurrentLibrary() const { return current_; }
+  void SetCurrentLibrary(ScriptLibrary* library) { current_ = library; }
+
+ private:
+  ScriptLibrary* current_ = nullptr;
+};
 
 class ContentsManager {
  public:
@@ -70,10 +96,9 @@ class ContentsManager {
   // yet) and kept open for the run; its reference number stays -1 while the user's content
   // folder cannot be had or the file cannot be made.
   BrisalContents& Presets();
-  // The image portfolio's open library (content kind 9), or null; handing over another closes
-  // the one held. The manager closes it when it goes.
-  ItemLibraryFile* ImagePortfolioLibrary() const { return image_portfolio_; }
-  void SetImagePortfolioLibrary(ItemLibraryFile* file);
+  // The image portfolio's item, whose open library the manager closes when it goes.
+  PortfolioDataFile& ImagePortfolio() { return image_portfolio_; }
+  ScriptDataFile& ScriptLibraryFile() { return script_library_; }
   // The folder items of the pattern library (content kind 12, signature 'PATL') and of the
   // nozzle library (kind 8, 'NOZL'); the manager closes their libraries when it goes.
   PortfolioFolder& PatternLibraryFolder();
@@ -100,6 +125,12 @@ class ContentsManager {
   // folder first. 0, or the layer's error when the configuration folder cannot be had.
   int16_t PrepareUserFolders(int16_t mode, bool create);
   int16_t ApplicationResourceFile() const { return application_resource_file_; }
+  // The file object of the user's folder (content folder 3, ending with the separator); null only
+  // when no file object can be made.
+  TQZFile* GetUserFolderFile();
+  // The program folder's path followed by the name, as a reference: 0, -43 without a program
+  // folder, else the layer's error (nothing there).
+  int16_t MakeProgramFolderRef(const TQZStringUTF8& name, TbxFileRef* out);
   int16_t StartupMode() const { return startup_mode_; }
 
   ~ContentsManager();
@@ -115,7 +146,9 @@ class ContentsManager {
   BrisalContents presets_;
   BrisalContents selection_library_;
   BrisalContents user_preferences_file_;
-  ItemLibraryFile* image_portfolio_ = nullptr;
+  PortfolioDataFile image_portfolio_;
+  ScriptDataFile script_library_;
+  TQZFile* user_folder_file_ = nullptr;
   PortfolioFolder* pattern_folder_ = nullptr;
   PortfolioFolder* nozzle_folder_ = nullptr;
   TQZStringUTF8 folders_[kContentFolderCount];

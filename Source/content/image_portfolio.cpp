@@ -34,8 +34,8 @@ ImagePortfolioState& image_portfolio_state() {
 bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint32_t folder_id) {
   ContentsManager* contents = ContentsManager::Instance();
   if (!contents || !name) return false;
-  if (ItemLibraryFile* opened = open_item_library(name, volume, folder_id)) contents->SetImagePortfolioLibrary(opened);
-  else if (!contents->ImagePortfolioLibrary()) return false;
+  if (ItemLibraryFile* opened = open_item_library(name, volume, folder_id)) contents->ImagePortfolio().SetLibrary(opened);
+  else if (!contents->ImagePortfolio().GetLibrary()) return false;
   ImagePortfolioState& s = image_portfolio_state();
   std::memcpy(s.library_name, name, static_cast<size_t>(name[0]) + 1);
   s.volume = volume;
@@ -46,10 +46,10 @@ bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint
 ItemLibraryFile* image_portfolio_items() {
   ContentsManager* contents = ContentsManager::Instance();
   if (!contents) return nullptr;
-  if (ItemLibraryFile* open = contents->ImagePortfolioLibrary()) return open;
+  if (ItemLibraryFile* open = contents->ImagePortfolio().GetLibrary()) return open;
   ImagePortfolioState& s = image_portfolio_state();
   if (s.library_name[0] && set_image_portfolio_library(s.library_name, s.volume, s.folder_id))
-    return contents->ImagePortfolioLibrary();
+    return contents->ImagePortfolio().GetLibrary();
   unsigned char name[256] = {};
   int16_t volume = 0;
   uint32_t folder_id = 0;
@@ -60,7 +60,7 @@ ItemLibraryFile* image_portfolio_items() {
         !set_image_portfolio_library(name, volume, folder_id))
       return nullptr;
   }
-  return contents->ImagePortfolioLibrary();
+  return contents->ImagePortfolio().GetLibrary();
 }
 
 bool library_has_item(ItemLibraryFile* library, const unsigned char* name) {

@@ -34,7 +34,7 @@ void* nozzle_library_from() { return nullptr; }
 
 void* nozzle_library_to() { return nullptr; }
 
-void resync_library_interface(int16_t mover_kind) {
+void refresh_kind_selector(int16_t mover_kind) {
   // The weave, look, pattern and nozzle libraries have no interface of their own yet: nothing of
   // theirs shows what a mover changed.
   switch (mover_kind) {

@@ -30,5 +30,5 @@ void* pattern_library_from();
 void* pattern_library_to();
 void* nozzle_library_from();
 void* nozzle_library_to();
-// After a mover changed a library: its selectors and the workspace's element of it are built again.
-void resync_library_interface(int16_t mover_kind);
+// When a mover closes: the selectors of its kind and the workspace's element of it are built again.
+void refresh_kind_selector(int16_t mover_kind);

@@ -1,5 +1,7 @@
 #include "content/library_item_files.h"
 
+#include "app/files/file_references.h"
+
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -28,9 +30,9 @@ bool open_library_item_file(BrisalContents& item, int16_t content_kind, int16_t 
   ContentsManager* contents = ContentsManager::Instance();
   if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
   if (item.Resolve(name, kResolveUserCopy, false) != 0) return false;
-  const std::string path = item.Location().Bytes() + name.Bytes();
+  TbxFileRef file{};
   FileLocation location;
-  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr) return false;
+  if (item.MakeFileRef(&file, name) != 0 || file_location_from_fsref(&file, &location) != kTbxNoErr) return false;
   ResFileScope keep(tbx_selected_resource_file());
   int16_t ref = open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
   if (ref == kNoResourceFile) ref = open_resource_file(location.volume, location.parentId, location.name, kReadOnly);

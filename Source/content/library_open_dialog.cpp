@@ -43,7 +43,7 @@ bool choose_library_file(int16_t kind, int16_t* volume, uint32_t* folder, unsign
   auto* remembered = reinterpret_cast<FolderRef*>(SavedSFState::Instance()->Folder(kind));
   FileLocation chosen;
   uint32_t type = 0;
-  if (!choose_open_file_location(&chosen, &type, prompt[0] ? prompt : nullptr, type_count, row->file_types, remembered))
+  if (!choose_open_file_spec(&chosen, &type, prompt[0] ? prompt : nullptr, type_count, row->file_types, remembered))
     return false;
   *volume = chosen.volume;
   *folder = chosen.parentId;

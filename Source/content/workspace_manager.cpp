@@ -199,10 +199,10 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   get_indexed_pstring(prompt, kWorkspaceTexts, kExportPrompt);
   name.ToPPtr(default_name);
   FileLocation chosen{};
-  if (!choose_save_file_location(&chosen, prompt, default_name, kWorkspaceArchiveType, &archive_dialog_folder()))
+  if (!choose_save_file_spec(&chosen, prompt, default_name, kWorkspaceArchiveType, &archive_dialog_folder()))
     return;
   TQZStringUTF8 archive;
-  if (!path_from_file_location(archive, chosen) || workspaces_folder_.empty()) return;
+  if (!path_from_file_spec(archive, chosen) || workspaces_folder_.empty()) return;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
   zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr);
 }
@@ -222,7 +222,7 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
     unsigned char prompt[256] = {};
     get_indexed_pstring(prompt, kWorkspaceTexts, kImportPrompt);
     uint32_t type = 0;
-    if (!choose_open_file_location(&chosen, &type, prompt, 1, &kWorkspaceArchiveType, &archive_dialog_folder()))
+    if (!choose_open_file_spec(&chosen, &type, prompt, 1, &kWorkspaceArchiveType, &archive_dialog_folder()))
       return false;
   }
   TQZStringUTF8 path;

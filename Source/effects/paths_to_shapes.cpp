@@ -256,7 +256,7 @@ bool convert_path_list_to_shapes(ListHead& paths, canvas* picture) {
   curve_fit_out_of_memory() = false;
   convert_file_paths(paths, picture);
   for (shape* s : conversion.pending) {
-    s->flags &= ~(kShapeStroke | kShapeFill);
+    s->flags &= ~(SHAPE_STROKE | SHAPE_FILL);
     picture->append_child(s);
   }
   conversion.pending.clear();

@@ -460,7 +460,7 @@ void revert_document(bool confirmed) {
   c->selection_state.friskets_rasterised = 0;
   g_file_had_mask_bytes = 0;
   FileLocation location;
-  if (document_file_location(c, &location) == 0) {
+  if (document_file_spec(c, &location) == 0) {
     std::string name = c->file_name;
     open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr);
   }

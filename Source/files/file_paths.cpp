@@ -35,7 +35,7 @@ bool ref_path(const FileRef& ref, std::string& out, int32_t limit) {
 
 bool location_path(TQZStringUTF8& out, const FileLocation& location, bool convert) {
   FileRef ref;
-  const TbxResult made = tbx_file_location_to_ref(&location, &ref);
+  const TbxResult made = tbx_file_spec_to_ref(&location, &ref);
   std::string path;
   if (made == 0) {
     if (!ref_path(ref, path, kRefPathLimit)) return false;
@@ -47,7 +47,7 @@ bool location_path(TQZStringUTF8& out, const FileLocation& location, bool conver
   FileLocation folder_location = location;
   folder_location.name[0] = 0;
   FileRef folder;
-  if (tbx_file_location_to_ref(&folder_location, &folder) != 0 || !ref_path(folder, path, kFolderPathLimit)) return false;
+  if (tbx_file_spec_to_ref(&folder_location, &folder) != 0 || !ref_path(folder, path, kFolderPathLimit)) return false;
   if (!ends_with_separator(path)) path += kPathSeparator;
   if (convert) {
     TQZStringUTF8 name;
@@ -64,9 +64,9 @@ bool g_folder_chosen[2] = {false, false};
 
 }  // namespace
 
-bool path_from_file_location(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, false); }
+bool path_from_file_spec(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, false); }
 
-bool path_from_file_location_converted(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, true); }
+bool path_from_file_spec_converted(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, true); }
 
 bool path_from_folder_and_name(TQZStringUTF8& out, int16_t volume, uint32_t folder_id, const unsigned char* name) {
   FileLocation location;
@@ -75,10 +75,10 @@ bool path_from_folder_and_name(TQZStringUTF8& out, int16_t volume, uint32_t fold
   const int n = name ? std::min<int>(name[0], kTbxFileLocationNameMax) : 0;
   location.name[0] = static_cast<unsigned char>(n);
   if (n) std::memcpy(location.name + 1, name + 1, static_cast<size_t>(n));
-  return path_from_file_location(out, location);
+  return path_from_file_spec(out, location);
 }
 
-bool folder_and_name_of_file_location(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
+bool folder_and_name_of_file_spec(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
                                   const unsigned char* file_name) {
   TQZStringUTF8 path;
   if (!path_from_folder_and_name(path, volume, folder_id, file_name)) return false;
@@ -119,9 +119,9 @@ TQZStringUTF8 file_name_of_path(const TQZStringUTF8& path) {
   return at == std::string::npos ? path : TQZStringUTF8(p.substr(at + 1));
 }
 
-bool file_location_to_c_path(const FileLocation& location, char* buffer, int32_t size) {
+bool file_spec_to_c_path(const FileLocation& location, char* buffer, int32_t size) {
   TQZStringUTF8 path;
-  if (!buffer || !path_from_file_location(path, location)) return false;
+  if (!buffer || !path_from_file_spec(path, location)) return false;
   const std::string p = path;
   if (static_cast<int32_t>(p.size()) >= size) return false;
   std::memcpy(buffer, p.c_str(), p.size() + 1);
@@ -178,5 +178,5 @@ bool choose_folder_once(FileRef* out, int16_t purpose) {
 
 void set_document_folder_of_location(canvas* c, const FileLocation& location) {
   TQZStringUTF8 path;
-  if (path_from_file_location(path, location)) c->set_folder_path(folder_part_of_path(path).Bytes());
+  if (path_from_file_spec(path, location)) c->set_folder_path(folder_part_of_path(path).Bytes());
 }

@@ -15,11 +15,11 @@ class canvas;
 
 // The file's full path; a file that does not exist yet gets its folder's path and its name, the
 // name byte for byte. False when the folder cannot be found either.
-bool path_from_file_location(TQZStringUTF8& out, const FileLocation& location);
+bool path_from_file_spec(TQZStringUTF8& out, const FileLocation& location);
 // The same, the name of a file that does not exist converted from the system code page.
-bool path_from_file_location_converted(TQZStringUTF8& out, const FileLocation& location);
+bool path_from_file_spec_converted(TQZStringUTF8& out, const FileLocation& location);
 bool path_from_folder_and_name(TQZStringUTF8& out, int16_t volume, uint32_t folder_id, const unsigned char* name);
-bool folder_and_name_of_file_location(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
+bool folder_and_name_of_file_spec(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
                                   const unsigned char* file_name);
 bool path_from_file_ref(TQZStringUTF8& out, const FileRef& ref);
 bool path_in_folder_ref(const FileRef& folder, const TQZStringUTF8& name, TQZStringUTF8& out, bool trailing_separator);
@@ -28,7 +28,7 @@ TQZStringUTF8 folder_part_of_path(const TQZStringUTF8& path);
 // After the last separator; a path without one comes back whole.
 TQZStringUTF8 file_name_of_path(const TQZStringUTF8& path);
 // The location's path into a buffer of size bytes; false (buffer untouched) when it does not fit.
-bool file_location_to_c_path(const FileLocation& location, char* buffer, int32_t size);
+bool file_spec_to_c_path(const FileLocation& location, char* buffer, int32_t size);
 TbxResult make_file_ref_in_folder(const FileRef& folder, const TQZStringUTF8& name, FileRef* out);
 void set_file_type_and_creator(const FileLocation& location, uint32_t type, uint32_t creator);
 void delete_file_at_path(const TQZStringUTF8& path);

@@ -18,6 +18,7 @@
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
 #include "content/gradients/gradient_library.h"
+#include "content/library_commands.h"
 #include "content/library_prompts.h"
 #include "content/mover_lists.h"
 #include "content/papers/paper_library.h"
@@ -231,7 +232,7 @@ void open_side(int side) {
   }
   FileLocation chosen{};
   uint32_t type = 0;
-  if (!choose_open_file_location(&chosen, &type, prompt, count, types, remembered_folder())) return;
+  if (!choose_open_file_spec(&chosen, &type, prompt, count, types, remembered_folder())) return;
   open_chosen_library(side, chosen);
 }
 
@@ -243,7 +244,7 @@ void create_right_library() {
   pstr_from_bytes(k.extension, extension);
   pstring_append(name, extension);
   FileLocation chosen{};
-  if (!choose_save_file_location(&chosen, prompt, name, k.file_type, remembered_folder())) return;
+  if (!choose_save_file_spec(&chosen, prompt, name, k.file_type, remembered_folder())) return;
   tbx_delete_file(chosen.volume, chosen.parentId, chosen.name);
   if (create_resource_file(chosen.name, chosen.volume, chosen.parentId, k.file_type, kLibraryCreator, nullptr) !=
       kTbxNoErr) {
@@ -575,6 +576,8 @@ bool run_library_mover(int16_t kind, void*, void*) {
   }
   const bool changed = m.changed;
   finish_mover();
+  // The program's own selector of the kind shows the library as the mover left it.
+  refresh_kind_selector(kind);
   tbx_set_current_port(saved_port);
   return changed;
 }

@@ -277,7 +277,7 @@ bool bring_open_document_forward(const FileLocation& location, const std::string
     canvas* c = document_of_link(n);
     if (!c->window || c->file_name != name) continue;
     FileLocation open;
-    if (document_file_location(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
+    if (document_file_spec(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
     if (c != current_canvas) set_current_document(c);
     return true;
   }
@@ -349,7 +349,7 @@ bool open_by_type(const FileLocation& location, const OpenRequest& request, canv
   if (out) *out = nullptr;
   const int16_t code = doc_file_type_of_ostype(file_type_of(location));
   TQZStringUTF8 full;
-  path_from_file_location(full, location);
+  path_from_file_spec(full, location);
   if (code == -1) {
     if (request.report_errors) error_alert(kAlertCannotOpen);
     return false;
@@ -391,7 +391,7 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
     }
     if (g_open.numbered) {
       TQZStringUTF8 folder, last;
-      folder_and_name_of_file_location(folder, last, location.volume, location.parentId, location.name);
+      folder_and_name_of_file_spec(folder, last, location.volume, location.parentId, location.name);
       open_numbered_files(folder, TQZStringUTF8(name_of(g_open.first_file)), last, request.read_options[1]);
       return nullptr;
     }
@@ -401,7 +401,7 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
     const uint32_t type = file_type_of(location);
     if (type == fourcc("KWFS") || type == fourcc("MooV") || type == fourcc("AVI ")) {
       TQZStringUTF8 full;
-      path_from_file_location(full, location);
+      path_from_file_spec(full, location);
       open_movie_file(type, full, request.report_errors);
       return nullptr;
     }

@@ -62,7 +62,7 @@ void draw_shape(cruiser* item, int32_t h, int32_t v, uint32_t* pixels, int16_t r
   const FixedAffine to_block = buffer_at(h, v);
   const auto* s = dynamic_cast<const shape*>(item);
   for (int16_t pass : {kFillPass, kStrokePass}) {
-    if (!(item->flags & (pass == kFillPass ? kShapeFill : kShapeStroke))) continue;
+    if (!(item->flags & (pass == kFillPass ? SHAPE_FILL : SHAPE_STROKE))) continue;
     if (!cover) {
       render_shape_with_affine(item, to_block, pass, pixels, rows, width);
       continue;
@@ -134,7 +134,7 @@ uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v)
     if (item->kind == kind_shape) {
       const auto* s = dynamic_cast<const shape*>(item);
       if (!s) continue;
-      const bool fill = (item->flags & kShapeFill) != 0, stroke = (item->flags & kShapeStroke) != 0;
+      const bool fill = (item->flags & SHAPE_FILL) != 0, stroke = (item->flags & SHAPE_STROKE) != 0;
       if (fill && s->point_count == 1) continue;
       if (!fill && !(stroke && s->stroke_width >= 0x10000 && s->point_count != 1)) continue;
       // The shape drawn over the document pixels the quad holds.

@@ -295,7 +295,7 @@ int32_t run_export_item(int16_t position) {
   unsigned char prompt[256] = {};
   get_indexed_pstring(prompt, kPluginNamingList, kExportPromptItem);
   FileLocation chosen;
-  if (!choose_save_file_location(&chosen, prompt, default_name, item->file_type, &plugin_dialog_folder()))
+  if (!choose_save_file_spec(&chosen, prompt, default_name, item->file_type, &plugin_dialog_folder()))
     return kPluginStopped;
   return export_item_to_file(item, chosen);
 }
@@ -333,7 +333,7 @@ int32_t run_acquire_item(int16_t position) {
   const int16_t type_count = item->file_type == kEpsType ? 2 : 1;
   FileLocation chosen;
   uint32_t chosen_type = 0;
-  if (!choose_open_file_location(&chosen, &chosen_type, prompt, type_count, types, &plugin_dialog_folder()))
+  if (!choose_open_file_spec(&chosen, &chosen_type, prompt, type_count, types, &plugin_dialog_folder()))
     return kPluginStopped;
   return acquire_item_from_file(item, chosen);
 }

@@ -215,7 +215,7 @@ void export_selected(const StoredScript& s) {
   unsigned char prompt[256] = {}, name[256] = {};
   get_indexed_pstring(prompt, kMessageList, kExportPrompt);
   tbx_cstr_to_pstr((s.name.empty() ? list_text(kMessageList, kUntitledName) : s.name).substr(0, 63).c_str(), name);
-  if (!choose_save_file_location(&location, prompt, name, kTextType, nullptr)) return;
+  if (!choose_save_file_spec(&location, prompt, name, kTextType, nullptr)) return;
   export_session_as_text(s.id, path_of(location));
 }
 
@@ -225,7 +225,7 @@ void import_text() {
   unsigned char prompt[256] = {};
   get_indexed_pstring(prompt, kMessageList, kImportPrompt);
   uint32_t type = 0;
-  if (!choose_open_file_location(&location, &type, prompt, 1, &kTextType, nullptr)) return;
+  if (!choose_open_file_spec(&location, &type, prompt, 1, &kTextType, nullptr)) return;
   std::string name;
   if (!ask_stored_script_name(&name, -1)) return;
   import_script_text(path_of(location), name);

@@ -8,6 +8,7 @@
 #include "app/files/folder_refs.h"
 #include "app/files/resource_file_scopes.h"
 #include "brushes/looks/look_library.h"
+#include "content/contents_manager.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
 #include "tbx_file.h"
@@ -18,7 +19,6 @@
 namespace {
 
 struct LibraryState {
-  ScriptLibrary* item = nullptr;  // form 1
   int16_t res_file = kTbxNoResourceFile;
   std::string path;
   std::string name;
@@ -29,6 +29,9 @@ LibraryState& library() {
   return state;
 }
 
+// The open library data file (form 1) is the contents manager's script library item.
+ScriptDataFile& library_item() { return ContentsManager::Instance()->ScriptLibraryFile(); }
+
 constexpr uint32_t kLibraryFileType = fourcc("RECL");
 constexpr uint32_t kLibraryFileCreator = fourcc("VOV1");
 constexpr int8_t kReadWrite = 3;
@@ -38,7 +41,7 @@ constexpr int64_t kSmallestLibraryFile = 1000;
 
 // The row of a stored script, or null for an id that is none (form 1 only).
 const ScriptLibraryEntry* stored_row(int16_t id) {
-  ScriptLibrary* l = library().item;
+  ScriptLibrary* l = library_item().GetCurrentLibrary();
   if (!l || id < 0 || id >= l->header.entry_count) return nullptr;
   const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(id)];
   return e.created != 0 ? &e : nullptr;
@@ -76,7 +79,7 @@ int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
 const std::string& script_library_name() { return library().name; }
 const std::string& script_library_path() { return library().path; }
-ScriptLibrary* script_library_item() { return library().item; }
+ScriptLibrary* script_library_item() { return library_item().GetCurrentLibrary(); }
 
 int16_t stored_script_id(const ScriptSession* session) {
   if (!session) return -1;
@@ -125,13 +128,13 @@ bool load_script_library(const std::string& path, bool as_data_file) {
     ScriptLibrary* item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
     if (!item) return false;
     ++item->use_count;
-    ScriptLibrary* previous = library().item;
-    library().item = nullptr;
+    ScriptLibrary* previous = library_item().GetCurrentLibrary();
+    library_item().SetCurrentLibrary(nullptr);
     if (previous == item) --item->use_count;
     close_script_library();
     let_go_of_item(previous == item ? nullptr : previous);
     LibraryState& l = library();
-    l.item = item;
+    library_item().SetCurrentLibrary(item);
     l.path = path;
     l.name = std::filesystem::path(path).filename().string();
     session_storage_kind = kSessionInLibrary;
@@ -160,8 +163,8 @@ bool load_script_library(const std::string& path, bool as_data_file) {
 void close_script_library() {
   LibraryState& l = library();
   if (l.res_file != kTbxNoResourceFile) tbx_close_resource_file(l.res_file);
-  ScriptLibrary* item = l.item;
-  l.item = nullptr;
+  ScriptLibrary* item = library_item().GetCurrentLibrary();
+  library_item().SetCurrentLibrary(nullptr);
   let_go_of_item(item);
   if (session_storage_kind == kSessionInLibrary) session_storage_kind = kSessionInChunks;
   l.res_file = kTbxNoResourceFile;
@@ -171,12 +174,12 @@ void close_script_library() {
 
 void flush_script_library() {
   if (library().res_file != kTbxNoResourceFile) tbx_flush_resource_file(library().res_file);
-  write_script_library_directory(library().item);
+  write_script_library_directory(library_item().GetCurrentLibrary());
 }
 
 std::vector<StoredScript> stored_scripts() {
   std::vector<StoredScript> scripts;
-  if (ScriptLibrary* item = library().item) {
+  if (ScriptLibrary* item = library_item().GetCurrentLibrary()) {
     for (int16_t row = 0; row < item->header.entry_count; ++row) {
       if (!stored_row(row)) continue;
       StoredScript s;
@@ -212,8 +215,8 @@ int16_t find_script_resource_by_name(const std::string& name) {
 void delete_stored_script(int16_t id) {
   if (const ScriptLibraryEntry* e = stored_row(id)) {
     if (e->item_flags & kItemBeingRecorded) return;
-    delete_script_library_entry(library().item, id);
-    write_script_library_directory(library().item);
+    delete_script_library_entry(library_item().GetCurrentLibrary(), id);
+    write_script_library_directory(library_item().GetCurrentLibrary());
     return;
   }
   if (library().res_file == kTbxNoResourceFile) return;
@@ -257,7 +260,7 @@ bool delete_stored_look(const std::string& name) {
 }
 
 int32_t stored_script_size(int16_t id) {
-  if (library().item) {
+  if (library_item().GetCurrentLibrary()) {
     const ScriptLibraryEntry* e = stored_row(id);
     return e ? e->length : 0;
   }

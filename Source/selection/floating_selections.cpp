@@ -206,7 +206,7 @@ bool item_has_drop_pixels(const cruiser* item) {
   if (item->kind == kind_shape) {
     const auto* s = dynamic_cast<const shape*>(item);
     if (!s || s->point_count == 1) return false;
-    return (s->flags & kShapeFill) || ((s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0);
+    return (s->flags & SHAPE_FILL) || ((s->flags & SHAPE_STROKE) && static_cast<int32_t>(s->stroke_width) > 0);
   }
   const auto* t = dynamic_cast<const text_cruiser*>(item);
   const TextRecord* r = t ? t->text_record : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "color/outlines/outline_cells.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -34,9 +35,16 @@ void offset_selection_mask(canvas* c, int16_t dh, int16_t dv) {
     r.right = static_cast<int16_t>(std::clamp<int32_t>(r.right + dh, 0, w));
     return r;
   };
+  // A mask that stays wholly on the canvas keeps its outline, moved with it; one that loses
+  // pixels over an edge is traced again.
+  const ShortRect& b = c->mask_bounds;
+  const bool whole = b.top + dv >= 0 && b.left + dh >= 0 && b.bottom + dv <= h && b.right + dh <= w;
   c->mask_bounds = moved(c->mask_bounds);
   c->selection_state.marquee = moved(c->selection_state.marquee);
-  if (c == current_canvas) rebuild_marquee_outline(nullptr);
+  if (whole && selection_outline_length(c) > 0)
+    offset_marquee_outline(c, dh, dv);
+  else if (c == current_canvas)
+    rebuild_marquee_outline(nullptr);
   set_document_changed(c->document_changed, true);
   c->invalidate_window();
 }

@@ -36,8 +36,8 @@ bool never_traced(const ListHead& h) { return h.next == nullptr && h.prev == nul
 
 void ready_lists(canvas* c) {
   CanvasSelectionState& s = c->selection_state;
-  if (never_traced(s.ants_outline)) list_head_init(s.ants_outline);
-  if (never_traced(s.free_segments)) list_head_init(s.free_segments);
+  if (never_traced(s.marquee_outline)) list_head_init(s.marquee_outline);
+  if (never_traced(s.outline_segment_pool) || never_traced(s.free_outline_segments)) init_outline_lists(c);
 }
 
 }  // namespace
@@ -67,11 +67,7 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
   const float step = 1.0f / static_cast<float>(height);
   float done = 0.0f;
   int32_t top = r.bottom, left = r.right, bottom = 0, right = r.left;
-  ListHead& list = c->selection_state.ants_outline;
-  auto value = [&](const uint32_t* row, int32_t col) -> uint8_t {
-    if (!row || col < r.left || col >= r.right) return 255;
-    return static_cast<uint8_t>(row[col - r.left] >> 24);
-  };
+  ListHead& list = c->selection_state.marquee_outline;
   // Whether each pixel of the row above and of this row is selected, with an unselected pixel
   // on either side: cells whose four pixels agree hold no outline, and runs of them are stepped
   // over eight at a time.
@@ -117,8 +113,7 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
       const int16_t code = static_cast<int16_t>(pin[i] << 3 | pin[i + 1] << 2 | cin[i] << 1 | cin[i + 1]);
       if (code == 0 || code == 15) continue;
       const int32_t x = r.left + i;
-      const uint8_t ul = value(prev, x - 1), ur = value(prev, x), ll = value(cur, x - 1), lr = value(cur, x);
-      if (!add_outline_cell_segments(c, code, x * kOne - kOne / 2, y * kOne - kOne / 2, ul, ur, ll, lr, list)) {
+      if (!outline_cell_segments(code, x * kOne - kOne / 2, y * kOne - kOne / 2, list, c)) {
         failed = true;
         break;
       }
@@ -149,20 +144,15 @@ ShortRect trace_mask_outline(canvas* c, const ShortRect& rect) {
 void clear_selection_path_list(canvas* c) {
   if (!c) return;
   ready_lists(c);
-  CanvasSelectionState& s = c->selection_state;
-  while (!list_head_empty(s.ants_outline)) {
-    ListNode* n = s.ants_outline.next;
-    list_unlink(*n);
-    --reinterpret_cast<OutlineSegment*>(n)->block->use_count;
-    list_append(s.free_segments, *n);
-  }
+  ListHead& outline = c->selection_state.marquee_outline;
+  while (!list_head_empty(outline)) release_outline_segment(reinterpret_cast<OutlineSegment*>(outline.next), c);
   marquee_bitmap_valid = 0;
 }
 
 int32_t selection_outline_length(const canvas* c) {
-  if (!c || list_head_empty(c->selection_state.ants_outline)) return 0;
+  if (!c || list_head_empty(c->selection_state.marquee_outline)) return 0;
   int32_t n = 0;
-  const ListHead& h = c->selection_state.ants_outline;
+  const ListHead& h = c->selection_state.marquee_outline;
   for (const ListNode* p = h.next; p != &h; p = p->next) ++n;
   return n;
 }
@@ -190,23 +180,12 @@ void rebuild_marquee_outline(const ShortRect* rect) {
 
 void invalidate_marquee_bitmap() { marquee_bitmap_valid = 0; }
 
-void offset_block_list(picture* p, int16_t dh, int16_t dv) {
-  if (!p || list_head_empty(p->blocks)) return;
-  for (ListNode* n = p->blocks.next; n != &p->blocks; n = n->next) {
-    auto* block = reinterpret_cast<OutlineSegmentBlock*>(n);
-    if (block->tag != kOutlineSegmentBlockTag) continue;
-    for (OutlineSegment& s : block->segments) {
-      s.start[0] += dh * kOne, s.end[0] += dh * kOne;
-      s.start[1] += dv * kOne, s.end[1] += dv * kOne;
-    }
-  }
-  marquee_bitmap_valid = 0;
-}
-
 void forget_selection_outline(canvas* c) {
   if (!c) return;
-  c->selection_state.ants_outline = ListHead{};
-  c->selection_state.free_segments = ListHead{};
+  free_outline_segment_pool(c);
+  c->selection_state.marquee_outline = ListHead{};
+  c->selection_state.outline_segment_pool = ListHead{};
+  c->selection_state.free_outline_segments = ListHead{};
   marquee_bitmap_valid = 0;
 }
 

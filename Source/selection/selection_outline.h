@@ -1,7 +1,7 @@
-// The outline of a canvas's mask selection: the marching-ants outline, a list of short straight
-// segments traced between the centres of the pixels around those whose mask byte is below 128
-// (a marching-squares trace), and the automatic outline friskets that Stroke Selection strokes. Segments come from a pool of blocks that the canvas
-// owns in its block list, 1000 segments a block.
+// The outline of a canvas's mask selection: the marching-ants outline, a path of short straight
+// segments along the edges of the pixels whose mask byte is below 128, traced cell by cell (a
+// marching-squares trace), and the automatic outline friskets that Stroke Selection strokes.
+// Segments come from the canvas's own pool of blocks, 1000 segments a block.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct Frisket;
 struct OutlineSegmentBlock;
 
 struct OutlineSegment {
-  ListNode link;       // in the outline or in the pool's free list
+  ListNode link;       // in a path or in the pool's free list
   int32_t start[2];    // h, v in 16.16 canvas pixels
   int32_t end[2];
   OutlineSegmentBlock* block;
@@ -25,13 +25,9 @@ struct OutlineSegment {
 
 constexpr int32_t kSegmentsPerBlock = 1000;
 
-// Marks a block of the segment pool among the other blocks a picture may own.
-constexpr uint32_t kOutlineSegmentBlockTag = 0x4F534547;  // 'OSEG'
-
 struct OutlineSegmentBlock {
-  ListNode link;  // in the canvas's block list
-  uint32_t tag;   // kOutlineSegmentBlockTag
-  int16_t use_count;  // segments of this block on an outline
+  ListNode link;      // in the canvas's outline_segment_pool
+  int16_t use_count;  // segments of this block taken from the free list
   OutlineSegment segments[kSegmentsPerBlock];
 };
 
@@ -57,10 +53,7 @@ void rebuild_marquee_outline(const ShortRect* rect);
 void invalidate_marquee_bitmap();
 // False from an invalidation until the marquee drawing takes the outline up again.
 extern uint8_t marquee_bitmap_valid;
-// Moves every segment in the picture's block list by whole pixels (the picture's planes moved);
-// blocks that are not the segment pool's are left alone.
-void offset_block_list(picture* p, int16_t dh, int16_t dv);
-// Forgets the outline of a canvas whose block list is about to be freed.
+// Frees the canvas's segment pool and makes its outline a never traced one.
 void forget_selection_outline(canvas* c);
 
 // Regenerates the canvas's automatic outline paths from its mask inside the rectangle (clipped to

@@ -28,11 +28,11 @@ constexpr uint32_t kPointAffected = 0x400000;
 constexpr uint32_t kPointSegmentSelected = 0x800000;
 
 // Bits of a shape's flags word.
-constexpr uint32_t kShapeOpen = 0x1;
+constexpr uint32_t SHAPE_OPEN = 0x1;
 // The item flags of shapes, by the shapes' own names.
-constexpr uint32_t kShapeFill = kItemFilled;
-constexpr uint32_t kShapeStroke = kItemStroked;
-constexpr uint32_t kShapeEvenOdd = 0x8;
+constexpr uint32_t SHAPE_FILL = kItemFilled;
+constexpr uint32_t SHAPE_STROKE = kItemStroked;
+constexpr uint32_t SHAPE_EVEN_ODD = 0x8;
 constexpr uint32_t kShapeChanging = 0x20;
 constexpr int kFillCompositeShift = 20;
 constexpr int kStrokeCompositeShift = 26;

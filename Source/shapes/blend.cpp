@@ -165,18 +165,18 @@ struct AttributeMatch {
 AttributeMatch match_attributes(shape* l, shape* u) {
   AttributeMatch m;
   if (!l || !u) return m;
-  if (((l->flags ^ u->flags) & kShapeStroke) != 0) {
-    shape* without = (l->flags & kShapeStroke) ? u : l;
+  if (((l->flags ^ u->flags) & SHAPE_STROKE) != 0) {
+    shape* without = (l->flags & SHAPE_STROKE) ? u : l;
     const shape* with = without == l ? u : l;
-    without->flags |= kShapeStroke;
+    without->flags |= SHAPE_STROKE;
     without->stroke_width = 0;
     without->stroke_colour = with->stroke_colour;
     m.stroke_added = without;
   }
-  if (((l->flags ^ u->flags) & kShapeFill) != 0) {
-    shape* without = (l->flags & kShapeFill) ? u : l;
+  if (((l->flags ^ u->flags) & SHAPE_FILL) != 0) {
+    shape* without = (l->flags & SHAPE_FILL) ? u : l;
     const shape* with = without == l ? u : l;
-    without->flags |= kShapeFill;
+    without->flags |= SHAPE_FILL;
     set_shape_fill_opacity(*without, 0);
     without->fill_colour = with->fill_colour;
     m.fill_added = without;
@@ -185,8 +185,8 @@ AttributeMatch match_attributes(shape* l, shape* u) {
 }
 
 void undo_match(const AttributeMatch& m) {
-  if (m.stroke_added) m.stroke_added->flags &= ~kShapeStroke;
-  if (m.fill_added) m.fill_added->flags &= ~kShapeFill;
+  if (m.stroke_added) m.stroke_added->flags &= ~SHAPE_STROKE;
+  if (m.fill_added) m.fill_added->flags &= ~SHAPE_FILL;
 }
 
 // Every shape of the item, at any depth, winds the one way.
@@ -244,7 +244,7 @@ bool blend_items_compatible(const cruiser* a, const cruiser* b) {
   if (a->kind == kind_shape) {
     const auto* sa = dynamic_cast<const shape*>(a);
     const auto* sb = dynamic_cast<const shape*>(b);
-    if (!sa || !sb || ((sa->flags ^ sb->flags) & kShapeOpen)) return false;
+    if (!sa || !sb || ((sa->flags ^ sb->flags) & SHAPE_OPEN)) return false;
     const std::vector<shape*> ma = members_of(sa), mb = members_of(sb);
     if (ma.size() != mb.size()) return false;
     for (size_t k = 0; k < ma.size(); ++k)

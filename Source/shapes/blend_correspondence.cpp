@@ -45,11 +45,11 @@ bool last_segment(const shape& s, int16_t i) {
 
 double segment_length(const shape& s, int16_t i) {
   const ShapeControlPoint* p = shape_points(s);
-  if (!p || !ensure_flatten_buffers()) return 0;
-  begin_curve_flattening();
+  if (!p || !alloc_flatten_buffers()) return 0;
+  flatten_reset();
   flatten_segment_t(p[i].anchor, p[i].out_control, p[i].in_control_next, segment_end(s, i).anchor, kMeasureFlatness);
   const FlatPoint* f = flattened_points();
-  const int16_t count = flatten_buffers().count;
+  const int16_t count = flatten_out.count;
   double length = 0;
   for (int16_t k = 1; f && k < count; ++k)
     length += std::hypot((f[k].x - f[k - 1].x) / 65536.0, (f[k].y - f[k - 1].y) / 65536.0);
@@ -144,15 +144,15 @@ bool horizontal_straight(const ShapeControlPoint& p, const ShapeControlPoint& ne
 void align_contour(shape* s) {
   ShapeControlPoint* p = shape_points(*s);
   const int16_t n = s->point_count;
-  if (!p || n < 2 || !ensure_flatten_buffers()) return;
+  if (!p || n < 2 || !alloc_flatten_buffers()) return;
   int32_t lowest = p[0].anchor[1];
   int16_t index = 0;
   int32_t t = 0;
   for (int16_t i = 0; i < n; ++i) {
-    begin_curve_flattening();
+    flatten_reset();
     flatten_segment_t(p[i].anchor, p[i].out_control, p[i].in_control_next, segment_end(*s, i).anchor, kMeasureFlatness);
     const FlatPoint* f = flattened_points();
-    for (int16_t k = 1; f && k < flatten_buffers().count; ++k)
+    for (int16_t k = 1; f && k < flatten_out.count; ++k)
       if (f[k].y > lowest) lowest = f[k].y, index = i, t = f[k].t;
   }
   if (t == 0) {
@@ -185,7 +185,7 @@ void align_contour(shape* s) {
 }
 
 void align_shape(shape* s) {
-  if (!(s->flags & kShapeOpen)) align_contour(s);
+  if (!(s->flags & SHAPE_OPEN)) align_contour(s);
   for (shape* sub : members_of(s)) align_shape(sub);
 }
 

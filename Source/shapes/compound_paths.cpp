@@ -31,7 +31,7 @@ struct CompoundCandidates {
 };
 CompoundCandidates candidates;
 
-bool is_closed_shape(const cruiser* item) { return item->kind == kind_shape && !(item->flags & kShapeOpen); }
+bool is_closed_shape(const cruiser* item) { return item->kind == kind_shape && !(item->flags & SHAPE_OPEN); }
 
 void check_compound_candidate(cruiser* item) {
   if (!is_closed_shape(item)) candidates.rejected = true;

@@ -8,7 +8,7 @@ shape& default_shape_template() {
   static shape* prototype = [] {
     auto* s = new shape();
     s->tree_level = 1;
-    s->flags = kShapeFill;
+    s->flags = SHAPE_FILL;
     s->shape_code = kShapeCodeFree;
     shape_cap_join(*s) = 17;
     set_shape_fill_opacity(*s, 0xFFFF);
@@ -45,14 +45,14 @@ void paint_by_curve_flags(shape& s, bool closed) {
   const shape& prototype = default_shape_template();
   if (bits & 0x1) {
     s.fill_colour = prototype.fill_colour;
-    s.flags |= kShapeFill;
+    s.flags |= SHAPE_FILL;
   } else {
-    s.flags &= ~kShapeFill;
+    s.flags &= ~SHAPE_FILL;
   }
   if (bits & 0x2) {
     s.stroke_colour = prototype.stroke_colour;
-    s.flags |= kShapeStroke;
+    s.flags |= SHAPE_STROKE;
   } else {
-    s.flags &= ~kShapeStroke;
+    s.flags &= ~SHAPE_STROKE;
   }
 }

@@ -70,9 +70,9 @@ void apply_default_shape_attributes() {
   ShapePreferenceRecord& r = shape_preference_record();
   shape& prototype = default_shape_template();
   const int16_t tool = current_tool_id();
-  apply_default_switch(tool, kShapeFill, kCurveFillBits, p.fill_on != 0, kDefaultShapeFillControl);
-  apply_default_switch(tool, kShapeStroke, kCurveStrokeBits, p.stroke_on != 0, kDefaultShapeStrokeControl);
-  set_bits(prototype.flags, kShapeEvenOdd, p.even_odd != 0);
+  apply_default_switch(tool, SHAPE_FILL, kCurveFillBits, p.fill_on != 0, kDefaultShapeFillControl);
+  apply_default_switch(tool, SHAPE_STROKE, kCurveStrokeBits, p.stroke_on != 0, kDefaultShapeStrokeControl);
+  set_bits(prototype.flags, SHAPE_EVEN_ODD, p.even_odd != 0);
   r.flags = prototype.flags;
   r.value24 = static_cast<int32_t>(p.fill_color);
   r.value28 = static_cast<int32_t>(p.stroke_color);
@@ -109,7 +109,7 @@ void apply_default_colors_to_shape(cruiser* item) {
   snapshot_shape_attributes(s);
   s->fill_colour = default_shape_template().fill_colour;
   s->stroke_colour = default_shape_template().stroke_colour;
-  if (s->flags & kShapeStroke) redraw_item(s);
+  if (s->flags & SHAPE_STROKE) redraw_item(s);
 }
 
 void apply_default_fill_color_to_shape(cruiser* item) {
@@ -117,7 +117,7 @@ void apply_default_fill_color_to_shape(cruiser* item) {
   if (!s) return;
   snapshot_shape_attributes(s);
   s->fill_colour = default_shape_template().fill_colour;
-  if (s->flags & kShapeFill) redraw_item(s);
+  if (s->flags & SHAPE_FILL) redraw_item(s);
 }
 
 void give_default_colours_to_selected_shapes(bool stroke) {

@@ -68,11 +68,11 @@ bool filled_target(cruiser* item, const LongPoint& point) {
   auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
   if (!s || !hittable(s)) return false;
   const FixedPoint at{point.h, point.v};
-  if ((s->flags & kShapeFill) && point_in_shape_group(at, *s)) return true;
+  if ((s->flags & SHAPE_FILL) && point_in_shape_group(at, *s)) return true;
   // The stroke test answers for a point in every contour's stroke at once, so a compound
   // shape is taken by its fill alone.
   const bool single_contour = !s->members.next || s->members.next == &s->members;
-  return (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0 && single_contour &&
+  return (s->flags & SHAPE_STROKE) && static_cast<int32_t>(s->stroke_width) > 0 && single_contour &&
          point_in_stroke(at, *s);
 }
 

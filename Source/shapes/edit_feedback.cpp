@@ -166,12 +166,12 @@ void draw_segment_feedback(BrslEditArea* area, const ShapeControlPoint& start, c
     top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   }
   const bool inside = left >= c.left && right <= c.right && top >= c.top && bottom <= c.bottom;
-  if (!ensure_flatten_buffers()) return;
-  begin_curve_flattening();
+  if (!alloc_flatten_buffers()) return;
+  flatten_reset();
   const int32_t p0[2] = {w[0].x, w[0].y}, c1[2] = {w[1].x, w[1].y}, c2[2] = {w[2].x, w[2].y}, p3[2] = {w[3].x, w[3].y};
-  flatten_cubic_segment(p0, c1, c2, p3, kOne);
+  flatten_segment(p0, c1, c2, p3, kOne);
   const int32_t* pairs = flattened_pairs();
-  const int16_t count = flatten_buffers().count;
+  const int16_t count = flatten_out.count;
   if (!pairs || count <= 0) return;
   FeedbackPort port(area);
   if (xor_mode) {

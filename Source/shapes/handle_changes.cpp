@@ -98,7 +98,7 @@ bool play_wing_change(const WingFields& f, const std::string& text) {
   const int16_t bracket = shape_begin_change(*s);
   ShapeControlPoint* p = shape_points(*s);
   const int16_t n = s->point_count;
-  const bool open = (s->flags & kShapeOpen) != 0;
+  const bool open = (s->flags & SHAPE_OPEN) != 0;
   ShapeControlPoint& P = p[index];
   ShapeControlPoint* N = index + 1 < n ? &p[index + 1] : (open ? nullptr : &p[0]);
   ShapeControlPoint* B = index > 0 ? &p[index - 1] : (open ? nullptr : &p[n - 1]);
@@ -236,7 +236,7 @@ int16_t delete_back_point(BrslEditArea* area) {
   shape* s = census.sel_shapes[0];
   const int16_t k = census.sel_points[0];
   const int16_t n = s->point_count;
-  if (!(s->flags & kShapeOpen) || !s->points || (k != 0 && k != n - 1)) return 0;
+  if (!(s->flags & SHAPE_OPEN) || !s->points || (k != 0 && k != n - 1)) return 0;
   // The shape as it sits in the layer list: a subpath's owner is redrawn and bounded.
   cruiser* owner_of_item = find_layer_parent_group(*c, s);
   update_canvas_rect(c, s, nullptr, true, true);

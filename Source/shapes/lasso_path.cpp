@@ -15,7 +15,6 @@
 #include "paint/stroke_selection.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
-#include "selection/marquee.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/trace_frisket.h"
 #include "selection/selection_state.h"
@@ -118,8 +117,6 @@ void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16
   begin_selection_undo(c, kLassoUndoKind);
   record_incremental_frisket_selection(f, combine, antialias_enabled() ? 1 : 0, true);
   combine_frisket_with_selection(c, f, combine);
-  // The ants show what the outline selected, as they do for the marquee tools.
-  if (c->selection_active) show_marquee(c, true);
   end_undo_checkpoint();
 }
 

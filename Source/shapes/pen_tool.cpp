@@ -84,7 +84,7 @@ void end_points_change(shape& s, int16_t bracket) {
 }
 
 bool is_open_end(const shape* s, int16_t index) {
-  return s && (s->flags & kShapeOpen) && (index == 0 || index == s->point_count - 1);
+  return s && (s->flags & SHAPE_OPEN) && (index == 0 || index == s->point_count - 1);
 }
 
 void finish_click(canvas* c, shape* s) {
@@ -108,7 +108,7 @@ shape* start_pen_path(canvas* c, cruiser* remembered) {
   }
   std::memset(*s->points, 0, sizeof(ShapeControlPoint));
   s->point_count = 0;
-  s->flags |= kShapeOpen;
+  s->flags |= SHAPE_OPEN;
   paint_by_curve_flags(*s, false);
   s->tree_level = 1;
   c->append_child(s);
@@ -127,7 +127,7 @@ void close_path(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, cons
   ShapeControlPoint& l = p[s.point_count - 1];
   f.point_flags |= kPointSelected | kPointSegmentSelected;
   l.point_flags |= kPointSegmentSelected;
-  s.flags &= ~kShapeOpen;
+  s.flags &= ~SHAPE_OPEN;
   set(l.in_control_next, mirrored(at(f.anchor), at(f.out_control)));
   l.point_flags = (l.point_flags & ~kSegmentKindMask) | kSegmentLeaves;
   const double length = std::hypot(static_cast<double>(f.out_control[0] - f.anchor[0]),
@@ -169,7 +169,7 @@ bool add_point(canvas* c, shape& s, DocMousePoint* event, const LongPoint& q, co
   const int16_t n = static_cast<int16_t>(s.point_count + 1);
   tbx_set_handle_size(s.points, static_cast<int32_t>((n + 1) * sizeof(ShapeControlPoint)));
   if (tbx_last_memory_result() != 0) return false;
-  s.flags |= kShapeOpen;
+  s.flags |= SHAPE_OPEN;
   s.point_count = n;
   const int16_t bracket = shape_begin_change(s);
   ShapeControlPoint* p = shape_points(s);

@@ -117,7 +117,7 @@ bool delete_selected_points_joining(shape* s) {
   if (m == n) return empty_contour(s, began);
   if (m >= 1) {
     ShapeControlPoint* p = shape_points(*s);
-    const bool open = (s->flags & kShapeOpen) != 0;
+    const bool open = (s->flags & SHAPE_OPEN) != 0;
     // The handle arriving at each point that follows a selected run goes to the last point kept
     // before the run, whose segment now ends there.
     for (int16_t q = 0; q < n; ++q) {
@@ -168,7 +168,7 @@ bool delete_selected_points_severing(shape* s) {
   bool broken = false;
   if (m >= 1) {
     ShapeControlPoint* p = shape_points(*s);
-    const bool open = (s->flags & kShapeOpen) != 0;
+    const bool open = (s->flags & SHAPE_OPEN) != 0;
     auto predecessor = [&](int16_t i) -> int16_t { return i > 0 ? i - 1 : (open ? -1 : n - 1); };
     auto successor = [&](int16_t i) -> int16_t { return i + 1 < n ? i + 1 : (open ? -1 : 0); };
     auto starts_run = [&](int16_t i) {

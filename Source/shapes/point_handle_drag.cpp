@@ -65,7 +65,7 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
   const int16_t bracket = shape_begin_change(s);
   ShapeControlPoint* p = shape_points(s);
   const int16_t n = s.point_count;
-  const bool open = (s.flags & kShapeOpen) != 0;
+  const bool open = (s.flags & SHAPE_OPEN) != 0;
   ShapeControlPoint& P = p[hit.hit_index];
   ShapeControlPoint* N = hit.hit_index + 1 < n ? &p[hit.hit_index + 1] : (open ? nullptr : &p[0]);
   ShapeControlPoint* B = hit.hit_index > 0 ? &p[hit.hit_index - 1] : (open ? nullptr : &p[n - 1]);

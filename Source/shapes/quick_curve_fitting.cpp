@@ -204,7 +204,7 @@ shape* fit_quick_curve(canvas* c, std::vector<QuickCurveSample>& S, int32_t n, b
   if (closed)
     orient_shape_contours(s, 1);
   else
-    s->flags |= kShapeOpen;
+    s->flags |= SHAPE_OPEN;
   if (ShapeControlPoint* p = shape_points(*s)) {
     const int16_t bracket = shape_begin_change(*s);
     std::memcpy(&p[s->point_count], &p[0], sizeof(ShapeControlPoint));

@@ -136,7 +136,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
   cruiser* remembered = c->current_layer;
   shape* s = curve;
   bool joined = false;
-  if ((curve->flags & kShapeOpen) && target && shape_points(*curve) && shape_points(*target)) {
+  if ((curve->flags & SHAPE_OPEN) && target && shape_points(*curve) && shape_points(*target)) {
     const int16_t bracket = shape_begin_change(*curve);
     const ShapeControlPoint* first = shape_points(*curve);
     if (points_within_pick_distance(area, LongPoint{first[0].anchor[0], first[0].anchor[1]}, anchor)) {
@@ -181,13 +181,13 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
   if (p) {
     const int16_t bracket = shape_begin_change(*s);
     p[s->point_count - 1].point_flags |= kPointSelected;
-    if (joined && s->point_count > 1 && (s->flags & kShapeOpen)) {
+    if (joined && s->point_count > 1 && (s->flags & SHAPE_OPEN)) {
       const int64_t reach = static_cast<int64_t>(kClosePixels) * area->InverseZoom();
       const ShapeControlPoint& last = p[s->point_count - 1];
       if (std::llabs(static_cast<int64_t>(last.anchor[0]) - p[0].anchor[0]) < reach &&
           std::llabs(static_cast<int64_t>(last.anchor[1]) - p[0].anchor[1]) < reach) {
         --s->point_count;
-        s->flags &= ~kShapeOpen;
+        s->flags &= ~SHAPE_OPEN;
         repeat_first(*s);
         tbx_set_handle_size(s->points, static_cast<int32_t>((s->point_count + 1) * sizeof(ShapeControlPoint)));
       }
@@ -200,7 +200,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
     update_object_bounds(s);
   }
   set_document_changed(c->document_changed, true);
-  if (!(s->flags & kShapeOpen) && !lasso_tool_current()) {
+  if (!(s->flags & SHAPE_OPEN) && !lasso_tool_current()) {
     paint_by_curve_flags(*s, true);
     update_object_bounds(s);
   }
@@ -210,7 +210,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
 
 void close_open_shape(cruiser* item) {
   auto* s = item && item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
-  if (!s || !(s->flags & kShapeOpen) || s->point_count <= 1 || !shape_points(*s)) return;
+  if (!s || !(s->flags & SHAPE_OPEN) || s->point_count <= 1 || !shape_points(*s)) return;
   begin_layer_list_undo(kQuickCurveCloseOpcode, nullptr);
   undo_save_shape(s);
   const int16_t bracket = shape_begin_change(*s);
@@ -219,7 +219,7 @@ void close_open_shape(cruiser* item) {
   std::memcpy(last.out_control, last.anchor, sizeof last.out_control);
   std::memcpy(last.in_control_next, p[0].anchor, sizeof last.in_control_next);
   last.point_flags = (last.point_flags & ~kSegmentKindMask) | kSegmentLeaves;
-  s->flags &= ~kShapeOpen;
+  s->flags &= ~SHAPE_OPEN;
   repeat_first(*s);
   shape_end_change(*s, static_cast<uint8_t>(bracket));
   paint_by_curve_flags(*s, true);
@@ -300,7 +300,7 @@ bool quick_curve_data_command(int16_t mode, ScriptSession* session, ScriptRecord
       int16_t index = 0;
       LongPoint anchor{};
       uint8_t at_start = 0;
-      if (single_selected_point(&target, &index) && (target->flags & kShapeOpen) &&
+      if (single_selected_point(&target, &index) && (target->flags & SHAPE_OPEN) &&
           (index == 0 || index == target->point_count - 1)) {
         anchor = LongPoint{shape_points(*target)[index].anchor[0], shape_points(*target)[index].anchor[1]};
         at_start = index == 0 ? 1 : 0;

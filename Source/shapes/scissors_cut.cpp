@@ -62,7 +62,7 @@ void split_open_shape(canvas* c, shape* p, int16_t k) {
   if (n->points) tbx_free_handle(n->points);
   n->points = points;
   n->point_count = count;
-  n->flags |= kShapeOpen;
+  n->flags |= SHAPE_OPEN;
   list_insert_front(&p->link, &n->link);
   const int16_t p_bracket = shape_begin_change(*p), n_bracket = shape_begin_change(*n);
   ShapeControlPoint* from = shape_points(*p);
@@ -113,7 +113,7 @@ bool open_contour_at(shape* x, int16_t k) {
   x->point_count = static_cast<int16_t>(n + 1);
   p[x->point_count] = p[0];
   shape_end_change(*x, static_cast<uint8_t>(bracket));
-  x->flags = (x->flags | kShapeOpen) & ~kShapeFill;
+  x->flags = (x->flags | SHAPE_OPEN) & ~SHAPE_FILL;
   update_object_bounds(x);
   refresh_layer_object_view(x);
   return true;
@@ -125,7 +125,7 @@ void release_subpath(shape* owner, shape* sub, bool unfill) {
   list_unlink(sub->link);
   list_insert_front(&owner->link, &sub->link);
   sub->tree_level = owner->tree_level;
-  if (unfill) sub->flags &= ~kShapeFill;
+  if (unfill) sub->flags &= ~SHAPE_FILL;
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void scissors_cut(BrslEditArea* area, const LongPoint& point) {
   if (find_point_hit_in_group(area, c)) {
     contour = owner = g.hit_shape;
     k = g.hit_index;
-    if ((contour->flags & kShapeOpen) && (k == 0 || k == contour->point_count - 1)) return;
+    if ((contour->flags & SHAPE_OPEN) && (k == 0 || k == contour->point_count - 1)) return;
     begin_cut(c, contour);
     refresh_layer_object_view(contour);
     clear_point_selections(c);
@@ -159,7 +159,7 @@ void scissors_cut(BrslEditArea* area, const LongPoint& point) {
     if (!find_curve_segment_at_point(c, point, kOutlineScreenPixels * area->InverseZoom(), &hit) || !hit.contour) return;
     contour = hit.contour;
     owner = hit.item;
-    const bool open = (contour->flags & kShapeOpen) != 0;
+    const bool open = (contour->flags & SHAPE_OPEN) != 0;
     const int16_t i = hit.index;
     if (hit.t <= 0) {
       if (open && (i == 0 || i == contour->point_count - 1)) return;
@@ -185,7 +185,7 @@ void scissors_cut(BrslEditArea* area, const LongPoint& point) {
   set_cursor_by_id(kScissorsCursor, 0);
   refresh_layer_object_view(owner);
   record_scissors_click(point);
-  if (owner->flags & kShapeOpen) {
+  if (owner->flags & SHAPE_OPEN) {
     split_open_shape(c, owner, k);
   } else {
     shape* x = owner;

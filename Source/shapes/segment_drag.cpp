@@ -145,7 +145,7 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   const int16_t bracket = shape_begin_change(s);
   ShapeControlPoint* p = shape_points(s);
   const int16_t n = s.point_count;
-  const bool open = (s.flags & kShapeOpen) != 0;
+  const bool open = (s.flags & SHAPE_OPEN) != 0;
   const int16_t i = hit.index;
   if (!p || i < 0 || i >= n || (open && i == n - 1)) {
     shape_end_change(s, static_cast<uint8_t>(bracket));

@@ -24,11 +24,6 @@ struct SubdivisionEntry {
 };
 static_assert(sizeof(SubdivisionEntry) * kFlattenStackEntries == kFlattenStackBytes);
 
-FlattenBuffers& buffers() {
-  static FlattenBuffers b;
-  return b;
-}
-
 // Where the last flattening's points begin in the output block.
 int32_t last_start = 0;
 
@@ -68,20 +63,20 @@ int32_t chord_distance(const SubdivisionEntry& e) {
 
 void flatten(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], const int32_t p3[2], int32_t tolerance,
              bool with_t) {
-  FlattenBuffers& b = buffers();
+  FlattenOutput& b = flatten_out;
   b.count = 0;
-  if (!ensure_flatten_buffers()) return;
+  if (!alloc_flatten_buffers()) return;
   const int32_t record_bytes = with_t ? 12 : 8;
   // A caller that does not reset between segments still never writes past the block.
   if (b.write_position < 0 || b.write_position + kFlattenMostPoints * record_bytes > kFlattenOutBytes)
     b.write_position = 0;
   last_start = b.write_position;
-  Writer w{reinterpret_cast<uint8_t*>(*b.out), b.write_position, 0, with_t};
+  Writer w{reinterpret_cast<uint8_t*>(*b.block), b.write_position, 0, with_t};
   if (p0[0] == c1[0] && p0[1] == c1[1] && c2[0] == p3[0] && c2[1] == p3[1]) {
     w.put(p0, 0);
     w.put(p3, 0x10000);
   } else {
-    auto* stack = reinterpret_cast<SubdivisionEntry*>(*b.stack);
+    auto* stack = reinterpret_cast<SubdivisionEntry*>(*flatten_stack.block);
     int16_t top = 0;
     SubdivisionEntry& root = stack[0];
     set(root.p0, p0), set(root.c1, c1), set(root.c2, c2), set(root.p3, p3);
@@ -118,7 +113,7 @@ void flatten(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], cons
       half.t0 = parent.tm, half.t1 = parent.t1, half.state = kExamine;
       ++top;
     }
-    b.stack_top = 0;
+    flatten_stack.top = 0;
   }
   b.count = w.count;
   b.write_position = w.position;
@@ -126,35 +121,36 @@ void flatten(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], cons
 
 }  // namespace
 
-const FlattenBuffers& flatten_buffers() { return buffers(); }
+FlattenOutput flatten_out;
+FlattenStack flatten_stack;
 
-int16_t ensure_flatten_buffers() {
-  FlattenBuffers& b = buffers();
-  if (b.out) return 1;
+int16_t alloc_flatten_buffers() {
+  if (flatten_out.block) return 1;
   TbxHandle out = tbx_alloc_handle_clear(kFlattenOutBytes);
   TbxHandle stack = out ? tbx_alloc_handle_clear(kFlattenStackBytes) : nullptr;
   if (!stack) {
     if (out) tbx_free_handle(out);
     return 0;
   }
-  b = FlattenBuffers{out, stack, 0, 0, 0};
+  flatten_out = FlattenOutput{out, 0, 0};
+  flatten_stack = FlattenStack{stack, 0};
   return 1;
 }
 
 void free_flatten_buffers() {
-  FlattenBuffers& b = buffers();
-  if (b.out) tbx_free_handle(b.out);
-  if (b.stack) tbx_free_handle(b.stack);
-  b = FlattenBuffers{};
+  if (flatten_out.block) tbx_free_handle(flatten_out.block);
+  if (flatten_stack.block) tbx_free_handle(flatten_stack.block);
+  flatten_out = FlattenOutput{};
+  flatten_stack = FlattenStack{};
 }
 
-void begin_curve_flattening() {
-  buffers().write_position = 0;
-  buffers().stack_top = 0;
+void flatten_reset() {
+  flatten_out.write_position = 0;
+  flatten_stack.top = 0;
 }
 
-void flatten_cubic_segment(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], const int32_t p3[2],
-                           int32_t tolerance) {
+void flatten_segment(const int32_t p0[2], const int32_t c1[2], const int32_t c2[2], const int32_t p3[2],
+                     int32_t tolerance) {
   flatten(p0, c1, c2, p3, tolerance, false);
 }
 
@@ -164,11 +160,9 @@ void flatten_segment_t(const int32_t p0[2], const int32_t c1[2], const int32_t c
 }
 
 const int32_t* flattened_pairs() {
-  const FlattenBuffers& b = buffers();
-  return b.out ? reinterpret_cast<const int32_t*>(*b.out + last_start) : nullptr;
+  return flatten_out.block ? reinterpret_cast<const int32_t*>(*flatten_out.block + last_start) : nullptr;
 }
 
 const FlatPoint* flattened_points() {
-  const FlattenBuffers& b = buffers();
-  return b.out ? reinterpret_cast<const FlatPoint*>(*b.out + last_start) : nullptr;
+  return flatten_out.block ? reinterpret_cast<const FlatPoint*>(*flatten_out.block + last_start) : nullptr;
 }

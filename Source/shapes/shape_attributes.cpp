@@ -18,12 +18,12 @@ namespace {
 ShapeAttributeParams attributes_of(shape& s) {
   ShapeAttributeParams a;
   a.fill_color = s.fill_colour;
-  a.fill_on = (s.flags & kShapeFill) ? 1 : 0;
+  a.fill_on = (s.flags & SHAPE_FILL) ? 1 : 0;
   a.stroke_color = s.stroke_colour;
-  a.stroke_on = (s.flags & kShapeStroke) ? 1 : 0;
+  a.stroke_on = (s.flags & SHAPE_STROKE) ? 1 : 0;
   a.cap = shape_cap(s);
   a.join = shape_join(s);
-  a.even_odd = (s.flags & kShapeEvenOdd) ? 1 : 0;
+  a.even_odd = (s.flags & SHAPE_EVEN_ODD) ? 1 : 0;
   a.stroke_opacity = shape_stroke_opacity(s);
   a.fill_opacity = shape_fill_opacity(s);
   a.stroke_width = static_cast<int32_t>(s.stroke_width);
@@ -127,11 +127,11 @@ void apply_stroke_color(cruiser* item) {
 }
 
 void apply_fill_switch(cruiser* item) {
-  each_shape(item, [](shape& s) { set_flag(s, kShapeFill, shape_attr_params().fill_on != 0); });
+  each_shape(item, [](shape& s) { set_flag(s, SHAPE_FILL, shape_attr_params().fill_on != 0); });
 }
 
 void apply_stroke_switch(cruiser* item) {
-  each_shape(item, [](shape& s) { set_flag(s, kShapeStroke, shape_attr_params().stroke_on != 0); });
+  each_shape(item, [](shape& s) { set_flag(s, SHAPE_STROKE, shape_attr_params().stroke_on != 0); });
 }
 
 void apply_shape_name(cruiser* item) {
@@ -139,7 +139,7 @@ void apply_shape_name(cruiser* item) {
 }
 
 void apply_fill_rule(cruiser* item) {
-  each_shape(item, [](shape& s) { set_flag(s, kShapeEvenOdd, shape_attr_params().even_odd != 0); });
+  each_shape(item, [](shape& s) { set_flag(s, SHAPE_EVEN_ODD, shape_attr_params().even_odd != 0); });
 }
 
 void apply_join(cruiser* item) {

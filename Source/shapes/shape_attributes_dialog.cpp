@@ -215,15 +215,15 @@ void load_defaults() {
   p.stroke_color = prototype.stroke_colour;
   p.cap = shape_cap(prototype);
   p.join = shape_join(prototype);
-  p.even_odd = (prototype.flags & kShapeEvenOdd) ? 1 : 0;
+  p.even_odd = (prototype.flags & SHAPE_EVEN_ODD) ? 1 : 0;
   p.name = prototype.name;
   const int16_t tool = current_tool_id();
   if (tool == 11 || tool == 12) {
     p.fill_on = (curve_paint_flags() & 0x5) ? 1 : 0;
     p.stroke_on = (curve_paint_flags() & 0xA) ? 1 : 0;
   } else {
-    p.fill_on = (prototype.flags & kShapeFill) ? 1 : 0;
-    p.stroke_on = (prototype.flags & kShapeStroke) ? 1 : 0;
+    p.fill_on = (prototype.flags & SHAPE_FILL) ? 1 : 0;
+    p.stroke_on = (prototype.flags & SHAPE_STROKE) ? 1 : 0;
   }
 }
 

@@ -46,7 +46,7 @@ bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bo
 
 void set_shape_closed(shape* s, bool closed) {
   if (!s) return;
-  s->flags = closed ? (s->flags & ~kShapeOpen) : (s->flags | kShapeOpen);
+  s->flags = closed ? (s->flags & ~SHAPE_OPEN) : (s->flags | SHAPE_OPEN);
   if (!s->points || s->point_count <= 0) return;
   auto* stored = reinterpret_cast<ShapeControlPoint*>(*s->points);
   // A segment leaves every point but the last of an open contour.
@@ -61,7 +61,7 @@ shape* new_shape_from_defaults() {
   auto* s = new (std::nothrow) shape();
   if (!s) return nullptr;
   const shape& prototype = default_shape_template();
-  s->flags = prototype.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
+  s->flags = prototype.flags & (SHAPE_FILL | SHAPE_STROKE | SHAPE_EVEN_ODD);
   s->fill_colour = prototype.fill_colour;
   s->stroke_colour = prototype.stroke_colour;
   s->stroke_width = prototype.stroke_width;

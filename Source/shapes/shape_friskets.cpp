@@ -28,7 +28,7 @@ Frisket* fill_frisket(shape& s, int16_t level) {
   if (!p) return nullptr;
   Frisket* f = new_shape_frisket(s, level);
   if (!f) return nullptr;
-  f->flags = kShapeFrisketFlags | ((s.flags & kShapeEvenOdd) ? 0 : kFrisketWinding);
+  f->flags = kShapeFrisketFlags | ((s.flags & SHAPE_EVEN_ODD) ? 0 : kFrisketWinding);
   f->flags |= kFrisketRewritingControls;
   const int16_t bracket = shape_begin_change(s);
   try {

@@ -24,33 +24,6 @@
 
 namespace {
 
-CurvePoint at(const int32_t p[2]) { return CurvePoint{static_cast<double>(p[0]), static_cast<double>(p[1])}; }
-
-bool straight(const ShapeControlPoint& from, const ShapeControlPoint& to) {
-  return from.out_control[0] == from.anchor[0] && from.out_control[1] == from.anchor[1] &&
-         from.in_control_next[0] == to.anchor[0] && from.in_control_next[1] == to.anchor[1];
-}
-
-void walk_own_contour(const shape& s, double tolerance,
-                      const std::function<void(const std::vector<CurvePoint>&, bool)>& contour) {
-  const ShapeControlPoint* p = shape_points(s);
-  if (!p) return;
-  const bool closed = !(s.flags & kShapeOpen);
-  const int32_t n = s.point_count;
-  const int32_t segments = closed ? n : n - 1;
-  std::vector<CurvePoint> points{at(p[0].anchor)};
-  for (int32_t i = 0; i < segments; ++i) {
-    const ShapeControlPoint& from = p[i];
-    const ShapeControlPoint& to = p[i + 1];  // record n repeats record 0
-    if (straight(from, to))
-      points.push_back(at(to.anchor));
-    else
-      flatten_cubic(at(from.anchor), at(from.out_control), at(from.in_control_next), at(to.anchor), tolerance,
-                    points);
-  }
-  contour(points, closed);
-}
-
 LongRect bounds_of(const shape& s) {
   const ShapeBounds b = shape_exact_bounds(s);
   return LongRect{b.left, b.top, b.right, b.bottom};
@@ -148,9 +121,9 @@ void bound_shape(shape& s) {
     store_bounds(s, r);
     shape_end_change(s, static_cast<uint8_t>(bracket));
   }
-  if (s.flags & kShapeStroke) {
+  if (s.flags & SHAPE_STROKE) {
     int32_t grow = static_cast<int32_t>(s.stroke_width) / 2;
-    if ((s.flags & kShapeOpen) && shape_cap(s) == kProjectingCap) grow += grow / 2;
+    if ((s.flags & SHAPE_OPEN) && shape_cap(s) == kProjectingCap) grow += grow / 2;
     LongRect r = bounds_of(s);
     r.left -= grow, r.top -= grow, r.right += grow, r.bottom += grow;
     store_bounds(s, r);
@@ -174,13 +147,6 @@ void bound_shape(shape& s) {
 }
 
 }  // namespace
-
-void walk_shape_contours(const shape& s, double tolerance,
-                         const std::function<void(const std::vector<CurvePoint>&, bool closed)>& contour) {
-  walk_own_contour(s, tolerance, contour);
-  for (const ListNode* n = s.members.next; n && n != &s.members; n = n->next)
-    if (const auto* sub = dynamic_cast<const shape*>(cruiser::from_link(n))) walk_shape_contours(*sub, tolerance, contour);
-}
 
 void update_object_bounds(cruiser* item) {
   if (!item) return;

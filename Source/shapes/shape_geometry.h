@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shapes/curve_flattening.h"
+#include "shapes/curve_point.h"
 #include "QZLongPoint.h"
 #include "QZLongRect.h"
 #include "ShortRect.h"
@@ -16,10 +16,6 @@ class cruiser;
 class shape;
 struct ShapeControlPoint;
 
-// Calls contour with the flattened points (16.16 document units) of every contour of the shape
-// and of its subpaths, and whether it is closed. tolerance is in 16.16 units.
-void walk_shape_contours(const shape& s, double tolerance,
-                         const std::function<void(const std::vector<CurvePoint>&, bool closed)>& contour);
 // Recomputes the shape's exact bounds (every anchor and flattened curve point of it and its
 // subpaths, widened for its stroke and by the tips of mitre joins within the mitre limit), its
 // pixel bounds and origin; of its subpaths only the exact bounds, without the stroke. A shape

@@ -14,8 +14,8 @@
 namespace {
 
 bool shows_nothing_itself(const shape& s) {
-  const bool filled = (s.flags & kShapeFill) != 0;
-  const bool stroked = (s.flags & kShapeStroke) != 0 && s.stroke_width != 0;
+  const bool filled = (s.flags & SHAPE_FILL) != 0;
+  const bool stroked = (s.flags & SHAPE_STROKE) != 0 && s.stroke_width != 0;
   return !filled && !stroked;
 }
 
@@ -25,7 +25,7 @@ void draw_contour_markers(BrslEditArea* area, shape& s, bool selected, bool invi
   if (ShapeControlPoint* p = shape_points(s)) {
     const int16_t bracket = shape_begin_change(s);
     const int16_t n = s.point_count;
-    const bool open = (s.flags & kShapeOpen) != 0;
+    const bool open = (s.flags & SHAPE_OPEN) != 0;
     for (int16_t i = 0; i + 1 < n; ++i) {
       if (selected || invisible) draw_segment_feedback(area, p[i], p[i + 1], false);
       if (selected) draw_point_feedback(area, p[i], i > 0 ? &p[i - 1] : (open ? nullptr : &p[n - 1]), false);

@@ -45,7 +45,7 @@ ShapePreferences& shape_preferences() {
 }
 
 ShapePath shape_path(const shape& s) {
-  return ShapePath{s.point_count, (s.flags & kShapeOpen) != 0, shape_points(s)};
+  return ShapePath{s.point_count, (s.flags & SHAPE_OPEN) != 0, shape_points(s)};
 }
 
 int32_t point_distance(FixedPoint a, FixedPoint b) {
@@ -54,10 +54,10 @@ int32_t point_distance(FixedPoint a, FixedPoint b) {
 
 int32_t segment_distance(const ShapeControlPoint& from, const ShapeControlPoint& to, FixedPoint point,
                          int32_t minimum_edge) {
-  begin_curve_flattening();
-  flatten_cubic_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
+  flatten_reset();
+  flatten_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
   const int32_t* v = flattened_pairs();
-  const int16_t n = flatten_buffers().count;
+  const int16_t n = flatten_out.count;
   if (!v || n <= 0) return 0x7FFFFFFF;
   const double px = point.x / 65536.0, py = point.y / 65536.0;
   int32_t best = 0x7FFFFFFF;
@@ -80,7 +80,7 @@ bool shape_hit_test(const shape& s, FixedPoint point, int32_t tolerance, uint8_t
   int32_t d = 0x7FFFFFFF;
   const ShapeControlPoint* p = shape_points(s);
   if (p && (force || !(s.flags & kItemHidden))) {
-    const bool open = s.flags & kShapeOpen;
+    const bool open = s.flags & SHAPE_OPEN;
     for (int16_t i = 0; i < s.point_count; ++i) {
       int16_t next = static_cast<int16_t>(i + 1);
       if (next == s.point_count) {

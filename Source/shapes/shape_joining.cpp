@@ -28,7 +28,7 @@
 namespace {
 
 bool is_end(const shape* s, int16_t index) {
-  return s && (s->flags & kShapeOpen) && (index == 0 || index == s->point_count - 1);
+  return s && (s->flags & SHAPE_OPEN) && (index == 0 || index == s->point_count - 1);
 }
 
 bool same_anchor(const ShapeControlPoint& a, const ShapeControlPoint& b) {
@@ -54,24 +54,24 @@ bool resize_points(shape* s, int32_t records) {
 // Fill and stroke of a contour that has just been closed follow the defaults for new shapes.
 void paint_from_defaults(shape* s) {
   const shape& defaults = default_shape_template();
-  if (defaults.flags & kShapeFill) {
+  if (defaults.flags & SHAPE_FILL) {
     s->fill_colour = defaults.fill_colour;
-    s->flags |= kShapeFill;
+    s->flags |= SHAPE_FILL;
   } else {
-    s->flags &= ~kShapeFill;
+    s->flags &= ~SHAPE_FILL;
   }
-  if (defaults.flags & kShapeStroke) {
+  if (defaults.flags & SHAPE_STROKE) {
     s->stroke_colour = defaults.stroke_colour;
-    s->flags |= kShapeStroke;
+    s->flags |= SHAPE_STROKE;
   } else {
-    s->flags &= ~kShapeStroke;
+    s->flags &= ~SHAPE_STROKE;
   }
 }
 
 void close_contour(shape* a) {
   ShapeControlPoint* p = shape_points(*a);
   const int16_t n = a->point_count;
-  a->flags &= ~kShapeOpen;
+  a->flags &= ~SHAPE_OPEN;
   if (same_anchor(p[n - 1], p[0])) {
     p[n - 1] = p[0];
     a->point_count = static_cast<int16_t>(n - 1);

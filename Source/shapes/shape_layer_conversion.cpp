@@ -39,7 +39,7 @@ cruiser* owner_of(canvas* c, cruiser* item) {
 }
 
 bool has_pass(const shape& s) {
-  return (s.flags & kShapeFill) || ((s.flags & kShapeStroke) && static_cast<int32_t>(s.stroke_width) > 0);
+  return (s.flags & SHAPE_FILL) || ((s.flags & SHAPE_STROKE) && static_cast<int32_t>(s.stroke_width) > 0);
 }
 
 // Placed right after the anchor item in its list, at its depth.

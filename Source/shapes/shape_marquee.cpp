@@ -69,11 +69,11 @@ bool segment_meets(const ShapeControlPoint& p, const ShapeControlPoint& next, co
   segment_control_box(p, next, control_box);
   if (contains(rect, control_box)) return true;
   if (disjoint(control_box, rect)) return false;
-  if (!ensure_flatten_buffers()) return false;
-  begin_curve_flattening();
-  flatten_cubic_segment(p.anchor, p.out_control, p.in_control_next, next.anchor, kQuarterPixel);
+  if (!alloc_flatten_buffers()) return false;
+  flatten_reset();
+  flatten_segment(p.anchor, p.out_control, p.in_control_next, next.anchor, kQuarterPixel);
   const int32_t* xy = flattened_pairs();
-  const int16_t count = flatten_buffers().count;
+  const int16_t count = flatten_out.count;
   for (int16_t k = 1; xy && k < count; ++k) {
     const int32_t ax = xy[2 * (k - 1)], ay = xy[2 * (k - 1) + 1], bx = xy[2 * k], by = xy[2 * k + 1];
     const LongRect piece = box(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by));

@@ -140,8 +140,8 @@ bool rasterize_shape_to_layers(cruiser* item, layer** fill, layer** stroke) {
   *stroke = nullptr;
   auto* s = dynamic_cast<shape*>(item);
   if (!s || s->point_count == 1 || !shape_points(*s)) return false;
-  const bool wants_fill = (s->flags & kShapeFill) != 0;
-  const bool wants_stroke = (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0;
+  const bool wants_fill = (s->flags & SHAPE_FILL) != 0;
+  const bool wants_stroke = (s->flags & SHAPE_STROKE) && static_cast<int32_t>(s->stroke_width) > 0;
   if (!wants_fill && !wants_stroke) return false;
   update_object_bounds(s);
   if (wants_fill && !(*fill = pass_layer(s, kFillPass))) return false;

@@ -324,7 +324,7 @@ void reverse_points(ShapeControlPoint* p, int16_t n) {
 }  // namespace
 
 void orient_shape_contours(shape* s, int16_t direction) {
-  if (!s || (s->flags & kShapeOpen)) return;
+  if (!s || (s->flags & SHAPE_OPEN)) return;
   if (ShapeControlPoint* p = shape_points(*s)) {
     orient_area = 0;
     orient_base_y = p[0].anchor[1];

@@ -15,7 +15,8 @@
 #include "shapes/shape_walker.h"
 #include "shapes/contours/stroke_outliner.h"
 #include "shapes/raster/scan_converter.h"
-#include "shapes/curve_flattening.h"
+#include "shapes/curve_point.h"
+#include "shapes/segment_flattening.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "windows/view/FixedAffine.h"
@@ -71,7 +72,7 @@ bool same(const int32_t a[2], const int32_t b[2]) { return a[0] == b[0] && a[1] 
 
 void start_fill_contour(shape* s, ShapeControlPoint* first) {
   fill_edges->first = first;
-  fill_edges->segments = (s->flags & kShapeOpen) ? static_cast<int16_t>(s->point_count - 1) : s->point_count;
+  fill_edges->segments = (s->flags & SHAPE_OPEN) ? static_cast<int16_t>(s->point_count - 1) : s->point_count;
 }
 
 int16_t add_fill_segment(ShapeControlPoint* point, int32_t*, int32_t*, int32_t*) {
@@ -89,15 +90,21 @@ int16_t add_fill_segment(ShapeControlPoint* point, int32_t*, int32_t*, int32_t*)
   const double top = std::floor(std::min({p0.y, c1.y, c2.y, p3.y}));
   const double bottom = std::ceil(std::max({p0.y, c1.y, c2.y, p3.y}));
   const int32_t band = std::max<int32_t>(fill_edges->band_height, 0);
-  std::vector<CurvePoint> flat;
   // A curve wholly above or below the band is one edge: it changes no winding inside it.
-  if (bottom < 0 || top >= band) {
+  if (bottom < 0 || top >= band || !alloc_flatten_buffers()) {
     edge(p0, p3);
     return 0;
   }
-  flatten_cubic(p0, c1, c2, p3, kRenderTolerance, flat);
+  // Flattened in document units, where the points fit 16.16 at any zoom, to a tolerance that
+  // the band's scale makes kRenderTolerance band pixels.
+  const double scale = std::max(fill_edges->to_band.ScaleFactor(), 1) / kOne;
+  const int32_t tolerance = std::max(1, static_cast<int32_t>(std::lround(kRenderTolerance * kOne / scale)));
+  flatten_reset();
+  flatten_segment(point->anchor, point->out_control, point->in_control_next, next.anchor, tolerance);
+  const int32_t* flat = flattened_pairs();
   CurvePoint from = p0;
-  for (const CurvePoint& to : flat) {
+  for (int16_t k = 1; k < flatten_out.count; ++k) {
+    const CurvePoint to = k + 1 == flatten_out.count ? p3 : to_band(flat + 2 * k);
     edge(from, to);
     from = to;
   }
@@ -106,7 +113,7 @@ int16_t add_fill_segment(ShapeControlPoint* point, int32_t*, int32_t*, int32_t*)
 
 // An open contour is filled as if closed by a straight edge from its last anchor to its first.
 int16_t close_fill_contour(shape* s) {
-  if ((s->flags & kShapeOpen) && s->point_count > 0)
+  if ((s->flags & SHAPE_OPEN) && s->point_count > 0)
     edge(to_band(fill_edges->first[s->point_count - 1].anchor), to_band(fill_edges->first[0].anchor));
   return 0;
 }
@@ -198,7 +205,7 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
     render_scan_spans(*converter, spans);
     return;
   }
-  ScanConverter converter(right - left, bottom - top, (s.flags & kShapeEvenOdd) != 0);
+  ScanConverter converter(right - left, bottom - top, (s.flags & SHAPE_EVEN_ODD) != 0);
   add_shape_fill_edges(s, to_band, bottom - top, converter);
   if (!write_colour && !alpha_only && !normal_method(p.method)) setup_shape_combine(&s, 0);
   converter.run(spans);

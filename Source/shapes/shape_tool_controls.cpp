@@ -54,8 +54,8 @@ void selector_changed(PackedRgb colour, bool stroke) {
     (stroke ? default_shape_template().stroke_colour : default_shape_template().fill_colour) = colour & kRgbMask;
     redraw_bound_controls(stroke ? kDefaultShapeStrokeColorControl : kDefaultShapeFillColorControl, false);
   } else if (shape_editing_tool(tool)) {
-    if (stroke) set_shape_stroke_from_selector(colour);
-    else set_shape_fill_from_selector(colour);
+    if (stroke) set_selected_shapes_stroke_color(colour);
+    else set_selected_shapes_fill_color(colour);
   }
 }
 
@@ -64,8 +64,8 @@ void selector_changed(PackedRgb colour, bool stroke) {
 void refresh_default_switch_controls() {
   const int16_t tool = current_tool_id();
   if (prototype_tool(tool)) {
-    set_bound_controls_bool(kDefaultShapeStrokeControl, (default_shape_template().flags & kShapeStroke) != 0, false);
-    set_bound_controls_bool(kDefaultShapeFillControl, (default_shape_template().flags & kShapeFill) != 0, false);
+    set_bound_controls_bool(kDefaultShapeStrokeControl, (default_shape_template().flags & SHAPE_STROKE) != 0, false);
+    set_bound_controls_bool(kDefaultShapeFillControl, (default_shape_template().flags & SHAPE_FILL) != 0, false);
   } else if (curve_tool(tool)) {
     set_bound_controls_bool(kDefaultShapeStrokeControl, (curve_paint_flags() & kCurveStrokeBits) != 0, false);
     set_bound_controls_bool(kDefaultShapeFillControl, (curve_paint_flags() & kCurveFillBits) != 0, false);
@@ -74,27 +74,27 @@ void refresh_default_switch_controls() {
   redraw_bound_controls(kDefaultShapeStrokeColorControl, false);
 }
 
-void shape_fill_color_changed(PackedRgb colour) { selector_changed(colour, false); }
+void fill_color_selector_changed(PackedRgb colour) { selector_changed(colour, false); }
 
-void shape_stroke_color_changed(PackedRgb colour) { selector_changed(colour, true); }
+void stroke_color_selector_changed(PackedRgb colour) { selector_changed(colour, true); }
 
-void set_shape_fill_from_selector(PackedRgb colour) {
+void set_selected_shapes_fill_color(PackedRgb colour) {
   shape_attr_params().fill_color = colour & kRgbMask;
   if (!current_canvas) return;
   apply_to_selected(apply_fill_color);
   redraw_bound_controls(kShapeFillColorControl, false);
 }
 
-void set_shape_stroke_from_selector(PackedRgb colour) {
+void set_selected_shapes_stroke_color(PackedRgb colour) {
   shape_attr_params().stroke_color = colour & kRgbMask;
   if (!current_canvas) return;
   apply_to_selected(apply_stroke_color);
   redraw_bound_controls(kShapeStrokeColorControl, false);
 }
 
-PackedRgb get_shape_fill_color() { return shape_attr_params().fill_color & kRgbMask; }
+PackedRgb shape_attr_fill_color() { return shape_attr_params().fill_color & kRgbMask; }
 
-PackedRgb get_shape_stroke_color() { return shape_attr_params().stroke_color & kRgbMask; }
+PackedRgb shape_attr_stroke_color() { return shape_attr_params().stroke_color & kRgbMask; }
 
 void set_selected_shapes_fill_on(uint8_t on) {
   shape_attr_params().fill_on = on ? 1 : 0;
@@ -112,29 +112,29 @@ void set_selected_shapes_stroke_on(uint8_t on) {
   set_bound_controls_bool(kShapeStrokeControl, shape_attr_params().stroke_on != 0, false);
 }
 
-PackedRgb get_default_shape_fill() { return default_shape_template().fill_colour & kRgbMask; }
+PackedRgb default_fill_color() { return default_shape_template().fill_colour & kRgbMask; }
 
-PackedRgb get_default_shape_stroke() { return default_shape_template().stroke_colour & kRgbMask; }
+PackedRgb default_stroke_color() { return default_shape_template().stroke_colour & kRgbMask; }
 
-void set_default_shape_fill(PackedRgb colour) {
+void set_default_fill_color(PackedRgb colour) {
   default_shape_template().fill_colour = colour & kRgbMask;
   redraw_bound_controls(kDefaultShapeFillColorControl, false);
 }
 
-void set_default_shape_stroke(PackedRgb colour) {
+void set_default_stroke_color(PackedRgb colour) {
   default_shape_template().stroke_colour = colour & kRgbMask;
   redraw_bound_controls(kDefaultShapeStrokeColorControl, false);
 }
 
-void set_default_fill_on(uint8_t on) { set_default_switch(kShapeFill, kCurveFillBits, kDefaultShapeFillControl, on); }
+void set_default_fill_on(uint8_t on) { set_default_switch(SHAPE_FILL, kCurveFillBits, kDefaultShapeFillControl, on); }
 
 void set_default_stroke_on(uint8_t on) {
-  set_default_switch(kShapeStroke, kCurveStrokeBits, kDefaultShapeStrokeControl, on);
+  set_default_switch(SHAPE_STROKE, kCurveStrokeBits, kDefaultShapeStrokeControl, on);
 }
 
 void defaults_from_current_colors() {
-  set_default_shape_stroke(current_colours().current);
-  set_default_shape_fill(current_colours().background);
+  set_default_stroke_color(current_colours().current);
+  set_default_fill_color(current_colours().background);
   const int16_t tool = current_tool_id();
   if (prototype_tool(tool)) {
     set_default_fill_on(1);

@@ -19,23 +19,23 @@ void refresh_default_switch_controls();
 // The working colours reach the shapes: under a shape-drawing tool (11 to 14) the colour becomes
 // the default shape's; under a shape-editing tool (16 to 20 and 34) every selected shape takes
 // it; under any other tool nothing happens.
-void shape_fill_color_changed(PackedRgb colour);
-void shape_stroke_color_changed(PackedRgb colour);
+void fill_color_selector_changed(PackedRgb colour);
+void stroke_color_selector_changed(PackedRgb colour);
 
 // The selected shapes' colour selectors.
-void set_shape_fill_from_selector(PackedRgb colour);
-void set_shape_stroke_from_selector(PackedRgb colour);
-PackedRgb get_shape_fill_color();
-PackedRgb get_shape_stroke_color();
+void set_selected_shapes_fill_color(PackedRgb colour);
+void set_selected_shapes_stroke_color(PackedRgb colour);
+PackedRgb shape_attr_fill_color();
+PackedRgb shape_attr_stroke_color();
 // The selected shapes' switch buttons.
 void set_selected_shapes_fill_on(uint8_t on);
 void set_selected_shapes_stroke_on(uint8_t on);
 
 // The defaults' colour selectors and switch buttons.
-PackedRgb get_default_shape_fill();
-PackedRgb get_default_shape_stroke();
-void set_default_shape_fill(PackedRgb colour);
-void set_default_shape_stroke(PackedRgb colour);
+PackedRgb default_fill_color();
+PackedRgb default_stroke_color();
+void set_default_fill_color(PackedRgb colour);
+void set_default_stroke_color(PackedRgb colour);
 void set_default_fill_on(uint8_t on);
 void set_default_stroke_on(uint8_t on);
 

@@ -58,7 +58,7 @@ int16_t walk_shape_points(shape* s, ShapeWalker& w) {
   WalkHit& hit = walk_hit();
   hit = WalkHit{};
   if (!s) return 0;
-  const bool closed = !(s->flags & kShapeOpen);
+  const bool closed = !(s->flags & SHAPE_OPEN);
   const bool stop = w.flags & kWalkStopOnHit;
   const bool document = w.flags & kWalkDocumentCoords;
   const canvas* c = w.canvas_ptr;
@@ -96,10 +96,10 @@ int16_t walk_shape_points(shape* s, ShapeWalker& w) {
         mapped(cur.out_control, document, c, c1);
         mapped(cur.in_control_next, document, c, c2);
         mapped(next.anchor, document, c, p3);
-        begin_curve_flattening();
+        flatten_reset();
         flatten_segment_t(p0, c1, c2, p3, w.flatness);
         const FlatPoint* out = flattened_points();
-        const int16_t count = flatten_buffers().count;
+        const int16_t count = flatten_out.count;
         for (int16_t k = 1; out && k < count; ++k) {
           const FlatPoint point = out[k];  // a callback may flatten again and overwrite the block
           const int16_t v = w.flat_point(point, &cur);
@@ -149,7 +149,7 @@ int16_t walk_shape(shape* s, ShapeWalker& w) {
 int16_t walk_shape_filled(shape* s, ShapeWalker& w) {
   const int16_t inverted = (w.flags & kWalkInvertResult) ? 1 : 0;
   if (!s) return inverted;
-  const bool even_odd = s->flags & kShapeEvenOdd;
+  const bool even_odd = s->flags & SHAPE_EVEN_ODD;
   if (w.on_enter) w.on_enter(s);
   const int16_t v = walk_shape_points(s, w);
   int16_t result = static_cast<int16_t>(inverted ^ v);
@@ -190,7 +190,7 @@ int16_t translate_point_callback(ShapeControlPoint*, int32_t* incoming, int32_t*
 }
 
 int16_t repeat_first_point(shape* s) {
-  if (!s || (s->flags & kShapeOpen)) return 0;
+  if (!s || (s->flags & SHAPE_OPEN)) return 0;
   ShapeControlPoint* p = shape_points(*s);
   if (!p) return 0;
   const int16_t bracket = shape_begin_change(*s);

@@ -76,4 +76,4 @@ using ShapeWalkRecord = ShapeWalker;
 inline void init_shape_walk(ShapeWalkRecord& walk, uint16_t flags) { init_shape_walker(walk, flags); }
 inline int16_t shape_outline_walk(shape* s, ShapeWalkRecord& walk) { return walk_shape(s, walk); }
 // The flattening blocks the walk needs, made once; false when they cannot be had.
-inline bool prepare_outline_walk_buffers() { return ensure_flatten_buffers() != 0; }
+inline bool prepare_outline_walk_buffers() { return alloc_flatten_buffers() != 0; }

@@ -45,7 +45,7 @@ void convert_shape(shape* s) {
   if (conversion && std::find(conversion->done.begin(), conversion->done.end(), s) != conversion->done.end()) return;
   canvas* c = current_canvas;
   if (!c) return;
-  if (s->flags & kShapeOpen) {
+  if (s->flags & SHAPE_OPEN) {
     if (conversion) conversion->failed = true;
     return;
   }
@@ -64,11 +64,11 @@ void convert_shape(shape* s) {
 
 bool find_convertible_shape(cruiser* item) {
   if (!item) return false;
-  if (item->kind == kind_shape) return !(item->flags & kShapeOpen);
+  if (item->kind == kind_shape) return !(item->flags & SHAPE_OPEN);
   if (item->kind != kind_group) return false;
   bool found = false;
   for_each_layer_deep(dynamic_cast<cruiser_group*>(item), [&found](cruiser* member) {
-    if (member->kind == kind_shape && !(member->flags & kShapeOpen)) found = true;
+    if (member->kind == kind_shape && !(member->flags & SHAPE_OPEN)) found = true;
   });
   return found;
 }

@@ -51,7 +51,7 @@ int16_t gather_flat(const FlatPoint& p, ShapeControlPoint*) {
 int16_t gather_end(shape* s) {
   if (gathering->empty()) return 0;
   Contour& c = gathering->back();
-  c.closed = !(s->flags & kShapeOpen);
+  c.closed = !(s->flags & SHAPE_OPEN);
   // The walk of a closed contour ends on its first anchor again.
   if (c.closed && c.points.size() > 1) {
     const Vec d = c.points.back() - c.points.front();

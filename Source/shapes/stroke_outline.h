@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shapes/curve_flattening.h"
+#include "shapes/curve_point.h"
 
 class shape;
 

@@ -49,7 +49,10 @@ struct PlacedGlyph {
   // The document rectangle of the outline's anchors and control points (cached).
   FloatRect Bounds();
   // Deletes every contour of the glyph, holes with their outer contours.
-  void FreeOutline() { nodes.clear(); }
+  void FreeOutline() {
+    for (auto& node : nodes) delete_outline_node(node.release(), true);
+    nodes.clear();
+  }
   void ClearNodes() { FreeOutline(); }
   // Each contour of the glyph that holds no other becomes a shape with its holes as subpaths,
   // mapped as the glyph is drawn, composited by method, named with the character and put first

@@ -7,7 +7,8 @@
 #include "QZFont.h"
 #include "QZString.h"
 #include "app/graphics/interface_fonts.h"
-#include "shapes/curve_flattening.h"
+#include "shapes/curve_point.h"
+#include "text/outlines/outline_flattener.h"
 #include "shapes/raster/scan_converter.h"
 #include "tbx_text.h"
 #include "text/fonts/FontCollection.h"
@@ -30,16 +31,20 @@ const char* interface_font_name() {
 void add_outline_node_edges(CScanConverterBase& converter, const OutlineNode& node, double a, double b, double c, double d,
                             double tx, double ty) {
   const int16_t n = node.record_count();
-  const auto at = [&](FloatPoint p) { return CurvePoint{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; };
+  const auto at = [&](FloatPoint p) {
+    return FloatPoint{static_cast<float>(a * p.x + b * p.y + tx), static_cast<float>(c * p.x + d * p.y + ty)};
+  };
   if (n > 0) {
-    std::vector<CurvePoint> points{at(node.records[0].anchor)};
+    const FloatPoint first = at(node.records[0].anchor);
+    std::vector<CurvePoint> points{CurvePoint{first.x, first.y}};
     for (int16_t i = 0; i < n; ++i) {
       const OutlineRecord& r = node.records[static_cast<size_t>(i)];
       const OutlineRecord& next = node.records[static_cast<size_t>(i) + 1];
       if ((r.kind & kOutlineSegmentMask) == kOutlineSegment)
-        flatten_cubic(at(r.anchor), at(r.control1), at(r.control2), at(next.anchor), kFlatness, points);
+        for_each_flattened_point(at(r.anchor), at(r.control1), at(r.control2), at(next.anchor), kFlatness,
+                                 [&](FloatPoint p) { points.push_back(CurvePoint{p.x, p.y}); });
       else
-        points.push_back(at(next.anchor));
+        points.push_back(CurvePoint{at(next.anchor).x, at(next.anchor).y});
     }
     for (size_t i = 1; i < points.size(); ++i)
       converter.AddEdge(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y),

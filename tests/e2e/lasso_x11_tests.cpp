@@ -248,4 +248,45 @@ TEST_F(LassoX11, APolygonOfClicksShowsItsBandAndClosesOnItsFirstCorner) {
   EXPECT_EQ(run.selected, "111000");
 }
 
+// A quick drag gives samples far apart: the outline joins them with lines, so that what shows
+// while the button is held is a line and not scattered dots.
+TEST_F(LassoX11, AFastDragShowsALineBetweenSamplesFarApart) {
+  LassoRun run;
+  std::vector<POINT> taken;
+  const bool done = run_drag(
+      T::kLassoTool,
+      [&taken](Display* probe, const std::vector<POINT>& path) {
+        // Every fifth point of the loop: 40 pixels apart along its long sides.
+        for (size_t i = 0; i < path.size(); i += 5) taken.push_back(path[i]);
+        XTestFakeMotionEvent(probe, -1, taken[0].x, taken[0].y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 0);
+        XFlush(probe);
+        for (size_t i = 1; i < taken.size(); ++i) {
+          XTestFakeMotionEvent(probe, -1, taken[i].x, taken[i].y, 0);
+          XFlush(probe);
+          std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        return between(taken[13], taken[14]);
+      },
+      [](Display* probe, const std::vector<POINT>&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  ASSERT_TRUE(done);
+  ASSERT_FALSE(run.during.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(e2e::picture_dir() + "lasso_fast_drag_x11.png", run.during));
+  EXPECT_TRUE(run.outline_shown);
+  // Halfway and a quarter of the way between each two samples the outline shows (within two
+  // pixels of the straight line between them).
+  ASSERT_GE(taken.size(), 15u);
+  for (size_t i = 1; i + 1 < 15; ++i)
+    for (int quarter : {1, 2, 3}) {
+      const POINT at{taken[i].x + (taken[i + 1].x - taken[i].x) * quarter / 4,
+                     taken[i].y + (taken[i + 1].y - taken[i].y) * quarter / 4};
+      bool shown = false;
+      for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) shown = shown || !paper(run.during, POINT{at.x + dx, at.y + dy});
+      EXPECT_TRUE(shown) << "between samples " << i << " and " << i + 1 << " at " << at.x << "," << at.y;
+    }
+  EXPECT_EQ(run.selected, "111000");
+}
+
 }  // namespace

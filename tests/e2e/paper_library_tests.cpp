@@ -24,6 +24,17 @@
 #include "palettes/palette_obj.h"
 #include "program_run.h"
 #include "windows/document_lifecycle.h"
+#include "brush_save_pnt.h"
+#include "palettes/CSelectorWindow.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "input_script.h"
+#include <algorithm>
+#include "brushes/library/brush_library_state.h"
+#include "paint/stroke_loop.h"
+#include "PicDB/picture_database.h"
 
 namespace {
 
@@ -139,3 +150,216 @@ TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mouse stroke straight across the document at row y (a mouse gives no pressure or time).
+void paint_mouse_line(int32_t y, int32_t from, int32_t to) {
+  for (int32_t x = from; x <= to; x += 2) {
+    BrushSavePnt p{x * 65536, y * 65536, -1, 0, 0, 0, 0, 0};
+    if (x == from)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+}
+
+struct LineCoverage {
+  double untouched = 0;  // the share of pixels along the line's middle the paper shows through whole
+  double faint = 0;      // the share of them with less than half the darkness of the paint
+  int32_t longest_gap = 0;  // the longest run of such pixels along the middle row: a break in the line
+  double darkness = 0;   // their mean darkness, 0 (paper white) to 255
+};
+
+LineCoverage line_coverage(canvas* c, int32_t y, int32_t from, int32_t to) {
+  LineCoverage out;
+  std::vector<uint32_t> row(static_cast<size_t>(to - from));
+  int32_t count = 0, untouched = 0, faint = 0, gap = 0;
+  double dark = 0;
+  // The darkness the paint colour itself has (on white paper a stroke can reach no further).
+  const uint32_t paint = brush_host_globals.painting_colour[0];
+  const int paint_dark = 255 - static_cast<int>(((paint >> 16) & 0xFF) * 3 + ((paint >> 8) & 0xFF) * 6 + (paint & 0xFF)) / 10;
+  for (int32_t r = y - 1; r <= y + 1; ++r) {
+    c->plane_database(plane_colour)->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(from), to - from, row.data());
+    for (uint32_t px : row) {
+      const int lum = static_cast<int>(((px >> 16) & 0xFF) * 3 + ((px >> 8) & 0xFF) * 6 + (px & 0xFF)) / 10;
+      if (lum >= 250) ++untouched;
+      const bool light = 2 * (255 - lum) < paint_dark;
+      if (light) ++faint;
+      if (r == y) {
+        gap = light ? gap + 1 : 0;
+        out.longest_gap = std::max(out.longest_gap, gap);
+      }
+      dark += 255 - lum;
+      ++count;
+    }
+  }
+  out.untouched = static_cast<double>(untouched) / count;
+  out.faint = static_cast<double>(faint) / count;
+  out.darkness = dark / count;
+  return out;
+}
+
+}  // namespace
+
+// The shipped 2B pencil on the paper the program starts with draws a continuous line, the grain
+// showing through as lighter and darker grey: against the same stroke on a flat paper (contrast 0
+// makes every texel mid-grey) it keeps most of its darkness and leaves no run of bare paper.
+TEST_F(ProgramRun, APencilLineOnTheDefaultPaperStaysWholeWithTheGrainShowingThrough) {
+  static const unsigned char kBasic[] = "\x0b" "Basic Paper";
+  std::string variant;
+  LineCoverage flat, grained;
+  run_until_up([&](HWND) {
+    variant.assign(reinterpret_cast<const char*>(current_variant_name + 1), current_variant_name[0]);
+    ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Pencil"));
+    select_paper_by_name(kBasic);
+    current_grain_settings().contrast = 0;
+    install_paper_texture(kBasic);
+    paint_mouse_line(30, 20, 240);
+    current_grain_settings().contrast = 0x10000;
+    install_paper_texture(kBasic);
+    flat = line_coverage(current_canvas, 30, 40, 220);
+    // Lines over several rows of the paper, so that their middles cross its valleys too.
+    for (int32_t y = 56; y <= 104; y += 12) paint_mouse_line(y, 20, 240);
+    for (int32_t y = 56; y <= 104; y += 12) {
+      const LineCoverage line = line_coverage(current_canvas, y, 40, 220);
+      grained.untouched += line.untouched / 5;
+      grained.faint += line.faint / 5;
+      grained.darkness += line.darkness / 5;
+      grained.longest_gap = std::max(grained.longest_gap, line.longest_gap);
+    }
+    close_all_documents(false);
+  });
+  EXPECT_EQ(variant, "2B Pencil");
+  // On the flat paper the line is whole and even.
+  EXPECT_EQ(flat.untouched, 0.0);
+  EXPECT_EQ(flat.faint, 0.0);
+  EXPECT_GT(flat.darkness, 150.0);
+  // On the grained one no pixel along the middles is left bare and nothing longer than a speck
+  // of the tooth stays light (a paper of broad clouds broke such lines for 17 pixels and left 6 %
+  // of them bare), while the tooth still lightens the line here and there.
+  EXPECT_EQ(grained.untouched, 0.0);
+  EXPECT_LE(grained.longest_gap, 4);
+  EXPECT_LT(grained.faint, 0.06);
+  EXPECT_GT(grained.faint, 0.0);
+  EXPECT_GT(grained.darkness, 0.9 * flat.darkness);
+  EXPECT_LT(grained.darkness, flat.darkness);
+}
+
+namespace {
+
+class PaperCells : public ProgramRun {};
+
+POINT on_screen_of(PaletteRecord* palette, int16_t h, int16_t v) {
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  return POINT{content.left + h, content.top + v};
+}
+
+}  // namespace
+
+// With the mouse the artist opens the paper cells under "Current Paper" in the Papers palette and
+// clicks the third: that paper becomes current and the choice is recorded; played back later,
+// the recorded choice makes it current again by its name, the palette's cell following.
+TEST_F(PaperCells, APaperCellChosenInThePapersPaletteIsRecordedAndPlaysBackByName) {
+  int step = 0;
+  bool shown = false, popup_open = false, played = false;
+  std::string chosen, before_playback, after_playback;
+  int32_t chosen_cell = -1, cell_before_playback = -1, cell_after_playback = -1;
+  ScriptSession session;
+  e2e::Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    PaletteRecord* papers = palette_at_index(kPapersPaletteNumber);
+    CPaperSelector* selector = paper_selector();
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        testkit::run_command_row("MenuWindow|ShowHide_Papers");
+        return;
+      case 2: {
+        auto* area = find_bound_quickdraw_rect(kCurrentPaperControl);
+        shown = papers && papers->window && papers->window->visible && area;
+        if (!shown) break;
+        session.flags = kSessionOpen | kSessionRecording;
+        attach_recording_session(&session);
+        const ShortRect& b = area->bounds;
+        desktop->input().at(plat::test::ms(10)).move_to(on_screen_of(papers, (b.left + b.right) / 2, (b.top + b.bottom) / 2)).click();
+        return;
+      }
+      case 3: {
+        TbxWindowRecord* popup = selector_popup_window();
+        popup_open = selector->list && popup && popup->visible;
+        if (!popup_open) break;
+        ShortRect shown_at{};
+        tbx_window_screen_rect(popup, kTbxContentRect, &shown_at);
+        const int16_t columns = std::max<int16_t>(selector->data_bounds.right, 1);
+        const int16_t cell = 2;
+        const POINT at{shown_at.left + selector->view.left + selector->cell_size.h * (cell % columns) + selector->cell_size.h / 2,
+                       shown_at.top + selector->view.top + selector->cell_size.v * (cell / columns) + selector->cell_size.v / 2};
+        desktop->input().at(plat::test::ms(10)).move_to(at).click();
+        return;
+      }
+      case 4:
+        return;
+      case 5: {
+        chosen = current_paper_name();
+        chosen_cell = selector->selected_index;
+        detach_recording_session(&session);
+        select_paper_cell(0);
+        before_playback = current_paper_name();
+        cell_before_playback = selector->selected_index;
+        PlaybackState state;
+        session.read_position = 0;
+        played = play_session(&session, &state);
+        after_playback = current_paper_name();
+        cell_after_playback = selector->selected_index;
+        break;
+      }
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(popup_open);
+  EXPECT_EQ(chosen, "Coarse Cotton");
+  EXPECT_EQ(chosen_cell, 2);
+  EXPECT_EQ(before_playback, "Basic Paper");
+  EXPECT_EQ(cell_before_playback, 0);
+  EXPECT_TRUE(played);
+  EXPECT_EQ(after_playback, "Coarse Cotton");
+  EXPECT_EQ(cell_after_playback, 2);
+}
+
+// A cell index beyond the list changes neither the selection nor the paper; an empty name
+// chooses nothing; a name chooses its cell.
+TEST_F(ProgramRun, PaperCellsAreChosenByPlaceAndByName) {
+  static const unsigned char kFine[] = "\x0a" "Fine Grain";
+  static const unsigned char kEmpty[] = "";
+  std::string after_beyond, after_empty, after_name;
+  int32_t cell_after_beyond = -1, cell_after_name = -1;
+  run_until_up([&](HWND) {
+    CPaperSelector* selector = paper_selector();
+    select_paper_cell(1);
+    select_paper_cell(3);
+    after_beyond = current_paper_name();
+    cell_after_beyond = selector->selected_index;
+    select_paper_cell_by_name(kEmpty);
+    select_paper_cell_by_name(nullptr);
+    after_empty = current_paper_name();
+    select_paper_cell(0);
+    select_paper_cell_by_name(kFine);
+    after_name = current_paper_name();
+    cell_after_name = selector->selected_index;
+  });
+  EXPECT_EQ(after_beyond, "Fine Grain");
+  EXPECT_EQ(cell_after_beyond, 1);
+  EXPECT_EQ(after_empty, "Fine Grain");
+  EXPECT_EQ(after_name, "Fine Grain");
+  EXPECT_EQ(cell_after_name, 1);
+}

@@ -61,15 +61,15 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
         drawn = dynamic_cast<shape*>(c->current_layer);
         if (!released() || !drawn || drawn->point_count != 3) return false;
         points_open = drawn->point_count;
-        open_before = (drawn->flags & kShapeOpen) != 0;
+        open_before = (drawn->flags & SHAPE_OPEN) != 0;
         inside_open = desktop->screen_pixel(e2e::screen_of(area, 120, 90)) & 0x00FFFFFF;
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 41, 121));
         return true;
       },
       [&] {
-        if (!released() || (drawn->flags & kShapeOpen)) return false;
+        if (!released() || (drawn->flags & SHAPE_OPEN)) return false;
         points_closed = drawn->point_count;
-        open_after = (drawn->flags & kShapeOpen) != 0;
+        open_after = (drawn->flags & SHAPE_OPEN) != 0;
         layers = count(c->children);
         return true;
       },
@@ -81,7 +81,7 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
         outside_closed = desktop->screen_pixel(e2e::screen_of(area, 20, 20)) & 0x00FFFFFF;
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuEdit|Undo", &invocation);
-        open_undone = (drawn->flags & kShapeOpen) != 0;
+        open_undone = (drawn->flags & SHAPE_OPEN) != 0;
         return true;
       },
   });
@@ -120,8 +120,8 @@ TEST_F(PenDrawing, AQuickCurveDragDrawsOneOpenCurveAlongThePointer) {
         if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
         drawn = list_head_empty(c->children) ? nullptr : dynamic_cast<shape*>(cruiser::from_link(c->children.prev));
         if (!drawn) return false;
-        open = (drawn->flags & kShapeOpen) != 0;
-        stroked = (drawn->flags & kShapeStroke) != 0;
+        open = (drawn->flags & SHAPE_OPEN) != 0;
+        stroked = (drawn->flags & SHAPE_STROKE) != 0;
         points = drawn->point_count;
         const auto* p = reinterpret_cast<const ShapeControlPoint*>(*drawn->points);
         last_selected = (p[points - 1].point_flags & kPointSelected) != 0;

@@ -199,7 +199,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     seen.work_areas = selection_work_areas().record != nullptr;
     seen.scanner = script_class_table() != nullptr;
     seen.tables = absorption_density_tables().absorption && cubic_weights_float && cubic_weights_fixed &&
-                  flatten_buffers().out && shape_work_blocks().shape_layer_buffer &&
+                  flatten_out.block && shape_work_blocks().shape_layer_buffer &&
                   wand_colour_cell(255, 255, 255) == 131071;
     // The start computed every loaded menu's enable state.
     const MenuSlot* units = find_menu_slot(9);

@@ -455,7 +455,7 @@ TEST_F(TextAndDrops, DropAllDrawsShapesAndTextIntoTheCanvas) {
         area = current_edit_area();
         shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 60, 80}), false);
         if (!s) return false;
-        s->flags = (s->flags & ~kShapeStroke) | kShapeFill;
+        s->flags = (s->flags & ~SHAPE_STROKE) | SHAPE_FILL;
         s->fill_colour = kRed;
         set_shape_fill_opacity(*s, 0xFFFF);
         current_colours().current = kInk;

@@ -131,9 +131,10 @@ GrainResponse grain_response(const GrainSetting& s) {
       case GrainForm::kGrain:
       case GrainForm::kCut: share = catch_share(h, g); break;
       case GrainForm::kPen: {
-        // Pressing harder pushes the paint further into the tooth.
+        // Pressing harder pushes the paint further into the tooth; at full pressure half the way
+        // that is left, so the deepest valleys still show through a hard-pressed line.
         const double p = std::clamp(s.pressure, 0.0, 1.0);
-        share = catch_share(h, 1.0 - (1.0 - g) * (1.0 - 0.75 * p));
+        share = catch_share(h, 1.0 - (1.0 - g) * (1.0 - 0.5 * p));
         break;
       }
       case GrainForm::kThreshold: share = g >= 1.0 || h > 1.0 - g ? 1.0 : 0.0; break;

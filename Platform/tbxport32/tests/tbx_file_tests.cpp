@@ -130,7 +130,7 @@ TEST_F(Files, FileLocationsReferencesAndPathsRoundTrip) {
   EXPECT_EQ(tbxtest::text_of(file_location.name), "image.png");
 
   TbxFileRef ref;
-  ASSERT_EQ(tbx_file_location_to_ref(&file_location, &ref), kTbxNoErr);
+  ASSERT_EQ(tbx_file_spec_to_ref(&file_location, &ref), kTbxNoErr);
   char back[1024];
   ASSERT_EQ(tbx_file_ref_to_path(&ref, back, sizeof back), kTbxNoErr);
   EXPECT_EQ(std::string(back), path);
@@ -184,9 +184,9 @@ TEST_F(Files, FileLocationsReferencesAndPathsRoundTrip) {
 TEST_F(Files, FileLocationsOfMissingFilesAndLongNames) {
   make("there");
   FileLocation file_location;
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("there"), &file_location), kTbxNoErr);
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("there"), &file_location), kTbxNoErr);
   FileLocation missing;
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("absent"), &missing),
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("absent"), &missing),
             kTbxFileNotFoundErr);
   EXPECT_EQ(missing.volume, volume_);
   EXPECT_EQ(uint32_t{missing.parentId}, folder_);
@@ -194,20 +194,20 @@ TEST_F(Files, FileLocationsOfMissingFilesAndLongNames) {
 
   std::string name63(63, 'a'), name64(64, 'a');
   make(name63);
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(name63), &file_location), kTbxNoErr);
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name63), &file_location), kTbxNoErr);
   EXPECT_EQ(file_location.name[0], 63);
   FileLocation untouched;
   untouched.volume = 99;
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(name64), &untouched),
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name64), &untouched),
             kTbxBadNameErr);
   EXPECT_EQ(untouched.volume, 99);
   make(name64);
   EXPECT_EQ(tbx_path_to_file_location((dir_ + "/" + name64).c_str(), &untouched, nullptr),
             kTbxBadNameErr);
   // A name is one component: it never reaches another folder.
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("../there"), &file_location),
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("../there"), &file_location),
             kTbxBadNameErr);
-  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(".."), &file_location), kTbxBadNameErr);
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(".."), &file_location), kTbxBadNameErr);
 }
 
 TEST_F(Files, DataForkReadWriteAndEndOfFile) {
@@ -333,7 +333,7 @@ TEST_F(Files, TypeAndCreatorAreKeptWithTheFile) {
   EXPECT_EQ(info.creator, fourcc("VOV1"));
   info.type = fourcc("TEXT");
   FileLocation file_location;
-  ASSERT_EQ(tbx_make_file_location(volume_, folder_, PStr("lib.kwl"), &file_location), kTbxNoErr);
+  ASSERT_EQ(tbx_make_fsspec(volume_, folder_, PStr("lib.kwl"), &file_location), kTbxNoErr);
   ASSERT_EQ(tbx_set_file_info(&file_location, &info), kTbxNoErr);
   TbxFileParamBlock pb;
   pb.volume = volume_;
@@ -403,7 +403,7 @@ TEST_F(Files, DefaultAndCurrentFolders) {
   ASSERT_EQ(tbx_set_default_folder(dir_.c_str(), 0, 0), kTbxNoErr);
   make("here.txt");
   FileLocation file_location;
-  EXPECT_EQ(tbx_make_file_location_in_folder(0, 0, PStr("here.txt"), &file_location),
+  EXPECT_EQ(tbx_make_file_spec_in_folder(0, 0, PStr("here.txt"), &file_location),
             kTbxNoErr);  // 0, 0: the default
   EXPECT_EQ(uint32_t{file_location.parentId}, folder_);
   ASSERT_EQ(tbx_set_default_folder(nullptr, volume, folder), kTbxNoErr);

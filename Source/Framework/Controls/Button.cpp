@@ -151,7 +151,7 @@ void Button::Bind() {
   }
 }
 
-int32_t Button::GetProxyValueKind() {
+int32_t Button::GetValueKind() {
   if (commandId != -1) return kProxyShortValue;
   if (!commandName.empty()) return kProxyTextValue;
   return kProxyNoValue;
@@ -271,8 +271,8 @@ void Button::HoldTick() {
 void Button::Configure(const ObjectRect& bounds, int32_t type, const ItemRecord* new_item) {
   x = bounds.x;
   y = bounds.y;
-  width = bounds.width == unset ? DefaultWidth() : bounds.width;
-  height = bounds.height == unset ? DefaultHeight() : bounds.height;
+  width = bounds.width == unset ? GetDefaultWidth() : bounds.width;
+  height = bounds.height == unset ? GetDefaultHeight() : bounds.height;
   imageButtonType = type;
   item = new_item;
   Bind();

@@ -46,7 +46,7 @@ class Button : public Object, public IEventSender {
   // Binds the click (and for a proxy the double-click) event to its responder, then the element.
   void Bind() override;
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t GetProxyValueKind() override;
+  int32_t GetValueKind() override;
   // A default button publishes its value when its group has loaded.
   void HandleNotification(const std::string& name, const NotificationData& data) override;
   void OnEnabledSourceChanged(IDataSource* source) override;

@@ -9,11 +9,11 @@ CheckBox::CheckBox(IFrameworkObject* parent) : Object(parent) {
   textAlignment = static_cast<TextAlignment>(vertical | kAlignLeft | kAlignFit);
 }
 
-int32_t CheckBox::GetProxyValueKind() { return kProxyBoolValue; }
+int32_t CheckBox::GetValueKind() { return kProxyBoolValue; }
 
-int32_t CheckBox::NaturalWidth() { return caption.empty() ? kBoxSide : kWidthWithCaption; }
+int32_t CheckBox::GetNormalWidth() { return caption.empty() ? kBoxSide : kWidthWithCaption; }
 
-int32_t CheckBox::SmallWidth() { return caption.empty() ? kBoxSide : kSmallWidthWithCaption; }
+int32_t CheckBox::GetSmallWidth() { return caption.empty() ? kBoxSide : kSmallWidthWithCaption; }
 
 void CheckBox::Toggle() {
   auto* source = dynamic_cast<DataSource<bool>*>(GetSource());

@@ -16,10 +16,10 @@ class CheckBox : public Object {
   // Left-aligned text that fits.
   explicit CheckBox(IFrameworkObject* parent);
 
-  int32_t GetProxyValueKind() override;
-  int32_t NaturalWidth() override;
-  int32_t SmallWidth() override;
-  int32_t NaturalHeight() override { return kBoxSide; }
+  int32_t GetValueKind() override;
+  int32_t GetNormalWidth() override;
+  int32_t GetSmallWidth() override;
+  int32_t GetNormalHeight() override { return kBoxSide; }
   // The mark belongs to the platform binding, which shows the source's value.
   void DataChanged(IDataSource*) override {}
 

@@ -24,8 +24,8 @@ class ColorWheel : public Object {
   explicit ColorWheel(IFrameworkObject* parent) : Object(parent) {}
 
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t NaturalWidth() override { return kDefaultSize; }
-  int32_t NaturalHeight() override { return kDefaultSize; }
+  int32_t GetNormalWidth() override { return kDefaultSize; }
+  int32_t GetNormalHeight() override { return kDefaultSize; }
   void MouseEntered() override;
   void MouseLeft() override;
   void OnEnabledSourceChanged(IDataSource* source) override;

@@ -22,7 +22,7 @@ void ComboBox::DynamicEntriesListener::DataChanged(IDataSource* source) {
   auto* list = dynamic_cast<DataSource<TextList>*>(source);
   if (!list) return;
   owner->entries = list->GetValue();
-  owner->RefreshList();
+  owner->ReloadEntries();
   if (IDataSource* bound = owner->GetSource()) owner->DataChanged(bound);
 }
 
@@ -54,7 +54,7 @@ void ComboBox::LoadStringTableEntries() {
 
 void ComboBox::Bind() {
   Object::Bind();
-  RefreshList();
+  ReloadEntries();
   const std::string& name = !entriesSourceName.empty() ? entriesSourceName : dataSourceName;
   if (!name.empty() && !entriesListener.GetSource())
     if (IDataSource* source = DataSourceRegistry::Instance()->Find(name)) source->AddListener(&entriesListener, true);
@@ -63,19 +63,19 @@ void ComboBox::Bind() {
   if (auto* index = dynamic_cast<DataSource<short>*>(bound))
     SetSelectedIndex(index->GetValue());
   else if (auto* text = dynamic_cast<DataSource<std::wstring>*>(bound))
-    SelectText(text->GetValue());
+    SelectByText(text->GetValue());
 }
 
-int32_t ComboBox::GetProxyValueKind() { return kProxyShortValue; }
+int32_t ComboBox::GetValueKind() { return kProxyShortValue; }
 
 void ComboBox::DataChanged(IDataSource* source) {
   if (auto* index = dynamic_cast<DataSource<short>*>(source))
     SetSelectedIndex(index->GetValue());
   else if (auto* text = dynamic_cast<DataSource<std::wstring>*>(source))
-    SelectText(text->GetValue());
+    SelectByText(text->GetValue());
 }
 
-void ComboBox::SelectText(const std::wstring& text) {
+void ComboBox::SelectByText(const std::wstring& text) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == text) {
       SetSelectedIndex(static_cast<int16_t>(i));

@@ -29,20 +29,24 @@ class ComboBox : public Object {
 
   void Bind() override;
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t GetProxyValueKind() override;
+  int32_t GetValueKind() override;
   void DataChanged(IDataSource* source) override;
 
   virtual void CreateCaptionLabel();
-  virtual void GetControlRect(ObjectRect& rect) = 0;
+  virtual void GetListRect(ObjectRect& rect) = 0;
   virtual void GetCaptionRect(ObjectRect& rect) = 0;
   // The platform list shows the entries.
-  virtual void RefreshList() = 0;
+  virtual void ReloadEntries() = 0;
   virtual void LoadStringTableEntries();
   // The first entry equal to the text, or none.
-  virtual void SelectText(const std::wstring& text);
+  virtual void SelectByText(const std::wstring& text);
   virtual void SetSelectedIndex(int16_t index) = 0;
   virtual int16_t GetSelectedIndex() = 0;
   virtual std::wstring GetSelectedText();
+  // The same operations under the list core's older names.
+  void GetControlRect(ObjectRect& rect) { GetListRect(rect); }
+  void RefreshList() { ReloadEntries(); }
+  void SelectText(const std::wstring& text) { SelectByText(text); }
   // The user's choice into the bound source, when it differs.
   void SelectionChanged(int16_t index);
 

@@ -2,6 +2,7 @@
 
 #include "Framework/Controls/AttributeReading.h"
 #include "Framework/LayoutLength.h"
+#include "QZCharset.h"
 
 namespace Vantyr::Brisal::Framework {
 
@@ -23,16 +24,16 @@ void Container::ReadAttributes(AttributeMap& attributes) {
   if (indent_text == "true")
     indent = work_area_share(GetDefaultIndentFraction());
   else if (hasIndent)
-    indent = parse_layout_length(indent_text);
+    indent = screen_length_from_text(mb_to_w(indent_text));
   if (spacing_text == "default")
     spacing = work_area_share(GetDefaultSpacingFraction());
   else if (hasSpacing)
-    spacing = parse_layout_length(spacing_text);
+    spacing = screen_length_from_text(mb_to_w(spacing_text));
 }
 
-void Container::GetClientOrigin(int32_t& origin_x, int32_t& origin_y) {
+void Container::GetChildOrigin(int32_t& origin_x, int32_t& origin_y) {
   origin_x = origin_y = 0;
-  if (IFrameworkObject* up = GetParent()) up->GetClientOrigin(origin_x, origin_y);
+  if (IFrameworkObject* up = GetParent()) up->GetChildOrigin(origin_x, origin_y);
   origin_x += x == unset ? 0 : x;
   origin_y += y == unset ? 0 : y;
 }

@@ -15,11 +15,11 @@ class Container : public Object {
   // standard gap, else a screen length.
   void ReadAttributes(AttributeMap& attributes) override;
   // The parent's child origin plus the container's own position.
-  void GetClientOrigin(int32_t& origin_x, int32_t& origin_y) override;
-  int32_t GetMarginX() override { return hasIndent ? indent : 0; }
-  int32_t GetMarginY() override { return hasIndent ? indent : 0; }
-  int32_t GetSpacingX() override { return hasSpacing ? spacing : 0; }
-  int32_t GetSpacingY() override { return hasSpacing ? spacing : 0; }
+  void GetChildOrigin(int32_t& origin_x, int32_t& origin_y) override;
+  int32_t GetHorizontalInset() override { return hasIndent ? indent : 0; }
+  int32_t GetVerticalInset() override { return hasIndent ? indent : 0; }
+  int32_t GetHorizontalSpacing() override { return hasSpacing ? spacing : 0; }
+  int32_t GetVerticalSpacing() override { return hasSpacing ? spacing : 0; }
 
   // The standard margin and gap as fractions of the primary work area's width.
   virtual float GetDefaultIndentFraction() = 0;

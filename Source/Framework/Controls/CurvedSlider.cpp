@@ -42,19 +42,19 @@ void CurvedSlider::ReadAttributes(AttributeMap& attributes) {
     for (const char* name : kLabelFormatAttributes) label_attributes[name] = attribute_value(attributes, name);
     if (Label* label = GetValueLabel()) label->ReadAttributes(label_attributes);
   }
-  FillParentBounds();
+  FillParent();
 }
 
 Label* CurvedSlider::GetValueLabel() {
-  if (!valueLabel) valueLabel = dynamic_cast<Label*>(ItemFactory::Instance()->CreateObject("label", GetChildParent()));
+  if (!valueLabel) valueLabel = dynamic_cast<Label*>(ItemFactory::Instance()->CreateObject("label", GetPartsParent()));
   return valueLabel;
 }
 
-void CurvedSlider::FillParentBounds() {
+void CurvedSlider::FillParent() {
   IFrameworkObject* owner = GetParent();
   if (!owner) return;
   ObjectRect client{};
-  owner->GetClientRect(client);
+  owner->GetClientBounds(client);
   x = client.x;
   y = client.y;
   width = client.width;
@@ -62,7 +62,7 @@ void CurvedSlider::FillParentBounds() {
 }
 
 void CurvedSlider::UpdateMetrics() {
-  FillParentBounds();
+  FillParent();
   const double u = width == unset ? 0.0 : static_cast<double>(width) / 30.0;
   trackWidth = u;
   thinTrackWidth = 0.4 * u;
@@ -78,11 +78,11 @@ void CurvedSlider::UpdateMetrics() {
   labelHeight = 0.9375 * knobDiameter;
 }
 
-void CurvedSlider::CreateChildren() {
+void CurvedSlider::CreateParts() {
   if (!imagePath.empty() && !imageButton) {
     ObjectRect r{};
     GetImageRect(r);
-    imageButton = dynamic_cast<Button*>(ItemFactory::Instance()->CreateObject("button", GetChildParent()));
+    imageButton = dynamic_cast<Button*>(ItemFactory::Instance()->CreateObject("button", GetPartsParent()));
     if (imageButton) {
       imageButton->Configure(r, kIconic, nullptr);
       imageButton->drawBackground = false;

@@ -21,13 +21,13 @@ class CurvedSlider : public Object {
 
   void ReadAttributes(AttributeMap& attributes) override;
   // A 32-bit 16.16 value.
-  int32_t GetProxyValueKind() override { return 1; }
+  int32_t GetValueKind() override { return 1; }
   // The caption is the value label's first text, never measured as the slider's own content.
   bool HasContent() override { return false; }
 
   // The picture button (when there is a picture) and the value label (when there is a caption),
   // placed over the binding's rectangles.
-  virtual void CreateChildren();
+  virtual void CreateParts();
   virtual void GetWindowRect(ObjectRect& rect) = 0;
   virtual void GetImageRect(ObjectRect& rect) = 0;
   virtual void GetLabelRect(ObjectRect& rect) = 0;
@@ -35,9 +35,13 @@ class CurvedSlider : public Object {
   virtual void ShowValue(IDataSource* source);
   // The bounds from the parent, then every size from the width (u = width / 30).
   virtual void UpdateMetrics();
-  virtual void FillParentBounds();
+  virtual void FillParent();
   // Where the picture button and the value label are made.
-  virtual IFrameworkObject* GetChildParent() = 0;
+  virtual IFrameworkObject* GetPartsParent() = 0;
+  // The same operations under the core's older names.
+  void CreateChildren() { CreateParts(); }
+  void FillParentBounds() { FillParent(); }
+  IFrameworkObject* GetChildParent() { return GetPartsParent(); }
 
   // The value label, made on first asking.
   Label* GetValueLabel();

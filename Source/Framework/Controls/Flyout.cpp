@@ -50,10 +50,10 @@ void Flyout::FinishLoad() {
       ObjectRect bounds;
       child->GetBounds(bounds);
       if (bounds.height != unset) flyoutHeight = std::max(flyoutHeight, bounds.height);
-      if (bounds.width != unset) flyoutWidth += bounds.width + GetSpacingX();
+      if (bounds.width != unset) flyoutWidth += bounds.width + GetHorizontalSpacing();
     }
-    flyoutWidth += 2 * GetSpacingX();
-    flyoutHeight += 2 * GetMarginY();
+    flyoutWidth += 2 * GetHorizontalSpacing();
+    flyoutHeight += 2 * GetVerticalInset();
   }
   LayoutChildren();
 }

@@ -23,12 +23,12 @@ class Flyout : public Object, public EventResponder {
   // The default member's look, the pop-up's size from the members, their row.
   void FinishLoad() override;
   bool IsInLayout() override { return false; }
-  int32_t GetMarginX() override { return kInset; }
-  int32_t GetMarginY() override { return kInset; }
-  int32_t GetSpacingX() override { return kInset; }
-  int32_t GetSpacingY() override { return kInset; }
-  int32_t NaturalWidth() override { return 48; }
-  int32_t NaturalHeight() override { return 40; }
+  int32_t GetHorizontalInset() override { return kInset; }
+  int32_t GetVerticalInset() override { return kInset; }
+  int32_t GetHorizontalSpacing() override { return kInset; }
+  int32_t GetVerticalSpacing() override { return kInset; }
+  int32_t GetNormalWidth() override { return 48; }
+  int32_t GetNormalHeight() override { return 40; }
   // Opens a closed pop-up next to the visible button, closes an open one.
   virtual void Toggle();
   // The matching member into the visible button; the pop-up closes on every change.

@@ -15,10 +15,10 @@ class Group : public Object {
   void FinishLoad() override;
   void ReadAttributes(AttributeMap& attributes) override;
   void Relayout() override;
-  int32_t GetMarginX() override { return 0; }
-  int32_t GetMarginY() override { return 0; }
-  int32_t GetSpacingX() override { return horizontalSpacing; }
-  int32_t GetSpacingY() override { return verticalSpacing; }
+  int32_t GetHorizontalInset() override { return 0; }
+  int32_t GetVerticalInset() override { return 0; }
+  int32_t GetHorizontalSpacing() override { return horizontalSpacing; }
+  int32_t GetVerticalSpacing() override { return verticalSpacing; }
   virtual void SetHorizontalSpacing(int32_t value) { horizontalSpacing = value; }
   virtual void SetVerticalSpacing(int32_t value) { verticalSpacing = value; }
 

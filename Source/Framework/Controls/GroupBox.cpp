@@ -2,7 +2,7 @@
 
 namespace Vantyr::Brisal::Framework {
 
-void GroupBox::SetBoundsAndCaption(const ObjectRect& bounds, const std::wstring* text, bool new_flag) {
+void GroupBox::SetBoundsAndCaption(const ElementRect& bounds, const std::wstring* text, bool new_flag) {
   x = bounds.x;
   y = bounds.y;
   if (bounds.width > 0) width = bounds.width;

@@ -12,11 +12,11 @@ class GroupBox : public Object {
 
   explicit GroupBox(IFrameworkObject* parent) : Object(parent) {}
 
-  int32_t DefaultWidth() override { return kDefaultSide; }
-  int32_t DefaultHeight() override { return kDefaultSide; }
+  int32_t GetDefaultWidth() override { return kDefaultSide; }
+  int32_t GetDefaultHeight() override { return kDefaultSide; }
   // For code that builds a group box: the position, a size above 0 and a caption where given, then
   // Bind.
-  virtual void SetBoundsAndCaption(const ObjectRect& bounds, const std::wstring* text, bool flag);
+  virtual void SetBoundsAndCaption(const ElementRect& bounds, const std::wstring* text, bool flag);
 
   bool flag = false;
 };

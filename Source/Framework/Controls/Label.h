@@ -24,15 +24,16 @@ class Label : public Object, public FormatterObject {
   void Bind() override;
   // Shows the value of a (non-null) source as its formatter writes it, on every notification.
   void DataChanged(IDataSource* source) override;
-  int32_t NaturalWidth() override { return kNormalWidth; }
-  int32_t SmallWidth() override { return kSmallWidth; }
-  int32_t NaturalHeight() override { return kHeight; }
+  int32_t GetNormalWidth() override { return kNormalWidth; }
+  int32_t GetSmallWidth() override { return kSmallWidth; }
+  int32_t GetNormalHeight() override { return kHeight; }
 
   // A label a composite made itself: the caption and exactly this rectangle, then Bind.
   void CreateAt(const std::wstring& text, const ObjectRect& rect);
   // A font of that many pixels (a negative height keeps the font), and alignment flags added to
   // the control's (0 left, 2 right).
-  virtual void SetFontHeightAndAlignment(int32_t font_height, uint32_t alignment) = 0;
+  virtual void SetFontHeightAndStyle(int32_t font_height, uint32_t alignment) = 0;
+  void SetFontHeightAndAlignment(int32_t font_height, uint32_t alignment) { SetFontHeightAndStyle(font_height, alignment); }
   // The opacity of a disabled label's text, 0 to 1.
   virtual void SetDisabledOpacity(float opacity) = 0;
 

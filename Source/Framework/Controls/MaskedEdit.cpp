@@ -27,7 +27,7 @@ MaskedEditDataFormatter* MaskedEdit::NumericFormatter() const {
   return dynamic_cast<MaskedEditDataFormatter*>(CurrentFormatter());
 }
 
-int32_t MaskedEdit::GetProxyValueKind() {
+int32_t MaskedEdit::GetValueKind() {
   return dynamic_cast<INumericalMaskDataFormatter*>(CurrentFormatter()) ? kProxyLongValue : kProxyNoValue;
 }
 

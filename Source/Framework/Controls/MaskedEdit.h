@@ -21,7 +21,7 @@ class MaskedEdit : public Object, public FormatterObject, public IPathDataFormat
 
   void Bind() override;
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t GetProxyValueKind() override;
+  int32_t GetValueKind() override;
   bool HasContent() override { return true; }
   // Exactly this rectangle, then Bind (the text is not used).
   virtual void CreateAt(const std::string& text, const ObjectRect& rect);

@@ -18,9 +18,9 @@ class RadioButton : public Object {
   explicit RadioButton(IFrameworkObject* parent) : Object(parent) {}
 
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t NaturalWidth() override { return caption.empty() ? kMarkSide : kWidthWithCaption; }
-  int32_t SmallWidth() override { return caption.empty() ? kMarkSide : kSmallWidthWithCaption; }
-  int32_t NaturalHeight() override { return kMarkSide; }
+  int32_t GetNormalWidth() override { return caption.empty() ? kMarkSide : kWidthWithCaption; }
+  int32_t GetSmallWidth() override { return caption.empty() ? kMarkSide : kSmallWidthWithCaption; }
+  int32_t GetNormalHeight() override { return kMarkSide; }
 
   virtual void SetChecked(bool checked) = 0;
   virtual bool IsChecked() = 0;

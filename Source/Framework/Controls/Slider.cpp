@@ -65,7 +65,7 @@ void Slider::ReadAttributes(AttributeMap& attributes) {
     if (MaskedEdit* companion = GetEdit()) companion->FormatterObject::ReadAttributes(attributes);
 }
 
-int32_t Slider::GetProxyValueKind() { return kProxyLongValue; }
+int32_t Slider::GetValueKind() { return kProxyLongValue; }
 
 MaskedEdit* Slider::GetEdit() {
   if (hasEdit && !edit) edit = dynamic_cast<MaskedEdit*>(ItemFactory::Instance()->CreateObject("masked-edit", this));
@@ -78,22 +78,22 @@ Label* Slider::MakeLabel(const std::wstring& text, const ObjectRect& rect) {
   return label;
 }
 
-void Slider::CreateCompanions() {
+void Slider::CreateParts() {
   ObjectRect rect;
   if (!caption.empty()) {
-    GetCaptionBounds(rect);
+    GetCaptionRect(rect);
     captionLabel = MakeLabel(caption, rect);
   }
   if (!startTickCaption.empty()) {
-    GetStartTickCaptionBounds(rect);
+    GetStartCaptionRect(rect);
     startTickLabel = MakeLabel(startTickCaption, rect);
   }
   if (!endTickCaption.empty()) {
-    GetEndTickCaptionBounds(rect);
+    GetEndCaptionRect(rect);
     endTickLabel = MakeLabel(endTickCaption, rect);
   }
   if (hasEdit) {
-    GetEditBounds(rect);
+    GetEditRect(rect);
     if (MaskedEdit* companion = GetEdit()) {
       companion->CreateAt(std::string(), rect);
       editValue.AddListener(companion, true);

@@ -35,20 +35,27 @@ class Slider : public Object {
   ~Slider() override;
 
   void ReadAttributes(AttributeMap& attributes) override;
-  int32_t GetProxyValueKind() override;
+  int32_t GetValueKind() override;
   bool HasContent() override { return false; }
   // The enabled source reaches the labels and the edit too.
   void OnEnabledSourceChanged(IDataSource* source) override;
 
   // The labels and the edit that apply, placed where the binding says, the edit on the value.
-  virtual void CreateCompanions();
+  virtual void CreateParts();
   // The value in user units into the edit's source (16.16), when the slider has an edit.
   virtual void SetEditValue(float value);
-  virtual void GetTrackBounds(ObjectRect& rect) = 0;
-  virtual void GetEditBounds(ObjectRect& rect) = 0;
-  virtual void GetCaptionBounds(ObjectRect& rect) = 0;
-  virtual void GetStartTickCaptionBounds(ObjectRect& rect) = 0;
-  virtual void GetEndTickCaptionBounds(ObjectRect& rect) = 0;
+  virtual void GetTrackRect(ObjectRect& rect) = 0;
+  virtual void GetEditRect(ObjectRect& rect) = 0;
+  virtual void GetCaptionRect(ObjectRect& rect) = 0;
+  virtual void GetStartCaptionRect(ObjectRect& rect) = 0;
+  virtual void GetEndCaptionRect(ObjectRect& rect) = 0;
+  // The same operations under the core's older names.
+  void CreateCompanions() { CreateParts(); }
+  void GetTrackBounds(ObjectRect& rect) { GetTrackRect(rect); }
+  void GetEditBounds(ObjectRect& rect) { GetEditRect(rect); }
+  void GetCaptionBounds(ObjectRect& rect) { GetCaptionRect(rect); }
+  void GetStartTickCaptionBounds(ObjectRect& rect) { GetStartCaptionRect(rect); }
+  void GetEndTickCaptionBounds(ObjectRect& rect) { GetEndCaptionRect(rect); }
 
   // The companion edit, made on first asking when the slider has one.
   MaskedEdit* GetEdit();

@@ -73,7 +73,7 @@ void Button::Bind() {
     UpdateGeometry();
     int32_t px = 0;
     int32_t py = 0;
-    GetPositionIn(px, py, GetParent());
+    GetWindowPosition(px, py);
     window_ = create_native_control(this, &host_, this,
                                     NativeControl{L"Button", GetWindowStyle(), 0, kControlId,
                                                   /*defaultFont=*/!caption.empty() || imageFile.empty()},
@@ -132,7 +132,7 @@ void Button::Relayout() {
   if (HWND outer = GetHandle()) {
     int32_t px = 0;
     int32_t py = 0;
-    GetPositionIn(px, py, GetParent());
+    GetWindowPosition(px, py);
     const int32_t w = width == unset ? 0 : width;
     const int32_t h = height == unset ? 0 : height;
     MoveWindow(outer, px, py, w, h, TRUE);
@@ -174,15 +174,15 @@ SIZE Button::GetThemeButtonSize() {
   return g_theme_size;
 }
 
-int32_t Button::NaturalWidth() { return GetThemeButtonSize().cx; }
-int32_t Button::SmallWidth() { return GetThemeButtonSize().cx / 2; }
-int32_t Button::NaturalHeight() { return GetThemeButtonSize().cy; }
+int32_t Button::GetNormalWidth() { return GetThemeButtonSize().cx; }
+int32_t Button::GetSmallWidth() { return GetThemeButtonSize().cx / 2; }
+int32_t Button::GetNormalHeight() { return GetThemeButtonSize().cy; }
 
-void Button::MeasureContent(ObjectSize& size) {
-  const SIZE text = MeasureWindowText(window_, caption);
-  const int32_t h = NaturalHeight();
+void Button::GetPreferredSize(ObjectSize& size) {
+  const SIZE text = MeasureText(window_, caption);
+  const int32_t h = GetNormalHeight();
   int32_t w = text.cx + h - text.cy;
-  if ((static_cast<uint32_t>(textAlignment) & kAlignFit) && w < NaturalWidth()) w = NaturalWidth();
+  if ((static_cast<uint32_t>(textAlignment) & kAlignFit) && w < GetNormalWidth()) w = GetNormalWidth();
   size = ObjectSize{w, h};
 }
 

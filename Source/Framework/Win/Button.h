@@ -37,12 +37,12 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Relayout() override;
   void Invalidate() override;
-  int32_t NaturalWidth() override;
-  int32_t SmallWidth() override;
-  int32_t ToolboxWidth() override { return kToolboxWidth; }
-  int32_t NaturalHeight() override;
-  int32_t ToolboxHeight() override { return kToolboxHeight; }
-  void MeasureContent(ObjectSize& size) override;
+  int32_t GetNormalWidth() override;
+  int32_t GetSmallWidth() override;
+  int32_t GetToolboxWidth() override { return kToolboxWidth; }
+  int32_t GetNormalHeight() override;
+  int32_t GetToolboxHeight() override { return kToolboxHeight; }
+  void GetPreferredSize(ObjectSize& size) override;
   bool HasContent() override { return true; }
 
   void StartHoldTimer() override;
@@ -76,7 +76,7 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
  private:
   void ApplyRegion();
   ControlHost host_;
-  InDialogCheck inDialog_;
+  DialogMembership inDialog_;
   bool pressed_ = false;
   UINT_PTR holdTimer_ = 0;
   int32_t regionSide_ = unset;
@@ -93,7 +93,7 @@ class Button : public Win::Button {
 
   void Bind() override;
   void Invalidate() override;
-  int32_t NaturalHeight() override { return kNormalHeight; }
+  int32_t GetNormalHeight() override { return kNormalHeight; }
   DWORD GetWindowStyle() override;
   void DrawCaption(HDC dc) override;
 

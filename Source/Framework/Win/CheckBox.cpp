@@ -59,7 +59,7 @@ void CheckBox::OnEnabledSourceChanged(IDataSource* source) {
   if (window_) EnableWindow(window_, IsEnabled());
 }
 
-void CheckBox::MeasureContent(ObjectSize& size) {
+void CheckBox::GetPreferredSize(ObjectSize& size) {
   int32_t margin = kMarkMargin;
   if (VyrIsThemeActive() && window_) {
     if (TbxThemeData theme = VyrOpenThemeData(window_, L"Button")) {
@@ -72,7 +72,7 @@ void CheckBox::MeasureContent(ObjectSize& size) {
       VyrCloseThemeData(theme);
     }
   }
-  const SIZE text = MeasureWindowText(window_, caption);
+  const SIZE text = MeasureText(window_, caption);
   size = ObjectSize{text.cx + margin, text.cy};
 }
 

@@ -24,7 +24,7 @@ class CheckBox : public Framework::CheckBox, public IWinObject, public IHostedCo
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Hide() override;
-  void MeasureContent(ObjectSize& size) override;
+  void GetPreferredSize(ObjectSize& size) override;
   void OnEnabledSourceChanged(IDataSource* source) override;
   void DataChanged(IDataSource* source) override;
 

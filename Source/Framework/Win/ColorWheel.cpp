@@ -60,7 +60,7 @@ void ColorWheel::Relayout() {
   if (window_) {
     int32_t px = 0;
     int32_t py = 0;
-    GetPositionIn(px, py, GetParent());
+    GetWindowPosition(px, py);
     MoveWindow(window_, px, py, given(width), given(height), TRUE);
   }
 }

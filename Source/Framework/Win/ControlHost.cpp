@@ -45,7 +45,7 @@ LRESULT CALLBACK ControlHostWindowProc(HWND window, UINT message, WPARAM wparam,
   return CallWindowProcA(host->savedProcedure_, window, message, wparam, lparam);
 }
 
-SIZE MeasureWindowText(HWND window, const std::wstring& text) {
+SIZE MeasureText(HWND window, const std::wstring& text) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HDC dc = GetDC(window);
@@ -59,7 +59,7 @@ SIZE MeasureWindowText(HWND window, const std::wstring& text) {
 
 }  // namespace Vantyr::Brisal::Framework::Win
 
-bool InDialogCheck::IsInDialog() {
+bool DialogMembership::IsInsideDialog() {
   using Vantyr::Brisal::Framework::Dialog;
   if (computed_) return inDialog_ != 0;
   for (auto* up = object_ ? object_->GetParent() : nullptr; up; up = up->GetParent()) {

@@ -44,18 +44,21 @@ class ControlHost {
 LRESULT CALLBACK ControlHostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The size of the text in the window's font (the default interface font when it has none).
-SIZE MeasureWindowText(HWND window, const std::wstring& text);
+SIZE MeasureText(HWND window, const std::wstring& text);
+inline SIZE MeasureWindowText(HWND window, const std::wstring& text) { return MeasureText(window, text); }
 
 }  // namespace Vantyr::Brisal::Framework::Win
 
 // Whether a control lies inside a dialog: found once by walking the ancestors, then kept.
-class InDialogCheck {
+class DialogMembership {
  public:
-  explicit InDialogCheck(Vantyr::Brisal::Framework::Object* object) : object_(object) {}
-  bool IsInDialog();
+  explicit DialogMembership(Vantyr::Brisal::Framework::Object* object) : object_(object) {}
+  bool IsInsideDialog();
+  bool IsInDialog() { return IsInsideDialog(); }
 
  private:
   Vantyr::Brisal::Framework::Object* object_;
   uint8_t computed_ = 0;
   uint8_t inDialog_ = 0;
 };
+using InDialogCheck = DialogMembership;

@@ -79,7 +79,7 @@ void CurvedSlider::Bind() {
   UpdateMetrics();
   PlaceParts();
   Object::Bind();
-  CreateChildren();
+  CreateParts();
   if (window_) SetWindowRgn(window_, BuildRegion(), TRUE);
   if (IDataSource* source = GetSource()) DataChanged(source);
   if (window_) Subclass(window_);
@@ -126,7 +126,7 @@ void CurvedSlider::Move(int32_t new_x, int32_t new_y) {
   if (window_) {
     int32_t px = 0;
     int32_t py = 0;
-    GetPositionIn(px, py, GetParent());
+    GetWindowPosition(px, py);
     SetWindowPos(window_, nullptr, px, py, given(width), given(height), SWP_NOZORDER);
   }
   InvalidateRegion();
@@ -322,7 +322,7 @@ void CurvedSlider::PlaceParts() {
   if (valueLabel) {
     const auto label_width = static_cast<int32_t>(labelWidth);
     const auto label_height = static_cast<int32_t>(labelHeight);
-    valueLabel->SetFontHeightAndAlignment(static_cast<int32_t>(kLabelFontFraction * labelHeight), kCentreText);
+    valueLabel->SetFontHeightAndStyle(static_cast<int32_t>(kLabelFontFraction * labelHeight), kCentreText);
     valueLabel->SetDisabledOpacity(disabledOpacity);
     valueLabel->SetInLayout(false);
     if (horizontal)

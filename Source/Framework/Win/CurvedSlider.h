@@ -41,7 +41,7 @@ class CurvedSlider : public Framework::CurvedSlider, public SubclassHelper {
   void GetWindowRect(ObjectRect& rect) override;
   void GetImageRect(ObjectRect& rect) override;
   void GetLabelRect(ObjectRect& rect) override;
-  IFrameworkObject* GetChildParent() override { return GetParent(); }
+  IFrameworkObject* GetPartsParent() override { return GetParent(); }
   // The core's sizes, then the arc's geometry and the paint tools.
   void UpdateMetrics() override;
 

@@ -62,7 +62,7 @@ void Dialog::Relayout() {
   if (window_) SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void Dialog::GetClientRect(ObjectRect& rect) {
+void Dialog::GetClientBounds(ObjectRect& rect) {
   RECT client{0, 0, 0, 0};
   if (window_) ::GetClientRect(window_, &client);
   client.left += borderPadding;

@@ -23,7 +23,7 @@ class Dialog : public Framework::Dialog, public IWinObject {
   void Show() override;
   void Hide() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  void GetClientRect(ObjectRect& rect) override;
+  void GetClientBounds(ObjectRect& rect) override;
   void Relayout() override;
   Framework::Button* RunModalLoop() override;
   int32_t GetButtonFlow() override { return kFlowRightToLeft; }

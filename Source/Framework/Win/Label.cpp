@@ -39,7 +39,7 @@ Label::~Label() {
 
 void Label::Bind() {
   if (!window_) {
-    const bool in_dialog = inDialog_.IsInDialog();
+    const bool in_dialog = inDialog_.IsInsideDialog();
     const DWORD style = WS_CHILD | WS_VISIBLE |
                         (in_dialog ? dialog_text_style(static_cast<uint32_t>(textAlignment)) : SS_OWNERDRAW);
     window_ = create_native_control(this, in_dialog ? nullptr : &host_, this, NativeControl{L"Static", style}, x, y);
@@ -121,16 +121,16 @@ void Label::Hide() {
   show_element_window(GetHandle(), false);
 }
 
-void Label::MeasureContent(ObjectSize& size) {
+void Label::GetPreferredSize(ObjectSize& size) {
   if (!window_) {
     size = ObjectSize{0, 0};
     return;
   }
-  const SIZE measured = MeasureWindowText(window_, caption);
+  const SIZE measured = MeasureText(window_, caption);
   size = ObjectSize{measured.cx, measured.cy};
 }
 
-void Label::SetFontHeightAndAlignment(int32_t font_height, uint32_t alignment) {
+void Label::SetFontHeightAndStyle(int32_t font_height, uint32_t alignment) {
   if (!window_) return;
   if (font_height >= 0) {
     HFONT current = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));

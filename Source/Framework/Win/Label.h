@@ -30,8 +30,8 @@ class Label : public Framework::Label, public IHostedControl, public SubclassHel
   void SetCaption(const std::wstring& text) override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   // The caption's size in the window's font.
-  void MeasureContent(ObjectSize& size) override;
-  void SetFontHeightAndAlignment(int32_t font_height, uint32_t alignment) override;
+  void GetPreferredSize(ObjectSize& size) override;
+  void SetFontHeightAndStyle(int32_t font_height, uint32_t alignment) override;
   void SetDisabledOpacity(float opacity) override { disabledOpacity = opacity; }
 
   COLORREF backgroundColor;
@@ -40,7 +40,7 @@ class Label : public Framework::Label, public IHostedControl, public SubclassHel
  private:
   void Paint(HDC dc, int32_t w, int32_t h);
   ControlHost host_;
-  InDialogCheck inDialog_;
+  DialogMembership inDialog_;
   HWND window_ = nullptr;
   HFONT ownFont_ = nullptr;
 };

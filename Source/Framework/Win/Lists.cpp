@@ -40,7 +40,7 @@ ComboBox::~ComboBox() {
   if (ownFont_) DeleteObject(ownFont_);
 }
 
-void ComboBox::GetControlRect(ObjectRect& rect) {
+void ComboBox::GetListRect(ObjectRect& rect) {
   rect = ObjectRect{0, 0, given(width), given(height)};
   if (!caption.empty()) {
     rect.y = kCaptionHeight;
@@ -55,7 +55,7 @@ void ComboBox::Bind() {
     HWND parent = parent_window_of(this);
     if (HWND host = parent ? host_.Create(this, parent, given(x), given(y), given(width), given(height)) : nullptr) {
       ObjectRect list;
-      GetControlRect(list);
+      GetListRect(list);
       window_ = CreateWindowExW(WS_EX_TRANSPARENT, L"ComboBox", caption.c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWNLIST, list.x, list.y,
                                 list.width, list.height, host,
@@ -114,8 +114,8 @@ void ComboBox::SetBounds(int32_t new_x, int32_t new_y, int32_t new_width, int32_
   SendMessageW(window_, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(drop.cx), 0);
 }
 
-bool ComboBox::FitToContent(ObjectRect& cell) {
-  const bool fitted = Framework::ComboBox::FitToContent(cell);
+bool ComboBox::FitBounds(ObjectRect& cell) {
+  const bool fitted = Framework::ComboBox::FitBounds(cell);
   if (window_ && !scale) {
     RECT real{};
     GetWindowRect(window_, &real);
@@ -128,7 +128,7 @@ bool ComboBox::FitToContent(ObjectRect& cell) {
   return fitted;
 }
 
-void ComboBox::RefreshList() {
+void ComboBox::ReloadEntries() {
   if (!window_) return;
   fill_native_list(window_, entries, CB_GETCOUNT, CB_DELETESTRING, CB_ADDSTRING);
   if (entries.empty()) return;

@@ -33,14 +33,14 @@ class ComboBox : public Framework::ComboBox, public IHostedControl, public Subcl
   void Hide() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   // A list of the platform's own height is centred in the offered room.
-  bool FitToContent(ObjectRect& cell) override;
-  int32_t NaturalWidth() override { return kNormalWidth; }
-  int32_t SmallWidth() override { return kSmallWidth; }
-  int32_t NaturalHeight() override { return kHeight; }
+  bool FitBounds(ObjectRect& cell) override;
+  int32_t GetNormalWidth() override { return kNormalWidth; }
+  int32_t GetSmallWidth() override { return kSmallWidth; }
+  int32_t GetNormalHeight() override { return kHeight; }
 
-  void GetControlRect(ObjectRect& rect) override;
+  void GetListRect(ObjectRect& rect) override;
   void GetCaptionRect(ObjectRect& rect) override;
-  void RefreshList() override;
+  void ReloadEntries() override;
   void SetSelectedIndex(int16_t index) override;
   int16_t GetSelectedIndex() override;
 
@@ -48,7 +48,7 @@ class ComboBox : public Framework::ComboBox, public IHostedControl, public Subcl
   // The list's width and the height its open list may take (down to the main frame's bottom).
   SIZE DropDownSize();
   ControlHost host_;
-  InDialogCheck inDialog_;
+  DialogMembership inDialog_;
   HWND window_ = nullptr;
   HFONT ownFont_ = nullptr;
 };
@@ -74,9 +74,9 @@ class ListBox : public Framework::ListBox, public IHostedControl, public Subclas
   void Show() override;
   void Hide() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  int32_t NaturalWidth() override { return kNormalWidth; }
-  int32_t SmallWidth() override { return kSmallWidth; }
-  int32_t NaturalHeight() override { return kHeight; }
+  int32_t GetNormalWidth() override { return kNormalWidth; }
+  int32_t GetSmallWidth() override { return kSmallWidth; }
+  int32_t GetNormalHeight() override { return kHeight; }
 
   void RebuildItems() override;
   void SetSelection(int16_t index) override;

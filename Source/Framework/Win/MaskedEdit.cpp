@@ -24,7 +24,7 @@ void MaskedEdit::Bind() {
     if (readOnly) style |= ES_READONLY;
     int32_t px = 0;
     int32_t py = 0;
-    GetPositionIn(px, py, GetParent());
+    GetWindowPosition(px, py);
     window_ = create_native_control(this, nullptr, nullptr, NativeControl{L"Edit", style, WS_EX_CLIENTEDGE, 0}, px, py);
     if (window_) {
       Subclass(window_);
@@ -108,7 +108,7 @@ std::wstring MaskedEdit::GetText() {
 
 bool MaskedEdit::TextFits(const std::wstring& text) {
   if (text.empty()) return true;
-  return MeasureWindowText(window_, text).cx <= (width == unset ? 0 : width);
+  return MeasureText(window_, text).cx <= (width == unset ? 0 : width);
 }
 
 namespace {

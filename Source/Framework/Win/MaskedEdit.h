@@ -28,14 +28,14 @@ class MaskedEdit : public Framework::MaskedEdit, public SubclassHelper {
   void Hide() override;
   void Enable() override;
   void Disable() override;
-  int32_t NaturalWidth() override { return kDefaultWidth; }
-  int32_t NaturalHeight() override { return kDefaultHeight; }
+  int32_t GetNormalWidth() override { return kDefaultWidth; }
+  int32_t GetNormalHeight() override { return kDefaultHeight; }
   void SetText(const std::wstring& text) override;
   std::wstring GetText() override;
   bool TextFits(const std::wstring& text) override;
 
  private:
-  InDialogCheck inDialog_;
+  DialogMembership inDialog_;
   HWND window_ = nullptr;
 };
 

@@ -65,7 +65,7 @@ void Palette::Hide() {
   if (window_) ShowWindow(window_, SW_HIDE);
 }
 
-void Palette::GetClientRect(ObjectRect& rect) {
+void Palette::GetClientBounds(ObjectRect& rect) {
   RECT client{};
   if (window_) ::GetClientRect(window_, &client);
   rect = ObjectRect{client.left, client.top, client.right - client.left, client.bottom - client.top};

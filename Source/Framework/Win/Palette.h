@@ -23,11 +23,11 @@ class Palette : public Framework::Palette, public IWinObject {
   void Bind() override;
   void Show() override;
   void Hide() override;
-  void GetClientRect(ObjectRect& rect) override;
+  void GetClientBounds(ObjectRect& rect) override;
   void Relayout() override;
   void HandleNotification(const std::string& name, const NotificationData& data) override;
-  int32_t DefaultWidth() override { return kDefaultWidth; }
-  int32_t DefaultHeight() override { return kDefaultHeight; }
+  int32_t GetDefaultWidth() override { return kDefaultWidth; }
+  int32_t GetDefaultHeight() override { return kDefaultHeight; }
 
  private:
   bool Attached() { return dock != 0 || isChild; }

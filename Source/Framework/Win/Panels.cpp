@@ -23,7 +23,7 @@ HWND create_panel_window(Object* element, const char* window_class, DWORD extend
   if (!parent) return nullptr;
   int32_t px = 0;
   int32_t py = 0;
-  if (!at_origin) element->GetPositionIn(px, py, element->GetParent());
+  if (!at_origin) element->GetWindowPosition(px, py);
   return CreateWindowExA(extended, window_class, nullptr, style, px, py, given(element->width), given(element->height),
                          parent, nullptr, TWIN_QZGlobals::ghInstance, nullptr);
 }
@@ -65,7 +65,7 @@ void Group::SetBounds(int32_t new_x, int32_t new_y, int32_t new_width, int32_t n
   place_element_windows(this, window_, nullptr, new_width != unset && new_height != unset);
 }
 
-void Group::GetClientRect(ObjectRect& rect) {
+void Group::GetClientBounds(ObjectRect& rect) {
   RECT client{0, 0, given(width), given(height)};
   if (window_) ::GetClientRect(window_, &client);
   if (border) {

@@ -20,8 +20,10 @@ class Container : public Framework::Container, public IWinObject {
 
   explicit Container(IFrameworkObject* parent) : Framework::Container(parent) {}
 
-  float GetDefaultIndentFraction() override { return kIndentFraction; }
-  float GetDefaultSpacingFraction() override { return kSpacingFraction; }
+  virtual float GetIndentFactor() { return kIndentFraction; }
+  virtual float GetSpacingFactor() { return kSpacingFraction; }
+  float GetDefaultIndentFraction() override { return GetIndentFactor(); }
+  float GetDefaultSpacingFraction() override { return GetSpacingFactor(); }
   // Its parent's windows: the children's go there.
   HWND GetHandle() override;
   HWND GetControlHandle() override;
@@ -37,7 +39,7 @@ class Group : public Framework::Group, public IWinObject {
   void Bind() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   // The window's client area, inside the frame by half a label height when there is a border.
-  void GetClientRect(ObjectRect& rect) override;
+  void GetClientBounds(ObjectRect& rect) override;
   void Relayout() override;
   void Show() override;
   void Hide() override;
@@ -87,8 +89,8 @@ class Divider : public Framework::Divider, public SubclassHelper {
   bool HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Bind() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  int32_t NaturalWidth() override { return orientation == kHorizontal ? 27 : 4; }
-  int32_t NaturalHeight() override { return orientation == kHorizontal ? 11 : 42; }
+  int32_t GetNormalWidth() override { return orientation == kHorizontal ? 27 : 4; }
+  int32_t GetNormalHeight() override { return orientation == kHorizontal ? 11 : 42; }
 
  private:
   HWND window_ = nullptr;

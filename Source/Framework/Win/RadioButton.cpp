@@ -56,8 +56,8 @@ void RadioButton::Disable() {
   if (window_) EnableWindow(window_, FALSE);
 }
 
-void RadioButton::MeasureContent(ObjectSize& size) {
-  const SIZE text = MeasureWindowText(window_, caption);
+void RadioButton::GetPreferredSize(ObjectSize& size) {
+  const SIZE text = MeasureText(window_, caption);
   size = ObjectSize{text.cx, text.cy};
 }
 

@@ -23,7 +23,7 @@ class RadioButton : public Framework::RadioButton, public IWinObject, public IHo
   void Hide() override;
   void Enable() override;
   void Disable() override;
-  void MeasureContent(ObjectSize& size) override;
+  void GetPreferredSize(ObjectSize& size) override;
   void SetChecked(bool checked) override;
   bool IsChecked() override;
 

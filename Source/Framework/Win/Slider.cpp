@@ -31,9 +31,9 @@ int32_t Slider::Snap(int32_t position) const {
   return ((position + s / 2) / s) * s;
 }
 
-void Slider::GetCaptionBounds(ObjectRect& rect) { rect = ObjectRect{0, 0, W(), kLabelHeight}; }
+void Slider::GetCaptionRect(ObjectRect& rect) { rect = ObjectRect{0, 0, W(), kLabelHeight}; }
 
-void Slider::GetTrackBounds(ObjectRect& rect) {
+void Slider::GetTrackRect(ObjectRect& rect) {
   rect = ObjectRect{0, 0, W(), H()};
   if (trackCompensation > 0) {
     const auto e = static_cast<int32_t>(static_cast<float>(W()) * trackCompensation);
@@ -48,19 +48,19 @@ void Slider::GetTrackBounds(ObjectRect& rect) {
   if (hasEdit) rect.width -= kEditWidth;
 }
 
-void Slider::GetEditBounds(ObjectRect& rect) {
+void Slider::GetEditRect(ObjectRect& rect) {
   rect = ObjectRect{W() - kEditWidth, caption.empty() ? 0 : kLabelHeight, kEditWidth, kEditHeight};
 }
 
-void Slider::GetStartTickCaptionBounds(ObjectRect& rect) {
+void Slider::GetStartCaptionRect(ObjectRect& rect) {
   ObjectRect track;
-  GetTrackBounds(track);
+  GetTrackRect(track);
   rect = ObjectRect{0, track.y + track.height, hasEdit ? W() - kEditWidth : W(), kLabelHeight};
 }
 
-void Slider::GetEndTickCaptionBounds(ObjectRect& rect) {
+void Slider::GetEndCaptionRect(ObjectRect& rect) {
   ObjectRect track;
-  GetTrackBounds(track);
+  GetTrackRect(track);
   const int32_t half = (hasEdit ? W() - kEditWidth : W()) / 2;
   rect = ObjectRect{half, track.y + track.height, half, kLabelHeight};
 }
@@ -74,12 +74,12 @@ void Slider::Bind() {
       if (thumbStyle == kThumbFlat) style |= TBS_BOTH;
       if (thumbStyle == kThumbTop || thumbStyle == kThumbLeft) style |= TBS_TOP;
       ObjectRect track;
-      GetTrackBounds(track);
+      GetTrackRect(track);
       trackbar_ = CreateWindowExA(WS_EX_TRANSPARENT, TRACKBAR_CLASSA, nullptr, style, track.x, track.y, track.width,
                                   track.height, host, nullptr, TWIN_QZGlobals::ghInstance, nullptr);
       // The labels made next take the traits from the slider.
       InheritDrawingTraits();
-      CreateCompanions();
+      CreateParts();
       if (trackbar_) {
         SendMessageW(trackbar_, WM_CHANGEUISTATE, kHideFocus, 0);
         SendMessageW(trackbar_, TBM_SETRANGEMAX, TRUE, Thousandths(maximum));
@@ -146,27 +146,27 @@ void Slider::SetBounds(int32_t new_x, int32_t new_y, int32_t new_width, int32_t 
   place_element_windows(this, GetHandle(), nullptr, size_given);
   if (trackbar_) {
     ObjectRect track;
-    GetTrackBounds(track);
+    GetTrackRect(track);
     SetWindowPos(trackbar_, nullptr, track.x, track.y, track.width, track.height,
                  SWP_NOZORDER | (size_given ? 0 : SWP_NOSIZE));
   }
   ObjectRect rect;
   if (captionLabel) {
-    GetCaptionBounds(rect);
+    GetCaptionRect(rect);
     captionLabel->SetBoundsRect(rect);
   }
   if (startTickLabel) {
-    GetStartTickCaptionBounds(rect);
+    GetStartCaptionRect(rect);
     startTickLabel->SetBoundsRect(rect);
-    startTickLabel->SetFontHeightAndAlignment(-1, 0);
+    startTickLabel->SetFontHeightAndStyle(-1, 0);
   }
   if (endTickLabel) {
-    GetEndTickCaptionBounds(rect);
+    GetEndCaptionRect(rect);
     endTickLabel->SetBoundsRect(rect);
-    endTickLabel->SetFontHeightAndAlignment(-1, SS_RIGHT);
+    endTickLabel->SetFontHeightAndStyle(-1, SS_RIGHT);
   }
   if (MaskedEdit* companion = GetEdit()) {
-    GetEditBounds(rect);
+    GetEditRect(rect);
     companion->SetBoundsRect(rect);
   }
 }

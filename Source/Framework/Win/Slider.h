@@ -31,15 +31,15 @@ class Slider : public Framework::Slider, public IWinObject, public IHostedContro
   void Enable() override;
   void Disable() override;
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  int32_t NaturalWidth() override { return kDefaultWidth; }
-  int32_t NaturalHeight() override { return kDefaultHeight; }
+  int32_t GetNormalWidth() override { return kDefaultWidth; }
+  int32_t GetNormalHeight() override { return kDefaultHeight; }
   void DataChanged(IDataSource* source) override;
 
-  void GetTrackBounds(ObjectRect& rect) override;
-  void GetEditBounds(ObjectRect& rect) override;
-  void GetCaptionBounds(ObjectRect& rect) override;
-  void GetStartTickCaptionBounds(ObjectRect& rect) override;
-  void GetEndTickCaptionBounds(ObjectRect& rect) override;
+  void GetTrackRect(ObjectRect& rect) override;
+  void GetEditRect(ObjectRect& rect) override;
+  void GetCaptionRect(ObjectRect& rect) override;
+  void GetStartCaptionRect(ObjectRect& rect) override;
+  void GetEndCaptionRect(ObjectRect& rect) override;
 
   float trackCompensation = 0.0f;
 
@@ -51,7 +51,7 @@ class Slider : public Framework::Slider, public IWinObject, public IHostedContro
   int32_t H() const { return height == unset ? 0 : height; }
 
   ControlHost host_;
-  InDialogCheck inDialog_;
+  DialogMembership inDialog_;
   HWND trackbar_ = nullptr;
 };
 

@@ -47,7 +47,7 @@ void place_element_windows(Object* element, HWND outer, HWND hosted_control, boo
   if (!outer) return;
   int32_t px = 0;
   int32_t py = 0;
-  element->GetPositionIn(px, py, element->GetParent());
+  element->GetWindowPosition(px, py);
   const UINT flags = SWP_NOZORDER | (size_given ? 0 : SWP_NOSIZE);
   const int32_t w = given(element->width);
   const int32_t h = given(element->height);
@@ -59,8 +59,8 @@ void show_element_window(HWND window, bool shown) {
   if (window) ShowWindow(window, shown ? SW_SHOW : SW_HIDE);
 }
 
-void return_focus_to_main_frame(bool retain, ::InDialogCheck& in_dialog) {
-  if (retain || in_dialog.IsInDialog()) return;
+void return_focus_to_main_frame(bool retain, ::DialogMembership& in_dialog) {
+  if (retain || in_dialog.IsInsideDialog()) return;
   if (TWIN_QZGlobals::ghMainFrame) SetFocus(TWIN_QZGlobals::ghMainFrame);
 }
 

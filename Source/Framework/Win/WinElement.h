@@ -3,12 +3,12 @@
 // windows at the element's place, and giving the keyboard focus back to the main frame after the
 // user has acted in a control.
 //
-// The operations keep the toolkit's own names where other descriptions of the bindings word them
-// differently: GetPositionIn (a window position), GetClientRect and GetClientOrigin (client
-// bounds and child origin), IsRing (a circular flow), ReapplyBounds, NaturalWidth/SmallWidth/
-// ToolboxWidth (the default sizes per style), MeasureContent (the preferred size),
-// MeasureWindowText, InDialogCheck::IsInDialog, DispatchInput (a button's mouse event), RepaintNow,
-// DestroyLater, FitImage and RebuildRenderedImages (a list item's pictures).
+// The object model and the bindings word some operations apart (GetClientRect and GetClientBounds,
+// GetClientOrigin and GetChildOrigin, NaturalWidth and GetNormalWidth, MeasureContent and
+// GetPreferredSize, FitToContent and FitBounds): the bindings' words are the operations that
+// elements override, and the object model's answer through them. IsRing (a circular flow),
+// ReapplyBounds, DispatchInput (a button's mouse event), RepaintNow, DestroyLater, FitImage and
+// RebuildRenderedImages (a list item's pictures) keep the toolkit's own names.
 #pragma once
 
 #include <string>
@@ -46,7 +46,7 @@ void place_element_windows(Object* element, HWND outer, HWND hosted_control, boo
 // Shows or hides a window as the element's flag is.
 void show_element_window(HWND window, bool shown);
 // The focus back to the main frame, unless the element keeps it or sits in a dialog.
-void return_focus_to_main_frame(bool retain, ::InDialogCheck& in_dialog);
+void return_focus_to_main_frame(bool retain, ::DialogMembership& in_dialog);
 
 }  // namespace Vantyr::Brisal::Framework::Win
 

@@ -195,7 +195,7 @@ void CustomWindow::SetPosition(int32_t new_x, int32_t new_y) {
   UpdateTrackedArea();
 }
 
-void CustomWindow::GetClientRect(ObjectRect& rect) {
+void CustomWindow::GetClientBounds(ObjectRect& rect) {
   if (type)
     type->GetClientRect(rect);
   else
@@ -206,7 +206,7 @@ void CustomWindow::SetMinimumAlpha(float value) {
   if (type) type->SetMinimumAlpha(value);
 }
 
-int32_t CustomWindow::GetSpacingX() { return truncate_to_int(0.018 * contentWidth); }
+int32_t CustomWindow::GetHorizontalSpacing() { return truncate_to_int(0.018 * contentWidth); }
 
 void CustomWindow::RefreshLayout() {
   LayoutChildren();

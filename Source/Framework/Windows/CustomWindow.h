@@ -46,11 +46,11 @@ class CustomWindow : public Object, public IMouseTrackedObject {
   void Show() override;
   void Hide() override;
   void SetPosition(int32_t new_x, int32_t new_y) override;
-  void GetClientRect(ObjectRect& rect) override;
+  void GetClientBounds(ObjectRect& rect) override;
   void SetMinimumAlpha(float value) override;
   void ApplyDock() override {}
   void HandleNotification(const std::string& name, const NotificationData& data) override;
-  int32_t GetSpacingX() override;
+  int32_t GetHorizontalSpacing() override;
 
   // ---- The window's own operations ----
   virtual ICustomType* GetType() { return type; }

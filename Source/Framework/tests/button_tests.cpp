@@ -313,11 +313,11 @@ TEST(ButtonEvents, OnClickNamesAResponderRegisteredWhenTheButtonBinds) {
 
 TEST(ButtonEvents, ProxyValueKindFollowsNumberThenName) {
   TestButton button;
-  EXPECT_EQ(button.GetProxyValueKind(), -1);
+  EXPECT_EQ(button.GetValueKind(), -1);
   button.commandName = "x";
-  EXPECT_EQ(button.GetProxyValueKind(), 4);
+  EXPECT_EQ(button.GetValueKind(), 4);
   button.commandId = 2;
-  EXPECT_EQ(button.GetProxyValueKind(), 2);
+  EXPECT_EQ(button.GetValueKind(), 2);
 }
 
 TEST(ButtonCopy, TheTargetTakesTheLayoutSettingsAndKeepsItsResponders) {

@@ -57,7 +57,7 @@ TEST_F(WinButtons, DefaultSizesFollowTheStyle) {
   EXPECT_EQ(toolbox->width, 48);
   EXPECT_EQ(toolbox->height, 34);
   Win::Button* mini = make({{"caption", "x"}, {"style", "mini"}});
-  EXPECT_EQ(mini->width, normal->NaturalWidth() / 2);
+  EXPECT_EQ(mini->width, normal->GetNormalWidth() / 2);
 }
 
 TEST_F(WinButtons, AMouseClickFiresTheClickAndHandsTheFocusToTheMainFrame) {

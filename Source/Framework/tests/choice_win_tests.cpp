@@ -131,7 +131,7 @@ TEST_F(ChoiceControls, LabelDefaultsAndCreateAtPlaceItExactly) {
   RECT r{};
   GetWindowRect(made->GetHandle(), &r);
   EXPECT_EQ(r.right - r.left, 70);
-  made->SetFontHeightAndAlignment(12, SS_RIGHT);
+  made->SetFontHeightAndStyle(12, SS_RIGHT);
   LOGFONTA font{};
   GetObjectA(reinterpret_cast<HFONT>(SendMessageW(made->GetControlHandle(), WM_GETFONT, 0, 0)), sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -12);

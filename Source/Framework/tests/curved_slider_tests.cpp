@@ -73,7 +73,7 @@ TEST_F(CurvedSliders, AttributesHaveTheirDefaultsAndLimits) {
   EXPECT_FALSE(plain->liveUpdate);
   EXPECT_EQ(plain->valueLabel, nullptr);
   EXPECT_EQ(plain->imageButton, nullptr);
-  EXPECT_EQ(plain->GetProxyValueKind(), 1);
+  EXPECT_EQ(plain->GetValueKind(), 1);
 
   struct Case {
     const char* attribute;

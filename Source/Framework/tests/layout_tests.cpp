@@ -36,15 +36,15 @@ class Layout : public ScreenFixture {
 
 TEST_F(Layout, MarginsAndSpacingsAreFractionsOfTheWorkAreasHeight) {
   Object o(nullptr);
-  EXPECT_EQ(o.GetMarginX(), 7);
-  EXPECT_EQ(o.GetMarginY(), 18);
-  EXPECT_EQ(o.GetSpacingX(), 19);
-  EXPECT_EQ(o.GetSpacingY(), 3);
+  EXPECT_EQ(o.GetHorizontalInset(), 7);
+  EXPECT_EQ(o.GetVerticalInset(), 18);
+  EXPECT_EQ(o.GetHorizontalSpacing(), 19);
+  EXPECT_EQ(o.GetVerticalSpacing(), 3);
   o.offsetX = 5;
-  EXPECT_EQ(o.GetMarginX(), 5);
+  EXPECT_EQ(o.GetHorizontalInset(), 5);
   // Read afresh at every use.
   get_screen_geometry().monitors = {ShortRect{0, 0, 500, 800}};
-  EXPECT_EQ(o.GetSpacingX(), 9);
+  EXPECT_EQ(o.GetHorizontalSpacing(), 9);
 }
 
 TEST_F(Layout, ARowPlacesItsFlowingChildrenOneAfterAnotherCentredInItsHeight) {
@@ -218,20 +218,20 @@ TEST_F(Layout, AFitLabelWiderThanItsCellStopsTheFittingLayout) {
 TEST_F(Layout, FittingToContentCentresOrWrapsTheContentInTheCell) {
   TestObject o(nullptr);
   ObjectRect cell{10, 20, 100, 50};
-  EXPECT_TRUE(o.FitToContent(cell));  // no content: unchanged
+  EXPECT_TRUE(o.FitBounds(cell));  // no content: unchanged
   EXPECT_EQ(cell.y, 20);
   o.has_content = true;
   o.content = ObjectSize{40, 10};
   o.textAlignment = static_cast<TextAlignment>(kAlignLeft | kAlignEllipsis);
-  EXPECT_TRUE(o.FitToContent(cell));
+  EXPECT_TRUE(o.FitBounds(cell));
   EXPECT_EQ(box_of(cell), (std::vector<int32_t>{10, 40, 100, 10}));
   ObjectRect wrap{10, 20, 100, 50};
   o.textAlignment = static_cast<TextAlignment>(kAlignWrap);
-  o.FitToContent(wrap);
+  o.FitBounds(wrap);
   EXPECT_EQ(box_of(wrap), (std::vector<int32_t>{10, 20, 100, 50}));
   ObjectRect bottom{10, 20, 100, 50};
   o.textAlignment = static_cast<TextAlignment>(kAlignBottom | kAlignWrap);
-  o.FitToContent(bottom);
+  o.FitBounds(bottom);
   EXPECT_EQ(bottom.y, 20 + 40);
 }
 

@@ -113,5 +113,36 @@ TEST_F(Lists, AListSourcesEntriesAndTheListsClickEvents) {
   EXPECT_EQ(responder.doubleClicks, 1);
 }
 
+TEST_F(Lists, AComboSelectedByTextPicksTheFirstEqualEntryAndItsListSitsBelowItsCaption) {
+  auto* combo = make<Win::ComboBox>("combo", {{"caption", "Size"}, {"item_0", "Small"}, {"item_1", "-"},
+                                              {"item_2", "Large"}, {"item_3", "Large"}, {"width", "120"}});
+  ASSERT_NE(combo, nullptr);
+  combo->SelectByText(L"Large");
+  EXPECT_EQ(combo->GetSelectedIndex(), 2);
+  EXPECT_EQ(SendMessageW(combo->GetControlHandle(), CB_GETCURSEL, 0, 0), 1);  // the separator is not in the list
+  EXPECT_EQ(combo->GetSelectedText(), L"Large");
+  combo->SelectByText(L"Small");
+  EXPECT_EQ(combo->GetSelectedIndex(), 0);
+  combo->SelectByText(L"large");  // compared exactly
+  EXPECT_EQ(combo->GetSelectedIndex(), -1);
+  EXPECT_EQ(combo->GetSelectedText(), L"");
+
+  ObjectRect list;
+  combo->GetListRect(list);
+  EXPECT_EQ(list.y, 14);
+  EXPECT_EQ(list.width, 120);
+  EXPECT_EQ(list.height, 35 - 14);
+  auto* bare = make<Win::ComboBox>("combo", {{"item_0", "One"}});
+  bare->GetListRect(list);
+  EXPECT_EQ(list.y, 0);
+  EXPECT_EQ(list.height, 35);
+  // Entries given again reach the native list, separators left out.
+  bare->entries = {L"A", L"-", L"B", L"C"};
+  bare->ReloadEntries();
+  EXPECT_EQ(native_count(bare), 3);
+  bare->SelectByText(L"C");
+  EXPECT_EQ(SendMessageW(bare->GetControlHandle(), CB_GETCURSEL, 0, 0), 2);
+}
+
 }  // namespace
 }  // namespace fwtest

@@ -57,18 +57,18 @@ class TestObject : public Object {
     Object::FinishLoad();
   }
   void DataChanged(IDataSource*) override { note("DataChanged"); }
-  void GetClientRect(ObjectRect& rect) override {
+  void GetClientBounds(ObjectRect& rect) override {
     if (scripted_client)
       rect = client;
     else
-      Object::GetClientRect(rect);
+      Object::GetClientBounds(rect);
   }
   bool HasContent() override { return has_content; }
-  void MeasureContent(ObjectSize& size) override { size = content; }
-  int32_t NaturalWidth() override { return natural_width; }
-  int32_t NaturalHeight() override { return natural_height; }
-  int32_t SmallWidth() override { return 11; }
-  int32_t SmallHeight() override { return 12; }
+  void GetPreferredSize(ObjectSize& size) override { size = content; }
+  int32_t GetNormalWidth() override { return natural_width; }
+  int32_t GetNormalHeight() override { return natural_height; }
+  int32_t GetSmallWidth() override { return 11; }
+  int32_t GetSmallHeight() override { return 12; }
 
   void note(const std::string& what) { call_log().push_back(name_.empty() ? what : name_ + ":" + what); }
 

@@ -217,7 +217,7 @@ TEST_F(PaletteLayout, BadValuesGiveTheDefaultsAndNothingBreaks) {
   EXPECT_EQ(divider->orientation, Divider::kVertical);
   EXPECT_EQ(divider->height, 42);
   EXPECT_FALSE(all<Win::Group>()[0]->border);
-  EXPECT_EQ(all<Win::Container>()[0]->GetMarginX(), 0);
+  EXPECT_EQ(all<Win::Container>()[0]->GetHorizontalInset(), 0);
   EXPECT_FALSE(all<Win::MaskedEdit>()[0]->readOnly);
   desktop.run_until_idle();
 }

@@ -60,7 +60,7 @@ TEST_F(Palettes, AttachedPalettesAreChildrenOfTheMainFrameAndDockedOnesFollowIt)
   EXPECT_FALSE(GetWindowLongW(floating->GetHandle(), GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(GetWindowLongW(floating->GetHandle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
   ObjectRect client;
-  floating->GetClientRect(client);
+  floating->GetClientBounds(client);
   EXPECT_LT(client.height, 80);  // the caption and frame take their share
   Win::Palette* docked = palette({{"dock", "top"}, {"height", "30"}});
   EXPECT_EQ(GetParent(docked->GetHandle()), main_frame);

@@ -25,19 +25,19 @@ class Panels : public WinControlTest {
 
 TEST_F(Panels, AContainerHasNoMarginsOrGapsUnlessGivenAndItsKeywordsFollowTheWorkAreaWidth) {
   auto* plain = make<Win::Container>("container", {});
-  EXPECT_EQ(plain->GetMarginX(), 0);
-  EXPECT_EQ(plain->GetSpacingY(), 0);
+  EXPECT_EQ(plain->GetHorizontalInset(), 0);
+  EXPECT_EQ(plain->GetVerticalSpacing(), 0);
   auto* given = make<Win::Container>("container", {{"indent", "8"}, {"spacing", "4"}});
-  EXPECT_EQ(given->GetMarginY(), 8);
-  EXPECT_EQ(given->GetSpacingX(), 4);
+  EXPECT_EQ(given->GetVerticalInset(), 8);
+  EXPECT_EQ(given->GetHorizontalSpacing(), 4);
   const ShortRect area = primary_work_area();
   const int32_t area_width = area.right - area.left;
   auto* standard = make<Win::Container>("container", {{"indent", "true"}, {"spacing", "default"}});
-  EXPECT_EQ(standard->GetMarginX(), static_cast<int32_t>(static_cast<float>(area_width) * 0.01f));
-  EXPECT_EQ(standard->GetSpacingX(), static_cast<int32_t>(static_cast<float>(area_width) * 0.002f));
+  EXPECT_EQ(standard->GetHorizontalInset(), static_cast<int32_t>(static_cast<float>(area_width) * 0.01f));
+  EXPECT_EQ(standard->GetHorizontalSpacing(), static_cast<int32_t>(static_cast<float>(area_width) * 0.002f));
   auto* wrong_word = make<Win::Container>("container", {{"indent", "default"}});
   // No number: -1 of the unit its text holds ("u" of "default": label heights of 16 here).
-  EXPECT_EQ(wrong_word->GetMarginX(), -16);
+  EXPECT_EQ(wrong_word->GetHorizontalInset(), -16);
 }
 
 TEST_F(Panels, NestedContainersAddTheirPositionsAndTheirChildrenLandInTheWindow) {
@@ -114,10 +114,10 @@ TEST_F(Panels, ABorderedGroupKeepsItsChildrenHalfALabelHeightInsideItsFrame) {
   EXPECT_TRUE(GetWindowLongW(framed->GetHandle(), GWL_STYLE) & SS_ETCHEDFRAME);
   EXPECT_FALSE(plain->border);
   ObjectRect inside;
-  framed->GetClientRect(inside);
+  framed->GetClientBounds(inside);
   EXPECT_EQ(inside.x, 8);  // a label height of 16 on this desktop
   EXPECT_EQ(inside.width, 84);
-  plain->GetClientRect(inside);
+  plain->GetClientBounds(inside);
   EXPECT_EQ(inside.x, 0);
   EXPECT_EQ(inside.height, 60);
 }
@@ -158,6 +158,61 @@ TEST_F(Panels, AHorizontalDividerDrawsItsRuleAcrossTheMiddleAndAVerticalOneOnlyT
   EXPECT_EQ(upright->width, 4);
   EXPECT_EQ(upright->height, 42);
   EXPECT_FALSE(IsWindowVisible(upright->GetHandle()));
+}
+
+TEST_F(Panels, AContainerLaysOutItsChildrenByItsIndentAndSpacingAndPlacesTheirWindowsFromItsOrigin) {
+  auto* row = make<Win::Container>("container", {{"x", "5"}, {"y", "7"}, {"width", "200"}, {"height", "50"},
+                                                 {"flow", "left-to-right"}, {"indent", "8"}, {"spacing", "4"}});
+  Object* first = sized(row, 40, 10);
+  Object* second = sized(row, 60, 30);
+  auto* third = make<Win::Button>("button", {{"caption", "C"}, {"width", "20"}, {"height", "20"}}, row);
+  ASSERT_NE(third, nullptr);
+  row->FinishLoad();
+  // Across: 8, then 8 + 40 + 4 = 52, then 52 + 60 + 4 = 116; each centred in the 50 high row.
+  const int32_t expected[3][2] = {{8, 20}, {52, 10}, {116, 15}};
+  Object* children[3] = {first, second, third};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(children[i]->x, expected[i][0]) << i;
+    EXPECT_EQ(children[i]->y, expected[i][1]) << i;
+  }
+  int32_t host_x = 0;
+  int32_t host_y = 0;
+  second->GetPositionInHost(host_x, host_y);
+  EXPECT_EQ(host_x, 57);
+  EXPECT_EQ(host_y, 17);
+  RECT placed{};
+  GetWindowRect(third->GetHandle(), &placed);
+  RECT window{};
+  GetWindowRect(parent.window, &window);
+  EXPECT_EQ(placed.left - window.left, 121);
+  EXPECT_EQ(placed.top - window.top, 22);
+
+  // Down: 8, then 8 + 10 + 4 = 22, each centred across the 100 wide column.
+  auto* column = make<Win::Container>("container", {{"width", "100"}, {"height", "80"}, {"flow", "top-to-bottom"},
+                                                    {"indent", "8"}, {"spacing", "4"}});
+  Object* top = sized(column, 40, 10);
+  Object* below = sized(column, 60, 30);
+  column->FinishLoad();
+  EXPECT_EQ(top->x, 30);
+  EXPECT_EQ(top->y, 8);
+  EXPECT_EQ(below->x, 20);
+  EXPECT_EQ(below->y, 22);
+}
+
+TEST_F(Panels, ARowFromTheRightInAFramedGroupEndsAtTheFramesInnerEdge) {
+  auto* group = make<Win::Group>("group", {{"border", "true"}, {"flow", "right-to-left"}, {"width", "100"}, {"height", "40"}});
+  Object* child = sized(group, 20, 10);
+  group->FinishLoad();
+  ObjectRect client;
+  group->GetClientBounds(client);
+  ASSERT_EQ(client.x, 8);  // half of a label height of 16
+  ASSERT_EQ(client.width, 84);
+  EXPECT_EQ(child->x, 64);
+  EXPECT_EQ(child->y, (client.height - 10) / 2);
+  int32_t host_x = 0;
+  int32_t host_y = 0;
+  child->GetWindowPosition(host_x, host_y);
+  EXPECT_EQ(host_x + 20, 92);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(Sliders, EveryPartHasItsPlaceInAFullSlider) {
   EXPECT_EQ(slider->width, 140);
   EXPECT_EQ(slider->height, 36);
   ObjectRect track;
-  slider->GetTrackBounds(track);
+  slider->GetTrackRect(track);
   EXPECT_TRUE(near(track, 0, 14, 101, 8));
   ASSERT_TRUE(slider->captionLabel && slider->startTickLabel && slider->endTickLabel && slider->edit);
   EXPECT_TRUE(near(bounds(slider->captionLabel), 0, 0, 140, 14));
@@ -54,7 +54,7 @@ TEST_F(Sliders, EveryPartHasItsPlaceInAFullSlider) {
   EXPECT_EQ(GetParent(dynamic_cast<Win::MaskedEdit*>(slider->edit)->GetControlHandle()), slider->GetHandle());
 
   auto* compensated = make<Win::Slider>("slider", {{"track-compensation", "0.1"}});
-  compensated->GetTrackBounds(track);
+  compensated->GetTrackRect(track);
   EXPECT_TRUE(near(track, -7, 0, 154, 36));
   EXPECT_EQ(compensated->edit, nullptr);
 }
@@ -172,6 +172,37 @@ TEST_F(Sliders, ATextFieldCommitsOnEnterAndStepsOnlyANumericFormatter) {
   EXPECT_TRUE(GetWindowLongW(numeric->GetControlHandle(), GWL_STYLE) & ES_READONLY);
   EXPECT_TRUE(numeric->StepUp());
   EXPECT_NE(number.GetValue(), 65536);
+}
+
+TEST_F(Sliders, ThePlacementRectanglesFollowTheCaptionTheTickCaptionsAndTheEditField) {
+  struct Case {
+    const char* caption;
+    const char* ticks;
+    const char* edit;
+    ObjectRect track, edit_rect, start, end;
+  };
+  // 140 by 36: the caption band and the tick band are 14 high, the edit field 39 wide.
+  const Case cases[] = {
+      {"Size", "0%", "true", {0, 14, 101, 8}, {101, 14, 39, 20}, {0, 22, 101, 14}, {50, 22, 50, 14}},
+      {"Size", "0%", "false", {0, 14, 140, 8}, {101, 14, 39, 20}, {0, 22, 140, 14}, {70, 22, 70, 14}},
+      {"", "", "true", {0, 0, 101, 36}, {101, 0, 39, 20}, {0, 36, 101, 14}, {50, 36, 50, 14}},
+      {"", "0%", "false", {0, 0, 140, 22}, {101, 0, 39, 20}, {0, 22, 140, 14}, {70, 22, 70, 14}},
+  };
+  for (const Case& c : cases) {
+    auto* slider = make<Win::Slider>("slider", {{"caption", c.caption}, {"start-tick-caption", c.ticks}, {"edit", c.edit}});
+    ASSERT_NE(slider, nullptr);
+    ObjectRect r;
+    slider->GetCaptionRect(r);
+    EXPECT_TRUE(near(r, 0, 0, 140, 14));
+    slider->GetTrackRect(r);
+    EXPECT_TRUE(near(r, c.track.x, c.track.y, c.track.width, c.track.height)) << c.caption << c.ticks << c.edit;
+    slider->GetEditRect(r);
+    EXPECT_TRUE(near(r, c.edit_rect.x, c.edit_rect.y, c.edit_rect.width, c.edit_rect.height)) << c.caption << c.edit;
+    slider->GetStartCaptionRect(r);
+    EXPECT_TRUE(near(r, c.start.x, c.start.y, c.start.width, c.start.height)) << c.caption << c.ticks << c.edit;
+    slider->GetEndCaptionRect(r);
+    EXPECT_TRUE(near(r, c.end.x, c.end.y, c.end.width, c.end.height)) << c.caption << c.ticks << c.edit;
+  }
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST_F(Subclassing, AHostRebuildsTheTooltipOfAnElementWhoseCommandItDidNotTake) 
 
 TEST_F(Subclassing, TextIsMeasuredInTheWindowsFontOrTheDefaultInterfaceFont) {
   HWND w = make_static();
-  EXPECT_EQ(Win::MeasureWindowText(w, L"").cx, 0);
-  const SIZE text = Win::MeasureWindowText(w, L"Brisal");
+  EXPECT_EQ(Win::MeasureText(w, L"").cx, 0);
+  const SIZE text = Win::MeasureText(w, L"Brisal");
   EXPECT_GT(text.cx, 0);
   EXPECT_GT(text.cy, 0);
   DestroyWindow(w);
@@ -140,20 +140,20 @@ TEST(InDialog, IsAskedOfTheAncestorsOnceAndRemembered) {
   TestDialog dialog;
   auto* group = new Object(&dialog);
   auto* control = new Object(group);
-  InDialogCheck inside(control);
-  EXPECT_TRUE(inside.IsInDialog());
-  InDialogCheck self(&dialog);
-  EXPECT_FALSE(self.IsInDialog());
+  DialogMembership inside(control);
+  EXPECT_TRUE(inside.IsInsideDialog());
+  DialogMembership self(&dialog);
+  EXPECT_FALSE(self.IsInsideDialog());
   Object loose(nullptr);
-  InDialogCheck outside(&loose);
-  EXPECT_FALSE(outside.IsInDialog());
+  DialogMembership outside(&loose);
+  EXPECT_FALSE(outside.IsInsideDialog());
   // Moved into a dialog later: the first answer stays.
   dialog.AddChild(&loose);
   loose.SetParent(&dialog);
-  EXPECT_FALSE(outside.IsInDialog());
+  EXPECT_FALSE(outside.IsInsideDialog());
   dialog.RemoveChild(&loose);
-  InDialogCheck none(nullptr);
-  EXPECT_FALSE(none.IsInDialog());
+  DialogMembership none(nullptr);
+  EXPECT_FALSE(none.IsInsideDialog());
 }
 
 // ---- Timer threads and the call dispatcher -----------------------------------------------------

@@ -42,7 +42,7 @@ bool take_reply(const TbxFileReply& reply, FileLocation* out, FolderRef* remembe
 
 }  // namespace
 
-bool choose_save_file_location(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
+bool choose_save_file_spec(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
                            uint32_t type, FolderRef* remembered) {
   if (type != kAnyFourCC) tbx_set_save_file_types(1, &type);
   open_in_remembered_folder(remembered);
@@ -51,7 +51,7 @@ bool choose_save_file_location(FileLocation* out, const unsigned char* prompt, c
   return take_reply(reply, out, remembered, nullptr);
 }
 
-bool choose_open_file_location(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+bool choose_open_file_spec(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
                            const uint32_t* types, FolderRef* remembered) {
   open_in_remembered_folder(remembered);
   TbxFileReply reply;

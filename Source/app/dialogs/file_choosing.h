@@ -14,7 +14,7 @@ constexpr int16_t kFileDialogTop = 80;
 // folder (may be null), when set, becomes the dialogs' current folder (the program variables
 // handed over in the layer's globals table) and takes the chosen file's folder. Names
 // longer than a FileLocation holds are cut to 63 bytes.
-bool choose_save_file_location(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
+bool choose_save_file_spec(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
                            uint32_t type, FolderRef* remembered);
-bool choose_open_file_location(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+bool choose_open_file_spec(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
                            const uint32_t* types, FolderRef* remembered);

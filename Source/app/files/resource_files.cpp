@@ -175,7 +175,7 @@ bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out) {
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
                                uint32_t creator, FileLocation* out) {
   FileLocation file_location;
-  tbx_make_file_location_in_folder(volume, folder_id, name, &file_location);
+  tbx_make_file_spec_in_folder(volume, folder_id, name, &file_location);
   tbx_create_resource_file(volume, folder_id, name, creator, file_type, -1);
   TbxResult result = tbx_last_resource_result();
   if (out) *out = file_location;
@@ -196,7 +196,7 @@ TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringU
 
 int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission) {
   FileLocation file_location;
-  TbxResult made = tbx_make_file_location_in_folder(volume, folder_id, name, &file_location);
+  TbxResult made = tbx_make_file_spec_in_folder(volume, folder_id, name, &file_location);
   if (made != 0 && made != kFileNotFoundErr) return kNoResourceFile;
   return open_by_location(file_location, permission);
 }

@@ -99,9 +99,14 @@ TbxResult document_folder_ref(const canvas* document, FileRef* out) {
   return tbx_path_to_file_ref(document->folder_path().c_str(), out, nullptr);
 }
 
-TbxResult document_file_location(const canvas* document, FileLocation* out) {
+TbxResult document_file_spec(const canvas* document, FileLocation* out) {
   if (!document || !out) return kMissingArgumentErr;
   std::string path = document->full_path();
   if (path.size() > kDocumentPathLimit) path.resize(kDocumentPathLimit);
   return file_location_from_path(path.c_str(), out);
+}
+
+TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out) {
+  if (!out) return kMissingArgumentErr;
+  return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
 }

@@ -31,4 +31,7 @@ TbxResult set_document_folder_from_location(canvas* document, int16_t volume, ui
 TbxResult set_document_folder_from_location(canvas* document, const VolumeFolder* location);
 TbxResult folder_path_from_location(TQZStringUTF8& out, int16_t volume, uint32_t folder_id);
 TbxResult document_folder_ref(const canvas* document, FileRef* out);
-TbxResult document_file_location(const canvas* document, FileLocation* out);
+TbxResult document_file_spec(const canvas* document, FileLocation* out);
+// The location of a name inside a folder (0, or -43 with the location filled when no such file
+// exists yet); kMissingArgumentErr without an output.
+TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out);

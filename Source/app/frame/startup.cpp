@@ -612,7 +612,7 @@ bool start_up() {
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
-  if (!ensure_flatten_buffers()) {
+  if (!alloc_flatten_buffers()) {
     message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
     return false;
   }

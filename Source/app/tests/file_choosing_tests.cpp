@@ -53,7 +53,7 @@ TEST_F(FileChoosing, OpenReturnsTheChoiceAndRemembersItsFolder) {
   FileLocation file_location;
   uint32_t type = 0;
   FolderRef remembered;
-  ASSERT_TRUE(choose_open_file_location(&file_location, &type, kPrompt, 1, &kTextType, &remembered));
+  ASSERT_TRUE(choose_open_file_spec(&file_location, &type, kPrompt, 1, &kTextType, &remembered));
   EXPECT_EQ(name_of(file_location), "notes.txt");
   EXPECT_EQ(file_location.volume, expected.volume);
   EXPECT_EQ(+file_location.parentId, +expected.parentId);
@@ -69,7 +69,7 @@ TEST_F(FileChoosing, CancelKeepsTheRememberedFolder) {
   tbxtest_push_file_answer(2, "");
   FileLocation file_location;
   uint32_t type = 0;
-  EXPECT_FALSE(choose_open_file_location(&file_location, &type, kPrompt, 0, nullptr, &remembered));
+  EXPECT_FALSE(choose_open_file_spec(&file_location, &type, kPrompt, 0, nullptr, &remembered));
   EXPECT_EQ(remembered.volume, -7);
   EXPECT_EQ(+remembered.folderId, 1234u);
 }
@@ -91,7 +91,7 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
         tbxtest_push_file_answer(2, "");
         FileLocation file_location;
         uint32_t type = 0;
-        choose_open_file_location(&file_location, &type, kPrompt, 0, nullptr, &remembered);
+        choose_open_file_spec(&file_location, &type, kPrompt, 0, nullptr, &remembered);
         char current[1024];
         tbx_get_current_folder(current, sizeof current);
         std::_Exit(volume == remembered.volume && folder == expected.parentId && root == current ? 0 : 1);
@@ -102,7 +102,7 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
 TEST_F(FileChoosing, SaveNamesTheNewFile) {
   tbxtest_push_file_answer(1, (root + "/new.txt").c_str());
   FileLocation file_location;
-  ASSERT_TRUE(choose_save_file_location(&file_location, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
+  ASSERT_TRUE(choose_save_file_spec(&file_location, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
                                     nullptr));
   EXPECT_EQ(name_of(file_location), "new.txt");
   EXPECT_EQ(+file_location.parentId, +expected.parentId);

@@ -55,7 +55,7 @@ TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
 
   document.set_file_name("picture.rif");
   FileLocation file_location;
-  ASSERT_EQ(document_file_location(&document, &file_location), 0);
+  ASSERT_EQ(document_file_spec(&document, &file_location), 0);
   EXPECT_EQ(+file_location.parentId, folder_id_);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file_location.name + 1), file_location.name[0]), "picture.rif");
   flush_document_volume(&document);
@@ -78,8 +78,8 @@ TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
   EXPECT_EQ(set_document_folder_from_location(nullptr, &location), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(nullptr, &ref), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(&document, nullptr), kMissingArgumentErr);
-  EXPECT_EQ(document_file_location(nullptr, &file_location), kMissingArgumentErr);
-  EXPECT_EQ(document_file_location(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(document_file_spec(nullptr, &file_location), kMissingArgumentErr);
+  EXPECT_EQ(document_file_spec(&document, nullptr), kMissingArgumentErr);
   EXPECT_NE(set_document_folder_from_location(&document, volume_, 0x7FFFFFF0u), 0);
   EXPECT_EQ(document.folder_path(), folder_ + "/");
 }

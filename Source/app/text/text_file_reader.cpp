@@ -44,7 +44,7 @@ int16_t text_file_load(unsigned char* name, int16_t* volume_io, uint32_t* folder
     }
     FileLocation chosen;
     uint32_t chosen_type = 0;
-    if (!choose_open_file_location(&chosen, &chosen_type, prompt, count, types, remembered)) return kTextFileCancelled;
+    if (!choose_open_file_spec(&chosen, &chosen_type, prompt, count, types, remembered)) return kTextFileCancelled;
     pstring_copy(name, chosen.name);
     *volume_io = chosen.volume;
     *folder_io = chosen.parentId;

@@ -169,7 +169,7 @@ bool import_brush_library(unsigned char* name, const char* path) {
     const uint32_t types[1] = {kLegacyBrushLibraryType};
     uint32_t type = 0;
     auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-    if (!choose_open_file_location(&location, &type, prompt, 1, types, remembered)) return false;
+    if (!choose_open_file_spec(&location, &type, prompt, 1, types, remembered)) return false;
   }
   const int16_t saved = tbx_selected_resource_file();
   const int16_t legacy = open_resource_file_location(&location, 1);

@@ -172,7 +172,7 @@ std::string path_of_location(const FileLocation& location) {
   TbxFileRef folder{};
   FileLocation parent = location;
   parent.name[0] = 0;
-  if (tbx_file_location_to_ref(&parent, &folder) != 0) return std::string();
+  if (tbx_file_spec_to_ref(&parent, &folder) != 0) return std::string();
   std::string path = plat::path_from_ansi(folder.path);
   if (!path.empty() && path.back() != '/') path += '/';
   return path + TQZStringUTF8(location.name).Bytes();
@@ -220,7 +220,7 @@ int16_t choose_look_library() {
   uint32_t type = 0;
   const uint32_t types[1] = {kLookLibraryFileType};
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_location(&location, &type, nullptr, 1, types, remembered)) return 0;
+  if (!choose_open_file_spec(&location, &type, nullptr, 1, types, remembered)) return 0;
   const LookLibrary before = library();
   if (open_and_adopt(location.name, location.volume, location.parentId)) {
     const std::string path = path_of_location(location);
@@ -300,7 +300,7 @@ void import_look() {
   uint32_t type = 0;
   const uint32_t types[1] = {kTextFileType};
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_location(&location, &type, prompt, 1, types, remembered)) return;
+  if (!choose_open_file_spec(&location, &type, prompt, 1, types, remembered)) return;
   PStr255 name = {};
   pstring_copy(name, location.name);
   const std::string path = path_of_location(location);
@@ -319,7 +319,7 @@ void export_look() {
   get_indexed_pstring(prompt, kMessagesList, kExportPrompt);
   FileLocation location;
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_save_file_location(&location, prompt, proposed, kTextFileType, remembered)) return;
+  if (!choose_save_file_spec(&location, prompt, proposed, kTextFileType, remembered)) return;
   const int16_t id = current_look_session();
   if (id == 0) return;
   export_current_look(id, path_of_location(location));

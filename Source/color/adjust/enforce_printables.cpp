@@ -63,7 +63,7 @@ bool run_dialog(picture* target, const ShortRect& rect) {
 
 void printable_row(uint32_t* row, int32_t count) {
   std::vector<uint32_t> inks(static_cast<size_t>(count));
-  separate_row(row, inks.data(), count);
+  separate_row_to_inks(row, inks.data(), count);
   inks_to_rgb_row(inks.data(), inks.data(), count);
   for (int32_t i = 0; i < count; ++i) row[i] = (row[i] & 0xFF000000u) | inks[static_cast<size_t>(i)];
 }
@@ -106,12 +106,12 @@ void enforce_printables(int16_t playback) {
   unsigned char setup[256] = {};
   get_indexed_pstring(setup, kMessageList, kSeparationSetupItem);
   bool loaded = false;
-  if (!ensure_separations_loaded(setup, &loaded)) {
+  if (!load_separation_tables(setup, &loaded)) {
     error_alert(kNoMemoryMessage);
     return;
   }
   if (!playback && !run_dialog(t.target, t.area)) {
-    free_separations_if(loaded);
+    release_separation_tables(loaded);
     return;
   }
   clear_user_abort();
@@ -123,12 +123,12 @@ void enforce_printables(int16_t playback) {
     // A stop has undone the rows already; without row buffers the open step holds nothing.
     if (pass == RowPass::no_memory) end_undo_checkpoint();
     clear_user_abort();
-    free_separations_if(loaded);
+    release_separation_tables(loaded);
     return;
   }
   end_undo_checkpoint();
   record_opcode(kEnforcePrintablesOpcode);
-  free_separations_if(loaded);
+  release_separation_tables(loaded);
   show_colour_change(t);
 }
 

@@ -78,7 +78,7 @@ bool run_huespeak_pass(const HuespeakTarget* target, const HuespeakTarget* under
     unsigned char name[256] = {};
     get_indexed_pstring(name, kErrorMessageList, kSeparationSetupItem);
     bool loaded = false;
-    if (!ensure_separations_loaded(name, &loaded)) return false;
+    if (!load_separation_tables(name, &loaded)) return false;
   }
   if (use.reads_underneath && (!underneath || !underneath->target)) {
     show_huespeak_message(kHuespeakNoUnderneath);

@@ -79,7 +79,7 @@ TEST_F(ColourScripts, PrintableColoursOnlyClampsTheEngineWordsWhileOn) {
   // The engine words hold what the inks print.
   uint32_t inks = 0;
   const uint32_t green = 0x00FF00;
-  separate_row(&green, &inks, 1);
+  separate_row_to_inks(&green, &inks, 1);
   EXPECT_NE(inks, 0u);
   uint32_t printable = green;
   clamp_to_printable_color(&printable);

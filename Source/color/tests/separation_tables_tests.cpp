@@ -97,7 +97,7 @@ TEST_F(SeparationTablesTest, ThreeInkSetupsLeaveTheLowByteAndReadTheirOwnCurves)
   EXPECT_EQ(separation_ink_count(), 3);
   const uint32_t pixels[3] = {0x000000, 0x102030, 0x102030};
   uint32_t inks[3];
-  separate_row(pixels, inks, 3);
+  separate_row_to_inks(pixels, inks, 3);
   for (uint32_t v : inks) EXPECT_EQ(v & 0xFF, 0u);
   EXPECT_EQ(inks[0], rgb_to_inks3(0x000000));
   EXPECT_EQ(inks[2], inks[1]);
@@ -115,7 +115,7 @@ TEST_F(SeparationTablesTest, TheRowCachesKeepPackedAndSingleInksApart) {
   uint8_t cyan[4], magenta[4];
   uint32_t packed[4];
   separate_channel_row(pixels, cyan, 4, 0);
-  separate_row(pixels, packed, 4);
+  separate_row_to_inks(pixels, packed, 4);
   separate_channel_row(pixels, magenta, 4, 1);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(packed[i], rgb_to_inks(pixels[i]));

@@ -74,12 +74,6 @@ constexpr int16_t kDefaultLibraryAlert = 322;
 
 bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }
 
-// A mover that moved something brings the library's interface up to date; the script and
-// lighting movers have no interface to bring along.
-void run_mover(int16_t kind, void* first, void* second, bool resynchronise) {
-  if (run_library_mover(kind, first, second) && resynchronise) resync_library_interface(kind);
-}
-
 void open_default_library_after_asking(void (*open)()) {
   if (show_alert_style2(kDefaultLibraryAlert) == 1) open();
 }
@@ -193,24 +187,24 @@ void window_set_current_image_command(CommandInvocation* invocation) {
 
 // ---- Library movers and default libraries ---------------------------------------------------
 
-void papers_pal_paper_mover_command(CommandInvocation*) { run_mover(1, nullptr, nullptr, true); }
-void selections_pal_selection_mover_command(CommandInvocation*) { run_mover(2, nullptr, nullptr, true); }
-void other_look_mover_command(CommandInvocation*) { run_mover(3, nullptr, nullptr, true); }
-void scripts_pal_script_mover_command(CommandInvocation*) { run_mover(4, current_script_item(), nullptr, false); }
-void selections_pal_image_mover_command(CommandInvocation*) { run_mover(5, image_portfolio_items(), nullptr, true); }
-void gradients_pal_gradient_mover_command(CommandInvocation*) { run_mover(6, nullptr, nullptr, true); }
-void weave_pal_weave_mover_command(CommandInvocation*) { run_mover(7, nullptr, nullptr, true); }
+void papers_pal_paper_mover_command(CommandInvocation*) { run_library_mover(1, nullptr, nullptr); }
+void selections_pal_selection_mover_command(CommandInvocation*) { run_library_mover(2, nullptr, nullptr); }
+void other_look_mover_command(CommandInvocation*) { run_library_mover(3, nullptr, nullptr); }
+void scripts_pal_script_mover_command(CommandInvocation*) { run_library_mover(4, current_script_item(), nullptr); }
+void selections_pal_image_mover_command(CommandInvocation*) { run_library_mover(5, image_portfolio_items(), nullptr); }
+void gradients_pal_gradient_mover_command(CommandInvocation*) { run_library_mover(6, nullptr, nullptr); }
+void weave_pal_weave_mover_command(CommandInvocation*) { run_library_mover(7, nullptr, nullptr); }
 
 void other_lighting_mover_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  run_mover(8, nullptr, nullptr, false);
+  run_library_mover(8, nullptr, nullptr);
 }
 
 void pattern_pal_pattern_mover_command(CommandInvocation*) {
-  run_mover(9, pattern_library_from(), pattern_library_to(), true);
+  run_library_mover(9, pattern_library_from(), pattern_library_to());
 }
 
-void other_nozzle_mover_command(CommandInvocation*) { run_mover(10, nozzle_library_from(), nozzle_library_to(), true); }
+void other_nozzle_mover_command(CommandInvocation*) { run_library_mover(10, nozzle_library_from(), nozzle_library_to()); }
 
 void unknown_open_default_looks_library_command(CommandInvocation*) {
   open_default_library_after_asking([] { open_default_look_library(); });

@@ -249,7 +249,7 @@ bool CCmdSetPaper::Execute() {
     return false;
   const std::string paper(reinterpret_cast<const char*>(name + 1), name[0]);
   if (paper == current_paper_name()) return true;
-  select_paper_by_name(name);
+  select_paper_cell_by_name(name);
   return true;
 }
 

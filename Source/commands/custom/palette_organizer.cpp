@@ -110,7 +110,7 @@ bool organizer_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item)
 
 bool path_of(const FileLocation& location, std::string& path) {
   TQZStringUTF8 text;
-  if (!path_from_file_location(text, location)) return false;
+  if (!path_from_file_spec(text, location)) return false;
   path = text.Bytes();
   return path.size() < kLongestPath;
 }
@@ -179,7 +179,7 @@ void run_palette_organizer() {
       const uint32_t types[] = {kCustomPalettesFileType};
       static const unsigned char kPrompt[] = "\x17Import custom palettes:";
       std::string path;
-      if (choose_open_file_location(&chosen, &type, kPrompt, 1, types, nullptr) && path_of(chosen, path)) {
+      if (choose_open_file_spec(&chosen, &type, kPrompt, 1, types, nullptr) && path_of(chosen, path)) {
         load_custom_palettes(path.c_str());
         fill_organizer_list(dialog);
         rebuild_custom_palette_menu();
@@ -189,7 +189,7 @@ void run_palette_organizer() {
       static const unsigned char kPrompt[] = "\x17" "Export custom palettes:";
       static const unsigned char kDefaultName[] = "\x0f" "My Palettes.pal";
       std::string path;
-      if (choose_save_file_location(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path))
+      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path))
         export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size()));
     }
     follow_selection(dialog);

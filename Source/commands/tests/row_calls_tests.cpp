@@ -2009,7 +2009,7 @@ TEST_F(PixelRowCalls, ConvertToLayerMakesTheCurrentShapeAnImageLayer) {
   shape* s = add_shape_to_canvas(doc, rectangle_points(ShortRect{10, 10, 30, 40}), false);
   ASSERT_NE(s, nullptr);
   s->name = "box";
-  s->flags = (s->flags | kShapeFill) & ~kShapeStroke;
+  s->flags = (s->flags | SHAPE_FILL) & ~SHAPE_STROKE;
   s->fill_colour = 0x00CC2200;
   set_shape_fill_opacity(*s, 0xFFFF);
   select_layer(doc, s, true, false, false);

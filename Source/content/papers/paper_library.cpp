@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "app/dialogs/alerts.h"
+#include "app/files/file_references.h"
 #include "app/files/resource_files.h"
 #include "commands/event_change_flags.h"
 #include "content/contents_manager.h"
@@ -44,6 +44,9 @@ BrisalContents& paper_library_item() {
   static BrisalContents item;
   return item;
 }
+
+int16_t paper_library_volume() { return paper_library_item().GetVolume(); }
+uint32_t paper_library_folder_id() { return paper_library_item().GetDirID(); }
 
 const unsigned char* current_paper_library_name() { return library_name(); }
 
@@ -104,15 +107,13 @@ bool open_default_paper_library() {
   if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
   item.Resolve(name, kResolveUserCopy, false);
   if (item.Location().Empty()) return false;
-  FileLocation location;
-  const std::string path = item.Location().Bytes() + name.Bytes();
   // A program installed without its papers starts with none, the selector empty.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  TbxFileRef file{};
+  FileLocation location;
+  if (item.MakeFileRef(&file, name) != 0 || file_location_from_fsref(&file, &location) != kTbxNoErr) {
     refresh_paper_selector();
     return false;
   }
-  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr) return false;
   // The user's own copy also keeps the papers' grain settings between runs.
   const bool opened = open_library(location.name, location.volume, location.parentId, true);
   refresh_paper_selector();

@@ -21,6 +21,9 @@ constexpr int16_t kModifiedLibraryAlert = 545;
 
 // The content item holding the open paper library; its number is -1 while none is open.
 BrisalContents& paper_library_item();
+// Where the open paper library lies, for those that make files beside it.
+int16_t paper_library_volume();
+uint32_t paper_library_folder_id();
 // The file name of the open paper library (length-prefixed, at most 63 characters).
 const unsigned char* current_paper_library_name();
 // Makes the named file the paper library. False, after alert 14, when it cannot be opened, and

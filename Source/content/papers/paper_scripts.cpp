@@ -108,8 +108,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
     stop_all_playback = 1;
     return false;
   }
-  BrisalContents& item = paper_library_item();
-  if (!store_paper_in_library(true, library, item.GetVolume(), item.GetDirID(), paper, nullptr)) {
+  if (!store_paper_in_library(true, library, paper_library_volume(), paper_library_folder_id(), paper, nullptr)) {
     if (!confirm_library_action(kPaperPrompt, paper, 0)) {
       stop_all_playback = 1;
       return false;
@@ -118,7 +117,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
     unsigned char current[256] = {};
     paper_library_name_from_script(library, current);
     if (!same_name(current, current_paper_library_name())) {
-      if (!open_paper_library_file(current, item.GetVolume(), item.GetDirID())) {
+      if (!open_paper_library_file(current, paper_library_volume(), paper_library_folder_id())) {
         stop_all_playback = 1;
         return false;
       }
@@ -129,6 +128,8 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
     if (!same_name(paper, now)) {
       // The choice is recorded once, below, and the preview's listeners are not told of it.
       make_paper_current(paper);
+      // The Papers palette's cell follows the paper the script chose by name.
+      paper_selector()->SelectCellByName(paper);
       show_paper_on_controls();
     }
   }
@@ -261,8 +262,7 @@ void play_paper_body(const unsigned char* library, unsigned char* paper, TbxHand
   for (int16_t i = 0; i < kFlipperTypeCount; ++i)
     if (kFlipperTypeList[i] == kPaperTextureType) type_index = i;
   flipper_callback(1, type_index, size, reinterpret_cast<uint8_t*>(*body));
-  BrisalContents& item = paper_library_item();
-  store_paper_in_library(false, library, item.GetVolume(), item.GetDirID(), paper, body);
+  store_paper_in_library(false, library, paper_library_volume(), paper_library_folder_id(), paper, body);
 }
 
 constexpr ItemBodyCommand kPaperBody{kPaperBodyOpcode, "paper_body", kLibraryLabel, kPaperLabel, kLargestBody,

@@ -246,9 +246,17 @@ int16_t select_paper_by_name(const unsigned char* name) {
   return 0;
 }
 
-void select_paper_by_index(int16_t index) {
+void select_paper_cell(int16_t index) {
   CPaperSelector* main = paper_selector();
-  if (index >= 0 && index < main->cell_count) select_paper_by_name(main->GetCellName(index));
+  if (main->SetSelection(index) != 1) return;
+  select_paper_by_name(main->GetCellName(index));
+}
+
+void select_paper_cell_by_name(const unsigned char* name) {
+  if (!name || name[0] == 0) return;
+  CPaperSelector* main = paper_selector();
+  main->SelectCellByName(name);
+  main->ApplySelection();
 }
 
 void refresh_paper_selector() {

@@ -47,8 +47,12 @@ void make_paper_current(const unsigned char* name);
 // the grain, its name on the paper controls, recorded and published. A paper whose texture is missing
 // becomes current by name after a message, with the grain before kept.
 int16_t select_paper_by_name(const unsigned char* name);
-// An index outside the list selects nothing.
-void select_paper_by_index(int16_t index);
+// The main selector's cell of that index selected and its paper made current (stored palette
+// settings name papers by their place); an index outside the list changes nothing.
+void select_paper_cell(int16_t index);
+// The main selector's cell of that name selected and applied (a palette's paper button, a
+// script); a null or empty name does nothing.
+void select_paper_cell_by_name(const unsigned char* name);
 // The named paper's texture resource, the caller's to free; null after a message when the
 // library has none of that name, and quietly null while no paper library is open.
 TbxHandle load_paper_texture(const unsigned char* name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
+#include "QZFile.h"
+#include "TbxFileRef.h"
 #include "document/undo/undo_pool.h"
 #include "program_alerts.h"
 #include "program_strings.h"
@@ -193,6 +196,40 @@ TEST_F(ContentsTest, TheWorkspaceManagerCountsAsLoadedOnlyAfterItsStartupFinishe
   EXPECT_TRUE(CWorkspaceManager::Instance()->IsLoaded());
   delete_workspace_manager();
   EXPECT_FALSE(CWorkspaceManager::Instance()->IsLoaded());
+}
+
+// An item reaches its file through its location: no reference before it was resolved, one to the
+// user's copy after, and none for a file that is not there; the user's folder file names the
+// workspace's folder that the copy went to.
+TEST_F(ContentsTest, AnItemsFileReferenceLiesInTheUsersFolderOnceResolved) {
+  ContentsManager* contents = ContentsManager::Instance();
+  // The start-up makes the user's folders.
+  ASSERT_EQ(contents->PrepareUserFolders(2, true), 0);
+  const std::string shipped = tbxtest::test_folder("shipped-");
+  { std::FILE* f = std::fopen((shipped + "/Item File").c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  BrisalContents item;
+  item.SetFolder(TQZStringUTF8(shipped + "/"));
+  TbxFileRef ref{};
+  EXPECT_EQ(item.MakeFileRef(&ref, TQZStringUTF8("Item File")), -43);
+  ASSERT_EQ(item.Resolve(TQZStringUTF8("Item File"), 3, false), 0);
+  ASSERT_NE(item.GetUserFolderFile(), nullptr);
+  const std::string user = item.GetUserFolderFile()->GetFullPath().Bytes();
+  EXPECT_EQ(user + "/", contents->GetFolderPath(kUserContentFolder).Bytes());
+  EXPECT_EQ(item.MakeFileRef(&ref, TQZStringUTF8("Item File")), 0);
+  EXPECT_EQ(std::string(ref.path), user + "/Item File");
+  EXPECT_EQ(item.MakeFileRef(&ref, TQZStringUTF8("No Such File")), -43);
+  EXPECT_EQ(item.GetMainRefNum(), contents->ApplicationResourceFile());
+  std::remove((user + "/Item File").c_str());
+}
+
+// The program folder's references: a name that is there, and -43 for one that is not.
+TEST_F(ContentsTest, ProgramFolderReferencesNameWhatIsThere) {
+  ContentsManager* contents = ContentsManager::Instance();
+  const std::string program = contents->GetFolderPath(kProgramContentFolder).Bytes();
+  ASSERT_FALSE(program.empty());
+  TbxFileRef ref{};
+  EXPECT_EQ(contents->MakeProgramFolderRef(TQZStringUTF8("No Such Folder Here"), &ref), -43);
+  EXPECT_EQ(contents->MakeProgramFolderRef(TQZStringUTF8("."), &ref), 0);
 }
 
 }  // namespace

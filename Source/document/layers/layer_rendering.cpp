@@ -132,8 +132,8 @@ bool shape_renders(const cruiser* item, bool* fill, bool* stroke) {
   const auto* s = dynamic_cast<const shape*>(item);
   *fill = *stroke = false;
   if (!s || s->point_count < 2) return false;
-  *fill = (s->flags & kShapeFill) != 0;
-  *stroke = (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0;
+  *fill = (s->flags & SHAPE_FILL) != 0;
+  *stroke = (s->flags & SHAPE_STROKE) && static_cast<int32_t>(s->stroke_width) > 0;
   return *fill || *stroke;
 }
 

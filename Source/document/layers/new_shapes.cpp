@@ -127,7 +127,7 @@ shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, i
   if (c) name_new_shape(c, s, code);
   s->shape_code = code;
   if (flags != -1) s->flags = static_cast<uint32_t>(flags);
-  s->flags |= defaults.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
+  s->flags |= defaults.flags & (SHAPE_FILL | SHAPE_STROKE | SHAPE_EVEN_ODD);
   const int32_t left = r ? r->left * 65536 : 0, top = r ? r->top * 65536 : 0;
   const int32_t right = r ? r->right * 65536 : 0, bottom = r ? r->bottom * 65536 : 0;
   if (allocate_shape_points(s, n) != 0) {
@@ -221,7 +221,7 @@ uint8_t flush_pending_shape_updates(shape* s, uint8_t bounds_changed, uint8_t ou
       PendingShapeUpdate& entry = g_queue[i];
       shape* item = entry.item;
       if (!item || item->kind != kind_shape) continue;
-      set_shape_closed(item, (item->flags & kShapeOpen) == 0);
+      set_shape_closed(item, (item->flags & SHAPE_OPEN) == 0);
       if (entry.bounds_changed && recompute_bounds) {
         update_object_bounds(item);
         cruiser* top = c ? find_top_level_layer(*c, item) : nullptr;

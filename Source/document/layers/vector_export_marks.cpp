@@ -49,8 +49,8 @@ void collect(cruiser_group& list, int16_t level, std::vector<cruiser*>& out) {
 int16_t fill_method(const shape& s) { return static_cast<int16_t>((s.flags >> 20) & 0x3F); }
 
 bool shape_drawn_plainly(const shape& s) {
-  if ((s.flags & kShapeFill) && shape_fill_opacity(s) != kOpaque) return false;
-  if ((s.flags & kShapeStroke) && shape_stroke_opacity(s) != kOpaque) return false;
+  if ((s.flags & SHAPE_FILL) && shape_fill_opacity(s) != kOpaque) return false;
+  if ((s.flags & SHAPE_STROKE) && shape_stroke_opacity(s) != kOpaque) return false;
   const int16_t method = fill_method(s);
   return method == 0 || method == kNormalMethod;
 }
@@ -132,7 +132,7 @@ int32_t render_shapes_for_export(cruiser_group* root, bool only_marked, bool inc
     auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
     if (!s || (only_marked && !(s->flags & kItemRasterise))) continue;
     if ((s->flags & kItemHidden) && !include_hidden) continue;
-    const bool has_part = (s->flags & kShapeFill) || ((s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0);
+    const bool has_part = (s->flags & SHAPE_FILL) || ((s->flags & SHAPE_STROKE) && static_cast<int32_t>(s->stroke_width) > 0);
     if (!has_part || s->point_count == 1) continue;
     if (rebuild_shape_renders(s)) {
       ++rendered;

@@ -209,7 +209,7 @@ TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);
   s->fill_colour = 0x00FF0000;
-  s->flags |= kShapeFill;
+  s->flags |= SHAPE_FILL;
   shape* member = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 24, 24}), false);
   list_unlink(member->link);
   s->append_member(member);

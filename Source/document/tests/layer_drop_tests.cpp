@@ -151,7 +151,7 @@ TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAround
 TEST_F(LayerDrops, ADroppedShapeOrTextLeavesItsPixelsInTheCanvasAndTheStack) {
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 30, 40}), false);
   ASSERT_NE(s, nullptr);
-  s->flags = kShapeFill;
+  s->flags = SHAPE_FILL;
   s->fill_colour = 0x00FF0000;
   text_cruiser* t = create_text_layer(100 * 65536, 100 * 65536, c, nullptr);
   ASSERT_NE(t, nullptr);

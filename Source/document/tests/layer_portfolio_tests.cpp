@@ -66,7 +66,7 @@ class ImagePortfolio : public UndoFixture {
     current_canvas = c;
   }
   void TearDown() override {
-    ContentsManager::Instance()->SetImagePortfolioLibrary(nullptr);
+    ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
     image_portfolio_state() = ImagePortfolioState{};
     UndoFixture::TearDown();
   }
@@ -180,7 +180,7 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   add_to_image_portfolio(file, l, tbxtest::PStr("Again"), &stored);
   EXPECT_EQ(file->header.blocks, blocks);
   // What is on the disk reads back the same.
-  ContentsManager::Instance()->SetImagePortfolioLibrary(nullptr);
+  ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
   ItemLibraryFile* reopened = open_item_library(tbxtest::PStr("Images"), volume_, folder_id_);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->header.items, 1);

@@ -109,7 +109,7 @@ TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToAGrou
   layer* below = solid(0, 0, 40, 20, 0x00FFFFFF);
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);
-  s->flags = kShapeFill | kShapeStroke;
+  s->flags = SHAPE_FILL | SHAPE_STROKE;
   s->fill_colour = 0x00FF0000;
   s->stroke_colour = 0x000000FF;
   s->stroke_width = 2 * 0x10000;
@@ -168,7 +168,7 @@ TEST_F(LayerRendering, CollapsingAShapeAsksFirstUntilTheQuestionIsTurnedOff) {
   prefs.byte652 = 0;
   auto group_with_shape = [&] {
     shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
-    s->flags = kShapeFill;
+    s->flags = SHAPE_FILL;
     s->fill_colour = 0x00FF0000;
     set_shape_fill_opacity(*s, 0xFFFF);
     update_object_bounds(s);
@@ -299,7 +299,7 @@ namespace {
 TEST_F(LayerRendering, AShapesFillAndStrokeSetUpTheCombinationOfTheirOwnMethodAndOpacity) {
   shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
   ASSERT_NE(s, nullptr);
-  s->flags = kShapeFill | kShapeStroke | (uint32_t{kCompositeMultiply} << kFillCompositeShift) |
+  s->flags = SHAPE_FILL | SHAPE_STROKE | (uint32_t{kCompositeMultiply} << kFillCompositeShift) |
              (uint32_t{kCompositeScreen} << kStrokeCompositeShift);
   set_shape_fill_opacity(*s, 0x4000);
   set_shape_stroke_opacity(*s, 0xC000);

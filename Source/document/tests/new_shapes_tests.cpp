@@ -97,14 +97,14 @@ TEST_F(NewShapes, EachShapeIsNamedByItsOutlineWithTheDocumentsNextNumber) {
 TEST_F(NewShapes, GivenFlagsReplaceTheDefaultsButKeepTheirFillStrokeAndWindingBits) {
   shape& defaults = default_shape_template();
   const uint32_t saved = defaults.flags;
-  defaults.flags = kShapeFill | kShapeEvenOdd | 0x40;
+  defaults.flags = SHAPE_FILL | SHAPE_EVEN_ODD | 0x40;
   shape* own = create_shape_from_defaults(c, nullptr, kShapeCodeFree, 2, 0x1);
   shape* kept = create_shape_from_defaults(c, nullptr, kShapeCodeFree, 2, -1);
   defaults.flags = saved;
   ASSERT_NE(own, nullptr);
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(own->flags, 0x1u | kShapeFill | kShapeEvenOdd);
-  EXPECT_EQ(kept->flags, kShapeFill | kShapeEvenOdd | 0x40);
+  EXPECT_EQ(own->flags, 0x1u | SHAPE_FILL | SHAPE_EVEN_ODD);
+  EXPECT_EQ(kept->flags, SHAPE_FILL | SHAPE_EVEN_ODD | 0x40);
   // Without a rectangle the points are the caller's, all cleared.
   for (int i = 0; i <= 2; ++i) EXPECT_EQ(points(own)[i].anchor[0], 0);
   release_cruiser(own);

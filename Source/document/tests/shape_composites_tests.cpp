@@ -36,7 +36,7 @@ class ShapeComposites : public UndoFixture {
     for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 60, paper.data());
     s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
     ASSERT_NE(s, nullptr);
-    s->flags = kShapeFill;
+    s->flags = SHAPE_FILL;
     s->fill_colour = kRed;
     set_shape_fill_opacity(*s, 0xFFFF);
     update_object_bounds(s);

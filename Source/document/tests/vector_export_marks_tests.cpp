@@ -31,7 +31,7 @@ class VectorExportMarks : public UndoFixture {
   }
   shape* plain_shape(const ShortRect& r) {
     shape* s = add_shape_to_canvas(c, rectangle_points(r), false);
-    s->flags = kShapeFill;
+    s->flags = SHAPE_FILL;
     s->fill_colour = 0x00FF0000;
     set_shape_fill_opacity(*s, 0xFFFF);
     update_object_bounds(s);

@@ -38,8 +38,9 @@ struct CanvasSelectionState {
   uint8_t whole_canvas = 0;       // the selection was made by selecting the whole canvas
   uint8_t adjuster_current = 0;   // the selection adjuster is the current tool
   SelectionEditObject* edit = nullptr;  // not owned
-  // The marching-ants outline traced from the mask, and the unused segments of the canvas's
-  // segment pool (whose blocks are in the canvas's block list). Both heads null: never traced.
-  ListHead ants_outline{};
-  ListHead free_segments{};
+  // The marching-ants outline traced from the mask (null: never traced), the blocks of the
+  // canvas's segment pool, and the pool's segments on no path (both null until first used).
+  ListHead marquee_outline{};
+  ListHead outline_segment_pool{};
+  ListHead free_outline_segments{};
 };

@@ -7,6 +7,7 @@
 #include "app/files/preferences.h"
 #include "CEmap.h"
 #include "color/CMDocument.h"
+#include "color/outlines/outline_cells.h"
 #include "color/colour_statistics.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
@@ -87,6 +88,7 @@ canvas::~canvas() {
     free_canvas_mask_reference(this);
     free_undo_list(undo_records);
     free_undo_list(redo_records);
+    free_outline_segment_pool(this);
     if (!list_head_empty(mosaic_tiles) || !list_head_empty(tile_styles))
       free_mosaic_lists(&mosaic_tiles, &tile_styles);
     free_colour_statistics(statistics_lists);

@@ -372,7 +372,6 @@ void fit_layer_planes(layer* l, int16_t height, int16_t width) {
     l->origin_v = static_cast<int16_t>(l->origin_v - dv);
     l->frame_h = static_cast<int16_t>(l->frame_h + dh);
     l->frame_v = static_cast<int16_t>(l->frame_v + dv);
-    offset_block_list(l, dh, dv);
     ShortRect& m = l->mask_bounds;
     if (m.bottom > m.top && m.right > m.left) {
       m.top = static_cast<int16_t>(m.top + dv), m.bottom = static_cast<int16_t>(m.bottom + dv);

@@ -266,11 +266,11 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
         read_paper_grain_row(cy, cx, static_cast<int16_t>(W), amount);
         break;
       case kDepthImageLuminance:
-        grey_row_from_rgb(amount, W, row);
+        row_to_grey(amount, W, row);
         break;
       case kDepthCloneLuminance:
         clone_get_lum(cy, cx, static_cast<int16_t>(W), second);
-        grey_row_from_rgb(amount, W, second);
+        row_to_grey(amount, W, second);
         break;
       case kDepthChannelSeparator: {
         const uint32_t kind = entry ? entry->kind : kChannelEntryCanvas;

@@ -188,7 +188,7 @@ TbxHandle build_paper_grain(ScreenParams* params, SpotFunction spot) {
 }
 
 void make_paper() {
-  const int16_t volume = paper_library_item().GetVolume();
+  const int16_t volume = paper_library_volume();
   if (volume_free_bytes(volume) == 0 || volume_is_locked(volume)) {
     error_alert(kVolumeFullMessage);
     return;

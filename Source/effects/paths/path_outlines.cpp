@@ -30,9 +30,9 @@ const int32_t* flatten_curve(const Frisket& path, size_t i, size_t n, int16_t& c
   const FrisketControlPoint& a = path.control_points[i];
   const FrisketControlPoint& b = path.control_points[(i + 1) % n];
   const int32_t p0[2] = {a.x, a.y}, c1[2] = {a.c1x, a.c1y}, c2[2] = {a.c2x, a.c2y}, p3[2] = {b.x, b.y};
-  begin_curve_flattening();
-  flatten_cubic_segment(p0, c1, c2, p3, kFlatTolerance);
-  count = flatten_buffers().count;
+  flatten_reset();
+  flatten_segment(p0, c1, c2, p3, kFlatTolerance);
+  count = flatten_out.count;
   return flattened_pairs();
 }
 
@@ -58,7 +58,7 @@ class CurveDataInUse {
 int flatten_one(Frisket& path) {
   const size_t n = curve_count(path);
   if (n == 0) return 1;
-  if (!ensure_flatten_buffers()) return 0;
+  if (!alloc_flatten_buffers()) return 0;
   CurveDataInUse in_use(path);
   size_t total = 0;
   int16_t count = 0;
@@ -122,7 +122,7 @@ bool path_curve_contains_point(Frisket* path, const LongPoint& point) {
     return false;
   }
   const size_t n = curve_count(*path);
-  if (n == 0 || !(path->flags & kFrisketBezierClosed) || !ensure_flatten_buffers()) return false;
+  if (n == 0 || !(path->flags & kFrisketBezierClosed) || !alloc_flatten_buffers()) return false;
   int crossings = 0;
   {
     CurveDataInUse in_use(*path);
@@ -143,7 +143,7 @@ bool path_curve_contains_point(Frisket* path, const LongPoint& point) {
 int for_each_path_curve_edge(int, Frisket* path, const PathCurveEdgeCallback& callback) {
   if (!path || !callback) return 0;
   const size_t n = curve_count(*path);
-  if (n == 0 || !ensure_flatten_buffers()) return 0;
+  if (n == 0 || !alloc_flatten_buffers()) return 0;
   CurveDataInUse in_use(*path);
   int16_t count = 0;
   for (size_t i = 0; i < n; ++i) {

@@ -14,14 +14,36 @@ namespace {
 
 constexpr int16_t kInvertPen = 10;
 
-void draw_dot(BrslEditArea* view, FixedPoint window_point) {
+ShortPoint window_pixel(FixedPoint window_point) {
+  return ShortPoint{static_cast<int16_t>((window_point.y + 0x8000) >> 16), static_cast<int16_t>((window_point.x + 0x8000) >> 16)};
+}
+
+// The drawing is inverted so that it shows over any picture; a fresh pen each time, as timers
+// dispatched during the capture may have drawn in the same port.
+bool ready_pen(BrslEditArea* view) {
   TbxWindowRecord* window = view ? view->GetToolboxWindow() : nullptr;
-  if (!window) return;
+  if (!window) return false;
   tbx_set_current_port(&window->port);
-  const auto h = static_cast<int16_t>((window_point.x + 0x8000) >> 16);
-  const auto v = static_cast<int16_t>((window_point.y + 0x8000) >> 16);
-  tbx_move_pen_to(h, v);
-  tbx_draw_line_to(h, v);
+  tbx_reset_pen();
+  tbx_set_pen_mode(kInvertPen);
+  return true;
+}
+
+void draw_dot(BrslEditArea* view, ShortPoint p) {
+  if (!ready_pen(view)) return;
+  tbx_move_pen_to(p.h, p.v);
+  tbx_draw_line_to(p.h, p.v);
+}
+
+// The line from the end of the drawn path to the sample, so that a fast drag shows a line and
+// not scattered dots. Its first pixel, already inverted as the end of the path, is inverted
+// again by the line and put back.
+void draw_segment(BrslEditArea* view, ShortPoint from, ShortPoint to) {
+  if ((from.h == to.h && from.v == to.v) || !ready_pen(view)) return;
+  tbx_move_pen_to(from.h, from.v);
+  tbx_draw_line_to(to.h, to.v);
+  tbx_move_pen_to(from.h, from.v);
+  tbx_draw_line_to(from.h, from.v);
 }
 
 void store(QuickCurveCapture& q, const FixedPoint& d, int32_t value, uint8_t flag) {
@@ -65,12 +87,8 @@ void begin_quick_curve_capture(BrslEditArea* view, FixedPoint window_point, int3
   q.count = 0;
   q.frisket->bounds = LongRect{d.x, d.y, d.x, d.y};
   store(q, d, value, 0);
-  if (TbxWindowRecord* window = view->GetToolboxWindow()) {
-    tbx_set_current_port(&window->port);
-    tbx_reset_pen();
-    tbx_set_pen_mode(kInvertPen);
-  }
-  draw_dot(view, window_point);
+  q.drawn = window_pixel(window_point);
+  draw_dot(view, q.drawn);
 }
 
 void add_quick_curve_point(BrslEditArea* view, FixedPoint window_point, int32_t value, uint8_t flag) {
@@ -84,7 +102,9 @@ void add_quick_curve_point(BrslEditArea* view, FixedPoint window_point, int32_t 
   if (d.y < b.top) b.top = d.y;
   else if (d.y > b.bottom) b.bottom = d.y;
   store(q, d, value, flag);
-  draw_dot(view, window_point);
+  const ShortPoint p = window_pixel(window_point);
+  draw_segment(view, q.drawn, p);
+  q.drawn = p;
 }
 
 void mark_all_quick_curve_points() {

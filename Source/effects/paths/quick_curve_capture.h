@@ -1,6 +1,6 @@
 // The samples of a quick-curve stroke, collected while the pen moves: one working frisket of up
-// to 5000 document points (16.16) with a value and a flag for each, a dot drawn in the view at
-// every sample. The quick-curve code reads them when the stroke ends. Interface thread only.
+// to 5000 document points (16.16) with a value and a flag for each, drawn in the view as it grows
+// (inverted, a line from each sample to the next). The quick-curve code reads them when the stroke ends. Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ struct QuickCurveCapture {
   std::vector<int32_t> values;
   std::vector<uint8_t> flags;
   int32_t count = 0;
+  ShortPoint drawn{};  // the window pixel the drawn path ends at
 };
 QuickCurveCapture& quick_curve_capture();
 

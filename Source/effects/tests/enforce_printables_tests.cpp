@@ -44,10 +44,10 @@ class EnforcePrintables : public effectstest::DocumentWindowTest {
   static uint32_t printed(uint32_t colour) {
     const unsigned char standard[] = "\x08Standard";
     bool loaded = false;
-    EXPECT_TRUE(ensure_separations_loaded(standard, &loaded));
+    EXPECT_TRUE(load_separation_tables(standard, &loaded));
     uint32_t inks = rgb_to_inks(colour);
     inks_to_rgb_row(&inks, &inks, 1);
-    free_separations_if(loaded);
+    release_separation_tables(loaded);
     return inks;
   }
   std::unique_ptr<testkit::ShippedSeparations> shipped_;

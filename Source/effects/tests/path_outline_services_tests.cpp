@@ -65,11 +65,11 @@ TEST(PathOutlineServices, OneCurveSegmentFlattensToItsPointsAndTheFirstAgain) {
   f->control_points.push_back(FrisketControlPoint{0x10000, 0, 0, 30 * kOne, 0, 30 * kOne, 30 * kOne});
   f->control_point_count = 1;
   ASSERT_NE(flatten_path_outlines(f), 0);
-  ASSERT_TRUE(ensure_flatten_buffers());
-  begin_curve_flattening();
+  ASSERT_TRUE(alloc_flatten_buffers());
+  flatten_reset();
   const int32_t p0[2] = {0, 0}, c1[2] = {30 * kOne, 0}, c2[2] = {30 * kOne, 30 * kOne};
-  flatten_cubic_segment(p0, c1, c2, p0, 0x4000);
-  const int16_t n = flatten_buffers().count;
+  flatten_segment(p0, c1, c2, p0, 0x4000);
+  const int16_t n = flatten_out.count;
   ASSERT_GT(n, 4);
   ASSERT_EQ(f->last_point, n - 1);
   ASSERT_EQ(f->points.size(), static_cast<size_t>(n));

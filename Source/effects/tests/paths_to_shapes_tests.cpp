@@ -174,7 +174,7 @@ TEST_F(ConvertToShape, AFilesPathsBecomeBareShapesAndLeaveTheList) {
   const std::vector<shape*> made = shapes();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->point_count, 4);
-  EXPECT_EQ(made[0]->flags & (kShapeStroke | kShapeFill), 0u);
+  EXPECT_EQ(made[0]->flags & (SHAPE_STROKE | SHAPE_FILL), 0u);
   EXPECT_EQ(made[0]->bounds.left, 10);
   EXPECT_EQ(made[0]->bounds.bottom, 40);
   ASSERT_EQ(frisket_count(paths), 1u);

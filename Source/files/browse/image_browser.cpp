@@ -10,6 +10,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/files/folder_refs.h"
+#include "app/files/volumes.h"
 #include "commands/main_dispatcher.h"
 #include "app/graphics/interface_fonts.h"
 #include "app/graphics/packed_colours.h"
@@ -263,10 +264,10 @@ void browse_cell_procedure(int16_t message, bool selected, ShortRect* rect, Shor
 }
 
 TbxHandle load_browse_thumbnail(const unsigned char* name) {
-  TQZStringUTF8 path;
-  if (!path_from_folder_and_name(path, g_browse.volume, g_browse.directory, name)) return nullptr;
   FileLocation location{};
-  tbx_make_file_location(g_browse.volume, g_browse.directory, name, &location);
+  const TbxResult made = make_folder_file_spec(g_browse.volume, g_browse.directory, name, &location);
+  TQZStringUTF8 path;
+  if ((made != 0 && made != kTbxFileNotFoundErr) || !path_from_file_spec(path, location)) return nullptr;
   std::ifstream in(static_cast<std::string>(path), std::ios::binary);
   if (!in) return nullptr;
   TbxHandle picture = nullptr;
@@ -359,8 +360,11 @@ bool is_browsed_file_type(uint32_t type, bool native_only) {
 
 bool read_image_file_info(ImageFileInfo* info, uint32_t type, const unsigned char* name, int16_t volume,
                           uint32_t directory) {
+  if (!info) return false;
+  FileLocation location{};
+  const TbxResult made = make_folder_file_spec(volume, directory, name, &location);
   TQZStringUTF8 path;
-  if (!info || !path_from_folder_and_name(path, volume, directory, name)) return false;
+  if ((made != 0 && made != kTbxFileNotFoundErr) || !path_from_file_spec(path, location)) return false;
   std::fstream in(static_cast<std::string>(path), std::ios::in | std::ios::binary);
   if (!in) return false;
   file_type_from_extension(TQZStringUTF8(name), &type);

@@ -19,6 +19,7 @@
 #include "document/compositing/selection_blends.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "effects/resample_rows.h"
 #include "files/eps/eps_options.h"
 #include "files/formats/foreign_formats.h"
@@ -36,6 +37,7 @@ constexpr uint32_t kEpsCreator = fourcc("VOV1");
 constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kMessagesList = 1;
 constexpr int16_t kNoMemoryMessage = 11;
+constexpr int16_t kSeparationSetupItem = 190;
 constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kPlatesProgressItem = 79;
 constexpr int16_t kPreviewProgressItem = 116;
@@ -101,7 +103,7 @@ struct EpsExport {
 EpsExport* g_export = nullptr;
 
 std::string formatted(int16_t item, ...) {
-  const std::string format = get_postscript_line(item);
+  const std::string format = get_postscript_text(item);
   va_list args;
   va_start(args, item);
   std::string out = string_vprintf(format.c_str(), args);
@@ -110,7 +112,7 @@ std::string formatted(int16_t item, ...) {
 }
 
 void line(EpsFileSet& files, int16_t item, int16_t target) {
-  const std::string text = get_postscript_line(item);
+  const std::string text = get_postscript_text(item);
   write_eps_line(files, text.c_str(), target);
 }
 
@@ -151,9 +153,12 @@ struct SourceRows {
 
 void eps_read_source_row(void* state, uint32_t* row) {
   auto* s = static_cast<SourceRows*>(state);
+  // Only a hidden canvas leaves parts of the composite transparent; over a shown canvas the top
+  // bytes say nothing about transparency, and reading them as such would whiten the whole image.
+  const bool whiten = g_export->options->whitenTransparency && (g_export->doc->flags & kItemHidden) != 0;
   get_composited_row(g_export->doc, static_cast<int16_t>(s->first + s->next), 0, static_cast<int16_t>(s->width), row,
-                     0, 0, 0);
-  if (g_export->options->whitenTransparency) {
+                     0, whiten ? 1 : 0, 0);
+  if (whiten) {
     for (int32_t i = 0; i < s->width; ++i) {
       const uint32_t tt = row[i] >> 24;
       if (tt == 255) row[i] = 0xFFFFFFFFu;
@@ -180,17 +185,17 @@ int16_t eps_write_image_row(void* state, const uint32_t* row) {
   const int32_t n = static_cast<ImageRows*>(state)->columns;
   EpsExport& e = *g_export;
   if (g_eps_plates_active) {
-    separate_row(row, e.ink_row.data(), n);
+    separate_row_to_inks(row, e.ink_row.data(), n);
     for (int k = 0; k < 4; ++k) {
       for (int32_t i = 0; i < n; ++i)
         e.row_buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (e.ink_row[static_cast<size_t>(i)] >> (8 * k) & 0xFF));
       write_samples(e.files.file[k + 1], e.row_buffer.data(), n);
     }
   } else if (g_eps_composite_only) {
-    grey_row_from_rgb(e.row_buffer.data(), n, row);
+    row_to_grey(e.row_buffer.data(), n, row);
     write_samples(e.files.file[0], e.row_buffer.data(), n);
   } else {
-    separate_row(row, e.ink_row.data(), n);
+    separate_row_to_inks(row, e.ink_row.data(), n);
     for (int32_t i = 0; i < n; ++i) {
       const uint32_t v = e.ink_row[static_cast<size_t>(i)];
       uint8_t* p = &e.row_buffer[static_cast<size_t>(i) * 4];
@@ -498,18 +503,19 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   const EpsGeometry g = eps_geometry(c->width, c->height, c->resolution, o.includeComposite, o.compositeInColour,
                                      o.hexData);
 
-  // The file writers separate with the program's standard setup, whatever the colours use.
   unsigned char tables_name[256] = {};
-  tables_name[0] = static_cast<unsigned char>(std::strlen(kStandardSeparationSetup));
-  std::memcpy(tables_name + 1, kStandardSeparationSetup, tables_name[0]);
+  get_indexed_pstring(tables_name, kMessagesList, kSeparationSetupItem);
   bool loaded_tables = false;
-  if (!ensure_separations_loaded(tables_name, &loaded_tables)) return 1;
+  if (!load_separation_tables(tables_name, &loaded_tables)) {
+    error_alert(kNoMemoryMessage);
+    return 1;
+  }
 
   std::string plate_names[4];
   for (int k = 0; k < 4; ++k) {
     plate_names[k] = eps_plate_name(name, k + 1);
     if (plate_names[k].empty()) {
-      free_separations_if(loaded_tables);
+      release_separation_tables(loaded_tables);
       error_alert(kWriteFailedMessage);
       return 1;
     }
@@ -521,7 +527,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   const auto estimate = static_cast<int32_t>(std::min<int64_t>(g.composite_bytes, std::numeric_limits<int32_t>::max()));
   e.files.file[0] = create_document_output_file(c, estimate, kEpsFileType, kEpsCreator);
   if (!e.files.file[0]) {
-    free_separations_if(loaded_tables);
+    release_separation_tables(loaded_tables);
     return 1;
   }
   const std::string kept_name = c->file_name;
@@ -531,7 +537,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
     if (!e.files.file[k + 1]) {
       c->set_file_name(kept_name);
       release_set(e.files);
-      free_separations_if(loaded_tables);
+      release_separation_tables(loaded_tables);
       return -1;
     }
   }
@@ -542,7 +548,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   } catch (const std::bad_alloc&) {
     error_alert(kNoMemoryMessage);
     release_set(e.files);
-    free_separations_if(loaded_tables);
+    release_separation_tables(loaded_tables);
     return -1;
   }
   EpsExport* const outer = g_export;
@@ -587,7 +593,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
       line(f, kNoCompositeImage, kEpsComposite);
     }
   }
-  free_separations_if(loaded_tables);
+  release_separation_tables(loaded_tables);
   for (std::ostream* s : f.file)
     if (s && s->good()) s->flush();
   if (result != 0) {

@@ -32,7 +32,7 @@ void write_shape_path_postscript(shape* s, float xs, float ys) {
   const uint8_t began = static_cast<uint8_t>(shape_begin_change(*s));
   const auto* p = reinterpret_cast<const ShapeControlPoint*>(*s->points);
   const int16_t count = s->point_count;
-  const bool open = (s->flags & kShapeOpen) != 0;
+  const bool open = (s->flags & SHAPE_OPEN) != 0;
   auto x = [&](int32_t v) { return fixed(v) * xs; };
   auto y = [&](int32_t v) { return fixed(v) * ys; };
   write(string_printf("  %6.4f %6.4f m\r  %6.4f %6.4f %6.4f %6.4f", x(p[0].anchor[0]), y(p[0].anchor[1]),
@@ -52,9 +52,9 @@ void write_shape_path_postscript(shape* s, float xs, float ys) {
 }
 
 void write_shape_paint_postscript(shape* s, float ys, int16_t plate) {
-  const bool filled = (s->flags & kShapeFill) != 0, stroked = (s->flags & kShapeStroke) != 0;
+  const bool filled = (s->flags & SHAPE_FILL) != 0, stroked = (s->flags & SHAPE_STROKE) != 0;
   if (!filled && !stroked) return;
-  const char* op = (s->flags & kShapeEvenOdd) ? "eofill" : "fill";
+  const char* op = (s->flags & SHAPE_EVEN_ODD) ? "eofill" : "fill";
   const double pw = fixed(static_cast<int32_t>(s->stroke_width)) * ys;
   const int low = s->style_bytes[0] & 0xF, high = s->style_bytes[0] >> 4;
   const uint32_t f = s->fill_colour, k = s->stroke_colour;

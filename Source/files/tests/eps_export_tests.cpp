@@ -18,6 +18,7 @@
 #include "files/eps/eps_options.h"
 #include "files/save_flow.h"
 #include "document/tree/DocFileInfo.h"
+#include "document/tree/cruiser_kind.h"
 #include "files/tests/files_fixture.h"
 #include "shipped_separations.h"
 
@@ -165,10 +166,26 @@ TEST_F(EpsExport, PlatesCarryTheInvertedInksAndWhitenedTransparency) {
   EXPECT_EQ(samples_of(file("pic_K.eps")).size(), 12u);
   // The composite: inks not inverted, black, yellow, magenta, cyan for each pixel.
   EXPECT_EQ(samples_of(file("pic.eps")).substr(0, 8), std::string("\0\0\0\0\xFF\0\0\0", 8));
+  // A hidden canvas under a layer over the first two columns: where the layer does not reach,
+  // the composite is transparent and whitening makes it paper on every plate; under the layer
+  // its colours keep their inks.
   eps_options().whitenTransparency = true;
+  doc->flags |= kItemHidden;
+  layer* over = add_layer(doc, ShortRect{0, 0, 3, 2}, 7, "over");
+  ASSERT_NE(over, nullptr);
+  doc->append_child(over);
   ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
-  for (const char* plate : {"pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"})
-    EXPECT_EQ(static_cast<uint8_t>(samples_of(file(plate))[3]), 255) << plate;
+  int inked = 0;
+  for (const char* plate : {"pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"}) {
+    const std::string samples = samples_of(file(plate));
+    ASSERT_EQ(samples.size(), 12u) << plate;
+    for (size_t row = 0; row < 3; ++row) {
+      EXPECT_EQ(static_cast<uint8_t>(samples[row * 4 + 2]), 255) << plate << " row " << row;
+      EXPECT_EQ(static_cast<uint8_t>(samples[row * 4 + 3]), 255) << plate << " row " << row;
+      inked += static_cast<uint8_t>(samples[row * 4]) != 255;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the layer's colours are printed";
 }
 
 TEST_F(EpsExport, HexadecimalSamplesComeInLinesOfSixtyFourDigits) {
@@ -295,31 +312,78 @@ TEST(SeparationTables, TheExportLoadsTheStandardSetupOnceAndFreesWhatItLoaded) {
   testkit::ShippedSeparations shipped;
   const unsigned char* standard = reinterpret_cast<const unsigned char*>("\x08Standard");
   bool loaded = false;
-  ASSERT_TRUE(ensure_separations_loaded(standard, &loaded));
+  ASSERT_TRUE(load_separation_tables(standard, &loaded));
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(separations_loaded());
   EXPECT_EQ(separation_ink_count(), 4);
   bool again = true;
-  EXPECT_TRUE(ensure_separations_loaded(standard, &again));
+  EXPECT_TRUE(load_separation_tables(standard, &again));
   EXPECT_FALSE(again);
-  free_separations_if(again);
+  release_separation_tables(again);
   EXPECT_TRUE(separations_loaded());
   // White takes no ink; black is mostly black ink; a run of pixels separates as each alone.
   const uint32_t pixels[4] = {0x00FFFFFF, 0xAA000000, 0x00FF0000, 0x00FF0000};
   uint32_t inks[4];
-  separate_row(pixels, inks, 4);
+  separate_row_to_inks(pixels, inks, 4);
   EXPECT_EQ(inks[0], 0u);
   EXPECT_GT(inks[1] & 0xFF, 200u);
   EXPECT_EQ(inks[2], rgb_to_inks(0xFF0000));
   EXPECT_EQ(inks[3], inks[2]);
   EXPECT_LT(inks[2] >> 24, 20u);
   EXPECT_GT(inks[2] >> 16 & 0xFF, 200u);
-  free_separations_if(loaded);
+  release_separation_tables(loaded);
   EXPECT_FALSE(separations_loaded());
   alerts.answer({1});
-  EXPECT_FALSE(ensure_separations_loaded(reinterpret_cast<const unsigned char*>("\x04None"), &loaded));
+  EXPECT_FALSE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x04None"), &loaded));
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kSeparationSetupMissingMessage});
   EXPECT_FALSE(separations_loaded());
 }
 
 }  // namespace
+
+namespace {
+
+// Coverage 0 ... 255 of a plate sample (255 is paper) as the 0 ... 32767 the printing model takes.
+int32_t coverage_of(char sample) { return (255 - static_cast<uint8_t>(sample)) * 32767 / 255; }
+
+}  // namespace
+
+// What a printer lays down from the four plates prints the document's colours back, the grey
+// composite follows the luminance weights, and whitening leaves a shown (opaque) canvas alone.
+TEST_F(EpsExport, ThePlatesPrintTheImageBackAndTheGreyCompositeWeighsItsChannels) {
+  const uint32_t colours[5] = {0x00808080, 0x00996633, 0x00336699, 0x00CC9966, 0x800000FF};
+  doc = make_canvas(2, 5, folder + "/mix.eps");
+  for (int16_t y = 0; y < 2; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 5, colours);
+  doc->resolution = 72.0f;
+  EpsOptions& o = eps_options();
+  o.includeComposite = true;
+  o.compositeInColour = false;
+  o.whitenTransparency = true;
+  // Held across the export, so that the printing model is still there to print the plates.
+  bool loaded = false;
+  ASSERT_TRUE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x08Standard"), &loaded));
+  ASSERT_EQ(export_eps_document(doc, "mix.eps"), 0);
+  EXPECT_TRUE(separations_loaded()) << "the export releases only tables it loaded itself";
+  const std::string k = samples_of(file("mix_K.eps")), y = samples_of(file("mix_Y.eps")),
+                    m = samples_of(file("mix_M.eps")), c = samples_of(file("mix_C.eps"));
+  ASSERT_EQ(k.size(), 10u);
+  ASSERT_EQ(y.size(), 10u);
+  ASSERT_EQ(m.size(), 10u);
+  ASSERT_EQ(c.size(), 10u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t printed = inks4_to_rgb(coverage_of(c[i]), coverage_of(m[i]), coverage_of(y[i]), coverage_of(k[i]));
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(static_cast<int>(printed >> shift & 0xFF), static_cast<int>(colours[i] >> shift & 0xFF), 40) << shift;
+  }
+  // A shown canvas is opaque whatever its top bytes hold: its blue stays blue.
+  EXPECT_LT(static_cast<uint8_t>(c[4]), 64);
+  EXPECT_LT(static_cast<uint8_t>(m[4]), 64);
+  const std::string grey = samples_of(file("mix.eps"));
+  ASSERT_EQ(grey.size(), 10u);
+  const int expected[5] = {(128 * 30 + 128 * 59 + 128 * 11) / 100, (0x99 * 30 + 0x66 * 59 + 0x33 * 11) / 100,
+                           (0x33 * 30 + 0x66 * 59 + 0x99 * 11) / 100, (0xCC * 30 + 0x99 * 59 + 0x66 * 11) / 100,
+                           (0 * 30 + 0 * 59 + 255 * 11) / 100};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(static_cast<uint8_t>(grey[i]), expected[i]) << i;
+  release_separation_tables(loaded);
+}

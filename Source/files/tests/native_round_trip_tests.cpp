@@ -14,6 +14,7 @@
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
 #include "document/tree/LayerMask.h"
+#include "document/tree/MosaicTile.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "files/native/native_reader.h"
@@ -23,6 +24,11 @@
 #include "files/native/riff_rows.h"
 #include "files/native/riff_stream_state.h"
 #include "files/tests/files_fixture.h"
+#include "effects/annotations/annotations.h"
+#include "effects/emap_impasto.h"
+#include "effects/impasto_surface.h"
+#include "effects/mosaic/mosaic_model.h"
+#include "mosaic_tiles.h"
 #include "selection/frisket.h"
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
@@ -414,3 +420,103 @@ TEST_F(NativeRoundTrip, TheProfileIsEmbeddedOnlyWhileEmbeddingIsOn) {
 }
 
 }  // namespace
+
+// The document-level records a person sets up and expects back after reopening: the canvas's
+// annotations, its mosaic with the tiles' styles, and the impasto lighting, field by field.
+TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField) {
+  canvas* c = make_canvas(60, 80, folder + "/records.rif");
+  ASSERT_NE(c, nullptr);
+  Annotation first;
+  first.source_v = 12;
+  first.source_h = 34;
+  first.label_v = -5;
+  first.label_h = 70;
+  std::strcpy(first.label, "Warm Red");
+  Annotation second;
+  second.source_v = 59;
+  second.source_h = 0;
+  second.label_v = 300;
+  second.label_h = 2;
+  std::memset(second.label, 'x', sizeof second.label);  // longer than the 32 bytes a file keeps
+  c->annotations = {first, second};
+
+  ASSERT_EQ(find_or_add_tile_style(c, TileStyleValues{{8 << 16, 12 << 16, 1 << 15, 1 << 16, 3, 4, 5, 6}}), 1);
+  MosaicTile* tile = testkit::rectangle_tile(LongRect{2 << 16, 3 << 16, 9 << 16, 7 << 16}, 0x00345678);
+  ASSERT_NE(tile, nullptr);
+  tile->style_id = 1;
+  list_append(c->mosaic_tiles, tile->link);
+
+  ASSERT_TRUE(ensure_impasto_map(c));
+  auto* lighting = dynamic_cast<emap_impasto*>(c->lighting_map);
+  ASSERT_NE(lighting, nullptr);
+  lighting->light_count = 0;
+  const float toward[3] = {0.6f, -0.48f, 0.64f}, colour[3] = {0.9f, 0.7f, 0.25f};
+  ASSERT_TRUE(lighting->add_light(0.8f, toward, colour, 9));
+  lighting->exposure = 1.25f;
+  lighting->depth_scale = 0.003f;
+  lighting->amount = 140;
+  lighting->picture = 2048;
+  lighting->shine = 512;
+  lighting->refl = 33;
+
+  canvas* back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->annotations.size(), 2u);
+  const Annotation& a = back->annotations.front();
+  EXPECT_EQ(a.source_v, 12);
+  EXPECT_EQ(a.source_h, 34);
+  EXPECT_EQ(a.label_v, -5);
+  EXPECT_EQ(a.label_h, 70);
+  EXPECT_STREQ(a.label, "Warm Red");
+  const Annotation& b = back->annotations.back();
+  EXPECT_EQ(b.source_v, 59);
+  EXPECT_EQ(b.label_v, 300);
+  EXPECT_EQ(b.label_h, 2);
+  EXPECT_EQ(std::string(b.label, kAnnotationStoredLabelBytes), std::string(kAnnotationStoredLabelBytes, 'x'));
+
+  ASSERT_NE(back->tile_styles.next, nullptr);
+  ASSERT_NE(back->tile_styles.next, &back->tile_styles);
+  const TileStyle* s = tile_style_from_link(back->tile_styles.next);
+  EXPECT_EQ(s->link.next, &back->tile_styles) << "one style";
+  EXPECT_EQ(s->id, 1);
+  EXPECT_EQ(s->width, 8 << 16);
+  EXPECT_EQ(s->length, 12 << 16);
+  EXPECT_EQ(s->pressure, 1 << 15);
+  EXPECT_EQ(s->grout, 1 << 16);
+  EXPECT_EQ(s->random_cut, 3);
+  EXPECT_EQ(s->length_random, 4);
+  EXPECT_EQ(s->width_random, 5);
+  EXPECT_EQ(s->grout_random, 6);
+  ASSERT_NE(back->mosaic_tiles.next, &back->mosaic_tiles);
+  const MosaicTile* t = mosaic_tile_from_link(back->mosaic_tiles.next);
+  EXPECT_EQ(t->link.next, &back->mosaic_tiles) << "one tile";
+  EXPECT_EQ(t->colour, 0x00345678u);
+  EXPECT_EQ(t->style_id, 1);
+  ASSERT_NE(t->outline, nullptr);
+  ASSERT_EQ(t->outline->count, 4);
+  EXPECT_EQ(t->outline->bounds.left, 2 << 16);
+  EXPECT_EQ(t->outline->bounds.top, 3 << 16);
+  EXPECT_EQ(t->outline->bounds.right, 9 << 16);
+  EXPECT_EQ(t->outline->bounds.bottom, 7 << 16);
+
+  const auto* lit = dynamic_cast<const emap_impasto*>(back->lighting_map);
+  ASSERT_NE(lit, nullptr);
+  ASSERT_EQ(lit->light_count, 1);
+  const emap_light& l = lit->lights[0];
+  EXPECT_EQ(l.concentration, 9);
+  EXPECT_FLOAT_EQ(l.brightness, 0.8f);
+  EXPECT_FLOAT_EQ(l.direction_x, lighting->lights[0].direction_x);
+  EXPECT_FLOAT_EQ(l.direction_y, lighting->lights[0].direction_y);
+  EXPECT_FLOAT_EQ(l.direction_z, lighting->lights[0].direction_z);
+  EXPECT_FLOAT_EQ(l.red, 0.9f);
+  EXPECT_FLOAT_EQ(l.green, 0.7f);
+  EXPECT_FLOAT_EQ(l.blue, 0.25f);
+  EXPECT_FLOAT_EQ(lit->exposure, 1.25f);
+  EXPECT_FLOAT_EQ(lit->depth_scale, 0.003f);
+  EXPECT_EQ(lit->amount, 140);
+  EXPECT_EQ(lit->picture, 2048);
+  EXPECT_EQ(lit->shine, 512);
+  EXPECT_EQ(lit->refl, 33);
+  release_cruiser(back);
+  release_cruiser(c);
+}

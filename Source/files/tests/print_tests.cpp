@@ -257,21 +257,21 @@ class ShapePostScript : public ::testing::Test {
 };
 
 TEST_F(ShapePostScript, AClosedPathEndsAtItsClosingRecordAndAnOpenOneAtItsLastPoint) {
-  write_shape_path_postscript(make_shape(4, kShapeFill), 2.0f, 2.0f);
+  write_shape_path_postscript(make_shape(4, SHAPE_FILL), 2.0f, 2.0f);
   EXPECT_EQ(count_of(g_sent, " c\r\n"), 4u);  // three curves after the first line, then the closing one
   EXPECT_NE(g_sent.find(" 20.0000 40.0000 c\r\n  cp\r\n"), std::string::npos) << g_sent;
   g_sent.clear();
-  write_shape_path_postscript(make_shape(4, kShapeOpen | kShapeStroke), 2.0f, 2.0f);
+  write_shape_path_postscript(make_shape(4, SHAPE_OPEN | SHAPE_STROKE), 2.0f, 2.0f);
   EXPECT_EQ(count_of(g_sent, " c\r\n"), 3u);
   EXPECT_EQ(g_sent.find("cp"), std::string::npos);
   EXPECT_NE(g_sent.find(" 26.0000 46.0000 c\r\n"), std::string::npos) << g_sent;
   g_sent.clear();
-  write_shape_path_postscript(make_shape(1, kShapeFill), 1.0f, 1.0f);
+  write_shape_path_postscript(make_shape(1, SHAPE_FILL), 1.0f, 1.0f);
   EXPECT_EQ(g_sent, "  10.0000 20.0000 m\r\n  10.0000 20.0000 10.0000 20.0000 10.0000 20.0000 c\r\n  cp\r\n");
 }
 
 TEST_F(ShapePostScript, ACompoundShapeIsOneBlockWithOneEvenOddFillAndAStroke) {
-  shape* outer = make_shape(3, kShapeFill | kShapeStroke | kShapeEvenOdd);
+  shape* outer = make_shape(3, SHAPE_FILL | SHAPE_STROKE | SHAPE_EVEN_ODD);
   outer->name = "Ring";
   outer->fill_colour = 0x00FF0000;
   outer->stroke_colour = 0x000000FF;

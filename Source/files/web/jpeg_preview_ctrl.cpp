@@ -26,7 +26,7 @@ CJPEGPreviewCtrl::~CJPEGPreviewCtrl() { ReleasePreview(); }
 std::string CJPEGPreviewCtrl::TemporaryPath() const {
   if (temporary_.name[0] == 0) return std::string();
   TQZStringUTF8 path;
-  return path_from_file_location(path, temporary_) ? path.Bytes() : std::string();
+  return path_from_file_spec(path, temporary_) ? path.Bytes() : std::string();
 }
 
 void CJPEGPreviewCtrl::ReleasePreview() {

@@ -379,27 +379,27 @@ void CTextColorSelector::Act() {
   redraw_bound_controls(kTextColorSelectorControl, false);
 }
 
-void CShapeStrokeColorSelector::ReadTarget() { own_color = get_shape_stroke_color(); }
+void CShapeStrokeColorSelector::ReadTarget() { own_color = shape_attr_stroke_color(); }
 void CShapeStrokeColorSelector::Act() {
-  set_shape_stroke_from_selector(own_color);
+  set_selected_shapes_stroke_color(own_color);
   redraw_bound_controls(kShapeStrokeColorSelectorControl, false);
 }
 
-void CShapeFillColorSelector::ReadTarget() { own_color = get_shape_fill_color(); }
+void CShapeFillColorSelector::ReadTarget() { own_color = shape_attr_fill_color(); }
 void CShapeFillColorSelector::Act() {
-  set_shape_fill_from_selector(own_color);
+  set_selected_shapes_fill_color(own_color);
   redraw_bound_controls(kShapeFillColorSelectorControl, false);
 }
 
-void CShapeDefaultStrokeColorSelector::ReadTarget() { own_color = get_default_shape_stroke(); }
+void CShapeDefaultStrokeColorSelector::ReadTarget() { own_color = default_stroke_color(); }
 void CShapeDefaultStrokeColorSelector::Act() {
-  set_default_shape_stroke(own_color);
+  set_default_stroke_color(own_color);
   redraw_bound_controls(kDefaultStrokeColorSelectorControl, false);
 }
 
-void CShapeDefaultFillColorSelector::ReadTarget() { own_color = get_default_shape_fill(); }
+void CShapeDefaultFillColorSelector::ReadTarget() { own_color = default_fill_color(); }
 void CShapeDefaultFillColorSelector::Act() {
-  set_default_shape_fill(own_color);
+  set_default_fill_color(own_color);
   redraw_bound_controls(kDefaultFillColorSelectorControl, false);
 }
 

@@ -243,9 +243,9 @@ void DlgExport::ChoosePage() {
   get_indexed_pstring(prompt, kExportStrings, 2);
   pstr_from_bytes(page.substr(folder.size()), name);
   FileLocation chosen{};
-  if (choose_save_file_location(&chosen, prompt, name, kPageFileType, nullptr)) {
+  if (choose_save_file_spec(&chosen, prompt, name, kPageFileType, nullptr)) {
     TQZStringUTF8 path;
-    if (path_from_file_location(path, chosen)) {
+    if (path_from_file_spec(path, chosen)) {
       const std::string text = path.Bytes();
       pstr_from_bytes(folder_of(text), s_.imagesFolder);
       pstr_from_bytes(text, s_.pagePath);

@@ -192,7 +192,7 @@ int32_t kmwNewArt(int16_t type, int16_t paint_order, KmwArtHandle reference, Kmw
       shape* s = create_shape_from_defaults(current_canvas, nullptr, kShapeCodeFree, kNewShapeRoom, 3);
       if (!s) return kPluginErrorMemory;
       // An open path with its stroke on and no points: the plug-in fills it in.
-      s->flags = kShapeOpen | kShapeStroke;
+      s->flags = SHAPE_OPEN | SHAPE_STROKE;
       s->point_count = 0;
       made = s;
       break;

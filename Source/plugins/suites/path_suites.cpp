@@ -193,7 +193,7 @@ int32_t kmwGetPathSegments(KmwArtHandle path, int16_t first, int16_t count, KmwP
   const ShapeControlPoint* p = records(*s);
   if (!p) return kPluginErrorSegments;
   const int16_t n = s->point_count;
-  const bool closed = (s->flags & kShapeOpen) == 0;
+  const bool closed = (s->flags & SHAPE_OPEN) == 0;
   const int16_t began = shape_begin_change(*s);
   for (int32_t k = 0; k < count; ++k) {
     const int32_t at = first + k;
@@ -215,7 +215,7 @@ int32_t kmwGetPathSegments(KmwArtHandle path, int16_t first, int16_t count, KmwP
 int32_t kmwGetPathClosed(KmwArtHandle path, uint8_t* closed) {
   shape* s = path_of(path);
   if (!s) return kPluginErrorParameter;
-  if (closed) *closed = (s->flags & kShapeOpen) ? 0 : 1;
+  if (closed) *closed = (s->flags & SHAPE_OPEN) ? 0 : 1;
   return 0;
 }
 
@@ -226,10 +226,10 @@ int32_t kmwSetPathClosed(KmwArtHandle path, uint8_t closed) {
   ShapeControlPoint* p = records(*s);
   const int16_t n = s->point_count;
   if (closed) {
-    s->flags &= ~kShapeOpen;
+    s->flags &= ~SHAPE_OPEN;
     if (p && n >= 0) set_segment_kind(p[n], 0);
   } else {
-    s->flags |= kShapeOpen;
+    s->flags |= SHAPE_OPEN;
     if (p && n > 1) set_segment_kind(p[n - 1], 0);
   }
   shape_end_change(*s, static_cast<uint8_t>(began));
@@ -249,14 +249,14 @@ int32_t kmwGetPathStyle(KmwArtHandle path, KmwPathStyle* style) {
   copy_name_out(*item, style->name);
   if (item->kind != kind_shape) return 0;
   auto& s = static_cast<shape&>(*item);
-  if (s.flags & kShapeFill) {
+  if (s.flags & SHAPE_FILL) {
     style->fill_on = 1;
     style->fill_overprint = 0;
     style->fill_color = pixel_to_aicolor(s.fill_colour);
   } else {
     style->fill_on = 0;
   }
-  if (s.flags & kShapeStroke) {
+  if (s.flags & SHAPE_STROKE) {
     style->stroke_on = 1;
     style->stroke_overprint = 0;
     style->stroke_color = pixel_to_aicolor(s.stroke_colour);
@@ -282,18 +282,18 @@ int32_t kmwSetPathStyle(KmwArtHandle path, const KmwPathStyle* style) {
   }
   auto& s = static_cast<shape&>(*item);
   if (style->fill_on) {
-    s.flags |= kShapeFill;
+    s.flags |= SHAPE_FILL;
     s.fill_colour = AIColor_to_Pixel(style->fill_color);
   } else {
-    s.flags &= ~kShapeFill;
+    s.flags &= ~SHAPE_FILL;
   }
   if (style->stroke_on) {
-    s.flags |= kShapeStroke;
+    s.flags |= SHAPE_STROKE;
     s.stroke_width = static_cast<uint32_t>(style->stroke_width);
     shape_miter_limit(s) = static_cast<uint32_t>(style->miter_limit);
     s.stroke_colour = AIColor_to_Pixel(style->stroke_color);
   } else {
-    s.flags &= ~kShapeStroke;
+    s.flags &= ~SHAPE_STROKE;
   }
   flush_pending_shape_updates(&s, 0, 1, 0, 0);
   return 0;

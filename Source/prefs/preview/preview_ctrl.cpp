@@ -140,7 +140,7 @@ int16_t create_preview_temp_file(FileLocation* file) {
     unsigned char pname[64] = {static_cast<unsigned char>(length)};
     std::memcpy(pname + 1, name, static_cast<size_t>(length));
     // 0 means a file of that name is already there.
-    if (tbx_make_file_location_in_folder(volume, folder, pname, file) != 0) break;
+    if (tbx_make_file_spec_in_folder(volume, folder, pname, file) != 0) break;
   }
   return static_cast<int16_t>(tbx_create_file_by_location(file, fourcc("????"), fourcc("????"), -1));
 }

@@ -37,11 +37,10 @@ void translate_selection(int16_t dx, int16_t dy) {
                         static_cast<int16_t>(std::min<int32_t>(bottom, c->height)),
                         static_cast<int16_t>(std::min<int32_t>(right, c->width))};
   show_marquee(c, false);
-  clear_selection_path_list(c);
   begin_mask_undo(c, nullptr, kMaskMoveUndoKind);
+  // The outline moves with the mask (traced again where the move cut pixels off).
   offset_selection_mask(c, dx, dy);
   c->mask_bounds = moved;
-  rebuild_marquee_outline(&moved);
   set_document_changed(c->document_changed, true);
   show_marquee(c, true);
   record_translate_selection(dx, dy);

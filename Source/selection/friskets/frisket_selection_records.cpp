@@ -20,6 +20,7 @@
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_geometry.h"
 #include "selection/friskets/frisket_list_image.h"
+#include "selection/marquee.h"
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -591,8 +592,10 @@ void combine_frisket_with_selection(canvas* c, Frisket* f, int16_t op) {
     list_append(c->frisket_list, f->link);
     erase_selection_mask(c);
   }
-  // What the friskets left selected is the canvas's selection from now on.
+  // What the friskets left selected is the canvas's selection from now on, and its ants show
+  // it, whether a tool made it or a session plays it back.
   c->selection_active = tbx_rect_is_empty(&c->mask_bounds) ? 0 : 1;
+  if (c->selection_active) show_marquee(c, true);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }

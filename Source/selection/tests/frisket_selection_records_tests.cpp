@@ -19,6 +19,7 @@
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/draw_mode.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
 #include "selection/selection_settings.h"
 #include "selection/whole_picture_frisket.h"
 #include "palettes/small_pixmap.h"
@@ -359,6 +360,26 @@ TEST_F(SelectionSettings, AWholePictureFrisketSelectsAllOfAFreshLayerOnce) {
   add_whole_picture_frisket(c, l);  // it has its frisket already
   EXPECT_EQ(frisket_count(l->frisket_list), 1);
   add_whole_picture_frisket(c, nullptr);
+}
+
+// A lasso records its outline as an incremental frisket selection; played back, the selection
+// shows its marching ants as the lasso's own does.
+TEST_F(FrisketSelectionRecords, APlayedBackLassoSelectionShowsItsMarquee) {
+  c->selection_state.marquee_shown = 0;
+  ASSERT_TRUE(play("incremental_frisket_selection op 0 create_undo antialias 1\n" + kSquare + "frisket_selection_end\n"));
+  EXPECT_EQ(mask_at(c, 30, 30), 0);
+  EXPECT_EQ(c->selection_active, 1);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  ASSERT_GT(selection_outline_length(c), 0);
+  // The ants run round the square's pixels.
+  const ListHead& ants = c->selection_state.marquee_outline;
+  for (const ListNode* n = ants.next; n != &ants; n = n->next) {
+    const auto* s = reinterpret_cast<const OutlineSegment*>(n);
+    for (int32_t p : {s->start[0], s->start[1], s->end[0], s->end[1]}) {
+      EXPECT_GE(p, 9 << 16);
+      EXPECT_LE(p, 51 << 16);
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "color/outlines/outline_cells.h"
 #include "document/tree/layer.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
@@ -158,15 +159,15 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x) hash = (hash ^ mask_at(c, x, y)) * 1099511628211ull;
   EXPECT_EQ(hash, 14437772675443936118ull);
-  // And the outline traced from it, segment by segment in its order.
+  // And the outline traced from it along the pixel edges, segment by segment in its order.
   uint64_t outline = 1469598103934665603ull;
-  const ListHead& ants = c->selection_state.ants_outline;
+  const ListHead& ants = c->selection_state.marquee_outline;
   for (const ListNode* n = ants.next; n != &ants; n = n->next) {
     const auto* segment = reinterpret_cast<const OutlineSegment*>(n);
     for (int32_t v : {segment->start[0], segment->start[1], segment->end[0], segment->end[1]})
       outline = (outline ^ static_cast<uint32_t>(v)) * 1099511628211ull;
   }
-  EXPECT_EQ(outline, 196906919713004403ull);
+  EXPECT_EQ(outline, 11838004780585804435ull);
   EXPECT_GT(selection_outline_length(c), 0);
   EXPECT_EQ(covered.left, 6);
   EXPECT_EQ(covered.top, 8);
@@ -552,24 +553,24 @@ TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
   EXPECT_EQ(c->mask_bounds.bottom, 51);
   EXPECT_EQ(c->mask_bounds.right, 51);
   EXPECT_EQ(c->selection_state.mask_selection, 1);
-  // Round the 3 x 2 block between pixel centres: four corner cuts, two straight runs along the
-  // top and bottom rows and one piece down each side.
-  EXPECT_EQ(selection_outline_length(c), 8);
-  const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.ants_outline.next);
+  // Round the 3 x 2 block along its pixel edges: at each of the four corners the cell's two
+  // halves, the runs between them along the top and the bottom merged into the corner's
+  // horizontal half, and one piece down each side.
+  EXPECT_EQ(selection_outline_length(c), 10);
+  const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.marquee_outline.next);
   EXPECT_EQ(first->start[0], 20 << 16);
-  EXPECT_EQ(first->start[1], (10 << 16) + 0x8000);
-  // Another area's block in the same list is left as it is.
-  auto* foreign = reinterpret_cast<uint32_t*>(tbx_alloc_block_clear(64));
-  list_append(c->blocks, *reinterpret_cast<ListNode*>(foreign));
-  offset_block_list(c, 5, -2);
+  EXPECT_EQ(first->start[1], 10 << 16);
+  EXPECT_EQ(first->end[0], (20 << 16) + 0x8000);
+  EXPECT_EQ(first->end[1], 10 << 16);
+  offset_marquee_outline(c, 5, -2);
   EXPECT_EQ(first->start[0], 25 << 16);
-  EXPECT_EQ(first->start[1], (8 << 16) + 0x8000);
-  for (int i = 4; i < 16; ++i) EXPECT_EQ(foreign[i], 0u);
+  EXPECT_EQ(first->start[1], 8 << 16);
+  EXPECT_EQ(marquee_bitmap_valid, 0);
   // With a rectangle the outline covers it united with the old bounds, which stay that union.
   const ShortRect more{100, 100, 110, 110};
   rebuild_marquee_outline(&more);
   EXPECT_EQ(c->mask_bounds.bottom, 110);
-  EXPECT_EQ(selection_outline_length(c), 8);
+  EXPECT_EQ(selection_outline_length(c), 10);
   // Nothing selected any more: the bounds come back empty and the flag stays clear.
   ShortRect whole{0, 0, kHeight, kWidth};
   fill_mask_rect(c, &whole);

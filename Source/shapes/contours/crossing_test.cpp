@@ -25,7 +25,7 @@ FixedPoint fixed_of(const FlatPoint& p) { return FixedPoint{p.x, p.y}; }
 
 void set_up_shape_test(FixedPoint point, const shape& s, ShapeWalker& w) {
   ShapeCrossingState& st = shape_crossing_state();
-  st.non_zero = !(s.flags & kShapeEvenOdd);
+  st.non_zero = !(s.flags & SHAPE_EVEN_ODD);
   st.test_point = point;
   init_shape_walker(w, kWalkStopOnHit | kWalkInvertResult | kWalkFlatten | kWalkDocumentCoords | kWalkCloseOpen);
   w.flatness = 0x10000;

@@ -340,7 +340,7 @@ int16_t stroke_add_point(const FlatPoint& p, ShapeControlPoint*) {
   st.current_offset = FixedPoint{half_up(fx * k), half_up(fy * k)};
   if (angles) st.current_angle = std::atan2(fy, fx);
   if (st.point_count == 2) {
-    if (!(st.target->flags & kShapeOpen)) {
+    if (!(st.target->flags & SHAPE_OPEN)) {
       st.first_segment_end = q;
       return 0;
     }
@@ -353,7 +353,7 @@ int16_t stroke_add_point(const FlatPoint& p, ShapeControlPoint*) {
 
 int16_t stroke_end_outline(shape* s) {
   StrokeOutlinerState& st = stroke_outliner_state();
-  const bool open = s->flags & kShapeOpen;
+  const bool open = s->flags & SHAPE_OPEN;
   if (open) {
     if (st.point_count > 1) end_cap(st);
   } else if (st.point_count > 1) {
@@ -453,7 +453,7 @@ bool point_in_stroke(FixedPoint point, shape& s) {
   StrokeOutlinerState& st = stroke_outliner_state();
   set_up_pen(st, kStrokeHitTest, s, true);
   ShapeCrossingState& cs = shape_crossing_state();
-  cs.non_zero = !(s.flags & kShapeEvenOdd);
+  cs.non_zero = !(s.flags & SHAPE_EVEN_ODD);
   cs.test_point = point;
   ShapeWalkRecord w = stroke_walk(kWalkStopOnHit | kWalkInvertResult | kWalkFlatten | kWalkDocumentCoords, kHitFlatness);
   return shape_outline_walk(&s, w) == 1;

@@ -94,10 +94,10 @@ TEST_F(Blend, TheItemsStepFromTheLowerShapeToTheUpperOneInAGroupBetweenThem) {
 TEST_F(Blend, AFillOnlyOneShapeHasFadesOutAcrossTheSteps) {
   shape* lower = square(10, 10, 20);
   shape* upper = square(110, 10, 20);
-  lower->flags |= kShapeFill;
+  lower->flags |= SHAPE_FILL;
   lower->fill_colour = 0xFF0000;
   set_shape_fill_opacity(*lower, 0xFFFF);
-  upper->flags &= ~kShapeFill;
+  upper->flags &= ~SHAPE_FILL;
   blend_settings().arc_length = 0;
   blend_settings().count = 1;
   blend_selected_items(c->get_doc_window());
@@ -105,7 +105,7 @@ TEST_F(Blend, AFillOnlyOneShapeHasFadesOutAcrossTheSteps) {
   ASSERT_EQ(step.size(), 1u);
   EXPECT_EQ(step[0]->fill_colour, 0xFF0000u);
   EXPECT_NEAR(shape_fill_opacity(*step[0]), 0x8000, 2);
-  EXPECT_FALSE(upper->flags & kShapeFill);
+  EXPECT_FALSE(upper->flags & SHAPE_FILL);
   EXPECT_EQ(upper->fill_colour, 0xFF0000u);
   EXPECT_EQ(shape_fill_opacity(*upper), 0);
 }
@@ -128,7 +128,7 @@ TEST_F(Blend, TheCheckTheRecordAndItsPlayback) {
   shape* a = square(10, 10, 20);
   shape* b = square(110, 10, 20, true);
   EXPECT_EQ(blend_check(c->get_doc_window()), 2);
-  b->flags &= ~kShapeOpen;
+  b->flags &= ~SHAPE_OPEN;
   EXPECT_EQ(blend_check(c->get_doc_window()), 0);
   ScriptSession s;
   ASSERT_TRUE(compile_script_text("blend perspective 1 count 2 ramp_kind 4 color_space 1 arc_length 0 align_starts 0\n", &s))

@@ -96,7 +96,7 @@ TEST_F(CompoundPaths, OnlyTwoSelectedClosedShapesCanBeMadeCompound) {
   shape* b = square(50, 20, true);
   a->selected = b->selected = 1;
   EXPECT_FALSE(can_make_compound());  // one is open
-  b->flags &= ~kShapeOpen;
+  b->flags &= ~SHAPE_OPEN;
   EXPECT_TRUE(can_make_compound());
   shape* third = square(90, 20);
   third->selected = 1;

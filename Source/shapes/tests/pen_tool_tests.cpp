@@ -41,9 +41,9 @@ TEST_F(PenTool, ClicksAddPointsToOneOpenPathAndADragPullsTheHandles) {
   shape* s = click(px(20, 20));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->point_count, 1);
-  EXPECT_TRUE(s->flags & kShapeOpen);
-  EXPECT_TRUE(s->flags & kShapeStroke);  // bit 0x2
-  EXPECT_FALSE(s->flags & kShapeFill);   // no bit 0x1
+  EXPECT_TRUE(s->flags & SHAPE_OPEN);
+  EXPECT_TRUE(s->flags & SHAPE_STROKE);  // bit 0x2
+  EXPECT_FALSE(s->flags & SHAPE_FILL);   // no bit 0x1
   EXPECT_EQ(click(px(60, 20), px(70, 30)), s);
   ASSERT_EQ(s->point_count, 2);
   // The new point leaves towards the drag and arrives mirrored.
@@ -68,9 +68,9 @@ TEST_F(PenTool, AClickOnTheFirstPointClosesTheContour) {
   click(px(60, 20));
   click(px(22, 22));  // within five screen pixels of both ends once it is the third click
   EXPECT_EQ(s->point_count, 2);
-  EXPECT_FALSE(s->flags & kShapeOpen);
-  EXPECT_TRUE(s->flags & kShapeFill);
-  EXPECT_FALSE(s->flags & kShapeStroke);
+  EXPECT_FALSE(s->flags & SHAPE_OPEN);
+  EXPECT_TRUE(s->flags & SHAPE_FILL);
+  EXPECT_FALSE(s->flags & SHAPE_STROKE);
   EXPECT_EQ(pen_path(), nullptr);
   shape* next = click(px(100, 100));
   EXPECT_NE(next, s);

@@ -86,12 +86,12 @@ TEST_F(PointDeletion, SeveringLeavesEachRunAsAnOpenContourInTheStatedOrder) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0], closed);
   EXPECT_EQ(xs(closed), (std::vector<int>{60, 10, 20}));
-  EXPECT_TRUE(closed->flags & kShapeOpen);
+  EXPECT_TRUE(closed->flags & SHAPE_OPEN);
   EXPECT_EQ(xs(static_cast<shape*>(items[1])), (std::vector<int>{40}));
   undo_last_operation(false);
   EXPECT_EQ(layers(), (std::vector<cruiser*>{closed}));
   EXPECT_EQ(xs(closed), (std::vector<int>{10, 20, 30, 40, 50, 60}));
-  EXPECT_FALSE(closed->flags & kShapeOpen);
+  EXPECT_FALSE(closed->flags & SHAPE_OPEN);
 
   shape* open = row(6, true);
   for (int i = 0; i < 6; ++i) shape_points(*closed)[i].point_flags &= ~kPointSelected;

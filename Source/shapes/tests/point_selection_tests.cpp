@@ -159,9 +159,9 @@ TEST_F(PointSelection, TheGestureStartKeepsOrClearsAndSelectAllTakesEveryRecord)
 
 TEST_F(PointSelection, InsideHitsNeedAFillAndTheOutlineHitSkipsALockedShape) {
   shape* s = box();
-  s->flags &= ~kShapeFill;
+  s->flags &= ~SHAPE_FILL;
   EXPECT_EQ(find_filled_shape_in_group(c, LongPoint{60 * kOne, 50 * kOne}), nullptr);
-  s->flags |= kShapeFill;
+  s->flags |= SHAPE_FILL;
   EXPECT_EQ(find_filled_shape_in_group(c, LongPoint{60 * kOne, 50 * kOne}), s);
   EXPECT_EQ(find_filled_shape_in_group(c, LongPoint{150 * kOne, 50 * kOne}), nullptr);
   EXPECT_TRUE(shape_points_or_outline_hit(LongPoint{60 * kOne, 20 * kOne}, s, area));

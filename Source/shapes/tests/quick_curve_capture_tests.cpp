@@ -59,11 +59,11 @@ class QuickCurveEnd : public shapetest::ShapeWindowTest {
 TEST_F(QuickCurveEnd, AStrokeEndingNearItsStartClosesAndOneEndingFurtherStaysOpen) {
   shape* closed = stroke(0);  // the last sample on the first
   ASSERT_NE(closed, nullptr);
-  EXPECT_FALSE(closed->flags & kShapeOpen);
+  EXPECT_FALSE(closed->flags & SHAPE_OPEN);
   shape* open = stroke(40);  // about 20 pixels short
   ASSERT_NE(open, nullptr);
   ASSERT_NE(open, closed);
-  EXPECT_TRUE(open->flags & kShapeOpen);
+  EXPECT_TRUE(open->flags & SHAPE_OPEN);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(QuickCurves, TwoSamplesGiveOneCubicWithThirdLengthHandles) {
   shape* curve = fit_quick_curve(c, s, 2, false);
   ASSERT_NE(curve, nullptr);
   ASSERT_EQ(curve->point_count, 2);
-  EXPECT_TRUE(curve->flags & kShapeOpen);
+  EXPECT_TRUE(curve->flags & SHAPE_OPEN);
   EXPECT_EQ(pt(curve, 0).point_flags, kSegmentLeaves);
   EXPECT_EQ(pt(curve, 0).out_control[0], 20 * kOne);
   EXPECT_EQ(pt(curve, 0).in_control_next[0], 30 * kOne);
@@ -82,7 +82,7 @@ TEST_F(QuickCurves, AClosedCircleIsCutIntoSpansThatStayOnIt) {
   std::vector<QuickCurveSample> s = samples_of(at);
   shape* curve = fit_quick_curve(c, s, 72, true);
   ASSERT_NE(curve, nullptr);
-  EXPECT_FALSE(curve->flags & kShapeOpen);
+  EXPECT_FALSE(curve->flags & SHAPE_OPEN);
   EXPECT_GE(curve->point_count, 4);
   for (int i = 0; i < curve->point_count; ++i) {
     const double r = std::hypot(pt(curve, i).anchor[0] / 65536.0 - 100, pt(curve, i).anchor[1] / 65536.0 - 100);
@@ -103,15 +103,15 @@ TEST_F(QuickCurves, ACurveJoinsTheSelectedEndOrStaysALayerOfItsOwn) {
   ASSERT_NE(curve, nullptr);
   shape* result = commit_quick_curve(curve, path, 0, LongPoint{50 * kOne, 10 * kOne});
   EXPECT_EQ(result, path);
-  EXPECT_FALSE(path->flags & kShapeOpen);  // the curve ended near the first point
+  EXPECT_FALSE(path->flags & SHAPE_OPEN);  // the curve ended near the first point
   EXPECT_EQ(pt(path, 1).anchor[0], 51 * kOne);
 
   std::vector<QuickCurveSample> alone_samples = samples_of({{100, 100}, {150, 120}});
   shape* alone = fit_quick_curve(c, alone_samples, 2, false);
   ASSERT_EQ(commit_quick_curve(alone, path, 0, LongPoint{10 * kOne, 10 * kOne}), alone);  // too far: not joined
   EXPECT_TRUE(pt(alone, alone->point_count - 1).point_flags & kPointSelected);
-  EXPECT_TRUE(alone->flags & kShapeStroke);
-  EXPECT_FALSE(alone->flags & kShapeFill);
+  EXPECT_TRUE(alone->flags & SHAPE_STROKE);
+  EXPECT_FALSE(alone->flags & SHAPE_FILL);
 }
 
 // Closing draws a straight segment back to the first point, paints by the closed bits and
@@ -121,11 +121,11 @@ TEST_F(QuickCurves, CloseDrawsTheStraightClosingSegmentAndRecordsOncePerShape) {
   shape* path = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50)}), true);
   recording.bytes.clear();
   close_open_shape(path);
-  EXPECT_FALSE(path->flags & kShapeOpen);
+  EXPECT_FALSE(path->flags & SHAPE_OPEN);
   EXPECT_EQ(pt(path, 2).out_control[0], pt(path, 2).anchor[0]);
   EXPECT_EQ(pt(path, 2).in_control_next[0], 10 * kOne);
   EXPECT_EQ(pt(path, 2).point_flags & kSegmentKindMask, kSegmentLeaves);
-  EXPECT_TRUE(path->flags & kShapeFill);
+  EXPECT_TRUE(path->flags & SHAPE_FILL);
   EXPECT_EQ(recording.bytes.size(), 8u);
   close_open_shape(path);
   close_open_shape(nullptr);
@@ -141,7 +141,7 @@ TEST_F(QuickCurves, TheShapeMenusCloseItemClosesTheSelectedOpenShapes) {
   ASSERT_NE(menu, nullptr);
   recording.bytes.clear();
   menu->RunItem(Vantyr::Brisal::Tools::DocMousePoint{}, 2);
-  EXPECT_FALSE(path->flags & kShapeOpen);
+  EXPECT_FALSE(path->flags & SHAPE_OPEN);
   EXPECT_EQ(recording.bytes.size(), 8u);
 }
 

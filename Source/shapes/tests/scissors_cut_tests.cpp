@@ -31,7 +31,7 @@ class Scissors : public shapetest::ShapeRecordingTest {
   shape* square(bool open) {
     shape* s = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50), corner(10, 50)}), open);
     EXPECT_NE(s, nullptr);
-    s->flags |= kShapeFill;
+    s->flags |= SHAPE_FILL;
     return s;
   }
   static ShapeControlPoint& pt(shape* s, int i) { return shape_points(*s)[i]; }
@@ -47,8 +47,8 @@ TEST_F(Scissors, AClosedContourCutAtAnAnchorOpensThereAndIsNoLongerFilled) {
   pt(s, 3).point_flags |= kPointSelected;
   recording.bytes.clear();
   scissors_cut(area, px(50, 50));
-  EXPECT_TRUE(s->flags & kShapeOpen);
-  EXPECT_FALSE(s->flags & kShapeFill);
+  EXPECT_TRUE(s->flags & SHAPE_OPEN);
+  EXPECT_FALSE(s->flags & SHAPE_FILL);
   ASSERT_EQ(s->point_count, 5);
   EXPECT_EQ(pt(s, 0).anchor[0], 50 * kOne);  // the old point 2 first
   EXPECT_EQ(pt(s, 0).anchor[1], 50 * kOne);
@@ -75,7 +75,7 @@ TEST_F(Scissors, AnOpenContourSplitsInTwoAndItsEndsAreNotCut) {
   ASSERT_EQ(second->point_count, 3);
   EXPECT_EQ(shape_points(*second)[0].anchor[0], 50 * kOne);
   EXPECT_EQ(shape_points(*second)[2].anchor[1], 50 * kOne);
-  EXPECT_TRUE(second->flags & kShapeFill);  // both keep their attributes
+  EXPECT_TRUE(second->flags & SHAPE_FILL);  // both keep their attributes
   EXPECT_EQ(pt(s, 1).point_flags & kSegmentKindMask, 0u);
 }
 
@@ -87,7 +87,7 @@ TEST_F(Scissors, AnOutlineClickAddsAnAnchorAndOpensTheContourThereWhenPlayedBack
   ASSERT_EQ(session_get_bytes(&script, &h, sizeof h, kScriptHeader), kSessionDelivered);
   recording.bytes.clear();
   ASSERT_TRUE(scissors_click_script_handler(kScriptPlay, &script, &h, nullptr));
-  EXPECT_TRUE(s->flags & kShapeOpen);
+  EXPECT_TRUE(s->flags & SHAPE_OPEN);
   ASSERT_EQ(s->point_count, 6);
   EXPECT_EQ(pt(s, 0).anchor[0], 30 * kOne);
   EXPECT_EQ(pt(s, 5).anchor[0], 30 * kOne);
@@ -97,13 +97,13 @@ TEST_F(Scissors, AnOutlineClickAddsAnAnchorAndOpensTheContourThereWhenPlayedBack
 TEST_F(Scissors, CuttingACompoundsOuterContourReleasesItsSubpathsUnfilled) {
   shape* s = square(false);
   shape* hole = shapetest::loose_shape(straight_path({corner(20, 20), corner(30, 20), corner(30, 30)}), false);
-  hole->flags |= kShapeFill;
+  hole->flags |= SHAPE_FILL;
   s->append_member(hole);
   scissors_cut(area, px(10, 10));
   EXPECT_TRUE(list_head_empty(s->members));
   EXPECT_EQ(cruiser::from_link(s->link.next), hole);
-  EXPECT_FALSE(hole->flags & kShapeFill);
-  EXPECT_FALSE(hole->flags & kShapeOpen);
+  EXPECT_FALSE(hole->flags & SHAPE_FILL);
+  EXPECT_FALSE(hole->flags & SHAPE_OPEN);
 }
 
 }  // namespace

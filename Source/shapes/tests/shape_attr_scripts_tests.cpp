@@ -135,7 +135,7 @@ TEST_F(ShapeAttrScripts, PlaybackChangesTheSelectedShapesInOneUndoStepAndRecords
                    "fill_opacity 1.0\nflatness 0.4\nshape_name \"abcdefghijklmnopqrstuvwxyz0123456789\"\n"
                    "end_shape_attributes\n"));
   for (shape* s : {loose, member}) {
-    EXPECT_TRUE(s->flags & kShapeStroke);
+    EXPECT_TRUE(s->flags & SHAPE_STROKE);
     EXPECT_EQ(s->stroke_width, 0x48000u);
     EXPECT_EQ(shape_cap(*s), 2);
     EXPECT_EQ(shape_fill_opacity(*s), 0xFFFF);
@@ -148,7 +148,7 @@ TEST_F(ShapeAttrScripts, PlaybackChangesTheSelectedShapesInOneUndoStepAndRecords
                                 "shape_name \"abcdefghijklmnopqrstuvwxyz012345\"\nend_shape_attributes\n");
   undo_last_operation(false);
   for (shape* s : {loose, member}) {
-    EXPECT_FALSE(s->flags & kShapeStroke);
+    EXPECT_FALSE(s->flags & SHAPE_STROKE);
     EXPECT_EQ(s->stroke_width, width_before);
     EXPECT_EQ(shape_cap(*s), cap_before);
   }
@@ -198,13 +198,13 @@ TEST_F(ShapeAttrScripts, TheDefaultsRecordRoundTripsAndPlaysIntoThePrototype) {
   EXPECT_EQ(again.bytes, s.bytes);
 
   tool_stack().select(T::kShapeSelectionTool);
-  default_shape_template().flags = kShapeFill;
+  default_shape_template().flags = SHAPE_FILL;
   const uint32_t curve_bits = curve_paint_flags();
   recording.bytes.clear();
   ASSERT_TRUE(play(text));
   const shape& prototype = default_shape_template();
-  EXPECT_EQ(prototype.flags & (kShapeFill | kShapeStroke), kShapeFill);
-  EXPECT_TRUE(prototype.flags & kShapeEvenOdd);
+  EXPECT_EQ(prototype.flags & (SHAPE_FILL | SHAPE_STROKE), SHAPE_FILL);
+  EXPECT_TRUE(prototype.flags & SHAPE_EVEN_ODD);
   EXPECT_EQ(curve_paint_flags(), curve_bits);
   EXPECT_EQ(shape_flatness(const_cast<shape&>(prototype)), 3);
   EXPECT_EQ(shape_preference_record().value48, 3);
@@ -227,21 +227,21 @@ TEST_F(ShapeAttrScripts, TheToolDecidesWhetherTheDefaultsOrTheSelectedShapesTake
   a->selected = 1;
   a->fill_colour = 0x010101;
   tool_stack().select(T::kRectShapeTool);
-  shape_fill_color_changed(0x123456);
+  fill_color_selector_changed(0x123456);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   EXPECT_EQ(a->fill_colour, 0x010101u);
   tool_stack().select(T::kShapeSelectionWholeTool);
-  shape_fill_color_changed(0x654321);
+  fill_color_selector_changed(0x654321);
   EXPECT_EQ(a->fill_colour, 0x654321u);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
   tool_stack().select(T::kBrushTool);
-  shape_fill_color_changed(0x999999);
+  fill_color_selector_changed(0x999999);
   EXPECT_EQ(a->fill_colour, 0x654321u);
   EXPECT_EQ(default_shape_template().fill_colour, 0x123456u);
 
   tool_stack().select(T::kShapeSelectionTool);
   const uint32_t flags = default_shape_template().flags, bits = curve_paint_flags();
-  set_default_fill_on(flags & kShapeFill ? 0 : 1);
+  set_default_fill_on(flags & SHAPE_FILL ? 0 : 1);
   EXPECT_EQ(default_shape_template().flags, flags);
   EXPECT_EQ(curve_paint_flags(), bits);
 
@@ -251,8 +251,8 @@ TEST_F(ShapeAttrScripts, TheToolDecidesWhetherTheDefaultsOrTheSelectedShapesTake
   current_colours().background = 0x0000FF;
   defaults_from_current_colors();
   EXPECT_EQ(curve_paint_flags(), 0xAu);
-  EXPECT_EQ(get_default_shape_stroke(), 0x00FF00u);
-  EXPECT_EQ(get_default_shape_fill(), 0x0000FFu);
+  EXPECT_EQ(default_stroke_color(), 0x00FF00u);
+  EXPECT_EQ(default_fill_color(), 0x0000FFu);
   set_curve_paint_flags(bits);
 }
 

@@ -63,7 +63,7 @@ class ShapeAttributesDialog : public shapetest::ShapeRecordingTest {
                                    false);
     EXPECT_NE(s, nullptr);
     s->stroke_width = width;
-    s->flags |= kShapeStroke;
+    s->flags |= SHAPE_STROKE;
     s->name = name;
     s->selected = 1;
     return s;

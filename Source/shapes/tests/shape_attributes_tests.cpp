@@ -13,7 +13,7 @@ namespace {
 
 shape* filled_shape(uint32_t fill, uint32_t width) {
   auto* s = new shape();
-  s->flags = kShapeFill;
+  s->flags = SHAPE_FILL;
   s->fill_colour = fill;
   s->stroke_width = width;
   return s;
@@ -68,7 +68,7 @@ TEST(ShapeMarquee, TogglingTwiceRestoresTheFlagAndTheMenuText) {
 // for the curves the pen draws.
 TEST(ShapeToolReset, BringsBackTheFirstRunAttributes) {
   shape& prototype = default_shape_template();
-  prototype.flags = kShapeFill;
+  prototype.flags = SHAPE_FILL;
   prototype.fill_colour = 0x123456;
   prototype.stroke_colour = 0x654321;
   prototype.stroke_width = 40 << 16;

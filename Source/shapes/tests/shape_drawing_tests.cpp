@@ -74,7 +74,7 @@ shape* rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     p[i].in_control_next[0] = n[0] * kOne;
     p[i].in_control_next[1] = n[1] * kOne;
   }
-  s->flags = kShapeFill;
+  s->flags = SHAPE_FILL;
   s->fill_colour = 0x00FF0000;
   s->stroke_colour = 0x000000FF;
   set_shape_fill_opacity(*s, 0xFFFF);
@@ -92,7 +92,7 @@ TEST(ShapeDrawing, TheFillAndTheStrokeGoIntoTheBufferThroughTheAffine) {
   EXPECT_EQ(buffer[15 * 40 + 20], 0x00FF0000u);
   EXPECT_EQ(buffer[15 * 40 + 12], 0x00FFFFFFu);  // document column 7: outside
   EXPECT_EQ(buffer[25 * 40 + 20], 0x00FFFFFFu);
-  s->flags |= kShapeStroke;
+  s->flags |= SHAPE_STROKE;
   s->stroke_width = 4 * kOne;
   update_object_bounds(s);  // widened for the stroke
   render_shape_with_affine(s, shift, kStrokePass, buffer.data(), 40, 40);
@@ -112,13 +112,13 @@ TEST(ShapeBoundsTest, TheStrokeWidensTheBoundsAndAProjectingCapWidensAnOpenOneMo
   EXPECT_EQ(s->bounds.left, 10);
   EXPECT_EQ(s->bounds.bottom, 20);
   EXPECT_EQ(s->origin_h, 10);
-  s->flags |= kShapeStroke;
+  s->flags |= SHAPE_STROKE;
   s->stroke_width = 4 * kOne;
   shape_cap_join(*s) = 0x10;  // round join: no mitre tips
   update_object_bounds(s);
   EXPECT_EQ(s->bounds.left, 8);
   EXPECT_EQ(s->bounds.right, 32);
-  s->flags |= kShapeOpen;
+  s->flags |= SHAPE_OPEN;
   shape_cap_join(*s) = 0x12;  // projecting cap
   update_object_bounds(s);
   EXPECT_EQ(s->bounds.left, 7);
@@ -170,7 +170,7 @@ TEST(ShapeRasterising, TheFillAndTheStrokeEachGetALayerOverTheShapesBounds) {
   EXPECT_EQ(pixel(fill, 9, 15) >> 24, 0xFFu);  // outside: clear
   release_cruiser(fill);
 
-  s->flags = kShapeFill | kShapeStroke;
+  s->flags = SHAPE_FILL | SHAPE_STROKE;
   s->stroke_width = 3 * kOne;
   update_object_bounds(s);  // widened for the stroke
   ASSERT_TRUE(rasterize_shape_to_layers(s, &fill, &stroke));
@@ -185,7 +185,7 @@ TEST(ShapeRasterising, TheFillAndTheStrokeEachGetALayerOverTheShapesBounds) {
   release_cruiser(fill);
   release_cruiser(stroke);
 
-  s->flags = kShapeStroke;
+  s->flags = SHAPE_STROKE;
   s->stroke_width = 0;  // a stroke without width and no fill: nothing to make
   EXPECT_FALSE(rasterize_shape_to_layers(s, &fill, &stroke));
   EXPECT_EQ(fill, nullptr);

@@ -67,7 +67,7 @@ TEST_F(JoinEndpoints, TheTwoEndsOfOneContourCloseItDroppingACoincidentLastPoint)
     ASSERT_TRUE(can_join_endpoints()) << coincide;
     recording.bytes.clear();
     join_endpoints();
-    EXPECT_FALSE(s->flags & kShapeOpen);
+    EXPECT_FALSE(s->flags & SHAPE_OPEN);
     EXPECT_EQ(s->point_count, 3) << coincide;
     const ShapeControlPoint* p = shape_points(*s);
     EXPECT_EQ(p[2].point_flags & kSegmentKindMask, kSegmentLeaves);
@@ -87,7 +87,7 @@ TEST_F(JoinEndpoints, FirstToFirstRunsThroughAReversedAThenAllOfBAndUndoBringsBo
   EXPECT_EQ(layer_count(), 2u) << "the row joins only when it performs";
   testkit::run_command_row("MenuShapes|Join_Endpoints");
   EXPECT_EQ(xs(a), (std::vector<int32_t>{30, 20, 10, 50, 60, 70}));
-  EXPECT_TRUE(a->flags & kShapeOpen);
+  EXPECT_TRUE(a->flags & SHAPE_OPEN);
   EXPECT_EQ(layer_count(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(layer_count(), 2u);
@@ -117,7 +117,7 @@ TEST_F(JoinEndpoints, AnInnerPointOrAClosedContourIsNotJoined) {
   EXPECT_EQ(recorded_joins(), 0u);
   deselect_layer_points(a);
   select(a, 0);
-  b->flags &= ~kShapeOpen;
+  b->flags &= ~SHAPE_OPEN;
   EXPECT_FALSE(can_join_endpoints());
 }
 
@@ -141,7 +141,7 @@ TEST_F(JoinEndpoints, ReversingMirrorsTheNewLastHandleAndJoinPlaysBack) {
   ScriptRecordHeader h{kJoinOpcode, 0, 8};
   recording.bytes.clear();
   ASSERT_TRUE(join_script_handler(kScriptPlay, nullptr, &h, nullptr));
-  EXPECT_FALSE(s->flags & kShapeOpen);
+  EXPECT_FALSE(s->flags & SHAPE_OPEN);
   EXPECT_EQ(recorded_joins(), 1u);
 }
 

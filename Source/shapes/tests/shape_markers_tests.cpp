@@ -38,7 +38,7 @@ class ShapeMarkers : public shapetest::ShapeWindowTest {
   shape* square(bool selected, uint32_t paint) {
     shape* s = add_shape_to_canvas(c, straight_path({corner(20, 20), corner(60, 20), corner(60, 60), corner(20, 60)}), false);
     EXPECT_NE(s, nullptr);
-    s->flags = (s->flags & ~(kShapeFill | kShapeStroke)) | paint;
+    s->flags = (s->flags & ~(SHAPE_FILL | SHAPE_STROKE)) | paint;
     s->stroke_width = kOne;
     s->selected = selected ? 1 : 0;
     return s;
@@ -56,18 +56,18 @@ class ShapeMarkers : public shapetest::ShapeWindowTest {
 };
 
 TEST_F(ShapeMarkers, AnUnselectedShapeThatPaintsShowsNothing) {
-  square(false, kShapeFill);
+  square(false, SHAPE_FILL);
   expect(false, false);
 }
 
 TEST_F(ShapeMarkers, AnUnselectedShapeThatPaintsNothingShowsItsOutlineOnly) {
-  shape* s = square(false, kShapeStroke);
+  shape* s = square(false, SHAPE_STROKE);
   s->stroke_width = 0;  // a stroke without width is no paint
   expect(true, false);
 }
 
 TEST_F(ShapeMarkers, ASelectedShapeShowsItsOutlineAndItsAnchors) {
-  square(true, kShapeFill | kShapeStroke);
+  square(true, SHAPE_FILL | SHAPE_STROKE);
   expect(true, true);
 }
 

@@ -49,7 +49,7 @@ TEST(ShapeObjects, AStrokeWidensTheBoundsByHalfItsWidthAndAProjectingCapOfAnOpen
   // Round joins: no mitre tips.
   for (const Case& k : {Case{false, 0x12, 2 * kOne}, Case{true, 0x12, 3 * kOne}, Case{true, 0x11, 2 * kOne}}) {
     shape* s = loose_shape(straight_path({corner(10, 10), corner(30, 10), corner(30, 20)}), k.open);
-    s->flags |= kShapeStroke;
+    s->flags |= SHAPE_STROKE;
     s->stroke_width = 4 * kOne;
     shape_cap_join(*s) = k.cap_join;
     update_object_bounds(s);
@@ -69,7 +69,7 @@ TEST(ShapeObjects, AnAcuteMitreJoinAddsItsTipOnlyWithinTheMitreLimit) {
   const double ratio = std::sqrt(v * v + 1);
   for (double limit : {ratio - 0.01, ratio + 0.01}) {
     shape* s = loose_shape(straight_path({corner(0, 0), corner(20, 0), corner(0, 10)}), true);
-    s->flags |= kShapeStroke;
+    s->flags |= SHAPE_STROKE;
     s->stroke_width = 4 * kOne;
     shape_cap_join(*s) = 0x00;  // mitre join, butt cap
     shape_miter_limit(*s) = static_cast<uint32_t>(limit * kOne);
@@ -124,7 +124,7 @@ TEST_F(ShapeObjectsInWindow, TheHitTestFollowsTheOwnContourSkipsHiddenItemsAndNe
   EXPECT_TRUE(shape_hit_test(*s, near_top, tolerance, 0));
   EXPECT_FALSE(shape_hit_test(*s, far_top, tolerance, 0));
   EXPECT_FALSE(shape_hit_test(*s, closing, tolerance, 0));
-  s->flags &= ~kShapeOpen;
+  s->flags &= ~SHAPE_OPEN;
   EXPECT_TRUE(shape_hit_test(*s, closing, tolerance, 0));
   s->flags |= kItemHidden;
   EXPECT_FALSE(shape_hit_test(*s, near_top, tolerance, 0));

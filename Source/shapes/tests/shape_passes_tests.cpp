@@ -43,7 +43,7 @@ shape* painted(shape* s, uint32_t flags, int32_t stroke_width) {
   return s;
 }
 
-shape* box(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t flags = kShapeFill, int32_t width = 0) {
+shape* box(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t flags = SHAPE_FILL, int32_t width = 0) {
   return painted(loose_shape(straight_path({corner(l, t), corner(r, t), corner(r, b), corner(l, b)}), false), flags,
                  width);
 }
@@ -97,13 +97,13 @@ TEST(ShapePasses, TheColourWriteAndAlphaOnlyWaysSetTheTransparencyByte) {
 // An open contour is filled as if a straight edge closed it; a pass without opacity draws
 // nothing while the other pass still draws.
 TEST(ShapePasses, AnOpenContourFillsAsIfClosedAndAClearFillLeavesTheStroke) {
-  shape* s = painted(loose_shape(straight_path({corner(10, 10), corner(30, 10), corner(30, 30)}), true), kShapeFill, 0);
+  shape* s = painted(loose_shape(straight_path({corner(10, 10), corner(30, 10), corner(30, 30)}), true), SHAPE_FILL, 0);
   Buffer b(40);
   render_shape_with_affine(s, FixedAffine{}, kFillPass, b.px.data(), 40, 40);
   EXPECT_EQ(b.at(25, 15), kRed);  // inside the triangle the closing edge makes
   EXPECT_EQ(b.at(15, 25), kWhite);
   delete s;
-  shape* framed = box(10, 10, 30, 30, kShapeFill | kShapeStroke, 2);
+  shape* framed = box(10, 10, 30, 30, SHAPE_FILL | SHAPE_STROKE, 2);
   set_shape_fill_opacity(*framed, 0);
   Buffer f(40);
   render_shape_with_affine(framed, FixedAffine{}, kFillPass, f.px.data(), 40, 40);
@@ -125,7 +125,7 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
   for (const Corner& k : {Corner{kMitreJoin, 4 * kOne, true, true}, Corner{kRoundJoin, 4 * kOne, false, true},
                           Corner{kBevelJoin, 4 * kOne, false, false}, Corner{kMitreJoin, kOne, false, false}}) {
     SCOPED_TRACE(static_cast<int>(k.join) * 100 + k.limit / kOne);
-    shape* s = box(10, 10, 30, 30, kShapeStroke, 6);
+    shape* s = box(10, 10, 30, 30, SHAPE_STROKE, 6);
     shape_cap_join(*s) = static_cast<uint8_t>(k.join << 4);
     shape_miter_limit(*s) = static_cast<uint32_t>(k.limit);
     update_object_bounds(s);
@@ -144,7 +144,7 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
   };
   for (const Cap& k : {Cap{kButtCap, false, false}, Cap{kProjectingCap, true, true}, Cap{kRoundCap, true, false}}) {
     SCOPED_TRACE(static_cast<int>(k.cap));
-    shape* s = painted(loose_shape(straight_path({corner(10, 20), corner(30, 20)}), true), kShapeStroke, 6);
+    shape* s = painted(loose_shape(straight_path({corner(10, 20), corner(30, 20)}), true), SHAPE_STROKE, 6);
     shape_cap_join(*s) = k.cap;
     update_object_bounds(s);
     Buffer b(40);
@@ -159,7 +159,7 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
 // The stroke's frisket holds the band around the contour and not the inside; a shape without
 // stroke width gives none.
 TEST(ShapePasses, TheStrokeFrisketHoldsTheBandAroundTheContour) {
-  shape* s = box(10, 10, 30, 30, kShapeStroke, 4);
+  shape* s = box(10, 10, 30, 30, SHAPE_STROKE, 4);
   Frisket* f = shape_to_frisket(s, kStrokePass);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->flags & kFrisketWinding);
@@ -181,7 +181,7 @@ class ShapeDocumentPasses : public shapetest::ShapeWindowTest {
     shape* s = add_shape_to_canvas(c, straight_path({corner(20, 20), corner(60, 20), corner(60, 50), corner(20, 50)}), false);
     EXPECT_NE(s, nullptr);
     s->name = "box";
-    s->flags &= ~(kShapeFill | kShapeStroke);
+    s->flags &= ~(SHAPE_FILL | SHAPE_STROKE);
     painted(s, flags, width);
     s->selected = 1;
     c->set_current_layer(s);
@@ -204,7 +204,7 @@ class ShapeDocumentPasses : public shapetest::ShapeWindowTest {
 // stroke layer, selected and current; a stroke-only shape one layer; one point nothing. Undo
 // brings the shape back.
 TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
-  shape* s = document_box(kShapeFill | kShapeStroke, 4);
+  shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
   begin_layer_list_undo(195, c);
   ASSERT_TRUE(convert_shape_to_layers(s));
   end_undo_checkpoint();
@@ -228,7 +228,7 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
   ASSERT_EQ(top_level(), 1u);
   EXPECT_EQ(cruiser::from_link(c->children.next)->kind, kind_shape);
 
-  shape* line = document_box(kShapeStroke, 2);
+  shape* line = document_box(SHAPE_STROKE, 2);
   ASSERT_TRUE(convert_shape_to_layers(line));
   EXPECT_EQ(c->current_layer->kind, kind_image_layer);
   EXPECT_EQ(c->current_layer->name, "box");
@@ -236,7 +236,7 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
 
   shape* dot = add_shape_to_canvas(c, {corner(5, 5)}, true);
   ASSERT_NE(dot, nullptr);
-  painted(dot, kShapeFill | kShapeStroke, 2);
+  painted(dot, SHAPE_FILL | SHAPE_STROKE, 2);
   EXPECT_FALSE(convert_shape_to_layers(dot));
   EXPECT_EQ(c->current_layer, dot);
 }
@@ -244,14 +244,14 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
 // The shape's fill becomes the selection (replacing what was selected) and the shape leaves the
 // stack; subtracting another shape takes its area out again.
 TEST_F(ShapeDocumentPasses, AShapeBecomesTheSelectionAndSubtractsFromIt) {
-  shape* s = document_box(kShapeFill, 0);
+  shape* s = document_box(SHAPE_FILL, 0);
   ASSERT_TRUE(shape_to_selection(c, s, 0, 1, 0));
   EXPECT_EQ(top_level(), 0u);
   EXPECT_TRUE(canvas_has_selection(c, nullptr));
   IPictureDatabase* db = c->plane_database(plane_colour);
   EXPECT_EQ(db->GetPixel(35, 40) >> 24, 0u);
   EXPECT_EQ(db->GetPixel(10, 10) >> 24, 0xFFu);
-  shape* cut = document_box(kShapeFill, 0);
+  shape* cut = document_box(SHAPE_FILL, 0);
   ASSERT_TRUE(set_shape_points(cut, straight_path({corner(30, 30), corner(50, 30), corner(50, 40), corner(30, 40)}), false));
   ASSERT_TRUE(shape_to_selection(c, cut, 2, 1, 0));
   EXPECT_EQ(db->GetPixel(35, 40) >> 24, 0xFFu);

@@ -26,9 +26,9 @@ void bezier_at(const int32_t p[4][2], double t, double out[2]) {
 
 TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePointsOnTheCurve) {
   const int32_t line[4][2] = {{0, 0}, {0, 0}, {40 * kOne, 10 * kOne}, {40 * kOne, 10 * kOne}};
-  begin_curve_flattening();
+  flatten_reset();
   flatten_segment_t(line[0], line[1], line[2], line[3], kOne);
-  ASSERT_EQ(flatten_buffers().count, 2);
+  ASSERT_EQ(flatten_out.count, 2);
   const FlatPoint* p = flattened_points();
   EXPECT_EQ(p[0].x, 0);
   EXPECT_EQ(p[0].t, 0);
@@ -37,14 +37,14 @@ TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePoint
 
   // Nearly flat: the root is halved all the same.
   const int32_t gentle[4][2] = {{0, 0}, {10 * kOne, kOne / 8}, {20 * kOne, kOne / 8}, {30 * kOne, 0}};
-  begin_curve_flattening();
+  flatten_reset();
   flatten_segment_t(gentle[0], gentle[1], gentle[2], gentle[3], kOne);
-  EXPECT_EQ(flatten_buffers().count, 5);
+  EXPECT_EQ(flatten_out.count, 5);
 
   const int32_t arc[4][2] = {{0, 0}, {0, 60 * kOne}, {80 * kOne, 60 * kOne}, {80 * kOne, 0}};
-  begin_curve_flattening();
+  flatten_reset();
   flatten_segment_t(arc[0], arc[1], arc[2], arc[3], kOne / 4);
-  const int16_t n = flatten_buffers().count;
+  const int16_t n = flatten_out.count;
   ASSERT_GT(n, 5);
   p = flattened_points();
   EXPECT_EQ(p[n - 1].x, 80 * kOne);
@@ -62,13 +62,13 @@ TEST(SegmentFlattening, AStraightSegmentGivesItsTwoEndsAndACurveAtLeastFivePoint
 TEST(SegmentFlattening, TheDeepestCurveStopsAtEightHalvingsInsideTheBlock) {
   // A loop whose chord is nearly zero never looks flat.
   const int32_t loop[4][2] = {{0, 0}, {3000 * kOne, 3000 * kOne}, {-3000 * kOne, 3000 * kOne}, {1, 0}};
-  begin_curve_flattening();
-  flatten_cubic_segment(loop[0], loop[1], loop[2], loop[3], 1);
-  EXPECT_EQ(flatten_buffers().count, kFlattenMostPoints);
+  flatten_reset();
+  flatten_segment(loop[0], loop[1], loop[2], loop[3], 1);
+  EXPECT_EQ(flatten_out.count, kFlattenMostPoints);
   // Without a reset the next output starts over instead of running past the block.
-  flatten_cubic_segment(loop[0], loop[1], loop[2], loop[3], 1);
-  EXPECT_EQ(flatten_buffers().count, kFlattenMostPoints);
-  EXPECT_LE(flatten_buffers().write_position, kFlattenOutBytes);
+  flatten_segment(loop[0], loop[1], loop[2], loop[3], 1);
+  EXPECT_EQ(flatten_out.count, kFlattenMostPoints);
+  EXPECT_LE(flatten_out.write_position, kFlattenOutBytes);
   EXPECT_EQ(flattened_pairs()[2 * (kFlattenMostPoints - 1)], 1);
 }
 
@@ -107,7 +107,7 @@ TEST(ShapeWalk, AnOpenContourEndsBackAtItsFirstAnchorOnlyWhenAskedToClose) {
   EXPECT_EQ(closing.points.back().y, 0);
   EXPECT_EQ(closing.points.back().t, 0x10000);
   // Closed, the third segment runs back to the first point through the repeat record.
-  s->flags &= ~kShapeOpen;
+  s->flags &= ~SHAPE_OPEN;
   shape_points(*s)[2].point_flags |= kSegmentLeaves;
   EXPECT_EQ(flattened_walk(s, kWalkFlatten | kWalkDocumentCoords).points.size(), 4u);
   delete s;
@@ -201,7 +201,7 @@ TEST(ShapeWalk, FilledWalksCombineSubpathsByTheFillRule) {
       shape* b = loose_shape(straight_path({corner(6, 6), corner(9, 6), corner(9, 9)}), false);
       outer->append_member(a);
       outer->append_member(b);
-      if (even_odd) outer->flags |= kShapeEvenOdd;
+      if (even_odd) outer->flags |= SHAPE_EVEN_ODD;
       inside_contours.clear();
       if (k.outer) inside_contours.push_back(outer);
       if (k.first_hole) inside_contours.push_back(a);
@@ -214,6 +214,55 @@ TEST(ShapeWalk, FilledWalksCombineSubpathsByTheFillRule) {
           << k.outer << k.first_hole << k.second_hole << " even-odd " << even_odd;
       delete outer;
     }
+  }
+}
+
+// The arch (0, 0), (0, 4), (4, 4), (4, 0): x(t) = 12t^2 - 8t^3, y(t) = 12t(1 - t). With a
+// tolerance no piece reaches, the whole curve is halved once and each half accepted, so the
+// points are the curve at t = 0, 1/4, 1/2, 3/4 and 1, worked out by hand; every halving is exact
+// in 16.16 here. The plain flattener writes the same points without t.
+TEST(SegmentFlattening, OneHalvingGivesTheHandWorkedPointsOfTheArchInCurveOrder) {
+  const int32_t arch[4][2] = {{0, 0}, {0, 4 * kOne}, {4 * kOne, 4 * kOne}, {4 * kOne, 0}};
+  const FlatPoint expected[5] = {{0, 0, 0},
+                                 {40960, 147456, 0x4000},  // (0.625, 2.25)
+                                 {2 * kOne, 3 * kOne, 0x8000},
+                                 {221184, 147456, 0xC000},  // (3.375, 2.25)
+                                 {4 * kOne, 0, 0x10000}};
+  flatten_reset();
+  flatten_segment_t(arch[0], arch[1], arch[2], arch[3], 0x7FFFFFFF);
+  ASSERT_EQ(flatten_out.count, 5);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(flattened_points()[k].x, expected[k].x);
+    EXPECT_EQ(flattened_points()[k].y, expected[k].y);
+    EXPECT_EQ(flattened_points()[k].t, expected[k].t);
+  }
+  flatten_reset();
+  flatten_segment(arch[0], arch[1], arch[2], arch[3], 0x7FFFFFFF);
+  ASSERT_EQ(flatten_out.count, 5);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(flattened_pairs()[2 * k], expected[k].x);
+    EXPECT_EQ(flattened_pairs()[2 * k + 1], expected[k].y);
+  }
+  EXPECT_EQ(flatten_out.write_position, 5 * 8);
+  EXPECT_EQ(flatten_stack.top, 0);
+}
+
+// At a quarter pixel the arch's quarters are halved again: each of the four pieces adds its
+// midpoint, at t = 1/8, 3/8, 5/8 and 7/8, between the points of one halving.
+TEST(SegmentFlattening, AFinerToleranceHalvesThePiecesAgainAtTheirEighths) {
+  const int32_t arch[4][2] = {{0, 0}, {0, 4 * kOne}, {4 * kOne, 4 * kOne}, {4 * kOne, 0}};
+  flatten_reset();
+  flatten_segment_t(arch[0], arch[1], arch[2], arch[3], kOne / 4);
+  ASSERT_EQ(flatten_out.count, 9);
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    const FlatPoint& p = flattened_points()[k];
+    EXPECT_EQ(p.t, k * 0x2000);
+    double on_curve[2];
+    bezier_at(arch, k / 8.0, on_curve);
+    EXPECT_NEAR(p.x, on_curve[0], 2);
+    EXPECT_NEAR(p.y, on_curve[1], 2);
   }
 }
 

@@ -43,7 +43,10 @@ void outline_record_bounds(const OutlineRecord& record, const OutlineRecord& nex
   *out = r;
 }
 
-OutlineFlattener::~OutlineFlattener() { Release(); }
+OutlineFlattener::~OutlineFlattener() {
+  QZfree(points_);
+  QZfree(stack_);
+}
 
 void OutlineFlattener::Release() {
   QZfree(points_);
@@ -133,6 +136,10 @@ OutlineFlattener* program_outline_flattener() {
     if (!flattener && reclaim_memory()) flattener = new (std::nothrow) OutlineFlattener();
     if (!flattener) return nullptr;
   }
-  if (!flattener->Reserve(OutlineFlattener::kProgramDepth)) return nullptr;
+  if (!flattener->Reserve(OutlineFlattener::kProgramDepth)) {
+    // The next use starts over with a new record rather than a half-made one.
+    delete flattener;
+    flattener = nullptr;
+  }
   return flattener;
 }

@@ -52,3 +52,19 @@ class OutlineFlattener {
 // The program's flattener, made and given its depth on first use; null when its buffers cannot
 // be had.
 OutlineFlattener* program_outline_flattener();
+
+// The points after p0 of the cubic through the program's flattener, handed to each in order; the
+// end point alone when the flattener's buffers cannot be had, so a contour always closes.
+template <class Each>
+void for_each_flattened_point(FloatPoint p0, FloatPoint p1, FloatPoint p2, FloatPoint p3, float tolerance,
+                              Each&& each) {
+  OutlineFlattener* flattener = program_outline_flattener();
+  if (!flattener) {
+    each(p3);
+    return;
+  }
+  flattener->Flatten(p0, p1, p2, p3, tolerance);
+  const FloatPoint* points = nullptr;
+  const int16_t count = flattener->Points(&points);
+  for (int16_t k = 1; k < count; ++k) each(points[k]);
+}

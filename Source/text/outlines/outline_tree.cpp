@@ -4,46 +4,12 @@
 #include <new>
 #include <utility>
 
-#include "shapes/curve_flattening.h"
+#include "text/outlines/outline_visitors.h"
 #include "text/CTextPlacement.h"
 
 namespace {
 
-// Layout units are 1/36 em: a twentieth of one keeps the tests exact enough at any size.
-constexpr double kFlattenTolerance = 0.05;
 bool same(FloatPoint a, FloatPoint b) { return a.x == b.x && a.y == b.y; }
-
-// The flattened contour: its first anchor, then every point after it, back to the start for a
-// closed contour.
-std::vector<CurvePoint> flattened(const OutlineNode& node) {
-  std::vector<CurvePoint> out;
-  const int16_t n = node.record_count();
-  if (n <= 0) return out;
-  const auto at = [](FloatPoint p) { return CurvePoint{p.x, p.y}; };
-  out.push_back(at(node.records[0].anchor));
-  for (int16_t i = 0; i < n; ++i) {
-    const OutlineRecord& r = node.records[static_cast<size_t>(i)];
-    if ((r.kind & kOutlineSegmentMask) != kOutlineSegment) continue;
-    const OutlineRecord& next = node.records[static_cast<size_t>(i) + 1];
-    flatten_cubic(at(r.anchor), at(r.control1), at(r.control2), at(next.anchor), kFlattenTolerance, out);
-  }
-  if (node.flags & kOutlineOpen) out.push_back(out.front());
-  return out;
-}
-
-bool in_own_contour(const OutlineNode& node, FloatPoint p) {
-  const std::vector<CurvePoint> pts = flattened(node);
-  int32_t winding = 0, crossings = 0;
-  for (size_t i = 1; i < pts.size(); ++i) {
-    const CurvePoint a = pts[i - 1], b = pts[i];
-    if ((a.y <= p.y) == (b.y <= p.y)) continue;
-    const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-    if (x <= p.x) continue;
-    ++crossings;
-    winding += b.y > a.y ? 1 : -1;
-  }
-  return (node.flags & kOutlineEvenOdd) ? (crossings & 1) != 0 : winding != 0;
-}
 
 // Each segment becomes the same curve run backwards; the closing copy follows record 0.
 void reverse_records(OutlineNode& node) {
@@ -66,15 +32,19 @@ void reverse_records(OutlineNode& node) {
 }  // namespace
 
 int16_t contour_orientation(const OutlineNode& node) {
-  const std::vector<CurvePoint> pts = flattened(node);
-  if (pts.empty()) return -1;
-  const double base = pts.front().y;
-  double sum = 0;
-  for (size_t i = 1; i < pts.size(); ++i) sum += (pts[i].x - pts[i - 1].x) * ((pts[i].y - base) + (pts[i - 1].y - base));
-  return sum >= 0 ? 1 : 0;
+  if (node.records.empty()) return -1;
+  // The walk hands out the records, but the visitor only reads them.
+  OutlineNode& walked = const_cast<OutlineNode&>(node);
+  CBoundaryOrientationProcs area(node.records[0].anchor.y);
+  if (walk_outline_node(walked, area) == -1) return -1;
+  return area.area_sum >= 0 ? 1 : 0;
 }
 
-bool point_in_contour(const OutlineNode& node, FloatPoint p) { return in_own_contour(node, p); }
+bool point_in_contour(const OutlineNode& node, FloatPoint p) {
+  CPtInsideProcs inside(p, !(node.flags & kOutlineEvenOdd));
+  const int32_t r = walk_outline_contour(const_cast<OutlineNode&>(node), inside);
+  return r == -1 || r == 0;
+}
 
 void close_contour_records(std::vector<OutlineRecord>& r) {
   if (r.empty()) return;
@@ -88,9 +58,20 @@ void close_contour_records(std::vector<OutlineRecord>& r) {
 }
 
 bool point_in_outline(const OutlineNode& node, FloatPoint p) {
-  if (!in_own_contour(node, p)) return false;
-  for (const auto& child : node.children)
-    if (point_in_outline(*child, p)) return false;
+  OutlineNode& walked = const_cast<OutlineNode&>(node);
+  CPtInsideProcs inside(p, !(node.flags & kOutlineEvenOdd));
+  inside.BeginNode(walked);
+  const int32_t own = walk_outline_contour(walked, inside);
+  if (own == -1) return true;
+  if (own != 0) return false;
+  // A child the point lies in (and in none of its own children) is a hole around it.
+  for (auto& child : walked.children) {
+    const int32_t r = walk_outline_node(*child, inside);
+    if (r == -1) return true;
+    if (r == 1) return false;
+    inside.EndChild(*child, walked);
+  }
+  inside.EndNode(walked);
   return true;
 }
 
@@ -105,23 +86,40 @@ bool orient_outline(OutlineNode& node, int16_t wanted) {
   return true;
 }
 
-void compute_outline_bounds(OutlineNode& node) {
-  node.bounds = FloatRect::Empty();
-  for (const CurvePoint& p : flattened(node)) node.bounds.Include(static_cast<float>(p.x), static_cast<float>(p.y));
-  for (auto& child : node.children) {
-    compute_outline_bounds(*child);
-    node.bounds.Union(child->bounds);
+bool compute_outline_bounds(OutlineNode& node) {
+  CComputeBoundsProcs bounds;
+  if (walk_outline_node(node, bounds) == -1) return false;
+  if (!(node.flags & kOutlineStrokeBounds)) return true;
+  float grow = node.stroke_width / 2;
+  if ((node.flags & kOutlineOpen) && (node.cap_join & 0x0F) == kOutlineSquareCap) grow *= 1.5f;
+  node.bounds.left -= grow;
+  node.bounds.top -= grow;
+  node.bounds.right += grow;
+  node.bounds.bottom += grow;
+  if (node.cap_join < 16) {
+    COutlineBoundsProcs mitres(node);
+    if (walk_outline_node(node, mitres) == -1) return false;
   }
+  return true;
 }
 
 void translate_outline(OutlineNode& node, FloatPoint v) {
-  for (OutlineRecord& r : node.records)
-    for (FloatPoint* p : {&r.anchor, &r.control1, &r.control2}) {
-      p->x += v.x;
-      p->y += v.y;
-    }
-  node.bounds.Offset(v.x, v.y);
-  for (auto& child : node.children) translate_outline(*child, v);
+  CTranslateProcs move(v);
+  walk_outline_node(node, move);
+  // Every node's bounds move with its points, so a moved child is found where it now lies.
+  const auto offset = [&](auto& self, OutlineNode& n) -> void {
+    n.bounds.Offset(v.x, v.y);
+    for (auto& child : n.children) self(self, *child);
+  };
+  offset(offset, node);
+}
+
+void delete_outline_node(OutlineNode* node, bool delete_node) {
+  if (!node) return;
+  for (auto& child : node->children) delete_outline_node(child.release(), true);
+  std::vector<std::unique_ptr<OutlineNode>>().swap(node->children);
+  std::vector<OutlineRecord>().swap(node->records);
+  if (delete_node) delete node;
 }
 
 std::unique_ptr<OutlineNode> copy_outline_node(const OutlineNode& node) {

@@ -20,6 +20,8 @@ constexpr uint32_t kOutlineOpen = 0x1;
 constexpr uint32_t kOutlineFilled = 0x2;
 constexpr uint32_t kOutlineStrokeBounds = 0x4;
 constexpr uint32_t kOutlineEvenOdd = 0x8;
+// The low four bits of a node's cap-and-join byte: 2 a square cap.
+constexpr uint8_t kOutlineSquareCap = 2;
 // A node starts open and filled.
 constexpr uint32_t kNewOutlineFlags = kOutlineOpen | kOutlineFilled;
 // Bits 20-25 of a node's flags: the composite method its shape is drawn with.
@@ -71,9 +73,15 @@ void close_contour_records(std::vector<OutlineRecord>& records);
 // depth, each segment turned into the same curve run backwards. False when an orientation
 // cannot be computed.
 bool orient_outline(OutlineNode& node, int16_t wanted);
-// The node's bounds and its descendants' from their flattened contours.
-void compute_outline_bounds(OutlineNode& node);
+// The node's bounds and its descendants' from their flattened contours; a node whose bounds are
+// grown for a stroke takes half the stroke width (more for a square cap on an open contour) and
+// the tips of its mitred joins. False when the flattener cannot be had.
+bool compute_outline_bounds(OutlineNode& node);
+// Every point of the tree moved by v, and every node's bounds with them.
 void translate_outline(OutlineNode& node, FloatPoint v);
+// Deletes the node's children first, then gives back its records; the node itself too when
+// delete_node is set (the caller has taken it from whatever owned it).
+void delete_outline_node(OutlineNode* node, bool delete_node);
 
 // A deep copy of the node and its descendants; null when memory runs out.
 std::unique_ptr<OutlineNode> copy_outline_node(const OutlineNode& node);

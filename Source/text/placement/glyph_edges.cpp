@@ -2,7 +2,8 @@
 // the glyph's reference point, moved by the offset, then into the target's pixels.
 #include <vector>
 
-#include "shapes/curve_flattening.h"
+#include "shapes/curve_point.h"
+#include "text/outlines/outline_flattener.h"
 #include "shapes/scan_converter.h"
 #include "text/CTextPlacement.h"
 #include "text/curve/GlyphOffsetMapper.h"
@@ -39,9 +40,10 @@ struct GlyphEdges {
     open = false;
   }
   void curve_to(CurvePoint c1, CurvePoint c2, CurvePoint end) {
-    std::vector<CurvePoint> pts;
-    flatten_cubic(pen, c1, c2, end, kFlatness, pts);
-    for (const CurvePoint& p : pts) line_to(p);
+    const auto f = [](CurvePoint p) { return FloatPoint{static_cast<float>(p.x), static_cast<float>(p.y)}; };
+    for_each_flattened_point(f(pen), f(c1), f(c2), f(end), kFlatness, [&](FloatPoint p) {
+      line_to(CurvePoint{p.x, p.y});
+    });
   }
   void walk(const OutlineNode& node) {
     const int16_t n = node.record_count();

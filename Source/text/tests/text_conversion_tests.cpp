@@ -70,7 +70,7 @@ TEST_F(TextConversion, EachSeparateContourBecomesANamedShapeInAGroupInTheTextsPl
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(members_of(o->members).size(), 1u);
   EXPECT_EQ((o->flags >> kFillCompositeShift) & kCompositeFieldMask, 3u);
-  EXPECT_TRUE(o->flags & kShapeFill);
+  EXPECT_TRUE(o->flags & SHAPE_FILL);
   EXPECT_EQ(o->fill_colour, 0x00336699u);
   EXPECT_EQ(shape_fill_opacity(*o), 0xFFFF);
   // The shapes lie where the glyphs were drawn: the group's rectangle is the text's.

@@ -142,11 +142,11 @@ void nearest_point_on_segment(const shape& s, int32_t segment, const int32_t poi
   if (!path.points || path.count <= 0) return;
   const ShapeControlPoint& from = path.points[segment];
   const ShapeControlPoint& to = path.points[segment + 1];
-  begin_curve_flattening();
-  flatten_cubic_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
+  flatten_reset();
+  flatten_segment(from.anchor, from.out_control, from.in_control_next, to.anchor, 0x10000);
   const int32_t* pairs = flattened_pairs();
   std::vector<Pixel> line;
-  for (int16_t i = 0; pairs && i < flatten_buffers().count; ++i)
+  for (int16_t i = 0; pairs && i < flatten_out.count; ++i)
     line.push_back(Pixel{pairs[2 * i] / kFixed, pairs[2 * i + 1] / kFixed});
   if (line.empty()) return;
   const Pixel p{point[0] / kFixed, point[1] / kFixed};

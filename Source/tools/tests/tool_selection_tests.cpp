@@ -411,7 +411,7 @@ TEST_F(ToolSelection, ThePointToolsShowTheSelectedShapesSwitchesAndTheShapeTools
   EXPECT_EQ(stroke.enabled, std::vector<bool>{false});  // nothing selected
   EXPECT_EQ(fill_colour.enabled, std::vector<bool>{false});
   auto* s = new shape();
-  s->flags = kShapeStroke;
+  s->flags = SHAPE_STROKE;
   s->selected = 1;
   doc->append_child(s);
   select_tool(T::kShapeSelectionTool);
@@ -421,7 +421,7 @@ TEST_F(ToolSelection, ThePointToolsShowTheSelectedShapesSwitchesAndTheShapeTools
   EXPECT_EQ(fill_colour.redraws, std::vector<bool>{false});
   // The default shape is filled and not stroked.
   const uint32_t kept = default_shape_template().flags;
-  default_shape_template().flags = kShapeFill;
+  default_shape_template().flags = SHAPE_FILL;
   select_tool(T::kRectShapeTool);
   EXPECT_EQ(default_stroke.bool_values, std::vector<bool>{false});
   EXPECT_EQ(default_fill.bool_values, std::vector<bool>{true});

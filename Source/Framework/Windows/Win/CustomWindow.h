@@ -32,8 +32,8 @@ class CustomWindow : public Framework::CustomWindow, public SubclassHelper {
   void Enable() override;
   void Disable() override;
   void SetPosition(int32_t new_x, int32_t new_y) override;
-  int32_t DefaultWidth() override { return style == kStyleSizeToFit ? Object::DefaultWidth() : 300; }
-  int32_t DefaultHeight() override { return style == kStyleSizeToFit ? Object::DefaultHeight() : 300; }
+  int32_t GetDefaultWidth() override { return style == kStyleSizeToFit ? Object::GetDefaultWidth() : 300; }
+  int32_t GetDefaultHeight() override { return style == kStyleSizeToFit ? Object::GetDefaultHeight() : 300; }
 
   // ---- The custom window ----
   void SetSizingCursor(HitZone zone) override;

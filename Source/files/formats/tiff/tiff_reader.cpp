@@ -219,7 +219,7 @@ struct ReadSession {
   ~ReadSession() {
     TiffCodecState& st = tiff_codec_state();
     tiff_free_read_buffers();
-    free_separations_if(loaded_tables);
+    release_separation_tables(loaded_tables);
     st.cmyk = nullptr;
     st.cmyk_through_transform = false;
   }
@@ -296,7 +296,7 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
     unsigned char setup[256] = {};
     setup[0] = static_cast<unsigned char>(std::strlen(kStandardSeparationSetup));
     std::memcpy(setup + 1, kStandardSeparationSetup, setup[0]);
-    session.tables_ready = separations_loaded() || ensure_separations_loaded(setup, &session.loaded_tables);
+    session.tables_ready = separations_loaded() || load_separation_tables(setup, &session.loaded_tables);
   }
   if (!tiff_prepare_strips(in)) return refuse(kTiffNoMemoryAlert);
   if (info.compression == kCompressionLzw && !tiff_allocate_lzw_table()) return refuse(kTiffNoMemoryAlert);
