@@ -1,6 +1,6 @@
-// The Gradients, Underpainting, Divine Proportion and Layout Grid palettes through the whole
-// program: each shows and hides as its card through its Window menu row, a pop-up's choice
-// changes its setting, and a setting changed by its command shows in its control.
+// The palettes of Window > Palettes and of the brush controls through the whole program: each
+// shows and hides as its card through its Window menu row, a pop-up's choice changes its
+// setting, and a setting changed by its command shows in its control.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@
 #include "input_script.h"
 #include "tbx_dialog_answers.h"
 #include "app/dialogs/legacy_slider.h"
+#include "paint/brush_host.h"
+#include "brushes/brush_controls.h"
+#include "palettes/palette_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_windows.h"
 #include "palettes/objects/palette_buttons.h"
@@ -56,6 +59,21 @@ constexpr PaletteRow kRows[] = {
     {"MenuWindow|ShowHide_Underpainting", kUnderpaintingCard},
     {"MenuWindow|SHDivProp", kDivineProportionCard},
     {"MenuWindow|SHLayout_Grid", kLayoutGridCard},
+    {"MenuWindow|S_H_Color_Variability", 10},
+    {"MenuWindow|ShowHide_Color_Expression", 11},
+    {"MenuWindow|ShowHide_Spacing", 13},
+    {"MenuWindow|ShowHide_Bristle", 14},
+    {"MenuWindow|ShowHide_Mouse", 17},
+    {"MenuWindow|ShowHide_Rake", 18},
+    {"MenuWindow|ShowHide_Water", 21},
+    {"MenuWindow|ShowHide_Cloning", 22},
+    {"MenuWindow|ShowHide_Angle", 25},
+    {"MenuWindow|ShowHide_Impasto", 26},
+    {"MenuWindow|ShowHide_Image_Hose", 28},
+    {"MenuWindow|S_H_Digital_Watercolor", 38},
+    {"MenuWindow|ShowHide_Artists'_Oils", 39},
+    {"MenuWindow|ShowHide_Setaform", 43},
+    {"MenuWindow|ShowHide_HardMedia", 46},
 };
 
 bool card_shows(int16_t index) {
@@ -109,7 +127,8 @@ TEST_F(ShownPalettesRun, EachPaletteShowsAndHidesThroughItsWindowMenuRow) {
   });
   run_once();
   ASSERT_TRUE(up);
-  const std::vector<std::string> all{kRows[0].row, kRows[1].row, kRows[2].row, kRows[3].row};
+  std::vector<std::string> all;
+  for (const PaletteRow& row : kRows) all.push_back(row.row);
   EXPECT_EQ(flipped, all);
   EXPECT_EQ(flipped_back, all);
 }
@@ -179,6 +198,60 @@ TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewh
   EXPECT_EQ(type_item_shown, 4);
   EXPECT_TRUE(golden_check_cleared);
   EXPECT_TRUE(layout_check_cleared);
+}
+
+// The brush controls' cards: a choice in a pop-up sets the brush and enables or disables the
+// sliders it governs, and a change made by a command shows in its slider and check box.
+TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
+  constexpr int16_t kExpressionColorControl = 160, kDirectionColorControl = 31;
+  constexpr int16_t kVariabilityTypeControl = 111, kHueVariabilityControl = 149;
+  constexpr int16_t kSpacingControl = 154, kRandomCloneControl = 100;
+  bool ready = false, direction_disabled_before = false, direction_enabled_after = false;
+  bool hue_disabled = false, random_checked = false;
+  int animator = -1, variability_type = -1;
+  int32_t spacing_shown = -1;
+  bool done = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    for (int16_t card : {10, 11, 13, 22}) {
+      if (!card_shows(card)) toggle_palette(card);
+      set_palette_shown(card, true, true);
+    }
+    popup_object* expression = bound_popup(kExpressionColorControl);
+    popup_object* type = bound_popup(kVariabilityTypeControl);
+    auto* direction = static_cast<slider_object*>(find_bound_slider(kDirectionColorControl));
+    auto* hue = static_cast<slider_object*>(find_bound_slider(kHueVariabilityControl));
+    auto* spacing = static_cast<slider_object*>(find_bound_slider(kSpacingControl));
+    auto* random = static_cast<check_box_object*>(find_bound_check_box(kRandomCloneControl));
+    ready = expression && type && direction && hue && spacing && random;
+    if (ready) {
+      choose(expression, 0);
+      direction_disabled_before = direction->disabled != 0;
+      // Item 2, the stroke's direction, is the one that reads the direction slider.
+      choose(expression, 2);
+      animator = current_brush_variant.graduation_animator;
+      direction_enabled_after = direction->disabled == 0;
+      choose(type, 2);
+      variability_type = current_brush_variant.color_variability_type;
+      hue_disabled = hue->disabled != 0;
+      set_dab_spacing_size(0x8000);
+      if (spacing->slider && spacing->slider->value_ptr) spacing_shown = *spacing->slider->value_ptr;
+      set_random_clone_source(0, true);
+      random_checked = random->value != 0;
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  ASSERT_TRUE(ready);
+  EXPECT_TRUE(direction_disabled_before);
+  EXPECT_EQ(animator, 3);
+  EXPECT_TRUE(direction_enabled_after);
+  EXPECT_EQ(variability_type, 2);
+  EXPECT_TRUE(hue_disabled);
+  EXPECT_EQ(spacing_shown, 0x8000);
+  EXPECT_TRUE(random_checked);
 }
 
 }  // namespace

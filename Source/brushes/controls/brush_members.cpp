@@ -11,6 +11,7 @@
 #include "brushes/controls/brush_kind.h"
 #include "brushes/definition/record_fields.h"
 #include "commands/control_binding.h"
+#include "color/colour_controls.h"
 #include "commands/control_groups.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
@@ -38,6 +39,7 @@ enum class Steps : uint8_t {
   kWhole,         // the field holds the nearest whole number, shown as such
   kCommitNoPush,  // the commit records without pushing the value again
   kFlag,          // an on/off switch: a byte, or a bit of a flag word
+  kColorVariability,  // the engine's store procedures and the colour controls follow every step
   kStoreProcs,    // the engine chooses its store procedures again (placement jitter)
 };
 
@@ -121,7 +123,79 @@ constexpr Member kMembers[] = {
     {149, 27, "diffuse-direction-amount", Steps::kNone},
     {150, 25, "diffuse-accurate", Steps::kFlag},
     {167, 26, "delayed-diffuse", Steps::kFlag},
+    // Colour variability, the random clone source and the clone randomness.
+    {35, 149, "h-jitter", Steps::kColorVariability},
+    {36, 150, "s-jitter", Steps::kColorVariability},
+    {34, 151, "v-jitter", Steps::kColorVariability},
+    {46, 100, "behavior-flags", Steps::kFlag, 0x10},
+    {14, 98, "clone-jitter-amount", Steps::kWhole},
+    {15, 101, "clone-jitter-time-threshold", Steps::kWhole},
+    // Expression: each property's invert switch.
+    {85, 177, "behavior-flags", Steps::kFlag, 0x8},
+    {86, 171, "behavior-flags", Steps::kFlag, 0x80},
+    {87, 173, "behavior-flags", Steps::kFlag, 0x100},
+    {88, 169, "behavior-flags", Steps::kFlag, 0x200},
+    {89, 161, "behavior-flags", Steps::kFlag, 0x400},
+    {90, 157, "behavior-flags", Steps::kFlag, 0x800},
+    {91, 175, "behavior-flags", Steps::kFlag, 0x1000},
+    {92, 159, "behavior-flags", Steps::kFlag, 0x2000},
+    {93, 165, "behavior-flags", Steps::kFlag, 0x4000},
+    {94, 167, "behavior-flags", Steps::kFlag, 0x8000},
+    {115, 163, "behavior-flags", Steps::kFlag, 0x10000},
+    {116, 237, "behavior-flags", Steps::kFlag, 0x20000},
+    {117, 239, "behavior-flags", Steps::kFlag, 0x40000},
+    {118, 241, "behavior-flags", Steps::kFlag, 0x80000},
+    {136, 179, "behavior-flags", Steps::kFlag, 0x100000},
+    // The direction each property reads when the stroke's direction drives it, alphabetically.
+    {152, 29, "direction-angle", Steps::kNone},
+    {153, 30, "direction-bleed", Steps::kNone},
+    {154, 31, "direction-color", Steps::kNone},
+    {155, 32, "direction-depth", Steps::kNone},
+    {156, 33, "direction-feature", Steps::kNone},
+    {157, 34, "direction-flow", Steps::kNone},
+    {158, 35, "direction-grain", Steps::kNone},
+    {159, 36, "direction-jitter", Steps::kNone},
+    {160, 37, "direction-opacity", Steps::kNone},
+    {161, 38, "direction-rank", Steps::kNone},
+    {162, 39, "direction-resaturation", Steps::kNone},
+    {163, 40, "direction-size", Steps::kNone},
+    {164, 41, "direction-volume", Steps::kNone},
 };
+
+// The expression controllers: which input drives a property (the pop-up's choice + 1; 3 is the
+// stroke's direction, which alone uses the property's direction slider).
+struct Controller {
+  int16_t setting;
+  int16_t control;
+  const char* attribute;
+  int16_t direction_control;
+};
+
+constexpr Controller kControllers[] = {
+    {19, 176, "radius-animator", 40},        {20, 170, "jitter-animator", 36},
+    {21, 168, "grain-animator", 35},         {22, 172, "opacity-animator", 37},
+    {23, 160, "graduation-animator", 31},    {24, 156, "angle-animator", 29},
+    {47, 174, "resat-animator", 39},         {48, 158, "bleed-animator", 30},
+    {82, 164, "feature-size-animator", 33},  {83, 166, "flow-animator", 34},
+    {114, 162, "depth-animator", 32},        {135, 178, "volume-animator", 41},
+    {52, 236, "rank1-animator", 38},         {53, 238, "rank2-animator", 38},
+    {54, 240, "rank3-animator", 38},
+};
+
+constexpr int16_t kDirectionController = 3;
+constexpr int16_t kJitterSetting = 20;
+constexpr int16_t kColorSetting = 23;
+constexpr int16_t kHoseStrokeType = 3;
+constexpr int32_t kProjectionDab = 12;
+constexpr int32_t kRenderedDab = 13;
+
+const Controller* controller_of(int16_t setting) {
+  for (const Controller& c : kControllers)
+    if (c.setting == setting) return &c;
+  return nullptr;
+}
+
+bool is_rank(const Controller& c) { return c.setting >= 52 && c.setting <= 54; }
 
 const Member* member_of(int16_t setting) {
   for (const Member& m : kMembers)
@@ -177,7 +251,80 @@ void store_flag(const Member& m, bool on) {
   }
 }
 
+int16_t controller_value(const Controller& c) {
+  return static_cast<int16_t>(field_number(edited(), record_field(c.attribute)));
+}
+
+// A rank's direction slider serves all three ranks, and only an image hose's.
+void couple_rank_direction() {
+  bool direction = false;
+  for (const Controller& c : kControllers)
+    if (is_rank(c) && controller_value(c) == kDirectionController) direction = true;
+  enable_bound_controls(direction && edited().stroke_type == kHoseStrokeType, kControllers[12].direction_control, true);
+}
+
+// The direction slider is used only while the stroke's direction drives the property; a
+// projected or rendered dab has no jitter to steer.
+void couple_direction(const Controller& c, int16_t stored) {
+  if (c.setting == kJitterSetting) {
+    const int32_t dab = edited().dab_type;
+    enable_bound_controls(stored == kDirectionController && dab != kProjectionDab && dab != kRenderedDab,
+                          c.direction_control, false);
+    return;
+  }
+  enable_bound_controls(stored == kDirectionController, c.direction_control, true);
+}
+
+void play_controller(const Controller& c, int32_t value) {
+  const auto stored = static_cast<int16_t>(static_cast<int8_t>(value & 0xFF));
+  set_field_number(edited(), record_field(c.attribute), stored);
+  if (is_rank(c)) {
+    record_short_setting(c.setting, static_cast<int16_t>(value));
+    set_bound_controls_short(c.control, static_cast<int16_t>(stored - 1), true);
+    return;
+  }
+  set_bound_controls_short(c.control, static_cast<int16_t>(stored - 1), true);
+  record_short_setting(c.setting, static_cast<int16_t>(value));
+}
+
 }  // namespace
+
+bool is_brush_controller(int16_t setting) { return controller_of(setting) != nullptr; }
+
+void apply_brush_controller(int16_t setting, int16_t item) {
+  const Controller* c = controller_of(setting);
+  if (!c) return;
+  const auto stored = static_cast<int16_t>(item + 1);
+  set_field_number(edited(), record_field(c->attribute), stored);
+  if (is_rank(*c)) {
+    couple_rank_direction();
+    record_short_setting(setting, stored);
+    set_bound_controls_short(c->control, item, false);
+    return;
+  }
+  couple_direction(*c, stored);
+  if (setting == kColorSetting) set_standard_store_level_procs();
+  record_short_setting(setting, stored);
+}
+
+int16_t brush_controller_choice(int16_t setting) {
+  const Controller* c = controller_of(setting);
+  return c ? static_cast<int16_t>(controller_value(*c) - 1) : -1;
+}
+
+void apply_color_variability_type(int16_t type) {
+  BrushVariantRecord& b = edited();
+  b.color_variability_type = type;
+  set_bound_controls_short(kColorVariabilityTypeControl, type, false);
+  // Only the HSV and RGB types vary by the sliders; an image hose's colours come from its images.
+  const bool sliders = (type == 0 || type == 1) && b.stroke_type != kHoseStrokeType;
+  for (int16_t control : {kHueVariabilityControl, kSaturationVariabilityControl, kValueVariabilityControl})
+    enable_bound_controls(sliders, control, false);
+  record_short_setting(kColorVariabilityTypeSetting, type);
+  set_standard_store_level_procs();
+  redraw_color_controls(true, true);
+  rebuild_current_dab_model();
+}
 
 bool is_brush_member(int16_t setting) { return member_of(setting) != nullptr; }
 
@@ -195,7 +342,7 @@ void apply_brush_member(int16_t setting, int32_t value) {
   }
   store(*m, value);
   // A model's rebuild reads the new value: it comes before the controls show it.
-  if (m->steps == Steps::kDabModel) rebuild_current_dab_model();
+  if (m->steps == Steps::kDabModel || m->steps == Steps::kColorVariability) rebuild_current_dab_model();
   if (m->steps == Steps::kDeformable) rebuild_model_of_bristles();
   if (m->steps == Steps::kAngle) update_transform();
   push(*m, value, false);
@@ -204,6 +351,7 @@ void apply_brush_member(int16_t setting, int32_t value) {
       erase_current_brush_ghost();
       break;
     case Steps::kStoreProcs:
+    case Steps::kColorVariability:
       set_standard_store_level_procs();
       break;
     case Steps::kDab:
@@ -228,6 +376,11 @@ void commit_brush_member(int16_t setting) {
   const Member* m = member_of(setting);
   if (!m || m->steps == Steps::kFlag) return;
   const int32_t value = brush_member_value(setting);
+  // Each step of a variability slider is already final: the commit is one more such step.
+  if (m->steps == Steps::kColorVariability) {
+    live_brush_member(setting, value);
+    return;
+  }
   store(*m, value);
   if (m->steps == Steps::kDabModel) rebuild_current_dab_model();
   record_long_setting(setting, value);
@@ -261,6 +414,15 @@ void live_brush_member(int16_t setting, int32_t value) {
   const Member* m = member_of(setting);
   if (!m || m->steps == Steps::kFlag) return;
   store(*m, value);
+  // The variability shows in the colour controls and is recorded at every step of a drag.
+  if (m->steps == Steps::kColorVariability) {
+    rebuild_current_dab_model();
+    push(*m, value, true);
+    redraw_color_controls(true, true);
+    record_long_setting(setting, value);
+    set_standard_store_level_procs();
+    return;
+  }
   switch (m->steps) {
     case Steps::kDeformable:
       update_transform();
@@ -292,6 +454,14 @@ void apply_brush_member_flag(int16_t setting, bool on) {
 }
 
 bool play_brush_member_setting(int16_t setting, int32_t value) {
+  if (const Controller* c = controller_of(setting)) {
+    play_controller(*c, value);
+    return true;
+  }
+  if (setting == kColorVariabilityTypeSetting) {
+    apply_color_variability_type(static_cast<int16_t>(value));
+    return true;
+  }
   const Member* m = member_of(setting);
   if (!m) return false;
   if (m->steps == Steps::kFlag) {
@@ -299,6 +469,10 @@ bool play_brush_member_setting(int16_t setting, int32_t value) {
     return true;
   }
   apply_brush_member(setting, value);
+  if (m->steps == Steps::kColorVariability) {
+    redraw_color_controls(false, false);
+    redraw_color_controls(true, false);
+  }
   record_long_setting(setting, value);
   return true;
 }
@@ -414,10 +588,56 @@ bool member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* he
   }
 }
 
+// The menu a controller's description names: the ranks' own, the volume's, or the expressions'.
+int16_t controller_menu(const Controller& c) { return is_rank(c) ? 102 : c.setting == 135 ? 533 : 100; }
+
+// A controller's records in a session: its stored value, a 16-bit number.
+bool controller_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptRegister) return true;
+  if (mode == kScriptParse) {
+    auto* cursor = static_cast<ScriptTextCursor*>(argument);
+    if (!cursor || !cursor->line_start) return false;
+    ScriptTextCursor word_cursor = *cursor;
+    word_cursor.position = cursor->line_start;
+    script_skip_blanks(&word_cursor);
+    const int16_t setting = builtin_setting_of_keyword(script_next_word(&word_cursor));
+    if (!controller_of(setting)) return false;
+    script_parse_short_setting(cursor, cursor->session ? cursor->session : session, setting);
+    return true;
+  }
+  if (!header) return false;
+  const Controller* c = controller_of(static_cast<int16_t>(header->sub_code & 0xFF));
+  const int32_t at = session_tell(session);
+  int16_t value = 0;
+  if (!c || session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+  switch (mode) {
+    case kScriptPrint: {
+      const char* keyword = builtin_setting_keyword(c->setting);
+      script_print_line(std::string(keyword ? keyword : "") + " " + std::to_string(value) + "\n");
+      return true;
+    }
+    case kScriptPlay:
+      play_controller(*c, value);
+      return true;
+    case kScriptDescribe:
+      describe_script_menu_param(controller_menu(*c), at, 0);
+      return true;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool register_brush_member_settings() {
   bool ok = true;
+  // Controllers that the brush settings' table does not carry get a handler of their own.
+  for (const Controller& c : kControllers) {
+    if (brush_setting_of_attribute(c.attribute) == c.setting) continue;
+    if (register_script_setting_handler(c.setting, controller_setting, false) != 0) ok = false;
+    if (const char* keyword = builtin_setting_keyword(c.setting))
+      if (register_script_command_name(keyword, controller_setting) != 0) ok = false;
+  }
   for (const Member& m : kMembers) {
     if (m.steps == Steps::kFlag || brush_setting_of_attribute(m.attribute) == m.setting) continue;
     if (register_script_setting_handler(m.setting, member_setting, true) != 0) ok = false;

@@ -213,4 +213,99 @@ TEST_F(BrushMemberControls, TheStrokeTypeSwitchesPlayBackToTheirStrokeTypes) {
   EXPECT_NE(recorded().find("multiple_bristles unchecked"), std::string::npos) << recorded();
 }
 
+// What a pop-up hands the command it performs: its 0-based choice.
+class ChosenItem : public palette_obj {
+ public:
+  int16_t choice = 0;
+  bool QueryB() override { return true; }
+  int16_t GetShortValue() override { return choice; }
+};
+
+void choose(const char* command, int16_t choice) {
+  ChosenItem item;
+  item.choice = choice;
+  plugintest::perform_palette_command(command, &item);
+}
+
+// Each expression pop-up stores its choice + 1 in its controller field and records that; the
+// record played back gives the brush the same controller again.
+TEST_F(BrushMemberControls, AnExpressionChoiceIsStoredOneHigherRecordedAndPlayedBack) {
+  struct Chosen {
+    const char* command;
+    const char* keyword;
+    int8_t BrushVariantRecord::*field;
+  };
+  const Chosen kChosen[] = {
+      {"Set Expression Opacity", "expression_palette_concentration", &BrushVariantRecord::opacity_animator},
+      {"Set Expression Color", "expression_palette_color", &BrushVariantRecord::graduation_animator},
+      {"Set Expression Volume", "expression_palette_volume", &BrushVariantRecord::volume_animator},
+      {"Set Nozzle Rank 2", "rank_2", &BrushVariantRecord::rank2_animator},
+  };
+  start_from(kCircular);
+  for (const Chosen& c : kChosen) {
+    SCOPED_TRACE(c.command);
+    session_.bytes.clear();
+    choose(c.command, 2);
+    EXPECT_EQ(current_brush_variant.*c.field, 3);
+    const std::string text = recorded();
+    const size_t at = text.find(c.keyword);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at + 1);
+    EXPECT_NE(line.find(" 3"), std::string::npos) << line;
+    current_brush_variant.*c.field = 1;
+    ASSERT_TRUE(play(line)) << line;
+    EXPECT_EQ(current_brush_variant.*c.field, 3) << line;
+  }
+}
+
+// The switches and sliders that go with the expressions, the colour variability and the clone
+// randomness: each command sets its field of the brush and records it.
+TEST_F(BrushMemberControls, ExpressionCloningAndVariabilityControlsSetTheirFields) {
+  struct Moved {
+    const char* command;
+    int32_t value;
+    bool is_flag;
+    const char* attribute;
+    double field;
+  };
+  const Moved kMoved[] = {
+      {"Toggle Expression Color Invert", 1, true, "behavior-flags", 0x400},
+      {"Toggle Nozzle Rank 3 Invert", 1, true, "behavior-flags", 0x80000},
+      {"Toggle Random Clone Source", 1, true, "behavior-flags", 0x10},
+      {"Set Direction Color", 0x4000, false, "direction-color", 0.25},
+      {"Set Direction Rank", 0xC000, false, "direction-rank", 0.75},
+      {"Set Color Variability Hue", 0x2000, false, "h-jitter", 0.125},
+      {"Set Color Variability Value", 0x4000, false, "v-jitter", 0.25},
+      // The clone randomness keeps the nearest whole number.
+      {"Set Clone Location Randomness", 0xC8000, false, "clone-jitter-amount", 13},
+      {"Set Clone Time Randomness", 0x38000, false, "clone-jitter-time-threshold", 4},
+  };
+  start_from(kCircular);
+  for (const Moved& m : kMoved) {
+    SCOPED_TRACE(m.command);
+    current_brush_variant.behavior_flags = 0;
+    session_.bytes.clear();
+    perform(Case{m.command, "", m.attribute, kCircular, m.value, m.is_flag});
+    const double v = field(m.attribute);
+    if (m.is_flag) EXPECT_EQ(static_cast<uint32_t>(v), static_cast<uint32_t>(m.field));
+    else EXPECT_NEAR(v, m.field, 1e-4);
+    EXPECT_NE(recorded(), "");
+  }
+}
+
+// The variability type is stored, shown and recorded once; its playback applies it again.
+TEST_F(BrushMemberControls, TheColourVariabilityTypeIsRecordedOnceAndPlaysBack) {
+  start_from(kCircular);
+  session_.bytes.clear();
+  choose("Set Color Variability Type", 2);
+  EXPECT_EQ(current_brush_variant.color_variability_type, 2);
+  const std::string text = recorded();
+  const size_t at = text.find("color_variability_type");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("color_variability_type", at + 1), std::string::npos) << text;
+  current_brush_variant.color_variability_type = 0;
+  ASSERT_TRUE(play(text.substr(at, text.find('\n', at) - at + 1)));
+  EXPECT_EQ(current_brush_variant.color_variability_type, 2);
+}
+
 }  // namespace
