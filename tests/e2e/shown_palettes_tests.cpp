@@ -208,6 +208,7 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
   constexpr int16_t kSpacingControl = 154, kRandomCloneControl = 100;
   bool ready = false, direction_disabled_before = false, direction_enabled_after = false;
   bool hue_disabled = false, random_checked = false;
+  std::vector<std::string> menu_texts;
   int animator = -1, variability_type = -1;
   int32_t spacing_shown = -1;
   bool done = false;
@@ -226,6 +227,17 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
     auto* spacing = static_cast<slider_object*>(find_bound_slider(kSpacingControl));
     auto* random = static_cast<check_box_object*>(find_bound_check_box(kRandomCloneControl));
     ready = expression && type && direction && hue && spacing && random;
+    // Every pop-up of these palettes finds its menu: the item shown for its first choice.
+    for (int16_t control : {kGradTypeControl, static_cast<int16_t>(kEdgeTypeControl), kGoldenOrientationControl,
+                            kExpressionColorControl, kVariabilityTypeControl, int16_t{236}}) {
+      popup_object* popup = bound_popup(control);
+      unsigned char text[256] = {};
+      if (popup && popup->popup.menu) {
+        popup->SetShortValue(0, false);
+        popup->GetText(text);
+      }
+      menu_texts.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
     if (ready) {
       choose(expression, 0);
       direction_disabled_before = direction->disabled != 0;
@@ -252,6 +264,7 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
   EXPECT_TRUE(hue_disabled);
   EXPECT_EQ(spacing_shown, 0x8000);
   EXPECT_TRUE(random_checked);
+  EXPECT_EQ(menu_texts, (std::vector<std::string>{"Linear", "None", "Landscape 1", "None", "In HSV", "None"}));
 }
 
 }  // namespace
