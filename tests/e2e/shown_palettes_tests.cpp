@@ -33,7 +33,11 @@
 #include "program_run.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "tools/tool_modes.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view/current_grid.h"
 #include "view/golden_grid.h"
+#include "view/grid_presets.h"
 #include "view/layout_grid.h"
 #include "windows/document_lifecycle.h"
 #include "win32_user.h"
@@ -265,6 +269,55 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
   EXPECT_EQ(spacing_shown, 0x8000);
   EXPECT_TRUE(random_checked);
   EXPECT_EQ(menu_texts, (std::vector<std::string>{"Linear", "None", "Landscape 1", "None", "In HSV", "None"}));
+}
+
+// The perspective grid tool's page of the property bar: each direction's switch shows the grid's
+// flag and turns it over, and the spacing slider edits the grid's spacing.
+TEST_F(ShownPalettesRun, ThePerspectiveGridPageSwitchesItsLinesAndHoldsItsSpacing) {
+  constexpr int16_t kShowVerticalControl = 349, kSpacingControl = 383, kPresetsControl = 386;
+  constexpr int16_t kPerspectiveGridToolIndex = 24;
+  int step = 0;
+  bool ready = false, shown_before = false, shown_after = true, check_after = true, spacing_bound = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(120, 160, "/tmp/shown_palettes_grid.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) break;
+        select_tool_by_index(kPerspectiveGridToolIndex);
+        return;
+      }
+      case 2: {
+        auto* vertical = static_cast<check_box_object*>(find_bound_check_box(kShowVerticalControl));
+        auto* spacing = static_cast<slider_object*>(find_bound_slider(kSpacingControl));
+        ready = vertical && spacing && bound_popup(kPresetsControl);
+        if (!ready) break;
+        current_grid().show_vertical_lines = 1;
+        refresh_perspective_grid_controls();
+        shown_before = vertical->value != 0;
+        perform_menu_command_by_text(vertical->command_name, vertical, 0, 0);
+        shown_after = current_grid().show_vertical_lines != 0;
+        refresh_perspective_grid_controls();
+        check_after = vertical->value != 0;
+        spacing_bound = spacing->slider && spacing->slider->value_ptr == &perspective_spacing_storage();
+        tbxtest_push_answer(3);  // the changed document: Don't Save
+        break;
+      }
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  ASSERT_TRUE(ready);
+  EXPECT_TRUE(shown_before);
+  EXPECT_FALSE(shown_after);
+  EXPECT_FALSE(check_after);
+  EXPECT_TRUE(spacing_bound);
 }
 
 }  // namespace
