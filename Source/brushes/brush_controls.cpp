@@ -254,9 +254,9 @@ void set_color_variability_value(int32_t value) { apply_brush_member(34, value);
 
 void commit_color_variability_value() { commit_brush_member(34); }
 
-void set_dab_min_spacing(int32_t value) { brush_controls_state().dab_min_spacing = value; }
+void set_dab_min_spacing(int32_t value) { apply_brush_member(10, value); }
 
-void commit_dab_min_spacing() { brush_controls_state().committed_dab_min_spacing = brush_controls_state().dab_min_spacing; }
+void commit_dab_min_spacing() { commit_brush_member(10); }
 
 void set_dab_placement_randomness(int32_t value) { apply_brush_member(8, value); }
 
@@ -330,17 +330,17 @@ void set_flow(int32_t value) { apply_brush_member(97, value); }
 
 void commit_flow() { commit_brush_member(97); }
 
-void set_impasto_depth(int32_t value) { brush_controls_state().impasto_depth = value; }
+void set_impasto_depth(int32_t value) { apply_brush_member(112, value); }
 
-void commit_impasto_depth() { brush_controls_state().committed_impasto_depth = brush_controls_state().impasto_depth; }
+void commit_impasto_depth() { commit_brush_member(112); }
 
-void set_impasto_smoothing(int32_t value) { brush_controls_state().impasto_smoothing = value; }
+void set_impasto_smoothing(int32_t value) { apply_brush_member(113, value); }
 
-void commit_impasto_smoothing() { brush_controls_state().committed_impasto_smoothing = brush_controls_state().impasto_smoothing; }
+void commit_impasto_smoothing() { commit_brush_member(113); }
 
-void set_impasto_plow(int32_t value) { brush_controls_state().impasto_plow = value; }
+void set_impasto_plow(int32_t value) { apply_brush_member(123, value); }
 
-void commit_impasto_plow() { brush_controls_state().committed_impasto_plow = brush_controls_state().impasto_plow; }
+void commit_impasto_plow() { commit_brush_member(123); }
 
 void set_min_flow(int32_t value) { apply_brush_member(98, value); }
 
@@ -410,13 +410,13 @@ void set_spread(int32_t value) { apply_brush_member(95, value); }
 
 void commit_spread() { commit_brush_member(95); }
 
-void set_wet_brush_diffusion(int32_t value) { brush_controls_state().wet_brush_diffusion = value; }
+void set_wet_brush_diffusion(int32_t value) { apply_brush_member(49, value); }
 
-void commit_wet_brush_diffusion() { brush_controls_state().committed_wet_brush_diffusion = brush_controls_state().wet_brush_diffusion; }
+void commit_wet_brush_diffusion() { commit_brush_member(49); }
 
-void set_wet_brush_fringe(int32_t value) { brush_controls_state().wet_brush_fringe = value; }
+void set_wet_brush_fringe(int32_t value) { apply_brush_member(16, value); }
 
-void commit_wet_brush_fringe() { brush_controls_state().committed_wet_brush_fringe = brush_controls_state().wet_brush_fringe; }
+void commit_wet_brush_fringe() { commit_brush_member(16); }
 
 void set_brush_dm_fanness(int32_t value) { apply_brush_member(180, value); }
 
@@ -446,33 +446,33 @@ void set_brush_dm_height_min(int32_t value) { apply_brush_member(186, value); }
 
 void commit_brush_dm_height_min() { commit_brush_member(186); }
 
-void set_vmin_squeeze(int32_t value) { brush_controls_state().vmin_squeeze = value; }
+void set_vmin_squeeze(int32_t value) { apply_brush_member(187, value); }
 
-void commit_vmin_squeeze() { brush_controls_state().committed_vmin_squeeze = brush_controls_state().vmin_squeeze; }
+void commit_vmin_squeeze() { commit_brush_member(187); }
 
-void set_vmax_squeeze(int32_t value) { brush_controls_state().vmax_squeeze = value; }
+void set_vmax_squeeze(int32_t value) { apply_brush_member(188, value); }
 
-void commit_vmax_squeeze() { brush_controls_state().committed_vmax_squeeze = brush_controls_state().vmax_squeeze; }
+void commit_vmax_squeeze() { commit_brush_member(188); }
 
-void set_hmin_squeeze(int32_t value) { brush_controls_state().hmin_squeeze = value; }
+void set_hmin_squeeze(int32_t value) { apply_brush_member(189, value); }
 
-void commit_hmin_squeeze() { brush_controls_state().committed_hmin_squeeze = brush_controls_state().hmin_squeeze; }
+void commit_hmin_squeeze() { commit_brush_member(189); }
 
-void set_hmax_squeeze(int32_t value) { brush_controls_state().hmax_squeeze = value; }
+void set_hmax_squeeze(int32_t value) { apply_brush_member(190, value); }
 
-void commit_hmax_squeeze() { brush_controls_state().committed_hmax_squeeze = brush_controls_state().hmax_squeeze; }
+void commit_hmax_squeeze() { commit_brush_member(190); }
 
-void set_hmsqueeze_step(int32_t value) { brush_controls_state().hmsqueeze_step = value; }
+void set_hmsqueeze_step(int32_t value) { apply_brush_member(191, value); }
 
-void commit_hmsqueeze_step() { brush_controls_state().committed_hmsqueeze_step = brush_controls_state().hmsqueeze_step; }
+void commit_hmsqueeze_step() { commit_brush_member(191); }
 
-void set_transition_start(int32_t value) { brush_controls_state().transition_start = value; }
+void set_transition_start(int32_t value) { apply_brush_member(192, value); }
 
-void commit_transition_start() { brush_controls_state().committed_transition_start = brush_controls_state().transition_start; }
+void commit_transition_start() { commit_brush_member(192); }
 
-void set_transition_finish(int32_t value) { brush_controls_state().transition_finish = value; }
+void set_transition_finish(int32_t value) { apply_brush_member(193, value); }
 
-void commit_transition_finish() { brush_controls_state().committed_transition_finish = brush_controls_state().transition_finish; }
+void commit_transition_finish() { commit_brush_member(193); }
 
 void set_auto_painting_randomness(int32_t value) { auto_painting_settings().randomness = value; }
 
@@ -515,9 +515,9 @@ void set_expression_size(int16_t value) { apply_brush_controller(19, value); }
 
 void set_expression_volume(int16_t value) { apply_brush_controller(135, value); }
 
-void set_impasto_depth_method(int16_t value) { brush_controls_state().impasto_depth_method = value; }
+void set_impasto_depth_method(int16_t value) { apply_impasto_depth_method(value); }
 
-void set_impasto_draw_to(int16_t value) { brush_controls_state().impasto_draw_to = value; }
+void set_impasto_draw_to(int16_t value) { apply_impasto_draw_to(value); }
 
 void set_nozzle_rank_1(int16_t value) { apply_brush_controller(52, value); }
 
@@ -556,9 +556,9 @@ void set_expression_size_invert(int16_t, bool on) { apply_brush_member_flag(85, 
 
 void set_expression_volume_invert(int16_t, bool on) { apply_brush_member_flag(136, on); }
 
-void set_impasto_invert(int16_t, bool on) { brush_controls_state().impasto_invert = on; }
+void set_impasto_invert(int16_t, bool on) { apply_brush_member_flag(121, on); }
 
-void set_impasto_negative_depth(int16_t, bool on) { brush_controls_state().impasto_negative_depth = on; }
+void set_impasto_negative_depth(int16_t, bool on) { apply_brush_member_flag(122, on); }
 
 void set_nozzle_rank_1_invert(int16_t, bool on) { apply_brush_member_flag(116, on); }
 

@@ -40,6 +40,9 @@ enum class Steps : uint8_t {
   kCommitNoPush,  // the commit records without pushing the value again
   kFlag,          // an on/off switch: a byte, or a bit of a flag word
   kColorVariability,  // the engine's store procedures and the colour controls follow every step
+  kTransition,    // a hard-media transition end: the pair kept in order, the preview redrawn
+  kMediaSqueeze,  // a hard-media squeeze: the angle squeeze's use decided and the dab rebuilt
+  kSqueezeStep,   // the hard-media squeeze steps: the dab rebuilt
   kStoreProcs,    // the engine chooses its store procedures again (placement jitter)
 };
 
@@ -123,6 +126,22 @@ constexpr Member kMembers[] = {
     {149, 27, "diffuse-direction-amount", Steps::kNone},
     {150, 25, "diffuse-accurate", Steps::kFlag},
     {167, 26, "delayed-diffuse", Steps::kFlag},
+    // Hard media, impasto depth and the impasto switches.
+    {193, 487, "transition-finish", Steps::kTransition},
+    {192, 486, "transition-start", Steps::kTransition},
+    {191, 485, "squeeze-log", Steps::kSqueezeStep},
+    {190, 484, "min-x-squeeze", Steps::kMediaSqueeze},
+    {189, 483, "max-x-squeeze", Steps::kMediaSqueeze},
+    {188, 482, "min-y-squeeze", Steps::kMediaSqueeze},
+    {187, 481, "max-y-squeeze", Steps::kMediaSqueeze},
+    {49, 344, "post-diffuse", Steps::kWhole},
+    {16, 345, "wet-fringe", Steps::kNone},
+    {10, 153, "min-advance", Steps::kNone},
+    {112, 214, "depth", Steps::kNone},
+    {113, 219, "smoothing", Steps::kNone},
+    {123, 220, "plow", Steps::kNone},
+    {121, 217, "z-drawing-mask", Steps::kFlag, brush::kZDrawInvert},
+    {122, 218, "z-drawing-mask", Steps::kFlag, brush::kZDrawSubtract},
     // Colour variability, the random clone source and the clone randomness.
     {35, 149, "h-jitter", Steps::kColorVariability},
     {36, 150, "s-jitter", Steps::kColorVariability},
@@ -287,6 +306,36 @@ void play_controller(const Controller& c, int32_t value) {
   record_short_setting(c.setting, static_cast<int16_t>(value));
 }
 
+constexpr int16_t kTransitionStartSetting = 192, kTransitionFinishSetting = 193;
+constexpr int16_t kAngleSqueezeControl = 12;
+
+// The transition's start never lies beyond its finish: the end not being set follows the one that
+// is, shown at once and not recorded.
+void keep_transition_in_order(const Member& m) {
+  BrushVariantRecord& b = edited();
+  if (!(b.transition_start > b.transition_finish)) return;
+  const bool finish_set = m.setting == kTransitionFinishSetting;
+  const Member* other = member_of(finish_set ? kTransitionStartSetting : kTransitionFinishSetting);
+  const int32_t value = brush_member_value(m.setting);
+  held_values()[other->setting] = value;
+  if (int32_t* shown = brush_control_value_location(other->control)) *shown = value;
+  if (finish_set) b.transition_start = b.transition_finish;
+  else b.transition_finish = b.transition_start;
+  set_bound_controls_long(other->control, value, true);
+}
+
+// The angle squeeze applies only to the plain dabs, and only while the hard-media squeezes leave
+// the dab unsqueezed.
+void finish_media_squeeze() {
+  const BrushVariantRecord& b = edited();
+  const bool plain = !(b.dab_type == 1 || b.dab_type == 2 || b.dab_type >= 5);
+  const bool unsqueezed =
+      b.min_x_squeeze >= 1.0f && b.min_y_squeeze >= 1.0f && b.max_x_squeeze >= 1.0f && b.max_y_squeeze >= 1.0f;
+  enable_bound_controls(plain && unsqueezed, kAngleSqueezeControl, false);
+  rebuild_brush_if_dab_changed(true);
+  erase_current_brush_ghost();
+}
+
 }  // namespace
 
 bool is_brush_controller(int16_t setting) { return controller_of(setting) != nullptr; }
@@ -310,6 +359,32 @@ void apply_brush_controller(int16_t setting, int16_t item) {
 int16_t brush_controller_choice(int16_t setting) {
   const Controller* c = controller_of(setting);
   return c ? static_cast<int16_t>(controller_value(*c) - 1) : -1;
+}
+
+void apply_impasto_draw_to(int16_t choice) {
+  BrushVariantRecord& b = edited();
+  uint16_t mask = b.z_drawing_mask;
+  if (choice == 0) mask = static_cast<uint16_t>((mask & ~brush::kZDrawDepth) | brush::kZDrawColor);
+  else if (choice == 1) mask = static_cast<uint16_t>((mask & ~brush::kZDrawColor) | brush::kZDrawDepth);
+  else if (choice == 2) mask = static_cast<uint16_t>(mask | brush::kZDrawColor | brush::kZDrawDepth);
+  b.z_drawing_mask = mask;
+  set_pen_type();
+  // Depth drawing brings its controls; the blending and oil dabs take no method, sign or smoothing.
+  const bool depth = (mask & brush::kZDrawDepth) != 0;
+  const bool blending = b.dab_type >= 24 && b.dab_type <= 26;
+  constexpr int16_t kExpressionDepth = 162, kExpressionDepthInvert = 163, kDepthMethod = 215, kInvert = 217;
+  constexpr int16_t kNegativeDepth = 218, kDepth = 214, kSmoothing = 219, kPlow = 220;
+  for (int16_t control : {kExpressionDepth, kExpressionDepthInvert}) enable_bound_controls(depth, control, false);
+  for (int16_t control : {kDepthMethod, kInvert, kNegativeDepth}) enable_bound_controls(depth && !blending, control, false);
+  enable_bound_controls(depth, kDepth, false);
+  for (int16_t control : {kSmoothing, kPlow}) enable_bound_controls(depth && !blending, control, false);
+  record_short_setting(kImpastoDrawToSetting, static_cast<int16_t>(mask));
+}
+
+void apply_impasto_depth_method(int16_t choice) {
+  edited().z_drawing_type = static_cast<int16_t>(choice + 1);
+  set_pen_type();
+  record_short_setting(kImpastoDepthMethodSetting, static_cast<int16_t>(choice + 1));
 }
 
 void apply_color_variability_type(int16_t type) {
@@ -347,6 +422,9 @@ void apply_brush_member(int16_t setting, int32_t value) {
   if (m->steps == Steps::kAngle) update_transform();
   push(*m, value, false);
   switch (m->steps) {
+    case Steps::kTransition:
+      keep_transition_in_order(*m);
+      break;
     case Steps::kDeformable:
       erase_current_brush_ghost();
       break;
@@ -405,6 +483,19 @@ void commit_brush_member(int16_t setting) {
       rebuild_brush_if_dab_changed(true);
       redraw_preview(false);
       break;
+    case Steps::kTransition:
+      push(*m, value, false);
+      keep_transition_in_order(*m);
+      erase_current_brush_ghost();
+      break;
+    case Steps::kMediaSqueeze:
+      push(*m, value, false);
+      finish_media_squeeze();
+      break;
+    case Steps::kSqueezeStep:
+      push(*m, value, false);
+      rebuild_brush_if_dab_changed(true);
+      break;
     default:
       break;
   }
@@ -443,6 +534,9 @@ void live_brush_member(int16_t setting, int32_t value) {
   }
   push(*m, value, true);
   if (m->steps == Steps::kAngle) redraw_preview(true);
+  if (m->steps == Steps::kTransition) keep_transition_in_order(*m);
+  if (m->steps == Steps::kTransition || m->steps == Steps::kMediaSqueeze)
+    redraw_bound_controls(kBrushDabPreviewControl, true);
 }
 
 void apply_brush_member_flag(int16_t setting, bool on) {
@@ -588,6 +682,8 @@ bool member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* he
   }
 }
 
+constexpr int16_t kFlagLabel = 12;
+
 // The menu a controller's description names: the ranks' own, the volume's, or the expressions'.
 int16_t controller_menu(const Controller& c) { return is_rank(c) ? 102 : c.setting == 135 ? 533 : 100; }
 
@@ -627,10 +723,50 @@ bool controller_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
+// An on/off member's records that no table row carries: "checked" or "unchecked" in text.
+bool flag_member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptRegister) return true;
+  if (mode == kScriptParse) {
+    auto* cursor = static_cast<ScriptTextCursor*>(argument);
+    if (!cursor || !cursor->line_start) return false;
+    ScriptTextCursor word_cursor = *cursor;
+    word_cursor.position = cursor->line_start;
+    script_skip_blanks(&word_cursor);
+    const int16_t setting = builtin_setting_of_keyword(script_next_word(&word_cursor));
+    if (!member_of(setting)) return false;
+    script_parse_checkbox_setting(cursor, cursor->session ? cursor->session : session, setting);
+    return true;
+  }
+  if (!header) return false;
+  const int16_t setting = static_cast<int16_t>(header->sub_code & 0xFF);
+  const int32_t at = session_tell(session);
+  int16_t value = 0;
+  if (!member_of(setting) || session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+  switch (mode) {
+    case kScriptPrint:
+      script_print_checked(builtin_setting_keyword(setting), value);
+      return true;
+    case kScriptPlay:
+      apply_brush_member_flag(setting, value != 0);
+      return true;
+    case kScriptDescribe:
+      describe_script_flag_param(kFlagLabel, at);
+      return true;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool register_brush_member_settings() {
   bool ok = true;
+  for (const Member& m : kMembers) {
+    if (m.steps != Steps::kFlag || is_brush_control_setting(m.setting)) continue;
+    if (register_script_setting_handler(m.setting, flag_member_setting, false) != 0) ok = false;
+    if (const char* keyword = builtin_setting_keyword(m.setting))
+      if (register_script_command_name(keyword, flag_member_setting) != 0) ok = false;
+  }
   // Controllers that the brush settings' table does not carry get a handler of their own.
   for (const Controller& c : kControllers) {
     if (brush_setting_of_attribute(c.attribute) == c.setting) continue;

@@ -55,6 +55,13 @@ constexpr int16_t kSaturationVariabilityControl = 150;
 constexpr int16_t kValueVariabilityControl = 151;
 void apply_color_variability_type(int16_t type);
 
+// The impasto pop-ups: where the paint goes (0 colour, 1 depth, 2 both; the whole flag word
+// recorded and the depth controls enabled as it allows) and the depth method (stored + 1).
+constexpr int16_t kImpastoDrawToSetting = 119;
+constexpr int16_t kImpastoDepthMethodSetting = 120;
+void apply_impasto_draw_to(int16_t choice);
+void apply_impasto_depth_method(int16_t choice);
+
 // The member a slider control is bound to, or -1.
 int16_t brush_member_of_control(int16_t control);
 // Registers the session handler of every member whose field the brush settings' table does not

@@ -258,9 +258,10 @@ TEST_F(BrushMemberControls, AnExpressionChoiceIsStoredOneHigherRecordedAndPlayed
   }
 }
 
-// The switches and sliders that go with the expressions, the colour variability and the clone
-// randomness: each command sets its field of the brush and records it.
-TEST_F(BrushMemberControls, ExpressionCloningAndVariabilityControlsSetTheirFields) {
+// The switches and sliders that go with the expressions, the colour variability, the clone
+// randomness, hard media, impasto and digital watercolour: each command sets its field of the
+// brush and records it.
+TEST_F(BrushMemberControls, TheBrushControlPalettesCommandsSetTheirFields) {
   struct Moved {
     const char* command;
     int32_t value;
@@ -279,17 +280,63 @@ TEST_F(BrushMemberControls, ExpressionCloningAndVariabilityControlsSetTheirField
       // The clone randomness keeps the nearest whole number.
       {"Set Clone Location Randomness", 0xC8000, false, "clone-jitter-amount", 13},
       {"Set Clone Time Randomness", 0x38000, false, "clone-jitter-time-threshold", 4},
+      {"Set VMin Squeeze", 0x8000, false, "max-y-squeeze", 0.5},
+      {"Set HMSqueeze Step", 0x30000, false, "squeeze-log", 3.0},
+      {"Set Transition Finish", 0x8000, false, "transition-finish", 0.5},
+      {"Set Impasto Depth", 0x18000, false, "depth", 1.5},
+      {"Set Impasto Plow", 0x4000, false, "plow", 0.25},
+      {"Toggle Impasto Invert", 1, true, "z-drawing-mask", 0x4},
+      {"Toggle Impasto Negative Depth", 1, true, "z-drawing-mask", 0x8},
+      {"Set Wet Brush Diffusion", 0x38000, false, "post-diffuse", 4},
+      {"Set Wet Brush Fringe", 0x4000, false, "wet-fringe", 0.25},
+      {"Set Dab Min Spacing", 0x20000, false, "min-advance", 2.0},
   };
   start_from(kCircular);
   for (const Moved& m : kMoved) {
     SCOPED_TRACE(m.command);
     current_brush_variant.behavior_flags = 0;
+    current_brush_variant.z_drawing_mask = 0;
     session_.bytes.clear();
     perform(Case{m.command, "", m.attribute, kCircular, m.value, m.is_flag});
     const double v = field(m.attribute);
     if (m.is_flag) EXPECT_EQ(static_cast<uint32_t>(v), static_cast<uint32_t>(m.field));
     else EXPECT_NEAR(v, m.field, 1e-4);
     EXPECT_NE(recorded(), "");
+  }
+}
+
+// The transition's ends stay in order: a finish set below the start brings the start down with
+// it, and only the finish is recorded.
+TEST_F(BrushMemberControls, AFinishBelowTheStartBringsTheStartDown) {
+  start_from(kCircular);
+  current_brush_variant.transition_start = 1.0f;
+  current_brush_variant.transition_finish = 1.5f;
+  session_.bytes.clear();
+  perform(Case{"Set Transition Finish", "", "transition-finish", kCircular, 0x8000});
+  EXPECT_FLOAT_EQ(current_brush_variant.transition_finish, 0.5f);
+  EXPECT_FLOAT_EQ(current_brush_variant.transition_start, 0.5f);
+  const std::string text = recorded();
+  EXPECT_NE(text.find("transition_finish"), std::string::npos) << text;
+  EXPECT_EQ(text.find("transition_start"), std::string::npos) << text;
+}
+
+// Where the impasto paint goes: each choice sets the colour and depth bits, keeps the sign bits
+// and records the whole flag word.
+TEST_F(BrushMemberControls, TheDrawToChoiceSetsTheDepthBitsAndRecordsTheWord) {
+  struct Drawn {
+    int16_t choice;
+    uint16_t mask;
+  };
+  constexpr Drawn kDrawn[] = {{0, 0x1 | 0x4}, {1, 0x2 | 0x4}, {2, 0x1 | 0x2 | 0x4}, {7, 0x1 | 0x2 | 0x4}};
+  start_from(kCircular);
+  current_brush_variant.z_drawing_mask = 0x2 | 0x4;
+  for (const Drawn& d : kDrawn) {
+    SCOPED_TRACE(d.choice);
+    session_.bytes.clear();
+    choose("Set Impasto Draw To", d.choice);
+    EXPECT_EQ(current_brush_variant.z_drawing_mask, d.mask);
+    const std::string text = recorded();
+    EXPECT_NE(text.find("impasto_draw_to"), std::string::npos) << text;
   }
 }
 
