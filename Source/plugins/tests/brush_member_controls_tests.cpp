@@ -340,6 +340,15 @@ TEST_F(BrushMemberControls, TheDrawToChoiceSetsTheDepthBitsAndRecordsTheWord) {
   }
 }
 
+// The depth method is stored one higher and recorded so.
+TEST_F(BrushMemberControls, TheDepthMethodIsStoredOneHigherAndRecorded) {
+  start_from(kCircular);
+  session_.bytes.clear();
+  choose("Set Impasto Depth Method", 2);
+  EXPECT_EQ(current_brush_variant.z_drawing_type, 3);
+  EXPECT_NE(recorded().find("impasto_depth_method"), std::string::npos) << recorded();
+}
+
 // The variability type is stored, shown and recorded once; its playback applies it again.
 TEST_F(BrushMemberControls, TheColourVariabilityTypeIsRecordedOnceAndPlaysBack) {
   start_from(kCircular);
