@@ -350,17 +350,17 @@ void set_min_spread(int32_t value) { brush_controls_state().min_spread = value; 
 
 void commit_min_spread() { brush_controls_state().committed_min_spread = brush_controls_state().min_spread; }
 
-void set_mouse_bearing(int32_t value) { brush_controls_state().mouse_bearing = value; }
+void set_mouse_bearing(int32_t value) { apply_brush_member(101, value); }
 
-void commit_mouse_bearing() { brush_controls_state().committed_mouse_bearing = brush_controls_state().mouse_bearing; }
+void commit_mouse_bearing() { commit_brush_member(101); }
 
 void set_mouse_pressure(int32_t value) { apply_brush_member(99, value); }
 
 void commit_mouse_pressure() { commit_brush_member(99); }
 
-void set_mouse_tilt(int32_t value) { brush_controls_state().mouse_tilt = value; }
+void set_mouse_tilt(int32_t value) { apply_brush_member(100, value); }
 
-void commit_mouse_tilt() { brush_controls_state().committed_mouse_tilt = brush_controls_state().mouse_tilt; }
+void commit_mouse_tilt() { commit_brush_member(100); }
 
 void set_mouse_wheel(int32_t value) { apply_brush_member(102, value); }
 

@@ -96,12 +96,8 @@ struct BrushControlsState {
   int32_t committed_min_flow = 0;
   int32_t min_spread = 0;
   int32_t committed_min_spread = 0;
-  int32_t mouse_bearing = 0;
-  int32_t committed_mouse_bearing = 0;
   int32_t mouse_pressure = 0;
   int32_t committed_mouse_pressure = 0;
-  int32_t mouse_tilt = 0;
-  int32_t committed_mouse_tilt = 0;
   int32_t mouse_wheel = 0;
   int32_t committed_mouse_wheel = 0;
   int32_t oil_load = 0;

@@ -43,6 +43,8 @@ enum class Steps : uint8_t {
   kTransition,    // a hard-media transition end: the pair kept in order, the preview redrawn
   kMediaSqueeze,  // a hard-media squeeze: the angle squeeze's use decided and the dab rebuilt
   kSqueezeStep,   // the hard-media squeeze steps: the dab rebuilt
+  kMouseTilt,     // radians kept as a fraction of a right angle; the preview redrawn
+  kMouseBearing,  // radians kept as a fraction of a turn; the brush outline erased at every change
   kStoreProcs,    // the engine chooses its store procedures again (placement jitter)
 };
 
@@ -71,6 +73,8 @@ constexpr Member kMembers[] = {
     // Mouse expression whose fields take the value as it stands.
     {102, 64, "mouse-wheel", Steps::kNone},
     {99, 62, "mouse-pressure", Steps::kNone},
+    {100, 63, "mouse-tilt", Steps::kMouseTilt},
+    {101, 61, "mouse-bearing", Steps::kMouseBearing},
     // Digital oil.
     {177, 74, "oil-dirty-mode", Steps::kFlag},
     {176, 73, "oil-subtractive", Steps::kFlag},
@@ -238,6 +242,8 @@ void store(const Member& m, int32_t value) {
   if (int32_t* shown = brush_control_value_location(m.control)) *shown = value;
   const BrushParameter& field = record_field(m.attribute);
   if (m.steps == Steps::kWhole) set_field_number(edited(), field, whole_of(value));
+  else if (m.steps == Steps::kMouseTilt) set_field_number(edited(), field, value / 65536.0 / kTiltRadians);
+  else if (m.steps == Steps::kMouseBearing) set_field_number(edited(), field, value / 65536.0 / kBearingRadians);
   else set_field_number(edited(), field, value / 65536.0);
 }
 
@@ -426,6 +432,7 @@ void apply_brush_member(int16_t setting, int32_t value) {
       keep_transition_in_order(*m);
       break;
     case Steps::kDeformable:
+    case Steps::kMouseBearing:
       erase_current_brush_ghost();
       break;
     case Steps::kStoreProcs:
@@ -496,6 +503,11 @@ void commit_brush_member(int16_t setting) {
       push(*m, value, false);
       rebuild_brush_if_dab_changed(true);
       break;
+    case Steps::kMouseTilt:
+    case Steps::kMouseBearing:
+      push(*m, value, false);
+      erase_current_brush_ghost();
+      break;
     default:
       break;
   }
@@ -527,6 +539,13 @@ void live_brush_member(int16_t setting, int32_t value) {
       break;
     case Steps::kSqueeze:
       update_transform();
+      redraw_bound_controls(kBrushDabPreviewControl, true);
+      break;
+    case Steps::kMouseTilt:
+      redraw_bound_controls(kBrushDabPreviewControl, true);
+      break;
+    case Steps::kMouseBearing:
+      erase_current_brush_ghost();
       redraw_bound_controls(kBrushDabPreviewControl, true);
       break;
     default:

@@ -290,6 +290,9 @@ TEST_F(BrushMemberControls, TheBrushControlPalettesCommandsSetTheirFields) {
       {"Set Wet Brush Diffusion", 0x38000, false, "post-diffuse", 4},
       {"Set Wet Brush Fringe", 0x4000, false, "wet-fringe", 0.25},
       {"Set Dab Min Spacing", 0x20000, false, "min-advance", 2.0},
+      // The mouse's tilt and bearing, given in radians, are kept as parts of a right angle and a turn.
+      {"Set Mouse Tilt", 0x1921F / 2, false, "mouse-tilt", 0.5},
+      {"Set Mouse Bearing", 0x3243F, false, "mouse-bearing", 0.5},
   };
   start_from(kCircular);
   for (const Moved& m : kMoved) {
