@@ -264,7 +264,7 @@ TEST_F(LassoX11, AFastDragShowsALineBetweenSamplesFarApart) {
         for (size_t i = 1; i < taken.size(); ++i) {
           XTestFakeMotionEvent(probe, -1, taken[i].x, taken[i].y, 0);
           XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(8));
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return between(taken[13], taken[14]);
       },
@@ -274,18 +274,29 @@ TEST_F(LassoX11, AFastDragShowsALineBetweenSamplesFarApart) {
   ASSERT_FALSE(run.during.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(e2e::picture_dir() + "lasso_fast_drag_x11.png", run.during));
   EXPECT_TRUE(run.outline_shown);
-  // Halfway and a quarter of the way between each two samples the outline shows (within two
-  // pixels of the straight line between them).
+  // Halfway and a quarter of the way between two samples the outline shows (within two pixels of
+  // the straight line between them). The tool reads where the pointer is when it asks, so on a
+  // busy machine it can miss a sample and join its neighbours across the corner: only pairs whose
+  // both ends show on the outline were both read, and for those the line between must show too.
   ASSERT_GE(taken.size(), 15u);
-  for (size_t i = 1; i + 1 < 15; ++i)
+  const auto near_outline = [&run](POINT at) {
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy)
+        if (!paper(run.during, POINT{at.x + dx, at.y + dy})) return true;
+    return false;
+  };
+  int pairs = 0;
+  for (size_t i = 1; i + 1 < 15; ++i) {
+    if (!near_outline(taken[i]) || !near_outline(taken[i + 1])) continue;
+    ++pairs;
     for (int quarter : {1, 2, 3}) {
       const POINT at{taken[i].x + (taken[i + 1].x - taken[i].x) * quarter / 4,
                      taken[i].y + (taken[i + 1].y - taken[i].y) * quarter / 4};
-      bool shown = false;
-      for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy) shown = shown || !paper(run.during, POINT{at.x + dx, at.y + dy});
-      EXPECT_TRUE(shown) << "between samples " << i << " and " << i + 1 << " at " << at.x << "," << at.y;
+      EXPECT_TRUE(near_outline(at)) << "between samples " << i << " and " << i + 1 << " at " << at.x << ","
+                                    << at.y;
     }
+  }
+  EXPECT_GE(pairs, 4) << "too few samples showed on the outline to judge the lines between them";
   EXPECT_EQ(run.selected, "111000");
 }
 

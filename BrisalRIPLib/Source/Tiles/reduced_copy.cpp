@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -20,7 +24,11 @@ std::atomic<uint64_t>& held_bytes() {
   return bytes;
 }
 
-size_t bytes_for(int32_t values) { return sizeof(ReducedCopy) + sizeof(uint32_t) * static_cast<size_t>(values); }
+size_t bytes_for(int32_t values) {
+  return (kReducedValuesOffset + sizeof(uint32_t) * static_cast<size_t>(values) + 63) / 64 * 64;
+}
+
+constexpr int32_t kLineValues = 16;
 
 // The copies' share of memory: an eighth of what the tiles themselves may take, which holds a
 // copy for every tile at a third of the size and for half of them at half.
@@ -44,7 +52,8 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   }
   if (in_use) return nullptr;
   const int32_t width = values_across(phase_x, step);
-  const int32_t values = width * values_across(phase_y, step);
+  const int32_t pitch = (width + kLineValues - 1) / kLineValues * kLineValues;
+  const int32_t values = pitch * values_across(phase_y, step);
   // A copy too small for this step is given up for one of the size needed (zoomed further out
   // the same memory serves).
   if (copy && copy->capacity < values) free_reduced_copy(tile);
@@ -52,7 +61,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   if (!copy) {
     const size_t bytes = bytes_for(values);
     if (held_bytes().load(std::memory_order_relaxed) + bytes > most_bytes()) return nullptr;
-    void* memory = std::malloc(bytes);
+    void* memory = std::aligned_alloc(64, bytes);
     if (!memory) return nullptr;
     copy = new (memory) ReducedCopy;
     copy->capacity = values;
@@ -63,6 +72,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->phase_x = phase_x;
   copy->phase_y = phase_y;
   copy->width = width;
+  copy->pitch = pitch;
   copy->noted_in = redraw;
   copy->in_use = false;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
@@ -72,7 +82,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
 
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
   uint8_t& state = copy->row_state[copy_row];
-  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->width;
+  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
   uint8_t expected = kRowNotMade;
   if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
@@ -81,6 +91,37 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
   for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
   __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
   return out;
+}
+
+uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row) {
+  uint8_t& state = copy->row_state[copy_row];
+  if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) != kRowNotMade) return nullptr;
+  uint8_t expected = kRowNotMade;
+  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    return nullptr;
+  return copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+}
+
+void stream_reduced_copy_row(const ReducedCopy& copy, uint32_t* row, const uint32_t* values) {
+  int32_t i = 0;
+  const int32_t n = copy.width;
+#if defined(__SSE2__)
+  // Rows start on a cache line, so four values at a time are whole aligned pieces of one.
+  for (; i + 4 <= n; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(row + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i)));
+  for (; i < n; ++i) _mm_stream_si32(reinterpret_cast<int*>(row + i), static_cast<int>(values[i]));
+#else
+  for (; i < n; ++i) row[i] = values[i];
+#endif
+}
+
+void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t count) {
+  if (count <= 0) return;
+#if defined(__SSE2__)
+  // Streamed stores are ordered by nothing else.
+  _mm_sfence();
+#endif
+  for (int32_t i = 0; i < count; ++i) __atomic_store_n(&copy->row_state[rows[i]], kRowMade, __ATOMIC_RELEASE);
 }
 
 void free_reduced_copy(ITile* tile) {

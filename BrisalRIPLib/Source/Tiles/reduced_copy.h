@@ -12,6 +12,7 @@
 // the tile's own memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Tiles/tile_constants.h"
@@ -23,14 +24,22 @@ struct ReducedCopy {
   int32_t phase_x = 0;  // the tile column of the copy's first column
   int32_t phase_y = 0;  // the tile row of the copy's first row
   int32_t width = 0;    // values a row of the copy
+  int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
   uint32_t noted_in = 0;  // the redraw that first found the tile as it is
   bool in_use = false;    // rows are made and read
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
-  // width x rows values follow the record in the same allocation.
-  uint32_t* values() { return reinterpret_cast<uint32_t*>(this + 1); }
+  // pitch x rows values follow the record in the same allocation, from the first cache line
+  // after it: rows streamed past the caches are written as whole lines.
+  uint32_t* values();
 };
+
+// Where a copy's values start: the first whole cache line after the record.
+constexpr size_t kReducedValuesOffset = (sizeof(ReducedCopy) + 63) / 64 * 64;
+inline uint32_t* ReducedCopy::values() {
+  return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(this) + kReducedValuesOffset);
+}
 
 // Steps from 2 (a 50 % view) up to this one get a copy.
 constexpr int32_t kMostReducedStep = 16;
@@ -48,6 +57,17 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
 // first if no thread has made it yet; null when another thread is making it at this moment
 // (the caller then reads the tile itself).
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row);
+// Row copy_row of the copy, taken by this thread to be made from values it has sampled itself
+// (stream_reduced_copy_row, then publish_reduced_copy_rows); null when it is made already or
+// another thread is making it.
+uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row);
+// A claimed row's width values written past the caches: a redraw that makes the copies reads
+// every tile once and the copies only in later redraws, so writing them through the caches would
+// first fetch every line written and push out lines this redraw still reads.
+void stream_reduced_copy_row(const ReducedCopy& copy, uint32_t* row, const uint32_t* values);
+// The claimed rows made: the streamed values are settled first, so that whoever sees a row made
+// reads its values.
+void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t count);
 inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
   return __atomic_load_n(&copy.row_state[copy_row], __ATOMIC_ACQUIRE) == 2;
 }

@@ -1,4 +1,5 @@
 #include <ostream>
+#include <vector>
 #include "engine_fixture.h"
 #include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
@@ -295,5 +296,47 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
     for (uint32_t redraw : {8u, 9u}) EXPECT_EQ(prepare_reduced_copy(t, step, 0, 0, false, redraw), nullptr);
   EXPECT_EQ(prepare_reduced_copy(t, 4, 4, 0, false, 10), nullptr);
   EXPECT_GT(reduced_copy_bytes(), 0u);
+  db->dispose_database();
+}
+
+// A redraw that samples a copy's whole row anyway makes the row from its own samples, written
+// past the caches: at every step (rows of whole and part cache lines) the row holds the tile's
+// values at the copy's columns, nobody else makes or reads it while it is claimed, and it counts
+// as made only once published.
+TEST_F(Database, StreamedReducedCopyRowsHoldTheTilesValuesOncePublished) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 13 + 5;
+  uint32_t redraw = 100;
+  for (const int32_t step : {2, 3, 5, 8, 16}) {
+    const int32_t phase_x = step - 1, phase_y = step / 2;
+    EXPECT_EQ(prepare_reduced_copy(t, step, phase_x, phase_y, false, ++redraw), nullptr) << step;
+    ReducedCopy* copy = prepare_reduced_copy(t, step, phase_x, phase_y, false, ++redraw);
+    ASSERT_NE(copy, nullptr) << step;
+    ASSERT_EQ(copy->width, (240 - phase_x + step - 1) / step);
+    const int32_t rows = (240 - phase_y + step - 1) / step;
+    std::vector<int16_t> claimed;
+    for (int32_t r = 0; r < rows; ++r) {
+      uint32_t* to = claim_reduced_copy_row(copy, r);
+      ASSERT_NE(to, nullptr) << step << " row " << r;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(to) % 64, 0u) << step << " row " << r;
+      EXPECT_EQ(claim_reduced_copy_row(copy, r), nullptr);
+      EXPECT_EQ(reduced_copy_row(copy, t->pixels(), r), nullptr);
+      std::vector<uint32_t> sampled(static_cast<size_t>(copy->width));
+      for (int32_t j = 0; j < copy->width; ++j) sampled[j] = t->tile_pixels[(phase_y + step * r) * 240 + phase_x + step * j];
+      stream_reduced_copy_row(*copy, to, sampled.data());
+      claimed.push_back(static_cast<int16_t>(r));
+    }
+    EXPECT_FALSE(reduced_copy_row_made(*copy, 0));
+    publish_reduced_copy_rows(copy, claimed.data(), static_cast<int32_t>(claimed.size()));
+    for (int32_t r = 0; r < rows; ++r) {
+      ASSERT_TRUE(reduced_copy_row_made(*copy, r));
+      EXPECT_EQ(claim_reduced_copy_row(copy, r), nullptr);
+      const uint32_t* row = reduced_copy_row(copy, t->pixels(), r);
+      for (int32_t j = 0; j < copy->width; ++j)
+        ASSERT_EQ(row[j], t->tile_pixels[(phase_y + step * r) * 240 + phase_x + step * j]) << step << " row " << r << " at " << j;
+    }
+  }
   db->dispose_database();
 }

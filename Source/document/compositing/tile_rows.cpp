@@ -116,6 +116,37 @@ void twice_each(const uint32_t* from, bool second_half, int32_t count, uint32_t*
   if (i < count) out[i] = *from;
 }
 
+// At 50 % and 33 % a row whose points all land a whole two or three pixels apart is gathered four
+// pixels at a time from the whole vectors that hold them; false when the row is not such a row.
+bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint32_t* out) {
+#if defined(__SSE2__)
+  const int32_t step = (dx + 0x8000) >> 16;
+  if (step != 2 && step != 3) return false;
+  const int32_t first = sx >> 16;
+  const int64_t last = (static_cast<int64_t>(sx) + static_cast<int64_t>(count - 1) * dx) >> 16;
+  // The points drift by less than a pixel over the row, so the first and last settle every one.
+  if (last - first != static_cast<int64_t>(step) * (count - 1)) return false;
+  const float* from = reinterpret_cast<const float*>(row + first);
+  int32_t i = 0;
+  // The vectors read stay within the row's own points.
+  if (step == 2) {
+    for (; i + 4 <= count && 2 * i + 8 <= 2 * (count - 1) + 1; i += 4, from += 8)
+      _mm_storeu_ps(reinterpret_cast<float*>(out + i),
+                    _mm_shuffle_ps(_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+  } else {
+    for (; i + 4 <= count && 3 * i + 12 <= 3 * (count - 1) + 1; i += 4, from += 12) {
+      const __m128 middle = _mm_shuffle_ps(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8), _MM_SHUFFLE(1, 1, 2, 2));
+      _mm_storeu_ps(reinterpret_cast<float*>(out + i), _mm_shuffle_ps(_mm_loadu_ps(from), middle, _MM_SHUFFLE(2, 0, 3, 0)));
+    }
+  }
+  for (; i < count; ++i) out[i] = row[first + step * i];
+  return true;
+#else
+  (void)row, (void)sx, (void)dx, (void)count, (void)out;
+  return false;
+#endif
+}
+
 // The source pixels a window row samples, stepping through the source rather than mapping each
 // pixel (the same points: sx + i * dx is reached by i additions of dx).
 void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
@@ -126,6 +157,7 @@ void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, 
       twice_each(row + (sx >> 16), (sx & 0x8000) != 0, count, out);
       return;
     }
+    if (count > 0 && every_step(row, sx, dx, count, out)) return;
     for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
     return;
   }
@@ -414,6 +446,10 @@ void combine_tile_rows(TileCombineJob job) {
   // Where the aligned rows' pixels start in the reduced copy's rows (-1: the copy is not read).
   ReducedCopy* const reduced = rows_align && s.source == job.source ? job.reduced : nullptr;
   int32_t reduced_first = -1;
+  // The copy's rows this piece made from its own samples, made known together at its end.
+  const bool streams_rows = job.mode == combine_copy || (job.mode == combine_masked && !s.mask && combine);
+  int16_t streamed[RIP::kTileSide];
+  int32_t streamed_count = 0;
 
   // Zoomed in without turning, the window rows that fall in one source row read the same
   // pixels: a row whose result depends only on them (a copy) is drawn once and copied down; a
@@ -464,10 +500,26 @@ void combine_tile_rows(TileCombineJob job) {
     // The row's values in the reduced copy, in order: the same values the row samples.
     const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
     const uint32_t* reduced_values = nullptr;
+    // A row that samples the copy's whole row makes it from what it samples anyway, rather than
+    // sampling the tile a second time into the copy.
+    bool stream_row = false;
     if (reduced_row >= 0) {
-      reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
-      if (reduced_values) reduced_values += reduced_first;
+      if (reduced_copy_row_made(*reduced, reduced_row)) {
+        reduced_values = reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch + reduced_first;
+      } else if (reduced_first == 0 && k == reduced->width && streams_rows) {
+        stream_row = true;
+      } else {
+        reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
+        if (reduced_values) reduced_values += reduced_first;
+      }
     }
+    auto stream_into_copy = [&](const uint32_t* sampled) {
+      if (!stream_row) return;
+      if (uint32_t* to = claim_reduced_copy_row(reduced, reduced_row)) {
+        stream_reduced_copy_row(*reduced, to, sampled);
+        streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
+      }
+    };
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
     // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
     // fetching starts over on nearly every row and waits for memory at its start.
@@ -478,7 +530,7 @@ void combine_tile_rows(TileCombineJob job) {
       // A next row the reduced copy already holds is read from there.
       const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
       if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
-        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->width + reduced_first, k);
+        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
       else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
         prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
                       ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
@@ -519,6 +571,7 @@ void combine_tile_rows(TileCombineJob job) {
           break;
         }
         sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
+        stream_into_copy(dst);
         break;
       case combine_copy_lookup:
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
@@ -535,6 +588,7 @@ void combine_tile_rows(TileCombineJob job) {
           } else {
             sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
             combine(dst, job.scratch, static_cast<int16_t>(k));
+            stream_into_copy(job.scratch);
           }
           break;
         }
@@ -596,6 +650,7 @@ void combine_tile_rows(TileCombineJob job) {
     for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
     if (copies > 0) copied_to = y + copies + 1;
   }
+  if (streamed_count > 0) publish_reduced_copy_rows(reduced, streamed, streamed_count);
 }
 
 void combine_mask_rows(const MaskCombineJob& job) {
