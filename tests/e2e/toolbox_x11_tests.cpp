@@ -137,6 +137,8 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
         // The wheel's area on its card, below the card's title.
         palette_obj* wheel = find_bound_quickdraw_rect(kWheelControl);
         if (!colours || !colours->window || !wheel || wheel->palette != colours) break;
+        // On a small screen other palette windows may lie over it: it comes to the front.
+        tbx_select_window(colours->window);
         ShortRect content{};
         tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
         shown = RECT{content.left + wheel->bounds.left, content.top + wheel->bounds.top,
