@@ -81,7 +81,7 @@ IFrameworkObject* ItemFactory::CreateObject(const std::string& name, IFrameworkO
 IFrameworkObject* ItemFactory::CreateItem(const std::string& name, IFrameworkObject* parent,
                                           AttributeMap& attributes) {
   if (const std::string* os = given(attributes, kOsAttribute); os && *os != kThisSystem) return nullptr;
-  if (const std::string* key = given(attributes, kEnableKeyAttribute); key && !feature_switch_enabled(key->c_str()))
+  if (const std::string* key = given(attributes, kEnableKeyAttribute); key && !registry_switch_on(key->c_str()))
     return nullptr;
   IFrameworkObject* object = CreateObject(name, parent);
   if (!object) return nullptr;

@@ -12,7 +12,7 @@ int16_t open_document_from_path(const char* path, const char* prefix, int16_t) {
   std::string file = path;
   if (prefix && *prefix && file.compare(0, std::strlen(prefix), prefix) == 0) file.erase(0, std::strlen(prefix));
   FileLocation location{};
-  if (file_location_from_path(file.c_str(), &location) != 0) return 0;
+  if (file_spec_from_path(file.c_str(), &location) != 0) return 0;
   OpenRequest request;
   canvas* document = open_document(&location, request);
   if (!document || document == kChoseForPlace) return 0;

@@ -71,7 +71,7 @@ void XMLCALL command_bar_start_element(void* data, const XML_Char* name, const X
     for (const XML_Char** a = attributes; a[0]; a += 2) {
       if (is(a[0], "guidRef")) copy_cut(s.ref_name, sizeof s.ref_name, a[1]);
       else if (is(a[0], "os")) s.os_matches = os_name_is_win(a[1]);
-      else if (is(a[0], "enable-key")) s.enabled = feature_switch_enabled(a[1]);
+      else if (is(a[0], "enable-key")) s.enabled = registry_switch_on(a[1]);
       else if (is(a[0], "customizable")) s.customizable = is(a[1], "true");
       else if (is(a[0], "readonly")) s.read_only = is(a[1], "true");
       else if (is(a[0], "indent")) s.indented = is(a[1], "true");

@@ -7,7 +7,7 @@
 struct CommandInvocation;
 
 // A name other than the last one moves the last into the second-last place first.
-void set_last_effect(const char* name);
+void remember_last_effect(const char* name);
 const std::string& last_effect_name();
 const std::string& second_last_effect_name();
 // Run by name with the caller's invocation; nothing while the name is empty.
@@ -15,6 +15,3 @@ void run_last_effect(CommandInvocation* invocation);
 void run_second_last_effect(CommandInvocation* invocation);
 // For a new workspace and for tests: both names empty again.
 void forget_last_effects();
-
-// The name the effects' own rows use for the same bookkeeping.
-inline void record_last_effect(const char* name) { set_last_effect(name); }

@@ -284,7 +284,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 208: layers_move_down_one_layer_command(invocation); return true;
     case 209: layers_move_up_one_layer_command(invocation); return true;
     case 210: layers_move_to_bottom_command(invocation); return true;
-    case 211: layers_move_to_top_command(invocation); return true;
+    case 211: move_layer_to_top_command(invocation); return true;
     case 249:
       if (flag_value(o, &flag)) set_script_paused(o, flag);
       return true;

@@ -1,6 +1,5 @@
 #include "commands/menu_strings.h"
 
-#include <memory>
 #include <new>
 
 #include "app/files/resource_files.h"
@@ -9,24 +8,46 @@
 
 namespace {
 
-// Disengaged until the first look-up made it, and again after a failed making: the next
-// look-up tries again rather than reading from a half-built table.
-std::unique_ptr<StringTable>& table_slot() {
-  static std::unique_ptr<StringTable> table;
-  return table;
+// The table lives in static storage beside its created flag; the static destructor frees it at
+// exit.
+struct MenuStringsSlot {
+  alignas(StringTable) unsigned char storage[sizeof(StringTable)];
+  bool created = false;
+  StringTable* table() { return std::launder(reinterpret_cast<StringTable*>(storage)); }
+  void destroy() {
+    if (!created) return;
+    created = false;
+    table()->~StringTable();
+  }
+  ~MenuStringsSlot() { destroy(); }
+};
+
+MenuStringsSlot& slot() {
+  static MenuStringsSlot menu_strings;
+  return menu_strings;
 }
 
 }  // namespace
 
-StringTable* menu_strings_table() {
-  std::unique_ptr<StringTable>& table = table_slot();
-  if (!table) {
-    auto made = std::make_unique<StringTable>();
+StringTable* create_menu_strings_table(void* storage) {
+  auto* table = new (storage) StringTable();
+  try {
     TQZStringUTF8 path;
-    if (locate_resource_file(TQZStringUTF8(kMenuStringsFile), path)) made->LoadFile(path, false);
-    table = std::move(made);
+    if (locate_resource_file(TQZStringUTF8(kMenuStringsFile), path)) table->LoadFile(path, false);
+  } catch (...) {
+    table->~StringTable();
+    throw;
   }
-  return table.get();
+  return table;
 }
 
-void destroy_menu_strings_table() { table_slot().reset(); }
+StringTable* menu_strings_table() {
+  MenuStringsSlot& menu_strings = slot();
+  if (!menu_strings.created) {
+    create_menu_strings_table(menu_strings.storage);
+    menu_strings.created = true;
+  }
+  return menu_strings.table();
+}
+
+void destroy_menu_strings_table() { slot().destroy(); }

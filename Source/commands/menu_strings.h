@@ -7,8 +7,12 @@ class StringTable;
 
 constexpr const char* kMenuStringsFile = "MenuStrings.xml";
 
-// The table, made and filled from the language folder's file, else the resources folder's, on
-// the first call; empty when neither has one. Product-name macros and '&' stay as written.
+// Constructs a table in the given storage (aligned and sized for a StringTable) and fills it
+// from the language folder's file, else the resources folder's; empty when neither has one.
+// Product-name macros and '&' stay as written. When memory runs out the partly built table is
+// destroyed before the failure passes on.
+StringTable* create_menu_strings_table(void* storage);
+// The program's table, made by the first call; a making that failed is tried again by the next.
 StringTable* menu_strings_table();
 // Frees the table; the next look-up reads the file again. Program exit does it by itself.
 void destroy_menu_strings_table();

@@ -155,10 +155,10 @@ void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& 
   if (effect_item) {
     MenuItemUpdateRecord standing_for = *record;
     standing_for.item_data = effect_item;
-    run_update_procedure(&standing_for);
+    update_menu_item_by_command(&standing_for);
   }
   SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
-  show_item_shortcut(menu, record->item, record->item_data);
+  show_menu_item_shortcut(menu, record->item, record->item_data);
 }
 
 }  // namespace

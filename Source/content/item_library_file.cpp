@@ -309,6 +309,11 @@ void undo_partial_item(ItemLibraryFile* file, uint8_t* body, bool group, int32_t
 
 }  // namespace
 
+uint32_t item_body_word(const uint8_t* at) { return get32(at); }
+int16_t item_body_half(const uint8_t* at) { return get16(at); }
+ItemRef item_body_ref(const uint8_t* at) { return get_ref(at); }
+void put_item_body_ref(uint8_t* at, ItemRef ref) { put_ref(at, ref); }
+
 bool library_names_equal(const unsigned char* a, const unsigned char* b) {
   return a && b && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }

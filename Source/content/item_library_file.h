@@ -126,5 +126,11 @@ void free_library_block(ItemLibraryFile* file, int32_t block);
 bool reserve_library_blocks(ItemLibraryFile* file, int32_t count);
 int32_t allocate_library_block(ItemLibraryFile* file, int32_t count);
 
+// Words and references of a decoded body, which is in this machine's order.
+uint32_t item_body_word(const uint8_t* at);
+int16_t item_body_half(const uint8_t* at);
+ItemRef item_body_ref(const uint8_t* at);
+void put_item_body_ref(uint8_t* at, ItemRef ref);
+
 // Names in records: length-prefixed, compared byte for byte.
 bool library_names_equal(const unsigned char* a, const unsigned char* b);

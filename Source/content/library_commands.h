@@ -25,10 +25,8 @@ void set_paper(int16_t value);
 void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);
-// The two pattern and nozzle libraries a mover moves between; none is open yet.
+// The pattern and nozzle movers start from the current library and its second file.
 void* pattern_library_from();
 void* pattern_library_to();
 void* nozzle_library_from();
 void* nozzle_library_to();
-// When a mover closes: the selectors of its kind and the workspace's element of it are built again.
-void refresh_kind_selector(int16_t mover_kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/dialog_services.h"
@@ -78,6 +79,7 @@ TbxHandle thumbnail_of(int16_t kind, TbxHandle item, const unsigned char* name) 
       tbx_release_resource_memory(picture);
       return drawn;
     }
+    case 4: return script_resource_thumbnail(id);
     case 6: return copy_of(tbx_find_resource_in_current_file(kGradientIconType, id));
     case 7: return copy_of(tbx_find_resource_in_current_file(kWeaveIconType, id));
     case 8: {
@@ -105,28 +107,9 @@ int16_t mover_list_rows(const MoverListGeometry& geometry, int32_t items) {
   return static_cast<int16_t>(std::max<int32_t>(geometry.visible_rows, needed));
 }
 
-TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
-                                  const ShortRect& rect, uint32_t item_type, int16_t, int16_t side,
-                                  TbxListDefProc cell_procedure) {
-  set_cursor_by_id(kBusyCursor, 1);
-  if (old_list) tbx_list_free(old_list);
-  // Names only: the thumbnails load cell by cell as the cells are drawn.
-  std::vector<std::vector<unsigned char>> names;
-  if (library != -1) {
-    CurrentResourceFile current(library);
-    const bool loading = tbx_resource_loading();
-    tbx_set_resource_loading(0);
-    const int16_t n = std::max<int16_t>(tbx_count_current_file_resources(item_type), 0);
-    for (int16_t i = 1; i <= n; ++i) {
-      TbxHandle item = tbx_find_resource_by_index_in_current_file(item_type, i);
-      if (!item) continue;
-      unsigned char name[256] = {};
-      tbx_read_resource_info(item, nullptr, nullptr, name);
-      if (tbx_resource_data_size(item) <= 0 || !*item) tbx_release_resource_memory(item);
-      names.emplace_back(name + 1, name + 1 + name[0]);
-    }
-    tbx_set_resource_loading(loading ? 1 : 0);
-  }
+TbxListHandle make_mover_list(TbxWindowRecord* window, const std::vector<std::vector<unsigned char>>& names,
+                              int32_t item_count, bool has_library, const ShortRect& rect, int16_t side,
+                              TbxListDefProc cell_procedure) {
   if (side != 1 && side != 2) {
     set_cursor_by_id(kArrowCursor, 1);
     return nullptr;
@@ -136,7 +119,7 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
   tbx_set_current_port(&window->port);
   tbx_erase_rect(&rect);
   const MoverListGeometry geometry = mover_list_geometry(rect);
-  const int16_t rows = mover_list_rows(geometry, static_cast<int32_t>(names.size()));
+  const int16_t rows = mover_list_rows(geometry, item_count);
   const ShortRect view{rect.top, rect.left, static_cast<int16_t>(rect.top + kMoverCellSize * geometry.visible_rows),
                        static_cast<int16_t>(rect.left + kMoverCellSize * geometry.columns)};
   const ShortRect data{0, 0, rows, geometry.columns};
@@ -164,14 +147,41 @@ TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_lis
   }
   set_cursor_by_id(kArrowCursor, 1);
   tbx_set_current_port(&window->port);
-  if (library == -1) {
+  if (!has_library) {
     tbx_erase_rect(&rect);
     tbx_request_redraw_rect(&rect);
   }
   return list;
 }
 
-void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind,
+TbxListHandle build_resource_list(TbxWindowRecord* window, TbxListHandle old_list, int16_t library,
+                                  const ShortRect& rect, uint32_t item_type, int16_t, int16_t side,
+                                  TbxListDefProc cell_procedure) {
+  set_cursor_by_id(kBusyCursor, 1);
+  if (old_list) tbx_list_free(old_list);
+  // Names only: the thumbnails load cell by cell as the cells are drawn.
+  std::vector<std::vector<unsigned char>> names;
+  if (library != -1) {
+    CurrentResourceFile current(library);
+    const bool loading = tbx_resource_loading();
+    tbx_set_resource_loading(0);
+    const int16_t n = std::max<int16_t>(tbx_count_current_file_resources(item_type), 0);
+    for (int16_t i = 1; i <= n; ++i) {
+      TbxHandle item = tbx_find_resource_by_index_in_current_file(item_type, i);
+      if (!item) continue;
+      unsigned char name[256] = {};
+      tbx_read_resource_info(item, nullptr, nullptr, name);
+      if (tbx_resource_data_size(item) <= 0 || !*item) tbx_release_resource_memory(item);
+      names.emplace_back(name + 1, name + 1 + name[0]);
+    }
+    tbx_set_resource_loading(loading ? 1 : 0);
+  }
+  return make_mover_list(window, names, static_cast<int32_t>(names.size()), library != -1, rect, side,
+                         cell_procedure);
+}
+
+void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t library, int16_t kind, bool data_file,
+                       ItemLibraryFile* first, ItemLibraryFile* second, ScriptLibrary* scripts,
                        const unsigned char* name, int16_t name_length, const ShortRect& cell, bool selected,
                        bool hide_name) {
   if (!window) return;
@@ -192,7 +202,9 @@ void draw_library_cell(TbxWindowRecord* window, uint32_t item_type, int16_t libr
   const ShortRect missing{cell.top, cell.left, static_cast<int16_t>(cell.top + 47), static_cast<int16_t>(cell.right - 2)};
   tbx_frame_rect(&cell);
   TbxHandle small = nullptr;
-  if (library != -1) {
+  if (data_file) {
+    small = kind == 4 ? script_entry_thumbnail(scripts, text) : library_item_thumbnail_pixmap(first, second, text);
+  } else if (library != -1) {
     CurrentResourceFile current(library);
     if (TbxHandle item = tbx_find_named_resource_in_current_file(item_type, text)) {
       small = thumbnail_of(kind, item, text);
@@ -235,3 +247,4 @@ void free_library_list_defs() {
   g_definitions[0] = nullptr;
   g_definitions[1] = nullptr;
 }
+

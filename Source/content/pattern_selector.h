@@ -50,6 +50,8 @@ class CPatternSelector : public CDropDownListControl {
 CPatternSelector* pattern_selector();
 // The second instance the library code fills to tell the workspace; it is never shown.
 CPatternSelector* second_pattern_selector();
+// The list the pattern mover's changes are shown in: the second instance the workspace reads.
+inline CPatternSelector* pattern_mover_selector() { return second_pattern_selector(); }
 void destroy_pattern_selectors();
 
 // The main selector's cell made the current pattern: nothing for an index without a cell or a

@@ -333,13 +333,20 @@ void delete_workspace_manager() {
   instance() = nullptr;
 }
 
+void reload_workspace_element(const std::string& key) {
+  CWorkspaceManager* workspace = CWorkspaceManager::Instance();
+  CWSMRootElement* root = workspace->GetRootElement();
+  CWSMElement* element = root->Find(key, "");
+  if (!element) element = root;
+  // The file is read over the children as they stand, so they are made at once, not on demand.
+  element->DeleteChildren();
+  element->PopulateChildren();
+  element->SetBuilt(true);
+  workspace->LoadWorkspaceFile();
+}
+
 void reload_brushes_workspace_element() {
-  CWSMRootElement* root = CWorkspaceManager::Instance()->GetRootElement();
-  CWSMElement* brushes = root->Find("brushes", "");
-  if (!brushes) brushes = root;
-  brushes->DeleteChildren();
-  brushes->PopulateChildren();
-  CWorkspaceManager::Instance()->LoadWorkspaceFile();
+  reload_workspace_element("brushes");
   refresh_workspace_brushes();
 }
 

@@ -127,6 +127,10 @@ class CWorkspaceManager {
   uint8_t pending_ = 0;
 };
 
+// After a library changed behind the workspace's back (a mover, another open library): the
+// element of the tree with that tag, or the whole tree when there is none, is made again from
+// the program's content and the workspace file read over it.
+void reload_workspace_element(const std::string& key);
 // After the open library of brushes changed: the brushes' subtree (or the whole tree when there
 // is none) is made again and the workspace file read over it.
 void reload_brushes_workspace_element();

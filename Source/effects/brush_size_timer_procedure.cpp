@@ -28,7 +28,7 @@ void brush_size_commit_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
   // The window timer repeats: cancelled on its first call, it fires once.
   if (timer.pending_timer_id) KillTimer(main_window_handle(), timer.pending_timer_id);
   timer.pending_timer_id = 0;
-  set_brush_rebuild_enabled(true);
+  set_dab_rebuild_enabled(true);
   BrushSubstitution& substitution = the_brush_substitution();
   const double size = std::max(std::min(static_cast<double>(substitution.variant().radius), kGreatestSize), kLeastSize);
   set_brush_size(to_fixed(size), substitution.edited_variant() != nullptr);

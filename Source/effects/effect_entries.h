@@ -7,4 +7,3 @@
 
 
 void run_custom_tile(int16_t playback);
-void run_apply_surface_texture(int16_t playback);

@@ -241,7 +241,7 @@ shape* make_outline_shape(canvas* c, const std::vector<OutlinePoint>& points) {
   const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(0.5 + 65536.0 * v)); };
   for (int16_t i = 0; i + 1 < n; ++i) {
     const int32_t h = fixed(points[static_cast<size_t>(i)].x), v = fixed(points[static_cast<size_t>(i)].y);
-    p[i].point_flags = kPointCorner | kSegmentLeaves;
+    p[i].point_flags = POINT_CORNER | kSegmentLeaves;
     p[i].anchor[0] = p[i].out_control[0] = h;
     p[i].anchor[1] = p[i].out_control[1] = v;
     // Both handles of every side on its ends: the sides are straight.

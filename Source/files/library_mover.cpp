@@ -7,7 +7,6 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/feature_availability.h"
 #include "app/dialogs/file_choosing.h"
 #include "app/files/resource_files.h"
 #include "app/files/volumes.h"
@@ -26,6 +25,9 @@
 #include "effects/lighting/light_library.h"
 #include "files/foreign_format_commands.h"
 #include "files/saved_sf_state.h"
+#include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
+#include "scripts/session_script.h"
 #include "Framework/CStringSubstitution.h"
 #include "prefs/name_dialog.h"
 #include "tbx_control.h"
@@ -55,6 +57,9 @@ constexpr int16_t kCannotOpenLibrary = 19;
 constexpr int16_t kMissingDialog = 217;
 constexpr int16_t kNameTooLong = 335;
 constexpr int16_t kNameTaken = 604;
+constexpr int16_t kShownOnTheOtherSide = 148;
+// Item 85 of the header list is the pop art colour prompt: the nozzle mover's header has its own.
+constexpr int16_t kNozzleMoverHeader = 93;
 constexpr char kDeleteKey = 127, kBackspace = 8;
 constexpr uint32_t kOtherLibraryType = fourcc("RORO");
 constexpr uint32_t kStrokeLibraryType = fourcc("KWST");
@@ -67,7 +72,22 @@ constexpr MoverKind kMoverKinds[] = {
     {6, fourcc("KWRA"), fourcc("KWGZ"), 320, 77, 317, 323, 326, ".GRD", true, fourcc("KWRI"), {fourcc("KWRI"), 0}, 0, 0},
     {7, fourcc("WEAV"), fourcc("KWWZ"), 319, 79, 316, 322, 325, ".WEV", true, fourcc("KWWI"), {fourcc("KWWI"), 0}, 0, 0},
     {8, fourcc("LITE"), fourcc("KWLZ"), 318, 83, 315, 321, 324, ".LIT", true, fourcc("LITP"), {fourcc("LITP"), 0}, 0, 0},
+    {5, fourcc("PICT"), fourcc("PICD"), 235, 82, 236, 237, 238, ".portfolio", false, 0, {0, 0}, 0, 0,
+     MoverStorage::item_library},
+    {9, fourcc("PICT"), fourcc("PATL"), 485, 78, 487, 489, 491, ".patterns", false, 0, {0, 0}, 0, 0,
+     MoverStorage::item_library},
+    {10, fourcc("PICT"), fourcc("NOZL"), 486, kNozzleMoverHeader, 488, 490, 492, ".nozzles", false, 0, {0, 0}, 0, 0,
+     MoverStorage::item_library},
 };
+// Scripts: resource files of chunk runs with their thumbnails at the first chunk's id, or script
+// library data files.
+constexpr MoverKind kScriptResourceKind{4, fourcc("RECS"), fourcc("KWSE"), 201, 84, 203, 205, 207, ".SSK", false,
+                                        fourcc("SESP"), {fourcc("SESP"), 0}, fourcc("RECC"), -1,
+                                        MoverStorage::resource_file, true};
+constexpr MoverKind kScriptLibraryKind{4, fourcc("RECS"), fourcc("J4SD"), 201, 84, 203, 205, 207, ".scripts", false,
+                                       0, {0, 0}, 0, 0, MoverStorage::script_library};
+
+MoverStorage storage() { return mover_state().kind->storage; }
 
 // The program's own library of the kind, which the mover only flushes.
 int16_t current_library_of(int16_t kind) {
@@ -75,6 +95,7 @@ int16_t current_library_of(int16_t kind) {
     case 1: return paper_library_item().GetRefNum();
     case 2: return ContentsManager::Instance()->SelectionLibrary().GetRefNum();
     case 3: return get_look_library_refnum();
+    case 4: return script_library_res_file();
     case 6: return gradient_library_item().GetRefNum();
     case 7: return weave_library_item().GetRefNum();
     case 8: return light_library_refnum();
@@ -126,8 +147,43 @@ bool is_same_library_file(int side) {
          pstring_equal(a.location.name, b.location.name);
 }
 
+bool same_location(const FileLocation& a, int16_t volume, uint32_t folder, const unsigned char* name) {
+  return a.volume == volume && a.parentId == folder && pstring_equal(a.name, name);
+}
+
+// An item library the mover opened itself goes when the side closes; those it was handed and
+// those the palettes keep open stay.
+void release_item_library(ItemLibraryFile* library, bool handed) {
+  if (!library || handed || is_palette_library(library)) return;
+  const MoverState& m = mover_state();
+  for (const ItemLibraryFile* kept : {m.handed_first, m.handed_second})
+    if (kept == library) return;
+  close_item_library(library);
+}
+
 void close_side_library(int side) {
   MoverSide& s = side_of(side);
+  if (storage() == MoverStorage::item_library) {
+    if (!s.first) return;
+    const int16_t volume = s.first->volume;
+    release_item_library(s.first, s.handed);
+    release_item_library(s.second, s.handed);
+    flush_volume(volume);
+    s.first = s.second = nullptr;
+    s.handed = false;
+    return;
+  }
+  if (storage() == MoverStorage::script_library) {
+    ScriptLibrary* l = s.scripts;
+    if (!l) return;
+    s.scripts = nullptr;
+    write_script_library_directory(l);
+    const int16_t volume = l->volume;
+    if (l->use_count > 0) --l->use_count;
+    if (l->use_count == 0 && l != script_library_item()) close_script_library(l);
+    flush_volume(volume);
+    return;
+  }
   if (s.file == -1) return;
   const int16_t kind = mover_state().kind->kind;
   if (s.file == current_library_of(kind) || library_file_is_open(s.file) || is_same_library_file(side))
@@ -145,7 +201,9 @@ void cell_procedure(int side, int16_t message, bool selected, ShortRect* rect, S
   unsigned char text[256] = {};
   int16_t length = 255;
   tbx_list_get_cell(text, &length, cell, list);
-  draw_library_cell(m.dialog, m.kind->item_type, side_of(side).file, m.kind->kind, text, length, *rect, selected, true);
+  const MoverSide& s = side_of(side);
+  draw_library_cell(m.dialog, m.kind->item_type, s.file, m.kind->kind, m.kind->storage != MoverStorage::resource_file,
+                    s.first, s.second, s.scripts, text, length, *rect, selected, true);
 }
 void left_list_cell_procedure(int16_t message, bool selected, ShortRect* rect, ShortPoint cell, int16_t, int16_t,
                               TbxListHandle list) {
@@ -168,7 +226,7 @@ void draw_mover_list_frame(TbxDialogPtr dialog, int16_t item) {
 void show_side_name(int side) {
   MoverSide& s = side_of(side);
   PStr255 shown = {};
-  if (s.file != -1) CStringSubstitution::Instance()->Substitute(s.name, shown);
+  if (mover_side_open(s)) CStringSubstitution::Instance()->Substitute(s.name, shown);
   set_item_text(name_item_of(side), shown);
 }
 
@@ -180,16 +238,44 @@ void clear_selection_of(int side) {
   show_mover_selection();
 }
 
-void take_side_library(int side, int16_t file) {
-  MoverSide& s = side_of(side);
-  s.file = file;
-  s.location = FileLocation{};
-  if (location_of(file, &s.location)) pstring_copy(s.name, s.location.name);
+// The side shows its library from now on: its name, its Close button, its list.
+void show_side_opened(int side) {
   if (side == 0) show_left_library_name();
   else show_side_name(side);
   set_button_title(open_item_of(side), kCloseTitle);
   rebuild_mover_list(side);
   if (side == 1) set_enabled(kMoverNewLibrary, false);
+}
+
+void take_side_library(int side, int16_t file) {
+  MoverSide& s = side_of(side);
+  s.file = file;
+  s.location = FileLocation{};
+  if (location_of(file, &s.location)) pstring_copy(s.name, s.location.name);
+  show_side_opened(side);
+}
+
+void take_side_items(int side, ItemLibraryFile* first, ItemLibraryFile* second, bool handed) {
+  MoverSide& s = side_of(side);
+  s.first = first;
+  s.second = second;
+  s.handed = handed;
+  s.location = FileLocation{first->volume, first->folder_id, {}};
+  pstr_from_bytes(pstr_bytes(first->name), s.location.name,
+                  sizeof s.location.name - 1);
+  pstring_copy(s.name, first->name);
+  show_side_opened(side);
+}
+
+// The side holds the library through its use count until it closes.
+void take_side_scripts(int side, ScriptLibrary* library) {
+  MoverSide& s = side_of(side);
+  s.scripts = library;
+  ++library->use_count;
+  s.location = FileLocation{library->volume, library->folder, {}};
+  pstr_from_bytes(library->file_name, s.location.name, sizeof s.location.name - 1);
+  pstr_from_bytes(library->file_name, s.name);
+  show_side_opened(side);
 }
 
 void close_side(int side) {
@@ -206,8 +292,45 @@ FolderRef* remembered_folder() {
   return reinterpret_cast<FolderRef*>(SavedSFState::Instance()->Folder(mover_state().kind->kind));
 }
 
+// Whether the other side shows the item library file at the location.
+bool other_side_shows(int side, const FileLocation& chosen) {
+  const MoverSide& other = side_of(1 - side);
+  for (const ItemLibraryFile* l : {other.first, other.second})
+    if (l && same_location(chosen, l->volume, l->folder_id, l->name)) return true;
+  return false;
+}
+
 // Opens the chosen file read-write; a file that is no library of ours leaves the side closed.
 void open_chosen_library(int side, const FileLocation& chosen) {
+  if (storage() == MoverStorage::item_library) {
+    if (other_side_shows(side, chosen)) {
+      error_alert(kShownOnTheOtherSide);
+      return;
+    }
+    // The file of a library the mover was handed is shown through that library.
+    const MoverState& m = mover_state();
+    for (ItemLibraryFile* handed : {m.handed_first, m.handed_second})
+      if (handed && same_location(chosen, handed->volume, handed->folder_id, handed->name)) {
+        take_side_items(side, handed, nullptr, true);
+        return;
+      }
+    ItemLibraryFile* opened = open_item_library(chosen.name, chosen.volume, chosen.parentId);
+    if (!opened) {
+      error_alert(kCannotOpenLibrary);
+      return;
+    }
+    take_side_items(side, opened, nullptr, false);
+    return;
+  }
+  if (storage() == MoverStorage::script_library) {
+    ScriptLibrary* opened = open_script_library(chosen.name, chosen.volume, chosen.parentId, kTbxPermSharedReadWrite);
+    if (!opened) {
+      error_alert(kCannotOpenLibrary);
+      return;
+    }
+    take_side_scripts(side, opened);
+    return;
+  }
   const int16_t file = open_resource_file(chosen.volume, chosen.parentId, chosen.name, 3);
   if (file == -1) {
     error_alert(kCannotOpenLibrary);
@@ -245,6 +368,23 @@ void create_right_library() {
   pstring_append(name, extension);
   FileLocation chosen{};
   if (!choose_save_file_spec(&chosen, prompt, name, k.file_type, remembered_folder())) return;
+  if (k.storage == MoverStorage::item_library) {
+    if (other_side_shows(1, chosen)) {
+      error_alert(kShownOnTheOtherSide);
+      return;
+    }
+    if (!create_item_library(chosen.name, chosen.volume, chosen.parentId, k.file_type)) {
+      error_alert(kCannotOpenLibrary);
+      return;
+    }
+    open_chosen_library(1, chosen);
+    return;
+  }
+  if (k.storage == MoverStorage::script_library) {
+    create_script_library_file(chosen.name, chosen.volume, chosen.parentId);
+    open_chosen_library(1, chosen);
+    return;
+  }
   tbx_delete_file(chosen.volume, chosen.parentId, chosen.name);
   if (create_resource_file(chosen.name, chosen.volume, chosen.parentId, k.file_type, kLibraryCreator, nullptr) !=
       kTbxNoErr) {
@@ -286,7 +426,7 @@ bool inside(const ShortRect& r, ShortPoint p) {
 bool mover_list_click(int side, ShortPoint local, uint16_t modifiers) {
   MoverState& m = mover_state();
   MoverSide& s = side_of(side);
-  if (s.file == -1 || !s.list) return false;
+  if (!mover_side_open(s) || !s.list) return false;
   deselect_all(side_of(0).list);
   deselect_all(side_of(1).list);
   ShortPoint under{};
@@ -314,7 +454,7 @@ bool mover_list_click(int side, ShortPoint local, uint16_t modifiers) {
       wait_for_mouse_change(&m.dialog->port, &at, &result);
     } while (result != kMouseReleased);
     const MoverSide& other = side_of(1 - side);
-    if (other.file != -1 && inside(other.rect, at)) copied = copy_mover_selection();
+    if (mover_side_open(other) && inside(other.rect, at)) copied = copy_mover_selection();
   }
   update_mover_buttons(false);
   return copied;
@@ -368,7 +508,7 @@ bool run_mover_rename() {
     }
     break;
   }
-  if (!rename_library_resources(side_of(side).file, old_name, name)) return false;
+  if (!rename_mover_item(side, old_name, name)) return false;
   rebuild_mover_list(side);
   select_name(side, name);
   return true;
@@ -446,9 +586,19 @@ void finish_mover() {
 }  // namespace
 
 const MoverKind* mover_kind(int16_t kind) {
+  if (kind == 4) return script_library_kind() == kSessionInLibrary ? &kScriptLibraryKind : &kScriptResourceKind;
   for (const MoverKind& row : kMoverKinds)
     if (row.kind == kind) return &row;
   return nullptr;
+}
+
+bool mover_side_open(const MoverSide& side) {
+  switch (mover_state().kind ? mover_state().kind->storage : MoverStorage::resource_file) {
+    case MoverStorage::item_library: return side.first != nullptr;
+    case MoverStorage::script_library: return side.scripts != nullptr;
+    case MoverStorage::resource_file: break;
+  }
+  return side.file != -1;
 }
 
 MoverState& mover_state() {
@@ -475,9 +625,21 @@ void rebuild_mover_list(int side) {
   MoverSide& s = side_of(side);
   ShortRect made = s.rect;
   made.right = static_cast<int16_t>(made.right - kScrollBarRoom);
-  s.list = build_resource_list(m.dialog, s.list, s.file, made, m.kind->item_type, m.kind->kind,
-                               static_cast<int16_t>(side + 1),
-                               side == 0 ? left_list_cell_procedure : right_list_cell_procedure);
+  const int16_t list_side = static_cast<int16_t>(side + 1);
+  TbxListDefProc cells = side == 0 ? left_list_cell_procedure : right_list_cell_procedure;
+  // The data-file builders are told only whether the side has a library.
+  const int16_t shown = mover_side_open(s) ? 0 : -1;
+  switch (m.kind->storage) {
+    case MoverStorage::item_library:
+      s.list = build_floater_list(m.dialog, s.list, shown, s.first, s.second, made, list_side, cells);
+      break;
+    case MoverStorage::script_library:
+      s.list = build_script_entry_list(m.dialog, s.list, shown, s.scripts, made, list_side, cells);
+      break;
+    case MoverStorage::resource_file:
+      s.list = build_resource_list(m.dialog, s.list, s.file, made, m.kind->item_type, m.kind->kind, list_side, cells);
+      break;
+  }
   s.redraw_pending = true;
   if (m.has_selection && m.side == side) m.has_selection = false;
 }
@@ -499,18 +661,18 @@ void update_mover_buttons(bool first_call) {
   set_enabled(kMoverRemove, m.has_selection);
 }
 
-bool run_library_mover(int16_t kind, void*, void*) {
+bool run_library_mover(int16_t kind, void* first, void* second) {
   if (kind < 1 || kind > 10) return false;
   const MoverKind* row = mover_kind(kind);
-  if (!row) {
-    // The folder and script libraries have no mover yet.
-    report_feature_unavailable("Library Mover");
-    return false;
-  }
+  if (!row) return false;
   TbxCGrafPort* saved_port = tbx_current_port();
   MoverState& m = mover_state();
   m = MoverState{};
   m.kind = row;
+  if (row->storage == MoverStorage::item_library) {
+    m.handed_first = static_cast<ItemLibraryFile*>(first);
+    m.handed_second = static_cast<ItemLibraryFile*>(second);
+  }
   set_cursor_by_id(kArrowCursor, 1);
   m.dialog = new_dialog_centered(kMoverDialog, nullptr, kTbxInFront);
   if (!m.dialog) {
@@ -527,9 +689,19 @@ bool run_library_mover(int16_t kind, void*, void*) {
     side_of(side).rect = dialog_item_rect(m.dialog, list_item_of(side));
     install_user_item_proc(m.dialog, list_item_of(side), draw_mover_list_frame);
   }
-  const int16_t current = current_library_of(kind);
-  if (current != -1) take_side_library(0, current);
-  else rebuild_mover_list(0);
+  bool left_open = false;
+  if (row->storage == MoverStorage::item_library && m.handed_first) {
+    take_side_items(0, m.handed_first, m.handed_second, true);
+    left_open = true;
+  } else if (row->storage == MoverStorage::script_library && first) {
+    take_side_scripts(0, static_cast<ScriptLibrary*>(first));
+    left_open = true;
+  } else if (row->storage == MoverStorage::resource_file && current_library_of(kind) != -1) {
+    take_side_library(0, current_library_of(kind));
+    left_open = true;
+  } else {
+    rebuild_mover_list(0);
+  }
   rebuild_mover_list(1);
   set_button_title(kMoverRightOpen, kOpenTitle);
   set_enabled(kMoverNewLibrary, true);
@@ -541,7 +713,7 @@ bool run_library_mover(int16_t kind, void*, void*) {
   set_cursor_by_id(kArrowCursor, 1);
   for (int16_t item = kMoverHiddenFirst; item <= kMoverHiddenLast; ++item) tbx_hide_dialog_item(m.dialog, item);
   tbx_show_window(m.dialog);
-  set_button_title(kMoverLeftOpen, current != -1 ? kCloseTitle : kOpenTitle);
+  set_button_title(kMoverLeftOpen, left_open ? kCloseTitle : kOpenTitle);
   draw_default_button_ring(m.dialog);
   // Runs without a display answer the mover as they answer the layer's modal dialogs. It has no
   // Cancel, so any answer queued for it ends it as Done: nobody is there to use the grids.
@@ -555,12 +727,12 @@ bool run_library_mover(int16_t kind, void*, void*) {
       case kMoverLeftOpen:
       case kMoverRightOpen: {
         const int side = item == kMoverLeftOpen ? 0 : 1;
-        if (side_of(side).file != -1) close_side(side);
+        if (mover_side_open(side_of(side))) close_side(side);
         else open_side(side);
         break;
       }
       case kMoverNewLibrary:
-        if (side_of(1).file == -1) create_right_library();
+        if (!mover_side_open(side_of(1))) create_right_library();
         break;
       case kMoverChangeName:
         tbx_hide_window(m.dialog);
@@ -576,8 +748,6 @@ bool run_library_mover(int16_t kind, void*, void*) {
   }
   const bool changed = m.changed;
   finish_mover();
-  // The program's own selector of the kind shows the library as the mover left it.
-  refresh_kind_selector(kind);
   tbx_set_current_port(saved_port);
   return changed;
 }

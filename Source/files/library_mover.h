@@ -11,6 +11,7 @@
 #include "tbx_dialog.h"
 #include "tbx_list.h"
 #include "TbxFileLocation.h"
+#include "content/item_library_file.h"
 
 constexpr int16_t kMoverDialog = 45;
 constexpr int16_t kMoverRenameDialog = 46;
@@ -39,6 +40,12 @@ enum MoverItem : int16_t {
 constexpr int16_t kMoverNameLimit = 31;
 constexpr int16_t kMoverCellNameLimit = 63;
 
+// How a kind's libraries are stored: resource files of named resources, script library data
+// files of named entries, or item library files of named top-level items.
+enum class MoverStorage : uint8_t { resource_file, script_library, item_library };
+
+struct ScriptLibrary;
+
 // One kind of library as the mover shows it. Texts are items of string list 1 (the header of
 // list 400). A companion of an item is a resource of the same name in the same file; a chunk
 // run carries the ids that follow the item's own, unnamed.
@@ -53,13 +60,23 @@ struct MoverKind {
   uint32_t named_companions[2];       // follow a new name, removed with the item
   uint32_t chunk_type;                // 0: none
   int16_t lowest_new_id;              // one more than the highest id starts from here
+  MoverStorage storage = MoverStorage::resource_file;
+  bool companion_at_item_id = false;  // a chunked item's companion takes the item's own id
 };
 
-// The row of a kind the mover runs, null for any other.
+// The row of a kind the mover runs, null for any other. Scripts follow the script library's
+// storage form: its resource files, or its data files.
 const MoverKind* mover_kind(int16_t kind);
 
 struct MoverSide {
-  int16_t file = -1;
+  int16_t file = -1;  // resource-file kinds
+  // Item library kinds: the side's library and its second file; the objects the mover was
+  // handed are never closed by it.
+  ItemLibraryFile* first = nullptr;
+  ItemLibraryFile* second = nullptr;
+  bool handed = false;
+  // The script library kind: the side's library, held through its use count.
+  ScriptLibrary* scripts = nullptr;
   FileLocation location{};  // where the side's library file lies
   PStr255 name = {};
   TbxListHandle list = nullptr;
@@ -76,8 +93,14 @@ struct MoverState {
   ShortPoint cell{};
   int16_t shown_enable = -1;  // the enable state items 9 and 13 last got
   bool changed = false;
+  // The item libraries the command handed the mover: never closed by it.
+  ItemLibraryFile* handed_first = nullptr;
+  ItemLibraryFile* handed_second = nullptr;
 };
 MoverState& mover_state();
+
+// Whether the side shows a library, whatever its storage.
+bool mover_side_open(const MoverSide& side);
 
 // The selected cell's name (at most 63 characters); false without a selection.
 bool mover_selection_name(unsigned char* name);
@@ -94,3 +117,12 @@ bool remove_mover_selection();
 void copy_library_resources(int16_t source, int16_t destination, const unsigned char* name);
 bool delete_library_resources(int16_t file, const unsigned char* name);
 bool rename_library_resources(int16_t file, const unsigned char* old_name, const unsigned char* new_name);
+// The selected item of the side under a new name, in whichever storage the side has.
+bool rename_mover_item(int side, const unsigned char* old_name, const unsigned char* new_name);
+// Copies the top-level item (a group with its members, or an image with its tiles) with its
+// thumbnail and mask into the destination; on failure the destination keeps nothing of it.
+bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, ItemRef item, ItemRef* made,
+                      bool top_level);
+// Copies the named entry with its thumbnail into the destination, over an entry of that name;
+// false when the source has none or the destination cannot take it.
+bool copy_script_entry(ScriptLibrary* source, ScriptLibrary* destination, const unsigned char* name);

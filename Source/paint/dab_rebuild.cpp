@@ -25,7 +25,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
-uint8_t brush_rebuild_enabled = 1;
+uint8_t dab_rebuild_enabled = 1;
 
 namespace {
 
@@ -84,7 +84,7 @@ bool dab_needs_rebuild() {
 }
 
 int16_t rebuild_brush_if_dab_changed(bool with_progress) {
-  if (!brush_rebuild_enabled) return 1;
+  if (!dab_rebuild_enabled) return 1;
   if (dab_needs_rebuild()) {
     const int16_t r = build_brush_with_name(the_captured_dab.handle, with_progress);
     if (with_progress) arrow_cursor();
@@ -96,7 +96,7 @@ int16_t rebuild_brush_if_dab_changed(bool with_progress) {
   return 0;
 }
 
-void set_brush_rebuild_enabled(bool enabled) { brush_rebuild_enabled = enabled ? 1 : 0; }
+void set_dab_rebuild_enabled(bool enabled) { dab_rebuild_enabled = enabled ? 1 : 0; }
 
 void build_brush_command() {
   build_brush_with_name(the_captured_dab.handle, true);
@@ -171,5 +171,5 @@ void drag_brush_size(const BrushSizeDragEvent& event) {
   set_brush_size(size, edited != nullptr);
   record_long_setting(kSettingBrushSize,
                       static_cast<int32_t>(std::trunc(current_brush_variant.radius * 65536.0 + 0.5)));
-  if (brush_rebuild_enabled) rebuild_brush_if_dab_changed(true);
+  if (dab_rebuild_enabled) rebuild_brush_if_dab_changed(true);
 }

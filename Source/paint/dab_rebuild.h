@@ -22,12 +22,12 @@ constexpr int16_t kArrowCursorId = -1;
 constexpr double kLargestDraggedSize = 750.0;
 constexpr double kSmallestDraggedSize = 1.0;
 
-extern uint8_t brush_rebuild_enabled;
+extern uint8_t dab_rebuild_enabled;
 
 bool dab_needs_rebuild();
 // 1 while rebuilding is off; else the build's result when it rebuilt, 0 when nothing changed.
 int16_t rebuild_brush_if_dab_changed(bool with_progress);
-void set_brush_rebuild_enabled(bool enabled);
+void set_dab_rebuild_enabled(bool enabled);
 void build_brush_command();
 bool build_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 

@@ -21,4 +21,13 @@ struct PluginRecord {
   // Dynamic layers that hold this plug-in; the last one going unlocks it.
   int32_t layer_use_count = 0;
   PluginEntryProc entry = nullptr;
+  // What a plug-in file's property list says of it; none of it for an integrated plug-in.
+  class TQZFile* file = nullptr;  // kept for the record's lifetime
+  uint32_t kind = 0;
+  unsigned char name[256] = {};      // length-prefixed
+  unsigned char category[256] = {};  // length-prefixed
+  int32_t version = 0;
+  char entry_name[84] = {};  // the exported entry, at most 82 characters
 };
+
+constexpr int32_t kPluginEntryNameLimit = 82;

@@ -3,9 +3,11 @@
 #include "files/doc_file_types.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <list>
 #include <new>
+#include <set>
 
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
@@ -16,6 +18,9 @@
 #include "plugins/plugin_selectors.h"
 #include "content/contents_manager.h"
 #include "QZFile.h"
+#include "QZFileIterator.h"
+#include "branding/splash_screen.h"
+#include "win32_module.h"
 #include "plugins/suites/floater_suite.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -318,13 +323,11 @@ AI_Integrated_Plugin::~AI_Integrated_Plugin() { integrated_plugins().remove(this
 
 PluginRecord* first_plugin_record() { return record_list(); }
 
-void start_integrated_plugin(AI_Integrated_Plugin* plugin) {
-  if (!plugin) return;
-  auto* record = new (std::nothrow) PluginRecord;
-  if (!record) return;
-  record->origin = kPluginIntegrated;
-  record->resource_file = tbx_selected_resource_file();
-  record->entry = plugin->entry;
+namespace {
+
+// Inserts the record at the front and starts its plug-in; a plug-in that registers nothing is
+// unlinked and forgotten at once. True when it was kept.
+bool start_plugin_record(PluginRecord* record) {
   record->next = record_list();
   if (record->next) record->next->prev = record;
   record_list() = record;
@@ -335,10 +338,177 @@ void start_integrated_plugin(AI_Integrated_Plugin* plugin) {
   blank.owner = record;
   send_plugin_selector(&blank, kStartupSelector, nullptr);
   current_plugin_record = nullptr;
-  if (plugin_registered_flag) return;
+  if (plugin_registered_flag) return true;
   record_list() = record->next;
   if (record->next) record->next->prev = nullptr;
   delete record;
+  return false;
+}
+
+constexpr uint32_t kPropertyKind = 0x6B696E64;     // 'kind'
+constexpr uint32_t kPropertyName = 0x6E616D65;     // 'name'
+constexpr uint32_t kPropertyCategory = 0x63617467;  // 'catg'
+constexpr uint32_t kPropertyVersion = 0x76657273;  // 'vers'
+constexpr uint32_t kPropertyOldVersion = 0x69767273;  // 'ivrs'
+constexpr uint32_t kPropertyEntry = 0x77783836;    // 'wx86'
+constexpr int16_t kPluginPropertiesId = 16000;
+constexpr char kPluginPropertiesType[] = "PIPL";
+constexpr int16_t kLoadStatusList = 1;
+constexpr int16_t kLoadStatusItem = 387;
+constexpr const char* kPluginFileExtensions[] = {"arpi", "artf", "arp", "art"};
+
+uint32_t read_le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void copy_pstring(const uint8_t* data, uint32_t length, unsigned char* out) {
+  if (length == 0) return;
+  const uint32_t count = std::min<uint32_t>(data[0], length - 1);
+  out[0] = static_cast<unsigned char>(count);
+  std::memcpy(out + 1, data + 1, count);
+}
+
+bool is_plugin_file_type(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(std::begin(kPluginFileExtensions), std::end(kPluginFileExtensions),
+                     [&](const char* e) { return extension == e; });
+}
+
+}  // namespace
+
+namespace {
+
+// A recursive iterator already gives what lies in its folders, and each folder is walked again
+// below: a file met a second time is left out, so that no plug-in registers twice.
+void collect_files_once(TQZFileIterator* iterator, std::vector<TQZFile*>& files, std::set<std::string>& seen) {
+  TQZFile* file = nullptr;
+  if (TQZFile::Create(&file, 0, 0) != 0 || !file) return;
+  for (bool more = iterator->First(file); more; more = iterator->Next(file)) {
+    if (file->IsFolder()) {
+      if (TQZFileIterator* inner = TQZFileIterator::Create(file->GetFullPath(), nullptr, true)) {
+        collect_files_once(inner, files, seen);
+        inner->Dispose();
+      }
+      continue;
+    }
+    if (!seen.insert(file->GetFullPath().Bytes()).second) continue;
+    files.push_back(file);
+    file = nullptr;
+    if (TQZFile::Create(&file, 0, 0) != 0 || !file) return;
+  }
+  if (file) file->Dispose();
+}
+
+}  // namespace
+
+void collect_plugin_files(TQZFileIterator* iterator, std::vector<TQZFile*>& files) {
+  if (!iterator) return;
+  std::set<std::string> seen;
+  for (const TQZFile* f : files) seen.insert(f->GetFullPath().Bytes());
+  collect_files_once(iterator, files, seen);
+}
+
+void show_plugin_load_status(const char* name) {
+  std::wstring title;
+  get_indexed_wstring(title, kLoadStatusList, kLoadStatusItem);
+  std::wstring text;
+  if (name && *name) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    if (length > 1) {
+      text.resize(static_cast<size_t>(length));
+      MultiByteToWideChar(CP_ACP, 0, name, -1, text.data(), length);
+      text.resize(static_cast<size_t>(length - 1));
+    }
+  }
+  splash_set_status_text(title, text);
+}
+
+bool read_plugin_properties(const uint8_t* bytes, size_t size, PluginFileProperties* out) {
+  if (!bytes || !out || size < 10) return false;
+  *out = PluginFileProperties{};
+  const auto count = static_cast<int32_t>(read_le32(bytes + 6));
+  size_t at = 10;
+  // The counts and lengths come from the file: every read stays inside the resource.
+  for (int32_t i = 0; i < count; ++i) {
+    if (size - at < 16) break;
+    const uint32_t key = read_le32(bytes + at + 4);
+    const uint32_t length = read_le32(bytes + at + 12);
+    const uint8_t* data = bytes + at + 16;
+    if (length > size - at - 16) break;
+    switch (key) {
+      case kPropertyKind:
+        if (length >= 4) out->kind = read_le32(data);
+        break;
+      case kPropertyName:
+        copy_pstring(data, length, out->name);
+        break;
+      case kPropertyCategory:
+        copy_pstring(data, length, out->category);
+        break;
+      case kPropertyVersion:
+      case kPropertyOldVersion:
+        if (length >= 4) out->version = static_cast<int32_t>(read_le32(data));
+        break;
+      case kPropertyEntry: {
+        size_t n = 0;
+        while (n < length && n < static_cast<size_t>(kPluginEntryNameLimit) && data[n]) ++n;
+        std::memcpy(out->entry_name, data, n);
+        out->entry_name[n] = 0;
+        break;
+      }
+      default:
+        break;
+    }
+    const size_t padded = (static_cast<size_t>(length) + 3) & ~static_cast<size_t>(3);
+    if (padded > size - at - 16) break;
+    at += 16 + padded;
+  }
+  return out->entry_name[0] != 0 && out->version > 0;
+}
+
+bool register_plugin_file(TQZFile* file) {
+  if (!file) return false;
+  const std::string path = file->GetFullPath().Bytes();
+  const std::string name = file->GetName().Bytes();
+  if (!is_plugin_file_type(name) || name.empty() || name[0] == '~') return false;
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (!library) return false;
+  PluginFileProperties properties;
+  bool usable = false;
+  if (HRSRC found = FindResourceA(library, MAKEINTRESOURCEA(kPluginPropertiesId), kPluginPropertiesType)) {
+    show_plugin_load_status(name.c_str());
+    if (HGLOBAL loaded = LoadResource(library, found)) {
+      const auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
+      usable = read_plugin_properties(bytes, SizeofResource(library, found), &properties);
+      FreeResource(loaded);
+    }
+  }
+  FreeLibrary(library);
+  if (!usable) return false;
+  auto* record = new (std::nothrow) PluginRecord;
+  if (!record) return false;
+  record->origin = kPluginFromFile;
+  record->file = file;
+  record->kind = properties.kind;
+  std::memcpy(record->name, properties.name, sizeof record->name);
+  std::memcpy(record->category, properties.category, sizeof record->category);
+  record->version = properties.version;
+  std::memcpy(record->entry_name, properties.entry_name, sizeof record->entry_name);
+  return start_plugin_record(record);
+}
+
+void start_integrated_plugin(AI_Integrated_Plugin* plugin) {
+  if (!plugin) return;
+  auto* record = new (std::nothrow) PluginRecord;
+  if (!record) return;
+  record->origin = kPluginIntegrated;
+  record->resource_file = tbx_selected_resource_file();
+  record->entry = plugin->entry;
+  start_plugin_record(record);
 }
 
 void start_integrated_plugins() {
@@ -352,10 +522,23 @@ void load_plugins() {
   // integrated plug-ins still start.
   TQZStringUTF8 folder_name;
   get_indexed_qzstring(folder_name, kPluginFolderList, kPluginFolderItem);
-  const std::string folder = ContentsManager::Instance()->GetFolderPath(kPluginContentFolder).Bytes();
-  if (!folder.empty() && !folder_name.Bytes().empty())
-    load_module_plugins(folder + folder_name.Bytes() + TQZFile::fgSeparator);
+  const std::string base = ContentsManager::Instance()->GetFolderPath(kPluginContentFolder).Bytes();
+  std::vector<TQZFile*> files;
+  std::string folder;
+  if (!base.empty() && !folder_name.Bytes().empty()) {
+    folder = base + folder_name.Bytes() + TQZFile::fgSeparator;
+    show_plugin_load_status(nullptr);
+    if (TQZFileIterator* it = TQZFileIterator::Create(TQZStringUTF8(folder), nullptr, true)) {
+      collect_plugin_files(it, files);
+      it->Dispose();
+    }
+    load_module_plugins(folder, files);
+  }
+  // A kept plug-in file belongs to its record; the others are given back.
+  for (TQZFile* f : files)
+    if (!register_plugin_file(f)) f->Dispose();
   start_integrated_plugins();
+  splash_set_status_text(L"", L"");
 }
 
 void reset_plugin_host() {
@@ -372,6 +555,7 @@ void reset_plugin_host() {
   }
   for (PluginRecord* r = record_list(); r;) {
     PluginRecord* next = r->next;
+    if (r->file) r->file->Dispose();
     delete r;
     r = next;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugins/PluginEntry.h"
 #include "plugins/PluginRecord.h"
@@ -92,6 +93,25 @@ void start_integrated_plugin(AI_Integrated_Plugin* plugin);
 // At start-up, once the menus exist: registers the third-party modules of the plug-in folder and
 // enters them into the menus, then starts the integrated plug-ins.
 void load_plugins();
+class TQZFile;
+class TQZFileIterator;
+// Appends every file under the iterator's folder, depth first, folders recursed into.
+void collect_plugin_files(TQZFileIterator* iterator, std::vector<TQZFile*>& files);
+// The loading status on the splash screen: the plug-in's name, or none.
+void show_plugin_load_status(const char* name);
+// What a plug-in file's property list gives; false when it has no entry name or no version.
+struct PluginFileProperties {
+  uint32_t kind = 0;
+  unsigned char name[256] = {};
+  unsigned char category[256] = {};
+  int32_t version = 0;
+  char entry_name[84] = {};
+};
+bool read_plugin_properties(const uint8_t* bytes, size_t size, PluginFileProperties* out);
+// Examines one file of the plug-in folder: a plug-in file with its property list gets a record
+// and is started; it is kept only when it registers something. True when the file was kept (the
+// record owns it then).
+bool register_plugin_file(TQZFile* file);
 // The records the host keeps, newest first.
 PluginRecord* first_plugin_record();
 

@@ -22,10 +22,10 @@ static_assert(sizeof(ShapeControlPoint) == 40);
 constexpr int kSegmentKindShift = 16;
 constexpr uint32_t kSegmentKindMask = 0xF0000;
 constexpr uint32_t kSegmentLeaves = 0x10000;
-constexpr uint32_t kPointCorner = 0x100000;
-constexpr uint32_t kPointSelected = 0x200000;
-constexpr uint32_t kPointAffected = 0x400000;
-constexpr uint32_t kPointSegmentSelected = 0x800000;
+constexpr uint32_t POINT_CORNER = 0x100000;
+constexpr uint32_t POINT_SELECTED = 0x200000;
+constexpr uint32_t POINT_AFFECTED = 0x400000;
+constexpr uint32_t POINT_SEGMENT_SELECTED = 0x800000;
 
 // Bits of a shape's flags word.
 constexpr uint32_t SHAPE_OPEN = 0x1;
@@ -33,7 +33,7 @@ constexpr uint32_t SHAPE_OPEN = 0x1;
 constexpr uint32_t SHAPE_FILL = kItemFilled;
 constexpr uint32_t SHAPE_STROKE = kItemStroked;
 constexpr uint32_t SHAPE_EVEN_ODD = 0x8;
-constexpr uint32_t kShapeChanging = 0x20;
+constexpr uint32_t SHAPE_CHANGING = 0x20;
 constexpr int kFillCompositeShift = 20;
 constexpr int kStrokeCompositeShift = 26;
 constexpr uint32_t kCompositeFieldMask = 0x3F;

@@ -35,18 +35,12 @@ constexpr int32_t kArrowCursor = -1;
 constexpr int32_t kRecordLength = 12;
 constexpr int16_t kLabels[2] = {371, 372};
 
-struct AverageRun {
-  double sum_x = 0;
-  double sum_y = 0;
-  int32_t count = 0;
-  int32_t x = 0;  // 16.16
-  int32_t y = 0;
-};
-
-AverageRun& run_state() {
-  static AverageRun r;
-  return r;
-}
+// The sums of one run and the average they give (16.16).
+double average_sum_x = 0;
+double average_sum_y = 0;
+int32_t average_count = 0;
+int32_t average_x = 0;
+int32_t average_y = 0;
 
 int32_t fixed_of(double pixels) { return static_cast<int32_t>(std::trunc(pixels * 65536.0 + 0.5)); }
 
@@ -77,10 +71,9 @@ void add_point_to_average_sum(shape* contour, int16_t index) {
   if (!p) return;
   const uint8_t began = static_cast<uint8_t>(shape_begin_change(*contour));
   const AveragePointsSettings& s = average_points_settings();
-  AverageRun& r = run_state();
-  if (s.average_points_x) r.sum_x += p[index].anchor[0] / 65536.0;
-  if (s.average_points_y) r.sum_y += p[index].anchor[1] / 65536.0;
-  ++r.count;
+  if (s.average_points_x) average_sum_x += p[index].anchor[0] / 65536.0;
+  if (s.average_points_y) average_sum_y += p[index].anchor[1] / 65536.0;
+  ++average_count;
   shape_end_change(*contour, began);
 }
 
@@ -88,8 +81,8 @@ void set_point_to_average(shape* contour, int16_t index) {
   ShapeControlPoint* p = shape_points(*contour);
   if (!p) return;
   const AveragePointsSettings& s = average_points_settings();
-  if (s.average_points_x) p[index].anchor[0] = run_state().x;
-  if (s.average_points_y) p[index].anchor[1] = run_state().y;
+  if (s.average_points_x) p[index].anchor[0] = average_x;
+  if (s.average_points_y) p[index].anchor[1] = average_y;
   // The closing record repeats the first point.
   if (index == 0) p[contour->point_count] = p[0];
 }
@@ -97,12 +90,12 @@ void set_point_to_average(shape* contour, int16_t index) {
 void apply_average_points(BrslDocWindow* window) {
   canvas* c = current_canvas;
   if (!window || !c || !enough_points(c)) return;
-  AverageRun& r = run_state();
-  r = AverageRun{};
+  average_count = 0;
+  average_sum_x = average_sum_y = 0.0;
   for_each_selected_point_in_group(c, add_point_to_average_sum, nullptr);
-  if (r.count > 0) {
-    r.x = fixed_of(r.sum_x / r.count);
-    r.y = fixed_of(r.sum_y / r.count);
+  if (average_count > 0) {
+    average_x = fixed_of(average_sum_x / average_count);
+    average_y = fixed_of(average_sum_y / average_count);
   }
   begin_layer_list_undo(kAveragePointsOpcode, c);
   for_each_selected_point_in_group(c, set_point_to_average, refresh_and_note_shape);

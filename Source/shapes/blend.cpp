@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,28 +93,34 @@ cruiser* copy_item(cruiser* item) {
   return g;
 }
 
-// The selected items from the top of the stack down, and the state of one compatibility check.
-struct BlendRun {
-  std::vector<cruiser*> items;
-  cruiser* previous = nullptr;
-  bool mismatch = false;
+// A selected item of the blend, from the top of the stack down, and the group built for the pair
+// that begins at it (null until built).
+struct BlendListNode {
+  cruiser* item = nullptr;
+  cruiser_group* group = nullptr;
 };
+// Filled and emptied within one blend; a node that cannot be had marks the run out of memory.
+std::vector<BlendListNode> blend_list;
+uint8_t blend_out_of_memory = 0;
+// The item the compatibility check compared last, and whether some pair did not match.
+cruiser* blend_check_previous = nullptr;
+uint8_t blend_check_mismatch = 0;
 
-BlendRun& run() {
-  static BlendRun r;
-  return r;
+void collect_blend_item(cruiser* item) {
+  try {
+    blend_list.push_back(BlendListNode{item, nullptr});
+  } catch (const std::bad_alloc&) {
+    blend_out_of_memory = 1;
+  }
 }
 
-void collect_blend_item(cruiser* item) { run().items.push_back(item); }
-
 void check_blend_item(cruiser* item) {
-  BlendRun& r = run();
-  if (!r.previous) {
-    if (item->kind != kind_shape && item->kind != kind_group) r.mismatch = true;
-  } else if (item->tree_level != r.previous->tree_level || !blend_items_compatible(item, r.previous)) {
-    r.mismatch = true;
+  if (!blend_check_previous) {
+    if (item->kind != kind_shape && item->kind != kind_group) blend_check_mismatch = 1;
+  } else if (item->tree_level != blend_check_previous->tree_level || !blend_items_compatible(item, blend_check_previous)) {
+    blend_check_mismatch = 1;
   }
-  r.previous = item;
+  blend_check_previous = item;
 }
 
 // The canvas's items from the top down: selected ones to the callback, open unselected groups
@@ -190,12 +197,12 @@ void undo_match(const AttributeMatch& m) {
 }
 
 // Every shape of the item, at any depth, winds the one way.
-void orient_item_shapes(cruiser* item) {
+void orient_group_shapes(cruiser* item) {
   if (shape* s = as_shape(item)) {
     orient_shape_contours(s, 1);
     return;
   }
-  for (cruiser* child : children_of(item)) orient_item_shapes(child);
+  for (cruiser* child : children_of(item)) orient_group_shapes(child);
 }
 
 std::string group_name(canvas* c) {
@@ -273,11 +280,10 @@ void for_each_selected_member(cruiser* group, void (*callback)(cruiser*), int16_
 int16_t blend_check(BrslDocWindow* window) {
   canvas* c = current_canvas;
   if (!window || !c || count_selected_layers(c) < 2) return 1;
-  BlendRun& r = run();
-  r.previous = nullptr;
-  r.mismatch = false;
+  blend_check_previous = nullptr;
+  blend_check_mismatch = 0;
   walk_selection(c, check_blend_item);
-  return r.mismatch ? 2 : 0;
+  return blend_check_mismatch ? 2 : 0;
 }
 
 void interpolate_blend_item(cruiser* copy, cruiser* target, int32_t c, int32_t w) {
@@ -383,26 +389,38 @@ cruiser_group* build_blend_group(cruiser* lower, cruiser* upper, BrslDocWindow* 
 void blend_selected_items(BrslDocWindow* window) {
   canvas* c = current_canvas;
   if (!c) return;
-  BlendRun& r = run();
-  r.items.clear();
+  blend_list.clear();
+  blend_out_of_memory = 0;
   walk_selection(c, collect_blend_item);
-  if (r.items.size() < 2) return;  // nothing to blend between
+  if (blend_out_of_memory) {
+    blend_list.clear();
+    error_alert(kOutOfMemoryAlert);
+    return;
+  }
+  if (blend_list.size() < 2) {  // nothing to blend between
+    blend_list.clear();
+    return;
+  }
   begin_layer_list_undo(kBlendOpcode, c);
-  for (size_t k = 0; k + 1 < r.items.size(); ++k) {
-    cruiser* upper = r.items[k];
-    cruiser* lower = r.items[k + 1];
+  for (size_t k = 0; k + 1 < blend_list.size(); ++k) {
+    cruiser* upper = blend_list[k].item;
+    cruiser* lower = blend_list[k + 1].item;
     update_canvas_area(c, upper->bounds);
     cruiser_group* g = build_blend_group(lower, upper, window);
-    if (!g) break;
+    blend_list[k].group = g;
+    if (!g) {  // reported; the groups of earlier pairs stay
+      blend_out_of_memory = 1;
+      break;
+    }
     list_prepend(*upper->link.prev, g->link);  // directly below the upper item
-    for (cruiser* member : children_of(g)) orient_item_shapes(member);
+    for (cruiser* member : children_of(g)) orient_group_shapes(member);
     note_layer_inserted_undo(g, nullptr, nullptr);
     g->selected = 1;
     recompute_group_bounds(g);
     update_canvas_rect(c, g, nullptr, true, true);
   }
-  update_canvas_area(c, r.items.back()->bounds);
-  r.items.clear();
+  update_canvas_area(c, blend_list.back().item->bounds);
+  blend_list.clear();
   end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
   rebuild_channels_list();

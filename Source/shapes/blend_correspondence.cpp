@@ -11,6 +11,7 @@
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_records.h"
+#include "shapes/shape_walker.h"
 #include "tbx_event.h"
 
 namespace {
@@ -139,22 +140,43 @@ bool horizontal_straight(const ShapeControlPoint& p, const ShapeControlPoint& ne
          p.in_control_next[1] == next.anchor[1] && next.anchor[1] == p.anchor[1];
 }
 
-// One closed contour turned to start at its lowest outline point (the first of equal ones), or at
-// the middle of a flat bottom edge that meets it.
-void align_contour(shape* s) {
-  ShapeControlPoint* p = shape_points(*s);
-  const int16_t n = s->point_count;
-  if (!p || n < 2 || !alloc_flatten_buffers()) return;
-  int32_t lowest = p[0].anchor[1];
+// The lowest outline point of the contour being walked (the first of equal ones): its vertical
+// coordinate, the point whose segment holds it, its parameter on that segment, and record 0 of
+// the contour, from which a record's index is told.
+struct AlignStartState {
+  int32_t lowest = 0;
   int16_t index = 0;
   int32_t t = 0;
-  for (int16_t i = 0; i < n; ++i) {
-    flatten_reset();
-    flatten_segment_t(p[i].anchor, p[i].out_control, p[i].in_control_next, segment_end(*s, i).anchor, kMeasureFlatness);
-    const FlatPoint* f = flattened_points();
-    for (int16_t k = 1; f && k < flatten_out.count; ++k)
-      if (f[k].y > lowest) lowest = f[k].y, index = i, t = f[k].t;
+  ShapeControlPoint* records = nullptr;
+};
+AlignStartState align_start;
+
+int16_t align_start_contour_begin(const FlatPoint& p, ShapeControlPoint* first) {
+  align_start = AlignStartState{p.y, 0, 0, first};
+  return 0;
+}
+
+int16_t align_start_outline_point(const FlatPoint& p, ShapeControlPoint* point) {
+  if (p.y > align_start.lowest && align_start.records) {
+    align_start.lowest = p.y;
+    align_start.t = p.t;
+    align_start.index = static_cast<int16_t>(point - align_start.records);
   }
+  return 0;
+}
+
+// The contour turns to start at the lowest point, or at the middle of a flat bottom edge that
+// meets it. An open contour is left as it is: its ends are where it starts and stops.
+int16_t align_start_contour_end(shape* s) {
+  ShapeControlPoint* p = shape_points(*s);
+  const bool walked = p && align_start.records == p;
+  align_start.records = nullptr;
+  const int16_t n = s->point_count;
+  if (!walked || n < 2 || (s->flags & SHAPE_OPEN)) return 0;
+  int16_t index = align_start.index;
+  int32_t t = align_start.t;
+  if (index < 0 || index >= n) return 0;
+  const auto bracket = static_cast<uint8_t>(shape_begin_change(*s));
   if (t == 0) {
     const int16_t before = index == 0 ? static_cast<int16_t>(n - 1) : static_cast<int16_t>(index - 1);
     if (horizontal_straight(p[index], segment_end(*s, index))) {
@@ -164,6 +186,7 @@ void align_contour(shape* s) {
       t = 0x8000;
     }
   }
+  shape_end_change(*s, bracket);
   int16_t start = index;
   if (t > 0xFF00) {
     start = static_cast<int16_t>(index + 1);
@@ -182,11 +205,20 @@ void align_contour(shape* s) {
   }
   p[count] = p[0];
   shape_end_change(*s, began);
+  return 0;
 }
 
+// The walk visits the shape's own contour and then each subpath, so every contour of a compound
+// shape turns on its own.
 void align_shape(shape* s) {
-  if (!(s->flags & SHAPE_OPEN)) align_contour(s);
-  for (shape* sub : members_of(s)) align_shape(sub);
+  if ((s->flags & SHAPE_OPEN) || !alloc_flatten_buffers()) return;
+  ShapeWalker walker;
+  init_shape_walker(walker, kWalkFlatten | kWalkDocumentCoords);
+  walker.flatness = kMeasureFlatness;
+  walker.first_point = align_start_contour_begin;
+  walker.flat_point = align_start_outline_point;
+  walker.contour_end = align_start_contour_end;
+  walk_shape(s, walker);
 }
 
 }  // namespace

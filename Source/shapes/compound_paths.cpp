@@ -22,30 +22,28 @@
 
 namespace {
 
-// What a Make Compound walk found.
-struct CompoundCandidates {
-  bool rejected = false;
-  bool found_one = false;
-  shape* first = nullptr;
-  shape* second = nullptr;
-};
-CompoundCandidates candidates;
+// What a Make Compound walk found: whether some selected item cannot take part, and the two
+// shapes in the order the walk met them.
+uint8_t compound_rejected = 0;
+uint8_t compound_found_one = 0;
+shape* compound_first = nullptr;
+shape* compound_second = nullptr;
 
 bool is_closed_shape(const cruiser* item) { return item->kind == kind_shape && !(item->flags & SHAPE_OPEN); }
 
 void check_compound_candidate(cruiser* item) {
-  if (!is_closed_shape(item)) candidates.rejected = true;
+  if (!is_closed_shape(item)) compound_rejected = 1;
 }
 
 void note_compound_candidate(cruiser* item) {
   if (item->kind != kind_shape) return;
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return;
-  if (!candidates.found_one) {
-    candidates.first = s;
-    candidates.found_one = true;
+  if (!compound_found_one) {
+    compound_first = s;
+    compound_found_one = 1;
   } else {
-    candidates.second = s;
+    compound_second = s;
   }
 }
 
@@ -115,19 +113,19 @@ void for_each_selected_member(cruiser* group, const std::function<void(cruiser*)
 bool can_make_compound() {
   canvas* c = current_canvas;
   if (!c || count_selected_layers(c) != 2) return false;
-  candidates.rejected = false;
+  compound_rejected = 0;
   walk_selected_candidates(c, check_compound_candidate);
-  return !candidates.rejected;
+  return !compound_rejected;
 }
 
 void make_compound(BrslDocWindow*) {
   if (!can_make_compound()) return;
   canvas* c = current_canvas;
-  candidates.found_one = false;
-  candidates.first = candidates.second = nullptr;
+  compound_found_one = 0;
+  compound_first = compound_second = nullptr;
   walk_selected_candidates(c, note_compound_candidate);
-  shape* first = candidates.first;
-  shape* second = candidates.second;
+  shape* first = compound_first;
+  shape* second = compound_second;
   if (!first || !second) return;
   const bool first_outside = width_of(*first) > width_of(*second) && height_of(*first) > height_of(*second);
   shape* outer = first_outside ? first : second;

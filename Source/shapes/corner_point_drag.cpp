@@ -80,7 +80,7 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
     }
     // The handle's own point: P for its leaving handle, N for the one arriving at N.
     ShapeControlPoint* owner = hit.hit_part == kHitOutControl ? &P : N;
-    if (owner && !(owner->point_flags & kPointCorner)) {
+    if (owner && !(owner->point_flags & POINT_CORNER)) {
       if (hit.hit_part == kHitOutControl && B) set(B->in_control_next, mirrored(owner->anchor, m));
       if (hit.hit_part == kHitInControlNext && N && (N->point_flags & kSegmentKindMask))
         set(N->out_control, mirrored(owner->anchor, m));
@@ -88,8 +88,8 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
     set(hit.hit_part == kHitOutControl ? P.out_control : P.in_control_next, m);
   };
   if (hit.hit_part == kHitAnchor) {
-    P.point_flags |= kPointSelected | kPointSegmentSelected;
-    if (B) B->point_flags |= kPointSegmentSelected;
+    P.point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+    if (B) B->point_flags |= POINT_SEGMENT_SELECTED;
     // The last point of an open contour keeps its leaving handle where it lies from the arriving one.
     if (B && !(P.point_flags & kSegmentKindMask) && open) {
       keep_offset = true;
@@ -98,9 +98,9 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
   } else {
     ShapeControlPoint* owner = hit.hit_part == kHitOutControl ? &P : N;
     ShapeControlPoint* partner = hit.hit_part == kHitOutControl ? B : &P;
-    if (owner) owner->point_flags |= kPointSelected | kPointSegmentSelected;
-    if (partner) partner->point_flags |= kPointSegmentSelected;
-    if (owner) owner->point_flags ^= kPointCorner;
+    if (owner) owner->point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+    if (partner) partner->point_flags |= POINT_SEGMENT_SELECTED;
+    if (owner) owner->point_flags ^= POINT_CORNER;
   }
   bool stepped = false;
   if (event) {

@@ -142,16 +142,16 @@ bool find_curve_hit_in_group(cruiser* group, const LongPoint& at, int32_t tolera
 
 void split_shape_segment(shape* s, int16_t index, int32_t t) {
   if (!s || !s->points || index < 0 || index >= s->point_count) return;
-  const bool changing = (s->flags & kShapeChanging) != 0;
-  s->flags &= ~kShapeChanging;
+  const bool changing = (s->flags & SHAPE_CHANGING) != 0;
+  s->flags &= ~SHAPE_CHANGING;
   const int16_t n = s->point_count;
   const auto record = static_cast<int32_t>(sizeof(ShapeControlPoint));
   tbx_set_handle_size(s->points, (n + 2) * record);
   if (tbx_get_handle_size(s->points) < (n + 2) * record) {
-    if (changing) s->flags |= kShapeChanging;
+    if (changing) s->flags |= SHAPE_CHANGING;
     return;
   }
-  s->flags |= kShapeChanging;
+  s->flags |= SHAPE_CHANGING;
   ShapeControlPoint* p = shape_points(*s);
   std::memmove(&p[index + 1], &p[index], static_cast<size_t>(n - index) * sizeof(ShapeControlPoint));
   ShapeControlPoint& P = p[index];
@@ -183,5 +183,5 @@ void split_shape_segment(shape* s, int16_t index, int32_t t) {
   N.point_flags = kSegmentLeaves;
   s->point_count = static_cast<int16_t>(n + 1);
   p[s->point_count] = p[0];
-  if (!changing) s->flags &= ~kShapeChanging;
+  if (!changing) s->flags &= ~SHAPE_CHANGING;
 }

@@ -36,9 +36,9 @@ void apply_shape_defaults(const ShapeDefaultsUpdate& u) {
   shape_cap_join(s) = u.packed50_52;
 }
 
-uint32_t curve_paint_flags() { return static_cast<uint32_t>(shape_preference_record().value0); }
+uint32_t curve_paint_flags() { return static_cast<uint32_t>(shape_preference_record().curve_paint_flags); }
 
-void set_curve_paint_flags(uint32_t flags) { shape_preference_record().value0 = static_cast<int32_t>(flags); }
+void set_curve_paint_flags(uint32_t flags) { shape_preference_record().curve_paint_flags = static_cast<int32_t>(flags); }
 
 void paint_by_curve_flags(shape& s, bool closed) {
   const uint32_t bits = curve_paint_flags() >> (closed ? 2 : 0);

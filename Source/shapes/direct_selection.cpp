@@ -81,15 +81,15 @@ void mark_points(shape* contour) {
   const bool extend = shape_sel_gesture().extend != 0;
   ShapeControlPoint* p = shape_points(*contour);
   for (int16_t i = 0; p && i < contour->point_count; ++i) {
-    p[i].point_flags = extend ? (p[i].point_flags ^ kPointSelected) : (p[i].point_flags | kPointSelected);
-    p[i].point_flags |= kPointAffected;
+    p[i].point_flags = extend ? (p[i].point_flags ^ POINT_SELECTED) : (p[i].point_flags | POINT_SELECTED);
+    p[i].point_flags |= POINT_AFFECTED;
   }
   if (p) p[contour->point_count] = p[0];
 }
 
 void clear_affected_marks_in_contour(shape* s) {
   ShapeControlPoint* p = shape_points(*s);
-  for (int16_t i = 0; p && i <= s->point_count; ++i) p[i].point_flags &= ~kPointAffected;
+  for (int16_t i = 0; p && i <= s->point_count; ++i) p[i].point_flags &= ~POINT_AFFECTED;
   for_each_member(s, clear_affected_marks_in_contour);
 }
 
@@ -106,7 +106,7 @@ void clear_affected_marks_in_group(cruiser_group* group) {
 bool contour_has_selected_point(shape* s) {
   const ShapeControlPoint* p = shape_points(*s);
   for (int16_t i = 0; p && i < s->point_count; ++i)
-    if (p[i].point_flags & kPointSelected) return true;
+    if (p[i].point_flags & POINT_SELECTED) return true;
   bool found = false;
   for_each_member(s, [&found](shape* sub) { found = found || contour_has_selected_point(sub); });
   return found;
@@ -153,7 +153,7 @@ void select_all_points_in_contour(shape* s) {
   if (ShapeControlPoint* p = shape_points(*s)) {
     const int16_t bracket = shape_begin_change(*s);
     for (int16_t i = 0; i <= s->point_count; ++i)
-      p[i].point_flags = (p[i].point_flags | kPointSelected) & ~kPointSegmentSelected;
+      p[i].point_flags = (p[i].point_flags | POINT_SELECTED) & ~POINT_SEGMENT_SELECTED;
     shape_end_change(*s, static_cast<uint8_t>(bracket));
   }
   for_each_member(s, select_all_points_in_contour);
@@ -220,7 +220,7 @@ void select_member_points(shape* contour) {
 bool all_points_selected(shape* s) {
   const ShapeControlPoint* p = shape_points(*s);
   for (int16_t i = 0; p && i < s->point_count; ++i)
-    if (!(p[i].point_flags & kPointSelected)) return false;
+    if (!(p[i].point_flags & POINT_SELECTED)) return false;
   bool all = true;
   for_each_member(s, [&all](shape* sub) { all = all && all_points_selected(sub); });
   return all;
@@ -274,11 +274,11 @@ bool click_select_point(DocMousePoint& event, bool* selected) {
   if (!find_point_hit_in_group(event.view, event.doc)) return false;
   ShapeControlPoint& hit = shape_points(*g.hit_shape)[g.hit_index];
   const bool extend = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) != 0;
-  begin_point_selection(extend ? 1 : 0, (hit.point_flags & kPointSelected) ? 1 : 0, event.doc);
-  hit.point_flags = extend ? (hit.point_flags ^ kPointSelected) : (hit.point_flags | kPointSelected);
-  hit.point_flags |= kPointAffected;
+  begin_point_selection(extend ? 1 : 0, (hit.point_flags & POINT_SELECTED) ? 1 : 0, event.doc);
+  hit.point_flags = extend ? (hit.point_flags ^ POINT_SELECTED) : (hit.point_flags | POINT_SELECTED);
+  hit.point_flags |= POINT_AFFECTED;
   if (g.hit_index == 0) shape_points(*g.hit_shape)[g.hit_shape->point_count] = hit;
-  if (selected) *selected = (hit.point_flags & kPointSelected) != 0;
+  if (selected) *selected = (hit.point_flags & POINT_SELECTED) != 0;
   return true;
 }
 

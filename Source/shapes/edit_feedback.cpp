@@ -60,9 +60,9 @@ FixedPoint crossing(const FixedPoint& a, const FixedPoint& b, int16_t code) {
 }
 
 // The colours of the marks, from the shape preferences.
-PackedRgb segment_colour() { return shape_preference_record().colour8 & 0x00FFFFFFu; }
-PackedRgb selected_anchor_colour() { return shape_preference_record().colour12 & 0x00FFFFFFu; }
-PackedRgb handle_colour() { return shape_preference_record().colour16 & 0x00FFFFFFu; }
+PackedRgb segment_colour() { return shape_preference_record().outline_color & 0x00FFFFFFu; }
+PackedRgb selected_anchor_colour() { return shape_preference_record().selected_point_color & 0x00FFFFFFu; }
+PackedRgb handle_colour() { return shape_preference_record().handle_color & 0x00FFFFFFu; }
 bool large_markers() { return (curve_paint_flags() & kLargeMarkers) != 0; }
 
 // The edit area's window is drawn into, clipped to what the area shows; the old port comes back.
@@ -203,8 +203,8 @@ void draw_point_feedback(BrslEditArea* area, const ShapeControlPoint& point, con
   FeedbackPort port(area);
   const ShortPoint anchor = area->DocFixedToWindowPoint(FixedPoint{point.anchor[0], point.anchor[1]});
   if (xor_mode) set_fore_color_packed(0);
-  if (before && (before->point_flags & kPointSegmentSelected)) draw_handle(area, anchor, before->in_control_next, xor_mode);
-  if (point.point_flags & kPointSegmentSelected) draw_handle(area, anchor, point.out_control, xor_mode);
+  if (before && (before->point_flags & POINT_SEGMENT_SELECTED)) draw_handle(area, anchor, before->in_control_next, xor_mode);
+  if (point.point_flags & POINT_SEGMENT_SELECTED) draw_handle(area, anchor, point.out_control, xor_mode);
   const bool large = large_markers();
   ShortPoint centre = anchor;
   if (!large) {
@@ -215,7 +215,7 @@ void draw_point_feedback(BrslEditArea* area, const ShapeControlPoint& point, con
   const int16_t before_px = large ? 3 : 2, after_px = large ? 4 : 2;
   const ShortRect square{static_cast<int16_t>(centre.v - before_px), static_cast<int16_t>(centre.h - before_px),
                          static_cast<int16_t>(centre.v + after_px), static_cast<int16_t>(centre.h + after_px)};
-  const bool selected = (point.point_flags & kPointSelected) != 0;
+  const bool selected = (point.point_flags & POINT_SELECTED) != 0;
   if (xor_mode) {
     if (selected) {
       xor_fill(square, false);

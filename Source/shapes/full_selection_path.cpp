@@ -28,10 +28,10 @@ constexpr int32_t kTextPiece = 32000;
 constexpr int32_t kLargestText = 100000000;
 constexpr int16_t kSizeLabel = 349, kTextLabel = 350;
 constexpr int32_t kLongestDescribed = 19;
-constexpr uint32_t kPointBits = kPointSelected | kPointSegmentSelected;
+constexpr uint32_t kPointBits = POINT_SELECTED | POINT_SEGMENT_SELECTED;
 
-bool marked(const cruiser* item) { return (item->flags & kPathMark) != 0; }
-void set_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | kPathMark) : (item->flags & ~kPathMark); }
+bool marked(const cruiser* item) { return (item->flags & path_mark) != 0; }
+void set_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | path_mark) : (item->flags & ~path_mark); }
 
 bool own_points_marked(shape& s) {
   bool any = false;
@@ -43,12 +43,12 @@ bool own_points_marked(shape& s) {
   return any;
 }
 
-bool mark_subpaths(shape& s) {
+bool mark_full_selection_subpath(shape& s) {
   bool any = false;
   for (ListNode* n = s.members.next; n && n != &s.members; n = n->next)
     if (auto* sub = dynamic_cast<shape*>(cruiser::from_link(n))) {
       const bool own = own_points_marked(*sub);
-      const bool below = mark_subpaths(*sub);
+      const bool below = mark_full_selection_subpath(*sub);
       set_mark(sub, own || below);
       any = any || own || below;
     }
@@ -56,18 +56,18 @@ bool mark_subpaths(shape& s) {
 }
 
 // Marks the items on the way to something selected; true when the owner is to be marked.
-bool mark_group(cruiser* owner) {
+bool mark_full_selection_group(cruiser* owner) {
   auto* g = dynamic_cast<cruiser_group*>(owner);
   bool any = false;
   for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
     set_mark(item, false);
     if (holds_layer_items(item)) {
-      set_mark(item, mark_group(item));
+      set_mark(item, mark_full_selection_group(item));
     } else if (item->kind == kind_shape) {
       auto* s = dynamic_cast<shape*>(item);
       const bool own = own_points_marked(*s);
-      const bool below = mark_subpaths(*s);
+      const bool below = mark_full_selection_subpath(*s);
       set_mark(item, own || below);
     }
     any = any || item->selected || marked(item);
@@ -81,7 +81,7 @@ void append_number(int32_t value) {
   path_text_append(digits);
 }
 
-void write_shape_points(shape& s) {
+void write_shape_point_selection(shape& s) {
   if (!marked(&s)) return;
   bool any = false, all_both = true;
   ShapeControlPoint* p = shape_points(s);
@@ -96,8 +96,8 @@ void write_shape_points(shape& s) {
       path_text_append("all+");
     } else {
       for (int16_t i = 0; i < s.point_count; ++i) {
-        const char digit = static_cast<char>('0' + ((p[i].point_flags & kPointSelected) ? 1 : 0) +
-                                              ((p[i].point_flags & kPointSegmentSelected) ? 2 : 0));
+        const char digit = static_cast<char>('0' + ((p[i].point_flags & POINT_SELECTED) ? 1 : 0) +
+                                              ((p[i].point_flags & POINT_SEGMENT_SELECTED) ? 2 : 0));
         path_text_append(&digit, 1);
       }
     }
@@ -113,12 +113,12 @@ void write_shape_points(shape& s) {
     first = false;
     append_number(position);
     if (!sub->selected) path_text_append("*");
-    write_shape_points(*sub);
+    write_shape_point_selection(*sub);
   }
   if (!first) path_text_append("]");
 }
 
-void write_list(cruiser* owner) {
+void write_full_selection_list(cruiser* owner) {
   if (!marked(owner)) return;
   auto* g = dynamic_cast<cruiser_group*>(owner);
   path_text_append("(");
@@ -132,9 +132,9 @@ void write_list(cruiser* owner) {
     append_number(position);
     if (!item->selected) path_text_append("*");
     if (holds_layer_items(item))
-      write_list(item);
+      write_full_selection_list(item);
     else if (item->kind == kind_shape)
-      write_shape_points(*dynamic_cast<shape*>(item));
+      write_shape_point_selection(*dynamic_cast<shape*>(item));
   }
   path_text_append(")");
 }
@@ -150,10 +150,10 @@ struct Reader {
 void set_all(shape& s, bool both) {
   ShapeControlPoint* p = shape_points(s);
   for (int16_t i = 0; p && i <= s.point_count; ++i)
-    p[i].point_flags = both ? (p[i].point_flags | kPointBits) : ((p[i].point_flags | kPointSelected) & ~kPointSegmentSelected);
+    p[i].point_flags = both ? (p[i].point_flags | kPointBits) : ((p[i].point_flags | POINT_SELECTED) & ~POINT_SEGMENT_SELECTED);
 }
 
-void apply_shape_part(Reader& r, shape& s) {
+void apply_shape_point_selection(Reader& r, shape& s) {
   if (r.c.peek() == '{') {
     ++r.c.at;
     const int16_t bracket = shape_begin_change(s);
@@ -181,8 +181,8 @@ void apply_shape_part(Reader& r, shape& s) {
         r.syntax();
         break;
       }
-      if (ch & 1) p[i].point_flags |= kPointSelected;
-      if (ch & 2) p[i].point_flags |= kPointSegmentSelected;
+      if (ch & 1) p[i].point_flags |= POINT_SELECTED;
+      if (ch & 2) p[i].point_flags |= POINT_SEGMENT_SELECTED;
       ++i;
       ++r.c.at;
     }
@@ -211,7 +211,7 @@ void apply_shape_part(Reader& r, shape& s) {
       ++r.c.at;
     else
       sub->selected = 1;
-    apply_shape_part(r, *sub);
+    apply_shape_point_selection(r, *sub);
     if (r.failed()) return;
     if (r.c.peek() == ',') ++r.c.at;
     if (r.c.peek() >= '0' && r.c.peek() <= '9') continue;
@@ -251,7 +251,7 @@ void apply_list(Reader& r, canvas* c, cruiser* owner) {
     if (holds_layer_items(item)) {
       if (r.c.peek() == '(') apply_list(r, c, item);
     } else if (item->kind == kind_shape) {
-      apply_shape_part(r, *dynamic_cast<shape*>(item));
+      apply_shape_point_selection(r, *dynamic_cast<shape*>(item));
     }
     if (r.failed()) return;
     if (r.c.peek() == ',') ++r.c.at;
@@ -304,8 +304,8 @@ TbxHandle build_full_selection_path() {
   if (!c) return nullptr;
   path_text_start();
   set_mark(c, false);
-  set_mark(c, mark_group(c));
-  write_list(c);
+  set_mark(c, mark_full_selection_group(c));
+  write_full_selection_list(c);
   return path_text_finish();
 }
 

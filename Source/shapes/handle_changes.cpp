@@ -111,14 +111,14 @@ bool play_wing_change(const WingFields& f, const std::string& text) {
   clear_point_selections(c);
   ShapeControlPoint* owner = part == 2 ? &P : N;
   ShapeControlPoint* other = part == 2 ? B : &P;
-  owner->point_flags |= kPointSelected | kPointSegmentSelected;
-  if (other) other->point_flags |= kPointSegmentSelected;
-  if (f.corner) owner->point_flags ^= kPointCorner;
+  owner->point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+  if (other) other->point_flags |= POINT_SEGMENT_SELECTED;
+  if (f.corner) owner->point_flags ^= POINT_CORNER;
   ShortRect before{}, after{};
   const bool had_before = !shape_window_bounds(*c, s, before);
   int32_t* handle = part == 2 ? P.out_control : P.in_control_next;
   const LongPoint m{handle[0] + f.delta[0], handle[1] + f.delta[1]};
-  if (!(owner->point_flags & kPointCorner)) {
+  if (!(owner->point_flags & POINT_CORNER)) {
     if (part == 2 && B) follow_with_opposite_handle(owner->anchor, B->in_control_next, m, f.preserve != 0);
     if (part == 3 && (N->point_flags & kSegmentKindMask))
       follow_with_opposite_handle(owner->anchor, N->out_control, m, f.preserve != 0);
@@ -255,10 +255,10 @@ int16_t delete_back_point(BrslEditArea* area) {
   s->point_count = static_cast<int16_t>(n - 1);
   if (k > 0) {
     ShapeControlPoint& last = p[s->point_count - 1];
-    last.point_flags = (last.point_flags & ~kSegmentKindMask) | kPointSelected;
+    last.point_flags = (last.point_flags & ~kSegmentKindMask) | POINT_SELECTED;
   } else {
     std::memmove(&p[0], &p[1], static_cast<size_t>(s->point_count) * sizeof(ShapeControlPoint));
-    p[0].point_flags |= kPointSelected;
+    p[0].point_flags |= POINT_SELECTED;
   }
   std::memcpy(&p[s->point_count], &p[0], sizeof(ShapeControlPoint));
   shape_end_change(*s, static_cast<uint8_t>(bracket));

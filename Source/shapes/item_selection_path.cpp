@@ -31,24 +31,24 @@ constexpr int16_t kSizeLabel = 349, kTextLabel = 350;
 constexpr int32_t kDescribedRun = 20;
 constexpr int32_t kLargestText = 100000000;
 
-bool marked(const cruiser* item) { return (item->flags & kPathMark) != 0; }
-void set_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | kPathMark) : (item->flags & ~kPathMark); }
+bool marked(const cruiser* item) { return (item->flags & path_mark) != 0; }
+void set_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | path_mark) : (item->flags & ~path_mark); }
 // Groups are written into only when open in the Layers list; image layers when they hold items.
 bool written_into(const cruiser* item) { return item->kind == kind_group ? item->open != 0 : holds_layer_items(item); }
 
-bool mark_list(cruiser* owner) {
+bool mark_item_selection_path(cruiser* owner) {
   auto* g = dynamic_cast<cruiser_group*>(owner);
   bool any = false;
   for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
     set_mark(item, false);
-    if (written_into(item)) set_mark(item, mark_list(item));
+    if (written_into(item)) set_mark(item, mark_item_selection_path(item));
     any = any || item->selected || (marked(item) && item->kind != kind_dynamic_layer);
   }
   return any;
 }
 
-void write_list(canvas* c, cruiser* owner) {
+void write_item_selection_list(canvas* c, cruiser* owner) {
   if (!marked(owner)) return;
   auto* g = dynamic_cast<cruiser_group*>(owner);
   path_text_append("(");
@@ -64,7 +64,7 @@ void write_list(canvas* c, cruiser* owner) {
     path_text_append(number);
     if (!item->selected) path_text_append("*");
     if (item == c->current_layer) path_text_append("#");
-    if (written_into(item)) write_list(c, item);
+    if (written_into(item)) write_item_selection_list(c, item);
   }
   path_text_append(")");
 }
@@ -128,8 +128,8 @@ TbxHandle build_item_selection_path() {
   if (!c) return nullptr;
   path_text_start();
   set_mark(c, false);
-  set_mark(c, mark_list(c));
-  write_list(c, c);
+  set_mark(c, mark_item_selection_path(c));
+  write_item_selection_list(c, c);
   return path_text_finish();
 }
 

@@ -57,24 +57,24 @@ struct CaptureRing {
   uint32_t last_ticks = 0;
   const FixedPoint& back(int32_t k) const { return slot[(cursor + 4 - k) % 4]; }
 };
-CaptureRing ring;
+CaptureRing quick_curve_ring;
 
 FixedPoint fixed_of(ShortPoint window) { return FixedPoint{window.h * 65536, window.v * 65536}; }
 
 void accept_sample(ShortPoint at) {
-  ring.slot[ring.cursor] = fixed_of(at);
-  ring.cursor = (ring.cursor + 1) % 4;
-  ++ring.count;
-  ring.last = at;
-  ring.last_ticks = tbx_ticks_since_start();
+  quick_curve_ring.slot[quick_curve_ring.cursor] = fixed_of(at);
+  quick_curve_ring.cursor = (quick_curve_ring.cursor + 1) % 4;
+  ++quick_curve_ring.count;
+  quick_curve_ring.last = at;
+  quick_curve_ring.last_ticks = tbx_ticks_since_start();
 }
 
 // The middle of the three newest samples, averaged with its neighbours unless it lies 5 pixels
 // or more off their line.
 FixedPoint smoothed_middle() {
-  const FixedPoint& a = ring.back(3);
-  const FixedPoint& b = ring.back(2);
-  const FixedPoint& c = ring.back(1);
+  const FixedPoint& a = quick_curve_ring.back(3);
+  const FixedPoint& b = quick_curve_ring.back(2);
+  const FixedPoint& c = quick_curve_ring.back(1);
   const int32_t length = fixed_hypot(c.x - a.x, c.y - a.y);
   if (length > 0) {
     const int32_t ux = tbx_fixed_div(c.x - a.x, length), uy = tbx_fixed_div(c.y - a.y, length);
@@ -95,7 +95,7 @@ void end_capture(BrslEditArea* view) {
     q.frisket->last_point = -1;
   }
   q.count = 0;
-  ring.count = 0;
+  quick_curve_ring.count = 0;
   lasso_path_state().open = false;
   tbx_reset_pen();
   set_cursor_by_id(kDefaultCursorId, 0);
@@ -170,19 +170,20 @@ ShortPoint unpack_lasso_point(int32_t packed) {
   return ShortPoint{static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16), static_cast<int16_t>(packed & 0xFFFF)};
 }
 
-void set_lasso_combine_mode(int16_t mode) {
-  if (mode >= 0 && mode <= 2) lasso_path_state().combine_mode = mode;
+int16_t set_lasso_combine_mode(int16_t mode) {
+  if (mode >= 0 && mode <= 2) lasso_path_state().lasso_combine_mode = mode;
+  return mode;
 }
 
 void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
   lasso_path_state().open = true;
-  ring.count = 0;
+  quick_curve_ring.count = 0;
   quick_curve_capture().count = 0;
   if (!point.view) return;
   const ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   begin_quick_curve_capture(point.view, fixed_of(at), 0, 0);
   if (quick_curve_capture().count == 0) return;
-  ring.cursor = 0;
+  quick_curve_ring.cursor = 0;
   accept_sample(at);
 }
 
@@ -193,19 +194,19 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   int16_t state = 0;
   uint32_t modifiers = 0;
-  const bool capturing = lasso_path_state().open && ring.count > 0;
+  const bool capturing = lasso_path_state().open && quick_curve_ring.count > 0;
   for (;;) {
     wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
     if (state == kMouseReleased) break;
     if (polygon || !capturing) continue;
-    const int32_t dh = at.h - ring.last.h, dv = at.v - ring.last.v;
+    const int32_t dh = at.h - quick_curve_ring.last.h, dv = at.v - quick_curve_ring.last.v;
     const int32_t d2 = dh * dh + dv * dv;
-    const bool quick = tbx_ticks_since_start() - ring.last_ticks < kQuickTicks;
+    const bool quick = tbx_ticks_since_start() - quick_curve_ring.last_ticks < kQuickTicks;
     if (d2 < (quick ? kNearSquaredQuick : kNearSquared)) continue;
     accept_sample(at);
-    if (ring.count >= 3) add_quick_curve_point(view, smoothed_middle(), 0, 0);
+    if (quick_curve_ring.count >= 3) add_quick_curve_point(view, smoothed_middle(), 0, 0);
   }
-  if (polygon && capturing && (at.h != ring.last.h || at.v != ring.last.v)) {
+  if (polygon && capturing && (at.h != quick_curve_ring.last.h || at.v != quick_curve_ring.last.v)) {
     accept_sample(at);
     add_quick_curve_point(view, fixed_of(at), 0, 1);
   }
@@ -249,7 +250,7 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   QuickCurveCapture& q = quick_curve_capture();
   BrslEditArea* view = point.view;
   // The newest sample has no successor to smooth it by: it ends the path as a corner.
-  if (!polygon && view && ring.count >= 2) add_quick_curve_point(view, ring.back(1), 0, 1);
+  if (!polygon && view && quick_curve_ring.count >= 2) add_quick_curve_point(view, quick_curve_ring.back(1), 0, 1);
   std::vector<int32_t> xy, values;
   std::vector<uint8_t> corners;
   std::vector<ShortPoint> outline;
@@ -272,7 +273,7 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   }
   const int16_t tool = current_tool_id();
   if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool)
-    select_traced_outline(c, outline, lasso_path_state().combine_mode);
+    select_traced_outline(c, outline, lasso_path_state().lasso_combine_mode);
   else
     make_quick_curve(c, view, std::move(xy), std::move(values), std::move(corners), polygon);
   update_menu_state();

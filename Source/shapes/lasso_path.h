@@ -12,12 +12,13 @@
 // The freehand path itself is the quick-curve capture's working frisket, which draws each
 // sample as it is added.
 struct LassoPathState {
-  int16_t combine_mode = 0;
+  int16_t lasso_combine_mode = 0;  // 0, 1 or 2, as the selection combines the outline
   bool open = false;  // a path is being drawn
 };
 LassoPathState& lasso_path_state();
 
-void set_lasso_combine_mode(int16_t mode);
+// A mode outside 0..2 is ignored; the argument is given back.
+int16_t set_lasso_combine_mode(int16_t mode);
 // Mouse-down: the path begins at the event's window point.
 void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point);
 // While the button is held, the pointer's moves become samples: one that barely moved is passed

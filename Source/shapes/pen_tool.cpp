@@ -43,7 +43,7 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 constexpr int16_t kPenLabels[4] = {345, 346, 347, 348};
-constexpr uint32_t kNewPointFlags = kSegmentLeaves | kPointSelected | kPointSegmentSelected;
+constexpr uint32_t kNewPointFlags = kSegmentLeaves | POINT_SELECTED | POINT_SEGMENT_SELECTED;
 
 bool same(const LongPoint& a, const LongPoint& b) { return a.h == b.h && a.v == b.v; }
 
@@ -125,15 +125,15 @@ void close_path(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, cons
   ShapeControlPoint* p = shape_points(s);
   ShapeControlPoint& f = p[0];
   ShapeControlPoint& l = p[s.point_count - 1];
-  f.point_flags |= kPointSelected | kPointSegmentSelected;
-  l.point_flags |= kPointSegmentSelected;
+  f.point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+  l.point_flags |= POINT_SEGMENT_SELECTED;
   s.flags &= ~SHAPE_OPEN;
   set(l.in_control_next, mirrored(at(f.anchor), at(f.out_control)));
   l.point_flags = (l.point_flags & ~kSegmentKindMask) | kSegmentLeaves;
   const double length = std::hypot(static_cast<double>(f.out_control[0] - f.anchor[0]),
                                    static_cast<double>(f.out_control[1] - f.anchor[1]));
   track(event, p1, p2, [&](const LongPoint& m) {
-    if (!(f.point_flags & kPointCorner)) set(l.in_control_next, mirrored(at(f.anchor), m));
+    if (!(f.point_flags & POINT_CORNER)) set(l.in_control_next, mirrored(at(f.anchor), m));
     const double dx = static_cast<double>(m.h) - f.anchor[0], dy = static_cast<double>(m.v) - f.anchor[1];
     const double d = std::hypot(dx, dy);
     // Towards the pointer with the handle's length kept; on the anchor the handle stays.
@@ -151,7 +151,7 @@ void close_path(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, cons
 // A click on the last point makes it a corner whose leaving handle the drag pulls (or retracts).
 void reuse_last_point(canvas* c, shape& s, int16_t bracket, DocMousePoint* event, const LongPoint& p1, LongPoint& p2) {
   ShapeControlPoint& l = shape_points(s)[s.point_count - 1];
-  l.point_flags = (l.point_flags & ~kSegmentKindMask) | kPointCorner | kPointSelected | kPointSegmentSelected |
+  l.point_flags = (l.point_flags & ~kSegmentKindMask) | POINT_CORNER | POINT_SELECTED | POINT_SEGMENT_SELECTED |
                   kSegmentLeaves;
   bool moved = false;
   track(event, p1, p2, [&](const LongPoint& m) {
@@ -159,7 +159,7 @@ void reuse_last_point(canvas* c, shape& s, int16_t bracket, DocMousePoint* event
     moved = true;
   });
   if (!moved) set(l.out_control, at(l.anchor));
-  l.point_flags &= ~(kSegmentKindMask | kPointSegmentSelected);
+  l.point_flags &= ~(kSegmentKindMask | POINT_SEGMENT_SELECTED);
   end_points_change(s, bracket);
   finish_click(c, &s);
 }
@@ -283,7 +283,7 @@ int16_t pen_point_at(DocMousePoint* event, LongPoint& p1, LongPoint& p2) {
     if (points_within_pick_distance(area, q, at(l.anchor))) {
       if (s.point_count == 1) {
         // Nothing changes: the point stays selected, so that the next click goes on from it.
-        l.point_flags |= kPointSelected | kPointSegmentSelected;
+        l.point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
         end_points_change(s, bracket);
       } else {
         reuse_last_point(c, s, bracket, event, p1, p2);
@@ -291,7 +291,7 @@ int16_t pen_point_at(DocMousePoint* event, LongPoint& p1, LongPoint& p2) {
       common_end();
       return 1;
     }
-    l.point_flags = ((l.point_flags & ~kSegmentKindMask) | kSegmentLeaves | kPointSegmentSelected) & ~kPointSelected;
+    l.point_flags = ((l.point_flags & ~kSegmentKindMask) | kSegmentLeaves | POINT_SEGMENT_SELECTED) & ~POINT_SELECTED;
     shape_end_change(s, static_cast<uint8_t>(bracket));
   }
   add_point(c, s, event, q, p1, p2);

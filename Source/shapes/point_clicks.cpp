@@ -39,7 +39,7 @@ void delete_point_at(BrslEditArea* area, const LongPoint& point) {
   undo_save_shape(s);
   clear_point_selections(c);
   const auto began = static_cast<uint8_t>(shape_begin_change(*s));
-  shape_points(*s)[index].point_flags |= kPointSelected;
+  shape_points(*s)[index].point_flags |= POINT_SELECTED;
   shape_end_change(*s, began);
   if (delete_selected_points_in_group(c, false)) recompute_group_bounds(c);
   set_document_changed(c->document_changed, true);
@@ -88,8 +88,8 @@ void insert_point_at(BrslEditArea* area, const LongPoint& point) {
   const auto began = static_cast<uint8_t>(shape_begin_change(*contour));
   ShapeControlPoint* p = shape_points(*contour);
   if (p && hit.index + 1 < contour->point_count) {
-    p[hit.index + 1].point_flags |= kPointSelected | kPointSegmentSelected;
-    p[hit.index].point_flags |= kPointSegmentSelected;
+    p[hit.index + 1].point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+    p[hit.index].point_flags |= POINT_SEGMENT_SELECTED;
   }
   shape_end_change(*contour, began);
   update_object_bounds(hit.item);

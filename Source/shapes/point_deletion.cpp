@@ -39,7 +39,7 @@ constexpr int16_t kSeverLabel = 373;
 constexpr const char* kDeleteAwayText = "ShapeSel: Invariant Assertion Failed: delete-away";
 constexpr const char* kPointNotSelectedText = "ShapeSel: Invariant Assertion Failed: point_not_selected";
 
-bool selected(const ShapeControlPoint& p) { return (p.point_flags & kPointSelected) != 0; }
+bool selected(const ShapeControlPoint& p) { return (p.point_flags & POINT_SELECTED) != 0; }
 
 int16_t selected_count(const shape& s) {
   const ShapeControlPoint* p = shape_points(s);

@@ -71,7 +71,7 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
   ShapeControlPoint* B = hit.hit_index > 0 ? &p[hit.hit_index - 1] : (open ? nullptr : &p[n - 1]);
   const bool shift = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) != 0;
   const bool control = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierControl) != 0;
-  if (hit.hit_part == kHitAnchor && ((P.point_flags & kPointSelected) || shift)) {
+  if (hit.hit_part == kHitAnchor && ((P.point_flags & POINT_SELECTED) || shift)) {
     shape_end_change(s, static_cast<uint8_t>(bracket));
     return 0;
   }
@@ -106,8 +106,8 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
     const bool keep_offset = B && !(P.point_flags & kSegmentKindMask) && open;
     const LongPoint offset = keep_offset ? LongPoint{P.anchor[0] - B->in_control_next[0], P.anchor[1] - B->in_control_next[1]}
                                          : LongPoint{};
-    P.point_flags |= kPointSelected | kPointSegmentSelected;
-    if (B) B->point_flags |= kPointSegmentSelected;
+    P.point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+    if (B) B->point_flags |= POINT_SEGMENT_SELECTED;
     record_full_selection_path();
     auto feedback = [&] {
       draw_point_feedback(area, P, B, true);
@@ -133,9 +133,9 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
     ShapeControlPoint* before_owner = leaving ? B : &P;
     int32_t* opposite = leaving ? (B ? B->in_control_next : nullptr)
                                 : ((N->point_flags & kSegmentKindMask) ? N->out_control : nullptr);
-    owner->point_flags |= kPointSelected | kPointSegmentSelected;
-    if (before_owner) before_owner->point_flags |= kPointSegmentSelected;
-    if (control) owner->point_flags ^= kPointCorner;
+    owner->point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
+    if (before_owner) before_owner->point_flags |= POINT_SEGMENT_SELECTED;
+    if (control) owner->point_flags ^= POINT_CORNER;
     update_canvas_rect(c, &s, nullptr, true, true);
     set_cursor_by_id(kDragCursor, 0);
     const bool keep_length = !shift;
@@ -148,7 +148,7 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
     };
     feedback();
     track(feedback, [&](const LongPoint& m) {
-      if (opposite && !(owner->point_flags & kPointCorner)) follow_with_opposite_handle(owner->anchor, opposite, m, keep_length);
+      if (opposite && !(owner->point_flags & POINT_CORNER)) follow_with_opposite_handle(owner->anchor, opposite, m, keep_length);
       total.h += m.h - handle[0], total.v += m.v - handle[1];
       handle[0] = m.h, handle[1] = m.v;
     });

@@ -22,7 +22,7 @@ bool near(const int32_t p[2], const LongPoint& at, const BrslEditArea* area) {
 }
 
 bool handles_shown(const ShapeControlPoint& p) {
-  return (p.point_flags & kSegmentKindMask) != 0 && (p.point_flags & kPointSegmentSelected) != 0;
+  return (p.point_flags & kSegmentKindMask) != 0 && (p.point_flags & POINT_SEGMENT_SELECTED) != 0;
 }
 
 bool hit_contour(shape* s, const BrslEditArea* area) {
@@ -67,7 +67,7 @@ void clear_bits(shape* s) {
   ShapeControlPoint* p = shape_points(*s);
   if (p) {
     const int16_t bracket = shape_begin_change(*s);
-    for (int16_t i = 0; i <= s->point_count; ++i) p[i].point_flags &= ~(kPointSelected | kPointSegmentSelected);
+    for (int16_t i = 0; i <= s->point_count; ++i) p[i].point_flags &= ~(POINT_SELECTED | POINT_SEGMENT_SELECTED);
     shape_end_change(*s, static_cast<uint8_t>(bracket));
   }
   for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)

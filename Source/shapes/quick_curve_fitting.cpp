@@ -22,13 +22,6 @@ constexpr double kNoError = 1000000.0;
 
 int32_t fixed(double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); }
 
-struct Fit {
-  shape* s;
-  std::vector<QuickCurveSample>& S;
-  int32_t n;
-  bool closed;
-};
-
 // Room for one point more (and the repeat record); false when the block cannot grow.
 ShapeControlPoint* grow(shape& s) {
   const int32_t bytes = static_cast<int32_t>((s.point_count + 2) * sizeof(ShapeControlPoint));
@@ -56,24 +49,33 @@ void append(shape& s, uint32_t flags, double ax, double ay, double ox, double oy
   shape_end_change(s, static_cast<uint8_t>(bracket));
 }
 
-void fit_span(Fit& f, int32_t a, int32_t b) {
-  std::vector<QuickCurveSample>& S = f.S;
+}  // namespace
+
+std::vector<QuickCurveSample>* quick_curve_samples = nullptr;
+int16_t quick_curve_sample_count = 0;
+
+void fit_quick_curve_span(shape* s, int32_t a, int32_t b) {
+  if (!s || !quick_curve_samples) return;
+  std::vector<QuickCurveSample>& S = *quick_curve_samples;
+  const int32_t n = quick_curve_sample_count;
+  if (a < 0 || a >= n || b < 0 || b >= n || static_cast<int32_t>(S.size()) < n) return;
+  if (b == 0 && static_cast<int32_t>(S.size()) <= n) return;  // no repeat of sample 0 to end at
   if (b == a + 1 && S[b].corner) {
-    append(*f.s, kSegmentLeaves | kPointCorner, S[a].x, S[a].y, S[a].x, S[a].y, S[b].x, S[b].y);
+    append(*s, kSegmentLeaves | POINT_CORNER, S[a].x, S[a].y, S[a].x, S[a].y, S[b].x, S[b].y);
     return;
   }
   for (int32_t j = a + 1; b != 0 && j < b; ++j) {
     if (!S[j].corner) continue;
     const int32_t split = j == a + 1 ? j : j - 1;
-    fit_span(f, a, split);
-    fit_span(f, split, b);
+    fit_quick_curve_span(s, a, split);
+    fit_quick_curve_span(s, split, b);
     return;
   }
-  const int32_t e = b == 0 ? f.n : b;
+  const int32_t e = b == 0 ? n : b;
   const int32_t m = (a + e) / 2;
   auto halve = [&] {
-    fit_span(f, a, m);
-    fit_span(f, m, b);
+    fit_quick_curve_span(s, a, m);
+    fit_quick_curve_span(s, m, b);
   };
   float turned = 0;
   for (int32_t j = a + 1; j < e; ++j) turned += static_cast<float>(std::fabs(S[j].turn));
@@ -111,9 +113,17 @@ void fit_span(Fit& f, int32_t a, int32_t b) {
     halve();
     return;
   }
-  append(*f.s, kSegmentLeaves, P0.x, P0.y, P0.x + alpha * t0[0], P0.y + alpha * t0[1], P3.x - beta * t3[0],
+  append(*s, kSegmentLeaves, P0.x, P0.y, P0.x + alpha * t0[0], P0.y + alpha * t0[1], P3.x - beta * t3[0],
          P3.y - beta * t3[1]);
 }
+
+void append_quick_curve_end_point(shape* s, int32_t index) {
+  if (!s || !quick_curve_samples || index < 0 || index >= static_cast<int32_t>(quick_curve_samples->size())) return;
+  const QuickCurveSample& q = (*quick_curve_samples)[static_cast<size_t>(index)];
+  append(*s, 0, q.x, q.y, q.x, q.y, q.x, q.y);
+}
+
+namespace {
 
 void unit(double out[2], double dx, double dy) {
   const float l = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
@@ -172,7 +182,8 @@ shape* fit_quick_curve(canvas* c, std::vector<QuickCurveSample>& S, int32_t n, b
   if (closed) S.resize(std::max<size_t>(S.size(), static_cast<size_t>(n) + 1));
   measure(S, n, closed);
   if (closed) S[n] = S[0];
-  Fit f{s, S, n, closed};
+  quick_curve_samples = &S;
+  quick_curve_sample_count = static_cast<int16_t>(n);
   int32_t last = 0;
   for (int32_t i = 1; i < n; ++i) {
     const bool final = i == n - 1;
@@ -189,18 +200,19 @@ shape* fit_quick_curve(canvas* c, std::vector<QuickCurveSample>& S, int32_t n, b
     }
     if (final) {
       if (closed) {
-        fit_span(f, last, 0);
+        fit_quick_curve_span(s, last, 0);
       } else {
-        fit_span(f, last, n - 1);
-        append(*s, 0, S[n - 1].x, S[n - 1].y, S[n - 1].x, S[n - 1].y, S[n - 1].x, S[n - 1].y);
+        fit_quick_curve_span(s, last, n - 1);
+        append_quick_curve_end_point(s, n - 1);
       }
       break;
     }
     if (ends) {
-      fit_span(f, last, i);
+      fit_quick_curve_span(s, last, i);
       last = i;
     }
   }
+  quick_curve_samples = nullptr;
   if (closed)
     orient_shape_contours(s, 1);
   else

@@ -111,8 +111,8 @@ void step_selected_point(int16_t (*to)(int16_t index, int16_t count)) {
   ShapeControlPoint* p = shape_points(*s);
   if (!p) return;
   const int16_t bracket = shape_begin_change(*s);
-  p[index].point_flags &= ~kPointSelected;
-  p[to(index, s->point_count)].point_flags |= kPointSelected;
+  p[index].point_flags &= ~POINT_SELECTED;
+  p[to(index, s->point_count)].point_flags |= POINT_SELECTED;
   repeat_first(*s);
   shape_end_change(*s, static_cast<uint8_t>(bracket));
   refresh_layer_object_view(s);
@@ -153,7 +153,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
         ShapeControlPoint* tp = shape_points(*target);
         std::memcpy(&tp[kept - 1], shape_points(*curve), static_cast<size_t>(added) * sizeof(ShapeControlPoint));
         target->point_count = static_cast<int16_t>(kept + added - 1);
-        tp[target->point_count - 1].point_flags |= kPointSelected;
+        tp[target->point_count - 1].point_flags |= POINT_SELECTED;
         repeat_first(*target);
         shape_end_change(*target, static_cast<uint8_t>(tb));
         update_object_bounds(target);
@@ -180,7 +180,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
   ShapeControlPoint* p = shape_points(*s);
   if (p) {
     const int16_t bracket = shape_begin_change(*s);
-    p[s->point_count - 1].point_flags |= kPointSelected;
+    p[s->point_count - 1].point_flags |= POINT_SELECTED;
     if (joined && s->point_count > 1 && (s->flags & SHAPE_OPEN)) {
       const int64_t reach = static_cast<int64_t>(kClosePixels) * area->InverseZoom();
       const ShapeControlPoint& last = p[s->point_count - 1];

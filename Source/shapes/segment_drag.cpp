@@ -162,7 +162,7 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   ShapeControlPoint* before = i > 0 ? &p[i - 1] : (open ? nullptr : &p[n - 1]);
   const int16_t after_index = static_cast<int16_t>(i + 2 < n ? i + 2 : (open ? -1 : (i + 2) % n));
   ShapeControlPoint* after = after_index >= 0 ? &p[after_index] : nullptr;
-  if (!straight) P.point_flags |= kPointSegmentSelected;
+  if (!straight) P.point_flags |= POINT_SEGMENT_SELECTED;
   const LongPoint p_anchor = at(P.anchor), p_out = at(P.out_control), p_in = at(P.in_control_next);
   const LongPoint n_anchor = at(N.anchor), n_out = at(N.out_control);
   const LongPoint before_in = before ? at(before->in_control_next) : LongPoint{};

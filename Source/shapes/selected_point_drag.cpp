@@ -29,14 +29,14 @@ namespace {
 bool has_own_affected_point(const shape& s) {
   const ShapeControlPoint* p = shape_points(s);
   for (int16_t i = 0; p && i < s.point_count; ++i)
-    if (p[i].point_flags & kPointAffected) return true;
+    if (p[i].point_flags & POINT_AFFECTED) return true;
   return false;
 }
 
 void draw_own_affected_segments(BrslEditArea* area, shape& s) {
   ShapeControlPoint* p = shape_points(s);
   for (int16_t i = 0; p && i < s.point_count; ++i)
-    if (p[i].point_flags & kPointAffected) draw_segment_feedback_at(area, &p[i], &p[i + 1], true);
+    if (p[i].point_flags & POINT_AFFECTED) draw_segment_feedback_at(area, &p[i], &p[i + 1], true);
 }
 
 template <typename OnShape>

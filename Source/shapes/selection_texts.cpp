@@ -52,7 +52,7 @@ void write_steps(const AddressSearch& search, int32_t last) {
   }
 }
 
-void search_subpaths(AddressSearch& search, shape* s, int32_t depth) {
+void find_control_point_address_in_subpaths(AddressSearch& search, shape* s, int32_t depth) {
   if (depth >= kStepStackEntries) return;
   int16_t j = 0;
   for (ListNode* n = s->members.next; n && n != &s->members && !search.found; n = n->next, ++j) {
@@ -64,11 +64,11 @@ void search_subpaths(AddressSearch& search, shape* s, int32_t depth) {
       search.found = true;
       return;
     }
-    search_subpaths(search, sub, depth + 1);
+    find_control_point_address_in_subpaths(search, sub, depth + 1);
   }
 }
 
-void search_group(AddressSearch& search, cruiser* owner, int32_t depth) {
+void find_control_point_address_in_group(AddressSearch& search, cruiser* owner, int32_t depth) {
   const ListHead* list = list_of(owner);
   if (!list || depth >= kStepStackEntries) return;
   int16_t position = 0;
@@ -76,7 +76,7 @@ void search_group(AddressSearch& search, cruiser* owner, int32_t depth) {
     cruiser* item = cruiser::from_link(n);
     search.steps[depth] = static_cast<uint16_t>(position);
     if (holds_layer_items(item)) {
-      search_group(search, item, depth + 1);
+      find_control_point_address_in_group(search, item, depth + 1);
       continue;
     }
     auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
@@ -86,7 +86,7 @@ void search_group(AddressSearch& search, cruiser* owner, int32_t depth) {
       search.found = true;
       return;
     }
-    search_subpaths(search, s, depth + 1);
+    find_control_point_address_in_subpaths(search, s, depth + 1);
   }
 }
 
@@ -98,7 +98,7 @@ bool fail_parse(bool syntax) {
   return false;
 }
 
-void set_path_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | kPathMark) : (item->flags & ~kPathMark); }
+void set_path_mark(cruiser* item, bool on) { item->flags = on ? (item->flags | path_mark) : (item->flags & ~path_mark); }
 
 // Marks the items on the way to the target; true when the owner holds it.
 bool mark_layer_item_path(cruiser* owner, const cruiser* target) {
@@ -112,20 +112,20 @@ bool mark_layer_item_path(cruiser* owner, const cruiser* target) {
       set_path_mark(item, false);
       if (holds_layer_items(item)) set_path_mark(item, mark_layer_item_path(item, target));
     }
-    any = any || (item->flags & kPathMark);
+    any = any || (item->flags & path_mark);
   }
   return any;
 }
 
 void write_layer_item_address_list(const cruiser* owner, const cruiser* target) {
-  if (!(owner->flags & kPathMark)) return;
+  if (!(owner->flags & path_mark)) return;
   const ListHead* list = list_of(owner);
   path_text_append("(");
   bool first = true;
   int32_t position = 0;
   for (ListNode* n = list ? list->next : nullptr; n && n != list; n = n->next, ++position) {
     cruiser* item = cruiser::from_link(n);
-    if (item != target && !(item->flags & kPathMark)) continue;
+    if (item != target && !(item->flags & path_mark)) continue;
     char step[16];
     std::snprintf(step, sizeof step, "%s%d", first ? "" : ",", position);
     path_text_append(step);
@@ -327,7 +327,7 @@ TbxHandle build_control_point_address(shape* s, int16_t a, int16_t b) {
   auto* steps = static_cast<uint16_t*>(static_cast<void*>(tbx_alloc_block(kStepStackEntries * 2)));
   if (!steps) return nullptr;
   AddressSearch search{s, false, steps};
-  search_group(search, current_canvas, 0);
+  find_control_point_address_in_group(search, current_canvas, 0);
   TbxHandle text = nullptr;
   if (search.found) {
     char tail[32];

@@ -12,7 +12,7 @@ class cruiser;
 class shape;
 
 // An item's flags bit that the writers set on the items lying on the way to what they write.
-constexpr uint32_t kPathMark = 0x00080000;
+constexpr uint32_t path_mark = 0x00080000;
 constexpr int16_t kMalformedPathAlert = 551;
 constexpr int16_t kPathLeadsNowhereAlert = 552;
 

@@ -86,8 +86,8 @@ ShapeAttributeParams& shape_attr_params() {
 }
 
 bool* shape_attribute_uniform() {
-  static bool uniform[kShapeAttributeCount] = {};
-  return uniform;
+  static ShapeAttributeUniform uniform;
+  return uniform.flags;
 }
 
 bool& shape_attribute_gather_first() {

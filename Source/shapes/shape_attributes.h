@@ -53,6 +53,12 @@ enum ShapeAttribute {
 };
 
 ShapeAttributeParams& shape_attr_params();
+// One flag for each value of shape_attr_params, by the indices above: set when the value holds
+// for every selected shape; a control whose flag is clear shows no common value.
+struct ShapeAttributeUniform {
+  bool flags[kShapeAttributeCount] = {};
+};
+// The flags of the one ShapeAttributeUniform.
 bool* shape_attribute_uniform();
 // Set before a gathering starts; cleared by the first shape gathered.
 bool& shape_attribute_gather_first();

@@ -22,7 +22,7 @@ constexpr int16_t kNewShapeOperation = 288;
 
 ShapeControlPoint corner_point(int32_t h, int32_t v) {
   ShapeControlPoint p;
-  p.point_flags = kPointCorner;
+  p.point_flags = POINT_CORNER;
   p.anchor[0] = p.out_control[0] = p.in_control_next[0] = h;
   p.anchor[1] = p.out_control[1] = p.in_control_next[1] = v;
   return p;

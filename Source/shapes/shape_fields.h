@@ -3,9 +3,37 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/tree/shape.h"
 #include "shapes/ShapeControlPoint.h"
+
+// The item's flags word, which holds the shape bits and the two composite methods.
+inline uint32_t& shape_flags(shape& s) { return s.flags; }
+inline uint32_t shape_flags(const shape& s) { return s.flags; }
+// The composite methods with which the fill and the stroke are drawn and rasterised.
+inline int16_t fill_composite(const shape& s) {
+  return static_cast<int16_t>((s.flags >> kFillCompositeShift) & kCompositeFieldMask);
+}
+inline int16_t stroke_composite(const shape& s) {
+  return static_cast<int16_t>((s.flags >> kStrokeCompositeShift) & kCompositeFieldMask);
+}
+inline void set_fill_composite(shape& s, int16_t method) {
+  s.flags = (s.flags & ~(kCompositeFieldMask << kFillCompositeShift)) |
+            ((static_cast<uint32_t>(method) & kCompositeFieldMask) << kFillCompositeShift);
+}
+inline void set_stroke_composite(shape& s, int16_t method) {
+  s.flags = (s.flags & ~(kCompositeFieldMask << kStrokeCompositeShift)) |
+            ((static_cast<uint32_t>(method) & kCompositeFieldMask) << kStrokeCompositeShift);
+}
+// Carried unchanged through records and copies: a word (the frisket word of the shape's
+// friskets), a byte, and the item's third text (stored after the points).
+inline uint32_t& shape_word(shape& s) { return s.shape_words[0]; }
+inline uint32_t shape_word(const shape& s) { return s.shape_words[0]; }
+inline uint8_t& shape_byte(shape& s) { return s.style_bytes[1]; }
+inline uint8_t shape_byte(const shape& s) { return s.style_bytes[1]; }
+inline std::string& third_text(shape& s) { return s.note; }
+inline const std::string& third_text(const shape& s) { return s.note; }
 
 inline uint8_t& shape_cap_join(shape& s) { return s.style_bytes[0]; }
 inline uint8_t shape_cap(const shape& s) { return s.style_bytes[0] & 0x0F; }

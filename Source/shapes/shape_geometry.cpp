@@ -78,7 +78,7 @@ int16_t mitre_step(ShapeControlPoint* point, int32_t* incoming, int32_t* anchor,
     x = (static_cast<double>(a[0]) - b[0]) / 65536.0;
     y = (static_cast<double>(a[1]) - b[1]) / 65536.0;
   };
-  if (point->point_flags & kPointCorner) {
+  if (point->point_flags & POINT_CORNER) {
     from(anchor, same(incoming, anchor) ? previous->out_control : incoming, ix, iy);
     from(same(outgoing, anchor) ? point->in_control_next : outgoing, anchor, ox, oy);
   } else {

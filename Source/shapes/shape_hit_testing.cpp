@@ -37,9 +37,9 @@ ShapePreferences& shape_preferences() {
   // (a stored distance is never below one pixel).
   static ShapePreferences preferences;
   const ShapePreferenceRecord& stored = shape_preference_record();
-  if (stored.fixed56 > 0) {
-    preferences.reach = stored.fixed56;
-    preferences.flags = stored.byte60;
+  if (stored.pick_tolerance > 0) {
+    preferences.reach = stored.pick_tolerance;
+    preferences.flags = stored.pick_force;
   }
   return preferences;
 }

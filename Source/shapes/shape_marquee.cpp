@@ -86,12 +86,12 @@ bool segment_meets(const ShapeControlPoint& p, const ShapeControlPoint& next, co
 
 void mark(uint32_t& flags, uint32_t bit) {
   flags = shape_sel_gesture().extend ? (flags ^ bit) : (flags | bit);
-  flags |= kPointAffected;
+  flags |= POINT_AFFECTED;
 }
 
 void mark_whole_shape(shape* s) {
   ShapeControlPoint* p = shape_points(*s);
-  for (int16_t i = 0; p && i < s->point_count; ++i) mark(p[i].point_flags, kPointSelected);
+  for (int16_t i = 0; p && i < s->point_count; ++i) mark(p[i].point_flags, POINT_SELECTED);
   if (p) p[s->point_count] = p[0];
   select_member_points(s);
 }
@@ -135,9 +135,9 @@ void marquee_select_in_shape(shape* s, const LongRect& rect) {
     const int16_t bracket = shape_begin_change(*s);
     const int16_t n = s->point_count;
     for (int16_t i = 0; i < n; ++i) {
-      if (contains(rect, p[i].anchor[0], p[i].anchor[1])) mark(p[i].point_flags, kPointSelected);
+      if (contains(rect, p[i].anchor[0], p[i].anchor[1])) mark(p[i].point_flags, POINT_SELECTED);
       if ((p[i].point_flags & kSegmentKindMask) && segment_meets(p[i], p[i + 1], rect))
-        mark(p[i].point_flags, kPointSegmentSelected);
+        mark(p[i].point_flags, POINT_SEGMENT_SELECTED);
     }
     p[n] = p[0];
     shape_end_change(*s, static_cast<uint8_t>(bracket));

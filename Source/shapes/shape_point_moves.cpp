@@ -53,7 +53,7 @@ void for_each_item(cruiser_group* group, OnShape on_shape, OnGroup on_group) {
 bool has_affected_point(const shape& s) {
   const ShapeControlPoint* p = shape_points(s);
   for (int16_t i = 0; p && i < s.point_count; ++i)
-    if (p[i].point_flags & kPointAffected) return true;
+    if (p[i].point_flags & POINT_AFFECTED) return true;
   return false;
 }
 
@@ -68,12 +68,12 @@ void offset_own_points(shape& s, const LongPoint& d) {
   const int16_t bracket = shape_begin_change(s);
   const int16_t n = s.point_count;
   for (int16_t i = 0; i < n; ++i) {
-    if (p[i].point_flags & kPointSelected) {
+    if (p[i].point_flags & POINT_SELECTED) {
       add(p[i].anchor, d);
       add(p[i].out_control, d);
     }
     const int16_t next = successor(p, n, i);
-    if (next >= 0 && (p[next].point_flags & kPointSelected)) add(p[i].in_control_next, d);
+    if (next >= 0 && (p[next].point_flags & POINT_SELECTED)) add(p[i].in_control_next, d);
   }
   std::memcpy(&p[n], &p[0], sizeof(ShapeControlPoint));
   shape_end_change(s, static_cast<uint8_t>(bracket));
@@ -139,9 +139,9 @@ void mark_affected_segments_in_shape(shape* s) {
     const int16_t bracket = shape_begin_change(*s);
     const int16_t n = s->point_count;
     for (int16_t i = 0; i < n; ++i) {
-      p[i].point_flags &= ~kPointAffected;
+      p[i].point_flags &= ~POINT_AFFECTED;
       const int16_t next = successor(p, n, i);
-      if (next >= 0 && ((p[i].point_flags | p[next].point_flags) & kPointSelected)) p[i].point_flags |= kPointAffected;
+      if (next >= 0 && ((p[i].point_flags | p[next].point_flags) & POINT_SELECTED)) p[i].point_flags |= POINT_AFFECTED;
     }
     shape_end_change(*s, static_cast<uint8_t>(bracket));
   }

@@ -52,8 +52,8 @@ constexpr int32_t kShortestPick = 1, kLongestPick = 999;
 
 // While the page is open: the swatch with the colour focus and the colours the swatches show.
 struct PageState {
-  int16_t color_target = kOutlineSwatch;
-  uint32_t swatch_colors[3] = {0, 0, 0};
+  int16_t prefs_color_target = kOutlineSwatch;
+  uint32_t prefs_swatch_colors[3] = {0, 0, 0};
   ShapePreferenceRecord* record = nullptr;
 };
 PageState& page() {
@@ -71,13 +71,13 @@ void redraw_swatch(TbxDialogPtr d, int16_t item) {
 }
 
 uint32_t& record_colour(ShapePreferenceRecord& r, int16_t item) {
-  return item == kOutlineSwatch ? r.colour8 : (item == kSelectedSwatch ? r.colour12 : r.colour16);
+  return item == kOutlineSwatch ? r.outline_color : (item == kSelectedSwatch ? r.selected_point_color : r.handle_color);
 }
 
 void take_colour(TbxDialogPtr d, int16_t item, uint32_t colour) {
   PageState& st = page();
   record_colour(*st.record, item) = colour & 0x00FFFFFFu;
-  st.swatch_colors[item - kOutlineSwatch] = colour & 0x00FFFFFFu;
+  st.prefs_swatch_colors[item - kOutlineSwatch] = colour & 0x00FFFFFFu;
   redraw_swatch(d, item);
 }
 
@@ -87,12 +87,12 @@ void show_flags(TbxDialogPtr d, uint32_t flags) {
 
 void swatch_hit(TbxDialogPtr d, int16_t item, bool double_click) {
   PageState& st = page();
-  if (st.color_target != item) {
-    const int16_t old = st.color_target;
-    st.color_target = item;
+  if (st.prefs_color_target != item) {
+    const int16_t old = st.prefs_color_target;
+    st.prefs_color_target = item;
     redraw_swatch(d, old);
     redraw_swatch(d, item);
-    set_edited_colour(st.swatch_colors[item - kOutlineSwatch]);
+    set_edited_colour(st.prefs_swatch_colors[item - kOutlineSwatch]);
     apply_color_change(0);
   }
   if (!double_click) return;
@@ -101,15 +101,15 @@ void swatch_hit(TbxDialogPtr d, int16_t item, bool double_click) {
   unsigned char prompt[256] = {};
   get_indexed_pstring(prompt, kMessageList, kPromptItems[item - kOutlineSwatch]);
   uint32_t chosen = 0;
-  if (ask_user_for_color(st.swatch_colors[item - kOutlineSwatch], &chosen, prompt)) take_colour(d, item, chosen);
+  if (ask_user_for_color(st.prefs_swatch_colors[item - kOutlineSwatch], &chosen, prompt)) take_colour(d, item, chosen);
   tbx_set_keyboard_script(static_cast<int16_t>(script));
   draw_default_button_ring(d);
 }
 
 void draw_swatch(TbxDialogPtr dialog, int16_t item) {
   ShortRect r = dialog_item_rect(dialog, item);
-  draw_swatch_frame(r, page().color_target == item);
-  set_fore_color_packed(page().swatch_colors[item - kOutlineSwatch]);
+  draw_swatch_frame(r, page().prefs_color_target == item);
+  set_fore_color_packed(page().prefs_swatch_colors[item - kOutlineSwatch]);
   tbx_fill_rect(&r);
   set_fore_color_packed(0);
 }
@@ -139,17 +139,17 @@ int16_t run_shapes_preferences_page(ShapePreferenceRecord* record) {
   fields.AddNewIntItem(kPickDistance, kShortestPick, kLongestPick, 1);
   PageState& st = page();
   st.record = record;
-  st.color_target = kOutlineSwatch;
-  st.swatch_colors[0] = record->colour8 & 0x00FFFFFFu;
-  st.swatch_colors[1] = record->colour12 & 0x00FFFFFFu;
-  st.swatch_colors[2] = record->colour16 & 0x00FFFFFFu;
+  st.prefs_color_target = kOutlineSwatch;
+  st.prefs_swatch_colors[0] = record->outline_color & 0x00FFFFFFu;
+  st.prefs_swatch_colors[1] = record->selected_point_color & 0x00FFFFFFu;
+  st.prefs_swatch_colors[2] = record->handle_color & 0x00FFFFFFu;
   for (int16_t item = kOutlineSwatch; item <= kHandleSwatch; ++item) install_user_item_proc(d, item, draw_prefs_color_swatch);
   for (int16_t frame : kFrames) install_user_item_proc(d, frame, draw_etched_item_frame);
-  uint32_t flags = static_cast<uint32_t>(record->value0);
+  uint32_t flags = static_cast<uint32_t>(record->curve_paint_flags);
   show_flags(d, flags);
-  set_item_text_number(dialog_item_handle(d, kPickDistance), (record->fixed56 + 0x8000) >> 16);
+  set_item_text_number(dialog_item_handle(d, kPickDistance), (record->pick_tolerance + 0x8000) >> 16);
   tbx_select_item_text(d, kPickDistance, 0, 32767);
-  uint8_t force = record->byte60 ? 1 : 0;
+  uint8_t force = record->pick_force ? 1 : 0;
   tbx_set_dialog_item_value(d, kPickForce, force);
   draw_default_button_ring(d);
 
@@ -161,7 +161,7 @@ int16_t run_shapes_preferences_page(ShapePreferenceRecord* record) {
     TbxEventRecord event{};
     int16_t item = 0;
     item = panel.next_item(&event);
-    if (current_colours().current != before) take_colour(d, st.color_target, current_colours().current);
+    if (current_colours().current != before) take_colour(d, st.prefs_color_target, current_colours().current);
     bool double_click = false;
     if (event.what == kTbxMouseDown) {
       double_click = std::abs(event.where.h - last_down.h) <= kDoubleClickSlop &&
@@ -198,14 +198,14 @@ int16_t run_shapes_preferences_page(ShapePreferenceRecord* record) {
     for (int k = 0; k < 5; ++k)
       if (item == kFlagItems[k]) {
         flags ^= kFlagBits[k];
-        record->value0 = static_cast<int32_t>(flags);
+        record->curve_paint_flags = static_cast<int32_t>(flags);
         show_flags(d, flags);
       }
   }
   int32_t distance = 0;
   if (read_item_long_checked(dialog_item_handle(d, kPickDistance), &distance, kShortestPick, kLongestPick)) {
-    record->fixed56 = distance << 16;
-    record->byte60 = force;
+    record->pick_tolerance = distance << 16;
+    record->pick_force = force;
   }
   st.record = nullptr;
   return code;

@@ -26,8 +26,7 @@ constexpr uint32_t kClearPixel = 0xFF000000;
 constexpr int32_t kOne = 0x10000;
 
 int16_t pass_method(const shape& s, int16_t pass) {
-  const int shift = pass == kFillPass ? kFillCompositeShift : kStrokeCompositeShift;
-  return static_cast<int16_t>((s.flags >> shift) & kCompositeFieldMask);
+  return pass == kFillPass ? fill_composite(s) : stroke_composite(s);
 }
 
 }  // namespace

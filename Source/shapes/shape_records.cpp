@@ -46,7 +46,7 @@ struct In {
 
 // The note of a record: its length-prefixed bytes, the length byte included; 0 for none.
 int16_t note_field_length(const shape& s) {
-  return s.note.empty() ? 0 : static_cast<int16_t>(std::min<size_t>(s.note.size(), 255) + 1);
+  return third_text(s).empty() ? 0 : static_cast<int16_t>(std::min<size_t>(third_text(s).size(), 255) + 1);
 }
 
 // At most limit bytes of the text, never ending inside a character.
@@ -78,13 +78,13 @@ int16_t member_count_of(const shape& s) {
 }  // namespace
 
 int16_t shape_begin_change(shape& s) {
-  if (s.flags & kShapeChanging) return 0;
-  s.flags |= kShapeChanging;
+  if (s.flags & SHAPE_CHANGING) return 0;
+  s.flags |= SHAPE_CHANGING;
   return 1;
 }
 
 void shape_end_change(shape& s, uint8_t began) {
-  if (began) s.flags &= ~kShapeChanging;
+  if (began) s.flags &= ~SHAPE_CHANGING;
 }
 
 void encode_shape_header(uint8_t* destination, const shape& s, int16_t& header_size) {
@@ -101,14 +101,14 @@ void encode_shape_header(uint8_t* destination, const shape& s, int16_t& header_s
   o.u16(static_cast<uint16_t>(s.bounds.left));
   o.u16(static_cast<uint16_t>(s.bounds.bottom));
   o.u16(static_cast<uint16_t>(s.bounds.right));
-  o.u32(s.flags);
+  o.u32(shape_flags(s));
   const size_t name = cut_at_character(s.name, kShapeRecordNameBytes);
   o.u8(static_cast<uint8_t>(name));
   std::memcpy(o.p, s.name.data(), name);
   o.p = destination + 64;
-  o.u16(static_cast<uint16_t>(s.shape_words[0]));
+  o.u16(static_cast<uint16_t>(shape_word(s)));
   o.u8(s.style_bytes[0]);
-  o.u8(s.style_bytes[1]);
+  o.u8(shape_byte(s));
   o.u32(s.fill_colour);
   o.u32(s.stroke_colour);
   o.u32(s.stroke_width);
@@ -142,13 +142,13 @@ bool decode_shape_header(shape& s, const uint8_t* source, int16_t& header_size, 
   s.bounds.left = static_cast<int16_t>(in.u16());
   s.bounds.bottom = static_cast<int16_t>(in.u16());
   s.bounds.right = static_cast<int16_t>(in.u16());
-  s.flags = in.u32();
+  shape_flags(s) = in.u32();
   const uint8_t name = std::min<uint8_t>(in.u8(), kShapeRecordNameBytes);
   s.name.assign(reinterpret_cast<const char*>(in.p), name);
   in.p = source + 64;
-  s.shape_words[0] = in.u16();
+  shape_word(s) = in.u16();
   s.style_bytes[0] = in.u8();
-  s.style_bytes[1] = in.u8();
+  shape_byte(s) = in.u8();
   s.fill_colour = in.u32();
   s.stroke_colour = in.u32();
   s.stroke_width = in.u32();
@@ -204,7 +204,7 @@ uint8_t* write_shape_list(uint8_t* destination, const shape* first, int16_t coun
     o.u16(static_cast<uint16_t>(note));
     if (note > 0) {
       o.u8(static_cast<uint8_t>(note - 1));
-      std::memcpy(o.p, s->note.data(), static_cast<size_t>(note - 1));
+      std::memcpy(o.p, third_text(*s).data(), static_cast<size_t>(note - 1));
       o.p += note - 1;
       if (note & 1) o.u8(0);
     }
@@ -247,12 +247,12 @@ const uint8_t* read_shape_list(const uint8_t* source, int32_t* bytes_left, ListH
     const uint16_t note = in.u16();
     left -= 2;
     if (note == 0) {
-      s->note.clear();
+      third_text(*s).clear();
     } else {
       const int32_t skipped = note + (note & 1);
       if (note > 256 || skipped > left) return refuse();
       const uint8_t length = std::min<uint8_t>(in.p[0], static_cast<uint8_t>(note - 1));
-      s->note.assign(reinterpret_cast<const char*>(in.p + 1), length);
+      third_text(*s).assign(reinterpret_cast<const char*>(in.p + 1), length);
       in.p += skipped;
       left -= skipped;
     }

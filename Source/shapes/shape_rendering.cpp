@@ -143,9 +143,8 @@ struct Pass {
 
 Pass pass_of(const shape& s, int16_t pass) {
   const uint16_t raw = pass == kFillPass ? shape_fill_opacity(s) : shape_stroke_opacity(s);
-  const int shift = pass == kFillPass ? kFillCompositeShift : kStrokeCompositeShift;
   return Pass{pass == kFillPass ? s.fill_colour : s.stroke_colour, raw == 0xFFFF ? kFullCoverage : raw, raw,
-              static_cast<int16_t>((s.flags >> shift) & kCompositeFieldMask)};
+              pass == kFillPass ? fill_composite(s) : stroke_composite(s)};
 }
 
 // The render itself: the affine maps document units to buffer units; the destination clips.

@@ -42,7 +42,7 @@ void count_contour(shape* s) {
   const int16_t bracket = shape_begin_change(*s);
   if (const ShapeControlPoint* p = shape_points(*s)) {
     for (int16_t i = 0; i < s->point_count && census.sel_count <= 4; ++i) {
-      if (!(p[i].point_flags & kPointSelected)) continue;
+      if (!(p[i].point_flags & POINT_SELECTED)) continue;
       if (census.sel_count < 4) {
         census.sel_shapes[census.sel_count] = s;
         census.sel_points[census.sel_count] = i;
@@ -73,7 +73,7 @@ void set_contour_points(shape* s, bool select) {
   if (ShapeControlPoint* p = shape_points(*s)) {
     for (int16_t i = 0; i < s->point_count; ++i) {
       p[i].point_flags &= ~kPointSelectionBits;
-      if (select) p[i].point_flags |= kPointSelected;
+      if (select) p[i].point_flags |= POINT_SELECTED;
     }
     p[s->point_count] = p[0];
   }
@@ -125,14 +125,14 @@ void for_each_selected_point_in_shape(shape* s, SelectedPointVisit visit, Select
   const int16_t change = shape_begin_change(*s);
   bool any = false;
   if (const ShapeControlPoint* p = shape_points(*s))
-    for (int16_t i = 0; i < s->point_count && !any; ++i) any = (p[i].point_flags & kPointSelected) != 0;
+    for (int16_t i = 0; i < s->point_count && !any; ++i) any = (p[i].point_flags & POINT_SELECTED) != 0;
   const bool bracketed = any && bracket;
   if (bracketed) bracket(s, 1);
   if (any) {
     // The visit may change the points: the block and the count are read again after each.
     for (int16_t i = 0; i < s->point_count; ++i) {
       const ShapeControlPoint* p = shape_points(*s);
-      if (p && (p[i].point_flags & kPointSelected) && visit) visit(s, i);
+      if (p && (p[i].point_flags & POINT_SELECTED) && visit) visit(s, i);
     }
   }
   if (bracketed) bracket(s, 0);
@@ -180,22 +180,33 @@ bool group_has_marked_point(const cruiser* group) {
   return false;
 }
 
+namespace {
+// The first item the sync found holding a marked point: it becomes the current layer.
+cruiser* sync_first_selected = nullptr;
+}  // namespace
+
+int16_t sync_layer_selected_flag(cruiser* item) {
+  if (!item) return 1;
+  const bool marked = item->kind == kind_shape   ? contour_has_marked_point(dynamic_cast<shape*>(item))
+                      : item->kind == kind_group ? group_has_marked_point(item)
+                                                 : false;
+  if ((item->selected != 0) != marked) {
+    item->selected = marked ? 1 : 0;
+    shape_sel_gesture().layers_changed = 1;
+  }
+  if (marked && !sync_first_selected) sync_first_selected = item;
+  return 1;
+}
+
 void sync_layer_selection() {
   canvas* c = current_canvas;
   ShapeSelGesture& gesture = shape_sel_gesture();
   gesture.layers_changed = 0;
   if (c) {
-    cruiser* first_selected = nullptr;
-    for_each_layer_in_group(c, [&](cruiser* item) {
-      const bool marked = item->kind == kind_shape   ? contour_has_marked_point(dynamic_cast<shape*>(item))
-                          : item->kind == kind_group ? group_has_marked_point(item)
-                                                     : false;
-      if ((item->selected != 0) != marked) {
-        item->selected = marked ? 1 : 0;
-        gesture.layers_changed = 1;
-      }
-      if (marked && !first_selected) first_selected = item;
-    });
+    sync_first_selected = nullptr;
+    for_each_layer_in_group(c, [](cruiser* item) { sync_layer_selected_flag(item); });
+    cruiser* first_selected = sync_first_selected;
+    sync_first_selected = nullptr;
     if (gesture.layers_changed) {
       c->set_current_layer(first_selected);
       update_menu_state();

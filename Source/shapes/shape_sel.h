@@ -45,7 +45,7 @@ struct AveragePointsSettings {
 AveragePointsSettings& average_points_settings();
 
 // The point bits of a contour that keep its layer selected.
-constexpr uint32_t kPointSelectionBits = kPointSelected | kPointSegmentSelected;
+constexpr uint32_t kPointSelectionBits = POINT_SELECTED | POINT_SEGMENT_SELECTED;
 constexpr const char* kShapeSelProblemText = "ShapeSel: Big Problem!";
 
 // Counts the selected anchors of the canvas's shapes (groups in place, a contour's own points
@@ -67,6 +67,8 @@ void refresh_and_note_shape(shape* s, int16_t begin);
 // own points or in a subpath at any depth; a group in any item at any depth.
 bool contour_has_marked_point(const shape* s);
 bool group_has_marked_point(const cruiser* group);
+// The per-item step of the sync below: the item's layer flag from its points; 1 (go on).
+int16_t sync_layer_selected_flag(cruiser* item);
 // Each shape's and group's layer flag of the current canvas set from its points (other items
 // cleared); when a flag changed, the first selected item becomes current (or the canvas itself)
 // and the layer controls follow. Recorded as "control_point_scan" whether or not anything changed.

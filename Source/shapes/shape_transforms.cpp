@@ -58,22 +58,6 @@ constexpr HandleRow kHandleRows[8] = {
 constexpr int16_t kSkewSideCursor = 123, kSkewTopCursor = 122, kRotateCursor = 217;
 constexpr int16_t kRedrawMargin = 4;
 
-struct XformPair {
-  shape* live;
-  shape* copy;
-};
-
-// The collection of one operation: the shapes with their saved copies and the groups met.
-struct XformCollection {
-  std::vector<XformPair> pairs;
-  std::vector<cruiser*> groups;
-};
-
-XformCollection& collection() {
-  static XformCollection c;
-  return c;
-}
-
 std::vector<shape*> members_of(const shape* s) {
   std::vector<shape*> out;
   for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
@@ -102,7 +86,7 @@ void transform_members(shape* live, const shape* copy, PointMap map) {
 
 // whole_records: every word of each record comes from the copy (the scale), else only the
 // flags and the mapped pairs (the skew and the rotation).
-void apply_pair(const XformPair& pair, PointMap map, bool whole_records = false) {
+void apply_pair(const ShapeXformCopy& pair, PointMap map, bool whole_records = false) {
   shape* s = pair.live;
   const shape* c = pair.copy;
   const auto began = static_cast<uint8_t>(shape_begin_change(*s));
@@ -122,11 +106,10 @@ void apply_pair(const XformPair& pair, PointMap map, bool whole_records = false)
 }
 
 void begin_collection(int16_t operation) {
-  XformCollection& col = collection();
   begin_layer_list_undo(operation, current_canvas);
-  col.pairs.clear();
-  col.groups.clear();
-  shape_xform_state().bounds = LongRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  shape_xform_copies.clear();
+  shape_xform_groups.clear();
+  shape_xform_bounds = LongRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for_each_selected_layer(collect_xform_copy);
   for_each_selected_layer(note_xform_undo);
 }
@@ -137,18 +120,17 @@ void redraw_selected_layers() {
 }
 
 void clean_up() {
-  XformCollection& col = collection();
-  for (const XformPair& pair : col.pairs) release_cruiser(pair.copy);
-  col.pairs.clear();
-  for (cruiser* g : col.groups) recompute_group_bounds(g);
-  col.groups.clear();
+  for (const ShapeXformCopy& pair : shape_xform_copies) release_cruiser(pair.copy);
+  shape_xform_copies.clear();
+  for (const ShapeXformGroup& g : shape_xform_groups) recompute_group_bounds(g.group);
+  shape_xform_groups.clear();
   redraw_selected_layers();
   end_undo_checkpoint();
   if (current_canvas) set_document_changed(current_canvas->document_changed, true);
 }
 
 void apply_all(PointMap map, bool whole_records = false) {
-  for (const XformPair& pair : collection().pairs) apply_pair(pair, map, whole_records);
+  for (const ShapeXformCopy& pair : shape_xform_copies) apply_pair(pair, map, whole_records);
 }
 
 ShortRect united(const ShortRect& a, const ShortRect& b) {
@@ -163,18 +145,18 @@ ShortRect united(const ShortRect& a, const ShortRect& b) {
 void apply_step(BrslEditArea* area, PointMap map, bool scaling = false, int16_t margin = kRedrawMargin) {
   canvas* c = current_canvas;
   ShortRect touched{};
-  for (const XformPair& pair : collection().pairs) {
+  for (const ShapeXformCopy& pair : shape_xform_copies) {
     touched = united(touched, pair.live->bounds);
     apply_pair(pair, map, scaling);
     touched = united(touched, pair.live->bounds);
   }
   tbx_inset_rect(&touched, static_cast<int16_t>(-margin), static_cast<int16_t>(-margin));
-  if (c && !collection().pairs.empty()) {
-    update_canvas_rect(c, collection().pairs.back().live, &touched, true, true);
+  if (c && !shape_xform_copies.empty()) {
+    update_canvas_rect(c, shape_xform_copies.back().live, &touched, true, true);
     redraw_canvas_rect(c, &touched, nullptr);
   }
   if (!scaling)
-    for (const XformPair& pair : collection().pairs) draw_xform_handles(area, pair.copy, map);
+    for (const ShapeXformCopy& pair : shape_xform_copies) draw_xform_handles(area, pair.copy, map);
 }
 
 int32_t side_of(int32_t low, int32_t high, int8_t which) {
@@ -188,7 +170,7 @@ int32_t axis_factor(int32_t now, int32_t start, int32_t anchor) {
 }
 
 void erase_handles(BrslEditArea* area, PointMap map) {
-  for (const XformPair& pair : collection().pairs) draw_xform_handles(area, pair.copy, map);
+  for (const ShapeXformCopy& pair : shape_xform_copies) draw_xform_handles(area, pair.copy, map);
 }
 
 LongPoint press_point(const Vantyr::Brisal::Tools::DocMousePoint& press) {
@@ -204,35 +186,34 @@ LongPoint drag_point(BrslEditArea* area, ShortPoint window) {
 
 // The skew matrix of a drag of the handle by (g, h), and where the origin goes.
 bool skew_matrix_for(int16_t handle, int32_t g, int32_t h) {
-  ShapeXformState& st = shape_xform_state();
-  const LongRect& b = st.bounds;
+  const LongRect& b = shape_xform_bounds;
   const int32_t w = b.right - b.left, height = b.bottom - b.top;
-  int32_t* m = st.matrix;
+  int32_t* m = shape_xform_matrix;
   m[0] = kFixedOne, m[1] = 0, m[2] = 0, m[3] = kFixedOne;
   switch (handle) {
     case 1:
       if (!w) return false;
       m[0] = kFixedOne - tbx_fixed_div(g, w);
       m[2] = -tbx_fixed_div(h, w);
-      st.offset = LongPoint{b.left + g, b.top + h};
+      shape_xform_offset = LongPoint{b.left + g, b.top + h};
       break;
     case 3:
       if (!height) return false;
       m[1] = -tbx_fixed_div(g, height);
       m[3] = kFixedOne - tbx_fixed_div(h, height);
-      st.offset = LongPoint{b.left + g, b.top + h};
+      shape_xform_offset = LongPoint{b.left + g, b.top + h};
       break;
     case 5:
       if (!w) return false;
       m[0] = kFixedOne + tbx_fixed_div(g, w);
       m[2] = tbx_fixed_div(h, w);
-      st.offset = LongPoint{b.left, b.top};
+      shape_xform_offset = LongPoint{b.left, b.top};
       break;
     case 7:
       if (!height) return false;
       m[1] = tbx_fixed_div(g, height);
       m[3] = kFixedOne + tbx_fixed_div(h, height);
-      st.offset = LongPoint{b.left, b.top};
+      shape_xform_offset = LongPoint{b.left, b.top};
       break;
     default:
       break;
@@ -304,48 +285,52 @@ bool matrix_command(int16_t mode, ScriptSession* session, void* argument, bool r
 
 }  // namespace
 
-ShapeXformState& shape_xform_state() {
-  static ShapeXformState s;
-  return s;
-}
+int32_t shape_xform_matrix[4] = {0x10000, 0, 0, 0x10000};
+LongPoint shape_xform_origin{};
+LongPoint shape_xform_offset{};
+std::vector<ShapeXformCopy> shape_xform_copies;
+std::vector<ShapeXformGroup> shape_xform_groups;
+LongRect shape_xform_bounds{};
+uint8_t shape_xform_x_apply = 0;
+uint8_t shape_xform_y_apply = 0;
+int32_t shape_xform_x_factor = 0x10000;
+int32_t shape_xform_y_factor = 0x10000;
 
 void skew_map_point(LongPoint& p) {
-  const ShapeXformState& st = shape_xform_state();
-  const int32_t dx = p.h - st.origin.h, dy = p.v - st.origin.v;
-  const int32_t* m = st.matrix;
-  p = LongPoint{tbx_fixed_mul(dx, m[0]) + tbx_fixed_mul(dy, m[1]) + st.offset.h,
-                tbx_fixed_mul(dx, m[2]) + tbx_fixed_mul(dy, m[3]) + st.offset.v};
+  const int32_t dx = p.h - shape_xform_origin.h, dy = p.v - shape_xform_origin.v;
+  const int32_t* m = shape_xform_matrix;
+  p = LongPoint{tbx_fixed_mul(dx, m[0]) + tbx_fixed_mul(dy, m[1]) + shape_xform_offset.h,
+                tbx_fixed_mul(dx, m[2]) + tbx_fixed_mul(dy, m[3]) + shape_xform_offset.v};
 }
 
 void rotate_map_point(LongPoint& p) {
-  const ShapeXformState& st = shape_xform_state();
-  const int32_t dx = p.h - st.origin.h, dy = p.v - st.origin.v;
-  const int32_t* m = st.matrix;
-  p = LongPoint{tbx_fraction_mul(dx, m[0]) + tbx_fraction_mul(dy, m[2]) + st.origin.h,
-                tbx_fraction_mul(dx, m[1]) + tbx_fraction_mul(dy, m[3]) + st.origin.v};
+  const int32_t dx = p.h - shape_xform_origin.h, dy = p.v - shape_xform_origin.v;
+  const int32_t* m = shape_xform_matrix;
+  p = LongPoint{tbx_fraction_mul(dx, m[0]) + tbx_fraction_mul(dy, m[2]) + shape_xform_origin.h,
+                tbx_fraction_mul(dx, m[1]) + tbx_fraction_mul(dy, m[3]) + shape_xform_origin.v};
 }
 
 void scale_member_point(LongPoint& p) {
-  const ShapeXformState& st = shape_xform_state();
-  if (st.x_apply) p.h = st.origin.h + tbx_fixed_mul(p.h - st.origin.h, st.x_factor);
-  if (st.y_apply) p.v = st.origin.v + tbx_fixed_mul(p.v - st.origin.v, st.y_factor);
+  if (shape_xform_x_apply) p.h = shape_xform_origin.h + tbx_fixed_mul(p.h - shape_xform_origin.h, shape_xform_x_factor);
+  if (shape_xform_y_apply) p.v = shape_xform_origin.v + tbx_fixed_mul(p.v - shape_xform_origin.v, shape_xform_y_factor);
 }
 
 void collect_xform_copy(cruiser* item) {
   if (!item) return;
   if (item->kind == kind_group) {
-    if (auto* g = dynamic_cast<cruiser_group*>(item))
-      for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) collect_xform_copy(cruiser::from_link(n));
+    auto* g = dynamic_cast<cruiser_group*>(item);
+    if (!g) return;
+    for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) collect_xform_copy(cruiser::from_link(n));
     note_object_undo(item);
-    collection().groups.push_back(item);
+    shape_xform_groups.push_back(ShapeXformGroup{g});
     return;
   }
   auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
   if (!s) return;
   shape* copy = copy_shape(s);
   if (!copy) return;  // left out of the operation
-  collection().pairs.push_back(XformPair{s, copy});
-  LongRect& b = shape_xform_state().bounds;
+  shape_xform_copies.push_back(ShapeXformCopy{s, copy});
+  LongRect& b = shape_xform_bounds;
   const ShapeBounds e = shape_exact_bounds(*s);
   b = LongRect{std::min(b.left, e.left), std::min(b.top, e.top), std::max(b.right, e.right), std::max(b.bottom, e.bottom)};
 }
@@ -405,18 +390,17 @@ void draw_xform_handles(BrslEditArea* area, const shape* copy, PointMap map) {
 void map_selected_shapes(int16_t operation, PointMap map, void (*frame)(const LongRect& bounds)) {
   redraw_selected_layers();
   begin_collection(operation);
-  if (frame) frame(shape_xform_state().bounds);
+  if (frame) frame(shape_xform_bounds);
   apply_all(map);
   clean_up();
 }
 
 void skew_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y) {
   redraw_selected_layers();
-  ShapeXformState& st = shape_xform_state();
-  st.matrix[0] = m0, st.matrix[1] = m1, st.matrix[2] = m2, st.matrix[3] = m3;
-  st.origin = LongPoint{origin_x, origin_y};
+  shape_xform_matrix[0] = m0, shape_xform_matrix[1] = m1, shape_xform_matrix[2] = m2, shape_xform_matrix[3] = m3;
+  shape_xform_origin = LongPoint{origin_x, origin_y};
   // The record's origin is a point the skew keeps in place (the drag records one so).
-  st.offset = st.origin;
+  shape_xform_offset = shape_xform_origin;
   begin_collection(kSkewShapesOpcode);
   apply_all(skew_map_point);
   clean_up();
@@ -424,9 +408,8 @@ void skew_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_
 
 void rotate_selected_shapes(int32_t m0, int32_t m1, int32_t m2, int32_t m3, int32_t origin_x, int32_t origin_y) {
   redraw_selected_layers();
-  ShapeXformState& st = shape_xform_state();
-  st.matrix[0] = m0, st.matrix[1] = m1, st.matrix[2] = m2, st.matrix[3] = m3;
-  st.origin = LongPoint{origin_x, origin_y};
+  shape_xform_matrix[0] = m0, shape_xform_matrix[1] = m1, shape_xform_matrix[2] = m2, shape_xform_matrix[3] = m3;
+  shape_xform_origin = LongPoint{origin_x, origin_y};
   begin_collection(kRotateShapesOpcode);
   apply_all(rotate_map_point);
   clean_up();
@@ -436,11 +419,10 @@ void drag_skew_shapes(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t handl
   BrslEditArea* area = press.view;
   if (!area) return;
   const LongPoint start = press_point(press);
-  ShapeXformState& st = shape_xform_state();
   begin_collection(kSkewShapesOpcode);
-  st.origin = st.offset = LongPoint{st.bounds.left, st.bounds.top};
+  shape_xform_origin = shape_xform_offset = LongPoint{shape_xform_bounds.left, shape_xform_bounds.top};
   set_cursor_by_id(handle == 1 || handle == 5 ? kSkewSideCursor : kSkewTopCursor, 0);
-  st.matrix[0] = kFixedOne, st.matrix[1] = 0, st.matrix[2] = 0, st.matrix[3] = kFixedOne;
+  shape_xform_matrix[0] = kFixedOne, shape_xform_matrix[1] = 0, shape_xform_matrix[2] = 0, shape_xform_matrix[3] = kFixedOne;
   bool applied = false, drawn = false;
   ShortPoint last = press_window_point(press);
   follow_view_drag(press, [&](ShortPoint window, bool) {
@@ -456,9 +438,9 @@ void drag_skew_shapes(Vantyr::Brisal::Tools::DocMousePoint& press, int16_t handl
   if (applied) {
     // The left and top edge drags move the origin; the record names the edge that stays, which
     // the same matrix keeps in place, so that playback needs no offset.
-    const LongRect& b = st.bounds;
-    const LongPoint kept = handle == 1 ? LongPoint{b.right, b.top} : handle == 3 ? LongPoint{b.left, b.bottom} : st.origin;
-    record_skew_shapes(st.matrix, kept);
+    const LongRect& b = shape_xform_bounds;
+    const LongPoint kept = handle == 1 ? LongPoint{b.right, b.top} : handle == 3 ? LongPoint{b.left, b.bottom} : shape_xform_origin;
+    record_skew_shapes(shape_xform_matrix, kept);
   }
   if (drawn) erase_handles(area, skew_map_point);
   clean_up();
@@ -468,28 +450,27 @@ void drag_rotate_shapes(Vantyr::Brisal::Tools::DocMousePoint& press) {
   BrslEditArea* area = press.view;
   if (!area) return;
   const LongPoint start = press_point(press);
-  ShapeXformState& st = shape_xform_state();
   begin_collection(kRotateShapesOpcode);
-  st.origin = LongPoint{static_cast<int32_t>((static_cast<int64_t>(st.bounds.left) + st.bounds.right) / 2),
-                        static_cast<int32_t>((static_cast<int64_t>(st.bounds.top) + st.bounds.bottom) / 2)};
+  shape_xform_origin = LongPoint{static_cast<int32_t>((static_cast<int64_t>(shape_xform_bounds.left) + shape_xform_bounds.right) / 2),
+                        static_cast<int32_t>((static_cast<int64_t>(shape_xform_bounds.top) + shape_xform_bounds.bottom) / 2)};
   set_cursor_by_id(kRotateCursor, 0);
-  st.matrix[0] = kFractOne, st.matrix[1] = 0, st.matrix[2] = 0, st.matrix[3] = kFractOne;
-  const int32_t a0 = tbx_fixed_atan2(start.h - st.origin.h, start.v - st.origin.v);
+  shape_xform_matrix[0] = kFractOne, shape_xform_matrix[1] = 0, shape_xform_matrix[2] = 0, shape_xform_matrix[3] = kFractOne;
+  const int32_t a0 = tbx_fixed_atan2(start.h - shape_xform_origin.h, start.v - shape_xform_origin.v);
   bool applied = false, drawn = false;
   ShortPoint last = press_window_point(press);
   follow_view_drag(press, [&](ShortPoint window, bool) {
     if (window.h == last.h && window.v == last.v) return;
     last = window;
     const FixedPoint p = area->WindowPointToDocFixed(window);
-    if (p.x == st.origin.h && p.y == st.origin.v) return;
-    const int32_t a = tbx_fixed_atan2(p.x - st.origin.h, p.y - st.origin.v) - a0;
+    if (p.x == shape_xform_origin.h && p.y == shape_xform_origin.v) return;
+    const int32_t a = tbx_fixed_atan2(p.x - shape_xform_origin.h, p.y - shape_xform_origin.v) - a0;
     if (drawn) erase_handles(area, rotate_map_point);
     const int32_t c = tbx_fixed_cos(a), s = tbx_fixed_sin(a);
-    st.matrix[0] = c, st.matrix[1] = s, st.matrix[2] = -s, st.matrix[3] = c;
+    shape_xform_matrix[0] = c, shape_xform_matrix[1] = s, shape_xform_matrix[2] = -s, shape_xform_matrix[3] = c;
     apply_step(area, rotate_map_point);
     drawn = applied = true;
   });
-  if (applied) record_rotate_shapes(st.matrix, st.origin);
+  if (applied) record_rotate_shapes(shape_xform_matrix, shape_xform_origin);
   if (drawn) erase_handles(area, rotate_map_point);
   clean_up();
 }
@@ -498,14 +479,13 @@ void drag_shape_bounds_handle(Vantyr::Brisal::Tools::DocMousePoint& press, int16
   BrslEditArea* area = press.view;
   if (!area || handle < 0 || handle > 7) return;
   const LongPoint start = press_point(press);
-  ShapeXformState& st = shape_xform_state();
   begin_collection(kAdjustShapeHandlesOpcode);
   const HandleRow& row = kHandleRows[handle];
-  const LongRect& b = st.bounds;
-  st.origin = LongPoint{side_of(b.left, b.right, row.anchor_x), side_of(b.top, b.bottom, row.anchor_y)};
-  st.x_apply = row.x_apply;
-  st.y_apply = row.y_apply;
-  st.x_factor = st.y_factor = 0x10000;
+  const LongRect& b = shape_xform_bounds;
+  shape_xform_origin = LongPoint{side_of(b.left, b.right, row.anchor_x), side_of(b.top, b.bottom, row.anchor_y)};
+  shape_xform_x_apply = row.x_apply;
+  shape_xform_y_apply = row.y_apply;
+  shape_xform_x_factor = shape_xform_y_factor = 0x10000;
   set_cursor_by_id(row.cursor, 0);
   const bool proportional = (press.modifiers & kShift) != 0;
   // At 100 percent and closer a screen pixel is a document pixel or less.
@@ -516,30 +496,29 @@ void drag_shape_bounds_handle(Vantyr::Brisal::Tools::DocMousePoint& press, int16
     if (window.h == last.h && window.v == last.v) return;
     last = window;
     const LongPoint at = drag_point(area, window);
-    if ((at.h == st.origin.h && at.v == st.origin.v) || (start.h == st.origin.h && start.v == st.origin.v)) return;
-    int32_t fx = axis_factor(at.h, start.h, st.origin.h), fy = axis_factor(at.v, start.v, st.origin.v);
-    if (st.x_apply && st.y_apply && proportional) {
+    if ((at.h == shape_xform_origin.h && at.v == shape_xform_origin.v) || (start.h == shape_xform_origin.h && start.v == shape_xform_origin.v)) return;
+    int32_t fx = axis_factor(at.h, start.h, shape_xform_origin.h), fy = axis_factor(at.v, start.v, shape_xform_origin.v);
+    if (shape_xform_x_apply && shape_xform_y_apply && proportional) {
       if (b.right - b.left > b.bottom - b.top) fy = fy < 0 ? -std::abs(fx) : std::abs(fx);
       else fx = fx < 0 ? -std::abs(fy) : std::abs(fy);
     }
-    st.x_factor = fx;
-    st.y_factor = fy;
+    shape_xform_x_factor = fx;
+    shape_xform_y_factor = fy;
     apply_step(area, scale_member_point, true, margin);
     applied = true;
   });
-  if (applied) record_adjust_shape_handles(st.x_apply, st.y_apply, st.x_factor, st.y_factor, st.origin);
+  if (applied) record_adjust_shape_handles(shape_xform_x_apply, shape_xform_y_apply, shape_xform_x_factor, shape_xform_y_factor, shape_xform_origin);
   clean_up();
 }
 
 void apply_shape_handle_scale(int16_t x_apply, int16_t y_apply, int32_t x_factor, int32_t y_factor, int32_t anchor_x,
                               int32_t anchor_y) {
-  ShapeXformState& st = shape_xform_state();
   begin_collection(kAdjustShapeHandlesOpcode);
-  st.x_apply = x_apply ? 1 : 0;
-  st.y_apply = y_apply ? 1 : 0;
-  st.x_factor = x_factor;
-  st.y_factor = y_factor;
-  st.origin = LongPoint{anchor_x, anchor_y};
+  shape_xform_x_apply = x_apply ? 1 : 0;
+  shape_xform_y_apply = y_apply ? 1 : 0;
+  shape_xform_x_factor = x_factor;
+  shape_xform_y_factor = y_factor;
+  shape_xform_origin = LongPoint{anchor_x, anchor_y};
   apply_all(scale_member_point, true);
   clean_up();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "QZLongPoint.h"
 #include "QZLongRect.h"
@@ -14,6 +15,7 @@
 
 class BrslEditArea;
 class cruiser;
+class cruiser_group;
 class shape;
 struct ScriptRecordHeader;
 struct ScriptSession;
@@ -22,20 +24,30 @@ constexpr int16_t kAdjustShapeHandlesOpcode = 203;
 constexpr int16_t kRotateShapesOpcode = 204;
 constexpr int16_t kSkewShapesOpcode = 205;
 
-// The matrix (16.16 for a skew, 2.30 for a rotation), the origin, and where a skew puts the
-// origin (16.16 document coordinates).
-struct ShapeXformState {
-  int32_t matrix[4] = {0x10000, 0, 0, 0x10000};
-  LongPoint origin{};
-  LongPoint offset{};
-  LongRect bounds{};  // of the collected shapes
-  // The bounding-box scale: which axes it changes and by what (16.16), about the origin.
-  uint8_t x_apply = 0;
-  uint8_t y_apply = 0;
-  int32_t x_factor = 0x10000;
-  int32_t y_factor = 0x10000;
+// A collected shape and the saved copy its points are computed from at every step.
+struct ShapeXformCopy {
+  shape* live = nullptr;
+  shape* copy = nullptr;  // owned by the collection until the clean-up
 };
-ShapeXformState& shape_xform_state();
+// A layer group met by the collection; its bounds are recomputed at the clean-up.
+struct ShapeXformGroup {
+  cruiser_group* group = nullptr;
+};
+
+// The matrix (16.16 for a skew, 2.30 for a rotation), the origin, and where a skew puts the
+// origin (16.16 document coordinates). They keep their last values between operations.
+extern int32_t shape_xform_matrix[4];
+extern LongPoint shape_xform_origin;
+extern LongPoint shape_xform_offset;
+// The collection of the operation under way, and the union of the collected shapes' bounds.
+extern std::vector<ShapeXformCopy> shape_xform_copies;
+extern std::vector<ShapeXformGroup> shape_xform_groups;
+extern LongRect shape_xform_bounds;
+// The bounding-box scale: which axes it changes and by what (16.16), about the origin.
+extern uint8_t shape_xform_x_apply;
+extern uint8_t shape_xform_y_apply;
+extern int32_t shape_xform_x_factor;
+extern int32_t shape_xform_y_factor;
 
 using PointMap = void (*)(LongPoint& p);
 // p' = M (p - origin) + offset, 16.16 products, m0 m1 on the horizontal result.

@@ -33,10 +33,11 @@
 
 namespace {
 
-// The run of one conversion: whether a shape stayed, and the shapes already taken out (a
-// selected shape inside a selected group is reached twice).
+// Whether a selected shape stayed a layer in the conversion under way.
+uint8_t convert_failed = 0;
+// The shapes the conversion under way already took out (a selected shape inside a selected
+// group is reached twice).
 struct Conversion {
-  bool failed = false;
   std::vector<cruiser*> done;
 };
 Conversion* conversion = nullptr;
@@ -46,12 +47,12 @@ void convert_shape(shape* s) {
   canvas* c = current_canvas;
   if (!c) return;
   if (s->flags & SHAPE_OPEN) {
-    if (conversion) conversion->failed = true;
+    convert_failed = 1;
     return;
   }
   Frisket* f = shape_to_frisket(s, kFillPass);
   if (!f) {
-    if (conversion) conversion->failed = true;
+    convert_failed = 1;
     return;
   }
   if (!c->frisket_list.next) list_head_init(c->frisket_list);
@@ -83,6 +84,7 @@ void convert_document_shapes() {
   clear_canvas_selection(area->GetCanvas());
   Conversion run;
   conversion = &run;
+  convert_failed = 0;
   set_frisket_outlines_shown(area, false);
   for_each_selected_layer(convert_shape_layer_to_frisket);
   set_frisket_outlines_shown(area, true);
@@ -98,7 +100,7 @@ void convert_document_shapes() {
   erase_selection_mask(c);
   update_menu_state();
   set_recording_suspended(was_suspended);
-  if (run.failed) error_alert(kShapeNotConvertedAlert);
+  if (convert_failed) error_alert(kShapeNotConvertedAlert);
 }
 
 void convert_and_record() {

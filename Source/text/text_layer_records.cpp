@@ -273,7 +273,5 @@ text_cruiser* duplicate_text_layer(const cruiser* source) {
 }
 
 void layout_text_layer(text_cruiser* layer) {
-  if (!layer || !layer->text_record) return;
-  layer->text_record->rebuild_outlines();
-  layer->text_record->update_layer_bounds();
+  if (layer) text_relayout(layer->text_record);
 }

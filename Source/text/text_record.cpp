@@ -770,3 +770,26 @@ void text_layer_color_changed(bool live) {
   if (current_tool_id() == kTextToolId) set_text_color_from_current(live);
   else redraw_bound_controls(kTextColorSelectorControl, live);
 }
+
+void text_relayout(TextRecord* record) {
+  if (!record) return;
+  record->rebuild_outlines();
+  record->update_layer_bounds();
+}
+
+void text_select_range(TextRecord* record, int32_t start, int32_t end) {
+  if (record) record->set_selection(start, end);
+}
+
+void text_set_caret(TextRecord* record, int32_t position) {
+  if (record) record->set_caret(position);
+}
+
+void text_delete_selection(TextRecord* record) {
+  if (record) record->delete_selection_quietly();
+}
+
+int32_t text_insert_char(TextRecord* record, uint32_t code, bool record_it) {
+  if (record) record->insert_character(code, record_it);
+  return 1;
+}

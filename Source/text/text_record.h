@@ -36,3 +36,18 @@ constexpr int16_t kTextColorSelectorControl = 380;
 // the text takes the main colour (one undo step, recorded when the drag ends); then the text
 // colour selector (380) is redrawn, at once while a drag goes on (live).
 void text_layer_color_changed(bool live);
+
+// The editing steps that undo and redo replay on a text record, each as the typing and the
+// Edit menu perform it. Positions are character indices, clamped to the text's length.
+// The outlines laid out again, the layer's rectangle following them, the caret shown afresh.
+void text_relayout(TextRecord* record);
+// Selects the characters [start, end).
+void text_select_range(TextRecord* record, int32_t start, int32_t end);
+// An empty selection at the position.
+void text_set_caret(TextRecord* record, int32_t position);
+// The selected characters go; the layer's rectangle follows and the layer is redrawn.
+void text_delete_selection(TextRecord* record);
+// One character at the caret (a double-byte character as lead byte * 256 + trail byte); the
+// layer's rectangle follows and the layer is redrawn. record_it notes the typing for undo.
+// Always 1.
+int32_t text_insert_char(TextRecord* record, uint32_t code, bool record_it);

@@ -282,8 +282,8 @@ bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*
       text_cruiser* layer = nullptr;
       if (!current_text_layer(&c, &layer)) return true;
       TextRecord& r = *layer->text_record;
-      r.set_selection(range[0], range[1]);
-      r.insert_character(static_cast<uint32_t>(code), true);
+      text_select_range(&r, range[0], range[1]);
+      text_insert_char(&r, static_cast<uint32_t>(code), true);
       name_text_layer_from_text(layer);
       set_document_changed(c->document_changed, true);
       text_refresh_tail();

@@ -53,7 +53,7 @@ void insert_typed_character(canvas* c, uint8_t low, uint8_t high) {
   const uint32_t code = static_cast<uint32_t>(high) * 256 + low;
   // The text keeps its terminating zero: what does not fit is not typed.
   if (strnlen(r->laid_out_text, kTextBytes) + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
-  r->insert_character(code, true);
+  text_insert_char(r, code, true);
   edit_tail(c, *r, true);
 }
 

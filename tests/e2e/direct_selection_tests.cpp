@@ -73,8 +73,8 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
         return true;
       },
       [&] {
-        if (!released() || !(points_of(s)[0].point_flags & kPointSelected)) return false;
-        for (int i = 0; i < 4; ++i) selected[i] = (points_of(s)[i].point_flags & kPointSelected) != 0;
+        if (!released() || !(points_of(s)[0].point_flags & POINT_SELECTED)) return false;
+        for (int i = 0; i < 4; ++i) selected[i] = (points_of(s)[i].point_flags & POINT_SELECTED) != 0;
         // One of the selected anchors dragged: both go.
         e2e::queue_drag(desktop->input(), e2e::screen_of(area, 40, 60), e2e::screen_of(area, 50, 80), 8);
         return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/CommandBarManager.h"
+#include "commands/command_table.h"
 #include "commands/edit_menu.h"
 #include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
@@ -322,6 +323,69 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
   EXPECT_EQ(undo_texts[0].rfind(L"Undo ", 0), 0u) << std::string(undo_texts[0].begin(), undo_texts[0].end());
   EXPECT_EQ(undo_texts[1], undo_texts[0]);
   EXPECT_EQ(undo_texts[2], L"Can't Undo");
+}
+
+// The same File menu read while it is open, once before and once after a document exists: the
+// document's commands follow the command table's rules, and their shortcuts show either way.
+TEST_F(MenuBar, TheFileMenusDocumentCommandsAreDimmedWithoutADocumentAndInUseWithOne) {
+  std::vector<POINT> titles;
+  ShownMenu before, after;
+  bool close_allowed_before = true, close_allowed_after = false;
+  int step_state = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!GetMenu(main_window()) || !menu_item_ref_by_name("MenuFile|File").menu) return false;
+    titles = e2e::title_centres(main_window());
+    desktop->spy(main_window());
+    close_allowed_before = is_named_command_enabled("MenuFile|Close");
+    return titles.size() == 9;
+  });
+  auto read_file_menu = [&](ShownMenu* shown) {
+    HMENU native = GetSubMenu(GetMenu(main_window()), 0);
+    if (step_state == 0) {
+      desktop->spy(main_window()).clear();
+      click(titles[0]);
+      step_state = 1;
+      return false;
+    }
+    if (!popup_opened(native)) return false;
+    *shown = read_menu(menu_item_ref_by_name("MenuFile|File").menu);
+    key(VK_ESCAPE, 2);
+    step_state = 0;
+    return true;
+  };
+  steps.push_back([&] { return read_file_menu(&before); });
+  steps.push_back([&] {
+    if (step_state == 0) {
+      tbxtest_push_answer(1);
+      ctrl_key('N');
+      step_state = 1;
+      return false;
+    }
+    if (document_count() < 1) return false;
+    close_allowed_after = is_named_command_enabled("MenuFile|Close");
+    step_state = 0;
+    return true;
+  });
+  steps.push_back([&] { return read_file_menu(&after); });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_FALSE(close_allowed_before);
+  EXPECT_TRUE(close_allowed_after);
+  for (const ShownMenu* shown : {&before, &after}) {
+    const bool with_document = shown == &after;
+    SCOPED_TRACE(with_document ? "with a document" : "without a document");
+    const ShownItem* close = find_item(*shown, L"Close");
+    const ShownItem* save_as = find_item(*shown, L"Save As...");
+    const ShownItem* fresh = find_item(*shown, L"New...");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(save_as, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(close->enabled, with_document);
+    EXPECT_EQ(save_as->enabled, with_document);
+    EXPECT_TRUE(fresh->enabled);
+    EXPECT_EQ(close->shortcut, L"Ctrl+W");
+    EXPECT_EQ(save_as->shortcut, L"Shift+Ctrl+S");
+  }
 }
 
 }  // namespace

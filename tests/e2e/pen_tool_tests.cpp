@@ -124,7 +124,7 @@ TEST_F(PenDrawing, AQuickCurveDragDrawsOneOpenCurveAlongThePointer) {
         stroked = (drawn->flags & SHAPE_STROKE) != 0;
         points = drawn->point_count;
         const auto* p = reinterpret_cast<const ShapeControlPoint*>(*drawn->points);
-        last_selected = (p[points - 1].point_flags & kPointSelected) != 0;
+        last_selected = (p[points - 1].point_flags & POINT_SELECTED) != 0;
         bounds = drawn->bounds;
         return true;
       },

@@ -37,7 +37,7 @@ const TrackerItemRef* ref_of(const Button* button) { return static_cast<const Tr
 }  // namespace
 
 void TrackerBinding::DataChanged(IDataSource*) {
-  if (owner_) owner_->RebuildButtons();
+  if (owner_) owner_->UpdateButtons();
 }
 
 Brush_MRU::Brush_MRU(IFrameworkObject* parent)
@@ -112,7 +112,7 @@ void Brush_MRU::Relayout() {
   SetBounds(x, y, width, height);
   ComputeCellLayout();
   CreateButtons();
-  RebuildButtons();
+  UpdateButtons();
 }
 
 void Brush_MRU::CreateButtons() {
@@ -147,7 +147,7 @@ void Brush_MRU::CreateButtons() {
   addButton->ApplyImageFile();
 }
 
-void Brush_MRU::RebuildButtons() {
+void Brush_MRU::UpdateButtons() {
   BLTrackerBuddy* tracker = *trackerSlot;
   BLTrackerBuddy* favorites = *favoritesSlot;
   if (listsNeedLoading) {
@@ -213,7 +213,7 @@ void Brush_MRU::SetAddMode(bool add) {
   if (addButton) addButton->SetImageFile(add ? kAddPicture : kRemovePicture);
 }
 
-void Brush_MRU::ShowDropGap(int32_t row) {
+void Brush_MRU::ShowDropPlaceholder(int32_t row) {
   if (row == dropRow) return;
   BLTrackerBuddy* favorites = *favoritesSlot;
   if (dropRow >= 0 && favorites) {
@@ -231,7 +231,7 @@ void Brush_MRU::ShowDropGap(int32_t row) {
   favorites->InsertItemAt(new BLTrackerItem(empty, empty, empty, current_brush_variant), static_cast<size_t>(row + 1));
 }
 
-void Brush_MRU::HideDropGap() {
+void Brush_MRU::HideDropPlaceholder() {
   if (dropRow < 0) return;
   const int32_t old = dropRow;
   dropRow = -1;

@@ -85,14 +85,14 @@ class Brush_MRU : public Object {
   // The variant buttons and the add-and-remove button, once.
   void CreateButtons();
   // Fills, places, shows and hides the buttons from the two lists.
-  void RebuildButtons();
+  void UpdateButtons();
   // The bottom button's add or remove picture.
   void SetAddMode(bool add);
   // While a variant is dragged over the favourites, an empty item stands in the list at the row
   // where the drop would land (row = the count of favourites shown appends); any other row only
-  // removes the old one. The drop lands there. (The names are the strip's interface names.)
-  void ShowDropGap(int32_t row);
-  void HideDropGap();
+  // removes the old one. The drop lands there.
+  void ShowDropPlaceholder(int32_t row);
+  void HideDropPlaceholder();
 
   virtual bool IsInFavoritesZone(int32_t, int32_t, bool) { return false; }
   virtual int32_t FavoriteRowAt(int32_t, int32_t, bool) { return -1; }

@@ -27,7 +27,6 @@ constexpr Gdiplus::ARGB kTextColour = 0xFF666666;
 constexpr int32_t kMarkerX = 12;
 constexpr int32_t kIconX = 15;
 constexpr int32_t kIconY = 3;
-constexpr float kTextX = 15.0f;
 constexpr int kTextUnits = 2048;
 
 // Where the left button went down in a list, in its client coordinates (one list has the mouse
@@ -136,11 +135,13 @@ void BrushList::DrawRow(const DRAWITEMSTRUCT& item) {
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     Gdiplus::SolidBrush fill(Gdiplus::Color(255, GetRValue(window), GetGValue(window), GetBValue(window)));
     g.FillRectangle(&fill, 0, 0, w, h);
+    // The categories first: making them chooses the remembered category, which refills the
+    // variants, and so the cells, under this row.
+    CDropDownListControl* categories = get_brush_category_selector();
     CVariantSelector* selector = get_variant_selector();
     const int32_t index = static_cast<int32_t>(item.itemID);
     if (selector && index < selector->cell_count && index < static_cast<int32_t>(selector->cells.size())) {
       const CDropDownListControl::CellInfo* cell = selector->cells[static_cast<size_t>(index)];
-      CDropDownListControl* categories = get_brush_category_selector();
       const bool current_category =
           categories && same_pstring(get_current_category_name(), categories->GetCellName(categories->selected_index));
       if (current_category && same_pstring(get_current_variant_name(), cell->name) && markerPicture &&
@@ -157,8 +158,9 @@ void BrushList::DrawRow(const DRAWITEMSTRUCT& item) {
                        Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::SolidBrush ink{Gdiplus::Color(kTextColour)};
+    // The name stands after the icon, where the layout's text offsets put it.
     g.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font,
-                 Gdiplus::PointF(kTextX, static_cast<float>(textOffsetY)), &ink);
+                 Gdiplus::PointF(static_cast<float>(textOffsetX), static_cast<float>(textOffsetY)), &ink);
   }
   BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, w, h, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);

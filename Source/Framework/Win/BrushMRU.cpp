@@ -22,29 +22,56 @@ Gdiplus::Color opaque(uint32_t colorref) {
   return Gdiplus::Color(255, GetRValue(colorref), GetGValue(colorref), GetBValue(colorref));
 }
 
-// The eight segments of a rounded rectangle with corners of radius r, from the left edge down.
-void add_rounded(Gdiplus::GraphicsPath& path, float x, float y, float w, float h, float r) {
-  path.AddLine(x, y + r, x, y + h - r);
-  path.AddArc(x, y + h - 2 * r, 2 * r, 2 * r, 90.0f, 90.0f);
-  path.AddLine(x + r, y + h, x + w - r, y + h);
-  path.AddArc(x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r, 0.0f, 90.0f);
-  path.AddLine(x + w, y + h - r, x + w, y + r);
-  path.AddArc(x + w - 2 * r, y, 2 * r, 2 * r, 270.0f, 90.0f);
-  path.AddLine(x + w - r, y, x + r, y);
-  path.AddArc(x, y, 2 * r, 2 * r, 180.0f, 90.0f);
+// The eight segments of a rounded rectangle with corners of radius r, from the left edge down:
+// four edges, each followed by the corner arc after it. Each arc runs against the figure's
+// direction, so in one path the segments are joined by chords; only the fill takes them as
+// one path, which the chords leave rounded.
+struct RoundedSegments {
+  struct Edge {
+    float x1, y1, x2, y2;
+  };
+  struct Corner {
+    float x, y, start;
+  };
+  Edge edges[4];
+  Corner corners[4];
+  float diameter;
+};
+
+RoundedSegments rounded_segments(float x, float y, float w, float h, float r) {
+  return RoundedSegments{{{x, y + r, x, y + h - r},
+                          {x + r, y + h, x + w - r, y + h},
+                          {x + w, y + h - r, x + w, y + r},
+                          {x + w - r, y, x + r, y}},
+                         {{x, y + h - 2 * r, 90.0f},
+                          {x + w - 2 * r, y + h - 2 * r, 0.0f},
+                          {x + w - 2 * r, y, 270.0f},
+                          {x, y, 180.0f}},
+                         2 * r};
 }
 
 void fill_and_outline(Gdiplus::Graphics& g, float x, float y, float w, float h, uint32_t fill, uint32_t outline,
                       float pen_width) {
+  const RoundedSegments segments = rounded_segments(x, y, w, h, Brush_MRU::kCornerRadius);
+  const float d = segments.diameter;
   Gdiplus::GraphicsPath area;
-  add_rounded(area, x, y, w, h, Brush_MRU::kCornerRadius);
+  for (int i = 0; i < 4; ++i) {
+    const auto& edge = segments.edges[i];
+    const auto& corner = segments.corners[i];
+    area.AddLine(edge.x1, edge.y1, edge.x2, edge.y2);
+    area.AddArc(corner.x, corner.y, d, d, corner.start, 90.0f);
+  }
   area.CloseFigure();
   Gdiplus::SolidBrush brush(opaque(fill));
   g.FillPath(&brush, &area);
-  Gdiplus::GraphicsPath edge;
-  add_rounded(edge, x, y, w, h, Brush_MRU::kCornerRadius);
+  // The outline one segment at a time, without the chords.
   Gdiplus::Pen pen(opaque(outline), pen_width);
-  g.DrawPath(&pen, &edge);
+  for (int i = 0; i < 4; ++i) {
+    const auto& edge = segments.edges[i];
+    const auto& corner = segments.corners[i];
+    g.DrawLine(&pen, edge.x1, edge.y1, edge.x2, edge.y2);
+    g.DrawArc(&pen, corner.x, corner.y, d, d, corner.start, 90.0f);
+  }
 }
 
 // The record of a drag's block; false for another format or a block of another size.
@@ -85,7 +112,7 @@ HRESULT BrushMRUDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
 
 HRESULT BrushMRUDropTarget::DragLeave() {
   accepting_ = false;
-  owner_->HideDropGap();
+  owner_->HideDropPlaceholder();
   return S_OK;
 }
 
@@ -95,7 +122,7 @@ HRESULT BrushMRUDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* 
   if (take)
     owner_->DropDataAt(data, point.x, point.y);
   else
-    owner_->HideDropGap();
+    owner_->HideDropPlaceholder();
   if (effect) *effect = take ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
@@ -182,10 +209,10 @@ int32_t Brush_MRU::FavoriteRowAt(int32_t px, int32_t py, bool screen) {
 
 bool Brush_MRU::DragOverAt(int32_t px, int32_t py) {
   if (!IsInFavoritesZone(px, py, true)) {
-    HideDropGap();
+    HideDropPlaceholder();
     return false;
   }
-  ShowDropGap(FavoriteRowAt(px, py, true));
+  ShowDropPlaceholder(FavoriteRowAt(px, py, true));
   if (control_) UpdateWindow(control_);
   for (size_t i = 0; i < slotButtons.size() && i < static_cast<size_t>(capacity); ++i)
     if (auto* window = dynamic_cast<IWinObject*>(slotButtons[i]))
@@ -201,14 +228,14 @@ bool Brush_MRU::CanAcceptData(IDataObject* data) {
 void Brush_MRU::DropDataAt(IDataObject* data, int32_t px, int32_t py) {
   BrushDragRecord record;
   if (read_dragged(data, record)) {
-    // The variant lands where the gap shows it would. The row under the point is no
-    // guide while a gap stands: the gap itself grew the area by a row.
+    // The variant lands where the placeholder shows it would. The row under the point is no
+    // guide while one stands: the placeholder itself grew the area by a row.
     const int32_t row = dropRow >= 0 ? dropRow : FavoriteRowAt(px, py, true);
-    HideDropGap();
+    HideDropPlaceholder();
     record.InsertIntoFavorites(row);
     return;
   }
-  HideDropGap();
+  HideDropPlaceholder();
 }
 
 void Brush_MRU::BeginButtonDrag(Button* button) {
@@ -223,11 +250,11 @@ void Brush_MRU::BeginButtonDrag(Button* button) {
   BrushDragRecord record;
   record.AssignFromTrackerItem(*item);
   list->DeleteItemAt(static_cast<size_t>(index));
-  ShowDropGap(index - 1);
+  ShowDropPlaceholder(index - 1);
   SetAddMode(false);
   start_brush_drag(record, false);
   SetAddMode(true);
-  HideDropGap();
+  HideDropPlaceholder();
   dragState = 0;
 }
 

@@ -49,7 +49,10 @@ POINT point_of(LPARAM lparam) {
 
 }  // namespace
 
-Button::Button(IFrameworkObject* parent) : Framework::Button(parent), inDialog_(this) {}
+Button::Button(IFrameworkObject* parent)
+    : Framework::Button(parent), inDialog_(this), windowRegion_(std::make_unique<Gdiplus::Region>()) {
+  windowRegion_->MakeEmpty();
+}
 
 Button::~Button() {
   StopHoldTimer();
@@ -119,10 +122,9 @@ void Button::Relayout() {
       if (graphics.GetLastStatus() == Gdiplus::Ok) {
         Gdiplus::GraphicsPath circle;
         circle.AddEllipse(0, 0, side, side);
-        Gdiplus::Region region;
-        region.MakeEmpty();
-        region.Union(&circle);
-        SetWindowRgn(window_, region.GetHRGN(&graphics), FALSE);
+        windowRegion_->MakeEmpty();
+        windowRegion_->Union(&circle);
+        SetWindowRgn(window_, windowRegion_->GetHRGN(&graphics), FALSE);
       }
     }
     width = height = side;
@@ -148,11 +150,10 @@ void Button::ApplyRegion() {
       make_rounded_rect_path(0, 0, static_cast<float>(width), static_cast<float>(height),
                              static_cast<float>(kListItemCornerRadius), static_cast<float>(kListItemCornerRadius));
   if (!path) return;
-  Gdiplus::Region region;
-  region.MakeEmpty();
-  region.Union(path);
+  windowRegion_->MakeEmpty();
+  windowRegion_->Union(path);
   delete path;
-  SetWindowRgn(window_, region.GetHRGN(&graphics), FALSE);
+  SetWindowRgn(window_, windowRegion_->GetHRGN(&graphics), FALSE);
 }
 
 void Button::Invalidate() {
@@ -350,6 +351,8 @@ void Button::DrawIconic(HDC dc) {
   Gdiplus::Graphics graphics(dc);
   const COLORREF face = bgColor == 0xFFFFFFFF ? GetSysColor(COLOR_BTNFACE) : bgColor;
   Gdiplus::SolidBrush brush(opaque(face));
+  // The face is painted off-screen, where the window's shape does not reach: cut it the same way.
+  if (!windowRegion_->IsEmpty(&graphics)) graphics.SetClip(windowRegion_.get(), Gdiplus::CombineModeReplace);
   graphics.FillRectangle(&brush, 0, 0, width, height);
   if (drawBackground) DrawPicture(&graphics, GetStateImage(visualState), imageAlign == 2 ? 3 : 0, 0);
   if (valid(image)) {
@@ -386,14 +389,26 @@ void Button::DrawCaption(HDC dc) {
 
 NativePicture* Button::FitImage(const NativePicture* picture) {
   if (!valid(picture) || width == unset || height == unset || width <= 0 || height <= 0) return nullptr;
+  // The picture's middle at the button's size, its corners rounded off to transparency.
+  std::unique_ptr<NativePicture> middle(NativePicture::CreateCenterCrop(picture, width, height));
+  if (!valid(middle.get())) return nullptr;
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
   Gdiplus::Bitmap* canvas = nullptr;
-  Gdiplus::Graphics* graphics = create_bitmap_with_graphics(static_cast<float>(width), static_cast<float>(height), &canvas);
-  if (!graphics) return nullptr;
-  graphics->DrawImage(picture->GetBitmap(), 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-  delete graphics;
-  auto* fitted = new NativePicture(canvas);
+  std::unique_ptr<Gdiplus::Graphics> graphics(create_bitmap_with_graphics(w, h, &canvas));
+  if (!graphics) {
+    delete canvas;
+    return nullptr;
+  }
+  graphics->Clear(Gdiplus::Color(0x00FFFFFF));
+  std::unique_ptr<Gdiplus::GraphicsPath> corners(
+      make_rounded_rect_path(0, 0, w, h, kListItemCornerRadius, kListItemCornerRadius));
+  graphics->SetClip(corners.get(), Gdiplus::CombineModeIntersect);
+  graphics->DrawImage(middle->GetBitmap(), 0.0f, 0.0f);
+  graphics.reset();
+  auto* rounded = new NativePicture(canvas);
   delete canvas;
-  return fitted;
+  return rounded;
 }
 
 void Button::RebuildRenderedImages() {

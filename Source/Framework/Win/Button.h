@@ -5,10 +5,16 @@
 // notification its click; the hold timer repeats while the button is held.
 #pragma once
 
+#include <memory>
+
 #include "Framework/Controls/Button.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/ControlHost.h"
 #include "Framework/Win/SubclassHelper.h"
+
+namespace Gdiplus {
+class Region;
+}
 
 namespace Vantyr::Brisal::Framework::Win {
 
@@ -48,6 +54,7 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
   void StartHoldTimer() override;
   void StopHoldTimer() override;
   void Redraw() override { Invalidate(); }
+  // The picture's middle at the button's size with rounded corners; null when it is smaller.
   NativePicture* FitImage(const NativePicture* picture) override;
   void RebuildRenderedImages() override;
   void DispatchInput(int32_t kind) override;
@@ -78,6 +85,9 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
   ControlHost host_;
   DialogMembership inDialog_;
   bool pressed_ = false;
+  // The shape last given to the button window (a circle in a ring, rounded for a list item);
+  // empty until then.
+  std::unique_ptr<Gdiplus::Region> windowRegion_;
   UINT_PTR holdTimer_ = 0;
   int32_t regionSide_ = unset;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/selectors/brush_category_selector.h"
 #include "brushes/selectors/variant_lists.h"
 #include "control_fixture.h"
 #include "Framework/BrushDragRecord.h"
@@ -14,6 +15,7 @@
 #include "Framework/Win/BrushList.h"
 #include "Framework/Win/DrawerDragDrop.h"
 #include "kernel_memory.h"
+#include "palettes/NativePicture.h"
 #include "win32_ole.h"
 
 namespace fwtest {
@@ -64,6 +66,8 @@ class DrawerBrushList : public WinControlTest {
  protected:
   void SetUp() override {
     WinControlTest::SetUp();
+    // Made once beforehand: making the categories refills the variants (see the test below).
+    get_brush_category_selector();
     saved_ = variant_selector_slot();
     variant_selector_slot() = new TestVariants({"Fine Point", "Soft Round", "Grainy"});
   }
@@ -231,6 +235,60 @@ TEST_F(DrawerBrushList, APressStartsADragOnlyPastFivePixels) {
   BrushDragRecord record;
   EXPECT_FALSE(record.LoadVariant(7));
   EXPECT_EQ(record.variantName[0], 0);
+}
+
+// A row shows its variant's icon at (15, 3) and the name after it, where the layout's text
+// offsets put it, never over the icon.
+TEST_F(DrawerBrushList, ARowShowsTheIconAndTheNameAfterIt) {
+  constexpr uint32_t kRed = 0x00FF0000u;  // raw words: blue, green, red, unused
+  const std::vector<uint32_t> solid(30 * 30, kRed);
+  CVariantSelector* variants = variant_selector_slot();
+  variants->cells[0]->native_picture =
+      NativePicture::CreateFromBytes(solid.data(), static_cast<uint32_t>(solid.size() * 4), 30, 30);
+  Win::BrushList* list = make<Win::BrushList>(
+      "brushlist",
+      {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}, {"text-offset-x", "44"}, {"text-offset-y", "7"}});
+  ASSERT_NE(list, nullptr);
+  DataSource<short> category("category", 0, false);
+  list->DataChanged(&category);
+  desktop.run_until_idle();
+  HWND window = list->GetControlHandle();
+  auto pixel = [&](int px, int py) { return desktop.window_pixel(window, {px, py}) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(20, 10), 0xFF0000u);
+  EXPECT_EQ(pixel(10, 10), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+  // The name's ink in each row: only right of the offset, also in the row without an icon.
+  auto inked = [&](int row, int from, int to) {
+    for (int py = row * 30 + 5; py < row * 30 + 25; ++py)
+      for (int px = from; px < to; ++px)
+        if ((pixel(px, py) & 0xFF) < 0xC0) return true;
+    return false;
+  };
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_TRUE(inked(row, 44, 150)) << row;
+    EXPECT_FALSE(inked(row, 0, 15)) << row;
+  }
+  EXPECT_FALSE(inked(1, 15, 43));
+}
+
+// The first row drawn may be what makes the brush categories, which choose the remembered
+// category and so refill the variants: the row reads the cells only after that.
+TEST_F(DrawerBrushList, ARowDrawnBeforeTheCategoriesExistReadsOnlyTheCellsLeftAfterTheirRefill) {
+  const std::vector<uint32_t> solid(30 * 30, 0x00FF0000u);
+  variant_selector_slot()->cells[0]->native_picture =
+      NativePicture::CreateFromBytes(solid.data(), static_cast<uint32_t>(solid.size() * 4), 30, 30);
+  CBrushCategorySelector* categories = brush_category_selector_slot();
+  brush_category_selector_slot() = nullptr;
+  Win::BrushList* list = make<Win::BrushList>(
+      "brushlist",
+      {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}, {"text-offset-x", "44"}, {"text-offset-y", "7"}});
+  ASSERT_NE(list, nullptr);
+  DataSource<short> category("category", 0, false);
+  list->DataChanged(&category);
+  desktop.run_until_idle();
+  EXPECT_NE(brush_category_selector_slot(), nullptr);
+  EXPECT_EQ(SendMessageA(list->GetControlHandle(), LB_GETCOUNT, 0, 0), 3);
+  delete brush_category_selector_slot();
+  brush_category_selector_slot() = categories;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/text/pstring_helpers.h"
 #include "brush_parameters.h"
+#include "brushes/library/brush_library_state.h"
 #include "content/contents_manager.h"
 #include "control_fixture.h"
 #include "Framework/BrushDragRecord.h"
@@ -36,6 +37,19 @@ BLTrackerItem* variant(const std::string& name, float opacity = 1.0f) {
 }
 
 const TrackerItemRef* ref(Button* button) { return static_cast<const TrackerItemRef*>(button->GetItem()); }
+
+// The data object a drag of the item carries, as the brush list and the strip make it; the medium
+// stays the caller's to release.
+Win::CDrawerDataObject* drag_data(const BLTrackerItem& item, STGMEDIUM& medium) {
+  BrushDragRecord dragged;
+  dragged.AssignFromTrackerItem(item);
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_FIXED, sizeof dragged);
+  std::memcpy(GlobalLock(medium.hGlobal), &dragged, sizeof dragged);
+  GlobalUnlock(medium.hGlobal);
+  FORMATETC format{Win::kBrushDragFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  return new Win::CDrawerDataObject(&format, &medium, 1);
+}
 
 class RecentBrushes : public WinControlTest {
  protected:
@@ -142,18 +156,18 @@ TEST_F(RecentBrushes, TheDropRowTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
   BLTrackerBuddy* favorites = bar->FavoritesList();
   favorites->InsertItemAt(variant("a"), 99);
   favorites->InsertItemAt(variant("b"), 99);
-  bar->ShowDropGap(1);
-  bar->ShowDropGap(1);
+  bar->ShowDropPlaceholder(1);
+  bar->ShowDropPlaceholder(1);
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the stand-in, empty
-  bar->ShowDropGap(2);                   // one past the last favourite shown before
+  bar->ShowDropPlaceholder(2);                   // one past the last favourite shown before
   EXPECT_EQ(favorites->Count(), 3u);
   EXPECT_EQ(favorites->ItemAt(3)->name[0], 0);
-  bar->ShowDropGap(bar->favoritesShown + 1);
+  bar->ShowDropPlaceholder(bar->favoritesShown + 1);
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(bar->dropRow, -1);
-  bar->ShowDropGap(0);
-  bar->HideDropGap();
+  bar->ShowDropPlaceholder(0);
+  bar->HideDropPlaceholder();
   EXPECT_EQ(favorites->Count(), 2u);
   EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "a");
 }
@@ -207,15 +221,8 @@ TEST_F(RecentBrushes, ADroppedVariantJoinsTheFavouritesWhereItLandsUnlessItIsThe
   BLTrackerBuddy* favorites = bar->FavoritesList();
   favorites->InsertItemAt(variant("a", 0.1f), 99);
   favorites->InsertItemAt(variant("b", 0.2f), 99);
-  BrushDragRecord dragged;
-  dragged.AssignFromTrackerItem(*std::unique_ptr<BLTrackerItem>(variant("dropped", 0.3f)));
   STGMEDIUM medium{};
-  medium.tymed = TYMED_HGLOBAL;
-  medium.hGlobal = GlobalAlloc(GMEM_FIXED, sizeof dragged);
-  std::memcpy(GlobalLock(medium.hGlobal), &dragged, sizeof dragged);
-  GlobalUnlock(medium.hGlobal);
-  FORMATETC format{Win::kBrushDragFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  auto* data = new Win::CDrawerDataObject(&format, &medium, 1);
+  auto* data = drag_data(*std::unique_ptr<BLTrackerItem>(variant("dropped", 0.3f)), medium);
   EXPECT_TRUE(bar->CanAcceptData(data));
   POINT over{20, 200};  // row 0
   ClientToScreen(bar->GetHandle(), &over);
@@ -285,6 +292,110 @@ TEST_F(RecentBrushes, TheFavouritesAreWrittenWhenTheBarGoesAndReadByTheNextOne) 
   ASSERT_EQ(next->FavoritesList()->Count(), 1u);
   EXPECT_EQ(pstr_bytes(next->FavoritesList()->ItemAt(1)->name), "kept");
   EXPECT_EQ(next->favoritesShown, 1);
+}
+
+// What a stroke records: the current variant, as the document's mouse-up records it.
+void paint_with(const std::string& name, float opacity) {
+  std::unique_ptr<BLTrackerItem> item(variant(name, opacity));
+  current_brush_variant = item->record;
+  pstring_copy(current_variant_name, item->name);
+  pstring_copy(current_variant_label, item->displayName);
+  pstring_copy(current_category_name, item->category);
+  if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->RecordCurrentVariant();
+}
+
+TEST_F(RecentBrushes, TwoVariantsPaintedWithAreTheRecentNewestFirstAndAClickBringsTheOlderBack) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  bar->TrackerList()->Clear(true);
+  paint_with("first", 0.25f);
+  paint_with("second", 0.75f);
+  paint_with("second", 0.75f);  // the same variant again is not a new entry
+  ASSERT_EQ(bar->TrackerList()->Count(), 2u);
+  EXPECT_EQ(bar->trackerShown, 2);
+  ASSERT_GE(bar->slotButtons.size(), 2u);
+  Button* newest = bar->slotButtons[0];
+  Button* older = bar->slotButtons[1];
+  EXPECT_TRUE(newest->IsShown());
+  EXPECT_TRUE(older->IsShown());
+  EXPECT_FALSE(bar->slotButtons[2]->IsShown());
+  std::wstring tip;
+  newest->GetToolTip(tip);
+  EXPECT_EQ(tip, L"second");
+  older->GetToolTip(tip);
+  EXPECT_EQ(tip, L"first");
+  EXPECT_EQ(ref(older)->index, 2);
+  EXPECT_LT(newest->y, older->y);
+  auto* window = dynamic_cast<Win::IWinObject*>(older);
+  ASSERT_NE(window, nullptr);
+  desktop.run_until_idle();
+  desktop.input().at(std::chrono::milliseconds(10)).move_to(window->GetHandle(), POINT{10, 10}).click();
+  desktop.run_until_idle();
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.25f);
+  EXPECT_EQ(bar->TrackerList()->Count(), 2u);
+}
+
+TEST_F(RecentBrushes, AFavouriteDraggedOutAndDroppedBackIsAFavouriteAgainAtTheRowItLandsOn) {
+  OleInitialize(nullptr);
+  Win::Brush_MRU* bar = Make(280);
+  ASSERT_NE(bar, nullptr);
+  BLTrackerBuddy* favorites = bar->FavoritesList();
+  favorites->InsertItemAt(variant("a", 0.1f), 99);
+  favorites->InsertItemAt(variant("b", 0.2f), 99);
+  std::unique_ptr<BLTrackerItem> kept(variant("b", 0.2f));
+  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
+  auto* second = dynamic_cast<Win::IWinObject*>(bar->slotButtons.back());
+  ASSERT_NE(second, nullptr);
+  desktop.run_until_idle();
+  desktop.input()
+      .at(std::chrono::milliseconds(10))
+      .move_to(second->GetHandle(), POINT{10, 10})
+      .press(plat::test::Button::Left)
+      .drag_by(POINT{200, 0}, 6, std::chrono::milliseconds(16))
+      .release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  ASSERT_EQ(favorites->Count(), 1u);
+  EXPECT_EQ(bar->favoritesShown, 1);
+  STGMEDIUM medium{};
+  auto* data = drag_data(*kept, medium);
+  EXPECT_TRUE(bar->CanAcceptData(data));  // no longer among the favourites
+  // Over the first favourite's row: the empty row shows there while the pointer stays.
+  POINT over{20, 280 - bar->GetFavoritesZoneHeight() + 5};
+  ClientToScreen(bar->GetHandle(), &over);
+  EXPECT_TRUE(bar->DragOverAt(over.x, over.y));
+  EXPECT_EQ(bar->dropRow, 0);
+  EXPECT_EQ(favorites->Count(), 2u);
+  bar->DropDataAt(data, over.x, over.y);
+  ASSERT_EQ(favorites->Count(), 2u);
+  EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "b");
+  EXPECT_EQ(pstr_bytes(favorites->ItemAt(2)->name), "a");
+  EXPECT_EQ(bar->favoritesShown, 2);
+  EXPECT_EQ(bar->dropRow, -1);
+  EXPECT_FALSE(bar->CanAcceptData(data));
+  data->Release();
+  ReleaseStgMedium(&medium);
+  OleUninitialize();
+}
+
+// The two rounded areas as the bar's window shows them: a corner is an arc of the outline colour
+// with the area's fill inside it, not a chord across it; outside the arc lies the button face.
+TEST_F(RecentBrushes, TheAreasHaveRoundedCornersOutlinedWithoutChords) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  desktop.run_until_idle();
+  auto pixel = [&](int px, int py) { return desktop.window_pixel(bar->GetControlHandle(), {px, py}) & 0xFFFFFF; };
+  auto greyness = [](uint32_t value) { return static_cast<int>(value & 0xFF); };
+  const int fill = greyness(bar->trackerFill);
+  const int outline = greyness(bar->outline);
+  // Top-left corner of the recent area, radius 10: the chord from (0, 10) to (10, 0) would pass
+  // through (5, 5); the arc passes near (3, 3).
+  EXPECT_NEAR(greyness(pixel(5, 5)), fill, 2) << std::hex << pixel(5, 5);
+  EXPECT_LT(greyness(pixel(3, 3)), fill - 6) << std::hex << pixel(3, 3);
+  EXPECT_EQ(pixel(0, 0), GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+  EXPECT_NEAR(greyness(pixel(20, 0)), outline, 12) << std::hex << pixel(20, 0);
+  // The favourites' top-right corner, drawn from y = 299 - zone height.
+  const int top = 299 - bar->GetFavoritesZoneHeight();
+  EXPECT_NEAR(greyness(pixel(39 - 5, top + 5)), greyness(bar->favoritesFill), 2) << std::hex << pixel(34, top + 5);
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ void set_background_image(int16_t index, canvas* c) {
   draw_background(c, kBackgroundImage, 0);
 }
 
-void set_background_image_command(CommandInvocation* invocation) {
+void set_brush_creator_background_image_command(CommandInvocation* invocation) {
   if (invocation != nullptr) set_background_image(invocation->item, current_canvas);
 }
 

@@ -50,7 +50,7 @@ void run_background_command(int16_t item, canvas* c);
 // past the list leaves everything as it was.
 void set_background_image(int16_t index, canvas* c);
 // The action of a submenu item: the item's number is the document's position.
-void set_background_image_command(CommandInvocation* invocation);
+void set_brush_creator_background_image_command(CommandInvocation* invocation);
 // Refills the submenu with the open documents from first_window on; no item is checked after.
 void rebuild_background_image_menu(TbxWindowRecord* first_window);
 int32_t get_background_color();

@@ -58,3 +58,12 @@ bool choose_open_file_spec(FileLocation* out, uint32_t* out_type, const unsigned
   tbx_choose_file(kFileDialogLeft, kFileDialogTop, prompt, nullptr, type_count, types, nullptr, &reply);
   return take_reply(reply, out, remembered, out_type);
 }
+
+bool choose_open_file_spec_with_hook(FileLocation* out, uint32_t* out_type, const unsigned char* prompt,
+                                     int16_t type_count, const uint32_t* types, FolderRef* remembered,
+                                     int16_t template_id, TbxFileDialogProc proc) {
+  open_in_remembered_folder(remembered);
+  TbxFileReply reply;
+  tbx_choose_file_with_hook(kFileDialogLeft, kFileDialogTop, prompt, type_count, types, template_id, proc, &reply);
+  return take_reply(reply, out, remembered, out_type);
+}

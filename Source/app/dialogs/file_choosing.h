@@ -6,6 +6,7 @@
 
 #include "app/files/FolderRef.h"
 #include "TbxFileLocation.h"
+#include "tbx_stdfile.h"
 
 constexpr int16_t kFileDialogLeft = 100;
 constexpr int16_t kFileDialogTop = 80;
@@ -18,3 +19,9 @@ bool choose_save_file_spec(FileLocation* out, const unsigned char* prompt, const
                            uint32_t type, FolderRef* remembered);
 bool choose_open_file_spec(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
                            const uint32_t* types, FolderRef* remembered);
+
+// The open dialog with the items of the template below the chooser's own and the procedure that
+// hears of them (see tbx_choose_file_with_hook); otherwise as choose_open_file_spec.
+bool choose_open_file_spec_with_hook(FileLocation* out, uint32_t* out_type, const unsigned char* prompt,
+                                     int16_t type_count, const uint32_t* types, FolderRef* remembered,
+                                     int16_t template_id, TbxFileDialogProc proc);

@@ -92,7 +92,7 @@ TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out) {
   return catalog(ref, kTbxCatInfoNone, &info, out);
 }
 
-TbxResult file_location_from_path(const char* path, FileLocation* out, uint8_t* is_folder) {
+TbxResult file_spec_from_path(const char* path, FileLocation* out, uint8_t* is_folder) {
   if (out == nullptr) return kTbxParamErr;
   FileRef ref;
   const TbxResult result = tbx_path_to_file_ref(path, &ref, is_folder);

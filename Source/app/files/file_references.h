@@ -22,7 +22,7 @@ TbxResult fsref_get_node_info(const FileRef* ref, uint32_t* node_id, uint8_t* is
 TbxResult fsref_get_parent(const FileRef* ref, FileRef* parent);
 bool file_ref_exists(const FileRef* ref);
 TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out);
-TbxResult file_location_from_path(const char* path, FileLocation* out, uint8_t* is_folder = nullptr);
+TbxResult file_spec_from_path(const char* path, FileLocation* out, uint8_t* is_folder = nullptr);
 TbxResult fsref_make_path(int16_t volume, uint32_t folder_id, const unsigned char* name, char* out,
                           int32_t size);
 

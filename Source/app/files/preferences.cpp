@@ -40,7 +40,7 @@ static_assert(offsetof(PreferenceRecord, value700) == 700);
 static_assert(offsetof(PreferenceRecord, value709) == 709);
 static_assert(offsetof(ShapePreferenceRecord, fixed40) == 40);
 static_assert(offsetof(ShapePreferenceRecord, value48) == 48);
-static_assert(offsetof(ShapePreferenceRecord, fixed56) == 56);
+static_assert(offsetof(ShapePreferenceRecord, pick_tolerance) == 56);
 
 namespace {
 
@@ -260,17 +260,17 @@ void set_default_temp_folder(PreferenceRecord& r) {
 
 void set_default_shape_preferences(ShapePreferenceRecord& r) {
   std::memset(&r, 0, sizeof r);
-  r.value0 = 10;
+  r.curve_paint_flags = 10;
   r.flags = 2;
-  r.colour8 = 0x6060FF;
-  r.colour12 = 0xFF0000;
-  r.colour16 = 0x6060FF;
+  r.outline_color = 0x6060FF;
+  r.selected_point_color = 0xFF0000;
+  r.handle_color = 0x6060FF;
   r.opacity32 = 0xFFFFFFFF;
   r.opacity36 = 0xFFFFFFFF;
   r.fixed40 = 0x70000;
   r.fixed44 = 0x30000;
   r.value48 = 1;
-  r.fixed56 = 0x140000;
+  r.pick_tolerance = 0x140000;
 }
 
 void load_preference_record() {

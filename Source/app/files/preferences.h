@@ -75,11 +75,11 @@ struct LibraryPreferenceRecord {
 };
 
 struct ShapePreferenceRecord {
-  int32_t value0;
+  int32_t curve_paint_flags;
   uint32_t flags;  // 4
-  uint32_t colour8;
-  uint32_t colour12;
-  uint32_t colour16;
+  uint32_t outline_color;
+  uint32_t selected_point_color;
+  uint32_t handle_color;
   int32_t value20;
   int32_t value24;
   int32_t value28;
@@ -91,8 +91,8 @@ struct ShapePreferenceRecord {
   int16_t value50;
   int16_t value52;
   int16_t value54;
-  int32_t fixed56;
-  uint8_t byte60;
+  int32_t pick_tolerance;
+  uint8_t pick_force;
   uint8_t pad61;
 };
 #pragma pack(pop)

@@ -130,7 +130,7 @@ std::string ui_language_code() {
   return g_language_read ? std::string(g_language) : std::string(kDefaultLanguage);
 }
 
-bool feature_switch_enabled(const char* value_name) {
+bool registry_switch_on(const char* value_name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0;
@@ -155,7 +155,7 @@ bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out) {
   TQZStringUTF8 path;
   if (!locate_resource_file(name, path)) return false;
   FileLocation file_location;
-  if (file_location_from_path(path.StrGet(), &file_location) != 0) return false;
+  if (file_spec_from_path(path.StrGet(), &file_location) != 0) return false;
   if (out) *out = file_location;
   return true;
 }
@@ -201,14 +201,14 @@ int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned ch
   return open_by_location(file_location, permission);
 }
 
-int16_t open_resource_file_location(const FileLocation* file_location, int8_t permission) {
+int16_t open_resource_file_spec(const FileLocation* file_location, int8_t permission) {
   if (!file_location) return kNoResourceFile;
   return open_by_location(*file_location, permission);
 }
 
 int16_t open_resource_file_path(const char* path, int8_t permission) {
   FileLocation file_location;
-  if (!path || file_location_from_path(path, &file_location) != 0) return kNoResourceFile;
+  if (!path || file_spec_from_path(path, &file_location) != 0) return kNoResourceFile;
   return open_by_location(file_location, permission);
 }
 

@@ -39,7 +39,7 @@ bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out);
 // The registry's "UILanguage" once it was read, else "EN" (and the next call tries again).
 std::string ui_language_code();
 // On for a readable value of at most 4 bytes that is not zero.
-bool feature_switch_enabled(const char* value_name);
+bool registry_switch_on(const char* value_name);
 
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
                                uint32_t creator, FileLocation* out);
@@ -47,7 +47,7 @@ TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringU
                                          uint32_t creator);
 // A reference number, or -1.
 int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission);
-int16_t open_resource_file_location(const FileLocation* location, int8_t permission);
+int16_t open_resource_file_spec(const FileLocation* location, int8_t permission);
 int16_t open_resource_file_path(const char* path, int8_t permission);
 int16_t open_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, int8_t permission);
 // The open dialog with a "new file" button, which leads to a save dialog that creates the file.

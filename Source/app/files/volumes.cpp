@@ -103,7 +103,7 @@ TbxResult document_file_spec(const canvas* document, FileLocation* out) {
   if (!document || !out) return kMissingArgumentErr;
   std::string path = document->full_path();
   if (path.size() > kDocumentPathLimit) path.resize(kDocumentPathLimit);
-  return file_location_from_path(path.c_str(), out);
+  return file_spec_from_path(path.c_str(), out);
 }
 
 TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out) {

@@ -5,6 +5,7 @@
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
+#include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -289,6 +290,11 @@ TbxWindowRecord* find_front_document_window() {
   for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
     if (is_document_window(w)) return w;
   return nullptr;
+}
+
+bool document_window_flag_set(TbxWindowRecord* window) {
+  const BrslEditArea* view = window ? edit_area_for_window(window) : nullptr;
+  return view && view->view_state != 0;
 }
 
 TbxWindowRecord* last_floating_window_above_documents() {

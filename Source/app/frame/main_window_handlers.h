@@ -92,6 +92,9 @@ bool is_document_window(TbxWindowRecord* window);
 TbxWindowRecord* find_front_document_window();
 // From the front, up to the first document window: the last floating window passed, or null.
 TbxWindowRecord* last_floating_window_above_documents();
+// A document window whose view has the first byte of its view-state record set (a scroll then
+// repaints margins and overlays, and the magnifier leaves Ctrl+Shift clicks to zooming).
+bool document_window_flag_set(TbxWindowRecord* window);
 
 // The default procedures.
 void attach_window(WindowHandlerRecord* record, TbxWindowRecord* window);

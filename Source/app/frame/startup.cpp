@@ -80,6 +80,7 @@
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
+#include "commands/command_table.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
@@ -355,6 +356,7 @@ void release_run_objects() {
   // The composite methods' menu and the pop-ups' own menus outlive every palette that shows them.
   release_method_menus();
   release_palette_popup_menus();
+  release_command_probe_menu();
   forget_color_scheme_menu();
   free_palette_offscreen();
   clear_control_bindings();

@@ -75,7 +75,7 @@ TEST_F(TempFolder, ReferencesRoundTripThroughLocationsAndPaths) {
   FileLocation back;
   EXPECT_EQ(file_location_from_fsref(&ref, &back), 0);
   EXPECT_EQ(std::memcmp(&back, &file_location, sizeof file_location), 0);
-  EXPECT_EQ(file_location_from_path((root + "/a.txt").c_str(), &back), 0);
+  EXPECT_EQ(file_spec_from_path((root + "/a.txt").c_str(), &back), 0);
   EXPECT_EQ(std::memcmp(&back, &file_location, sizeof file_location), 0);
 
   FileRef folder;
@@ -96,7 +96,7 @@ TEST_F(TempFolder, MissingOutputsAndFilesAreRefused) {
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, nullptr), -50);
   EXPECT_EQ(fsref_get_parent(&ref, nullptr), -50);
   EXPECT_EQ(file_location_from_fsref(&ref, nullptr), -50);
-  EXPECT_EQ(file_location_from_path("/x", nullptr), -50);
+  EXPECT_EQ(file_spec_from_path("/x", nullptr), -50);
   EXPECT_EQ(fsref_make_path(file_location.volume, file_location.parentId, file_location.name, nullptr, 10), -50);
   fs::remove(root + "/a.txt");
   EXPECT_FALSE(file_ref_exists(&ref));
@@ -104,7 +104,7 @@ TEST_F(TempFolder, MissingOutputsAndFilesAreRefused) {
   EXPECT_NE(fsref_get_volume(&ref, &volume), 0);
   EXPECT_EQ(volume, 77);  // untouched on failure
   FileLocation out;
-  EXPECT_NE(file_location_from_path((root + "/missing/b").c_str(), &out), 0);
+  EXPECT_NE(file_spec_from_path((root + "/missing/b").c_str(), &out), 0);
 }
 
 TEST(FileReferences, RootFolderHasAnAllZeroParent) {

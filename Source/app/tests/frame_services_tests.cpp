@@ -60,6 +60,7 @@
 #include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
@@ -838,6 +839,12 @@ TEST_F(FrameServices, TheFrontDocumentWindowAndTheLastFloatingWindowAboveItAreFo
   EXPECT_FALSE(is_document_window(nullptr));
   EXPECT_EQ(find_front_document_window(), document);
   EXPECT_EQ(last_floating_window_above_documents(), lower_window);
+  // The view-state byte is the document window's flag; other windows never carry it.
+  EXPECT_FALSE(document_window_flag_set(document));
+  edit_area_for_window(document)->view_state = 1;
+  EXPECT_TRUE(document_window_flag_set(document));
+  EXPECT_FALSE(document_window_flag_set(upper_window));
+  EXPECT_FALSE(document_window_flag_set(nullptr));
   doc_window->Dispose();
   EXPECT_EQ(find_front_document_window(), nullptr);
   upper.forget(&upper);

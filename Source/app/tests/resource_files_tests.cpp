@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Places, ResourceSearch,
 
 TEST_F(ResourceFilesTest, SwitchesAreOnOnlyForShortNonZeroValues) {
   seed_registry("\"On\"=dword:00000001\n\"Off\"=dword:00000000\n\"Long\"=sz:\"enabled\"\n\"Short\"=hex:01\n");
-  EXPECT_TRUE(feature_switch_enabled("On"));
-  EXPECT_TRUE(feature_switch_enabled("Short"));
-  EXPECT_FALSE(feature_switch_enabled("Off"));
-  EXPECT_FALSE(feature_switch_enabled("Long"));
-  EXPECT_FALSE(feature_switch_enabled("Missing"));
+  EXPECT_TRUE(registry_switch_on("On"));
+  EXPECT_TRUE(registry_switch_on("Short"));
+  EXPECT_FALSE(registry_switch_on("Off"));
+  EXPECT_FALSE(registry_switch_on("Long"));
+  EXPECT_FALSE(registry_switch_on("Missing"));
 }
 
 TEST_F(ResourceFilesTest, OpeningByEveryFormGivesTheOneReference) {

@@ -172,7 +172,7 @@ bool import_brush_library(unsigned char* name, const char* path) {
     if (!choose_open_file_spec(&location, &type, prompt, 1, types, remembered)) return false;
   }
   const int16_t saved = tbx_selected_resource_file();
-  const int16_t legacy = open_resource_file_location(&location, 1);
+  const int16_t legacy = open_resource_file_spec(&location, 1);
   if (legacy == kNoResourceFile) return false;
   tbx_select_resource_file(legacy);
   TQZStringUTF8 root;

@@ -32,6 +32,8 @@ class CLookSelector : public CDropDownListControl {
 
 CLookSelector* get_look_selector();
 CLookSelector* get_complete_look_list();
+// The list the look mover's changes are shown in: the complete list the workspace reads.
+inline CLookSelector* look_mover_selector() { return get_complete_look_list(); }
 void destroy_look_selectors();
 // Plays the look of a cell; the playback's result, 0 when nothing was played.
 int16_t apply_look_at(int32_t index);

@@ -14,6 +14,7 @@
 #include "brushes/selectors/selector_cell_cache.h"
 #include "document/tree/document_changes.h"
 #include "Framework/CStringSubstitution.h"
+#include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
 #include "QZFile.h"
 #include "QZFileIterator.h"
@@ -136,6 +137,11 @@ void fill_variant_list(CVariantSelector* selector, const unsigned char* library,
       convert_pstring_text(cell->name, 1);
       cell->icon = cell_picture(library, category, cell->name, position, variant_icon_path, kVariantIconSide,
                                 kVariantIconSide, true);
+      // The same picture for the interface layouts (the drawer's brush list).
+      if (cell->icon)
+        cell->native_picture = NativePicture::CreateFromBytes(
+            small_pixmap_pixels(cell->icon), uint32_t{kVariantIconSide} * kVariantIconSide * 4, kVariantIconSide,
+            kVariantIconSide);
       cell->stroke_preview = cell_picture(library, category, cell->name, position, variant_stroke_preview_path,
                                           kStrokePreviewRows, kStrokePreviewColumns, false);
       ++position;

@@ -53,11 +53,11 @@ class BrushKind : public ::testing::Test {
     current_brush_variant.dab_type = 0;
     current_brush_variant.stroke_type = 0;
     current_brush_variant.pen_type = 2;
-    set_brush_rebuild_enabled(true);
+    set_dab_rebuild_enabled(true);
   }
   void TearDown() override {
     current_brush_variant = saved_;
-    set_brush_rebuild_enabled(true);
+    set_dab_rebuild_enabled(true);
     set_method_controls(2);
   }
   BrushVariantRecord saved_;
@@ -142,7 +142,7 @@ TEST_F(BrushKind, ADabTypeChoosesItsModelGreysStrokeTypesAndLimitsTheSource) {
 }
 
 TEST_F(BrushKind, ADabTypeWhoseBrushCannotBeBuiltIsTakenBack) {
-  set_brush_rebuild_enabled(false);
+  set_dab_rebuild_enabled(false);
   EXPECT_EQ(set_dab_type(9), 0);
   EXPECT_EQ(current_brush_variant.dab_type, 0);
 }

@@ -16,6 +16,7 @@
 #include "brushes/library/category_keys.h"
 #include "brushes/library/category_lookup.h"
 #include "brushes/library/library_switching.h"
+#include "app/graphics/gdiplus_bridge.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/library/variant_choice.h"
@@ -25,6 +26,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "brushes/selectors/variant_selector.h"
 #include "library_fixture.h"
+#include "palettes/NativePicture.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "win32_user.h"
@@ -132,6 +134,7 @@ TEST_F(LibrarySelectors, AnIconInBothCopiesGivesTwoCells) {
 }
 
 TEST_F(LibrarySelectors, ACategoryRefilledFromTheCacheReadsNoPicture) {
+  gdiplus_startup();
   use_test_library();
   const std::string pencils = category_folder("Test Brushes", "Pencils", true);
   ASSERT_TRUE(exists(pencils + "2B Pencil.nib"));
@@ -144,6 +147,10 @@ TEST_F(LibrarySelectors, ACategoryRefilledFromTheCacheReadsNoPicture) {
   CVariantSelector* variants = get_variant_selector();
   ASSERT_EQ(variants->cell_count, 2);
   EXPECT_NE(variants->cells[0]->icon, nullptr);
+  // The icon also as the picture the interface layouts draw (the drawer's brush list).
+  ASSERT_NE(variants->cells[0]->native_picture, nullptr);
+  EXPECT_EQ(variants->cells[0]->native_picture->GetWidth(), 30);
+  EXPECT_EQ(variants->cells[0]->native_picture->GetHeight(), 30);
   EXPECT_NE(static_cast<CVariantSelector::CVariantCellInfo*>(variants->cells[1])->stroke_preview, nullptr);
   // Without the cache the missing pictures are made again.
   delete_selector_cell_cache();

@@ -374,7 +374,7 @@ bool write_color_set_to_path(const std::string& path) {
   std::setlocale(LC_NUMERIC, kept.c_str());
   if (std::fclose(f) != 0) return false;
   FileLocation location;
-  if (file_location_from_path(path.c_str(), &location) == kTbxNoErr)
+  if (file_spec_from_path(path.c_str(), &location) == kTbxNoErr)
     set_file_type_and_creator(location, kColorSetFileType, kColorSetFileCreator);
   return true;
 }

@@ -158,7 +158,7 @@ TEST_F(ColorSetFiles, AWrittenSetIsTypedAsAColourSetFile) {
   const std::string path = (folder / "typed.txt").string();
   ASSERT_TRUE(write_color_set_to_path(path));
   FileLocation location;
-  ASSERT_EQ(file_location_from_path(path.c_str(), &location), kTbxNoErr);
+  ASSERT_EQ(file_spec_from_path(path.c_str(), &location), kTbxNoErr);
   TbxFileInfo info{};
   tbx_get_file_info(&location, &info);
   EXPECT_EQ(info.type, kColorSetFileType);

@@ -408,7 +408,7 @@ void layers_duplicate_layer_command(CommandInvocation* invocation);
 void layers_move_up_one_layer_command(CommandInvocation* invocation);
 void layers_move_down_one_layer_command(CommandInvocation* invocation);
 void layers_move_to_bottom_command(CommandInvocation* invocation);
-void layers_move_to_top_command(CommandInvocation* invocation);
+void move_layer_to_top_command(CommandInvocation* invocation);
 void layers_group_command(CommandInvocation* invocation);
 void layers_ungroup_command(CommandInvocation* invocation);
 void layers_collapse_command(CommandInvocation* invocation);
@@ -534,15 +534,17 @@ void other_save_look_command(CommandInvocation* invocation);
 void unknown_delete_stroke_command(CommandInvocation* invocation);
 void unknown_toggle_auto_build_brush_command(CommandInvocation* invocation);
 void unkown_build_brush_command(CommandInvocation* invocation);
-void background_none_command(CommandInvocation* invocation);
-void background_color_command(CommandInvocation* invocation);
-void background_checkerboard_command(CommandInvocation* invocation);
-void background_pattern_command(CommandInvocation* invocation);
-void background_select_color_command(CommandInvocation* invocation);
+// The brush creator's background items (None 42, Color 41, Checkerboard 40, Pattern 43, Select
+// Color 44): each row's action passes its own command number, whatever the invocation says.
+template <int16_t Item>
+void set_brush_creator_background_command(CommandInvocation* invocation);
 
 // The source-image palette button: 0 without a document or while the clone source is another
 // picture than a source-image layer; otherwise the source-image command runs and 1.
 int16_t source_image_button_procedure();
+// After a mover changed a library of that kind: the library, the workspace's element of it and
+// the lists that show it follow.
+void resync_library_after_mover(int16_t kind);
 
 // The two update procedures of the mixer menu: the default update and the mixer flag's check mark.
 void update_use_subtractive_mixing_item(const MenuItemUpdateRecord* record);

@@ -119,16 +119,19 @@ bool performing(const CommandInvocation* invocation) { return invocation && invo
 
 cruiser* current_layer() { return current_canvas ? current_canvas->current_layer : nullptr; }
 
-// The documents form a circle in the Window menu's order; next and previous wrap around it.
+// The open documents form the circular document list (newest first): next and previous step
+// along it, over its head to the first or the last document.
 void step_document(bool forward) {
-  auto& documents = window_menu_documents();
-  if (!current_canvas || documents.size() < 2) return;
-  size_t at = 0;
-  while (at < documents.size() && documents[at]->GetCanvas() != current_canvas) ++at;
-  if (at == documents.size()) return;
-  const size_t next = forward ? (at + 1) % documents.size() : (at + documents.size() - 1) % documents.size();
-  canvas* target = documents[next]->GetCanvas();
-  if (target && target != current_canvas) set_current_document(target);
+  canvas* c = current_canvas;
+  if (!c) return;
+  ListHead& documents = document_list();
+  bool listed = false;
+  for (ListNode* node = documents.next; node && node != &documents; node = node->next) listed = listed || node == &c->link;
+  if (!listed) return;
+  ListNode* node = forward ? c->link.next : c->link.prev;
+  if (node == &documents) node = forward ? documents.next : documents.prev;
+  canvas* target = document_of_link(node);
+  if (target != c) set_current_document(target);
 }
 
 void show_page(int16_t page) { show_preferences_page(page); }
@@ -304,7 +307,7 @@ void layers_duplicate_layer_command(CommandInvocation*) { duplicate_selected_lay
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
 void layers_move_down_one_layer_command(CommandInvocation*) { move_layer_down_one(); }
 void layers_move_to_bottom_command(CommandInvocation*) { move_layer_to_bottom(); }
-void layers_move_to_top_command(CommandInvocation*) { move_layer_to_top(); }
+void move_layer_to_top_command(CommandInvocation*) { move_layer_to_top(); }
 void layers_group_command(CommandInvocation*) { group_layers(0); }
 void layers_ungroup_command(CommandInvocation*) { ungroup_layers(); }
 
@@ -507,11 +510,11 @@ void shapes_blend_command(CommandInvocation*) {
 }
 
 void shapes_make_compound_command(CommandInvocation*) {
-  if (current_canvas && can_make_compound()) make_compound(current_canvas->get_doc_window());
+  if (current_canvas) make_compound(current_canvas->get_doc_window());
 }
 
 void shapes_release_compound_command(CommandInvocation*) {
-  if (current_canvas && can_release_compound()) release_compound(current_canvas->get_doc_window());
+  if (current_canvas) release_compound(current_canvas->get_doc_window());
 }
 
 void shapes_average_points_command(CommandInvocation*) {
@@ -664,8 +667,13 @@ void unkown_build_brush_command(CommandInvocation*) { build_brush_now(); }
 
 // ---- Commands whose owners give their action --------------------------------------------
 
-void background_none_command(CommandInvocation*) { run_background_command(42, current_canvas); }
-void background_color_command(CommandInvocation*) { run_background_command(41, current_canvas); }
-void background_checkerboard_command(CommandInvocation*) { run_background_command(40, current_canvas); }
-void background_pattern_command(CommandInvocation*) { run_background_command(43, current_canvas); }
-void background_select_color_command(CommandInvocation*) { run_background_command(44, current_canvas); }
+template <int16_t Item>
+void set_brush_creator_background_command(CommandInvocation*) {
+  run_background_command(Item, current_canvas);
+}
+
+template void set_brush_creator_background_command<42>(CommandInvocation*);
+template void set_brush_creator_background_command<41>(CommandInvocation*);
+template void set_brush_creator_background_command<40>(CommandInvocation*);
+template void set_brush_creator_background_command<43>(CommandInvocation*);
+template void set_brush_creator_background_command<44>(CommandInvocation*);

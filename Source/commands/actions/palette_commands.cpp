@@ -55,6 +55,7 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_palette.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/library/library_choice.h"
@@ -65,6 +66,13 @@
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "brushes/looks/look_selector.h"
+#include "content/library_folders.h"
+#include "content/nozzle_selector.h"
+#include "content/pattern_selector.h"
+#include "content/workspace_manager.h"
+#include "content/weaves/weave_selector.h"
+#include "content/gradients/gradient_selector.h"
 
 namespace {
 
@@ -187,24 +195,77 @@ void window_set_current_image_command(CommandInvocation* invocation) {
 
 // ---- Library movers and default libraries ---------------------------------------------------
 
-void papers_pal_paper_mover_command(CommandInvocation*) { run_library_mover(1, nullptr, nullptr); }
-void selections_pal_selection_mover_command(CommandInvocation*) { run_library_mover(2, nullptr, nullptr); }
-void other_look_mover_command(CommandInvocation*) { run_library_mover(3, nullptr, nullptr); }
-void scripts_pal_script_mover_command(CommandInvocation*) { run_library_mover(4, current_script_item(), nullptr); }
-void selections_pal_image_mover_command(CommandInvocation*) { run_library_mover(5, image_portfolio_items(), nullptr); }
-void gradients_pal_gradient_mover_command(CommandInvocation*) { run_library_mover(6, nullptr, nullptr); }
-void weave_pal_weave_mover_command(CommandInvocation*) { run_library_mover(7, nullptr, nullptr); }
+namespace {
+
+// The workspace's element of the library is made again and read from the file, then the list
+// that shows the library is filled again and the palette's selector follows it.
+void resync_selector(CDropDownListControl* selector, void (*refresh_shown)()) {
+  reload_workspace_element(selector->GetWorkspaceKey());
+  selector->LoadCells();
+  refresh_shown();
+}
+
+}  // namespace
+
+void resync_library_after_mover(int16_t kind) {
+  switch (kind) {
+    case kPaperMover:
+      reload_paper_libraries();
+      resync_selector(paper_catalog_selector(), refresh_paper_selector);
+      break;
+    case kSelectionMover: refresh_selection_library_view(true); break;
+    case kLookMover: resync_selector(look_mover_selector(), refresh_look_selector); break;
+    case kImageMover: {
+      const CImageListBuddy* list = find_image_list_buddy();
+      reload_workspace_element(list ? list->GetWorkspaceKey() : "");
+      refresh_image_portfolio_list();
+      break;
+    }
+    case kGradientMover:
+      reload_gradient_library();
+      resync_selector(gradient_mover_selector(), refresh_gradient_selector);
+      break;
+    case kWeaveMover:
+      reload_weave_library();
+      resync_selector(weave_mover_selector(), refresh_weave_selector);
+      break;
+    case kPatternMover: resync_selector(pattern_mover_selector(), refresh_pattern_selector); break;
+    case kNozzleMover: resync_selector(nozzle_mover_selector(), refresh_nozzle_selector); break;
+    default: break;  // scripts and lighting keep no list of their own to follow
+  }
+}
+
+namespace {
+
+// A mover that changed nothing leaves the selectors and the workspace as they are.
+void run_mover(int16_t kind, void* first, void* second) {
+  if (run_library_mover(kind, first, second)) resync_library_after_mover(kind);
+}
+
+}  // namespace
+
+void papers_pal_paper_mover_command(CommandInvocation*) { run_mover(kPaperMover, nullptr, nullptr); }
+void selections_pal_selection_mover_command(CommandInvocation*) { run_mover(kSelectionMover, nullptr, nullptr); }
+void other_look_mover_command(CommandInvocation*) { run_mover(kLookMover, nullptr, nullptr); }
+// The script library keeps no workspace list to re-synchronise, but the Scripts palette shows the
+// current library's entries: scripts moved into it show there at once.
+void scripts_pal_script_mover_command(CommandInvocation*) {
+  if (run_library_mover(kScriptMover, current_script_item(), nullptr)) refresh_script_selector();
+}
+void selections_pal_image_mover_command(CommandInvocation*) { run_mover(kImageMover, image_portfolio_items(), nullptr); }
+void gradients_pal_gradient_mover_command(CommandInvocation*) { run_mover(kGradientMover, nullptr, nullptr); }
+void weave_pal_weave_mover_command(CommandInvocation*) { run_mover(kWeaveMover, nullptr, nullptr); }
 
 void other_lighting_mover_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  run_library_mover(8, nullptr, nullptr);
+  run_library_mover(kLightingMover, nullptr, nullptr);
 }
 
 void pattern_pal_pattern_mover_command(CommandInvocation*) {
-  run_library_mover(9, pattern_library_from(), pattern_library_to());
+  run_mover(kPatternMover, pattern_library_from(), pattern_library_to());
 }
 
-void other_nozzle_mover_command(CommandInvocation*) { run_library_mover(10, nozzle_library_from(), nozzle_library_to()); }
+void other_nozzle_mover_command(CommandInvocation*) { run_mover(kNozzleMover, nozzle_library_from(), nozzle_library_to()); }
 
 void unknown_open_default_looks_library_command(CommandInvocation*) {
   open_default_library_after_asking([] { open_default_look_library(); });

@@ -118,10 +118,13 @@ void change_brush_size(double step) {
     KillTimer(main, timer.pending_timer_id);
     timer.pending_timer_id = 0;
   }
+  // Rebuilds are allowed while the timer is armed, so that a timer firing meanwhile rebuilds;
+  // they stay off from here until it has.
+  set_dab_rebuild_enabled(true);
   timer.pending_timer_id =
       static_cast<uint32_t>(SetTimer(main, reinterpret_cast<UINT_PTR>(&timer),
                                      static_cast<UINT>(timer.commit_delay * 1000.0), brush_size_commit_timer_proc));
-  set_brush_rebuild_enabled(false);
+  set_dab_rebuild_enabled(false);
   const double size = std::clamp(static_cast<double>(the_brush_substitution().variant().radius) + step,
                                  kLeastBrushSize, kGreatestBrushSize);
   set_brush_size(to_fixed(size), brush_edits_tool_variant());

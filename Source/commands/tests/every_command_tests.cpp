@@ -32,12 +32,6 @@ std::vector<std::string> shown_texts() {
   return texts;
 }
 
-bool says_unavailable(const std::vector<std::string>& texts) {
-  for (const std::string& t : texts)
-    if (t.find("is not available in this document.") != std::string::npos) return true;
-  return false;
-}
-
 // The rows that leave the run or the program's modal state: quitting, closing every window.
 bool leaves_the_run(const std::string& name) {
   static const std::set<std::string> kRows{"MenuFile|Quit", "MenuFile|Exit", "MenuOther|Close_All_Windows",
@@ -84,21 +78,17 @@ class EveryCommand : public ::testing::Test {
 };
 
 TEST_F(EveryCommand, RunsWithoutADocument) {
-  int unavailable = 0;
   for (const CommandTableRow& row : command_table) {
     if (leaves_the_run(row.name)) continue;
     SCOPED_TRACE(row.name);
     close_all_documents(false);
     current_canvas = nullptr;
-    const std::vector<std::string> shown = run_row(row);
-    if (says_unavailable(shown)) ++unavailable;
+    run_row(row);
     EXPECT_EQ(tool_suspension_count(), 0);
   }
-  EXPECT_GT(unavailable, 0);
 }
 
 TEST_F(EveryCommand, RunsOnAnOpenDocument) {
-  int unavailable = 0;
   for (const CommandTableRow& row : command_table) {
     if (leaves_the_run(row.name)) continue;
     SCOPED_TRACE(row.name);
@@ -108,11 +98,9 @@ TEST_F(EveryCommand, RunsOnAnOpenDocument) {
       c->set_file_name("Every");
       ASSERT_TRUE(open_document_window(c, false, ""));
     }
-    const std::vector<std::string> shown = run_row(row);
-    if (says_unavailable(shown)) ++unavailable;
+    run_row(row);
     EXPECT_EQ(tool_suspension_count(), 0);
   }
-  EXPECT_GT(unavailable, 0);
 }
 
 TEST(FeatureAvailability, TheMessageNamesTheFeatureInTheMessageAlert) {

@@ -8,6 +8,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/ui_texts.h"
 #include "commands/menu_strings.h"
+#include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
 #include "tbx_file_sandbox.h"
 
@@ -80,6 +81,20 @@ TEST_F(MenuStringsFile, AFileThatBreaksOffKeepsWhatCameBefore) {
         "<category key=\"MenuFile\"/>\n<string key=\"Before\" value=\"Kept\"/>\n<string key=\"Broken\" val");
   EXPECT_EQ(text("MenuFile|Before"), L"Kept");
   EXPECT_EQ(text("MenuFile|Broken"), L"~Broken~");
+}
+
+TEST_F(MenuStringsFile, ATableMadeInGivenStorageNumbersEachCategoryElementsStringsFromZero) {
+  write("", "<category key=\"MenuFile\"/>\n<string key=\"A\" value=\"a\"/>\n"
+            "<string key=\"Skipped\" value=\"s\" os=\"mac\"/>\n<string key=\"B\" value=\"b\"/>\n"
+            "<category key=\"MenuFile\"/>\n<string key=\"C\" value=\"c\"/>\n</strings>\n");
+  alignas(StringTable) unsigned char storage[sizeof(StringTable)];
+  StringTable* table = create_menu_strings_table(storage);
+  ASSERT_EQ(static_cast<void*>(table), static_cast<void*>(storage));
+  EXPECT_EQ(table->Count(L"MenuFile"), 3);
+  EXPECT_EQ(table->TextAt(L"MenuFile", 1), L"b") << "a skipped string takes no number";
+  EXPECT_EQ(table->TextAt(L"MenuFile", 2), L"") << "the second element starts again at 0";
+  EXPECT_EQ(table->LookupPath("MenuFile|C"), L"c");
+  table->~StringTable();
 }
 
 }  // namespace

@@ -888,6 +888,22 @@ TEST_F(DocumentRowCalls, NextAndPreviousDocumentGoRoundTheOpenDocuments) {
   EXPECT_EQ(current_canvas, doc);
   run(*row_named("MenuOther|Previous_Document"), true);
   EXPECT_EQ(current_canvas, second);
+
+  // With three the order is the document list's, newest first: next goes to the older one and,
+  // from the oldest, over the list's head to the newest; previous the other way.
+  canvas* third = open_document("Third");
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(current_canvas, third);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, second);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Next_Document"), false);
+  EXPECT_EQ(current_canvas, third);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, doc);
+  run(*row_named("MenuOther|Previous_Document"), true);
+  EXPECT_EQ(current_canvas, second);
 }
 
 }  // namespace
@@ -917,9 +933,9 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
     set_brush_size(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(current_brush_size(), r.to, 1e-2);
-    EXPECT_EQ(brush_rebuild_enabled, 0) << "the dab waits for the commit after the last key";
+    EXPECT_EQ(dab_rebuild_enabled, 0) << "the dab waits for the commit after the last key";
   }
-  set_brush_rebuild_enabled(true);
+  set_dab_rebuild_enabled(true);
   set_brush_size_step_preference(step_kept);
 
   struct StepRow {
@@ -961,33 +977,25 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
 
 namespace {
 
-// Each library mover row reaches the mover (the lighting mover only when performing): the
-// dialog of the resource-file libraries opens, the others are still to come. The colour-swap
-// key swaps the current and background colours only when performing.
+// Each library mover row opens the mover's dialog (the lighting mover only when performing).
+// The colour-swap key swaps the current and background colours only when performing.
 TEST_F(RowCalls, TheMoverRowsReachTheMoverAndTheSwapKeySwapsTheColours) {
   struct MoverRow {
     const char* name;
     bool flag;
-    bool built;
   };
   const MoverRow kRows[] = {
-      {"MenuPapersPal|Paper_Mover", false, true},     {"MenuSelectionsPal|Selection_Mover", false, true},
-      {"MenuOther|Look_Mover", false, true},          {"MenuScriptsPal|Script_Mover", false, false},
-      {"MenuSelectionsPal|Image_Mover", false, false}, {"MenuGradientsPal|Gradient_Mover", false, true},
-      {"MenuWeavePal|Weave_Mover", false, true},      {"MenuOther|Lighting_Mover", true, true},
-      {"MenuPatternPal|Pattern_Mover", false, false},  {"MenuOther|Nozzle_Mover", false, false},
+      {"MenuPapersPal|Paper_Mover", false},     {"MenuSelectionsPal|Selection_Mover", false},
+      {"MenuOther|Look_Mover", false},          {"MenuScriptsPal|Script_Mover", false},
+      {"MenuSelectionsPal|Image_Mover", false}, {"MenuGradientsPal|Gradient_Mover", false},
+      {"MenuWeavePal|Weave_Mover", false},      {"MenuOther|Lighting_Mover", true},
+      {"MenuPatternPal|Pattern_Mover", false},  {"MenuOther|Nozzle_Mover", false},
   };
   constexpr int16_t kMoverDialog = 45;
-  const std::vector<std::string> kMover{"Library Mover"};
   for (const MoverRow& r : kRows) {
     SCOPED_TRACE(r.name);
     const CommandTableRow* row = row_named(r.name);
     ASSERT_NE(row, nullptr);
-    if (!r.built) {
-      EXPECT_EQ(features_reached(*row, false), kMover);
-      EXPECT_EQ(features_reached(*row, true), kMover);
-      continue;
-    }
     for (bool perform : {false, true}) {
       const bool opens = perform || !r.flag;
       EXPECT_TRUE(features_reached(*row, perform).empty());
@@ -1274,11 +1282,11 @@ TEST_F(DocumentRowCalls, EachDialogRowOpensItsDialogAndCancelledChangesNoDocumen
       {"MenuWindow|Add_Command", "dialog 526", false},
       {"MenuWindow|Save_Layout", "dialog 519", false},
       {"MenuUnknown|SourceImageSelect", "open 1620", false},
-      {"MenuGradientsPal|Open_Selections_Lib", "open 0", false},
-      {"MenuGradientsPal|Open_Images_Library", "open 0", false},
-      {"MenuGradientsPal|Open_Paper_Library", "open 0", false},
-      {"MenuGradientsPal|Open_Pattern_Lib", "open 0", false},
-      {"MenuUnknown|OpenNozzleLibrary", "open 0", false},
+      {"MenuGradientsPal|Open_Selections_Lib", "open 1623", false},
+      {"MenuGradientsPal|Open_Images_Library", "open 1623", false},
+      {"MenuGradientsPal|Open_Paper_Library", "open 1623", false},
+      {"MenuGradientsPal|Open_Pattern_Lib", "open 1623", false},
+      {"MenuUnknown|OpenNozzleLibrary", "open 1623", false},
       {"MenuPreferences|Customize_Keys", "dialog 228", true},
   };
   for (const DialogRow& r : kRows) {

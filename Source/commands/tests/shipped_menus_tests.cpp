@@ -170,17 +170,17 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
     record.menuId = effects.menuId;
     record.item = item;
     record.item_data = find_item_data_by_name(guid);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
   };
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Last Effect");
   EXPECT_EQ(text_of(2), L"Second-Last Effect");
   EXPECT_TRUE(tbx_menu_item_enabled(effects.menu, 1));
-  set_last_effect("MenuFocus|Soften");
-  set_last_effect("MenuFocus|Sharpen");
-  set_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
-  set_last_effect(nullptr);               // no name: nothing moves
+  remember_last_effect("MenuFocus|Soften");
+  remember_last_effect("MenuFocus|Sharpen");
+  remember_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
+  remember_last_effect(nullptr);               // no name: nothing moves
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Sharpen");
@@ -212,14 +212,14 @@ TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutA
   MovieRecord* const previous_movie = current_movie;
   current_canvas = &document;
   current_movie = movie;
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   current_canvas = previous_canvas;
   current_movie = previous_movie;
   document.frame_stack = nullptr;
   EXPECT_FALSE(tbx_menu_item_enabled(file, item));
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+Q");
   // Without the movie the shortcut is shown again.
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+S");
 }
 
@@ -234,13 +234,13 @@ TEST_F(ShippedMenus, TracingPaperNeedsADocumentThatCanShowItAndKeepsItsMarkWhile
   record.item_data = find_item_data_by_name("MenuCanvas|Tracing_Paper");
   ASSERT_EQ(current_canvas, nullptr);
   tbx_check_menu_item(canvas_menu.menu, record.item, true);
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   EXPECT_FALSE(tbx_menu_item_enabled(canvas_menu.menu, record.item));
   EXPECT_NE(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   {
     ModalMenusScope modal;
     tbx_check_menu_item(canvas_menu.menu, record.item, true);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     EXPECT_EQ(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   }
 }
@@ -385,7 +385,7 @@ class ShippedMenuStates : public ShippedMenus {
     record.menuId = item.menu_id;
     record.item = item.item;
     record.item_data = find_item_data_by_name(item.guid);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     return {tbx_menu_item_enabled(menu, item.item), tbx_get_menu_item_mark(menu, item.item) == kTbxCheckMark};
   }
 

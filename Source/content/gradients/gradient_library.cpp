@@ -312,6 +312,16 @@ void refresh_gradient_selector() {
   selector->ApplySelection();
 }
 
+void reload_gradient_library() {
+  PStr255 kept = {};
+  pstring_copy(kept, current_gradient_name());
+  rebuild_gradient_icons();
+  select_gradient_by_name(kept);
+  refresh_gradient_selector();
+}
+
+CGradSelector* gradient_mover_selector() { return CGradSelector::LibraryListInstance(); }
+
 void gradient_library_changed(bool update_workspace) {
   if (CGradSelector* list = CGradSelector::LibraryListInstance()) list->LoadCells();
   // The workspace keeps no element tree of its own in this program: what it arranges is applied

@@ -11,6 +11,8 @@
 #include "content/BrisalContents.h"
 #include "tbx_basics.h"
 
+class CGradSelector;
+
 constexpr uint32_t kGradientResourceType = fourcc("KWRA");
 constexpr uint32_t kGradientIconType = fourcc("KWRI");
 constexpr uint32_t kGradientLibraryFileType = fourcc("KWGZ");
@@ -70,5 +72,10 @@ TbxHandle make_current_gradient_icon();
 void refresh_gradient_selector();
 // Both selectors filled again; with update_workspace the workspace's view too.
 void gradient_library_changed(bool update_workspace);
+// After the library mover changed the library: the icons follow the gradients it moved, the
+// current gradient is chosen again by name and the palettes' selector shows the library.
+void reload_gradient_library();
+// The selector that tells the workspace what the library holds (never shown).
+CGradSelector* gradient_mover_selector();
 // The library file and the default item close (the end of the run).
 void close_gradient_library();

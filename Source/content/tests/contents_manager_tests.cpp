@@ -94,14 +94,14 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
   // Marks that a read of each record would overwrite.
   preference_record().version = 0;
   library_preference_record().library_paths[0][0] = 'x';
-  shape_preference_record().value0 = 12345;
+  shape_preference_record().curve_paint_flags = 12345;
 
   // Without the preference file nothing is read.
   EXPECT_FALSE(init_workspace());
   EXPECT_FALSE(load_preferences_and_workspace());
   EXPECT_EQ(preference_record().version, 0);
   EXPECT_EQ(library_preference_record().library_paths[0][0], 'x');
-  EXPECT_EQ(shape_preference_record().value0, 12345);
+  EXPECT_EQ(shape_preference_record().curve_paint_flags, 12345);
 
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   EXPECT_TRUE(init_workspace());
@@ -113,7 +113,7 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
   EXPECT_EQ(undo_levels, 32);
   // The preference and shape records were made from their defaults and stored.
   EXPECT_EQ(preference_record().version, kPreferenceVersion);
-  EXPECT_NE(shape_preference_record().value0, 12345);
+  EXPECT_NE(shape_preference_record().curve_paint_flags, 12345);
   EXPECT_TRUE(stored_in_preferences(kPreferenceType, kPreferenceId));
   EXPECT_TRUE(stored_in_preferences(kShapePreferenceType, kShapePreferenceId));
   EXPECT_EQ(current_colours().current, 0x2A2A2Au);

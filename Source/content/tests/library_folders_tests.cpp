@@ -16,6 +16,14 @@
 #include "content/library_change_scripts.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
+#include "content/library_open_dialog.h"
+#include "content/mover_lists.h"
+#include "app/files/resource_files.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxListRecord.h"
+#include "TbxWindowRecord.h"
 #include "content/library_prompts.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_capture.h"
@@ -804,4 +812,92 @@ TEST_F(PatternCapture, TheDialogsTilingIsKeptOnOkAndPutBackOnCancel) {
   EXPECT_EQ(text_of(current_pattern_name()), "Untitled");
   EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
   EXPECT_EQ(recorded(), "capture_pattern wrap_around 1 half_drop_offset   0.0000 name \"Untitled\"\n");
+}
+
+// The New button of the library open dialog: the save dialog names the file, which is made as an
+// empty library of the kind and opened as the kind's library.
+TEST_F(LibraryFolders, NewInTheOpenDialogMakesAnEmptyNozzleLibraryThatBecomesTheFirst) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  const std::string made = folder_ + "/Mine.nozzles";
+  tbxtest_push_file_answer(static_cast<int16_t>(kLibraryNewButton), "");
+  tbxtest_push_file_answer(1, made.c_str());
+  ASSERT_TRUE(open_nozzle_library());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  ASSERT_TRUE(std::filesystem::exists(made));
+  ItemLibraryFile* first = nozzle_library_first_file();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(text_of(first->name), "Mine.nozzles");
+  EXPECT_EQ(first->header.signature, kNozzleLibrarySignature);
+  EXPECT_EQ(first->header.items, 0);
+  EXPECT_TRUE(is_palette_library(first));
+  ItemLibraryFile stranger;
+  EXPECT_FALSE(is_palette_library(&stranger));
+  EXPECT_FALSE(is_palette_library(nullptr));
+}
+
+// A resource library made through New is a resource file of the kind's type that opens; Cancel in
+// the save dialog makes nothing; a chosen library comes back by its name.
+TEST_F(LibraryFolders, NewMakesAResourceLibraryAndCancelOrAChoiceMakeNone) {
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  unsigned char name[256] = {};
+  const std::string made = folder_ + "/Mine.selections";
+  tbxtest_push_file_answer(static_cast<int16_t>(kLibraryNewButton), "");
+  tbxtest_push_file_answer(1, made.c_str());
+  ASSERT_TRUE(choose_library_file(2, &volume, &folder, name));
+  EXPECT_EQ(text_of(name), "Mine.selections");
+  EXPECT_EQ(library_open_dialog_state().library, kNoResourceFile);  // handed over closed
+  const int16_t opened = open_resource_file(volume, folder, name, 1);
+  EXPECT_NE(opened, kNoResourceFile);
+  if (opened != kNoResourceFile) tbx_close_resource_file(opened);
+
+  tbxtest_push_file_answer(static_cast<int16_t>(kLibraryNewButton), "");
+  tbxtest_push_file_answer(2, "");
+  EXPECT_FALSE(choose_library_file(2, &volume, &folder, name));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/Untitled.selections"));
+
+  tbxtest_push_file_answer(1, made.c_str());
+  unsigned char chosen[256] = {};
+  ASSERT_TRUE(choose_library_file(2, &volume, &folder, chosen));
+  EXPECT_EQ(text_of(chosen), "Mine.selections");
+  EXPECT_TRUE(library_open_dialog_state().done);
+  EXPECT_FALSE(library_open_dialog_state().new_pressed);
+}
+
+// The cells of the lists below are read, not drawn.
+void undrawn_cell(int16_t, bool, ShortRect*, ShortPoint, int16_t, int16_t, TbxListHandle) {}
+
+// The mover's list of an item library and its second file: the top-level items in row order, as
+// many rows as the files' items need or the rectangle shows; a side without a library is empty.
+TEST_F(LibraryFolders, TheFloaterListOfTheMoverHoldsTheTopLevelItemsInRowOrder) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  const ShortRect bounds{40, 40, 300, 400};
+  TbxWindowRecord* window = tbx_new_window(&bounds, p("Mover"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  const ShortRect rect{10, 10, 130, 210};  // 5 columns, 3 rows
+  ItemLibraryFile* shipped = pattern_library_first_file();
+  ItemLibraryFile* mine = pattern_library_second_file();
+  TbxListHandle list = build_floater_list(window, nullptr, 0, shipped, mine, rect, 1, undrawn_cell);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->dataBounds.bottom, 3);
+  EXPECT_EQ(list->dataBounds.right, 5);
+  std::vector<std::string> cells;
+  for (int16_t column = 0; column < 5; ++column) {
+    char text[64] = {};
+    int16_t length = sizeof text;
+    tbx_list_get_cell(text, &length, ShortPoint{0, column}, list);
+    cells.emplace_back(text, static_cast<size_t>(std::max<int16_t>(length, 0)));
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"Bricks", "Checks", "Dots", "", ""}));
+  // Another side and a side without a library.
+  EXPECT_EQ(build_floater_list(window, nullptr, 0, shipped, nullptr, rect, 3, undrawn_cell), nullptr);
+  list = build_floater_list(window, list, -1, nullptr, nullptr, rect, 2, undrawn_cell);
+  ASSERT_NE(list, nullptr);
+  char text[64] = {};
+  int16_t length = sizeof text;
+  tbx_list_get_cell(text, &length, ShortPoint{0, 0}, list);
+  EXPECT_EQ(length, 0);
+  tbx_list_free(list);
+  free_library_list_defs();
+  tbx_dispose_window(window);
 }

@@ -80,7 +80,7 @@ class Workspaces : public ::testing::Test {
   }
   FileLocation location_of(const std::string& path) {
     FileLocation location{};
-    EXPECT_EQ(file_location_from_path(path.c_str(), &location), 0);
+    EXPECT_EQ(file_spec_from_path(path.c_str(), &location), 0);
     return location;
   }
   std::string folder_;

@@ -377,6 +377,11 @@ bool store_weave_in_library(bool only_if_present, const unsigned char* library, 
   return stored;
 }
 
+void reload_weave_library() {
+  update_weave_icons();
+  refresh_weave_selector();
+}
+
 void refresh_workspace_weaves(bool rebuild) {
   CWeaveSelector::WorkspaceInstance()->FillCells();
   // The workspace keeps no element tree of its own in this program: what it arranges is applied

@@ -79,5 +79,8 @@ bool store_weave_in_library(bool only_if_present, const unsigned char* library, 
                             const unsigned char* weave, TbxHandle data);
 // The workspace's view of the library filled again.
 void refresh_workspace_weaves(bool rebuild);
+// After the library mover changed the library: the weaves it brought get their icons and the
+// palettes' selector shows the library, the current weave chosen again by name.
+void reload_weave_library();
 // The library file closes (the end of the run).
 void close_weaving_library();

@@ -143,6 +143,8 @@ const std::string& CWeaveSelector::GetWorkspaceKey() {
 
 CWeaveSelector* weave_selector() { return CWeaveSelector::Instance(); }
 
+CWeaveSelector* weave_mover_selector() { return CWeaveSelector::WorkspaceInstance(); }
+
 void refresh_weave_selector() {
   CWeaveSelector* main = weave_selector();
   PStr255 kept = {};

@@ -47,6 +47,8 @@ class CWeaveSelector : public CDropDownListControl {
 
 // The palettes' selector (CWeaveSelector::Instance).
 CWeaveSelector* weave_selector();
+// The selector that tells the workspace what the library holds (never shown).
+CWeaveSelector* weave_mover_selector();
 // The list again from the library, the selection kept by name.
 void refresh_weave_selector();
 // The selector's control redrawn (with the current cell shown again when asked).

@@ -151,7 +151,7 @@ FixedPoint start_point(const ViewTransform& view, const ShortRect& fill, int16_t
 }
 
 void setup_combine(picture* target) {
-  setup_picture_combine(target, target->show_mask_view != 0);
+  setup_picture_combine(target, target->view_as_mask != 0);
 }
 
 FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
@@ -453,7 +453,7 @@ picture* masked_stand_in(layer* l) {
     if (!copy || copy == l) return l;
   }
   l->masked_copy->layer_mask = l->layer_mask;
-  l->masked_copy->show_mask_view = l->show_mask_view;
+  l->masked_copy->view_as_mask = l->view_as_mask;
   return l->masked_copy;
 }
 
@@ -693,7 +693,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     // may reach beyond its bounds.
     MaskChannel* shown = first_visible_mask(e);
     ShortRect extent = e->bounds;
-    if (e->show_mask_view && shown) {
+    if (e->view_as_mask && shown) {
       extent = c->bounds;
     } else if (e->kind == kind_image_layer && e->wet_layer) {
       const Rect w = e->wet_layer->GetWetRect();
@@ -703,13 +703,13 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     extent = tbx_sect_rect(tbx_moved_rect(extent, dh, dv), o);
     if (tbx_empty_rect(extent)) continue;
 
-    const uint8_t saved_view = e->show_mask_view;
+    const uint8_t saved_view = e->view_as_mask;
     const bool as_mask = e->layer_mask && e->layer_mask->shown && e->layer_mask == edited_mask;
-    e->show_mask_view = item == c->current_layer && as_mask ? 1 : 0;
+    e->view_as_mask = item == c->current_layer && as_mask ? 1 : 0;
     fit_mask(e, c);
     runner.setup(e);
     shown = first_visible_mask(e);
-    const bool draw_mask = e->show_mask_view && shown;
+    const bool draw_mask = e->view_as_mask && shown;
     IPictureDatabase* shown_db = draw_mask && shown != e->layer_mask ? shown->mask_plane.database() : nullptr;
     const bool mask_in_use = e->layer_mask && e->layer_mask->enabled;
     IPictureDatabase* db = e->plane_database(plane_colour);
@@ -760,7 +760,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              });
     // What was collected for this layer carries its own set-up and runs with the layers after
     // it, so that a band is handed to the threads once rather than once a layer.
-    e->show_mask_view = saved_view;
+    e->view_as_mask = saved_view;
   }
 
   // The shown channels laid over the image in their colours.
@@ -1001,8 +1001,8 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
 
 void setup_picture_combine(picture* target, bool mask_view) {
   if (!target) return;
-  const uint8_t shown = target->show_mask_view;
-  target->show_mask_view = mask_view ? 1 : 0;
+  const uint8_t shown = target->view_as_mask;
+  target->view_as_mask = mask_view ? 1 : 0;
   setup_layer_combine_for_document(target, 0);
-  target->show_mask_view = shown;
+  target->view_as_mask = shown;
 }

@@ -360,7 +360,7 @@ void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int
                             uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction) {
   if (!source || !top || !bottom || !h_fraction || !v_fraction) return;
   fetch_bilinear_quad(source, kSampledPixels, h, v, top, bottom, h_fraction, v_fraction, nullptr, 0);
-  if (source->show_mask_view) {
+  if (source->view_as_mask) {
     for (uint32_t* value : {&top[0], &top[1], &bottom[0], &bottom[1]}) *value = (*value >> 24) * 0x010101u;
   } else if (source->wet_layer && source->plane_database(plane_wet_1)) {
     uint32_t wet_top[2] = {}, wet_bottom[2] = {};
@@ -827,10 +827,10 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
       lay_wet_paint(p, r, c, n, layer_row);
       apply_layer_mask_to_row(d, r, c, n, layer_row);
       // A layer shown as its mask in the window is still composited as its colours here.
-      const uint8_t shown_as_mask = p->show_mask_view;
-      p->show_mask_view = 0;
+      const uint8_t shown_as_mask = p->view_as_mask;
+      p->view_as_mask = 0;
       setup_layer_combine_for_document(p, 0);
-      p->show_mask_view = shown_as_mask;
+      p->view_as_mask = shown_as_mask;
       combine_into(r, c, target, layer_row, n);
     });
   };
@@ -891,7 +891,7 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
     if (tbx_empty_rect(part)) return;
     if (x == item) {
       IPictureDatabase* pixels = p ? p->plane_database(plane_colour) : nullptr;
-      if (!pixels || p->show_mask_view || channel_is_layer) {
+      if (!pixels || p->view_as_mask || channel_is_layer) {
         copy_replacement(part);
         return;
       }

@@ -35,7 +35,7 @@
 namespace {
 
 // Both control points of a straight side lie on its ends.
-constexpr uint32_t kStraightPointFlags = kPointCorner | kSegmentLeaves;
+constexpr uint32_t kStraightPointFlags = POINT_CORNER | kSegmentLeaves;
 // The two weights of a quarter circle's control point: the centre's and the edge's.
 constexpr int32_t kCentreWeight = 29374;
 constexpr int32_t kEdgeWeight = 36162;

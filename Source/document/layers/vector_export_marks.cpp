@@ -159,7 +159,7 @@ bool item_needs_compositing(const cruiser* item) {
   const auto* l = dynamic_cast<const layer*>(item);
   if (!l) return false;
   if (l->attributes.masking[0] || l->attributes.masking[1] || l->attributes.opacity != kOpaque || l->composite_method != 0) return true;
-  return l->show_mask_view != 0;
+  return l->view_as_mask != 0;
 }
 
 void convert_text_to_shape_groups_without_undo(cruiser* item, cruiser_group* group) {

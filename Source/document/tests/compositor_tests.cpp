@@ -769,7 +769,7 @@ TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
     // Beyond the layer nothing of it is drawn: the canvas shows.
     EXPECT_EQ(out[5 * 250 + 220], c->plane_database(plane_colour)->GetPixel(5, 220));
   }
-  EXPECT_EQ(l->show_mask_view, 0);  // restored after drawing
+  EXPECT_EQ(l->view_as_mask, 0);  // restored after drawing
   c->selection_state.active = nullptr;
   c->current_layer = nullptr;
   l->layer_mask = nullptr;
@@ -859,13 +859,13 @@ TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
     EXPECT_EQ(std::vector<uint32_t>(bottom, bottom + 2), lower);
   }
   // Shown as its mask, the canvas gives the greys of its selection bytes.
-  c->show_mask_view = 1;
+  c->view_as_mask = 1;
   uint32_t top[2] = {}, bottom[2] = {};
   uint16_t fh = 0, fv = 0;
   sample_composite_below(c, a, 0x8000, 0x8000, top, bottom, &fh, &fv);
   const uint32_t t0 = c->plane_database(plane_colour)->GetPixel(0, 0) >> 24;
   EXPECT_EQ(top[0], t0 * 0x010101u);
-  c->show_mask_view = 0;
+  c->view_as_mask = 0;
 }
 
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
@@ -1004,13 +1004,13 @@ std::vector<uint32_t> colours_of(std::vector<uint32_t> values) {
 TEST_F(CompositorTest, AnAreaCompositeHasTheColoursOfTheCompositedRowsAndNeverShowsAMask) {
   add_layer(kCompositeMultiply, 20, 30, 40, 80, 0x000000FF)->attributes.opacity = 0x9000;
   layer* top = add_layer(0, 35, 60, 30, 50, 0x0000FF00);
-  top->show_mask_view = 1;
+  top->view_as_mask = 1;
   const ShortRect area{10, 20, 70, 130};
   constexpr int16_t kRows = 60, kWidth = 110;
   std::vector<uint32_t> block(kRows * kWidth);
   composite_area(c, block.data(), kRows, kWidth, area);
-  EXPECT_EQ(top->show_mask_view, 1);  // held clear only while its combination is set up
-  top->show_mask_view = 0;
+  EXPECT_EQ(top->view_as_mask, 1);  // held clear only while its combination is set up
+  top->view_as_mask = 0;
   std::vector<uint32_t> row(kWidth);
   for (int16_t r = 0; r < kRows; ++r) {
     get_composited_row(c, static_cast<int16_t>(area.top + r), area.left, kWidth, row.data(), 0, 0, 0);
@@ -1060,7 +1060,7 @@ TEST_F(CompositorTest, APreviewShowsTheReplacementInPlaceOfItsItem) {
   EXPECT_EQ(out[4 * kWidth + 35] & 0x00FFFFFFu, kNew);
   // A layer shown as its mask shows the replacement as it stands.
   std::fill(replacement.begin(), replacement.end(), 0x80ABCDEFu);
-  l->show_mask_view = 1;
+  l->view_as_mask = 1;
   composite_area_with_replacement(c, out.data(), kRows, kWidth, area, replacement.data(), 0, l);
   EXPECT_EQ(out[(21 - 10) * kWidth + (25 - 10)], 0x80ABCDEFu);
   // Partly off the canvas: the fill where it lies outside, the composite inside.

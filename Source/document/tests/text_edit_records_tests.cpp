@@ -361,4 +361,27 @@ TEST_F(TextEditRecords, TheRemovePointPressDeletesTheAnchorUnderItAsOneUndoStep)
   EXPECT_TRUE(r->curve.path.segments.empty());
 }
 
+TEST_F(TextEditRecords, TypedCharactersUndoAndRedoOneAtATime) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(kTextToolId);
+  r->set_caret(2);
+  for (char ch : std::string("abc")) insert_typed_character(c, static_cast<uint8_t>(ch), 0);
+  ASSERT_EQ(text_of(), "Heabcllo");
+  const std::vector<std::string> undone{"Heabllo", "Heallo", "Hello"};
+  for (const std::string& expected : undone) {
+    undo_last_operation(false);
+    EXPECT_EQ(text_of(), expected);
+  }
+  // Redo puts each character back where it was typed and the caret after it.
+  const std::vector<std::string> redone{"Heallo", "Heabllo", "Heabcllo"};
+  for (const std::string& expected : redone) {
+    redo_last_operation();
+    EXPECT_EQ(text_of(), expected);
+  }
+  int32_t start = 0, end = 0;
+  r->get_selection(&start, &end);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 5);
+  EXPECT_EQ(text->name.substr(0, 8), "Heabcllo");
+}
+
 }  // namespace

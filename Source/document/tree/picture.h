@@ -75,7 +75,7 @@ class picture : public cruiser_group {
   // A stroke is being painted into this picture (the compositor leaves its mask alone).
   uint8_t being_painted = 0;
   // While the compositor draws this picture: it is shown as its mask rather than its pixels.
-  uint8_t show_mask_view = 0;
+  uint8_t view_as_mask = 0;
   // Its colour call-outs in the order they were made or loaded: drawn, hit and saved in that
   // order. A list, so that the current annotation stays where it is while others come and go.
   std::list<Annotation> annotations;

@@ -126,8 +126,8 @@ void remove_typed_text(UndoSubRecord* s) {
   int32_t n = 0;
   for (const unsigned char* p = s->characters; next_text_char(&p) != 0;) ++n;
   if (TextRecord* t = text_of(s)) {
-    t->set_selection(s->position, s->position + n);
-    t->delete_selection_quietly();
+    text_select_range(t, s->position, s->position + n);
+    text_delete_selection(t);
   }
   if (s->item) name_text_layer_from_text(s->item);
   s->kind = sub_text_deleted;
@@ -138,11 +138,11 @@ void remove_typed_text(UndoSubRecord* s) {
 void insert_deleted_text(UndoSubRecord* s) {
   if (!s->characters) return;
   if (TextRecord* t = text_of(s)) {
-    t->set_caret(s->position);
+    text_set_caret(t, s->position);
     for (const unsigned char* p = s->characters;;) {
       const uint16_t ch = next_text_char(&p);
       if (ch == 0) break;
-      t->insert_character(ch, false);
+      text_insert_char(t, ch, false);
     }
   }
   if (s->item) name_text_layer_from_text(s->item);
@@ -229,12 +229,12 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       if (!s->item || s->item->kind != kind_text) return;
       exchange_text_attributes(s->item, &s->text_block);
       // The layer's rectangle follows the text laid out again (its place and size may differ).
-      layout_text_layer(static_cast<text_cruiser*>(s->item));
+      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
       return;
     case sub_text_contents:
       if (!s->item || s->item->kind != kind_text) return;
       if (s->text_block) exchange_text_contents(s->item, &s->text_block, s->text_origin);
-      layout_text_layer(static_cast<text_cruiser*>(s->item));
+      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
       return;
     case sub_text_curve:
       if (!s->item || s->item->kind != kind_text) return;

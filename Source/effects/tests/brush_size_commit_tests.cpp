@@ -27,7 +27,7 @@ class BrushSizeCommit : public ::testing::Test {
   }
   void TearDown() override {
     detach_recording_session(&recording_);
-    set_brush_rebuild_enabled(true);
+    set_dab_rebuild_enabled(true);
     current_brush_variant = saved_;
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
   }
@@ -43,9 +43,9 @@ TEST_F(BrushSizeCommit, ANullIdentifierDoesNothingAndACommitLimitsRecordsAndRebu
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
     return 0;
   });
-  set_brush_rebuild_enabled(false);
+  set_dab_rebuild_enabled(false);
   brush_size_commit_timer_proc(nullptr, 0, 0, 0);
-  EXPECT_EQ(brush_rebuild_enabled, 0);
+  EXPECT_EQ(dab_rebuild_enabled, 0);
   EXPECT_TRUE(recording_.bytes.empty());
 
   const auto id = reinterpret_cast<UINT_PTR>(&brush_size_commit_timer);
@@ -53,12 +53,12 @@ TEST_F(BrushSizeCommit, ANullIdentifierDoesNothingAndACommitLimitsRecordsAndRebu
   for (auto [given, committed] : {std::pair{0.6f, 1.0f}, std::pair{900.0f, 750.0f}, std::pair{10.25f, 10.25f}}) {
     SCOPED_TRACE(given);
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-    set_brush_rebuild_enabled(false);
+    set_dab_rebuild_enabled(false);
     current_brush_variant.radius = given;
     builds = 0;
     brush_size_commit_timer_proc(nullptr, 0, id, 0);
     EXPECT_NEAR(current_brush_variant.radius, committed, 1e-2);  // the size is kept as its log
-    EXPECT_EQ(brush_rebuild_enabled, 1);
+    EXPECT_EQ(dab_rebuild_enabled, 1);
     EXPECT_EQ(builds, 1);  // the size changed the dab
     EXPECT_GT(recording_.bytes.size(), recorded);
     recorded = recording_.bytes.size();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/files/resource_file_scopes.h"
@@ -16,8 +17,15 @@
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "files/foreign_format_commands.h"
+#include "content/item_library_file.h"
 #include "files/library_mover.h"
+#include "scripts/library_item_streams.h"
+#include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
+#include "scripts/session_script.h"
+#include "content/mover_lists.h"
 #include "files_fixture.h"
+#include "port_pixels.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -33,7 +41,10 @@ constexpr uint32_t kLightPicture = fourcc("LITP");
 constexpr uint32_t kLightLibrary = fourcc("KWLZ");
 constexpr int16_t kMoverItems = 15;
 // The layer types files by extension through a table of the program's.
-const TbxFileTypeEntry kFileTypes[] = {{fourcc("KWLZ"), "LIT", "", "Lighting library"}, {}};
+const TbxFileTypeEntry kFileTypes[] = {
+    {fourcc("KWLZ"), "LIT", "", "Lighting library"}, {fourcc("PATL"), "patterns", "", "Pattern library"},
+    {fourcc("J4SD"), "scripts", "", "Script library"}, {}};
+constexpr int16_t kPatternKind = 9;
 // The first and second cells of a grid, from its top-left corner.
 constexpr POINT kFirstCell{20, 20};
 constexpr POINT kSecondCell{60, 20};
@@ -136,18 +147,90 @@ class LibraryMover : public filestest::FilesTest {
     static LibraryMover* test = nullptr;
     return test;
   }
-  bool run_mover(std::vector<testkit::DialogAnswer::Step> steps) {
+  bool run_mover(std::vector<testkit::DialogAnswer::Step> steps, int16_t kind = kLightingKind, void* first = nullptr,
+                 void* second = nullptr) {
     current() = this;
     const UINT_PTR timer = SetTimer(nullptr, 0, 5, queue_later);
     testkit::DialogAnswer answer(desktop, kMoverItems);
     answer.answer(std::move(steps));
-    const bool changed = run_library_mover(kLightingKind, nullptr, nullptr);
+    const bool changed = run_library_mover(kind, first, second);
     KillTimer(nullptr, timer);
     current() = nullptr;
     EXPECT_TRUE(answer.seen());
     EXPECT_TRUE(later_.empty());
     later_.clear();
     return changed;
+  }
+  // A pattern library of one-tile items, each of one colour, its thumbnail of the colour's
+  // complement; left open for the caller. Records fill a block from its end, so the mover lists
+  // the last item made first.
+  ItemLibraryFile* make_items(const std::string& name, const std::vector<std::pair<std::string, uint32_t>>& items) {
+    EXPECT_TRUE(create_item_library(tbxtest::PStr(name), volume_, folder_id_, kPatternLibrarySignature));
+    ItemLibraryFile* f = open_item_library(tbxtest::PStr(name), volume_, folder_id_);
+    EXPECT_NE(f, nullptr);
+    if (!f) return nullptr;
+    for (const auto& [item, colour] : items) {
+      const std::vector<uint32_t> thumbnail(kItemThumbnailBytes / 4, ~colour);
+      ItemRef thumbnail_at;
+      EXPECT_TRUE(add_attr_record(f, thumbnail.data(), kItemThumbnailBytes, kThumbnailRecordType, &thumbnail_at));
+      EXPECT_TRUE(reserve_library_blocks(f, 1));
+      const int32_t block = allocate_library_block(f, 1);
+      const std::vector<uint32_t> tile(kItemTileBytes / 4, colour);
+      EXPECT_TRUE(write_library_tile(f, block, tile.data()));
+      std::vector<uint8_t> body(kItemBodyBytes + 4, 0);
+      const uint32_t flags = kItemTopLevel;
+      const int16_t one = 1;
+      std::memcpy(body.data() + kItemFlagsAt, &flags, 4);
+      std::memcpy(body.data() + kItemRowsAt, &one, 2);
+      std::memcpy(body.data() + kItemColumnsAt, &one, 2);
+      const auto none = static_cast<uint32_t>(-1);
+      for (int32_t at : {kItemFrisketRefAt, kItemThirdRefAt}) std::memcpy(body.data() + at, &none, 4);
+      std::memcpy(body.data() + kItemThumbnailRefAt, &thumbnail_at.block, 4);
+      std::memcpy(body.data() + kItemThumbnailRefAt + 4, &thumbnail_at.offset, 4);
+      body[kItemNameAt] = static_cast<uint8_t>(item.size());
+      std::memcpy(body.data() + kItemNameAt + 1, item.data(), item.size());
+      std::memcpy(body.data() + kItemBodyBytes, &block, 4);
+      ItemRef at;
+      EXPECT_TRUE(add_attr_record(f, body.data(), static_cast<int32_t>(body.size()), kItemRecordType, &at));
+      ++f->header.items;
+      write_library_header(f);
+    }
+    return f;
+  }
+  // The top-level items of the library file as it is on disk: name, tile colour, thumbnail colour.
+  std::vector<std::tuple<std::string, uint32_t, uint32_t>> items_in(const std::string& name) {
+    std::vector<std::tuple<std::string, uint32_t, uint32_t>> out;
+    ItemLibraryFile* f = open_item_library(tbxtest::PStr(name), volume_, folder_id_);
+    EXPECT_NE(f, nullptr);
+    if (!f) return out;
+    std::vector<std::string> names;
+    rewind_library_records(f);
+    uint32_t type = 0;
+    ItemRef at;
+    while (TbxHandle h = next_library_record(f, &type, &at)) {
+      const auto* body = reinterpret_cast<const uint8_t*>(*h);
+      uint32_t flags = 0;
+      std::memcpy(&flags, body + kItemFlagsAt, 4);
+      if (flags & kItemTopLevel) names.emplace_back(reinterpret_cast<const char*>(body + kItemNameAt + 1), body[kItemNameAt]);
+      tbx_free_handle(h);
+    }
+    for (const std::string& item : names) {
+      TbxHandle body = find_library_item_record(f, tbxtest::PStr(item));
+      TbxHandle thumbnail = library_item_thumbnail(f, tbxtest::PStr(item));
+      int32_t block = -1;
+      if (body) std::memcpy(&block, *body + kItemBodyBytes, 4);
+      std::vector<uint32_t> tile(kItemTileBytes / 4, 0);
+      if (block >= 0) read_library_tile(f, block, tile.data());
+      uint32_t shown = 0;
+      if (thumbnail) std::memcpy(&shown, *thumbnail, 4);
+      out.emplace_back(item, tile.back(), shown);
+      if (body) tbx_free_handle(body);
+      if (thumbnail) tbx_free_handle(thumbnail);
+    }
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(f->header.items, static_cast<int32_t>(out.size()));
+    close_item_library(f);
+    return out;
   }
   std::vector<std::string> alert_texts() {
     std::vector<std::string> texts;
@@ -277,6 +360,179 @@ TEST_F(LibraryMover, AFileThatIsNoLibraryIsRefusedWithItsMessageAndTheSideStaysC
   EXPECT_EQ(names_in("Travel.LIT", kLightSet), std::vector<std::string>{"Dawn"});
 }
 
+using Item = std::tuple<std::string, uint32_t, uint32_t>;
+
+TEST_F(LibraryMover, AnItemDraggedBetweenItemLibrariesArrivesWithItsTilesAndThumbnail) {
+  ItemLibraryFile* studio = make_items("Studio.patterns", {{"Bricks", 0xFF102030}, {"Checks", 0xFF405060}});
+  ItemLibraryFile* travel = make_items("Travel.patterns", {{"Dots", 0xFF708090}});
+  ASSERT_NE(studio, nullptr);
+  ASSERT_NE(travel, nullptr);
+  close_item_library(travel);
+  // The left side starts with the library the command hands the mover.
+  later_file(path_of("Travel.patterns"));
+  EXPECT_TRUE(run_mover({{kMoverRightOpen, L""}, {kMoverLeftList, L"", kSecondCell, kMoverRightList}, {kMoverDone, L""}},
+                        kPatternKind, studio, nullptr));
+  EXPECT_EQ(items_in("Travel.patterns"),
+            (std::vector<Item>{{"Bricks", 0xFF102030, ~0xFF102030u}, {"Dots", 0xFF708090, ~0xFF708090u}}));
+  // The handed library is still open and still has what it had.
+  EXPECT_EQ(studio->open, 1);
+  EXPECT_TRUE(studio->header.items == 2);
+  close_item_library(studio);
+  EXPECT_EQ(items_in("Studio.patterns"),
+            (std::vector<Item>{{"Bricks", 0xFF102030, ~0xFF102030u}, {"Checks", 0xFF405060, ~0xFF405060u}}));
+}
+
+TEST_F(LibraryMover, AnItemLibraryShownOnOneSideIsRefusedOnTheOtherAndItsItemsAreRenamedAndRemoved) {
+  ItemLibraryFile* studio = make_items("Studio.patterns", {{"Bricks", 0xFF102030}, {"Checks", 0xFF405060}});
+  ASSERT_NE(studio, nullptr);
+  later_file(path_of("Studio.patterns"));
+  later_answer(1);
+  later_text("Stone");
+  EXPECT_TRUE(run_mover({{kMoverRightOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell},
+                         {kMoverChangeName, L""},
+                         {kMoverLeftList, L"", kSecondCell},
+                         {kMoverRemove, L""},
+                         {kMoverDone, L""}},
+                        kPatternKind, studio, nullptr));
+  EXPECT_EQ(alert_texts(), std::vector<std::string>{"That library is open on the other side already."});
+  close_item_library(studio);
+  EXPECT_EQ(items_in("Studio.patterns"), (std::vector<Item>{{"Stone", 0xFF405060, ~0xFF405060u}}));
+}
+
+// A cell of an item library shows the item's thumbnail on grey inside a black frame, red when
+// selected; an item neither library has gets no thumbnail and no selection frame; an empty cell
+// is white.
+TEST_F(LibraryMover, ItemLibraryCellsShowTheItemsThumbnailsAndTheMissingPattern) {
+  ItemLibraryFile* studio = make_items("Studio.patterns", {{"Bricks", 0xFF102030}});
+  ItemLibraryFile* travel = make_items("Travel.patterns", {{"Dots", 0xFF708090}});
+  ASSERT_NE(studio, nullptr);
+  ASSERT_NE(travel, nullptr);
+  const ShortRect bounds{40, 40, 200, 300};
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, tbxtest::PStr("Cells"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  auto draw = [&](int16_t left, const std::string& name, bool selected) {
+    const ShortRect cell{0, left, 40, static_cast<int16_t>(left + 40)};
+    draw_library_cell(window, fourcc("PICT"), 0, kPatternKind, true, studio, travel, nullptr,
+                      reinterpret_cast<const unsigned char*>(name.data()), static_cast<int16_t>(name.size()), cell,
+                      selected, true);
+  };
+  draw(0, "Bricks", false);
+  draw(40, "Dots", true);  // from the second library
+  draw(80, "Gone", true);
+  draw(120, "", false);
+  auto pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
+  EXPECT_EQ(pixel(20, 20), ~0xFF102030u & 0xFFFFFF);
+  EXPECT_EQ(pixel(2, 2), 0xC0C0C0u);
+  EXPECT_EQ(pixel(0, 20), 0x000000u);
+  EXPECT_EQ(pixel(60, 20), ~0xFF708090u & 0xFFFFFF);
+  EXPECT_EQ(pixel(40, 20), 0xFF0000u);
+  // The test program hands the layer no pattern globals, so the missing thumbnail's area stays
+  // grey; the drawing still ends there, without the selection's frame.
+  EXPECT_EQ(pixel(100, 20), 0xC0C0C0u);
+  EXPECT_EQ(pixel(80, 20), 0x000000u);
+  EXPECT_EQ(pixel(140, 20), 0xFFFFFFu);
+  EXPECT_EQ(pixel(120, 0), 0xFFFFFFu);  // no frame
+  tbx_dispose_window(window);
+  close_item_library(travel);
+  close_item_library(studio);
+}
+
+// The script mover starts from the program's script library; an entry dragged into a new script
+// library is there, whole, when that file is opened again, and the program's library keeps it.
+TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAgain) {
+  const int16_t storage = session_storage_kind;
+  ASSERT_TRUE(load_script_library(path_of("Mine.scripts"), true));
+  ScriptLibrary* mine = script_library_item();
+  ASSERT_NE(mine, nullptr);
+  const std::vector<uint8_t> bytes(3000, 0x5C);
+  ScriptSession w;
+  w.storage_kind = kSessionInLibrary;
+  w.flags = kSessionOpen;
+  ASSERT_TRUE(prepare_library_session_buffers(&w, mine));
+  create_script_library_item(mine, &w);
+  ASSERT_GE(w.item_index, 0);
+  library_session_write(&w, bytes.data(), static_cast<int32_t>(bytes.size()));
+  set_script_library_entry_name(mine, w.item_index, "walk");
+  clear_script_library_entry_flags(mine, w.item_index, kItemBeingRecorded);
+  library_session_flush(&w);
+  release_library_session(&w);
+  write_script_library_directory(mine);
+
+  later_file(path_of("Fresh.scripts"));
+  EXPECT_TRUE(run_mover({{kMoverNewLibrary, L""}, {kMoverLeftList, L"", kFirstCell, kMoverRightList}, {kMoverDone, L""}},
+                        4, mine, nullptr));
+  EXPECT_EQ(script_library_item(), mine);
+  EXPECT_GE(script_library_find_entry(mine, "walk"), 0);
+  ScriptLibrary* fresh = open_script_library(tbxtest::PStr("Fresh.scripts"), volume_, folder_id_, kTbxPermRead);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, mine);
+  const int16_t row = script_library_find_entry(fresh, "walk");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(script_library_item_length(fresh, row), static_cast<int32_t>(bytes.size()));
+  close_script_library(fresh);
+  close_script_library();
+  session_storage_kind = storage;
+}
+
+// Scripts kept in resource files: the copy takes the ids after the destination's highest item or
+// chunk id, its chunks follow it and its thumbnail takes its id; removal takes all of them.
+TEST_F(LibraryMover, AScriptCopiedBetweenResourceFilesTakesTheIdsAfterTheHighest) {
+  const int16_t storage = session_storage_kind;
+  session_storage_kind = 0;
+  mover_state().kind = mover_kind(4);
+  const uint32_t kFirst = fourcc("RECS"), kChunk = fourcc("RECC"), kThumbnail = fourcc("SESP");
+  auto make = [&](const std::string& name, const std::function<void()>& fill) {
+    ASSERT_EQ(create_resource_file(tbxtest::PStr(name), volume_, folder_id_, fourcc("KWSE"), kLibraryCreator, nullptr),
+              kTbxNoErr);
+    const int16_t file = open_resource_file(volume_, folder_id_, tbxtest::PStr(name), 3);
+    ASSERT_NE(file, kNoResourceFile);
+    {
+      CurrentResourceFile current(file);
+      fill();
+    }
+    tbx_close_resource_file(file);
+  };
+  make("Mine.SSK", [&] {
+    add(kFirst, 3, "Walk", {1, 2, 3});
+    add(kChunk, 4, "", {4});
+    add(kChunk, 5, "", {5});
+    add(kThumbnail, 3, "Walk", {9, 9});
+  });
+  make("Shared.SSK", [&] {
+    add(kFirst, 7, "Run", {7});
+    add(kChunk, 12, "", {12});
+  });
+  const int16_t source = open_resource_file(volume_, folder_id_, tbxtest::PStr("Mine.SSK"), 3);
+  const int16_t destination = open_resource_file(volume_, folder_id_, tbxtest::PStr("Shared.SSK"), 3);
+  copy_library_resources(source, destination, tbxtest::PStr("Walk"));
+  auto ids_of = [&](uint32_t type) {
+    std::vector<std::pair<int16_t, std::string>> ids;
+    CurrentResourceFile current(destination);
+    for (int16_t i = 1; i <= tbx_count_current_file_resources(type); ++i) {
+      unsigned char text[256] = {};
+      int16_t id = 0;
+      tbx_read_resource_info(tbx_find_resource_by_index_in_current_file(type, i), &id, nullptr, text);
+      ids.emplace_back(id, tbxtest::text_of(text));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  using Ids = std::vector<std::pair<int16_t, std::string>>;
+  EXPECT_EQ(ids_of(kFirst), (Ids{{7, "Run"}, {13, "Walk"}}));
+  EXPECT_EQ(ids_of(kChunk), (Ids{{12, ""}, {14, ""}, {15, ""}}));
+  EXPECT_EQ(ids_of(kThumbnail), (Ids{{13, "Walk"}}));
+  EXPECT_TRUE(delete_library_resources(destination, tbxtest::PStr("Walk")));
+  EXPECT_EQ(ids_of(kFirst), (Ids{{7, "Run"}}));
+  EXPECT_EQ(ids_of(kChunk), (Ids{{12, ""}}));
+  EXPECT_TRUE(ids_of(kThumbnail).empty());
+  tbx_close_resource_file(destination);
+  tbx_close_resource_file(source);
+  mover_state().kind = nullptr;
+  session_storage_kind = storage;
+}
+
 TEST_F(LibraryMover, ARunWithoutAPersonEndsTheMoverWithTheAnswerQueuedForIt) {
   make_library("Studio.LIT", {{"Spot", 128}});
   tbxtest_push_answer(2);
@@ -287,7 +543,7 @@ TEST_F(LibraryMover, ARunWithoutAPersonEndsTheMoverWithTheAnswerQueuedForIt) {
   EXPECT_EQ(names_in("Studio.LIT", kLightSet), std::vector<std::string>{"Spot"});
 }
 
-TEST(LibraryMoverKinds, ResourceKindsHaveTheirTypesAndTheOthersNone) {
+TEST(LibraryMoverKinds, EachKindHasItsTypesAndStorage) {
   const struct {
     int16_t kind;
     uint32_t item, file;
@@ -300,7 +556,23 @@ TEST(LibraryMoverKinds, ResourceKindsHaveTheirTypesAndTheOthersNone) {
     EXPECT_EQ(k->item_type, c.item);
     EXPECT_EQ(k->file_type, c.file);
   }
-  for (int16_t kind : {0, 4, 5, 9, 10, 11}) EXPECT_EQ(mover_kind(kind), nullptr) << kind;
+  for (int16_t kind : {5, 9, 10}) {
+    const MoverKind* k = mover_kind(kind);
+    ASSERT_NE(k, nullptr) << kind;
+    EXPECT_EQ(k->storage, MoverStorage::item_library);
+    EXPECT_EQ(k->item_type, fourcc("PICT"));
+  }
+  EXPECT_EQ(mover_kind(10)->file_type, fourcc("NOZL"));
+  // Scripts follow the storage of the script library.
+  const int16_t storage = session_storage_kind;
+  session_storage_kind = 1;
+  EXPECT_EQ(mover_kind(4)->storage, MoverStorage::script_library);
+  EXPECT_EQ(mover_kind(4)->file_type, fourcc("J4SD"));
+  session_storage_kind = 0;
+  EXPECT_EQ(mover_kind(4)->storage, MoverStorage::resource_file);
+  EXPECT_EQ(mover_kind(4)->file_type, fourcc("KWSE"));
+  session_storage_kind = storage;
+  for (int16_t kind : {0, 11}) EXPECT_EQ(mover_kind(kind), nullptr) << kind;
   EXPECT_FALSE(run_library_mover(11, nullptr, nullptr));
 }
 

@@ -107,6 +107,10 @@ int16_t jpeg_preset_item_for(float quality) {
   return kFirstPresetItem;
 }
 
+float jpeg_preset_quality(int16_t item) {
+  return item >= kFirstPresetItem && item <= kLastPresetItem ? kPresets[item - kFirstPresetItem] : 0.0f;
+}
+
 void jpeg_options_item_draw(TbxDialogPtr dialog, int16_t item) {
   JpegDialog& st = state();
   if (!st.dialog || dialog != st.dialog) return;

@@ -20,3 +20,5 @@ void jpeg_options_item_draw(TbxDialogPtr dialog, int16_t item);
 
 // The preset item (3 to 6) a quality checks: the lowest preset not below it.
 int16_t jpeg_preset_item_for(float quality);
+// The quality of preset item 3 to 6 (1.0, 0.8, 0.65, 0.25); 0 for another item.
+float jpeg_preset_quality(int16_t item);

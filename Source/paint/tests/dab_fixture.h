@@ -86,7 +86,7 @@ class DabTest : public ::testing::Test {
     set_cursor_by_id(kPlainPointerCursorId, 0);
     dab_calls.cursor_seen = cursor_registry().current_id;
     build_ = std::make_unique<BuildOverride>(brush_library_faults().build_brush, logged_build);
-    brush_rebuild_enabled = 1;
+    dab_rebuild_enabled = 1;
     dab_preview_mode = DabPreviewMode{};
     current_brush_variant = default_brush_record();
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);

@@ -80,12 +80,12 @@ TEST_F(DabRebuildTest, ModelDabTypesAndImageHoseStrokesNeverRebuildHere) {
 
 TEST_F(DabRebuildTest, RebuildingOffAnswersOneAndTouchesNothing) {
   current_brush_variant.radius += 1.0f;
-  set_brush_rebuild_enabled(false);
+  set_dab_rebuild_enabled(false);
   EXPECT_EQ(rebuild_brush_if_dab_changed(true), 1);
   EXPECT_TRUE(logged_calls().empty());
   EXPECT_TRUE(recorded().empty());
-  set_brush_rebuild_enabled(true);
-  EXPECT_EQ(brush_rebuild_enabled, 1);
+  set_dab_rebuild_enabled(true);
+  EXPECT_EQ(dab_rebuild_enabled, 1);
 }
 
 TEST_F(DabRebuildTest, ASuccessfulRebuildRecordsBuildAndDisablesTheBuildControls) {
@@ -322,7 +322,7 @@ TEST_F(SizeDragTest, TheSizeGoesToTheToolsVariantWhileOneIsEdited) {
 }
 
 TEST_F(SizeDragTest, KeyRepeatPostponesTheRebuild) {
-  set_brush_rebuild_enabled(false);
+  set_dab_rebuild_enabled(false);
   current_brush_variant.radius = 12.0f;
   drag(0x10000, {{42, 32, false}, {42, 32, true}});
   EXPECT_NEAR(current_brush_variant.radius, 10.0f, 1e-3);

@@ -1,5 +1,6 @@
 #include "plugins/brushes/brush_frame.h"
 
+#include "plugins/integrated/floater_host_calls.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -129,7 +130,7 @@ int32_t BrushPluginFrame::shutdown(const PluginMessage* m) {
   if (!basic) return 0;
   for (const void* suite : {static_cast<const void*>(block_suite), static_cast<const void*>(brush_suite),
                             static_cast<const void*>(traits_.picture_suite ? picture_suite : nullptr)}) {
-    if (suite && basic->release(suite) != 0) break;
+    if (suite && basic->release_suite(suite) != 0) break;
   }
   return 0;
 }
@@ -138,7 +139,7 @@ int32_t BrushPluginFrame::allocate(int32_t size, void** block) const {
   if (!block) return kPluginErrorParameter;
   *block = nullptr;
   if (!block_suite) return kPluginErrorMemory;
-  return block_suite->kmwAllocateBlock(size, block);
+  return block_suite_allocate(block_suite, size, block);
 }
 
 int32_t BrushPluginFrame::free(void* block) const {

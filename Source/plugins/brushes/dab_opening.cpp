@@ -1,5 +1,6 @@
 #include "plugins/brushes/dab_opening.h"
 
+#include "plugins/integrated/floater_host_calls.h"
 #include <algorithm>
 
 namespace {
@@ -15,7 +16,7 @@ bool buffers_and_undo(const AIBrushSuite& brush, const PictureSuite& pictures, v
   if (!dab.dab_buffer || outside(dab.rect, dab.height, dab.width)) return false;
   if (state.option) brush.kmwPrepareDabOption(a2);
   pictures.kmwMarkDocumentChanged();
-  pictures.kmwSaveTilesForUndo(&dab.rect, target, 0);
+  kmwSaveUndoTiles(&pictures, &dab.rect, target, 0);
   return true;
 }
 

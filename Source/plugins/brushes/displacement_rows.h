@@ -3,10 +3,10 @@
 // write it back in a second, so that no dab reads its own output. What their row procedures
 // share is here.
 #pragma once
-
 #include <cstdint>
 
 #include "plugin/brush_plugin_suite.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/suites/picture_suite.h"
 #include "tbx_basics.h"
 
@@ -20,7 +20,7 @@ uint32_t* start_displacement_row(const PictureSuite& suite, Context& c, int16_t 
   c.dab_row = c.dab_buffer + (row - c.head.area.top) * c.head.stride;
   if (mask_buffer && c.state->canvas_mask != 0) {
     // From the walked area's first column, so that entry x - area.left lines up with column x.
-    suite.kmwGetPlaneRow(c.target, kPictureSuiteDocument, c.head.row, static_cast<int16_t>(c.head.offset_h + c.head.area.left),
+    kmwReadPictureRow(&suite, c.target, kPictureSuiteDocument, c.head.row, static_cast<int16_t>(c.head.offset_h + c.head.area.left),
                          c.head.stride, mask_buffer);
     c.mask_row = mask_buffer;
   } else {
@@ -32,7 +32,7 @@ uint32_t* start_displacement_row(const PictureSuite& suite, Context& c, int16_t 
 // The second walk: a run of the dab buffer goes back to the picture as it stands.
 template <typename Context>
 int32_t write_back_dab_run(const PictureSuite& suite, Context& c, int16_t count, int16_t column) {
-  return suite.kmwPutPlaneRow(c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(column + c.head.offset_h),
+  return kmwWritePictureRow(&suite, c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(column + c.head.offset_h),
                               count, c.dab_row + (column - c.head.area.left));
 }
 

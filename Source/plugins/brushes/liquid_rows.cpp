@@ -1,5 +1,6 @@
 #include "plugins/brushes/liquid_rows.h"
 
+#include "plugins/integrated/floater_host_calls.h"
 #include "app/values/random_numbers.h"
 #include "plugins/brushes/displacement_rows.h"
 #include "plugins/brushes/filter_rows.h"
@@ -68,7 +69,7 @@ int32_t liquid_dab_row_with(const PictureSuite& suite, int32_t variant, LiquidRo
   const int32_t first_column = column + c.head.offset_h;
   uint32_t* p = c.dab_row + (column - c.head.area.left);
   const uint32_t* mask = c.mask_row + (column - c.head.area.left);
-  suite.kmwGetPlaneRow(c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(first_column), count, p);
+  kmwReadPictureRow(&suite, c.target, kPictureSuiteColour, c.head.row, static_cast<int16_t>(first_column), count, p);
   const int32_t mode = c.state->mask_mode;
   const uint32_t strength = c.state->strength;
   const uint32_t colour = c.state->colour;
@@ -83,7 +84,7 @@ int32_t liquid_dab_row_with(const PictureSuite& suite, int32_t variant, LiquidRo
     const Fixed x = (first_column + i) * 65536 + 32768;
     const LiquidSourcePoint source = liquid_source_point(variant, c, x, c.row_y, m, l);
     uint32_t q = 0;
-    suite.kmwSamplePlanePixel(c.target, kPictureSuiteColour, &q, source.x, source.y);
+    kmwSamplePicture(&suite, c.target, kPictureSuiteColour, &q, source.x, source.y);
     if (variant == kLiquidLiquid && strength != 0) {
       const int32_t mixing = static_cast<int32_t>((strength * l) % 65536 / 2);
       q = mix_pixel_towards(q, colour, mixing, false);

@@ -5,6 +5,7 @@
 
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
+#include "plugins/file_format/artwork_about.h"
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/file_format/artwork_reader.h"
 #include "plugins/file_format/artwork_writer.h"
@@ -182,6 +183,8 @@ int32_t plugin_entry(const char* selector, void* message) {
     result = release_artwork_suites(m);
     if (block && globals_block) block->kmwDisposeBlock(globals_block);
     globals_block = nullptr;
+  } else if (std::strcmp(selector, kAboutSelector) == 0) {
+    result = show_artwork_about_box(m);
   } else if (std::strcmp(selector, kGoFileFormatSelector) == 0) {
     result = go_file_format(static_cast<FileFormatMessage*>(message));
   } else {

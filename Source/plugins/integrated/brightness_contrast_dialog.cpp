@@ -2,6 +2,7 @@
 // layer, so the document shows the result while the dialog is up.
 #include <cstring>
 
+#include "app/dialogs/dialog_from_resource.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_slider.h"
@@ -149,7 +150,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, bool created, int
   }
   st.start_brightness = st.record->brightness;
   st.start_contrast = st.record->contrast;
-  st.dialog = tbx_new_dialog(kResourceId, nullptr, kTbxInFront);
+  st.dialog = new_dialog_from_resource(kResourceId, nullptr, kTbxInFront);
   if (!st.dialog) {
     FreeToneTables();
     SwapParams(st.record);

@@ -1,4 +1,4 @@
-// The host's operations under the names the dynamic-layer plug-ins call them by, each through
+// The host's operations under the names the plug-ins compiled into the program call them by, each through
 // the suite entry that does the work. Where the plug-ins rely on more than the entry gives (a
 // pixel read off the picture takes its nearest edge) it is done here.
 #pragma once
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "document/tree/canvas.h"
 #include "plugins/suites/art_material_suite.h"
 #include "plugins/suites/block_suite.h"
 #include "plugins/suites/floater_suite.h"
@@ -72,3 +73,48 @@ inline int32_t kmwGetCloneLuminanceRect(const ArtMaterialSuite* s, ArtMaterialRe
 
 inline int32_t kmwBeginModalDialog(const KmwUserSuite* s, uint8_t remember_undo) { return s->kmwBeginModal(remember_undo); }
 inline int32_t kmwEndModalDialog(const KmwUserSuite* s) { return s->kmwEndModal(); }
+
+inline int32_t kmwSetFloaterActiveRect(const FloaterSuite* s, cruiser_plugin* layer, const ShortRect* rect) {
+  return s->kmwSetFloaterRect(layer, rect);
+}
+// The document picture that holds the layer.
+inline int32_t kmwGetFloaterCanvas(const FloaterSuite* s, cruiser_plugin* layer, picture** out) {
+  canvas* owner = nullptr;
+  const int32_t result = s->kmwGetFloaterDocument(layer, &owner);
+  if (out) *out = owner;
+  return result;
+}
+inline int32_t kmwGetCurrentCanvas(const PictureSuite* s, picture** out) {
+  canvas* current = nullptr;
+  const int32_t result = s->kmwGetDocument(&current);
+  if (out) *out = current;
+  return result;
+}
+inline int32_t kmwGetBackdropColumn(const PictureSuite* s, cruiser_plugin* layer, int16_t row, int16_t column,
+                                    int16_t count, uint32_t* buffer) {
+  return s->kmwGetCompositeColumn(layer, row, column, count, buffer);
+}
+inline int32_t kmwReadPictureRow(const PictureSuite* s, picture* p, int32_t plane, int16_t row, int16_t column,
+                                 int16_t count, uint32_t* buffer) {
+  return s->kmwGetPlaneRow(p, plane, row, column, count, buffer);
+}
+inline int32_t kmwWritePictureRow(const PictureSuite* s, picture* p, int32_t plane, int16_t row, int16_t column,
+                                  int16_t count, const uint32_t* buffer) {
+  return s->kmwPutPlaneRow(p, plane, row, column, count, buffer);
+}
+// x and y in 16.16.
+inline int32_t kmwSamplePicture(const PictureSuite* s, picture* p, int32_t plane, uint32_t* value, int32_t x,
+                                int32_t y) {
+  return s->kmwSamplePlanePixel(p, plane, value, x, y);
+}
+inline int32_t kmwSaveUndoTiles(const PictureSuite* s, const ShortRect* rect, picture* p, int16_t plane) {
+  return s->kmwSaveTilesForUndo(rect, p, plane);
+}
+inline int32_t block_suite_allocate(const BlockSuite* s, int32_t size, void** block) {
+  return s->kmwAllocateBlock(size, block);
+}
+// 0 when the dialog must end.
+inline int32_t kmwHandleBackgroundEvent(const KmwUserSuite* s, const TbxEventRecord* event, TbxDialogPtr dialog,
+                                        int16_t* command, int32_t* flags) {
+  return s->kmwHandleDialogEventEx(event, dialog, command, flags);
+}

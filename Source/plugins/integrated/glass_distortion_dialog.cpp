@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/dialogs/dialog_from_resource.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
@@ -159,7 +160,7 @@ void WidenLabelColumn(int16_t index, int16_t* width) {
 
 bool RunDialog(cruiser_plugin* layer, GlassDistortionParams& record, bool keep_position, int32_t* result) {
   DialogState& s = state();
-  s.dialog = tbx_new_dialog(kDialogId, nullptr, kTbxInFront);
+  s.dialog = new_dialog_from_resource(kDialogId, nullptr, kTbxInFront);
   if (!s.dialog) {
     *result = kPluginErrorMemory;
     return false;

@@ -15,6 +15,7 @@
 #include "plugins/integrated/image_slicer_dialogs.h"
 #include "plugins/integrated/image_slicer_export.h"
 #include "plugins/integrated/image_slicer_layer.h"
+#include "plugins/integrated/image_slicer_options.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -229,6 +230,9 @@ int32_t DlgImageSlicer::ItemHit(int16_t item, TbxEventRecord*) {
         if (SliceCell* c = cell()) c->SetFormat(formatValue_);
       ShowSliceInfo();
       break;
+    case kFormatOptionsItem:
+      run_slice_options_dialog(layer_, cell_, slicer_globals().documentWindow);
+      break;
     case kRolloverItem:
       if (popup_track_click(&rolloverPopup_))
         if (SliceCell* c = cell(); c && c->rollovers != rolloverValue_ - 1) {
@@ -373,8 +377,8 @@ void DlgImageSlicer::ShowSliceInfo() {
   set_number(kHeightItem, r.bottom - r.top + 1);
   SetControlValue(kDefaultNameItem, c->defaultName ? 1 : 0);
   formatValue_ = c->format;
-  // The format options have no dialog of their own yet.
-  DeactivateControl(kFormatOptionsItem);
+  if (c->format == kJpeg || c->format == kGif) ActivateControl(kFormatOptionsItem);
+  else DeactivateControl(kFormatOptionsItem);
   rolloverValue_ = static_cast<int16_t>(c->rollovers + 1);
   popup_sync_marks(&formatPopup_, 1);
   popup_sync_marks(&rolloverPopup_, 1);

@@ -9,6 +9,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/ui_texts.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_globals.h"
@@ -28,7 +29,7 @@ int32_t release_plugin_suites(const BasicSuite* basic, const PluginSuiteEntry* t
   if (!basic) return 0;
   for (size_t i = 0; i < rows; ++i) {
     if (!table[i].receiver || !*table[i].receiver) continue;
-    if (const int32_t result = basic->release(*table[i].receiver)) return result;
+    if (const int32_t result = basic->release_suite(*table[i].receiver)) return result;
     if (clear) *table[i].receiver = nullptr;
   }
   return 0;
@@ -61,14 +62,14 @@ bool render_through_tables(const FloaterPluginGlobals& g, cruiser_plugin* layer,
   const int16_t rows = static_cast<int16_t>(rect.bottom - rect.top);
   if (count < 1 || rows < 1) return false;
   void* block = nullptr;
-  if (g.block->kmwAllocateBlock(count * 4, &block) != 0) return false;
+  if (block_suite_allocate(g.block, count * 4, &block) != 0) return false;
   if (prepare) prepare();
   picture* p = nullptr;
-  g.picture->kmwCheckLayer(layer, &p);
+  kmwGetFloaterPicture(g.picture, layer, &p);
   auto* row = static_cast<uint32_t*>(block);
   for (int16_t r = 0; r < rows && p; ++r) {
     const int16_t v = static_cast<int16_t>(rect.top + r);
-    g.picture->kmwGetCompositeRow(layer, v, rect.left, count, row);
+    kmwGetBackdropRow(g.picture, layer, v, rect.left, count, row);
     for (int16_t i = 0; i < count; ++i) {
       const uint32_t value = row[i];
       row[i] = static_cast<uint32_t>(red[(value >> 16) & 0xFF]) << 16 |
@@ -122,7 +123,7 @@ int32_t FloaterPluginFrame::release(const PluginMessage* m) {
 int32_t FloaterPluginFrame::startup(PluginMessage* m) {
   if (const int32_t result = acquire(m)) return result;
   void* block = nullptr;
-  if (const int32_t result = suites.block->kmwAllocateBlock(static_cast<int32_t>(sizeof(FloaterPluginGlobals)), &block))
+  if (const int32_t result = block_suite_allocate(suites.block, static_cast<int32_t>(sizeof(FloaterPluginGlobals)), &block))
     return result;
   // A plug-in started again (the host emptied and refilled) gives up its earlier block.
   if (globals_block) suites.block->kmwDisposeBlock(globals_block);
@@ -206,7 +207,7 @@ int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, 
   if (!handled && user) {
     int16_t command = 0;
     int32_t flags = 0;
-    if (!user->kmwHandleDialogEventEx(event, dialog, &command, &flags)) item = cancel_item;
+    if (!kmwHandleBackgroundEvent(user, event, dialog, &command, &flags)) item = cancel_item;
   }
   return item;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/text/string_lists.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "QZStringUTF8.h"
 
 namespace KaleidoLens {
@@ -41,10 +42,10 @@ void FillKaleidoscope(cruiser_plugin* layer) {
   const int16_t columns = static_cast<int16_t>(size.right - size.left);
   if (rows < 1 || columns < 1) return;
   picture* own = nullptr;
-  g.picture->kmwCheckLayer(layer, &own);
+  kmwGetFloaterPicture(g.picture, layer, &own);
   if (!own) return;
   void* block = nullptr;
-  if (g.block->kmwAllocateBlock(columns * static_cast<int32_t>(sizeof(uint32_t)), &block) != 0 || !block) {
+  if (block_suite_allocate(g.block, columns * static_cast<int32_t>(sizeof(uint32_t)), &block) != 0 || !block) {
     if (block) g.block->kmwDisposeBlock(block);
     return;
   }
@@ -55,8 +56,8 @@ void FillKaleidoscope(cruiser_plugin* layer) {
     // The wedge: from the diagonal rightwards out of the image's row, and to the left of the
     // diagonal the image's column i, which reflects the wedge about the diagonal.
     const int16_t across = static_cast<int16_t>(half_columns - i);
-    if (across > 0) g.picture->kmwGetCompositeRow(layer, i, i, across, row + i);
-    if (i > 0) g.picture->kmwGetCompositeColumn(layer, 0, i, i, row);
+    if (across > 0) kmwGetBackdropRow(g.picture, layer, i, i, across, row + i);
+    if (i > 0) kmwGetBackdropColumn(g.picture, layer, 0, i, i, row);
     for (int16_t j = 0; j < half_columns; ++j) row[columns - 1 - j] = row[j];
     if (columns % 2 != 0 && half_columns > 0) row[half_columns] = row[half_columns - 1];
     for (int16_t j = 0; j < columns; ++j) row[j] &= 0x00FFFFFF;
@@ -76,16 +77,16 @@ int32_t OnMenuHit(PluginMessage* message) {
   s.dialog_open = 0;
   if (!accepted) return kPluginStopped;
   const TQZStringUTF8 name(indexed_string(kResourceId, kLayerNameItem));
-  const int32_t result = g.floater->kmwNewFloater(m->head.plugin_value, &m->layer, &name, kLayerFlags, s.size,
+  const int32_t result = kmwCreatePluginFloater(g.floater, m->head.plugin_value, &m->layer, &name, kLayerFlags, s.size,
                                                   s.size, nullptr);
   if (result != 0) return result;
   if (!m->layer) return kPluginErrorCannot;
   const int16_t corner = static_cast<int16_t>(s.size / 2 + 1);
   const ShortRect active{0, 0, corner, corner};
-  g.floater->kmwSetFloaterRect(m->layer, &active);
+  kmwSetFloaterActiveRect(g.floater, m->layer, &active);
   FillKaleidoscope(m->layer);
   // The host draws the new layer only when told its pixels changed.
-  g.floater->kmwUpdateFloater(m->layer, nullptr);
+  kmwInvalidateFloaterRect(g.floater, m->layer, nullptr);
   return 0;
 }
 

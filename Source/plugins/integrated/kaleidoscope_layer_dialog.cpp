@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/dialogs/dialog_from_resource.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/text/key_script.h"
 #include "document/tree/canvas.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/kaleidoscope_layer.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
@@ -49,9 +51,9 @@ void resize_layer(cruiser_plugin* layer, int32_t side, int16_t columns) {
   if (side != 0 && side != columns) {
     const auto grow = static_cast<int16_t>(side - columns);
     const ShortRect margins{0, 0, grow, grow};
-    g.floater->kmwResizeCanvas(layer, &margins);
+    kmwResizeFloaterMargins(g.floater, layer, &margins);
     const ShortRect active{0, 0, static_cast<int16_t>(side), static_cast<int16_t>(side)};
-    g.floater->kmwSetFloaterRect(layer, &active);
+    kmwSetFloaterActiveRect(g.floater, layer, &active);
   }
   tbx_show_arrow_cursor();
 }
@@ -60,19 +62,14 @@ void resize_layer(cruiser_plugin* layer, int32_t side, int16_t columns) {
 
 bool RunOptionsDialog(cruiser_plugin* layer) {
   const FloaterPluginGlobals& g = frame().suites;
-  TbxDialogPtr d = tbx_new_dialog(kResourceId, nullptr, kTbxInFront);
+  TbxDialogPtr d = new_dialog_from_resource(kResourceId, nullptr, kTbxInFront);
   if (!d) return false;
 
   picture* document = nullptr;
-  if (layer) {
-    canvas* owner = nullptr;
-    g.floater->kmwGetFloaterDocument(layer, &owner);
-    document = owner;
-  } else {
-    canvas* current = nullptr;
-    g.picture->kmwGetDocument(&current);
-    document = current;
-  }
+  if (layer)
+    kmwGetFloaterCanvas(g.floater, layer, &document);
+  else
+    kmwGetCurrentCanvas(g.picture, &document);
   int16_t rows = 0, columns = 0;
   g.picture->kmwGetPictureSize(document, &rows, &columns);
   const int32_t largest = std::min(rows, columns);
@@ -88,7 +85,7 @@ bool RunOptionsDialog(cruiser_plugin* layer) {
   set_number_text(d, kSizeEchoItem, initial);
   select_size_text(d);
 
-  g.user->kmwBeginModal(0);
+  kmwBeginModalDialog(g.user, 0);
   tbx_show_window(d);
   draw_default_button_ring(d);
   int16_t saved_script = 0;
@@ -139,7 +136,7 @@ bool RunOptionsDialog(cruiser_plugin* layer) {
     }
   }
   tbx_free_dialog(d);
-  g.user->kmwEndModal();
+  kmwEndModalDialog(g.user);
   restore_key_script(saved_script);
   return accepted;
 }

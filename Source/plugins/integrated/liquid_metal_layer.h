@@ -8,6 +8,7 @@
 
 #include "plugins/integrated/integrated_frame.h"
 #include "plugins/integrated/liquid_metal_model.h"
+#include "plugin/brush_plugin_suite.h"
 #include "tbx_basics.h"
 #include "tools/delegates/event_delegate.h"
 #include "TbxEventRecord.h"
@@ -36,6 +37,30 @@ constexpr float kSmallestRadius = 0.7071067f;
 
 FloaterPluginFrame& frame();
 int32_t liquid_metal_plugin_entry(const char* selector, void* message);
+
+// The suites the plug-in acquires, in order, each into the global the rest of it calls through
+// (frame().suites and brush_suite).
+constexpr size_t kLiquidMetalSuiteCount = 6;
+extern const PluginSuiteEntry liquid_metal_suite_table[kLiquidMetalSuiteCount];
+extern const AIBrushSuite* brush_suite;
+
+// What the host keeps for the plug-in between calls (note the art material suite before the
+// picture suite, unlike the table).
+struct LiquidMetalGlobals {
+  const BlockSuite* block_suite = nullptr;
+  const FloaterSuite* floater_suite = nullptr;
+  const ArtMaterialSuite* art_material_suite = nullptr;
+  const PictureSuite* picture_suite = nullptr;
+  const AIBrushSuite* brush_suite = nullptr;
+  const KmwUserSuite* user_suite = nullptr;
+};
+
+// Releases the table's acquired suites in order, each global cleared; a refusal stops the walk.
+void release_liquid_metal_suites(const BasicSuite* basic_suite);
+// Registers the liquid metal layer kind, once the suites and the globals block exist.
+int32_t liquid_metal_startup(PluginMessage* message);
+// 0, after releasing the suites.
+int32_t liquid_metal_shutdown(PluginMessage* message);
 
 int32_t liquid_metal_menu_hit(PluginMessage* message);
 int32_t liquid_metal_options(PluginMessage* message);

@@ -483,7 +483,7 @@ TbxHandle custom_environment_map() {
       h = nullptr;
     }
   }
-  basic.release(found);
+  basic.release_suite(found);
   return h;
 }
 

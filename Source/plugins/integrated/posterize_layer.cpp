@@ -9,6 +9,7 @@
 #include "document/undo/undo_redo.h"
 #include "document/tree/document_globals.h"
 #include "effects/posterize/posterize.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "QZStringUTF8.h"
 #include "tbx_memory.h"
 
@@ -101,7 +102,7 @@ int32_t OnMenuHit(PluginMessage* message) {
   if (!handle) return kPluginErrorCannot;
   const TQZStringUTF8 name(layer_name());
   const int32_t result =
-      frame().suites.floater->kmwNewFloater(m->head.plugin_value, &m->layer, &name, kFloaterLive, 0, 0, handle);
+      kmwCreatePluginFloater(frame().suites.floater, m->head.plugin_value, &m->layer, &name, kFloaterLive, 0, 0, handle);
   if (result != 0 || !m->layer) {
     undo_to_record(checkpoint);
     // A layer that was made owns its block and went with it.

@@ -1,8 +1,10 @@
 // The posterize options: one level field whose every valid edit re-renders the layer, so the
 // document shows the result while the dialog is up. The field takes digits only, so the
 // keyboard is kept on the Roman script while it has the focus.
+#include "app/dialogs/dialog_from_resource.h"
 #include "app/dialogs/dialog_items.h"
 #include "effects/posterize/posterize.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/posterize_layer.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -73,14 +75,14 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, int32_t* status) 
   *stored = swapped16(*stored);
   const int16_t initial = *stored;
   int16_t current = initial;
-  TbxDialogPtr d = tbx_new_dialog(kResourceId, nullptr, kTbxInFront);
+  TbxDialogPtr d = new_dialog_from_resource(kResourceId, nullptr, kTbxInFront);
   if (!d) {
     *stored = swapped16(*stored);
     *status = kPluginErrorMemory;
     return false;
   }
   const KmwUserSuite* user = frame().suites.user;
-  user->kmwBeginModal(0);
+  kmwBeginModalDialog(user, 0);
   tbx_show_window(d);
   unsigned char text[256] = {0};
   tbx_number_to_pstr(current, text);
@@ -98,7 +100,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, int32_t* status) 
         script.restore();
         tbx_free_dialog(d);
         PosterizeFill(layer, current);
-        user->kmwEndModal();
+        kmwEndModalDialog(user);
         if (current == initial) return false;
         *stored = swapped16(current);
         return true;
@@ -107,7 +109,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, int32_t* status) 
         tbx_free_dialog(d);
         // The preview may have left other levels on the layer than the count it keeps.
         if (current != initial) PosterizeFill(layer, initial);
-        user->kmwEndModal();
+        kmwEndModalDialog(user);
         script.restore();
         *stored = swapped16(initial);
         *status = kPluginStopped;
@@ -125,7 +127,7 @@ bool RunOptionsDialog(cruiser_plugin* layer, TbxHandle handle, int32_t* status) 
           current = static_cast<int16_t>(n);
           *stored = current;
           PosterizeFill(layer, current);
-          frame().suites.floater->kmwUpdateFloater(layer, nullptr);
+          kmwInvalidateFloaterRect(frame().suites.floater, layer, nullptr);
         }
         break;
       }

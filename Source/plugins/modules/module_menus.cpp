@@ -132,24 +132,6 @@ void add_filter_entry(PluginEntry* e, const std::string& module_name, const std:
   tbx_set_item_option(slot.menu, static_cast<int16_t>(position + 1), kModuleMenuItemOption);
 }
 
-void collect_files(TQZFileIterator* it, std::vector<TQZFile*>& out) {
-  TQZFile* file = nullptr;
-  if (TQZFile::Create(&file, 0, 0) != 0 || !file) return;
-  for (bool more = it->First(file); more; more = it->Next(file)) {
-    if (file->IsFolder()) {
-      if (TQZFileIterator* inner = TQZFileIterator::Create(file->GetFullPath(), nullptr, true)) {
-        collect_files(inner, out);
-        inner->Dispose();
-      }
-      continue;
-    }
-    out.push_back(file);
-    file = nullptr;
-    if (TQZFile::Create(&file, 0, 0) != 0 || !file) return;
-  }
-  if (file) file->Dispose();
-}
-
 PluginEntry* entry_at(PluginItemList& list, int16_t position) {
   int16_t n = 0;
   for (PluginEntry* e = list.first; e; e = e->next)
@@ -218,18 +200,27 @@ void build_effects_menu() {
   for (int16_t item = 1; item <= tbx_count_menu_items(effects); ++item) tbx_enable_menu_item(effects, item);
 }
 
-void load_module_plugins(const std::string& folder) {
+void load_module_plugins(const std::string& folder, const std::vector<TQZFile*>& files) {
   set_module_folder(folder);
   init_module_menus();
+  register_module_files(files, kModuleClassesOffered);
+  ThirdPartyModuleIterator it(kModuleClassesOffered);
+  for (ThirdPartyModuleHandle* h = it.first(); h; h = it.next()) {
+    ModuleDescription description;
+    describe_module(h, &description);
+    show_plugin_load_status(description.name.c_str());
+    add_module_menu_entry(h);
+  }
+}
+
+void load_module_plugins(const std::string& folder) {
   std::vector<TQZFile*> files;
   if (TQZFileIterator* it = TQZFileIterator::Create(TQZStringUTF8(folder), nullptr, true)) {
-    collect_files(it, files);
+    collect_plugin_files(it, files);
     it->Dispose();
   }
-  register_module_files(files, kModuleClassesOffered);
+  load_module_plugins(folder, files);
   for (TQZFile* f : files) f->Dispose();
-  ThirdPartyModuleIterator it(kModuleClassesOffered);
-  for (ThirdPartyModuleHandle* h = it.first(); h; h = it.next()) add_module_menu_entry(h);
 }
 
 PluginItemList* module_category_list(int16_t menu_id) {

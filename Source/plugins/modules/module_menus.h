@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugins/PluginEntry.h"
 #include "tbx_menu.h"
 
+class TQZFile;
 struct ThirdPartyModuleHandle;
 
 constexpr int16_t kModuleCategoryMenu = 60;       // modules without a category; further ones from 61
@@ -35,7 +37,10 @@ void add_module_menu_entry(ThirdPartyModuleHandle* handle);
 // Hangs the filter category submenus under the Effects menu, after every plug-in has loaded.
 void build_effects_menu();
 
-// Finds the modules of the chosen plug-in folder, registers them and enters them into the menus.
+// Registers the modules among the plug-in folder's files and enters them into the menus, showing
+// each one's name while it does.
+void load_module_plugins(const std::string& folder, const std::vector<TQZFile*>& files);
+// The same for every file under the folder.
 void load_module_plugins(const std::string& folder);
 
 // The entries of the filter category submenu with the identifier; null for another menu.

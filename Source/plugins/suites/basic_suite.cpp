@@ -120,14 +120,14 @@ SuiteTables& file_tables() {
   return tables;
 }
 
-// Suites are the host's for the whole run: releasing one changes nothing.
-int32_t release_nothing(const void*) { return 0; }
-
 int32_t acquire_for_file_plugin(const char* name, int32_t version, const void** suite) {
   return acquire_in(file_tables(), name, version, suite);
 }
 
 }  // namespace
+
+// Suites are the host's for the whole run: releasing one changes nothing.
+int32_t release_suite(const void*) { return 0; }
 
 int32_t acquire_suite(const char* name, int32_t version, const void** suite) {
   return acquire_in(integrated_tables(), name, version, suite);
@@ -136,11 +136,11 @@ int32_t acquire_suite(const char* name, int32_t version, const void** suite) {
 const void* find_suite(const char* name, int32_t version) { return find_in(integrated_tables(), name, version); }
 
 const BasicSuite& integrated_basic_suite() {
-  static const BasicSuite suite{acquire_suite, release_nothing};
+  static const BasicSuite suite{acquire_suite, release_suite};
   return suite;
 }
 
 const BasicSuite& file_basic_suite() {
-  static const BasicSuite suite{acquire_for_file_plugin, release_nothing};
+  static const BasicSuite suite{acquire_for_file_plugin, release_suite};
   return suite;
 }

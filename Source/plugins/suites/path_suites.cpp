@@ -164,9 +164,9 @@ int32_t kmwSetPathSegments(KmwArtHandle path, int16_t first, int16_t count, cons
     const KmwPathSegment& seg = segments[k];
     ShapeControlPoint& r = p[at];
     if (seg.corner)
-      r.point_flags |= kPointCorner;
+      r.point_flags |= POINT_CORNER;
     else
-      r.point_flags &= ~kPointCorner;
+      r.point_flags &= ~POINT_CORNER;
     r.anchor[0] = seg.anchor[0];
     r.anchor[1] = flip(seg.anchor[1]);
     r.out_control[0] = seg.out_point[0];
@@ -199,7 +199,7 @@ int32_t kmwGetPathSegments(KmwArtHandle path, int16_t first, int16_t count, KmwP
     const int32_t at = first + k;
     const ShapeControlPoint& r = p[at];
     KmwPathSegment& seg = segments[k];
-    seg.corner = (r.point_flags & kPointCorner) ? 1 : 0;
+    seg.corner = (r.point_flags & POINT_CORNER) ? 1 : 0;
     seg.anchor[0] = r.anchor[0];
     seg.anchor[1] = flip(r.anchor[1]);
     seg.out_point[0] = r.out_control[0];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/file_format/artwork_about.h"
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/file_format/artwork_reader.h"
 #include "plugins/file_format/artwork_writer.h"
@@ -665,6 +666,22 @@ TEST(ArtworkPlugin, PropertiesListTheSuitesItNeedsAndTheOneItGives) {
   ASSERT_EQ(plugin_entry("AI Acquire Property", &other), 0);
   EXPECT_EQ(other.property, nullptr);
   EXPECT_EQ(other.answered, 5);
+}
+
+
+TEST(ArtworkPlugin, AboutShowsItsBoxUntilOk) {
+  testkit::ProgramAlerts alerts;
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(1);
+  PluginMessage m;
+  EXPECT_EQ(plugin_entry(kAboutSelector, &m), 0);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u) << "no alert follows a box that closed";
+  EXPECT_EQ(shown[0].kind, "dialog");
+  EXPECT_EQ(shown[0].id, kArtworkAboutDialog);
+  EXPECT_NE(shown[0].text.find("Vector Artwork"), std::string::npos);
+  EXPECT_EQ(shown[0].item, 1);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "plugin/brush_plugin_engine.h"
 #include "plugins/brushes/graphic_print.h"
 #include "plugins/plugin_host.h"
+#include "document/undo/undo_redo.h"
 
 namespace {
 
@@ -146,6 +147,24 @@ TEST_F(FilterBrushStroke, TheLiquidBrushMixesThePaintIntoWhatItSmears) {
   EXPECT_GT(middle & 0xFF, 0x80u);
   EXPECT_LT(middle >> 16 & 0xFF, 0x80u);
   EXPECT_EQ(at(c, 40, 2), 0x00FF0000u);
+}
+
+// Each dab reads its rows, writes them back, and saves the tiles it touches first: undoing the
+// stroke gives every pixel back, for a variant that samples and one that draws random numbers.
+TEST_F(FilterBrushStroke, ALiquidStrokeIsOneUndoStepThatGivesEveryPixelBack) {
+  for (const char* name : {"KMW TWQ Right Twirl Brush", "KMW TWQ Diffuse Motion Brush"}) {
+    canvas* c = filled(red_ramp);
+    choose(name);
+    paint_stroke(15, 20, 65, 20, 25);
+    int changed = 0;
+    for (int16_t y = 0; y < kH; ++y)
+      for (int16_t x = 0; x < kW; ++x)
+        if (at(c, x, y) != red_ramp(x, y)) ++changed;
+    ASSERT_GT(changed, 50) << name;
+    undo_last_operation(false);
+    for (int16_t y = 0; y < kH; ++y)
+      for (int16_t x = 0; x < kW; ++x) ASSERT_EQ(at(c, x, y), red_ramp(x, y)) << name << " " << x << "," << y;
+  }
 }
 
 }  // namespace

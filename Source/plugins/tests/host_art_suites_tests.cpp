@@ -424,7 +424,7 @@ TEST(PluginBoundingBox, TheBoxIsReadFromTheCommentsInPostScriptOrder) {
     SCOPED_TRACE(c.name);
     tbxtest::write_file(folder + "/box.eps", c.text);
     FileLocation file;
-    ASSERT_EQ(file_location_from_path((folder + "/box.eps").c_str(), &file), 0);
+    ASSERT_EQ(file_spec_from_path((folder + "/box.eps").c_str(), &file), 0);
     EpsBoundingBox box;
     ASSERT_EQ(read_eps_bounding_box(file, &box), c.result);
     if (c.result != 0) continue;
@@ -434,7 +434,7 @@ TEST(PluginBoundingBox, TheBoxIsReadFromTheCommentsInPostScriptOrder) {
     EXPECT_EQ(box.top, c.box.top);
   }
   FileLocation missing;
-  ASSERT_EQ(file_location_from_path((folder + "/box.eps").c_str(), &missing), 0);
+  ASSERT_EQ(file_spec_from_path((folder + "/box.eps").c_str(), &missing), 0);
   std::memcpy(missing.name, "\x08none.eps", 9);
   EXPECT_EQ(read_eps_bounding_box(missing, nullptr), 1);
 }
@@ -525,7 +525,7 @@ TEST_F(VectorArtworkFiles, ADamagedFileGivesItsAlert) {
   tbxtest::write_file(folder_ + "/nobox.ai", "%!PS-Adobe-3.0\r%%EndSetup\r");
   testkit::ProgramAlerts alerts({1, 1, 1});
   FileLocation bad;
-  ASSERT_EQ(file_location_from_path((folder_ + "/bad.ai").c_str(), &bad), 0);
+  ASSERT_EQ(file_spec_from_path((folder_ + "/bad.ai").c_str(), &bad), 0);
   OpenRequest request;
   open_document(&bad, request);
   ASSERT_FALSE(alerts.shown().empty());
@@ -533,7 +533,7 @@ TEST_F(VectorArtworkFiles, ADamagedFileGivesItsAlert) {
 
   alerts.clear();
   FileLocation nobox;
-  ASSERT_EQ(file_location_from_path((folder_ + "/nobox.ai").c_str(), &nobox), 0);
+  ASSERT_EQ(file_spec_from_path((folder_ + "/nobox.ai").c_str(), &nobox), 0);
   canvas* before = current_canvas;
   open_document(&nobox, request);
   EXPECT_EQ(current_canvas, before) << "no document without a bounding box";
@@ -552,7 +552,7 @@ TEST_F(VectorArtworkFiles, LinesOfAnOpenedFileStayStraight) {
                       "50 50 m 200 50 l 200 200 l 50 200 l 50 50 l b\r");
   testkit::ProgramAlerts alerts;
   FileLocation file;
-  ASSERT_EQ(file_location_from_path((folder_ + "/lines.ai").c_str(), &file), 0);
+  ASSERT_EQ(file_spec_from_path((folder_ + "/lines.ai").c_str(), &file), 0);
   OpenRequest request;
   open_document(&file, request);
   ASSERT_NE(current_canvas, c);

@@ -24,12 +24,16 @@
 #include "files/native/native_writer.h"
 #include "plugins/integrated/image_slicer_dialogs.h"
 #include "plugins/integrated/image_slicer_layer.h"
+#include "plugins/integrated/image_slicer_options.h"
 #include "plugins/integrated/image_slicer_page.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
 #include "tbx_memory.h"
+#include "TbxControlRecord.h"
 
 namespace {
 
@@ -619,6 +623,124 @@ TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   current_state() = s.get();
   EXPECT_EQ(write_sliced_page(nowhere), kPageNameError);
   current_state() = nullptr;
+}
+
+
+// The slice options dialogs open on a slice of the layer made from the menu, with the slicer's
+// state current as the slicer dialog leaves it.
+class SliceOptionsTest : public ImageSlicerTest {
+ protected:
+  void SetUp() override {
+    ImageSlicerTest::SetUp();
+    layer = made_with({1});
+    ASSERT_NE(layer, nullptr);
+    state.Attach(layer);
+    state.Load(layer->plugin_data);
+    current_state() = &state;
+  }
+  void TearDown() override {
+    current_state() = nullptr;
+    ImageSlicerTest::TearDown();
+  }
+  SliceCell* slice(int16_t format) {
+    SliceCell* c = state.Cell(1);
+    c->SetFormat(format);
+    return c;
+  }
+  static int16_t value(const CDialogHandler& d, int16_t item) {
+    void* handle = nullptr;
+    tbx_get_dialog_item(d.dialog, item, nullptr, &handle, nullptr);
+    return handle ? tbx_get_control_value(static_cast<TbxControlHandle>(handle)) : -1;
+  }
+  static bool dimmed(const CDialogHandler& d, int16_t item) {
+    void* handle = nullptr;
+    tbx_get_dialog_item(d.dialog, item, nullptr, &handle, nullptr);
+    return handle && static_cast<TbxControlHandle>(handle)->contrlHilite == 255;
+  }
+
+  cruiser_plugin* layer = nullptr;
+  SlicerState state;
+};
+
+TEST_F(SliceOptionsTest, JpegPresetsFollowTheQualityAndOnlyOkStoresTheOptions) {
+  SliceCell* c = slice(kJpeg);
+  c->jpegOptions->quality = 0.7f;
+  c->jpegOptions->secondSetting = 0.5f;
+  for (int16_t button : {int16_t{2}, int16_t{1}}) {
+    DlgJpeg d(layer, 1, nullptr);
+    ASSERT_NE(d.dialog, nullptr);
+    EXPECT_NE(d.Preview(), nullptr) << "the host made the slice's preview";
+    if (button == 2) {
+      EXPECT_EQ(d.Preset(), 4) << "0.7 lies above 0.65 and not above 0.8";
+      EXPECT_EQ(value(d, 4), 1);
+      EXPECT_EQ(d.Second(), 32768);
+    }
+    testkit::DialogAnswer answer(desktop_, kJpegOptionsItems);
+    answer.clicks({6, kJpegFlagItem, button});
+    EXPECT_EQ(d.RunModal(true), button == 1);
+    EXPECT_TRUE(answer.seen());
+    EXPECT_EQ(d.Preset(), 6);
+    EXPECT_EQ(d.Quality(), 16384) << "preset 6 puts the slider at 0.25";
+    EXPECT_EQ(value(d, 4), 0);
+    EXPECT_EQ(value(d, 6), 1);
+    EXPECT_EQ(value(d, kJpegFlagItem), 1);
+    if (button == 2) {
+      EXPECT_EQ(c->jpegOptions->quality, 0.7f) << "Cancel leaves the slice as it was";
+      EXPECT_EQ(c->jpegOptions->encoderFlag, 0);
+    }
+  }
+  EXPECT_EQ(c->jpegOptions->quality, 0.25f);
+  EXPECT_EQ(c->jpegOptions->secondSetting, 0.5f);
+  EXPECT_EQ(c->jpegOptions->encoderFlag, 1);
+}
+
+TEST_F(SliceOptionsTest, GifOptionsDimTheGreyChoiceWithoutTransparencyAndOkStoresThem) {
+  SliceCell* c = slice(kGif);
+  c->gifOptions->carriedValue = 0x1234;
+  {
+    DlgGif d(layer, 1, nullptr);
+    ASSERT_NE(d.dialog, nullptr);
+    EXPECT_NE(d.Preview(), nullptr);
+    EXPECT_EQ(value(d, 7), 1) << "colour setting 5";
+    EXPECT_EQ(value(d, kGifOptionAOffItem), 1);
+    EXPECT_EQ(value(d, kGifOptionCOffItem), 1);
+    EXPECT_TRUE(dimmed(d, kGifOptionCOnItem));
+    EXPECT_TRUE(dimmed(d, kGifOptionCOffItem));
+    testkit::DialogAnswer answer(desktop_, kGifOptionsItems);
+    answer.clicks({kGifOptionBItem, kGifOptionCOnItem, kGifLastColourItem, kGifOptionAOnItem, kGifOptionDItem, 2});
+    EXPECT_FALSE(d.RunModal(true));
+    EXPECT_TRUE(answer.seen());
+    EXPECT_FALSE(dimmed(d, kGifOptionCOnItem));
+    EXPECT_EQ(value(d, 7), 0);
+    EXPECT_EQ(value(d, kGifLastColourItem), 1);
+    EXPECT_EQ(d.Options().colourSetting, 9);
+    EXPECT_EQ(c->gifOptions->colourSetting, 5) << "Cancel leaves the slice as it was";
+    EXPECT_EQ(c->gifOptions->optionB, 0);
+  }
+  DlgGif d(layer, 1, nullptr);
+  testkit::DialogAnswer answer(desktop_, kGifOptionsItems);
+  answer.clicks({kGifOptionBItem, kGifOptionCOnItem, 8, kGifOptionAOnItem, kGifOptionDItem, 1});
+  EXPECT_TRUE(d.RunModal(true));
+  const GifSliceOptions& o = *c->gifOptions;
+  EXPECT_EQ(o.colourSetting, 6);
+  EXPECT_EQ(o.optionA, 1);
+  EXPECT_EQ(o.optionB, 1);
+  EXPECT_EQ(o.optionC, 1);
+  EXPECT_EQ(o.optionD, 1);
+  EXPECT_EQ(o.carriedValue, 0x1234u);
+}
+
+TEST_F(SliceOptionsTest, OnlyJpegAndGifSlicesHaveOptions) {
+  for (int16_t format : {int16_t{kNoImage}, int16_t{kTiff}}) {
+    slice(format);
+    EXPECT_FALSE(run_slice_options_dialog(layer, 1, nullptr)) << format;
+  }
+  slice(kJpeg);
+  testkit::DialogAnswer answer(desktop_, kJpegOptionsItems);
+  answer.clicks({5, 1});
+  EXPECT_TRUE(run_slice_options_dialog(layer, 1, nullptr));
+  EXPECT_TRUE(answer.seen());
+  EXPECT_NEAR(state.Cell(1)->jpegOptions->quality, 0.65f, 1.0f / 65536) << "kept in 16.16 while the dialog is up";
 }
 
 }  // namespace

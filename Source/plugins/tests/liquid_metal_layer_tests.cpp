@@ -527,4 +527,64 @@ TEST_F(LiquidMetalLayer, APenJumpLaysAtMostOneHundredAndOneDrops) {
   EXPECT_LT(metal_state().stroke.distance_to_next, 0.0f) << "the next sample goes on laying drops at once";
 }
 
+
+// The suites the started plug-in holds, in its table's order.
+std::vector<const void*> held_suites() {
+  std::vector<const void*> held;
+  for (const PluginSuiteEntry& row : liquid_metal_suite_table) held.push_back(*row.receiver);
+  return held;
+}
+
+int32_t acquire_all_but_art_materials(const char* name, int32_t version, const void** suite) {
+  if (std::strcmp(name, "KMW Art Material Suite") == 0) {
+    *suite = nullptr;
+    return kPluginErrorSuite;
+  }
+  return acquire_suite(name, version, suite);
+}
+
+TEST_F(LiquidMetalLayer, StartUpHoldsItsSixSuitesUnloadParksThemAndShutdownReleasesThem) {
+  ASSERT_NE(entry, nullptr);
+  const std::vector<const void*> started = held_suites();
+  const char* names[] = {"AI Block Suite", "KMW Plugin Floater Suite", "KMW Art Material Suite",
+                         "KMW Picture Suite", "KMW Go Plugin Brush", "AI KMW User Suite"};
+  for (size_t i = 0; i < kLiquidMetalSuiteCount; ++i) {
+    EXPECT_STREQ(liquid_metal_suite_table[i].name, names[i]);
+    EXPECT_EQ(started[i], find_suite(names[i], liquid_metal_suite_table[i].version)) << names[i];
+  }
+
+  PluginMessage m;
+  m.basic_suite = &integrated_basic_suite();
+  ASSERT_EQ(liquid_metal_plugin_entry(kUnloadSelector, &m), 0);
+  const auto* block = reinterpret_cast<const LiquidMetalGlobals*>(m.globals);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->art_material_suite, started[2]) << "the block keeps the art materials before the pictures";
+  EXPECT_EQ(block->picture_suite, started[3]);
+  EXPECT_EQ(block->user_suite, started[5]);
+
+  EXPECT_EQ(liquid_metal_plugin_entry("AI Shutdown Plug-in", &m), 0);
+  for (const void* held : held_suites()) EXPECT_EQ(held, nullptr) << "released and cleared";
+  for (const char* other : {"AI Lock Plug-in", "AI Unlock Plug-in", "AI Startup Plug-in "})
+    EXPECT_EQ(liquid_metal_plugin_entry(other, &m), 0) << other;
+  EXPECT_EQ(held_suites()[0], nullptr) << "a near-miss of the start-up selector does nothing";
+
+  PluginMessage empty;
+  EXPECT_EQ(liquid_metal_plugin_entry(kReloadSelector, &empty), 0);
+  EXPECT_EQ(held_suites()[0], nullptr) << "a reload without a block leaves the suites";
+  ASSERT_EQ(liquid_metal_plugin_entry(kReloadSelector, &m), 0);
+  EXPECT_EQ(held_suites(), started) << "reload puts back the same six";
+
+  // The third suite refused: start-up stops with its code, the first two stay held.
+  liquid_metal_plugin_entry("AI Shutdown Plug-in", &m);
+  static const BasicSuite refusing{acquire_all_but_art_materials, release_suite};
+  PluginMessage failing;
+  failing.basic_suite = &refusing;
+  EXPECT_EQ(liquid_metal_plugin_entry(kStartupSelector, &failing), kPluginErrorSuite);
+  const std::vector<const void*> partial = held_suites();
+  EXPECT_EQ(partial[0], started[0]);
+  EXPECT_EQ(partial[1], started[1]);
+  for (size_t i = 2; i < kLiquidMetalSuiteCount; ++i) EXPECT_EQ(partial[i], nullptr) << names[i];
+  liquid_metal_plugin_entry(kReloadSelector, &m);
+}
+
 }  // namespace

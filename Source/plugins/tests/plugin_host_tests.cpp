@@ -2,6 +2,8 @@
 // menus, the selector protocol with its locks, and the uses dynamic layers hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,9 @@
 #include "plugins/plugin_selectors.h"
 #include "recording_plugin.h"
 #include "tbx_menu.h"
+#include "QZFile.h"
+#include "QZFileIterator.h"
+#include "QZStringUTF8.h"
 
 namespace {
 
@@ -309,6 +314,111 @@ TEST_F(PluginHostTest, OutputPreviewsAreListedForThePluginStartingAndTheContentF
   std::string want = ContentsManager::Instance()->GetFolderPath(0).Bytes();
   if (want.size() > 1 && want.back() == '/') want.pop_back();
   EXPECT_EQ(path, want);
+}
+
+// A plug-in file's property list, as its resource holds it.
+class PropertyList {
+ public:
+  PropertyList& add(const char key[5], std::vector<uint8_t> data) {
+    put32(0x3842494D);  // the vendor, not read
+    put32(static_cast<uint32_t>(key[0]) << 24 | static_cast<uint32_t>(key[1]) << 16 |
+          static_cast<uint32_t>(key[2]) << 8 | static_cast<uint32_t>(key[3]));
+    put32(0);
+    put32(static_cast<uint32_t>(data.size()));
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0xEE);
+    ++count_;
+    return *this;
+  }
+  std::vector<uint8_t> bytes(int32_t count = -1) const {
+    std::vector<uint8_t> out(10, 0);
+    const auto n = static_cast<uint32_t>(count < 0 ? count_ : count);
+    for (int i = 0; i < 4; ++i) out[6 + i] = static_cast<uint8_t>(n >> (8 * i));
+    out.insert(out.end(), bytes_.begin(), bytes_.end());
+    return out;
+  }
+  static std::vector<uint8_t> number(uint32_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+  }
+  static std::vector<uint8_t> text(const std::string& t, bool pascal) {
+    std::vector<uint8_t> out;
+    if (pascal) out.push_back(static_cast<uint8_t>(t.size()));
+    out.insert(out.end(), t.begin(), t.end());
+    if (!pascal) out.push_back(0);
+    return out;
+  }
+
+ private:
+  void put32(uint32_t v) {
+    const std::vector<uint8_t> b = number(v);
+    bytes_.insert(bytes_.end(), b.begin(), b.end());
+  }
+  std::vector<uint8_t> bytes_;
+  int32_t count_ = 0;
+};
+
+TEST(PluginFileProperties, AreReadByKeyWithPaddingAndKeptOnlyWithAnEntryAndAVersion) {
+  PropertyList whole;
+  whole.add("kind", PropertyList::number(0x38424946))
+      .add("name", PropertyList::text("Ripple", true))  // 7 bytes: padded to 8
+      .add("host", PropertyList::text("ignored", false))
+      .add("catg", PropertyList::text("Distort", true))
+      .add("vers", PropertyList::number(3))
+      .add("ivrs", PropertyList::number(5))  // the later of the two counts
+      .add("wx86", PropertyList::text(std::string(90, 'e'), false));
+  std::vector<uint8_t> bytes = whole.bytes();
+  PluginFileProperties p;
+  ASSERT_TRUE(read_plugin_properties(bytes.data(), bytes.size(), &p));
+  EXPECT_EQ(p.kind, 0x38424946u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.name + 1), p.name[0]), "Ripple");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.category + 1), p.category[0]), "Distort");
+  EXPECT_EQ(p.version, 5);
+  EXPECT_EQ(std::string(p.entry_name), std::string(82, 'e')) << "cut to 82 characters, still ended";
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  PropertyList no_entry, no_version, others;
+  no_entry.add("vers", PropertyList::number(1));
+  no_version.add("wx86", PropertyList::text("Main", false)).add("vers", PropertyList::number(0));
+  others.add("host", PropertyList::number(1)).add("prty", PropertyList::number(2));
+  std::vector<uint8_t> cut = bytes;
+  cut.resize(cut.size() - 40);  // the entry's property reaches past the end
+  const Case refused[] = {
+      {"no properties", whole.bytes(0)},
+      {"only other keys", others.bytes()},
+      {"no entry name", no_entry.bytes()},
+      {"a version of 0", no_version.bytes()},
+      {"a property past the end", cut},
+      {"a count far above what is there", no_entry.bytes(1000)},
+      {"shorter than the head", std::vector<uint8_t>(6, 0)},
+  };
+  for (const Case& c : refused) EXPECT_FALSE(read_plugin_properties(c.bytes.data(), c.bytes.size(), &p)) << c.what;
+}
+
+TEST(PluginFiles, OnlyLoadablePluginFilesAreExaminedAndTheFolderIsWalkedDepthFirst) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brisal_plugin_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "b" / "inner");
+  for (const char* name : {"a.txt", "b/inner/c.arp", "b/~d.arp", "e.ART"}) std::ofstream(folder / name) << "not code";
+  TQZFileIterator* it = TQZFileIterator::Create(TQZStringUTF8(folder.string()), nullptr, true);
+  ASSERT_NE(it, nullptr);
+  std::vector<TQZFile*> files;
+  collect_plugin_files(it, files);
+  it->Dispose();
+  std::vector<std::string> names;
+  for (TQZFile* f : files) names.push_back(f->GetName().Bytes());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "c.arp", "e.ART", "~d.arp"})) << "folders recursed into";
+  reset_plugin_host();
+  for (TQZFile* f : files) {
+    EXPECT_FALSE(register_plugin_file(f)) << f->GetName().Bytes() << ": no library, or not a plug-in file";
+    f->Dispose();
+  }
+  EXPECT_EQ(first_plugin_record(), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(BasicSuite, SuitesAreFoundByExactNameUpToTheirHighestVersion) {
   const void* from_file = nullptr;
   EXPECT_EQ(file_basic_suite().acquire("KMW Picture Suite", 2, &from_file), 0);
   EXPECT_NE(from_file, find_suite("KMW Picture Suite", 2));
-  EXPECT_EQ(basic.release(from_file), 0);
+  EXPECT_EQ(basic.release_suite(from_file), 0);
 }
 
 TEST(BlockSuite, BlocksKnowTheirSizeAndKeepTheirBytesWhenTheyGrow) {

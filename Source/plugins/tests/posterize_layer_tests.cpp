@@ -12,10 +12,13 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
 #include "effects/tests/document_window_test.h"
 #include "plugins/integrated/posterize_layer.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
+#include "plugins/suites/picture_suite.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "tbx_memory.h"
 
@@ -215,6 +218,25 @@ TEST_F(PosterizeLayer, OptionsChangeTheCountAsOneUndoStepAndCancelKeepsIt) {
 
   FloaterSelectorMessage none;
   EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &none), kPluginErrorParameter);
+}
+
+// The mark is the newest record then, not the canvas: only what the cancelled menu hit made goes.
+TEST_F(PosterizeLayer, ACancelledSecondLayerGoesBackToTheMarkAndLeavesTheFirstLayerAndItsUndo) {
+  ASSERT_NE(entry, nullptr);
+  cruiser_plugin* first = made_with({{kLabelItem, L"3"}, {1, {}}});
+  ASSERT_NE(first, nullptr);
+  void* mark = newest_undo_record_or_canvas();
+  ASSERT_NE(mark, static_cast<void*>(c)) << "the first layer left an undo record";
+  made_with({{kLabelItem, L"5"}, {2, {}}});
+  EXPECT_EQ(newest_undo_record_or_canvas(), mark) << "undone back to the mark, the mark itself kept";
+  ASSERT_NE(c->children.next, &c->children);
+  EXPECT_EQ(cruiser::from_link(c->children.next), first) << "the first layer stays";
+  EXPECT_EQ(c->children.next->next, &c->children) << "and is alone";
+  EXPECT_EQ(stored_levels(first), 3);
+  expect_posterized(first, 3);
+  EXPECT_FALSE(undo_to_record(mark)) << "a mark that is the newest record does nothing";
+  EXPECT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(c->children.next, &c->children) << "undo still takes the first layer away";
 }
 
 }  // namespace

@@ -11,7 +11,13 @@
 
 #include "app/files/preferences.h"
 #include "program_alerts.h"
+#include "content/mover_lists.h"
+#include "files/library_mover.h"
+#include "desktop.h"
 #include "scripts/recording.h"
+#include "tbx_window.h"
+#include "TbxListRecord.h"
+#include "TbxWindowRecord.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
@@ -578,6 +584,97 @@ TEST_F(LibraryFile, DamagedLibraryFilesNeverReadOrWriteOutsideTheirBlocks) {
     }
     plat::message_box_answers().clear();
   }
+}
+
+void undrawn_cell(int16_t, bool, ShortRect*, ShortPoint, int16_t, int16_t, TbxListHandle) {}
+
+// The library mover lists the live entries of a script library, a deleted one left out, in row
+// order over a grid of 40-pixel cells.
+TEST_F(LibraryFile, TheMoverListsTheLiveEntriesInRowOrder) {
+  plat::test::Desktop desktop;
+  create();
+  ScriptLibrary* l = open();
+  ASSERT_NE(l, nullptr);
+  const std::vector<std::string> names{"first", "second", "third"};
+  for (const std::string& name : names) {
+    ScriptSession* s = writer(l);
+    set_script_library_entry_name(l, s->item_index, name);
+    end(s);
+  }
+  delete_script_library_entry(l, 1);
+  const ShortRect bounds{40, 40, 300, 400};
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x05Mover"), true, kTbxPlainBoxProc, kTbxInFront,
+                     false, 0);
+  ASSERT_NE(window, nullptr);
+  const ShortRect rect{0, 0, 79, 79};  // 2 columns, 2 rows
+  TbxListHandle list = build_script_entry_list(window, nullptr, 0, l, rect, 2, undrawn_cell);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->dataBounds.bottom, 2);
+  EXPECT_EQ(list->dataBounds.right, 2);
+  std::vector<std::string> cells;
+  for (const ShortPoint cell : {ShortPoint{0, 0}, ShortPoint{0, 1}, ShortPoint{1, 0}}) {
+    char text[64] = {};
+    int16_t length = sizeof text;
+    tbx_list_get_cell(text, &length, cell, list);
+    cells.emplace_back(text, static_cast<size_t>(std::max<int16_t>(length, 0)));
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"first", "third", ""}));
+  tbx_list_free(list);
+  free_library_list_defs();
+  tbx_dispose_window(window);
+}
+
+
+// The mover's copy of an entry into another library: its bytes across blocks and its thumbnail
+// arrive whole and take the place of the entry of that name there; the source keeps its entry.
+TEST_F(LibraryFile, ACopiedEntryReplacesTheOneOfItsNameWithItsBytesAndThumbnail) {
+  create();
+  ScriptLibrary* from = open();
+  create_script_library_file(tbxtest::PStr("Other.ssd"), volume_, folder_id_);
+  ScriptLibrary* to = open_script_library(tbxtest::PStr("Other.ssd"), volume_, folder_id_, kTbxPermReadWrite);
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  std::vector<uint8_t> bytes(70000);  // more than a 64 KB block
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
+  ScriptSession* s = writer(from);
+  library_session_write(s, bytes.data(), static_cast<int32_t>(bytes.size()));
+  set_script_library_entry_name(from, s->item_index, "sunset");
+  const int16_t source_row = s->item_index;
+  end(s);
+  std::vector<uint8_t> thumbnail(kThumbnailBytes);
+  for (size_t i = 0; i < thumbnail.size(); ++i) thumbnail[i] = static_cast<uint8_t>(i % 253);
+  store_script_thumbnail(from, source_row, thumbnail);
+  for (const char* name : {"sunset", "keep"}) {
+    ScriptSession* w = writer(to);
+    library_session_write(w, "old", 3);
+    set_script_library_entry_name(to, w->item_index, name);
+    end(w);
+  }
+
+  ASSERT_TRUE(copy_script_entry(from, to, tbxtest::PStr("sunset")));
+  EXPECT_EQ(count_script_library_items(to), 2);
+  EXPECT_EQ(count_script_library_items(from), 1);
+  const int16_t row = script_library_find_entry(to, "sunset");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(script_library_item_length(to, row), static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(script_library_item_flags(to, row) & kItemBeingRecorded, 0);
+  std::vector<uint8_t> read(bytes.size());
+  ScriptSession* r = reader(to, row);
+  ASSERT_TRUE(library_session_read(r, read.data(), static_cast<int32_t>(read.size())));
+  end(r);
+  EXPECT_EQ(read, bytes);
+  std::vector<uint8_t> copied(kThumbnailBytes, 0);
+  read_script_thumbnail(to, row, &copied);
+  EXPECT_EQ(copied, thumbnail);
+  EXPECT_GE(script_library_find_entry(to, "keep"), 0);
+
+  // Nothing of a name the source lacks, and nothing into the source itself.
+  EXPECT_FALSE(copy_script_entry(from, to, tbxtest::PStr("missing")));
+  EXPECT_FALSE(copy_script_entry(from, from, tbxtest::PStr("sunset")));
+  EXPECT_EQ(count_script_library_items(to), 2);
+  close_script_library(to);
+  close_script_library(from);
 }
 
 }  // namespace

@@ -22,7 +22,15 @@ bool short_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, vo
 
 bool long_handler(int16_t, ScriptSession*, ScriptRecordHeader*, void*) { return true; }
 
-TEST(ScriptSettings, RegistrationChecksTheIndexAndKeepsTakenAndReservedRows) {
+// The setting table is the process's: the rows these cases take must be free when they start,
+// whatever ran before them, and the built-in rows are back for whatever runs after them.
+class ScriptSettings : public ::testing::Test {
+ protected:
+  void SetUp() override { clear_script_tables(); }
+  void TearDown() override { register_builtin_script_commands(); }
+};
+
+TEST_F(ScriptSettings, RegistrationChecksTheIndexAndKeepsTakenAndReservedRows) {
   EXPECT_EQ(register_script_setting_handler(-1, short_handler, false), kScriptErrorBadSetting);
   EXPECT_EQ(register_script_setting_handler(kScriptSettingRows, short_handler, false), kScriptErrorBadSetting);
   EXPECT_EQ(register_script_setting_handler(190, short_handler, false), 0);
@@ -34,7 +42,7 @@ TEST(ScriptSettings, RegistrationChecksTheIndexAndKeepsTakenAndReservedRows) {
   EXPECT_EQ(script_error_code, kScriptErrorSettingTaken);
 }
 
-TEST(ScriptSettings, PlaybackDispatchesByIndexAndRefusesTheWrongWidth) {
+TEST_F(ScriptSettings, PlaybackDispatchesByIndexAndRefusesTheWrongWidth) {
   ASSERT_EQ(register_script_setting_handler(192, short_handler, false), 0);
   ScriptSession s;
   session_put_short_setting(&s, 192, 77);

@@ -88,14 +88,6 @@ bool choose_selection_library() {
 }
 
 void refresh_selection_library_view(bool rebuild_workspace) {
-  if (rebuild_workspace) {
-    CWorkspaceManager* workspace = CWorkspaceManager::Instance();
-    CWSMElement* root = workspace->GetRootElement();
-    CWSMElement* portfolio = root->Find(kSelectionPortfolioKey, "");
-    if (!portfolio) portfolio = root;
-    portfolio->DeleteChildren();
-    portfolio->PopulateChildren();
-    workspace->LoadWorkspaceFile();
-  }
+  if (rebuild_workspace) reload_workspace_element(kSelectionPortfolioKey);
   refresh_selection_list();
 }

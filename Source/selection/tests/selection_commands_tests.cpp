@@ -206,7 +206,7 @@ TEST_F(SelectionCommands, SelectAllLayersUnderAShapePointToolSelectsThePointsOfT
     select_all_layers();
     EXPECT_EQ(l->selected | s->selected, 0);
     const ShapeControlPoint* p = shape_points(*s);
-    for (int i = 0; i < s->point_count; ++i) EXPECT_TRUE(p[i].point_flags & kPointSelected) << i;
+    for (int i = 0; i < s->point_count; ++i) EXPECT_TRUE(p[i].point_flags & POINT_SELECTED) << i;
   }
   select_all_layers();
   EXPECT_TRUE(l->selected && s->selected);

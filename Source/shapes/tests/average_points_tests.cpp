@@ -54,9 +54,9 @@ class AveragePoints : public shapetest::ShapeRecordingTest {
 TEST_F(AveragePoints, TheSelectedAnchorsMeetOnTheirAverageInTheChosenCoordinate) {
   shape* a = path(10, 20);
   shape* b = path(31, 90);
-  pt(a, 0).point_flags |= kPointSelected;
-  pt(a, 1).point_flags |= kPointSelected;
-  pt(b, 0).point_flags |= kPointSelected;
+  pt(a, 0).point_flags |= POINT_SELECTED;
+  pt(a, 1).point_flags |= POINT_SELECTED;
+  pt(b, 0).point_flags |= POINT_SELECTED;
   const int32_t handle = pt(a, 0).out_control[0];
   ASSERT_TRUE(can_average_points(c->get_doc_window()));
   average_points_settings().average_points_y = 0;
@@ -78,9 +78,9 @@ TEST_F(AveragePoints, TheSelectedAnchorsMeetOnTheirAverageInTheChosenCoordinate)
 // One selected point is not enough; playback sets the choice, averages and records itself.
 TEST_F(AveragePoints, PlaybackTakesItsChoiceAndRecordsItself) {
   shape* a = path(10, 30);
-  pt(a, 0).point_flags |= kPointSelected;
+  pt(a, 0).point_flags |= POINT_SELECTED;
   EXPECT_FALSE(can_average_points(c->get_doc_window()));
-  pt(a, 1).point_flags |= kPointSelected;
+  pt(a, 1).point_flags |= POINT_SELECTED;
   ScriptSession s;
   ASSERT_TRUE(compile_script_text("average_points x 0 y 5\n", &s)) << script_error_code;
   std::string text;
@@ -104,8 +104,8 @@ TEST_F(AveragePoints, TheDialogsChoiceDecidesAndTheMenuCommandRecordsIt) {
   const int16_t resources = open_resource_file_path(BRISAL_SHAPES_RESOURCES_FIXTURE, 1);
   ASSERT_NE(resources, kNoResourceFile);
   shape* a = path(10, 30);
-  pt(a, 0).point_flags |= kPointSelected;
-  pt(a, 1).point_flags |= kPointSelected;
+  pt(a, 0).point_flags |= POINT_SELECTED;
+  pt(a, 1).point_flags |= POINT_SELECTED;
   a->selected = 1;
   viewtest::g_hand = viewtest::DialogHand{};
   viewtest::g_hand.desktop = &desktop;
@@ -121,7 +121,7 @@ TEST_F(AveragePoints, TheDialogsChoiceDecidesAndTheMenuCommandRecordsIt) {
   EXPECT_EQ(pt(a, 0).anchor[0], 20 * kOne);
   EXPECT_EQ(pt(a, 1).anchor[0], 20 * kOne);
   EXPECT_EQ(pt(a, 1).anchor[1], 40 * kOne);
-  EXPECT_FALSE(pt(a, 0).point_flags & kPointSelected);
+  EXPECT_FALSE(pt(a, 0).point_flags & POINT_SELECTED);
   // Selecting the current layer again records itself first.
   EXPECT_EQ(recorded(), "floating_select \"1\"\naverage_points x 1 y 0\n");
 }

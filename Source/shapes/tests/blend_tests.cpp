@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "color/packed_hls.h"
@@ -163,6 +164,37 @@ TEST_F(Blend, MatchingByLengthAddsThePointsTheOtherOutlineHas) {
   EXPECT_EQ(shape_points(*four)[1].anchor[0], 20 * kOne);
   release_cruiser(four);
   release_cruiser(eight);
+}
+
+// Each closed contour of a compound shape turns to start at its lowest outline point: the
+// square drawn from its top-left corner starts where its right side reaches the bottom; the
+// subpath whose first point is already lowest starts in the middle of the flat bottom edge that
+// arrives there (a point is added). An open shape keeps its start.
+TEST_F(Blend, AligningStartsTurnsEveryClosedContourToItsLowestPoint) {
+  shape* outer = shapetest::loose_shape(straight_path({corner(0, 0), corner(40, 0), corner(40, 40), corner(0, 40)}), false);
+  shape* inner = shapetest::loose_shape(straight_path({corner(10, 30), corner(10, 10), corner(30, 10), corner(30, 30)}), false);
+  inner->kind = kind_shape;
+  outer->append_member(inner);
+  align_item_starts(outer);
+  auto anchors = [](const shape* s) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    const ShapeControlPoint* p = shape_points(*s);
+    for (int16_t i = 0; i <= s->point_count; ++i) out.emplace_back(p[i].anchor[0] / kOne, p[i].anchor[1] / kOne);
+    return out;
+  };
+  using Anchors = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(anchors(outer), (Anchors{{40, 40}, {0, 40}, {0, 0}, {40, 0}, {40, 40}}));
+  EXPECT_EQ(anchors(inner), (Anchors{{20, 30}, {10, 30}, {10, 10}, {30, 10}, {30, 30}, {20, 30}}));
+  EXPECT_EQ(outer->flags & SHAPE_CHANGING, 0u);
+  EXPECT_EQ(inner->flags & SHAPE_CHANGING, 0u);
+
+  shape* open = shapetest::loose_shape(straight_path({corner(0, 0), corner(40, 0), corner(40, 40), corner(0, 40)}), true);
+  open->kind = kind_shape;
+  const Anchors before = anchors(open);
+  align_item_starts(open);
+  EXPECT_EQ(anchors(open), before);
+  release_cruiser(outer);
+  release_cruiser(open);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(CornerDrag, AnAnchorDragPullsSymmetricHandlesAndANearReleaseRetractsThem)
   EXPECT_EQ(pt(s, 1).out_control[1], 20 * kOne);
   EXPECT_EQ(pt(s, 0).in_control_next[0], 40 * kOne);  // mirrored about the anchor
   EXPECT_EQ(pt(s, 0).in_control_next[1], 0);
-  EXPECT_TRUE(pt(s, 1).point_flags & kPointSelected);
+  EXPECT_TRUE(pt(s, 1).point_flags & POINT_SELECTED);
   drag_curve_point_at(px(50, 10), px(52, 12));  // within three pixels: both retracted
   EXPECT_EQ(pt(s, 1).out_control[0], 50 * kOne);
   EXPECT_EQ(pt(s, 0).in_control_next[0], 50 * kOne);
@@ -51,15 +51,15 @@ TEST_F(CornerDrag, AnAnchorDragPullsSymmetricHandlesAndANearReleaseRetractsThem)
 TEST_F(CornerDrag, AHandleDragSwitchesThePointBetweenSmoothAndCorner) {
   shape* s = path();
   drag_curve_point_at(px(50, 10), px(60, 20));
-  pt(s, 1).point_flags = (pt(s, 1).point_flags | kPointSegmentSelected) & ~kPointCorner;  // smooth, handles shown
+  pt(s, 1).point_flags = (pt(s, 1).point_flags | POINT_SEGMENT_SELECTED) & ~POINT_CORNER;  // smooth, handles shown
   const int32_t opposite = pt(s, 0).in_control_next[0];
   drag_curve_point_at(px(60, 20), px(70, 10));
-  EXPECT_TRUE(pt(s, 1).point_flags & kPointCorner);
+  EXPECT_TRUE(pt(s, 1).point_flags & POINT_CORNER);
   EXPECT_EQ(pt(s, 1).out_control[0], 70 * kOne);
   EXPECT_EQ(pt(s, 0).in_control_next[0], opposite);
-  pt(s, 1).point_flags |= kPointSegmentSelected;
+  pt(s, 1).point_flags |= POINT_SEGMENT_SELECTED;
   drag_curve_point_at(px(70, 10), px(70, 30));
-  EXPECT_FALSE(pt(s, 1).point_flags & kPointCorner);
+  EXPECT_FALSE(pt(s, 1).point_flags & POINT_CORNER);
   EXPECT_EQ(pt(s, 0).in_control_next[0], 30 * kOne);
   EXPECT_EQ(pt(s, 0).in_control_next[1], -10 * kOne);
   std::string text;

@@ -90,8 +90,8 @@ TEST_F(AddPoint, AClickOnTheOutlineSplitsTheSegmentUnderIt) {
   ASSERT_EQ(s->point_count, 4);
   EXPECT_NEAR(pt(s, 1).anchor[0] / 65536.0, 40.0, 1.0);
   EXPECT_EQ(pt(s, 1).anchor[1], 10 * kOne);
-  EXPECT_TRUE(pt(s, 1).point_flags & kPointSelected);
-  EXPECT_TRUE(pt(s, 0).point_flags & kPointSegmentSelected);
+  EXPECT_TRUE(pt(s, 1).point_flags & POINT_SELECTED);
+  EXPECT_TRUE(pt(s, 0).point_flags & POINT_SEGMENT_SELECTED);
   std::string text;
   ScriptSession read = recording;
   read.read_position = 0;

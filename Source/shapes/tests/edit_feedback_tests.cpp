@@ -50,7 +50,7 @@ class EditFeedback : public shapetest::ShapeWindowTest {
 TEST_F(EditFeedback, DrawingTheSamePiecesTwiceInXorLeavesTheWindowAsItWas) {
   ShapeControlPoint a = straight(20, 20, 60, 40);
   ShapeControlPoint b = corner(60, 40);
-  a.point_flags |= kPointSelected | kPointSegmentSelected;
+  a.point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
   a.out_control[0] = 30 * kOne;
   a.out_control[1] = 10 * kOne;
   const ShortPoint at = window_of(20, 20), mid = window_of(40, 30);
@@ -71,8 +71,8 @@ TEST_F(EditFeedback, DrawingTheSamePiecesTwiceInXorLeavesTheWindowAsItWas) {
 // A selected anchor is a filled square 4 pixels wide, 7 with large markers.
 TEST_F(EditFeedback, TheAnchorSquareIsFourPixelsWideOrSevenWithLargeMarkers) {
   ShapeControlPoint a = corner(30, 30), b = corner(80, 30);
-  a.point_flags |= kPointSelected;
-  b.point_flags |= kPointSelected;
+  a.point_flags |= POINT_SELECTED;
+  b.point_flags |= POINT_SELECTED;
   set_curve_paint_flags(flags_ & ~0x10u);
   draw_point_feedback(area, a, nullptr, false);
   EXPECT_EQ(marked_around(window_of(30, 30), 5), 16);

@@ -152,7 +152,7 @@ TEST_F(HandleChanges, ALongAddressPrintsInLinesOfSixtyFourAndBlanksDoNotCount) {
 TEST_F(HandleChanges, PlayedBackTheMovedHandlesOppositeFollowsByMirrorOrByDirection) {
   shape* s = path(true);
   // A smooth point 1 with handles out to both sides.
-  pt(s, 1).point_flags &= ~kPointCorner;
+  pt(s, 1).point_flags &= ~POINT_CORNER;
   pt(s, 0).in_control_next[0] = 40 * kOne, pt(s, 0).in_control_next[1] = 10 * kOne;
   pt(s, 1).out_control[0] = 70 * kOne, pt(s, 1).out_control[1] = 10 * kOne;
   recording.bytes.clear();
@@ -162,7 +162,7 @@ TEST_F(HandleChanges, PlayedBackTheMovedHandlesOppositeFollowsByMirrorOrByDirect
   EXPECT_EQ(pt(s, 0).in_control_next[1], 20 * kOne);
   EXPECT_EQ(pt(s, 1).out_control[0], 60 * kOne);  // 2 x (50, 10) - (40, 20)
   EXPECT_EQ(pt(s, 1).out_control[1], 0);
-  EXPECT_TRUE(pt(s, 1).point_flags & kPointSelected);
+  EXPECT_TRUE(pt(s, 1).point_flags & POINT_SELECTED);
   EXPECT_FALSE(recording.bytes.empty());  // played once, recorded again
   compile_print_play("control_point_wing_change delta_x 0 delta_y -10 corner 0 preserve 1 size 8\n"
                      "  string_data  /0;0.3~~\n");
@@ -177,11 +177,11 @@ TEST_F(HandleChanges, TheStepBackDeletesTheSelectedEndOfAnOpenPath) {
   shape* s = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10)}), true);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(delete_back_point(area), 0);  // nothing selected
-  pt(s, 1).point_flags |= kPointSelected;
+  pt(s, 1).point_flags |= POINT_SELECTED;
   recording.bytes.clear();
   ASSERT_EQ(delete_back_point(area), 1);
   EXPECT_EQ(s->point_count, 1);
-  EXPECT_TRUE(pt(s, 0).point_flags & kPointSelected);
+  EXPECT_TRUE(pt(s, 0).point_flags & POINT_SELECTED);
   EXPECT_EQ(pt(s, 0).point_flags & kSegmentKindMask, 0u);
   std::string text;
   ASSERT_TRUE(print_session(&recording, &text));
@@ -196,11 +196,11 @@ TEST_F(HandleChanges, TheStepBackDeletesTheSelectedEndOfAnOpenPath) {
 
 TEST_F(HandleChanges, AMiddlePointOrAClosedPathIsNoStepBack) {
   shape* s = path(true);
-  pt(s, 1).point_flags |= kPointSelected;
+  pt(s, 1).point_flags |= POINT_SELECTED;
   EXPECT_EQ(delete_back_point(area), 0);
-  pt(s, 1).point_flags &= ~kPointSelected;
+  pt(s, 1).point_flags &= ~POINT_SELECTED;
   shape* closed = path(false);
-  shape_points(*closed)[0].point_flags |= kPointSelected;
+  shape_points(*closed)[0].point_flags |= POINT_SELECTED;
   EXPECT_EQ(delete_back_point(area), 0);
   EXPECT_EQ(closed->point_count, 3);
 }

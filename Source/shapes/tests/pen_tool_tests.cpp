@@ -50,8 +50,8 @@ TEST_F(PenTool, ClicksAddPointsToOneOpenPathAndADragPullsTheHandles) {
   EXPECT_EQ(point(s, 1).out_control[0], 70 * kOne);
   EXPECT_EQ(point(s, 0).in_control_next[0], 50 * kOne);
   EXPECT_EQ(point(s, 0).in_control_next[1], 10 * kOne);
-  EXPECT_TRUE(point(s, 1).point_flags & kPointSelected);
-  EXPECT_FALSE(point(s, 0).point_flags & kPointSelected);
+  EXPECT_TRUE(point(s, 1).point_flags & POINT_SELECTED);
+  EXPECT_FALSE(point(s, 0).point_flags & POINT_SELECTED);
   EXPECT_EQ(click(px(60, 60)), s);
   EXPECT_EQ(s->point_count, 3);
   EXPECT_EQ(std::memcmp(&point(s, 0), &point(s, 3), sizeof(ShapeControlPoint)), 0);  // the repeat record
@@ -86,7 +86,7 @@ TEST_F(PenTool, TheLastPointClickedAgainBecomesACorner) {
   click(px(60, 20), px(70, 20));
   click(px(61, 21));
   EXPECT_EQ(s->point_count, 2);
-  EXPECT_TRUE(point(s, 1).point_flags & kPointCorner);
+  EXPECT_TRUE(point(s, 1).point_flags & POINT_CORNER);
   EXPECT_EQ(point(s, 1).out_control[0], point(s, 1).anchor[0]);
   click(px(60, 20), px(60, 40));
   EXPECT_EQ(s->point_count, 2);
@@ -107,7 +107,7 @@ TEST_F(PenTool, TheHoverCursorTellsWhatAClickWouldDo) {
   };
   EXPECT_EQ(over(20, 20), kPenCloseCursor);
   EXPECT_EQ(over(100, 100), kPenCursor);
-  shape_points(*s)[1].point_flags &= ~kPointSelected;
+  shape_points(*s)[1].point_flags &= ~POINT_SELECTED;
   EXPECT_EQ(over(20, 20), kPenOtherEndCursor);
   EXPECT_EQ(pen_path(), nullptr);
 }
@@ -124,17 +124,17 @@ TEST_F(PenTool, HandlesAreHitOnlyOnSelectedSegments) {
   shape* s = click(px(20, 20));
   click(px(60, 20), px(60, 40));
   ShapeControlPoint* p = shape_points(*s);
-  p[1].point_flags &= ~kPointSegmentSelected;
+  p[1].point_flags &= ~POINT_SEGMENT_SELECTED;
   EXPECT_FALSE(find_point_hit_in_canvas(c, px(60, 40), false));
-  p[1].point_flags |= kPointSegmentSelected | kSegmentLeaves;
+  p[1].point_flags |= POINT_SEGMENT_SELECTED | kSegmentLeaves;
   ASSERT_TRUE(find_point_hit_in_canvas(c, px(60, 40), false));
   EXPECT_EQ(curve_hit().hit_part, kHitOutControl);
   EXPECT_EQ(curve_hit().hit_index, 1);
   ASSERT_TRUE(find_point_hit_in_canvas(c, px(61, 21), false));
   EXPECT_EQ(curve_hit().hit_part, kHitAnchor);
-  p[s->point_count].point_flags |= kPointSelected;
+  p[s->point_count].point_flags |= POINT_SELECTED;
   clear_point_selections(c);
-  for (int i = 0; i <= s->point_count; ++i) EXPECT_FALSE(p[i].point_flags & (kPointSelected | kPointSegmentSelected));
+  for (int i = 0; i <= s->point_count; ++i) EXPECT_FALSE(p[i].point_flags & (POINT_SELECTED | POINT_SEGMENT_SELECTED));
 }
 
 // Each click leaves one "pen_point" record of its two points, printed as it parses; playing the

@@ -38,7 +38,7 @@ class PointDeletion : public shapetest::ShapeRecordingTest {
     return s;
   }
   static void select(shape* s, std::initializer_list<int> indices) {
-    for (int i : indices) shape_points(*s)[i].point_flags |= kPointSelected;
+    for (int i : indices) shape_points(*s)[i].point_flags |= POINT_SELECTED;
   }
   // The points' x in whole pixels, in order.
   static std::vector<int> xs(const shape* s) {
@@ -94,7 +94,7 @@ TEST_F(PointDeletion, SeveringLeavesEachRunAsAnOpenContourInTheStatedOrder) {
   EXPECT_FALSE(closed->flags & SHAPE_OPEN);
 
   shape* open = row(6, true);
-  for (int i = 0; i < 6; ++i) shape_points(*closed)[i].point_flags &= ~kPointSelected;
+  for (int i = 0; i < 6; ++i) shape_points(*closed)[i].point_flags &= ~POINT_SELECTED;
   select(open, {2});
   delete_selected_points(1);
   items = layers();

@@ -62,18 +62,18 @@ TEST_F(PointSelection, ABandTakesTheAnchorsInsideAndTheSegmentsItMeets) {
   shape_sel_gesture().extend = 0;
   // Across the middle of the top side, away from its anchors.
   marquee_select_in_canvas(c, rect(50, 10, 60, 30), 0);
-  EXPECT_FALSE(flags(s, 0) & kPointSelected);
-  EXPECT_TRUE(flags(s, 0) & kPointSegmentSelected);
-  EXPECT_FALSE(flags(s, 1) & kPointSegmentSelected);
+  EXPECT_FALSE(flags(s, 0) & POINT_SELECTED);
+  EXPECT_TRUE(flags(s, 0) & POINT_SEGMENT_SELECTED);
+  EXPECT_FALSE(flags(s, 1) & POINT_SEGMENT_SELECTED);
   // Around the top-left corner: its anchor, and both sides that leave and reach it.
   marquee_select_in_canvas(c, rect(10, 10, 30, 30), 0);
-  EXPECT_TRUE(flags(s, 0) & kPointSelected);
-  EXPECT_TRUE(flags(s, 3) & kPointSegmentSelected);
-  EXPECT_TRUE(flags(s, 0) & kPointAffected);
+  EXPECT_TRUE(flags(s, 0) & POINT_SELECTED);
+  EXPECT_TRUE(flags(s, 3) & POINT_SEGMENT_SELECTED);
+  EXPECT_TRUE(flags(s, 0) & POINT_AFFECTED);
   // Extending toggles: the same band again deselects the anchor.
   shape_sel_gesture().extend = 1;
   marquee_select_in_canvas(c, rect(10, 10, 30, 30), 0);
-  EXPECT_FALSE(flags(s, 0) & kPointSelected);
+  EXPECT_FALSE(flags(s, 0) & POINT_SELECTED);
   shape_sel_gesture().extend = 0;
 }
 
@@ -85,15 +85,15 @@ TEST_F(PointSelection, ABandInsideACurveMarksItsSegmentAndAHiddenShapeIsNeverTak
   ASSERT_NE(curve, nullptr);
   shape_sel_gesture().extend = 0;
   marquee_select_in_canvas(c, rect(5, 5, 95, 55), 0);  // the whole curve, anchors included
-  EXPECT_TRUE(flags(curve, 0) & kPointSegmentSelected);
+  EXPECT_TRUE(flags(curve, 0) & POINT_SEGMENT_SELECTED);
   clear_point_selections(c);
   marquee_select_in_canvas(c, rect(40, 15, 60, 25), 0);  // its bulge only, no anchor
-  EXPECT_TRUE(flags(curve, 0) & kPointSegmentSelected);
-  EXPECT_FALSE(flags(curve, 0) & kPointSelected);
+  EXPECT_TRUE(flags(curve, 0) & POINT_SEGMENT_SELECTED);
+  EXPECT_FALSE(flags(curve, 0) & POINT_SELECTED);
   clear_point_selections(c);
   curve->flags |= kItemHidden;
   marquee_select_in_canvas(c, rect(0, 0, 200, 200), 0);
-  EXPECT_FALSE(flags(curve, 0) & kPointSelected);
+  EXPECT_FALSE(flags(curve, 0) & POINT_SELECTED);
 }
 
 TEST_F(PointSelection, AWholeShapeBandTouchingOneSideSelectsEveryPoint) {
@@ -102,8 +102,8 @@ TEST_F(PointSelection, AWholeShapeBandTouchingOneSideSelectsEveryPoint) {
   s->append_member(member);
   shape_sel_gesture().extend = 0;
   marquee_select_in_canvas(c, rect(50, 75, 55, 85), 1);
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(flags(s, i) & kPointSelected) << i;
-  EXPECT_TRUE(shape_points(*member)[2].point_flags & kPointSelected);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(flags(s, i) & POINT_SELECTED) << i;
+  EXPECT_TRUE(shape_points(*member)[2].point_flags & POINT_SELECTED);
   EXPECT_TRUE(all_points_selected(s));
 }
 
@@ -112,11 +112,11 @@ TEST_F(PointSelection, TheFullSelectionTextNamesPointsAndSubpathsAndPlaysBack) {
   shape* second = box();
   first->selected = second->selected = 0;
   EXPECT_EQ(text(), "~~");
-  shape_points(*second)[0].point_flags |= kPointSelected;
-  shape_points(*second)[2].point_flags |= kPointSelected | kPointSegmentSelected;
+  shape_points(*second)[0].point_flags |= POINT_SELECTED;
+  shape_points(*second)[2].point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
   second->selected = 1;
   EXPECT_EQ(text(), "(1{1030})~");
-  for (int i = 0; i <= 4; ++i) shape_points(*first)[i].point_flags |= kPointSelected | kPointSegmentSelected;
+  for (int i = 0; i <= 4; ++i) shape_points(*first)[i].point_flags |= POINT_SELECTED | POINT_SEGMENT_SELECTED;
   EXPECT_EQ(text(), "(0*{all+},1{1030})~~");
   const std::string written = text();
   clear_point_selections(c);
@@ -142,7 +142,7 @@ TEST_F(PointSelection, ASubpathsPointAloneIsWrittenUnderItsShape) {
   s->append_member(hole0);
   s->append_member(hole1);
   s->selected = 1;
-  shape_points(*hole1)[0].point_flags |= kPointSelected;
+  shape_points(*hole1)[0].point_flags |= POINT_SELECTED;
   EXPECT_EQ(text(), "(0[1*{10}])~");
 }
 
@@ -150,11 +150,11 @@ TEST_F(PointSelection, TheGestureStartKeepsOrClearsAndSelectAllTakesEveryRecord)
   shape* s = box();
   select_all_points_of_canvas();
   EXPECT_EQ(s->selected, 1);
-  for (int i = 0; i <= 4; ++i) EXPECT_TRUE(flags(s, i) & kPointSelected) << i;
+  for (int i = 0; i <= 4; ++i) EXPECT_TRUE(flags(s, i) & POINT_SELECTED) << i;
   begin_point_selection(0, 1, c);  // keeping
-  EXPECT_TRUE(flags(s, 2) & kPointSelected);
+  EXPECT_TRUE(flags(s, 2) & POINT_SELECTED);
   begin_point_selection(0, 0, c);
-  EXPECT_FALSE(flags(s, 2) & kPointSelected);
+  EXPECT_FALSE(flags(s, 2) & POINT_SELECTED);
 }
 
 TEST_F(PointSelection, InsideHitsNeedAFillAndTheOutlineHitSkipsALockedShape) {
@@ -185,7 +185,7 @@ TEST_F(PointSelection, TheItemSelectionTextNamesSelectedAndCurrentItemsAndPlaysB
   EXPECT_EQ(a->selected, 1);
   EXPECT_EQ(b->selected, 1);
   EXPECT_EQ(c->current_layer, a);  // the first selected becomes current
-  EXPECT_TRUE(shape_points(*b)[3].point_flags & kPointSelected);  // all_cpts: every point
+  EXPECT_TRUE(shape_points(*b)[3].point_flags & POINT_SELECTED);  // all_cpts: every point
   testkit::ProgramAlerts alerts({1, 1});
   ASSERT_TRUE(alerts.open());
   EXPECT_FALSE(apply_item_selection_path("(0,,1)~~", 8, 0));

@@ -68,7 +68,7 @@ TEST_F(QuickCurves, ZigZagCornersBecomeAPolygon) {
   ASSERT_NE(curve, nullptr);
   ASSERT_EQ(curve->point_count, 4);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(pt(curve, i).point_flags, kSegmentLeaves | kPointCorner) << i;
+    EXPECT_EQ(pt(curve, i).point_flags, kSegmentLeaves | POINT_CORNER) << i;
     EXPECT_EQ(pt(curve, i).out_control[0], pt(curve, i).anchor[0]) << i;
     EXPECT_EQ(pt(curve, i).in_control_next[0], pt(curve, i + 1).anchor[0]) << i;
   }
@@ -109,7 +109,7 @@ TEST_F(QuickCurves, ACurveJoinsTheSelectedEndOrStaysALayerOfItsOwn) {
   std::vector<QuickCurveSample> alone_samples = samples_of({{100, 100}, {150, 120}});
   shape* alone = fit_quick_curve(c, alone_samples, 2, false);
   ASSERT_EQ(commit_quick_curve(alone, path, 0, LongPoint{10 * kOne, 10 * kOne}), alone);  // too far: not joined
-  EXPECT_TRUE(pt(alone, alone->point_count - 1).point_flags & kPointSelected);
+  EXPECT_TRUE(pt(alone, alone->point_count - 1).point_flags & POINT_SELECTED);
   EXPECT_TRUE(alone->flags & SHAPE_STROKE);
   EXPECT_FALSE(alone->flags & SHAPE_FILL);
 }
@@ -180,10 +180,10 @@ TEST_F(QuickCurves, TheCurveDataRecordPrintsAndPlaysBack) {
 // Stepping moves the single selected point and does not wrap.
 TEST_F(QuickCurves, TheSelectedPointStepsAlongItsContourWithoutWrapping) {
   shape* path = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50)}), false);
-  shape_points(*path)[0].point_flags |= kPointSelected;
+  shape_points(*path)[0].point_flags |= POINT_SELECTED;
   auto selected = [&] {
     for (int i = 0; i < path->point_count; ++i)
-      if (pt(path, i).point_flags & kPointSelected) return i;
+      if (pt(path, i).point_flags & POINT_SELECTED) return i;
     return -1;
   };
   select_preceding_point();

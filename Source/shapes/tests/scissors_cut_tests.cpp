@@ -44,7 +44,7 @@ class Scissors : public shapetest::ShapeRecordingTest {
 
 TEST_F(Scissors, AClosedContourCutAtAnAnchorOpensThereAndIsNoLongerFilled) {
   shape* s = square(false);
-  pt(s, 3).point_flags |= kPointSelected;
+  pt(s, 3).point_flags |= POINT_SELECTED;
   recording.bytes.clear();
   scissors_cut(area, px(50, 50));
   EXPECT_TRUE(s->flags & SHAPE_OPEN);
@@ -55,7 +55,7 @@ TEST_F(Scissors, AClosedContourCutAtAnAnchorOpensThereAndIsNoLongerFilled) {
   EXPECT_EQ(pt(s, 1).anchor[0], 10 * kOne);
   EXPECT_EQ(pt(s, 4).anchor[1], 50 * kOne);  // a second copy of it last
   EXPECT_EQ(pt(s, 4).point_flags & kSegmentKindMask, 0u);
-  EXPECT_FALSE(pt(s, 2).point_flags & kPointSelected);  // an anchor cut deselects every point
+  EXPECT_FALSE(pt(s, 2).point_flags & POINT_SELECTED);  // an anchor cut deselects every point
   EXPECT_EQ(recorded(), "scissors_click x 50.00000 y 50.00000\n");
   undo_last_operation(false);
   EXPECT_EQ(s->point_count, 4);

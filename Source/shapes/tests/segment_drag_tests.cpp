@@ -170,7 +170,7 @@ TEST_F(SegmentDrag, ACurvedSegmentIsBentThroughThePointerWhenPlayedBack) {
   ASSERT_TRUE(curve_move_script_handler(kScriptPlay, &script, &h, nullptr));
   EXPECT_EQ(pt(s, 0).anchor[0], 10 * kOne);  // the anchors stay
   EXPECT_EQ(pt(s, 1).anchor[0], 90 * kOne);
-  EXPECT_TRUE(pt(s, 0).point_flags & kPointSegmentSelected);
+  EXPECT_TRUE(pt(s, 0).point_flags & POINT_SEGMENT_SELECTED);
   const LongPoint after[4] = {px(10, 50), at(pt(s, 0).out_control), at(pt(s, 0).in_control_next), px(90, 50)};
   EXPECT_LT(nearest(after, x, y + 10), 0.25);
   EXPECT_EQ(recording.bytes.size(), 24u);  // played once, recorded once

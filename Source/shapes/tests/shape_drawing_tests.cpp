@@ -68,7 +68,7 @@ shape* rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const int32_t* a = xy[i % 4];
     const int32_t* n = xy[(i + 1) % 4];
     p[i] = ShapeControlPoint{};
-    p[i].point_flags = kSegmentLeaves | kPointCorner;
+    p[i].point_flags = kSegmentLeaves | POINT_CORNER;
     p[i].anchor[0] = p[i].out_control[0] = a[0] * kOne;
     p[i].anchor[1] = p[i].out_control[1] = a[1] * kOne;
     p[i].in_control_next[0] = n[0] * kOne;

@@ -44,7 +44,7 @@ class JoinEndpoints : public shapetest::ShapeWindowTest {
     EXPECT_NE(s, nullptr);
     return s;
   }
-  static void select(shape* s, int16_t index) { shape_points(*s)[index].point_flags |= kPointSelected; }
+  static void select(shape* s, int16_t index) { shape_points(*s)[index].point_flags |= POINT_SELECTED; }
   static std::vector<int32_t> xs(const shape* s) {
     std::vector<int32_t> out;
     for (int16_t i = 0; i < s->point_count; ++i) out.push_back(shape_points(*s)[i].anchor[0] / kOne);

@@ -36,7 +36,7 @@ TEST(ShapeObjects, AOnePointShapeIsBoundedByItsAnchorAndOutgoingHandleAlone) {
   EXPECT_EQ(b.right, 14 * kOne);
   EXPECT_EQ(b.bottom, 20 * kOne);
   EXPECT_EQ(shape_exact_bounds(*sub).right, 100 * kOne);  // the subpath keeps its own
-  EXPECT_FALSE(s->flags & kShapeChanging);
+  EXPECT_FALSE(s->flags & SHAPE_CHANGING);
   delete s;
 }
 
@@ -92,9 +92,9 @@ TEST(ShapeObjects, NestedChangeBracketsLeaveTheMarkToTheOutermost) {
   const int16_t inner = shape_begin_change(s);
   EXPECT_EQ(inner, 0);
   shape_end_change(s, static_cast<uint8_t>(inner));
-  EXPECT_TRUE(s.flags & kShapeChanging);
+  EXPECT_TRUE(s.flags & SHAPE_CHANGING);
   shape_end_change(s, static_cast<uint8_t>(outer));
-  EXPECT_FALSE(s.flags & kShapeChanging);
+  EXPECT_FALSE(s.flags & SHAPE_CHANGING);
 }
 
 TEST(ShapeObjects, DistancesAreMeasuredToTheNearestPointOfTheFlattenedSegment) {

@@ -36,7 +36,7 @@ const LongPoint kBy{3 * kOne, -2 * kOne};
 // arriving at it from the point before; nothing else.
 TEST_F(PointMoves, AMiddlePointTakesItsHandleAndTheOneArrivingAtIt) {
   shape* s = contour(true);
-  pt(s, 1).point_flags |= kPointSelected;
+  pt(s, 1).point_flags |= POINT_SELECTED;
   const ShapeControlPoint before0 = pt(s, 0), before1 = pt(s, 1), before2 = pt(s, 2);
   move_selected_points(area, kBy);
   EXPECT_EQ(pt(s, 1).anchor[0], before1.anchor[0] + kBy.h);
@@ -45,9 +45,9 @@ TEST_F(PointMoves, AMiddlePointTakesItsHandleAndTheOneArrivingAtIt) {
   EXPECT_EQ(pt(s, 0).in_control_next[0], before0.in_control_next[0] + kBy.h);
   EXPECT_EQ(pt(s, 0).anchor[0], before0.anchor[0]);
   EXPECT_EQ(pt(s, 2).anchor[0], before2.anchor[0]);
-  EXPECT_TRUE(pt(s, 0).point_flags & kPointAffected);
-  EXPECT_TRUE(pt(s, 1).point_flags & kPointAffected);
-  EXPECT_FALSE(pt(s, 2).point_flags & kPointAffected);
+  EXPECT_TRUE(pt(s, 0).point_flags & POINT_AFFECTED);
+  EXPECT_TRUE(pt(s, 1).point_flags & POINT_AFFECTED);
+  EXPECT_FALSE(pt(s, 2).point_flags & POINT_AFFECTED);
   EXPECT_EQ(s->bounds.right, 53);  // the bounds follow
 }
 
@@ -55,14 +55,14 @@ TEST_F(PointMoves, AMiddlePointTakesItsHandleAndTheOneArrivingAtIt) {
 // record follows; the last point of an open contour keeps its unused arriving handle.
 TEST_F(PointMoves, TheClosingSegmentMovesWithTheFirstPoint) {
   shape* closed = contour(false);
-  pt(closed, 0).point_flags |= kPointSelected;
+  pt(closed, 0).point_flags |= POINT_SELECTED;
   const int32_t last_in = pt(closed, 3).in_control_next[0];
   move_selected_points(area, kBy);
   EXPECT_EQ(pt(closed, 3).in_control_next[0], last_in + kBy.h);
   EXPECT_EQ(pt(closed, 4).anchor[0], pt(closed, 0).anchor[0]);
-  pt(closed, 0).point_flags &= ~kPointSelected;
+  pt(closed, 0).point_flags &= ~POINT_SELECTED;
   shape* open = contour(true);
-  pt(open, 3).point_flags |= kPointSelected;
+  pt(open, 3).point_flags |= POINT_SELECTED;
   const int32_t unused = pt(open, 3).in_control_next[0];
   move_selected_points(area, kBy);
   EXPECT_EQ(pt(open, 3).in_control_next[0], unused);
@@ -75,7 +75,7 @@ TEST_F(PointMoves, EveryMoveIsRecordedAndPlaysBack) {
   recording.bytes.clear();
   move_selected_points(area, LongPoint{0, 0});
   EXPECT_EQ(recording.bytes.size(), 16u);
-  pt(s, 2).point_flags |= kPointSelected;
+  pt(s, 2).point_flags |= POINT_SELECTED;
   move_selected_points(area, kBy);
   std::string text;
   ASSERT_TRUE(print_session(&recording, &text));

@@ -82,6 +82,37 @@ TEST(ShapeRecords, TheHeaderIsBigEndianWithItsNameCutTo32Bytes) {
   delete s;
 }
 
+// The composite methods share the flags word with the shape bits and with each other; the word
+// and the byte the shape carries unchanged ride at 64 and 67, the flags at 22.
+TEST(ShapeRecords, TheCarriedWordByteAndCompositeMethodsRideThroughTheHeader) {
+  shape* s = square_shape();
+  shape_flags(*s) |= SHAPE_FILL | SHAPE_EVEN_ODD;
+  set_fill_composite(*s, 3);
+  set_stroke_composite(*s, 63);
+  set_fill_composite(*s, 5);
+  EXPECT_EQ(fill_composite(*s), 5);
+  EXPECT_EQ(stroke_composite(*s), 63);
+  EXPECT_EQ(shape_flags(*s) & (SHAPE_FILL | SHAPE_EVEN_ODD), SHAPE_FILL | SHAPE_EVEN_ODD);
+  set_stroke_composite(*s, 0x47);  // only six bits are kept
+  EXPECT_EQ(stroke_composite(*s), 7);
+  EXPECT_EQ(fill_composite(*s), 5);
+  shape_word(*s) = 0x1234;
+  shape_byte(*s) = 0x5A;
+  uint8_t header[kShapeHeaderBytes];
+  int16_t size = 0;
+  encode_shape_header(header, *s, size);
+  EXPECT_EQ(be32(header + 22), shape_flags(*s));
+  EXPECT_EQ(be16(header + 64), 0x1234);
+  EXPECT_EQ(header[67], 0x5A);
+  shape back;
+  ASSERT_TRUE(decode_shape_header(back, header, size, nullptr));
+  EXPECT_EQ(shape_word(back), 0x1234u);
+  EXPECT_EQ(shape_byte(back), 0x5A);
+  EXPECT_EQ(fill_composite(back), 5);
+  EXPECT_EQ(stroke_composite(back), 7);
+  delete s;
+}
+
 TEST(ShapeRecords, NotesTakeAPadByteOnlyWhenTheirLengthIsOdd) {
   for (const std::string note : {"abc", "abcd"}) {
     shape* s = square_shape();

@@ -30,7 +30,7 @@ class ShapeSel : public shapetest::ShapeWindowTest {
     EXPECT_NE(s, nullptr);
     return s;
   }
-  static void select(shape* s, int16_t index, uint32_t bits = kPointSelected) {
+  static void select(shape* s, int16_t index, uint32_t bits = POINT_SELECTED) {
     shape_points(*s)[index].point_flags |= bits;
   }
 };
@@ -52,7 +52,7 @@ TEST_F(ShapeSel, TheCensusCountsToFiveAndKeepsTheFirstFourInWalkOrder) {
   select(last, 0);
   select(last, 1);
   select(last, 2);
-  select(first, 0, kPointSegmentSelected);  // a selected segment alone is no selected point
+  select(first, 0, POINT_SEGMENT_SELECTED);  // a selected segment alone is no selected point
   count_selected_points(c);
   const ShapeSelCensus& census = shape_sel_census();
   EXPECT_EQ(census.sel_count, 5);
@@ -81,14 +81,14 @@ TEST_F(ShapeSel, TheWalkBracketsOnlyContoursWithSelectedPoints) {
 
 TEST_F(ShapeSel, SelectingALayersPointsSelectsEveryAnchorAloneAndDeselectingClearsThem) {
   shape* s = add(10);
-  select(s, 1, kPointSegmentSelected | kPointAffected);
+  select(s, 1, POINT_SEGMENT_SELECTED | POINT_AFFECTED);
   select_layer_points(s);
   const ShapeControlPoint* p = shape_points(*s);
   for (int16_t i = 0; i < 3; ++i) {
-    EXPECT_TRUE(p[i].point_flags & kPointSelected) << i;
-    EXPECT_FALSE(p[i].point_flags & kPointSegmentSelected) << i;
+    EXPECT_TRUE(p[i].point_flags & POINT_SELECTED) << i;
+    EXPECT_FALSE(p[i].point_flags & POINT_SEGMENT_SELECTED) << i;
   }
-  EXPECT_TRUE(p[1].point_flags & kPointAffected);  // the gesture's scratch mark is not touched
+  EXPECT_TRUE(p[1].point_flags & POINT_AFFECTED);  // the gesture's scratch mark is not touched
   EXPECT_EQ(p[3].point_flags, p[0].point_flags);
   deselect_layer_points(s);
   for (int16_t i = 0; i <= 3; ++i) EXPECT_FALSE(p[i].point_flags & kPointSelectionBits) << i;
@@ -109,7 +109,7 @@ TEST_F(ShapeSel, TheLayerFlagsFollowThePointsAndTheScanIsRecordedEveryTime) {
   image->selected = 1;
   plain->selected = 1;
   c->current_layer = plain;
-  select(segment_only, 1, kPointSegmentSelected);
+  select(segment_only, 1, POINT_SEGMENT_SELECTED);
   select(hole, 2);
   sync_layer_selection();
   EXPECT_EQ(plain->selected, 0);

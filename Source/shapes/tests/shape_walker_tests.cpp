@@ -134,7 +134,7 @@ TEST(ShapeWalk, AStoppingCallbackRecordsTheShapeSegmentAndParameter) {
   const Walked through = flattened_walk(s, kWalkFlatten | kWalkDocumentCoords, 5);
   EXPECT_EQ(through.result, 0);
   EXPECT_GT(through.points.size(), stopped.points.size());
-  EXPECT_FALSE(s->flags & kShapeChanging);
+  EXPECT_FALSE(s->flags & SHAPE_CHANGING);
   delete s;
 }
 

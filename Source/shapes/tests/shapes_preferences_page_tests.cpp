@@ -40,21 +40,21 @@ class ShapesPreferencesPage : public ::testing::Test {
 TEST_F(ShapesPreferencesPage, TheDistanceShowsRoundedAndTheBoxesTurnTheirBitsOver) {
   testkit::ProgramAlerts alerts({3, 26, 1});
   ASSERT_TRUE(alerts.open());
-  record.fixed56 = 0x148000;  // 20.5
-  record.value0 = 0x2;
+  record.pick_tolerance = 0x148000;  // 20.5
+  record.curve_paint_flags = 0x2;
   EXPECT_EQ(run_shapes_preferences_page(&record), kPreferencesOk);
   EXPECT_NE(shown_page_text().find("21"), std::string::npos);
-  EXPECT_EQ(record.fixed56, 21 << 16);
-  EXPECT_EQ(record.value0, 0x3);
-  EXPECT_EQ(record.byte60, 1);
+  EXPECT_EQ(record.pick_tolerance, 21 << 16);
+  EXPECT_EQ(record.curve_paint_flags, 0x3);
+  EXPECT_EQ(record.pick_force, 1);
 }
 
 TEST_F(ShapesPreferencesPage, ADistanceOutOfRangeIsRefusedAndThePageStillEnds) {
   testkit::ProgramAlerts alerts({2, 1});
   ASSERT_TRUE(alerts.open());
-  record.fixed56 = 1000 << 16;
+  record.pick_tolerance = 1000 << 16;
   EXPECT_EQ(run_shapes_preferences_page(&record), kPreferencesCancel);
-  EXPECT_EQ(record.fixed56, 1000 << 16);
+  EXPECT_EQ(record.pick_tolerance, 1000 << 16);
   EXPECT_FALSE(alerts.messages().empty());
 }
 
