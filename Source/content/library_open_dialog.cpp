@@ -84,7 +84,7 @@ HWND template_item(HWND dialog, int id) {
 
 void follow_selection(LibraryOpenDialogState& s, const char* path) {
   FileLocation chosen;
-  if (!path || file_location_from_path(path, &chosen) != 0) return;
+  if (!path || file_spec_from_path(path, &chosen) != 0) return;
   s.selection = chosen;
   if (same_location(s.selection, s.last_selection)) return;
   s.last_selection = s.selection;
