@@ -3,27 +3,37 @@
 #include <cstdio>
 #include <new>
 
+#include "RarozOda/brush_creator_state.h"
 #include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/views/BLStrokeDesigner.h"
+#include "RarozOda/views/BLVerticalTab.h"
 #include "RarozOda/views/BLSlider.h"
 #include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
 #include "RarozOda/views/brush_creator_background.h"
 #include "RarozOda/views/preview_buttons.h"
 #include "RarozOda/views/brush_creator_menus.h"
+#include "RarozOda/views/brush_creator_workspace.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
+#include "app/files/resource_files.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
 #include "brushes/BLBrushController.h"
+#include "content/contents_manager.h"
 #include "direzazida.h"
 #include "document/tree/canvas.h"
 #include "paint/brush_host.h"
+#include "palettes/palette_layout_record.h"
+#include "palettes/window_layouts.h"
 #include "tbx_port.h"
+#include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -32,6 +42,12 @@ constexpr int16_t kStrings = 800;
 constexpr int16_t kClearTitle = 24;
 constexpr int16_t kRandomizerTitle = 28;
 constexpr int16_t kTransposerTitle = 29;
+constexpr int16_t kStrokeDesignerTitle = 30;
+constexpr int32_t kStrokeDesignerTab = 2;
+// Palette arrangements kept beside the saved state: the brush creator's own and the one in force
+// before it became active.
+constexpr int16_t kOwnLayout = 1;
+constexpr int16_t kProgramLayout = 2;
 constexpr int16_t kClearHelp = 32;
 constexpr int16_t kZoomHelp = 33;
 constexpr int16_t kSizeHelp = 34;
@@ -55,19 +71,21 @@ bool watercolour_brush(const BrushVariantRecord& b) {
 
 }  // namespace
 
-BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a)), area(a), flag(f ? 1 : 0) {
+BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a)), area(a), ownLayout(f ? 1 : 0) {
   savedToolIndex = static_cast<int16_t>(current_tool_id() - 1);
   // Built hidden so that nothing draws until the tree is whole.
   visibility = kOffByRequest;
   BLBrushController::Instance()->AddListener(this);
   BuildViews();
   BuildTabs();
+  RestoreState();
   tbx_clip_rect(&frame);
   SetVisible(true);
   // The window was activated, and its document made the current one, before its handler existed.
-  if (current_edit_area() == area && area != nullptr) SwitchMenus(true);
+  const bool current = current_edit_area() == area && area != nullptr;
+  if (current) SwitchWorkspace(true);
   if (window == nullptr) return;
-  if (window->hilited) SetActive(true, false);
+  if (window->hilited || current) SetActive(true, false);
   // Hidden and shown once more, so that the whole window is painted with its views.
   tbx_show_window(window);
   tbx_hide_window(window);
@@ -76,7 +94,8 @@ BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a))
 
 BLEventHandler::~BLEventHandler() {
   if (active) BLView::SetActive(false, false);
-  SwitchMenus(false);
+  SwitchWorkspace(false);
+  SaveState();
   visibility = kOffByRequest;
   BLBrushController::Instance()->RemoveListener(this);
 }
@@ -157,6 +176,49 @@ void BLEventHandler::BuildTabs() {
     transposer->RestoreDefaultEndSelection();
     transposerPage = transposer;
   }
+  if (auto* designer = new (std::nothrow) BLStrokeDesigner(page)) {
+    designer->stretchVertically = designer->followVertically = 1;
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kStrings, kStrokeDesignerTitle);
+    tabs->AddTab(title, designer);
+    strokeDesignerPage = designer;
+  }
+}
+
+void BLEventHandler::RestoreState() {
+  using L = BrushCreatorStateLayout;
+  BrushCreatorState record{};
+  const int16_t file = preference_resource_file();
+  const bool loaded = file != kNoResourceFile &&
+                      read_resource_from_file(file, static_cast<int32_t>(record.size()), record.data(),
+                                              kBrushCreatorStateType, kBrushCreatorStateId, nullptr);
+  if (!loaded || read_state_i32(record, L::kVersion) <= 0) {
+    if (tabControl != nullptr) tabControl->SelectTab(kStrokeDesignerTab);
+    return;
+  }
+  if (tabControl != nullptr) tabControl->SelectTab(read_state_i32(record, L::kSelectedTab));
+  if (randomizerPage != nullptr) randomizerPage->RestoreState(record.data());
+  if (strokeDesignerPage != nullptr) strokeDesignerPage->RestoreState(record);
+  set_background_color(read_state_i32(record, L::kBackgroundColor));
+}
+
+void BLEventHandler::SaveState() {
+  using L = BrushCreatorStateLayout;
+  const int16_t file = preference_resource_file();
+  if (file == kNoResourceFile) return;
+  // Bytes no page writes keep what the record held.
+  BrushCreatorState record{};
+  read_resource_from_file(file, static_cast<int32_t>(record.size()), record.data(), kBrushCreatorStateType,
+                          kBrushCreatorStateId, nullptr);
+  write_state_i32(record, L::kVersion, 1);
+  if (tabControl != nullptr) write_state_i32(record, L::kSelectedTab, tabControl->currentTab);
+  if (randomizerPage != nullptr) randomizerPage->SaveState(record.data());
+  if (strokeDesignerPage != nullptr) strokeDesignerPage->SaveState(record);
+  write_state_i32(record, L::kBackgroundColor, get_background_color());
+  int16_t id = kBrushCreatorStateId;
+  if (store_block_as_resource(file, static_cast<int32_t>(record.size()), record.data(), kBrushCreatorStateType, &id,
+                              reinterpret_cast<const unsigned char*>(""), true))
+    tbx_flush_resource_file(file);
 }
 
 void BLEventHandler::UpdateMediaNote() {
@@ -175,11 +237,19 @@ void BLEventHandler::ListenToMessage(int32_t message, void*) {
   switch (message) {
     case kBrushChangedNotice:
       UpdateMediaNote();
+      // Which cards are dimmed follows the brush.
+      if (strokeDesignerPage != nullptr && strokeDesignerPage->verticalTab != nullptr)
+        strokeDesignerPage->verticalTab->Invalidate();
       if (mainPreview != nullptr) mainPreview->RequestPreview();
       if (brushSizeSlider != nullptr) brushSizeSlider->Invalidate();
       break;
     case kClearScratchPadMessage:
       ClearScratchPad();
+      break;
+    case kCloseBrushCreatorMessage:
+      if (routingPress) throw CloseRarozOda{};
+      // Outside a press nothing of the tree is on the stack.
+      close_current_document(true);
       break;
     default:
       break;
@@ -200,25 +270,49 @@ void BLEventHandler::Show(bool visible, bool) {
 
 void BLEventHandler::Activate(bool a, bool) {
   SetActive(a, false);
-  SwitchMenus(a);
+  SwitchWorkspace(a);
 }
 
 void BLEventHandler::Deactivate() {
   SetActive(false, false);
-  SwitchMenus(false);
+  SwitchWorkspace(false);
 }
 
-// The window hears of its activation by more than one path: the menus change once per change.
-void BLEventHandler::SwitchMenus(bool own) {
+// The window hears of its activation by more than one path: the workspace changes once per
+// change.
+void BLEventHandler::SwitchWorkspace(bool own) {
   if ((menusSwitched != 0) == own) return;
   menusSwitched = own ? 1 : 0;
-  switch_brush_creator_menus(own, own ? tbx::first_window() : nullptr);
+  static const unsigned char kNoName[] = {0};
+  if (own) {
+    // The arrangement in force comes back when the brush creator is left.
+    store_palette_layout(kProgramLayout, kNoName, kBrushCreatorStateType);
+    if (ownLayout == 0 || !apply_layout_resource(kBrushCreatorStateType, kOwnLayout))
+      arrange_brush_creator_workspace();
+    switch_brush_creator_menus(true, tbx::first_window());
+    return;
+  }
+  switch_brush_creator_menus(false, nullptr);
+  if (ownLayout != 0) store_palette_layout(kOwnLayout, kNoName, kBrushCreatorStateType);
+  apply_layout_resource(kBrushCreatorStateType, kProgramLayout);
 }
 
 bool BLEventHandler::MouseDown(const TbxEventRecord& event) {
   if (window != nullptr) tbx_set_current_port(&window->port);
   tbx_clip_rect(&frame);
-  const bool taken = BLView::MouseDown(event);
+  bool taken = false;
+  routingPress = 1;
+  try {
+    taken = BLView::MouseDown(event);
+  } catch (const CloseRarozOda&) {
+    routingPress = 0;
+    reset_port_colors();
+    tbx_reset_pen();
+    // This window's document is the current one; closing it destroys this handler.
+    close_current_document(true);
+    return true;
+  }
+  routingPress = 0;
   reset_port_colors();
   tbx_reset_pen();
   return taken;

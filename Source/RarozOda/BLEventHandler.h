@@ -1,6 +1,6 @@
 // The root of the brush creator's window: a view tree on the window of the document the brush
 // creator occupies (its canvas is the scratch pad). It builds the window's views — the tabs with
-// the randomizer and transposer pages, the scratch pad, the brush-size and zoom sliders, the note on the brush's
+// the randomizer, transposer and stroke designer pages, the scratch pad, the brush-size and zoom sliders, the note on the brush's
 // media and the clear button — and answers their messages. The document window hands it the
 // window's presses, releases, cursor requests, repaints, help tags and layout changes (points in
 // window coordinates); it keeps the tool that was current when the brush creator opened.
@@ -17,6 +17,7 @@
 class BrslEditArea;
 class BLRandomizer;
 class BLTransposer;
+class BLStrokeDesigner;
 class BLBrushSizeSlider;
 class BLScaleSlider;
 class BLStaticText;
@@ -30,12 +31,18 @@ constexpr int32_t kBrushChangedNotice = 3;
 constexpr int32_t kClearScratchPadMessage = 6;
 constexpr int32_t kCloseBrushCreatorMessage = 7;
 
+// Raised while a press is routed through the tree when a view asks for the brush creator to
+// close (message 7); the window's MouseDown catches it and closes the document once the routing
+// has unwound, so that no view is destroyed while it is still handling the press.
+struct CloseRarozOda {};
+
 class BLEventHandler : public BLWindow, public BLListener {
  public:
   using BLView::ResizeBy;
 
-  // flag: the scratch pad opened for trying out strokes (not for a new brush).
-  BLEventHandler(BrslEditArea* area, bool flag);
+  // ownLayout: the window keeps an arrangement of the palettes of its own, put back each time it
+  // becomes the active one.
+  BLEventHandler(BrslEditArea* area, bool ownLayout);
   ~BLEventHandler() override;
 
   // visible: the brush creator's panels are shown or hidden; now: at once.
@@ -67,9 +74,13 @@ class BLEventHandler : public BLWindow, public BLListener {
 
   void BuildViews();
   void BuildTabs();
+  // The window's state between runs: the tab shown, each page's part, the window's place and the
+  // background colour. Without a saved record the stroke designer is shown.
+  void RestoreState();
+  void SaveState();
 
   BrslEditArea* area;
-  uint8_t flag;
+  uint8_t ownLayout;
   uint8_t shown = 0;
   int16_t savedToolIndex = 0;
   BLScratchPad* scratchPad = nullptr;
@@ -78,13 +89,17 @@ class BLEventHandler : public BLWindow, public BLListener {
   BLTabControl* tabControl = nullptr;
   BLRandomizer* randomizerPage = nullptr;
   BLTransposer* transposerPage = nullptr;
+  BLStrokeDesigner* strokeDesignerPage = nullptr;
   BLScaleSlider* zoomSlider = nullptr;
   BLMainPreview* mainPreview = nullptr;
   int32_t mediaNoteItem = -1;  // of string list 800
 
  private:
   void UpdateMediaNote();
-  void SwitchMenus(bool own);
+  // The menus, shortcuts and palette arrangement of the brush creator while it is the active
+  // window, and the program's own ones back when it no longer is.
+  void SwitchWorkspace(bool own);
 
-  uint8_t menusSwitched = 0;  // the brush creator's menus are the ones in the menu bar
+  uint8_t menusSwitched = 0;  // the brush creator's menus and palettes are the ones in force
+  uint8_t routingPress = 0;   // MouseDown is routing a press through the tree
 };

@@ -1,5 +1,7 @@
 #include "windows/BrslWinDocWindow.h"
 
+#include "tbx_event.h"
+
 #include "app/files/preference_fields.h"
 #include "app/frame/main_window.h"
 #include "app/frame/pen_properties.h"
@@ -113,6 +115,9 @@ LRESULT BrslWinDocWindow::WindowProc(HWND window, UINT message, WPARAM wparam, L
 
 LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (closing) return 0;
+  // The brush creator's panels track their presses (a card dragged, a preview held) with the
+  // Toolbox layer's loops, which follow the button and pointer over this window.
+  if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) tbx_note_mouse_message(hwnd, message, lparam);
   auto to_mdi_child = [&] { return mdi_child_window_proc(hwnd, message, wparam, lparam); };
   auto dflt = [&] { return DefMDIChildProcA(hwnd, message, wparam, lparam); };
   auto record = [] {

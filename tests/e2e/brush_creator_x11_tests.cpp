@@ -5,11 +5,18 @@
 // tab then shows its column of blended frames. Both screens
 // are written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch
 // folder).
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RarozOda/BLEventHandler.h"
 #include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/brush_creator_state.h"
+#include "RarozOda/views/BLStrokeDesigner.h"
+#include "RarozOda/views/BLSwitchingPalette.h"
+#include "RarozOda/views/BLVerticalTab.h"
+#include "RarozOda/views/brush_control_cards.h"
 #include "RarozOda/views/BLTransposer.h"
 #include "RarozOda/views/basic_controls.h"
 #include "RarozOda/views/brush_creator_background.h"
@@ -18,9 +25,11 @@
 #include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "app/files/preferences.h"
 #include "files/file_commands.h"
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
+#include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -85,6 +94,8 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
         handler = current_canvas ? current_canvas->brush_creator_handler : nullptr;
         if (!handler || !handler->tabControl || !handler->randomizerPage) break;
         tabs = handler->tabControl->children.size();
+        // Without a saved state the brush creator opens on the stroke designer.
+        handler->tabControl->SelectTab(0);
         grid_items = handler->randomizerPage->gridItems.size();
         pad = handler->scratchPad != nullptr && handler->scratchPad->visibility == BLView::kOn;
         return;
@@ -140,7 +151,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   run("");
   XCloseDisplay(probe);
   ASSERT_NE(handler, nullptr);
-  EXPECT_EQ(tabs, 2u);
+  EXPECT_EQ(tabs, 3u);
   EXPECT_GE(transposer_frames, 2u);
   EXPECT_TRUE(transposer_shown);
   EXPECT_GE(grid_items, 2u);
@@ -232,4 +243,125 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
   brush_creator_background() = BrushCreatorBackground{};
   ASSERT_FALSE(screen.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_creator_checkerboard_x11.png", screen));
+}
+
+namespace {
+
+std::vector<int16_t> card_ids(const BLVerticalTab* list) {
+  std::vector<int16_t> ids;
+  if (list != nullptr)
+    for (const score_card_object* card : list->cards) ids.push_back(brush_control_card_id(card));
+  return ids;
+}
+
+}  // namespace
+
+// The stroke designer lists the brush-control cards, the Water card dimmed for a brush that
+// lays no water; the cards gather into the column beside the list while the brush creator is
+// open and go back to their own window when it closes. A card dragged down the list through the
+// server's pointer keeps its place when the brush creator opens again.
+TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  constexpr int16_t kGeneral = 24, kSize = 12, kWater = 21;
+  int step = 0;
+  PaletteRecord* own_window = nullptr;
+  bool opens_on_designer = false, gathered = false, water_dimmed = false, general_dimmed = true;
+  bool given_back = false, regathered = false;
+  std::vector<int16_t> before, dragged, reopened;
+  plat::test::RgbImage screen;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    auto designer = [] {
+      BLEventHandler* h = current_canvas ? current_canvas->brush_creator_handler : nullptr;
+      return h != nullptr ? h->strokeDesignerPage : nullptr;
+    };
+    switch (step++) {
+      case 0:
+        // Earlier runs of the brush creator in this process left their state and arrangements.
+        for (int16_t id : {0, 1, 2}) remove_preference_resource(kBrushCreatorStateType, id);
+        e2e::build_round_brush(10.0f, 0x00305080);
+        own_window = score_card_at(kSize) ? score_card_at(kSize)->palette : nullptr;
+        show_brush_creator_canvas();
+        return;
+      case 1:
+      case 2:
+        return;
+      case 3: {
+        BLStrokeDesigner* d = designer();
+        if (d == nullptr || d->verticalTab == nullptr) break;
+        BLEventHandler* h = current_canvas->brush_creator_handler;
+        opens_on_designer = h->tabControl->currentTab == 2 && d->visibility == BLView::kOn;
+        gathered = brush_control_bar() != nullptr && score_card_at(kSize) != nullptr &&
+                   score_card_at(kSize)->palette == brush_control_bar();
+        water_dimmed = BLVerticalTab::IsCardDimmed(score_card_at(kWater));
+        general_dimmed = BLVerticalTab::IsCardDimmed(score_card_at(kGeneral));
+        before = card_ids(d->verticalTab);
+        if (before.size() < 3) break;
+        // Row 0 pressed and dragged down to row 2.
+        const ShortRect& f = d->verticalTab->frame;
+        const auto h_mid = static_cast<int16_t>(f.left + 40);
+        const POINT from = on_screen(h->window, ShortPoint{static_cast<int16_t>(f.top + 8), h_mid});
+        const POINT to = on_screen(h->window, ShortPoint{static_cast<int16_t>(f.top + 2 * 16 + 8), h_mid});
+        e2e::x_drag(probe, from, to, 8);
+        return;
+      }
+      case 4:
+      case 5:
+      case 6:
+      case 7:
+        return;
+      case 8:
+        dragged = card_ids(designer() ? designer()->verticalTab : nullptr);
+        screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        testkit::run_command_row("MenuFile|Hide_Brush_Creator");
+        return;
+      case 9:
+      case 10:
+        return;
+      case 11:
+        given_back = brush_control_bar() == nullptr && score_card_at(kSize) != nullptr &&
+                     score_card_at(kSize)->palette == own_window;
+        show_brush_creator_canvas();
+        return;
+      case 12:
+      case 13:
+        return;
+      case 14:
+        reopened = card_ids(designer() ? designer()->verticalTab : nullptr);
+        regathered = brush_control_bar() != nullptr;
+        testkit::run_command_row("MenuFile|Hide_Brush_Creator");
+        return;
+      case 15:
+      case 16:
+        return;
+      default:
+        break;
+    }
+    step = 99;
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ticker::stop();
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_NE(own_window, nullptr);
+  EXPECT_TRUE(opens_on_designer);
+  EXPECT_TRUE(gathered);
+  EXPECT_TRUE(water_dimmed);
+  EXPECT_FALSE(general_dimmed);
+  ASSERT_GE(before.size(), 3u);
+  std::vector<int16_t> expected = before;
+  std::rotate(expected.begin(), expected.begin() + 1, expected.begin() + 3);
+  EXPECT_EQ(dragged, expected);
+  EXPECT_TRUE(given_back);
+  EXPECT_EQ(reopened, expected);
+  EXPECT_TRUE(regathered);
+  ASSERT_FALSE(screen.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "stroke_designer_x11.png", screen));
 }

@@ -175,14 +175,23 @@ TEST_F(OnTopDialogsX11, WhatIsTypedIntoTheResizeFieldAndAClickOnItsCheckBoxShowA
   plat::test::RgbImage field_before, field_after, keep_before, keep_after, whole;
   std::string typed;
   int16_t keep_was = -1, keep_now = -1;
-  const bool finished = with_resize_dialog([&](TbxWindowRecord* dialog, int tick) {
-    switch (tick) {
+  // A busy machine may take more than a tick to handle the keys or the click: each step waits for
+  // the dialog to have them, then gives it one more tick to show them (a dialog that never shows
+  // what it has would still fail).
+  int phase = 0, waiting = 0;
+  const bool finished = with_resize_dialog([&](TbxWindowRecord* dialog, int) {
+    switch (phase) {
       case 0:
         field_before = x_screen(probe, item_on_screen(dialog, kWidthItem));
         point_at(probe, item_on_screen(dialog, kWidthItem));
         x_type(probe, "123");
+        phase = 1;
         return false;
-      case 1: {
+      case 1:
+        if (item_text(dialog, kWidthItem) != "123" && ++waiting < 20) return false;
+        phase = 2;
+        return false;
+      case 2: {
         field_after = x_screen(probe, item_on_screen(dialog, kWidthItem));
         typed = item_text(dialog, kWidthItem);
         const RECT keep = item_on_screen(dialog, kKeepItem);
@@ -190,8 +199,14 @@ TEST_F(OnTopDialogsX11, WhatIsTypedIntoTheResizeFieldAndAClickOnItsCheckBoxShowA
         keep_was = tbx_get_dialog_item_value(dialog, kKeepItem);
         e2e::x_click(probe, keep.left + 6, (keep.top + keep.bottom) / 2, 0, 30);
         XFlush(probe);
+        waiting = 0;
+        phase = 3;
         return false;
       }
+      case 3:
+        if (tbx_get_dialog_item_value(dialog, kKeepItem) == keep_was && ++waiting < 20) return false;
+        phase = 4;
+        return false;
       default:
         keep_after = x_screen(probe, item_on_screen(dialog, kKeepItem));
         keep_now = tbx_get_dialog_item_value(dialog, kKeepItem);

@@ -190,6 +190,11 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
 
 void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const unsigned char* text, int16_t h,
                                int16_t v, PackedRgb colour) {
+  draw_label_into_offscreen(offscreen, area, text, h, v, colour, kLabelPointSize, kLabelWeight);
+}
+
+void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const unsigned char* text, int16_t h,
+                               int16_t v, PackedRgb colour, int32_t size, int32_t weight) {
   CFont* font = interface_vector_font();
   if (!offscreen || !text || !font) return;
   ScanBitmap bitmap;
@@ -197,8 +202,8 @@ void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const
   describe_pixel_buffer(bitmap, small_pixmap_pixels(offscreen), columns, small_pixmap_rows(offscreen), columns * 4);
   if (!bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0) return;
   const FixedPoint origin{(h - area.left) * kWholePixel, (v - area.top) * kWholePixel};
-  draw_vector_text(&bitmap, font, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), kLabelPointSize,
-                   origin, colour, kLabelWeight, false, false);
+  draw_vector_text(&bitmap, font, std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), size, origin,
+                   colour, weight, false, false);
 }
 
 int16_t measure_label_width(const unsigned char* text) {

@@ -50,6 +50,9 @@ int32_t draw_vector_text(ScanBitmap* bitmap, CFont* font, std::string_view text,
 // offscreen that holds the area, in the interface font at 10 points; nothing without the font.
 void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const unsigned char* text, int16_t h,
                                int16_t v, PackedRgb colour);
+// The same at another size and weight (16.16 each).
+void draw_label_into_offscreen(TbxHandle offscreen, const ShortRect& area, const unsigned char* text, int16_t h,
+                               int16_t v, PackedRgb colour, int32_t size, int32_t weight);
 
 // A pop-up's menu id as a record gives it, turned into the id the menu has in this run.
 int16_t map_record_menu_id(int16_t id);

@@ -1,0 +1,114 @@
+#include "RarozOda/views/brush_control_cards.h"
+
+#include <algorithm>
+
+#include "TbxWindowRecord.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/card_windows.h"
+#include "palettes/palette_layout_record.h"
+#include "palettes/score_card_object.h"
+#include "tbx_window.h"
+
+namespace {
+
+// A window the gathering took cards from, as it was.
+struct CardWindowOrigin {
+  PaletteRecord* window = nullptr;
+  bool visible = false;
+  std::vector<CardStateEntry> cards;  // ends with an entry of index 0
+};
+
+std::vector<CardWindowOrigin>& gathered_origins() {
+  static std::vector<CardWindowOrigin> origins;
+  return origins;
+}
+
+CardStateEntry card_entry(int16_t id, bool shown_open) {
+  CardStateEntry entry;
+  entry.palette_index = id;
+  entry.open = entry.shown = shown_open ? 1 : 0;
+  return entry;
+}
+
+}  // namespace
+
+BrushControlCurrentCard& brush_control_current_card() {
+  static BrushControlCurrentCard current;
+  return current;
+}
+
+int16_t brush_control_card_id(const score_card_object* card) {
+  return card != nullptr && card->card_index > 0 ? card->card_index : 0;
+}
+
+void collect_brush_control_cards(std::vector<score_card_object*>& out) {
+  BrushControlCurrentCard& current = brush_control_current_card();
+  for (const int16_t id : kBrushControlPaletteOrder) {
+    score_card_object* card = score_card_at(id);
+    if (card == nullptr) continue;
+    if (current.id == 0) current = BrushControlCurrentCard{id, card};
+    out.push_back(card);
+  }
+}
+
+PaletteRecord*& brush_control_bar() {
+  static PaletteRecord* bar = nullptr;
+  return bar;
+}
+
+void show_current_brush_control_card() {
+  PaletteRecord* bar = brush_control_bar();
+  if (bar == nullptr) return;
+  const score_card_object* current = brush_control_current_card().card;
+  std::vector<CardStateEntry> entries;
+  for (const score_card_object* card : palette_cards(bar)) {
+    const bool wanted = card == current;
+    if (wanted == !card->Hidden() && wanted == !card->closed) continue;
+    entries.push_back(card_entry(card->card_index, wanted));
+  }
+  if (entries.empty()) return;
+  entries.push_back(CardStateEntry{});
+  regroup_palette_cards(bar, entries.data());
+  fit_palette_window(bar, true, true);
+}
+
+void gather_brush_control_palettes(bool gather) {
+  std::vector<CardWindowOrigin>& origins = gathered_origins();
+  PaletteRecord* bar = brush_control_bar();
+  if (!gather) {
+    for (CardWindowOrigin& origin : origins) {
+      regroup_palette_cards(origin.window, origin.cards.data());
+      fit_palette_window(origin.window, true, origin.visible);
+      if (origin.visible && origin.window->window != nullptr) tbx_show_window(origin.window->window);
+    }
+    origins.clear();
+    return;
+  }
+  if (bar == nullptr || !origins.empty()) return;
+  BrushControlCurrentCard& current = brush_control_current_card();
+  std::vector<CardStateEntry> moved;
+  for (const int16_t id : kBrushControlPaletteOrder) {
+    // Not every brush-control palette is built as a card yet; the ones that are still gather.
+    score_card_object* card = score_card_at(id);
+    if (card == nullptr) continue;
+    PaletteRecord* from = card->palette;
+    if (from != nullptr && from != bar &&
+        std::none_of(origins.begin(), origins.end(), [from](const CardWindowOrigin& o) { return o.window == from; })) {
+      CardWindowOrigin origin{from, from->window != nullptr && from->window->visible, {}};
+      const std::vector<score_card_object*> cards = palette_cards(from);
+      origin.cards.resize(cards.size() + 1);
+      describe_palette_cards(from, origin.cards.data());
+      origins.push_back(std::move(origin));
+    }
+    if (current.id == 0) current = BrushControlCurrentCard{id, card};
+    moved.push_back(card_entry(id, card == current.card));
+  }
+  moved.push_back(CardStateEntry{});
+  regroup_palette_cards(bar, moved.data());
+  fit_palette_window(bar, true, true);
+  // A window whose cards all went, or whose shown ones did, is out of the way.
+  for (const CardWindowOrigin& origin : origins)
+    if (!fit_palette_window(origin.window, true, false) && origin.window->window != nullptr)
+      tbx_hide_window(origin.window->window);
+}
