@@ -343,13 +343,7 @@ bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out) {
   TbxEventRecord scratch;
   if (!out) out = &scratch;
   tbx::pump_messages();
-  // A loop that takes events without waiting never reaches the present of a wait: what the
-  // handling of an event draws shows when the queue is next found empty.
-  if (next_event(mask, out, true, nullptr)) {
-    tbx::note_port_drawn(tbx_current_port());
-    return true;
-  }
-  tbx::present_current_window_if_drawn();
+  if (next_event(mask, out, true, nullptr)) return true;
   null_event(out);
   return false;
 }

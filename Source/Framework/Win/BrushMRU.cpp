@@ -228,8 +228,8 @@ bool Brush_MRU::CanAcceptData(IDataObject* data) {
 void Brush_MRU::DropDataAt(IDataObject* data, int32_t px, int32_t py) {
   BrushDragRecord record;
   if (read_dragged(data, record)) {
-    // The variant lands where the placeholder shows it would. The row under the point is no
-    // guide while one stands: the placeholder itself grew the area by a row.
+    // The variant lands on the empty row that shows where it would go. The row under the point
+    // is no guide while that row stands: it grew the area by a row itself.
     const int32_t row = dropRow >= 0 ? dropRow : FavoriteRowAt(px, py, true);
     HideDropPlaceholder();
     record.InsertIntoFavorites(row);

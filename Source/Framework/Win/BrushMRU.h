@@ -56,7 +56,7 @@ class Brush_MRU : public Framework::Brush_MRU, public IWinObject, public IHosted
   int32_t FavoriteRowAt(int32_t px, int32_t py, bool screen) override;
   int32_t GetContentOriginX() override { return 0; }
   int32_t GetContentOriginY() override { return 0; }
-  // While the drawer is open: the favourite leaves its list, its row holds a placeholder and
+  // While the drawer is open: the favourite leaves its list, its row stays as an empty row and
   // the bottom button shows "remove" until the move drag ends.
   void BeginButtonDrag(Button* button) override;
 

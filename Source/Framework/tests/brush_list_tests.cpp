@@ -79,6 +79,17 @@ class DrawerBrushList : public WinControlTest {
   Win::BrushList* Make() {
     return make<Win::BrushList>("brushlist", {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}});
   }
+  // A list laid out with its name offsets, filled from the category source and drawn.
+  Win::BrushList* MakeShown() {
+    Win::BrushList* list = make<Win::BrushList>(
+        "brushlist",
+        {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}, {"text-offset-x", "44"}, {"text-offset-y", "7"}});
+    if (!list) return nullptr;
+    DataSource<short> category("category", 0, false);
+    list->DataChanged(&category);
+    desktop.run_until_idle();
+    return list;
+  }
   static std::string row(HWND list, int i) {
     char text[256] = {};
     SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
@@ -245,13 +256,8 @@ TEST_F(DrawerBrushList, ARowShowsTheIconAndTheNameAfterIt) {
   CVariantSelector* variants = variant_selector_slot();
   variants->cells[0]->native_picture =
       NativePicture::CreateFromBytes(solid.data(), static_cast<uint32_t>(solid.size() * 4), 30, 30);
-  Win::BrushList* list = make<Win::BrushList>(
-      "brushlist",
-      {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}, {"text-offset-x", "44"}, {"text-offset-y", "7"}});
+  Win::BrushList* list = MakeShown();
   ASSERT_NE(list, nullptr);
-  DataSource<short> category("category", 0, false);
-  list->DataChanged(&category);
-  desktop.run_until_idle();
   HWND window = list->GetControlHandle();
   auto pixel = [&](int px, int py) { return desktop.window_pixel(window, {px, py}) & 0xFFFFFF; };
   EXPECT_EQ(pixel(20, 10), 0xFF0000u);
@@ -278,13 +284,8 @@ TEST_F(DrawerBrushList, ARowDrawnBeforeTheCategoriesExistReadsOnlyTheCellsLeftAf
       NativePicture::CreateFromBytes(solid.data(), static_cast<uint32_t>(solid.size() * 4), 30, 30);
   CBrushCategorySelector* categories = brush_category_selector_slot();
   brush_category_selector_slot() = nullptr;
-  Win::BrushList* list = make<Win::BrushList>(
-      "brushlist",
-      {{"width", "200"}, {"height", "120"}, {"cell-height", "30"}, {"text-offset-x", "44"}, {"text-offset-y", "7"}});
+  Win::BrushList* list = MakeShown();
   ASSERT_NE(list, nullptr);
-  DataSource<short> category("category", 0, false);
-  list->DataChanged(&category);
-  desktop.run_until_idle();
   EXPECT_NE(brush_category_selector_slot(), nullptr);
   EXPECT_EQ(SendMessageA(list->GetControlHandle(), LB_GETCOUNT, 0, 0), 3);
   delete brush_category_selector_slot();

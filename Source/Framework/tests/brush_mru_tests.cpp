@@ -69,6 +69,20 @@ class RecentBrushes : public WinControlTest {
     release_program_tracker_list();
     delete_contents_manager();
   }
+  // Opens the drawer and drags the last favourite's button 200 pixels to the right, out of it.
+  void DragLastFavouriteOut(Win::Brush_MRU* bar) {
+    bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
+    auto* last = dynamic_cast<Win::IWinObject*>(bar->slotButtons.back());
+    ASSERT_NE(last, nullptr);
+    desktop.run_until_idle();
+    desktop.input()
+        .at(std::chrono::milliseconds(10))
+        .move_to(last->GetHandle(), POINT{10, 10})
+        .press(plat::test::Button::Left)
+        .drag_by(POINT{200, 0}, 6, std::chrono::milliseconds(16))
+        .release(plat::test::Button::Left);
+    desktop.run_until_idle();
+  }
   Win::Brush_MRU* Make(int height, AttributeMap extra = {}) {
     AttributeMap attributes{{"x", "10"}, {"y", "10"}, {"width", "40"}, {"height", std::to_string(height)}};
     for (auto& [k, v] : extra) attributes[k] = v;
@@ -255,17 +269,8 @@ TEST_F(RecentBrushes, AFavouriteDraggedOutOfTheOpenDrawerIsAFavouriteNoMore) {
   ASSERT_NE(bar, nullptr);
   bar->FavoritesList()->InsertItemAt(variant("a"), 99);
   bar->FavoritesList()->InsertItemAt(variant("b"), 99);
-  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
-  auto* second = dynamic_cast<Win::IWinObject*>(bar->slotButtons.back());
-  ASSERT_NE(second, nullptr);
-  desktop.run_until_idle();
-  desktop.input()
-      .at(std::chrono::milliseconds(10))
-      .move_to(second->GetHandle(), POINT{10, 10})
-      .press(plat::test::Button::Left)
-      .drag_by(POINT{200, 0}, 6, std::chrono::milliseconds(16))
-      .release(plat::test::Button::Left);
-  desktop.run_until_idle();
+  DragLastFavouriteOut(bar);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(bar->FavoritesList()->Count(), 1u);
   EXPECT_EQ(pstr_bytes(bar->FavoritesList()->ItemAt(1)->name), "a");
   EXPECT_EQ(bar->dropRow, -1);
@@ -343,17 +348,8 @@ TEST_F(RecentBrushes, AFavouriteDraggedOutAndDroppedBackIsAFavouriteAgainAtTheRo
   favorites->InsertItemAt(variant("a", 0.1f), 99);
   favorites->InsertItemAt(variant("b", 0.2f), 99);
   std::unique_ptr<BLTrackerItem> kept(variant("b", 0.2f));
-  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
-  auto* second = dynamic_cast<Win::IWinObject*>(bar->slotButtons.back());
-  ASSERT_NE(second, nullptr);
-  desktop.run_until_idle();
-  desktop.input()
-      .at(std::chrono::milliseconds(10))
-      .move_to(second->GetHandle(), POINT{10, 10})
-      .press(plat::test::Button::Left)
-      .drag_by(POINT{200, 0}, 6, std::chrono::milliseconds(16))
-      .release(plat::test::Button::Left);
-  desktop.run_until_idle();
+  DragLastFavouriteOut(bar);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(favorites->Count(), 1u);
   EXPECT_EQ(bar->favoritesShown, 1);
   STGMEDIUM medium{};
