@@ -16,6 +16,8 @@
 #include "document/tree/canvas_creation.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/underpainting.h"
+#include "effects/underpainting_commands.h"
 #include "input_script.h"
 #include "tbx_dialog_answers.h"
 #include "app/dialogs/legacy_slider.h"
@@ -46,6 +48,7 @@ using e2e::ProgramRun;
 using e2e::Ticker;
 
 constexpr int16_t kGradientsCard = 4;
+constexpr int16_t kUnderpaintingCard = 40;
 constexpr int16_t kDivineProportionCard = 44;
 constexpr int16_t kLayoutGridCard = 45;
 constexpr int16_t kGoldenGridCheckControl = 448;
@@ -57,6 +60,7 @@ struct PaletteRow {
 };
 constexpr PaletteRow kRows[] = {
     {"MenuWindow|ShowHide_Gradients", kGradientsCard},
+    {"MenuWindow|ShowHide_Underpainting", kUnderpaintingCard},
     {"MenuWindow|SHDivProp", kDivineProportionCard},
     {"MenuWindow|SHLayout_Grid", kLayoutGridCard},
     {"MenuWindow|S_H_Color_Variability", 10},
@@ -137,6 +141,7 @@ TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewh
   int step = 0;
   bool ready = false;
   int16_t type_after_choice = -1, type_item_shown = -1, orientation_after_choice = -1;
+  int32_t edge_after_choice = -1, saturation_shown = -1;
   bool golden_check_cleared = false, layout_check_cleared = false;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -154,16 +159,23 @@ TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewh
         return;
       }
       case 2: {
-        ready = card_shows(kGradientsCard) && card_shows(kDivineProportionCard) && card_shows(kLayoutGridCard);
+        ready = card_shows(kGradientsCard) && card_shows(kUnderpaintingCard) && card_shows(kDivineProportionCard) &&
+                card_shows(kLayoutGridCard);
         popup_object* type = bound_popup(kGradTypeControl);
+        popup_object* edge = bound_popup(kEdgeTypeControl);
         popup_object* orientation = bound_popup(kGoldenOrientationControl);
-        if (!ready || !type || !orientation) break;
+        if (!ready || !type || !edge || !orientation) break;
         // Each pop-up's choice sets its setting.
         choose(type, 2);
         type_after_choice = static_cast<int16_t>(gradient_state().type);
+        choose(edge, 2);
+        edge_after_choice = underpainting_state().edge_type;
         choose(orientation, 3);
         orientation_after_choice = current_golden_grid_param().orientation;
         // Settings changed by their commands show in the controls.
+        up_set_saturation(0x8000);
+        if (auto* saturation = static_cast<slider_object*>(find_bound_slider(kSaturationControl)))
+          if (saturation->slider && saturation->slider->value_ptr) saturation_shown = *saturation->slider->value_ptr;
         set_gradient_type(3);
         type_item_shown = type->item_value;
         enable_golden_grid(false);
@@ -184,7 +196,9 @@ TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewh
   run_once();
   ASSERT_TRUE(ready);
   EXPECT_EQ(type_after_choice, 2);
+  EXPECT_EQ(edge_after_choice, 2);
   EXPECT_EQ(orientation_after_choice, 3);
+  EXPECT_EQ(saturation_shown, 0x8000);
   EXPECT_EQ(type_item_shown, 4);
   EXPECT_TRUE(golden_check_cleared);
   EXPECT_TRUE(layout_check_cleared);
@@ -218,7 +232,7 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
     auto* random = static_cast<check_box_object*>(find_bound_check_box(kRandomCloneControl));
     ready = expression && type && direction && hue && spacing && random;
     // Every pop-up of these palettes finds its menu: the item shown for its first choice.
-    for (int16_t control : {kGradTypeControl, kGoldenOrientationControl,
+    for (int16_t control : {kGradTypeControl, static_cast<int16_t>(kEdgeTypeControl), kGoldenOrientationControl,
                             kExpressionColorControl, kVariabilityTypeControl, int16_t{236}}) {
       popup_object* popup = bound_popup(control);
       unsigned char text[256] = {};
@@ -254,7 +268,7 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
   EXPECT_TRUE(hue_disabled);
   EXPECT_EQ(spacing_shown, 0x8000);
   EXPECT_TRUE(random_checked);
-  EXPECT_EQ(menu_texts, (std::vector<std::string>{"Linear", "Landscape 1", "None", "In HSV", "None"}));
+  EXPECT_EQ(menu_texts, (std::vector<std::string>{"Linear", "None", "Landscape 1", "None", "In HSV", "None"}));
 }
 
 // The perspective grid tool's page of the property bar: each direction's switch shows the grid's

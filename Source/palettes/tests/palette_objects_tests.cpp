@@ -298,7 +298,7 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
     titles.push_back(std::to_string(page->id) + " " + std::string(reinterpret_cast<const char*>(page->title + 1), page->title[0]));
   EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "7 Small Colors", "36 Info", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
                                               "24 General", "19 Well", "20 Random", "23 Airbrush", "27 Liquid Ink",
-                                              "21 Water", "4 Gradients", "44 Divine Proportion",
+                                              "21 Water", "4 Gradients", "40 Underpainting", "44 Divine Proportion",
                                               "45 Layout Grid", "13 Spacing", "25 Angle", "14 Bristle", "18 Rake",
                                               "17 Mouse", "22 Cloning", "26 Impasto", "10 Color Variability",
                                               "38 Digital Watercolor", "39 Artists' Oils", "43 Setaform",
