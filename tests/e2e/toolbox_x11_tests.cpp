@@ -172,12 +172,15 @@ TEST_F(ToolboxX11, ATagShownOnAToolGoesWhenThePointerLeavesAndTheNextClickChoose
         }
         e2e::x_click(probe, text.x, text.y, 0, 60);
         XFlush(probe);
+        waits = 0;
         return;
       case 4:
-      case 5:
-        return;  // the click and the toolbox's redraw
-      case 6:
+        // The click is taken within two seconds.
         tool_after = current_tool_id();
+        if (tool_after != T::kTextTool && ++waits < 8) {
+          step = 4;
+          return;
+        }
         break;
       default:
         break;
