@@ -89,10 +89,10 @@ struct BrisalGlobalContext {
   uint32_t* engine_colour_pair;            // 63: the painting colour, then the background word
   BrushVariantRecord* current_brush;       // 64
   BrushVariantRecord* last_built_variant;  // 65
-  uint32_t** liquid_ink_row_a;             // 66
-  uint32_t** liquid_ink_row_b;             // 67
-  uint32_t** liquid_ink_work;              // 68
-  int32_t* liquid_ink_work_length;         // 69
+  uint32_t** liquid_ink_row;               // 66
+  uint32_t** liquid_ink_colour_row;        // 67
+  uint32_t** liquid_ink_work_buffer;       // 68
+  int32_t* liquid_ink_work_count;          // 69
   uint8_t* replaying_stored_stroke;        // 70
   int32_t* tracking_power;                 // 71: 16.16
   int32_t* tracking_scale;                 // 72: 16.16

@@ -161,9 +161,9 @@ void set_swatch_size(int16_t width, int16_t height) {
 }
 
 
-void use_small_colors_palette() { color_commands_state().colors_palette_form = 1; }
+void use_small_colors_palette() { color_commands_state().colors_palette_size = 1; }
 
-void use_standard_colors_palette() { color_commands_state().colors_palette_form = 0; }
+void use_standard_colors_palette() { color_commands_state().colors_palette_size = 0; }
 
 int32_t& mixer_brush_size() {
   static int32_t size = 0x180000;

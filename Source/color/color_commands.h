@@ -15,8 +15,8 @@ constexpr int16_t kColorInfoHsvCondition = 171;
 struct ColorCommandsState {
   // The readout square "Current Color 2": 0 hue, saturation and lightness in percent, 1 red,
   // green and blue in decimal, 2 in hexadecimal.
-  int16_t colors_palette_display_mode = 0;
-  uint8_t color_info_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
+  int16_t colors_display_mode = 0;
+  uint8_t color_set_shows_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
   // Set while the main colour is dragged on the colour wheel, with the main colour as it was
   // when the button went down.
   uint8_t tracking = 0;
@@ -28,7 +28,7 @@ struct ColorCommandsState {
   int16_t swatch_width = 16;
   int16_t swatch_height = 16;
   int16_t sort_order = 0;  // 0 saved, 1 HLS, 2 LHS, 3 SHL
-  int16_t colors_palette_form = 0;  // 0 standard, 1 small
+  int16_t colors_palette_size = 0;  // 0 standard, 1 small
   // The Color Info sliders' values as last pushed (16.16, whole part 0-255): red, green and blue,
   // or hue, saturation and lightness in HSV display mode.
   int32_t current_red = 0;

@@ -221,7 +221,7 @@ void draw_color_info_square(TbxHandle picture, const ShortRect* rect, int16_t mo
 }
 
 int32_t cycle_color_info_square_mode(const TbxEventRecord* event) {
-  int16_t& mode = color_commands_state().colors_palette_display_mode;
+  int16_t& mode = color_commands_state().colors_display_mode;
   const bool shift = event && (event->modifiers & kShiftModifier);
   if (!shift || mode == 2)
     mode = mode == 0 ? 1 : 0;
@@ -233,7 +233,7 @@ int32_t cycle_color_info_square_mode(const TbxEventRecord* event) {
   return 1;
 }
 
-int16_t color_info_square_mode() { return color_commands_state().colors_palette_display_mode; }
+int16_t color_info_square_mode() { return color_commands_state().colors_display_mode; }
 
 void register_colour_swatch_procedures() {
   register_program_draw_procedure(kCurrentColorControl, redraw_current);

@@ -7,8 +7,8 @@
 struct ItemData;
 
 struct MenuItemUpdateRecord {
-  uint8_t update = 1;  // the procedure changes nothing while this is clear
-  int16_t menuId = 0;
-  int16_t item = 0;    // from 1
+  uint8_t enabled = 1;  // the procedure changes nothing while this is clear
+  int16_t menu_id = 0;
+  int16_t item = 0;     // from 1
   const ItemData* item_data = nullptr;
 };

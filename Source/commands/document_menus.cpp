@@ -185,7 +185,7 @@ void set_clone_source_document(canvas* source) {
   record_set_clone_source(source);
   redraw_bound_controls(kCloneSourceControl, false);
   check_clone_source_items();
-  if (tracing_paper_on) redraw_all_documents();
+  if (tracing_paper_shown) redraw_all_documents();
 }
 
 bool set_clone_source_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -16,7 +16,7 @@ LastEffects& last_effects() {
 
 }  // namespace
 
-void remember_last_effect(const char* name) {
+void set_last_effect(const char* name) {
   if (!name) return;
   LastEffects& e = last_effects();
   // Running the same effect again keeps the one before it as the second last.

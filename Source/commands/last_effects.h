@@ -7,7 +7,7 @@
 struct CommandInvocation;
 
 // A name other than the last one moves the last into the second-last place first.
-void remember_last_effect(const char* name);
+void set_last_effect(const char* name);
 const std::string& last_effect_name();
 const std::string& second_last_effect_name();
 // Run by name with the caller's invocation; nothing while the name is empty.

@@ -233,7 +233,7 @@ void set_clone_source_item(int32_t choice) {
       done = true;
     }
   }
-  if (done && tracing_paper_on && current_canvas) current_canvas->invalidate_window();
+  if (done && tracing_paper_shown && current_canvas) current_canvas->invalidate_window();
 }
 
 void set_palette_layout_item(int32_t choice) {

@@ -164,7 +164,7 @@ int16_t condition_value(int16_t n) {
     case 8: return c ? v(c->pattern != 0) : 0;
     case 9: return c ? v(c->has_file != 0) : 0;
     case 10: return c ? v(c->impasto_on != 0) : 0;
-    case 11: return tracing_paper_available(nullptr) ? v(tracing_paper_on != 0) : 0;
+    case 11: return tracing_paper_available(nullptr) ? v(tracing_paper_shown != 0) : 0;
     case 16: return v(f.sel);
     case 17: return v(f.many);
     case 18: return f.sel ? v(f.rect) : kNoRule;
@@ -223,7 +223,7 @@ int16_t condition_value(int16_t n) {
     case 55: return v(script_list_open_script() != -1);
     case 56: return v(script_list_open_script() != -1 && script_list_line_selected());
     case 57: return v(script_list_clipboard_holds_lines() != 0);
-    case 58: return v(script_recording_active() != 0);
+    case 58: return v(script_recording() != 0);
     case 59: return palette_bar_shown(1);
     case 60: return palette_bar_shown(2);
     case 61: return palette_bar_shown(3);
@@ -266,7 +266,7 @@ int16_t condition_value(int16_t n) {
     case 85: return v(stroke_playback_mode() != 0);
     case 86:
       if (!c) return kNoRule;
-      return tracing_paper_available(nullptr) ? v(tracing_paper_on != 0) : 0;
+      return tracing_paper_available(nullptr) ? v(tracing_paper_shown != 0) : 0;
     case 87: return c ? v(c->rulers != nullptr) : 0;
     case 88: return c && c->rulers ? v(c->rulers->snap_to_ticks != 0) : 0;
     case 89: return c && c->rulers ? v(rulers_shown(c)) : 0;
@@ -276,7 +276,7 @@ int16_t condition_value(int16_t n) {
     case 93: case 94: return c ? v(grid_shown() != 0) : 0;
     case 95: return c ? v(snap_to_grid() != 0) : 0;
     case 96: return area ? v(full_screen_mode() != 0) : 0;
-    case 97: return c ? v(show_annotations != 0) : kNoRule;
+    case 97: return c ? v(annotations_shown != 0) : kNoRule;
     case 99: return v(weave_defined() != 0);
     case 101: return c ? v(list_not_empty(c->undo_records)) : kNoRule;
     case 102:
@@ -293,12 +293,12 @@ int16_t condition_value(int16_t n) {
     case 118: return c ? v(!top_level_watercolour_selected(c)) : kNoRule;
     case 119: return c ? v(!selection_or_path_active(c)) : kNoRule;
     case 120: return v(!s.open_group_selected);
-    case 121: case 122: case 123: return v(info_colour_mode() == n - 121);
+    case 121: case 122: case 123: return v(info_rgb_mode() == n - 121);
     case 124: case 125: return v(info_preview_mode() == n - 124);
     case 170:
       if (!c) return kNoRule;
       return v((l && l->layer_mask) || (f.hl && is_pixel_layer_kind(kind)) || list_not_empty(c->mask_channels));
-    case 171: return v(color_info_shows_hsv() != 0);
+    case 171: return v(color_set_shows_hsv() != 0);
     case 172: return v(color_set_grid_shown() != 0);
     case 173: return v(color_set_names_shown() != 0);
     case 174:
@@ -342,11 +342,11 @@ std::wstring condition_text(int16_t n) {
     case 47: shape_attributes_item_text(text); break;
     case 54: shape_marquee_menu_text(text); break;
     case 58: record_script_item_text(text); break;
-    case 59: toolbox_item_text(text); break;
-    case 60: brush_selector_bar_item_text(text); break;
-    case 61: property_bar_item_text(text); break;
+    case 59: toolbox_state(text); break;
+    case 60: brush_selector_bar_state(text); break;
+    case 61: property_bar_state(text); break;
     case 62: layers_palette_item_text(text); break;
-    case 63: sketch_pad_item_text(text); break;
+    case 63: sketch_pad_text(text); break;
     case 67: color_set_palette_item_text(text); break;
     case 69: palettes_item_text(text); break;
     case 89: rulers_menu_text(text); break;
@@ -354,11 +354,11 @@ std::wstring condition_text(int16_t n) {
     case 93: grid_item_text(text); break;
     case 94: perspective_grid_item_text(text); break;
     case 97: show_annotations_menu_text(text); break;
-    case 104: colors_palette_mode_item_text(text); break;
+    case 104: colors_display_text(text); break;
     case 171: color_info_hsv_item_text(text); break;
     case 177: layer_mask_item_text(text, nullptr); break;
     default:
-      if ((n >= 126 && n <= 129) || (n >= 147 && n <= 162) || (n >= 164 && n <= 167)) palette_menu_item_state(n, text);
+      if ((n >= 126 && n <= 129) || (n >= 147 && n <= 162) || (n >= 164 && n <= 167)) palette_menu_state(n, text);
       break;
   }
   return text;

@@ -8,6 +8,8 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/text/ui_texts.h"
 #include "brushes/commands/variant_file_commands.h"
+#include "brushes/strokes/stroke_library.h"
+#include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
@@ -40,12 +42,14 @@
 
 namespace {
 
+constexpr int16_t kQuickGuidePaletteNumber = 164;
+
 // The record's menu when the procedure may set the item: the update flag set and, unless the
 // procedure acts regardless, the main menus in use.
 TbxMenuHandle settable(const MenuItemUpdateRecord* record, bool regardless) {
-  if (!record || !record->update) return nullptr;
+  if (!record || !record->enabled) return nullptr;
   if (main_menus_disabled() && !regardless) return nullptr;
-  return tbx_find_menu(record->menuId);
+  return tbx_find_menu(record->menu_id);
 }
 
 void set_enabled(TbxMenuHandle menu, int16_t item, bool enabled) {
@@ -109,7 +113,7 @@ void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t condi
   default_update_menu_item(record);
   std::wstring text;
   if (TbxMenuHandle menu = settable(record, true))
-    tbx_check_menu_item(menu, record->item, palette_menu_item_state(condition, text) != 0);
+    tbx_check_menu_item(menu, record->item, palette_menu_state(condition, text) != 0);
 }
 
 // The item's two-state text, when the producer gives one. A procedure that decides the enabled
@@ -146,8 +150,8 @@ void check_bar(const MenuItemUpdateRecord* record, bool (*shown)(std::wstring&))
 // then, or for a name without a text, the item stays as the default update left it.
 void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& effect, bool needs_item_data) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   std::wstring text;
   if (!menu || effect.empty() || !look_up_ui_text(effect.c_str(), text)) return;
   const ItemData* effect_item = find_item_data_by_name(effect);
@@ -155,10 +159,10 @@ void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& 
   if (effect_item) {
     MenuItemUpdateRecord standing_for = *record;
     standing_for.item_data = effect_item;
-    update_menu_item_by_command(&standing_for);
+    run_update_procedure(&standing_for);
   }
   SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
-  show_menu_item_shortcut(menu, record->item, record->item_data);
+  show_item_shortcut(menu, record->item, record->item_data);
 }
 
 }  // namespace
@@ -218,7 +222,14 @@ void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_w
 void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_when(record, {not_one(109)}); }
 void update_cut_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17), not_one(28)}); }
 void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(4)}); }
-void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Selectable while the Strokes menu holds a saved stroke to delete.
+void update_delete_stroke_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, false);
+  if (!menu) return;
+  TbxMenuHandle strokes = strokes_menu();
+  set_enabled(menu, record->item, strokes && tbx_count_menu_items(strokes) > 0);
+}
 void update_delete_variant_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   if (TbxMenuHandle menu = settable(record, true)) set_enabled(menu, record->item, !variant_file_missing());
@@ -226,7 +237,7 @@ void update_delete_variant_item(const MenuItemUpdateRecord* record) {
 void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(81)}); }
 void update_display_as_hsv_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  show_text(record, colors_palette_mode_item_text);
+  show_text(record, colors_display_text);
 }
 void update_display_as_rgb_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
@@ -276,8 +287,8 @@ void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { ena
 // While a movie is current there is no iterative save: the item greys before anything else,
 // its shortcut not even refreshed.
 void update_iterative_save_item(const MenuItemUpdateRecord* record) {
-  if (record && record->update && !main_menus_disabled() && movie_is_current()) {
-    if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_disable_menu_item(menu, record->item);
+  if (record && record->enabled && !main_menus_disabled() && movie_is_current()) {
+    if (TbxMenuHandle menu = tbx_find_menu(record->menu_id)) tbx_disable_menu_item(menu, record->item);
     return;
   }
   enable_when(record, {yes(6)});
@@ -289,7 +300,7 @@ void update_last_effect_item(const MenuItemUpdateRecord* record) {
 void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(3), no(17)}); }
 void update_layer_lock_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(32)});
-  show_text(record, layer_lock_item_text);
+  show_text(record, layer_lock_item_text, false);
 }
 void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(176)}); }
 void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(32), yes(43)}); }
@@ -310,7 +321,7 @@ void update_list_image_item(const MenuItemUpdateRecord* record) {
 void update_list_selection_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_selection_list_buddy(), kListBuddyListView);
 }
-void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 1); }
+void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 1); }
 void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(170)}); }
 void update_lock_variant_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
@@ -386,7 +397,7 @@ void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) {
   show_text(record, brush_creator_item_text);
 }
 void update_show_hide_brush_selector_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, brush_selector_bar_item_text);
+  check_bar(record, brush_selector_bar_state);
 }
 void update_show_hide_channels_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 151); }
 void update_show_hide_cloning_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 139); }
@@ -414,9 +425,14 @@ void update_show_hide_mouse_item(const MenuItemUpdateRecord* record) { check_whi
 void update_show_hide_papers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 154); }
 void update_show_hide_patterns_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 156); }
 void update_show_hide_property_bar_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, property_bar_item_text);
+  check_bar(record, property_bar_state);
 }
-void update_show_hide_quick_guide_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// The Quick Guide item names what choosing it does and carries no check mark. While no palette
+// stands behind it, it keeps the text it was built with rather than going blank.
+void update_show_hide_quick_guide_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, [](std::wstring& text) { palette_menu_state(kQuickGuidePaletteNumber, text); });
+}
 void update_show_hide_rake_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 136); }
 void update_show_hide_random_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 137); }
 void update_show_hide_restoration_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 163); }
@@ -425,14 +441,14 @@ void update_show_hide_setaform_item(const MenuItemUpdateRecord* record) { check_
 void update_show_hide_size_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 131); }
 void update_show_hide_sketch_pad_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  show_text(record, sketch_pad_item_text);
+  show_text(record, sketch_pad_text);
 }
 void update_show_hide_source_image_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 168); }
 void update_show_hide_spacing_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 132); }
 void update_show_hide_swatches_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 128); }
 void update_show_hide_text_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 160); }
 void update_show_hide_toolbox_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, toolbox_item_text);
+  check_bar(record, toolbox_state);
 }
 void update_show_hide_tracker_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 153); }
 void update_show_hide_underpainting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 162); }
@@ -447,11 +463,11 @@ void update_show_shape_marquee_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(46)});
   show_text(record, shape_marquee_menu_text);
 }
-void update_small_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_small_colors_item(const MenuItemUpdateRecord* record) { check_when(record, color_commands_state().colors_palette_size == 1); }
 void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(93)}, 95); }
 void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(90)}, 91); }
 void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(87)}, 88); }
-void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_standard_colors_item(const MenuItemUpdateRecord* record) { check_when(record, color_commands_state().colors_palette_size == 0); }
 void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
 void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
@@ -460,7 +476,7 @@ void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
 void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_selection_list_buddy(), kListBuddyThumbnailView);
 }
-void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 2); }
+void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 2); }
 void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
 // A document open (2), its current layer unlocked or a mask current (3), a current layer that is
@@ -487,7 +503,7 @@ void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
   set_enabled(menu, record->item, available);
   tbx_check_menu_item(menu, record->item, shown == 1 && available);
 }
-void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { check_when(record, get_tracker_view_mode() == 3); }
+void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 3); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(183)});

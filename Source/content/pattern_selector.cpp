@@ -224,8 +224,8 @@ void use_pattern_as_clone_source(picture* pattern) {
     tbx_check_menu_item(ref.menu, 1, true);
     for (int16_t item = tbx_count_menu_items(ref.menu); item >= 2; --item) tbx_check_menu_item(ref.menu, item, false);
   }
-  if (tracing_paper_on) {
-    tracing_paper_on = 0;
+  if (tracing_paper_shown) {
+    tracing_paper_shown = 0;
     redraw_all_documents();
   }
   clone_source_is_movie = 0;

@@ -65,7 +65,8 @@ LightSphereState& light_sphere_state() {
   return state;
 }
 
-LightIndicator light_indicator(const ShortRect& rect, float x, float y, float z, float red, float green, float blue) {
+light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red,
+                             float green, float blue) {
   float l = 0.0f, m = 0.0f;
   if (z < 0.99999f) {
     const float t = std::fabs(std::acos(z)) * 0.5f;
@@ -74,7 +75,7 @@ LightIndicator light_indicator(const ShortRect& rect, float x, float y, float z,
     m = std::sin(t) * std::sin(phi);
   }
   const int32_t w = rect.right - rect.left, ht = rect.bottom - rect.top;
-  LightIndicator out;
+  light_marker out;
   out.h = static_cast<int16_t>(rect.left + static_cast<int32_t>((l + 1.0f) * 0.5f * static_cast<float>(w - 1)));
   out.v = static_cast<int16_t>(rect.top + static_cast<int32_t>((1.0f - m) * 0.5f * static_cast<float>(ht - 1)));
   out.marker = ShortRect{static_cast<int16_t>(out.v - 5), static_cast<int16_t>(out.h - 5), static_cast<int16_t>(out.v + 6),
@@ -140,16 +141,16 @@ void draw_light_sphere() {
   draw_light_markers(st.indicators, map->light_count, st.selected_light);
 }
 
-int16_t light_marker_at(const std::vector<LightIndicator>& markers, int16_t count, ShortPoint where) {
+int16_t light_marker_at(const std::vector<light_marker>& markers, int16_t count, ShortPoint where) {
   const int16_t n = static_cast<int16_t>(std::min<size_t>(static_cast<size_t>(std::max<int16_t>(count, 0)), markers.size()));
   for (int16_t i = 0; i < n; ++i)
     if (tbx_point_in_rect(where, &markers[static_cast<size_t>(i)].marker)) return i;
   return -1;
 }
 
-void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current) {
+void draw_light_markers(const std::vector<light_marker>& markers, int16_t count, int16_t current) {
   for (int16_t i = 0; i < count && static_cast<size_t>(i) < markers.size(); ++i) {
-    const LightIndicator& m = markers[static_cast<size_t>(i)];
+    const light_marker& m = markers[static_cast<size_t>(i)];
     set_fore_color_packed(m.colour);
     tbx_fill_oval(&m.marker);
     set_fore_color_packed(0);
@@ -201,7 +202,7 @@ void click_light_sphere(ShortPoint where) {
   if (surface_texture_settings().show_indicators) found = light_marker_at(st.indicators, map->light_count, where);
   if (found >= 0) {
     st.selected_light = found;
-    const LightIndicator& ind = st.indicators[static_cast<size_t>(found)];
+    const light_marker& ind = st.indicators[static_cast<size_t>(found)];
     const int16_t dv = static_cast<int16_t>(ind.v - where.v), dh = static_cast<int16_t>(ind.h - where.h);
     ShortPoint at = where;
     int16_t kind = 0;
@@ -209,7 +210,7 @@ void click_light_sphere(ShortPoint where) {
     while (kind == 5) {
       last.h = std::clamp<int16_t>(at.h, static_cast<int16_t>(r.left + 6), static_cast<int16_t>(r.right - 7));
       last.v = std::clamp<int16_t>(at.v, static_cast<int16_t>(r.top + 6), static_cast<int16_t>(r.bottom - 7));
-      LightIndicator& moved = st.indicators[static_cast<size_t>(found)];
+      light_marker& moved = st.indicators[static_cast<size_t>(found)];
       moved.h = static_cast<int16_t>(last.h + dh);
       moved.v = static_cast<int16_t>(last.v + dv);
       moved.marker = ShortRect{static_cast<int16_t>(moved.v - 5), static_cast<int16_t>(moved.h - 5),

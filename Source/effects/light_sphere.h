@@ -14,7 +14,7 @@
 #include "TbxPixMap.h"
 #include "tbx_dialog.h"
 
-struct LightIndicator {
+struct light_marker {
   int16_t v = 0;  // marker centre, dialog coordinates
   int16_t h = 0;
   ShortRect marker;  // 11 x 11 around the centre
@@ -28,21 +28,22 @@ struct LightSphereState {
   ShortRect sphere_rect;
   TbxPixMapHandle sphere_pixmap = nullptr;
   ShortRect swatch_rect;
-  std::vector<LightIndicator> indicators;  // one per light slot of the map
+  std::vector<light_marker> indicators;  // one per light slot of the map
 };
 LightSphereState& light_sphere_state();
 
 // The marker of a light with direction (x, y, z) and colour on a sphere drawn in rect.
-LightIndicator light_indicator(const ShortRect& rect, float x, float y, float z, float red, float green, float blue);
+light_marker light_indicator(const ShortRect& rect, float x, float y, float z, float red,
+                             float green, float blue);
 // The light direction whose highlight falls at (h, v) of the sphere in rect; a point outside the
 // disc is moved towards the centre to radius 0.99.
 void sphere_point_direction(const ShortRect& rect, int16_t h, int16_t v, float direction[3]);
 
 // The first count markers, each filled in its light's colour and framed in black, the current
 // one with a pen of 2.
-void draw_light_markers(const std::vector<LightIndicator>& markers, int16_t count, int16_t current);
+void draw_light_markers(const std::vector<light_marker>& markers, int16_t count, int16_t current);
 // The first of the first count markers that holds the point, or -1.
-int16_t light_marker_at(const std::vector<LightIndicator>& markers, int16_t count, ShortPoint where);
+int16_t light_marker_at(const std::vector<light_marker>& markers, int16_t count, ShortPoint where);
 // Erases the strips of width `by` just outside the sphere's rectangle, corners included.
 void erase_sphere_frame(const ShortRect& r, int16_t by);
 

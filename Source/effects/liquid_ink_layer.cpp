@@ -8,6 +8,8 @@
 #include "app/dialogs/alerts.h"
 #include "app/values/fixed_math.h"
 #include "commands/menu_table.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layer_search.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layers_palette.h"
@@ -18,8 +20,10 @@
 #include "paint/brush_host.h"
 #include "paint/wet_media_layers.h"
 #include "PicDB/picture_database.h"
+#include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "shapes/raster/numeric_routines.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 
@@ -94,8 +98,11 @@ void make_surface_map(canvas* c) {
 uint32_t shade(const liquid_ink_layer& l, CEmap* map, float h, float o, float t, uint32_t colour) {
   const float dx = l.amount * (o - h);
   const float dy = l.amount * (t - h);
-  const double s = 1.0 / std::sqrt(1.0 + static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-  const double k = 4096.0 * s;
+  // The rasteriser's reciprocal root (one Newton step from a halved-exponent guess) gives the unit
+  // normal.
+  const long double s = inverse_sqrt_refined(
+      1.0 + static_cast<double>(dx) * dx + static_cast<double>(dy) * dy, 0.5f, 3.0f);
+  const long double k = 4096.0L * s;
   const int16_t normal[2] = {static_cast<int16_t>(-dx * k), static_cast<int16_t>(dy * k)};
   const uint16_t rgb[3] = {static_cast<uint16_t>(((colour >> 16) & 0xFF) * 16),
                            static_cast<uint16_t>(((colour >> 8) & 0xFF) * 16),
@@ -152,24 +159,24 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
   const int32_t w = target ? target->width : 0;
   bool ok = true;
   if (liquid_ink_row_capacity < w + 1) {
-    free_block(g.liquid_ink_row_a);
+    free_block(g.liquid_ink_row);
     free_block(liquid_ink_next_row);
-    free_block(g.liquid_ink_row_b);
+    free_block(g.liquid_ink_colour_row);
     liquid_ink_row_capacity = w + 1;
     const int32_t bytes = liquid_ink_row_capacity * 4;
-    ok = (g.liquid_ink_row_a = alloc_row(bytes)) && (liquid_ink_next_row = alloc_row(bytes)) &&
-         (g.liquid_ink_row_b = alloc_row(bytes));
+    ok = (g.liquid_ink_row = alloc_row(bytes)) && (liquid_ink_next_row = alloc_row(bytes)) &&
+         (g.liquid_ink_colour_row = alloc_row(bytes));
   }
-  if (ok && !g.liquid_ink_work) {
-    g.liquid_ink_work_length = kLiquidInkWorkCount;
-    ok = (g.liquid_ink_work = alloc_row(kLiquidInkWorkCount * 4)) != nullptr;
+  if (ok && !g.liquid_ink_work_buffer) {
+    g.liquid_ink_work_count = kLiquidInkWorkCount;
+    ok = (g.liquid_ink_work_buffer = alloc_row(kLiquidInkWorkCount * 4)) != nullptr;
   }
   if (ok) return true;
   liquid_ink_row_capacity = 0;
-  free_block(g.liquid_ink_row_a);
+  free_block(g.liquid_ink_row);
   free_block(liquid_ink_next_row);
-  free_block(g.liquid_ink_row_b);
-  free_block(g.liquid_ink_work);
+  free_block(g.liquid_ink_colour_row);
+  free_block(g.liquid_ink_work_buffer);
   error_alert(kAlertNoMemory);
   return false;
 }
@@ -212,11 +219,27 @@ bool new_liquid_ink_layer(bool, bool above_current) {
   if (!c) return false;
   liquid_ink_layer* l = add_liquid_ink_layer(c, above_current);
   if (!l) return false;
+  refresh_layer_controls(true);
+  // Selected alone. The selection is not recorded: it would come ahead of the record that makes
+  // the layer, naming a layer that playback does not have yet, and playing the making record
+  // selects the layer anyway.
+  select_layer(c, l, true, false, false);
   update_canvas_area(c, l->bounds);
   set_document_changed(c->document_changed, true);
-  refresh_layers_palette();
   update_menu_state();
   record_opcode(kNewLiquidInkLayerOpcode);
+  return true;
+}
+
+bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session,
+                                                ScriptRecordHeader*, void* argument) {
+  constexpr uint16_t kNeedsDocument = 0x2;
+  static const KeywordCommand command{"create_new_liquid_ink_layer", kNewLiquidInkLayerOpcode,
+                                      kNeedsDocument, create_new_liquid_ink_layer_script_handler,
+                                      true};
+  if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
+  // Played back, the layer goes on top of the stack.
+  new_liquid_ink_layer(false, false);
   return true;
 }
 
@@ -241,10 +264,10 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
   make_surface_map(c);
   CEmap* map = c ? c->lighting_map : nullptr;
   BrushHostGlobals& g = brush_host_globals;
-  uint32_t* out = g.liquid_ink_row_b;
+  uint32_t* out = g.liquid_ink_colour_row;
   std::fill(out, out + w, kClear);
   for (int16_t v = r.top; v < r.bottom; ++v) pixels->pb_put(v, r.left, w, out);
-  float* a = reinterpret_cast<float*>(g.liquid_ink_row_a);
+  float* a = reinterpret_cast<float*>(g.liquid_ink_row);
   float* b = reinterpret_cast<float*>(liquid_ink_next_row);
   const float th = l->threshold;
   read_ink_row(ink, r.top, r.left, w, width, a);

@@ -14,6 +14,8 @@
 #include "tbx_basics.h"
 
 class canvas;
+struct ScriptRecordHeader;
+struct ScriptSession;
 
 constexpr int16_t kInkColourPlane = 1;
 constexpr int16_t kInkAmountPlane = 2;
@@ -48,6 +50,10 @@ liquid_ink_layer* create_liquid_ink_layer_for_rect(canvas* c, const ShortRect& r
 // The command, the stroke start and playback: a new liquid ink layer in the current document,
 // recorded. False when none was made.
 bool new_liquid_ink_layer(bool from_stroke, bool above_current);
+// "create_new_liquid_ink_layer" (opcode 308, no parameters): playback makes a liquid ink layer
+// on top of the current document's stack.
+bool create_new_liquid_ink_layer_script_handler(int16_t mode, ScriptSession* session,
+                                                ScriptRecordHeader* header, void* argument);
 // The layer's parameters as native files keep them ('LIPR'): the threshold and the amount, the
 // shading record, a flag byte and a zero byte, 54 bytes in memory order; null without a layer or
 // memory.

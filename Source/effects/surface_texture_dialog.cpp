@@ -337,7 +337,7 @@ bool run_surface_texture_dialog(picture* target, const ShortRect& area, bool mer
   }
   st.dialog = d;
   sphere.dialog = d;
-  sphere.indicators.assign(static_cast<size_t>(map->light_capacity), LightIndicator{});
+  sphere.indicators.assign(static_cast<size_t>(map->light_capacity), light_marker{});
   clear_dialog_popups(d);
   st.menu = tbx_load_menu(kReliefSourcePopupMenu);
   if (!st.menu) return fail_opening(0);

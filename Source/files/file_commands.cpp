@@ -300,7 +300,7 @@ int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t f
   return finish_document_open(c) ? 1 : 0;
 }
 
-void reopen_documents_at_startup() {
+void reopen_documents() {
   bool& reopen = Vantyr::Brisal::Framework::reopenDocumentsSwitch;
   if (!reopen) return;
   const RecentFilesList entries = recent_files_list();
@@ -338,7 +338,8 @@ void save_current_document(bool add_recent, bool check_exists, bool confirm) {
   if (!c) return;
   std::string path, name;
   if (movie_is_current()) {
-    if (save_movie_document()) {
+    // A movie's frames live in its frame-stack file: saving is writing the current frame back.
+    if (movie_commit_frame(current_movie)) {
       path = c->full_path();
       name = c->file_name;
     }
@@ -360,6 +361,14 @@ void save_current_document(bool add_recent, bool check_exists, bool confirm) {
 void save_as_command() {
   canvas* c = current_canvas;
   if (!c) return;
+  if (movie_is_current()) {
+    // Only the frame stack itself goes to the recent list; exports of the movie do not.
+    if (save_movie_document() && movie_save_settings().choice == kSaveFrameStack) {
+      add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
+      update_menu_state();
+    }
+    return;
+  }
   if (save_or_save_as(c, true, 0, true)) {
     after_save(c);
     add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
@@ -426,7 +435,8 @@ void revert_document(bool confirmed) {
   if (!c) return;
   if (!confirmed && show_alert_style2(kRevertAlert) != 1) return;
   if (movie_is_current()) {
-    movie_refresh_current_frame();
+    // The frame is read again as its file has it; committing it first would keep the edits.
+    movie_revert_frame();
     update_menu_state();
     return;
   }

@@ -35,7 +35,7 @@ int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t f
 // The last step of start-up: when a layout's "reopen-documents" element turned the reopen switch
 // on, the documents that were open when the program last quit open again, in list order; the
 // switch is off afterwards.
-void reopen_documents_at_startup();
+void reopen_documents();
 void place_file();
 void save_current_document(bool add_recent, bool check_exists, bool confirm);
 void save_as_command();

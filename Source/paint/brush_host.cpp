@@ -169,10 +169,10 @@ BrisalGlobalContext build_brush_host_context() {
   c.engine_colour_pair = g.painting_colour;
   c.current_brush = &current_brush_variant;
   c.last_built_variant = &last_built_variant;
-  c.liquid_ink_row_a = &g.liquid_ink_row_a;
-  c.liquid_ink_row_b = &g.liquid_ink_row_b;
-  c.liquid_ink_work = &g.liquid_ink_work;
-  c.liquid_ink_work_length = &g.liquid_ink_work_length;
+  c.liquid_ink_row = &g.liquid_ink_row;
+  c.liquid_ink_colour_row = &g.liquid_ink_colour_row;
+  c.liquid_ink_work_buffer = &g.liquid_ink_work_buffer;
+  c.liquid_ink_work_count = &g.liquid_ink_work_count;
   c.replaying_stored_stroke = &g.replaying_stored_stroke;
   c.tracking_power = &g.velocity_power;
   c.tracking_scale = &g.velocity_scale;

@@ -55,10 +55,10 @@ struct BrushHostGlobals {
   void* brush_control_table = nullptr;
   // The painting colour, then the background word that follows it.
   uint32_t painting_colour[2] = {0x00000000, 0x00FFFFFF};
-  uint32_t* liquid_ink_row_a = nullptr;
-  uint32_t* liquid_ink_row_b = nullptr;
-  uint32_t* liquid_ink_work = nullptr;
-  int32_t liquid_ink_work_length = 0;
+  uint32_t* liquid_ink_row = nullptr;
+  uint32_t* liquid_ink_colour_row = nullptr;
+  uint32_t* liquid_ink_work_buffer = nullptr;
+  int32_t liquid_ink_work_count = 0;
   uint8_t replaying_stored_stroke = 0;
   int32_t velocity_power = 0x16384;  // 16.16
   int32_t velocity_scale = 4 << 16;  // 16.16

@@ -22,7 +22,7 @@
 
 ClonePoints clone_points;
 uint8_t clone_reset_flag = 0;
-uint8_t tracing_paper_on = 0;
+uint8_t tracing_paper_shown = 0;
 float tracing_paper_opacity = 0.5f;
 
 bool clone_brush_traces() {
@@ -155,8 +155,8 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
     const bool clones = get_method_category() == kMethodCategorySelection || brush.clone_sample != 0;
     enable_bound_controls(clones && cp.point_count == 4, kControl4PointTiling, false);
   }
-  if (tracing_paper_on && type != 0 && type != 1) {
-    tracing_paper_on = 0;
+  if (tracing_paper_shown && type != 0 && type != 1) {
+    tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
     redraw_all_documents();
     movie_refresh_current_frame();
@@ -214,7 +214,7 @@ void add_clone_destination_point(EnginePoint point) { place_destination(point.h,
 
 void add_clone_destination_at(int16_t x, int16_t y) {
   place_destination(x, y);
-  tracing_paper_on = 0;
+  tracing_paper_shown = 0;
   rebuild_menus();
   record_clone_point(kOpcodeCloneDestAdd, x, y);
 }
@@ -238,7 +238,7 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   pending_change_flags |= kPendingCloneSourceChanged;
   clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;
   if (clicked) redraw_if_impasto_lit();
-  tracing_paper_on = 0;
+  tracing_paper_shown = 0;
   rebuild_menus();
   record_clone_point(kOpcodeCloneSourceAdd, x, y);
 }

@@ -28,7 +28,7 @@ struct ClonePoints {
 };
 extern ClonePoints clone_points;
 
-extern uint8_t tracing_paper_on;
+extern uint8_t tracing_paper_shown;
 // How strongly the clone source shows through tracing paper, 0 to 1.
 extern float tracing_paper_opacity;
 // The current brush samples the clone source where it paints (clone type 0, or 1 without an

@@ -36,8 +36,8 @@ void toggle_color_wheel_tooltip_command(CommandInvocation*) {
 
 void update_colors_show_hide_color_info_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu) return;
   const auto& s = color_wheel_palette_state();
   const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.state != kInfoHidden ? L"Hide Info" : L"Show Info");
@@ -48,8 +48,8 @@ void update_colors_show_hide_color_info_item(const MenuItemUpdateRecord* record)
 
 void update_show_hide_color_wheel_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu) return;
   const auto& s = color_wheel_palette_state();
   const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.state != kWheelHidden ? L"Hide Wheel" : L"Show Wheel");
@@ -59,8 +59,8 @@ void update_show_hide_color_wheel_item(const MenuItemUpdateRecord* record) {
 
 void update_show_hide_color_t_tip_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu) return;
   const auto& s = color_wheel_palette_state();
   const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.tooltip_shown ? L"Hide Tooltip" : L"Show Tooltip");

@@ -220,7 +220,7 @@ int32_t draw_info_hls(quickdraw_rect_object* area) {
 
 std::string colour_channel_text(uint32_t value) {
   char text[16];
-  switch (info_colour_mode()) {
+  switch (info_rgb_mode()) {
     case 1: std::snprintf(text, sizeof text, "%u%%", value * 100 / 255); break;
     case 2: std::snprintf(text, sizeof text, "%X", value); break;
     default: std::snprintf(text, sizeof text, "%u", value); break;

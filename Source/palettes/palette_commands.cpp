@@ -108,9 +108,9 @@ void set_info_preview_mode(int16_t mode) {
   redraw_bound_controls(kInfoPreviewControl, true);
 }
 
-void set_info_colour_mode(int16_t mode) {
-  if (palette_commands_state().info_colour_mode == mode) return;
-  palette_commands_state().info_colour_mode = mode;
+void set_info_rgb_mode(int16_t mode) {
+  if (palette_commands_state().info_rgb_mode == mode) return;
+  palette_commands_state().info_rgb_mode = mode;
   for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(kInfoActualValuesCondition + n), mode == n);
   redraw_bound_controls(kInfoBRControl, true);
 }
@@ -119,7 +119,7 @@ void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right) { set_info
 
 void set_info_pointer(ShortPoint point) { publish_info_position(point.h, point.v); }
 
-int16_t info_colour_mode() { return palette_commands_state().info_colour_mode; }
+int16_t info_rgb_mode() { return palette_commands_state().info_rgb_mode; }
 
 int16_t info_preview_mode() { return palette_commands_state().info_preview_mode; }
 

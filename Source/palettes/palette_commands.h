@@ -26,7 +26,7 @@ struct PaletteCommandsState {
   // The palettes made so far by number (30 the Layers palette); not owned.
   std::vector<PaletteRecord*> numbered = std::vector<PaletteRecord*>(kLastBuiltInPalette + 1, nullptr);
   int16_t current_palette_layout = 0;
-  int16_t info_colour_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
+  int16_t info_rgb_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
   int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
   palette_obj* hot_object = nullptr;
   palette_obj* active_text_field = nullptr;
@@ -63,13 +63,13 @@ constexpr int16_t kInfoLayoutPreviewCondition = 125;
 void set_info_preview_mode(int16_t mode);
 // A new colour mode (0 actual values, 1 percentage, 2 hexadecimal) stored, its item checked
 // and the colour readout redrawn; the same mode again changes nothing.
-void set_info_colour_mode(int16_t mode);
+void set_info_rgb_mode(int16_t mode);
 // The selection or layer being edited, by its corners in document pixels (its reporters redraw
 // the readouts themselves).
 void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right);
 // The pointer's last place over a document, in document pixels.
 void set_info_pointer(ShortPoint point);
-int16_t info_colour_mode();
+int16_t info_rgb_mode();
 int16_t info_preview_mode();
 // 3 papers, 4 gradients, 5 patterns, 6 weaves, 9 colour sets.
 void launch_library_palette(int16_t palette, bool a, bool b);

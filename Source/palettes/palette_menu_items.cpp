@@ -33,7 +33,7 @@ bool palette_shown(int16_t palette, const PaletteRecord* record) {
 
 void refresh_condition(int16_t condition) {
   std::wstring text;
-  apply_menu_condition_value(condition, palette_menu_item_state(condition, text));
+  apply_menu_condition_value(condition, palette_menu_state(condition, text));
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int16_t palette_of_menu_condition(int16_t condition) {
   return kPaletteMenuTable[static_cast<size_t>(condition - kFirstPaletteMenuCondition)];
 }
 
-int16_t palette_menu_item_state(int16_t condition, std::wstring& text) {
+int16_t palette_menu_state(int16_t condition, std::wstring& text) {
   const int16_t palette = palette_of_menu_condition(condition);
   // A palette that is a score card shows while its card does in a window that shows.
   const score_card_object* card = palette < 0 ? nullptr : score_card_at(palette);

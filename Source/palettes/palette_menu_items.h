@@ -15,7 +15,7 @@ constexpr int16_t kLastPaletteMenuCondition = 169;
 int16_t palette_of_menu_condition(int16_t condition);
 // 1 while the condition's palette is shown, else 0; the text becomes the item's text for that
 // state when the palette exists and is left as it was otherwise.
-int16_t palette_menu_item_state(int16_t condition, std::wstring& text);
+int16_t palette_menu_state(int16_t condition, std::wstring& text);
 // The items of a palette, of every palette, and of the palettes a window shows are brought up
 // to date with their palettes.
 void refresh_palette_menu_item(int16_t palette);

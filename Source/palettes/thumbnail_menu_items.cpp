@@ -28,8 +28,8 @@ constexpr ThumbnailSizeRow kThumbnailSizeRows[] = {
 
 void update_thumbnail_size_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update || !record->item_data) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled || !record->item_data) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu || !tbx_is_menu_item_enabled(menu, record->item)) return;
   for (const ThumbnailSizeRow& row : kThumbnailSizeRows) {
     if (record->item_data->guid != row.guid) continue;

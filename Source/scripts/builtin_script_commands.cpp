@@ -61,6 +61,7 @@
 #include "effects/flips/flip_commands.h"
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
+#include "effects/liquid_ink_layer.h"
 #include "effects/nozzle_scale/nozzle_scale.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
@@ -316,6 +317,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {292, revert_to_original_command},
     {295, pnt6_command},
     {kNewWaterColorLayerOpcode, create_new_water_color_layer_command},
+    {kNewLiquidInkLayerOpcode, create_new_liquid_ink_layer_script_handler},
     {kDryWaterColorOpcode, dry_water_color_layer_command},
     {kWetEntireWaterColorOpcode, wet_entire_water_color_layer_command},
     {kLiftCanvasToWaterColorOpcode, load_background_into_water_color_layer_command},

@@ -19,8 +19,8 @@ void grid_changed() {
   set_menu_condition(kGridShownCondition, visible);
   set_menu_condition(kGridMenuCondition, visible);
   redraw_all_documents();
-  if (visible && tracing_paper_on) {
-    tracing_paper_on = 0;
+  if (visible && tracing_paper_shown) {
+    tracing_paper_shown = 0;
     set_menu_condition(kTracingPaperShownCondition, 0);
     movie_refresh_current_frame();
   }

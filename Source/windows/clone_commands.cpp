@@ -193,7 +193,7 @@ bool read_words(ScriptSession* session, int16_t* values, int32_t count) {
 
 void set_clone_source_to_current() {
   make_clone_source(current_canvas);
-  tracing_paper_on = 0;
+  tracing_paper_shown = 0;
 }
 
 std::wstring& make_clone_name(const std::wstring& source, std::wstring& result) {
@@ -212,7 +212,7 @@ void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool c
   if (!current_canvas) return;
   canvas* clone = make_clone(clear_image);
   if (!clone || !open_document_window(clone, false, "")) return;
-  if (tracing_paper && !tracing_paper_on) toggle_tracing_paper(false);
+  if (tracing_paper && !tracing_paper_shown) toggle_tracing_paper(false);
   if (switch_brush) select_tool(kClonerToolId);
   else if (clone_color && !brush_uses_clone_colour()) toggle_use_clone_color();
   record_quick_clone();

@@ -170,7 +170,7 @@ void draw_view_overlays(BrslEditArea* area) {
     area->DocRectToVisibleWindowRect(&s.marquee, s.window_marquee);
     if (c->current_layer && tool == kLayerAdjusterTool) draw_layer_adjuster_marks(area, c);
   }
-  if (show_annotations) draw_annotations(area, c);
+  if (annotations_shown) draw_annotations(area, c);
   if (mosaic_dialog_is_open()) draw_selected_tile_outlines(area);
   if (tesselation_dialog_is_open()) draw_tesselation_overlay(area, c);
   if (current) {

@@ -63,8 +63,8 @@ std::string find_photo_organiser_executable() {
 
 void update_send_to_organiser_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update || main_menus_disabled()) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled || main_menus_disabled()) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu) return;
   if (query_menu_condition(kDocumentOpenCondition) && !find_photo_organiser_executable().empty())
     tbx_enable_menu_item(menu, record->item);

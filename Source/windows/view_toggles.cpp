@@ -61,12 +61,12 @@ bool toggle_impasto_display() {
 
 void toggle_tracing_paper(bool force) {
   if (!force && !tracing_paper_available(current_canvas)) return;
-  tracing_paper_on = tracing_paper_on ? 0 : 1;
-  set_menu_condition(kTracingPaperShownCondition, tracing_paper_on);
-  set_menu_condition(kTracingPaperCondition, tracing_paper_on);
-  set_bound_controls_short(kTracingPaperUpdateControl, tracing_paper_on, true);
+  tracing_paper_shown = tracing_paper_shown ? 0 : 1;
+  set_menu_condition(kTracingPaperShownCondition, tracing_paper_shown);
+  set_menu_condition(kTracingPaperCondition, tracing_paper_shown);
+  set_bound_controls_short(kTracingPaperUpdateControl, tracing_paper_shown, true);
   redraw_bound_controls(kPaletteUpdateControl, true);
-  if (tracing_paper_on) {
+  if (tracing_paper_shown) {
     grid_flags().visible = 0;
     set_menu_condition(kGridShownCondition, 0);
     set_menu_condition(kGridMenuCondition, 0);

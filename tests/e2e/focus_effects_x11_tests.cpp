@@ -18,9 +18,12 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "effects/depth_of_field/depth_of_field.h"
+#include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
+#include "effects/maze/maze.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -95,6 +98,134 @@ TEST_F(EffectDialogsX11, TheMotionBlurDialogPreviewsTheSmearAndOkAppliesIt) {
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "motion_blur_after_x11.png", seen.after));
   EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 500);
   EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Grey pixels brighter than the paper's 0xA0 or darker than the stripe's 0x40: the sharpened
+// edges' overshoot.
+int overshoot_pixels(const plat::test::RgbImage& picture, const RECT& within) {
+  int n = 0;
+  for (int y = within.top; y < within.bottom && y < picture.height; ++y)
+    for (int x = within.left; x < within.right && x < picture.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      if (r == g && g == b && ((r > 0xA8 && r < 0xF8) || (r > 0x08 && r < 0x38))) ++n;
+    }
+  return n;
+}
+
+// A dark stripe down the middle of the document.
+void paint_stripe(canvas* doc, uint32_t colour) {
+  std::vector<uint32_t> stripe(8, colour);
+  for (int16_t y = 20; y < 140; ++y)
+    doc->plane_database(plane_colour)->pb_put_nomask(y, 116, 8, stripe.data());
+}
+
+// Soften with the circular aperture averages the stripe's edges into greys.
+TEST_F(EffectDialogsX11, TheSoftenDialogWithTheCircularAperturePreviewsTheBlurAndOkAppliesIt) {
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        paint_stripe(doc, 0);
+        image_processor_settings().aperture_type = 1;
+        image_processor_settings().amount = 4.0f;
+      },
+      "MenuFocus|Soften", 6, 420, 320);
+  image_processor_settings() = ImageProcessorSettings{};
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "soften_circular_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "soften_circular_after_x11.png", seen.after));
+  EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 500);
+  EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Sharpen with the circular aperture pushes both sides of the stripe's edges apart: the paper
+// beside it gets lighter than the paper, the stripe's rim darker than the stripe.
+TEST_F(EffectDialogsX11, TheSharpenDialogWithTheCircularAperturePreviewsTheEdgesAndOkAppliesThem) {
+  const EffectOnScreen seen = run_effect(
+      0x00A0A0A0,
+      [](canvas* doc) {
+        paint_stripe(doc, 0x00404040);
+        image_processor_settings().aperture_type = 1;
+        image_processor_settings().amount = 4.0f;
+      },
+      "MenuFocus|Sharpen", 11, 420, 390);
+  image_processor_settings() = ImageProcessorSettings{};
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(
+      plat::test::write_png(picture_dir() + "sharpen_circular_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "sharpen_circular_after_x11.png", seen.after));
+  EXPECT_GT(overshoot_pixels(seen.dialog, seen.preview), 400);
+  EXPECT_GT(overshoot_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 400);
+}
+
+// Depth of Field with a uniform amount blurs the stripe by one kernel everywhere: its edges
+// turn grey in the preview and in the document.
+TEST_F(EffectDialogsX11, TheDepthOfFieldDialogPreviewsTheBlurAndOkAppliesIt) {
+  const DepthOfFieldParams kept = depth_of_field_params();
+  const EffectOnScreen seen = run_effect(
+      0x00FFFFFF,
+      [](canvas* doc) {
+        paint_stripe(doc, 0);
+        DepthOfFieldParams& p = depth_of_field_params();
+        p.using_source = kDepthUniform;
+        p.maximum = p.minimum = 5.0;
+        p.maximum_fixed = p.minimum_fixed = 5 << 16;
+      },
+      "MenuFocus|Depth_Of_Field", 7, 540, 230);
+  depth_of_field_params() = kept;
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "depth_of_field_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "depth_of_field_after_x11.png", seen.after));
+  EXPECT_GT(grey_pixels(seen.dialog, seen.preview), 300);
+  EXPECT_GT(grey_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 1000);
+}
+
+// Pixels of the picture that are pure black or pure white.
+std::pair<int, int> black_and_white(const plat::test::RgbImage& picture) {
+  int black = 0, white = 0;
+  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+    if (r == 0 && g == 0 && b == 0) ++black;
+    if (r == 0xFF && g == 0xFF && b == 0xFF) ++white;
+  }
+  return {black, white};
+}
+
+// Maze on a grey document: OK fills it with black paths between white walls.
+TEST_F(EffectDialogsX11, TheMazeDialogOkDrawsAMazeOfBlackPathsAndWhiteWalls) {
+  const EffectOnScreen seen = run_effect(0x00808080, [](canvas*) {}, "MenuEsoterica|Maze", 13, 330, 230);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "maze_dialog_x11.png", seen.dialog));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "maze_after_x11.png", seen.after));
+  const auto [black, white] = black_and_white(seen.after);
+  EXPECT_GT(black, 5000);
+  EXPECT_GT(white, 5000);
+}
+
+// Growth shows its sample figure in the current colour; OK without a drag in the document
+// leaves the document as it was.
+TEST_F(EffectDialogsX11, TheGrowthDialogShowsItsSampleFigureAndOkWithoutADragChangesNothing) {
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuEsoterica|Growth", 13, 560, 340);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(seen.dialog_seen);
+  ASSERT_FALSE(seen.after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "growth_dialog_x11.png", seen.dialog));
+  int drawn = 0;
+  for (int y = seen.preview.top; y < seen.preview.bottom && y < seen.dialog.height; ++y)
+    for (int x = seen.preview.left; x < seen.preview.right && x < seen.dialog.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * seen.dialog.width + x) * 3;
+      if (seen.dialog.rgb[i] < 0x80 && seen.dialog.rgb[i + 1] < 0x80 && seen.dialog.rgb[i + 2] < 0x80) ++drawn;
+    }
+  EXPECT_GT(drawn, 200);
+  EXPECT_EQ(black_and_white(seen.after).first, 0);
 }
 
 TEST_F(EffectDialogsX11, TheLightingDialogPreviewsTheLitSpotAndOkAppliesIt) {

@@ -26,10 +26,10 @@ bool checked_after_update(TbxMenuHandle menu, const char* command, bool before) 
   auto found = data.try_emplace(command, ItemData{command, ""}).first;
   tbx_check_menu_item(menu, 1, before);
   MenuItemUpdateRecord record;
-  record.menuId = kProbeMenu;
+  record.menu_id = kProbeMenu;
   record.item = 1;
   record.item_data = &found->second;
-  update_menu_item_by_command(&record);
+  run_update_procedure(&record);
   return tbx_get_menu_item_mark(menu, 1) == kTbxCheckMark;
 }
 

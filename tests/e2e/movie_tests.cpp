@@ -117,7 +117,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     return true;
   });
   steps.push_back([&] {
-    // File > Save of a changed movie asks how: as numbered files, named by the save dialog.
+    // File > Save As of a movie asks how: as numbered files, named by the save dialog.
     paint(current_canvas, 0x002040C0);
     tbxtest_push_answer(kSaveNumberedFilesRadio);
     tbxtest_push_answer(1);
@@ -125,7 +125,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     file.kind = plat::CommonDialogAnswer::Kind::File;
     file.path = std::wstring(numbered.begin(), numbered.end());
     plat::common_dialog_answers().push(file);
-    run_menu_command("MenuFile|Save");
+    run_menu_command("MenuFile|Save_As");
     return true;
   });
   ASSERT_TRUE(run_steps(steps));
@@ -215,7 +215,7 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
     plat::CommonDialogAnswer options;
     options.kind = plat::CommonDialogAnswer::Kind::Compression;
     plat::common_dialog_answers().push(options);
-    run_menu_command("MenuFile|Save");
+    run_menu_command("MenuFile|Save_As");
     return true;
   });
   ASSERT_TRUE(run_steps(steps));

@@ -181,7 +181,7 @@ TEST_F(Background, TheSubmenuListsTheOpenDocumentsOnceAndOnlyTheChosenOneIsCheck
 
   set_background_image(place_of(s), c);
   MenuItemUpdateRecord record;
-  record.menuId = 3401;
+  record.menu_id = 3401;
   for (int16_t item = 1; item <= 2; ++item) {
     record.item = item;
     update_background_image_item(&record);

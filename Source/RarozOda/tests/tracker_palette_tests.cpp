@@ -154,7 +154,7 @@ TEST_F(TrackerPalette, TheScrollBarNeverShowsPastTheLastRow) {
 TEST_F(TrackerPalette, TheViewCommandsSetThePalettesList) {
   for (int16_t mode : {kTrackerStrokeView, kListBuddyThumbnailView, kListBuddyListView}) {
     set_tracker_view_mode(mode);
-    EXPECT_EQ(get_tracker_view_mode(), mode);
+    EXPECT_EQ(tracker_view_mode(), mode);
     EXPECT_EQ(list_->Mode(), mode);
   }
 }

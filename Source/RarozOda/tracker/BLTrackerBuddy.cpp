@@ -416,7 +416,7 @@ void BLTrackerBuddy::DrawLockMarks(int32_t n, const ShortRect& cell) {
   if (n == locked && n % columns_ != 0) bar(cell.top, static_cast<int16_t>(cell.right - 2), cell.bottom, cell.right);
 }
 
-int16_t get_tracker_view_mode() {
+int16_t tracker_view_mode() {
   BLTrackerBuddy* list = *tracker_buddy_slot("main");
   return list ? list->Mode() : kListBuddyListView;
 }

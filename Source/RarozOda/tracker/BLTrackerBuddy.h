@@ -141,7 +141,7 @@ BLTrackerBuddy* program_tracker_list();
 void release_program_tracker_list();
 
 // The Tracker palette's list view (1 when there is no list) and a new one, redrawn.
-int16_t get_tracker_view_mode();
+int16_t tracker_view_mode();
 void set_tracker_view_mode(int16_t mode);
 // The palette's scroll bar: the list's range, and a click in the bar.
 void tracker_scroll_metrics(scroll_bar_object* bar, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);

@@ -171,8 +171,8 @@ void choose_colour(canvas* c) {
 
 void check_item_while(const MenuItemUpdateRecord* record, bool checked) {
   default_update_menu_item(record);
-  if (!record || !record->update || main_menus_disabled()) return;
-  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!record || !record->enabled || main_menus_disabled()) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!menu || !tbx_is_menu_item_enabled(menu, record->item)) return;
   tbx_check_menu_item(menu, record->item, checked);
 }

@@ -72,11 +72,11 @@ int32_t menu_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
       continue;
     }
     MenuItemUpdateRecord record;
-    record.update = 1;
-    record.menuId = menu_id;
+    record.enabled = 1;
+    record.menu_id = menu_id;
     record.item = item;
     record.item_data = item_data_from_tag(tag);
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
   }
   // The layer goes on with its own handling of the menu.
   return kTbxEventNotHandled;

@@ -677,7 +677,7 @@ bool start_up() {
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
-  reopen_documents_at_startup();
+  reopen_documents();
   advance_offline_tip();
   splash_close();
   startup_welcome_proc()();

@@ -52,14 +52,14 @@ class StrokesFileScope {
   int16_t file_;
 };
 
-TbxMenuHandle strokes_menu() { return menu_item_ref_by_name(kStrokesMenuName).menu; }
-
 // The stored name of a displayed one.
 void stored_name_of(const unsigned char* displayed, unsigned char* stored) {
   stroke_name_lookup().Translate(displayed, stored);
 }
 
 }  // namespace
+
+TbxMenuHandle strokes_menu() { return menu_item_ref_by_name(kStrokesMenuName).menu; }
 
 CReverseLookup& stroke_name_lookup() {
   static CReverseLookup lookup;

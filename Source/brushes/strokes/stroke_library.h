@@ -25,6 +25,8 @@ extern int16_t checked_stroke_item;
 extern unsigned char stroke_name[256];
 CReverseLookup& stroke_name_lookup();
 
+// The Strokes menu of the command bars; null while the menus are not built.
+TbxMenuHandle strokes_menu();
 TbxMenuHandle rebuild_strokes_menu();
 void load_stroke_by_name(const unsigned char* displayed);
 int16_t select_stroke_menu_item(int16_t item, bool mark);

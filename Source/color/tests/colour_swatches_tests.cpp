@@ -33,7 +33,7 @@ class Swatches : public ::testing::Test {
   void TearDown() override {
     tbx_free_handle(picture);
     color_commands_state().tracking = 0;
-    color_commands_state().colors_palette_display_mode = 0;
+    color_commands_state().colors_display_mode = 0;
     current_brush_variant.clone_sample = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();

@@ -544,7 +544,7 @@ void set_brush_creator_background_command(CommandInvocation* invocation);
 int16_t source_image_button_procedure();
 // After a mover changed a library of that kind: the library, the workspace's element of it and
 // the lists that show it follow.
-void resync_library_after_mover(int16_t kind);
+void refresh_kind_selector(int16_t kind);
 
 // The two update procedures of the mixer menu: the default update and the mixer flag's check mark.
 void update_use_subtractive_mixing_item(const MenuItemUpdateRecord* record);

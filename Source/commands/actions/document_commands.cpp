@@ -467,7 +467,7 @@ void canvas_tracing_paper_command(CommandInvocation*) {
 
 void other_toggle_tracing_paper_command(CommandInvocation*) {
   toggle_tracing_paper(false);
-  set_menu_condition(kTracingPaperCondition, tracing_paper_on);
+  set_menu_condition(kTracingPaperCondition, tracing_paper_shown);
 }
 
 void canvas_set_paper_color_command(CommandInvocation*) {

@@ -66,7 +66,7 @@ bool performing(const CommandInvocation* invocation) { return invocation && invo
 
 void effects_fill_command(CommandInvocation*) {
   run_fill(-1, true);
-  remember_last_effect("MenuEffects|Fill");
+  set_last_effect("MenuEffects|Fill");
 }
 
 void effects_last_effect_command(CommandInvocation* invocation) {
@@ -78,237 +78,237 @@ void effects_2nd_last_effect_command(CommandInvocation* invocation) { run_second
 
 void objects_align_command(CommandInvocation*) {
   align_layers_command();
-  remember_last_effect("MenuObjects|Align");
+  set_last_effect("MenuObjects|Align");
 }
 
 void objects_create_drop_shadow_command(CommandInvocation*) {
   create_drop_shadow_action();
-  remember_last_effect("MenuObjects|Create_Drop_Shadow");
+  set_last_effect("MenuObjects|Create_Drop_Shadow");
 }
 
 void orientation_flip_horizontal_command(CommandInvocation*) {
   flip_horizontal();
-  remember_last_effect("MenuOrientation|Flip_Horizontal");
+  set_last_effect("MenuOrientation|Flip_Horizontal");
 }
 
 void orientation_flip_vertical_command(CommandInvocation*) {
   flip_vertical();
-  remember_last_effect("MenuOrientation|Flip_Vertical");
+  set_last_effect("MenuOrientation|Flip_Vertical");
 }
 
 void esoterica_pop_art_fill_command(CommandInvocation*) {
   pop_art_menu_action(kFromMenu);
-  remember_last_effect("MenuEsoterica|Pop_Art_Fill");
+  set_last_effect("MenuEsoterica|Pop_Art_Fill");
 }
 
 void esoterica_place_elements_command(CommandInvocation*) {
   place_elements_command(kFromMenu);
-  remember_last_effect("MenuEsoterica|Place_Elements");
+  set_last_effect("MenuEsoterica|Place_Elements");
 }
 
 void esoterica_maze_command(CommandInvocation*) {
   apply_maze(false);
-  remember_last_effect("MenuEsoterica|Maze");
+  set_last_effect("MenuEsoterica|Maze");
 }
 
 void esoterica_highpass_command(CommandInvocation*) {
   run_image_processor(kImageHighPass, kFromMenu);
-  remember_last_effect("MenuEsoterica|Highpass");
+  set_last_effect("MenuEsoterica|Highpass");
 }
 
 void esoterica_growth_command(CommandInvocation*) {
   run_growth(kFromMenu);
-  remember_last_effect("MenuEsoterica|Growth");
+  set_last_effect("MenuEsoterica|Growth");
 }
 
 void esoterica_grid_paper_command(CommandInvocation*) {
   apply_grid_paper(true);
-  remember_last_effect("MenuEsoterica|Grid_Paper");
+  set_last_effect("MenuEsoterica|Grid_Paper");
 }
 
 void esoterica_custom_tile_command(CommandInvocation*) {
   run_custom_tile(kFromMenu);
-  remember_last_effect("MenuEsoterica|Custom_Tile");
+  set_last_effect("MenuEsoterica|Custom_Tile");
 }
 
 void esoterica_blobs_command(CommandInvocation*) {
   run_blobs(false);
-  remember_last_effect("MenuEsoterica|Blobs");
+  set_last_effect("MenuEsoterica|Blobs");
 }
 
 void esoterica_auto_strokeist_command(CommandInvocation*) {
   run_auto_strokeist();
-  remember_last_effect("MenuEsoterica|Auto_Strokeist");
+  set_last_effect("MenuEsoterica|Auto_Strokeist");
 }
 
 void esoterica_apply_marbling_command(CommandInvocation*) {
   run_marbling(kFromMenu);
-  remember_last_effect("MenuEsoterica|Apply_Marbling");
+  set_last_effect("MenuEsoterica|Apply_Marbling");
 }
 
 void esoterica_auto_clone_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
   auto_clone();
-  remember_last_effect("MenuEsoterica|Auto_Clone");
+  set_last_effect("MenuEsoterica|Auto_Clone");
 }
 
 void focus_zoom_blur_command(CommandInvocation*) {
   run_zoom_blur(kFromMenu);
-  remember_last_effect("MenuFocus|Zoom_Blur");
+  set_last_effect("MenuFocus|Zoom_Blur");
 }
 
 void focus_super_soften_command(CommandInvocation*) {
   run_super_soften(kFromMenu);
-  remember_last_effect("MenuFocus|Super_Soften");
+  set_last_effect("MenuFocus|Super_Soften");
 }
 
 void focus_soften_command(CommandInvocation*) {
   run_image_processor(kImageSoften, kFromMenu);
-  remember_last_effect("MenuFocus|Soften");
+  set_last_effect("MenuFocus|Soften");
 }
 
 void focus_sharpen_command(CommandInvocation*) {
   run_image_processor(kImageSharpen, kFromMenu);
-  remember_last_effect("MenuFocus|Sharpen");
+  set_last_effect("MenuFocus|Sharpen");
 }
 
 void focus_motion_blur_command(CommandInvocation*) {
   apply_motion_blur(kFromMenu);
-  remember_last_effect("MenuFocus|Motion_Blur");
+  set_last_effect("MenuFocus|Motion_Blur");
 }
 
 void focus_glass_distortion_command(CommandInvocation*) {
   run_glass_distortion(kFromMenu);
-  remember_last_effect("MenuFocus|Glass_Distortion");
+  set_last_effect("MenuFocus|Glass_Distortion");
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {
   depth_of_field_menu_action(kFromMenu);
-  remember_last_effect("MenuFocus|Depth_Of_Field");
+  set_last_effect("MenuFocus|Depth_Of_Field");
 }
 
 void focus_camera_motion_blur_command(CommandInvocation*) {
   run_path_blur(false);
-  remember_last_effect("MenuFocus|Camera_Motion_Blur");
+  set_last_effect("MenuFocus|Camera_Motion_Blur");
 }
 
 void surface_control_sketch_command(CommandInvocation*) {
   sketch_command(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Sketch");
+  set_last_effect("MenuSurfaceControl|Sketch");
 }
 
 void surface_control_serigraphy_command(CommandInvocation*) {
   run_spot_color(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Serigraphy");
+  set_last_effect("MenuSurfaceControl|Serigraphy");
 }
 
 void surface_control_distress_command(CommandInvocation*) {
   distress_command();
-  remember_last_effect("MenuSurfaceControl|Distress");
+  set_last_effect("MenuSurfaceControl|Distress");
 }
 
 void surface_control_woodcut_command(CommandInvocation*) {
   run_woodcut(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Woodcut");
+  set_last_effect("MenuSurfaceControl|Woodcut");
 }
 
 void surface_control_quick_warp_command(CommandInvocation*) {
   run_quick_warp(false);
-  remember_last_effect("MenuSurfaceControl|Quick_Warp");
+  set_last_effect("MenuSurfaceControl|Quick_Warp");
 }
 
 void surface_control_image_warp_command(CommandInvocation*) {
   image_warp_effect(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Image_Warp");
+  set_last_effect("MenuSurfaceControl|Image_Warp");
 }
 
 void surface_control_express_texture_command(CommandInvocation*) {
   run_express_texture(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Express_Texture");
+  set_last_effect("MenuSurfaceControl|Express_Texture");
 }
 
 void surface_control_dye_concentration_command(CommandInvocation*) {
   dye_concentration_command(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Dye_Concentration");
+  set_last_effect("MenuSurfaceControl|Dye_Concentration");
 }
 
 void surface_control_color_overlay_command(CommandInvocation*) {
   color_overlay(0);
-  remember_last_effect("MenuSurfaceControl|Color_Overlay");
+  set_last_effect("MenuSurfaceControl|Color_Overlay");
 }
 
 void surface_control_apply_surface_tex_command(CommandInvocation*) {
   run_surface_texture(false);
-  remember_last_effect("MenuSurfaceControl|Apply_Surface_Tex");
+  set_last_effect("MenuSurfaceControl|Apply_Surface_Tex");
 }
 
 void surface_control_apply_screen_command(CommandInvocation*) {
   apply_screen_menu_action(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Apply_Screen");
+  set_last_effect("MenuSurfaceControl|Apply_Screen");
 }
 
 void surface_control_apply_lighting_command(CommandInvocation*) {
   apply_lighting(kFromMenu);
-  remember_last_effect("MenuSurfaceControl|Apply_Lighting");
+  set_last_effect("MenuSurfaceControl|Apply_Lighting");
 }
 
 void tonal_control_posterize_color_set_command(CommandInvocation*) {
   posterize_using_color_set();
-  remember_last_effect("MenuTonalControl|Posterize_Color_Set");
+  set_last_effect("MenuTonalControl|Posterize_Color_Set");
 }
 
 void tonal_control_video_legal_colors_command(CommandInvocation*) {
   video_legal_menu_entry(false);
-  remember_last_effect("MenuTonalControl|Video_Legal_Colors");
+  set_last_effect("MenuTonalControl|Video_Legal_Colors");
 }
 
 void tonal_control_posterize_command(CommandInvocation*) {
   posterize_command(false);
-  remember_last_effect("MenuTonalControl|Posterize");
+  set_last_effect("MenuTonalControl|Posterize");
 }
 
 void tonal_control_negative_command(CommandInvocation*) {
   run_negative();
-  remember_last_effect("MenuTonalControl|Negative");
+  set_last_effect("MenuTonalControl|Negative");
 }
 
 void tonal_control_equalize_command(CommandInvocation*) {
   equalize_dialog();
-  remember_last_effect("MenuTonalControl|Equalize");
+  set_last_effect("MenuTonalControl|Equalize");
 }
 
 void tonal_control_correct_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
   run_correct_colors();
-  remember_last_effect("MenuTonalControl|Correct_Colors");
+  set_last_effect("MenuTonalControl|Correct_Colors");
 }
 
 // Tracing paper over the clone source would be adjusted too: the user turns it off first or
 // the command stops.
 void tonal_control_brightness_contrast_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  if (clone_source && tracing_paper_on) {
+  if (clone_source && tracing_paper_shown) {
     if (show_alert(kCloneTracingAlert) != 1) return;
-    tracing_paper_on = 0;
+    tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
     if (current_canvas) current_canvas->invalidate_window();
   }
   run_brightness_contrast(0, nullptr, nullptr);
-  remember_last_effect("MenuTonalControl|BrightnessContrast");
+  set_last_effect("MenuTonalControl|BrightnessContrast");
 }
 
 void tonal_control_match_palette_command(CommandInvocation*) {
   run_match_palette(kFromMenu);
-  remember_last_effect("MenuTonalControl|Match_Palette");
+  set_last_effect("MenuTonalControl|Match_Palette");
 }
 
 void tonal_control_adj_sel_colors_command(CommandInvocation*) {
   run_adjust_selected_colors(kFromMenu);
-  remember_last_effect("MenuTonalControl|Adj_Sel_Colors");
+  set_last_effect("MenuTonalControl|Adj_Sel_Colors");
 }
 
 void tonal_control_adjust_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
   run_adjust_colors(0, 1, 1);
-  remember_last_effect("MenuTonalControl|Adjust_Colors");
+  set_last_effect("MenuTonalControl|Adjust_Colors");
 }

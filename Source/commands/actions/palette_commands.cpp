@@ -207,7 +207,7 @@ void resync_selector(CDropDownListControl* selector, void (*refresh_shown)()) {
 
 }  // namespace
 
-void resync_library_after_mover(int16_t kind) {
+void refresh_kind_selector(int16_t kind) {
   switch (kind) {
     case kPaperMover:
       reload_paper_libraries();
@@ -239,7 +239,7 @@ namespace {
 
 // A mover that changed nothing leaves the selectors and the workspace as they are.
 void run_mover(int16_t kind, void* first, void* second) {
-  if (run_library_mover(kind, first, second)) resync_library_after_mover(kind);
+  if (run_library_mover(kind, first, second)) refresh_kind_selector(kind);
 }
 
 }  // namespace
@@ -309,7 +309,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_use_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(!color_info_shows_hsv()); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_shows_hsv(!color_set_shows_hsv()); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
@@ -352,14 +352,14 @@ void mixer_pal_new_color_set_mixer_pad_command(CommandInvocation*) { new_color_s
 
 void update_use_subtractive_mixing_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_check_menu_item(menu, record->item, mixer_subtractive_mixing());
+  if (!record || !record->enabled) return;
+  if (TbxMenuHandle menu = tbx_find_menu(record->menu_id)) tbx_check_menu_item(menu, record->item, mixer_subtractive_mixing());
 }
 
 void update_dirty_brush_mode_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record || !record->update) return;
-  if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_check_menu_item(menu, record->item, mixer_dirty_brush_mode());
+  if (!record || !record->enabled) return;
+  if (TbxMenuHandle menu = tbx_find_menu(record->menu_id)) tbx_check_menu_item(menu, record->item, mixer_dirty_brush_mode());
 }
 
 // ---- Tracker and portfolios -------------------------------------------------------------------
@@ -457,9 +457,9 @@ void scripts_pal_deselect_command(CommandInvocation*) { scripts_palette_deselect
 
 void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
 void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }
-void info_rgb_actual_values_command(CommandInvocation*) { set_info_colour_mode(0); }
-void info_rgb_percentage_command(CommandInvocation*) { set_info_colour_mode(1); }
-void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_colour_mode(2); }
+void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_mode(0); }
+void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_mode(1); }
+void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_mode(2); }
 
 void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library_command(); }
 void brush_palette_record_stroke_command(CommandInvocation*) { record_stroke_command(); }

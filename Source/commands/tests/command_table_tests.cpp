@@ -79,8 +79,8 @@ void nested_action(CommandInvocation*) {
 // Leaves the probe item as the test wants it.
 void switchable_update(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  if (!record->update) return;
-  if (TbxMenuHandle menu = tbx_find_menu(record->menuId); menu && !g_enabled) tbx_disable_menu_item(menu, record->item);
+  if (!record->enabled) return;
+  if (TbxMenuHandle menu = tbx_find_menu(record->menu_id); menu && !g_enabled) tbx_disable_menu_item(menu, record->item);
 }
 
 const CommandTableRow kRows[] = {
@@ -161,14 +161,14 @@ TEST_F(CommandRuns, ByNameAnItemsCommandRunsOnlyWhileItsItemWouldBeEnabled) {
 }
 
 TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
-  EXPECT_TRUE(is_command_enabled(&kRows[0]));
+  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
   TbxMenuHandle probe = command_probe_menu();
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(reinterpret_cast<const TbxMenuRecord*>(*probe)->menuID, kCommandProbeMenuId);
   EXPECT_EQ(tbx_count_menu_items(probe), 1);
   g_enabled = false;
-  EXPECT_FALSE(is_command_enabled(&kRows[0]));
-  EXPECT_TRUE(is_command_enabled(&kRows[2]));  // no update procedure
+  EXPECT_FALSE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(probe_command_enabled(&kRows[2]));  // no update procedure
   EXPECT_EQ(command_probe_menu(), probe);
   // Quit gives the probe back with the other menus; a later check makes it again.
   release_command_probe_menu();
@@ -176,7 +176,7 @@ TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
   EXPECT_EQ(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
   g_enabled = true;
-  EXPECT_TRUE(is_command_enabled(&kRows[0]));
+  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
   EXPECT_NE(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
 }
@@ -191,8 +191,8 @@ TEST_F(CommandRuns, TheDefaultUpdateShowsTheShortcutOrNone) {
   bars.AddShortcutTable("CommandRunsKeys");
   bars.AddShortcut(kShortcutCommand | kShortcutShift | 'k', "Test|First");
   MenuItemUpdateRecord record;
-  record.update = 1;
-  record.menuId = 4601;
+  record.enabled = 1;
+  record.menu_id = 4601;
   record.item = 1;
   record.item_data = find_item_data_by_name("Test|First");
   tbx_disable_menu_item(menu, 1);
@@ -205,7 +205,7 @@ TEST_F(CommandRuns, TheDefaultUpdateShowsTheShortcutOrNone) {
   default_update_menu_item(&record);
   EXPECT_EQ(tbx_get_menu_item_shortcut_text(menu, 1, shown, 32), 0);
   // With the update flag clear nothing changes.
-  record.update = 0;
+  record.enabled = 0;
   tbx_disable_menu_item(menu, 1);
   default_update_menu_item(&record);
   EXPECT_FALSE(tbx_menu_item_enabled(menu, 1));

@@ -65,7 +65,7 @@ TEST_F(LibraryMoverResync, AChangedLibraryRebuildsItsWorkspaceElementAndReadsThe
   CWSMRootElement* root = workspace->GetRootElement();
   mark(root);
   ASSERT_FALSE(holds(root, "keptgroup"));
-  resync_library_after_mover(kGradientMover);
+  refresh_kind_selector(kGradientMover);
   EXPECT_FALSE(holds(root, "marker"));
   EXPECT_TRUE(holds(root, "keptgroup")) << "the workspace file is read over the rebuilt tree";
   EXPECT_TRUE(holds(root, "brushes"));
@@ -75,7 +75,7 @@ TEST_F(LibraryMoverResync, AChangedLibraryRebuildsItsWorkspaceElementAndReadsThe
   ASSERT_NE(portfolio, nullptr);
   mark(root);
   mark(portfolio);
-  resync_library_after_mover(kSelectionMover);
+  refresh_kind_selector(kSelectionMover);
   portfolio = root->Find("selectionportfolio", "");
   ASSERT_NE(portfolio, nullptr);
   EXPECT_FALSE(holds(portfolio, "marker"));

@@ -246,9 +246,9 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
       {10, canvas_flag(&canvas::impasto_on), 0},
       {19, [this](bool on) { document_->selection_state.marquee_shown = on ? 1 : 0; }, 0},
       {95, [](bool on) { grid_flags().snap = on ? 1 : 0; }, 0},
-      {121, [](bool on) { set_info_colour_mode(on ? 0 : 2); }, -1},
-      {122, [](bool on) { set_info_colour_mode(on ? 1 : 0); }, -1},
-      {123, [](bool on) { set_info_colour_mode(on ? 2 : 1); }, -1},
+      {121, [](bool on) { set_info_rgb_mode(on ? 0 : 2); }, -1},
+      {122, [](bool on) { set_info_rgb_mode(on ? 1 : 0); }, -1},
+      {123, [](bool on) { set_info_rgb_mode(on ? 2 : 1); }, -1},
       {124, [](bool on) { set_info_preview_mode(on ? 0 : 1); }, -1},
       {125, [](bool on) { set_info_preview_mode(on ? 1 : 0); }, -1},
       {64, [](bool on) { set_colour_display_bits(on ? 0x00 : 0x20); }, -1},
@@ -258,7 +258,7 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
       {173, [](bool on) { color_commands_state().color_set_names_shown = on ? 1 : 0; }, -1},
   };
   const GridFlags kept_grid = grid_flags();
-  const int16_t kept_unit = info_colour_mode(), kept_preview = info_preview_mode();
+  const int16_t kept_unit = info_rgb_mode(), kept_preview = info_preview_mode();
   const uint8_t kept_level = preference_record().level;
   const ColorCommandsState kept_colours = color_commands_state();
   for (const FlagCondition& c : kConditions) {
@@ -275,7 +275,7 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
     c.set(false);
   }
   grid_flags() = kept_grid;
-  set_info_colour_mode(kept_unit);
+  set_info_rgb_mode(kept_unit);
   set_info_preview_mode(kept_preview);
   preference_record().level = kept_level;
   color_commands_state() = kept_colours;
@@ -339,7 +339,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
       {99, [](bool on) { current_weave_state().weave_defined = on ? 1 : 0; }},
       {105, [&brush](bool on) { brush.clone_sample = on ? 1 : 0; }},
       {106, [](bool on) { stroke_state.use_stroke_data = on ? 1 : 0; }},
-      {171, [](bool on) { color_commands_state().color_info_hsv = on ? 1 : 0; }},
+      {171, [](bool on) { color_commands_state().color_set_shows_hsv = on ? 1 : 0; }},
       {181, [](bool on) { brush_library_commands_state().look_selected = on ? 1 : 0; }},
       {74, [&brush](bool on) { set_method_category(on ? 5 : 1); brush.clone_sample = 0; }},
       {74, [&brush](bool on) { set_method_category(1); brush.clone_sample = on ? 1 : 0; }},
@@ -523,7 +523,7 @@ TEST_F(ConditionRefresh, TextEntriesTakeTheirTextOnlyWhenTheirConditionApplies) 
   EXPECT_EQ(text(1), palettes);
   EXPECT_EQ(text(2), L"Kept Text") << "126 never applies in a refresh";
   std::wstring shown;
-  palette_menu_item_state(126, shown);
+  palette_menu_state(126, shown);
   if (!shown.empty()) {
     set_menu_condition(126, 1);
     EXPECT_EQ(text(2), shown);

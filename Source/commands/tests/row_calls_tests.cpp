@@ -242,11 +242,11 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
   const std::vector<SettingRow> kRows = {
       // The colour forms switch only by exchanging the Colors palette's card with its small
       // form's card; without the cards the form stays.
-      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 0},
-      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 1},
-      {"MenuColorsPal|Display_as_HSV", [&] { s.colors_palette_display_mode = 0; },
-       [&] { return s.colors_palette_display_mode; }, 1},
-      {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
+      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_size = 0; }, [&] { return s.colors_palette_size; }, 0},
+      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_size = 1; }, [&] { return s.colors_palette_size; }, 1},
+      {"MenuColorsPal|Display_as_HSV", [&] { s.colors_display_mode = 0; },
+       [&] { return s.colors_display_mode; }, 1},
+      {"MenuColorSetPal|Display_as_RGB", [&] { s.color_set_shows_hsv = 0; }, [] { return color_set_shows_hsv(); }, 1},
       {"MenuColorSetPal|Display_Name", [&] { s.color_set_names_shown = 0; },
        [] { return color_set_names_shown(); }, 1},
       {"MenuColorSetPal|Show_Grid", [&] { s.color_set_grid_shown = 0; }, [] { return color_set_grid_shown(); }, 1},
@@ -367,7 +367,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
       {"MenuColorsPal|Show_Hide_Color_TTip", [] { return color_wheel_palette_state().tooltip_shown; }},
       {"MenuColorsPal|Show_Hide_Color_Wheel", [] { return color_wheel_palette_state().state; }},
       {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
-      {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
+      {"MenuColorSetPal|Display_as_RGB", [] { return color_set_shows_hsv(); }},
       {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
       {"MenuOther|Toggle_Snap_To_Path", [] { return align_to_path_enabled() ? 1 : 0; }},
   };
@@ -648,10 +648,10 @@ TEST_F(DocumentRowCalls, PaperColourOptionsAndTracingPaperFollowTheCurrentLayer)
   EXPECT_TRUE(tbxtest_shown_dialogs().empty());
 
   a->flags |= kItemCloneSource;
-  const uint8_t before = tracing_paper_on;
+  const uint8_t before = tracing_paper_shown;
   run(*row_named("MenuCanvas|Tracing_Paper"), true);
   run(*row_named("MenuUnknown|TracingPaper"), true);
-  EXPECT_EQ(tracing_paper_on, before);
+  EXPECT_EQ(tracing_paper_shown, before);
   a->flags &= ~kItemCloneSource;
 }
 
@@ -774,14 +774,14 @@ TEST_F(DocumentRowCalls, TheFlipRowsReachTheFlipsAsOneUndoStepEach) {
 // Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
 // Paper turns it only when one is there.
 TEST_F(DocumentRowCalls, TheTracingPaperRowsTurnItOverTheToggleOnlyWithACloneSource) {
-  const uint8_t before = tracing_paper_on;
+  const uint8_t before = tracing_paper_shown;
   run(*row_named("MenuCanvas|Tracing_Paper"), true);
-  EXPECT_NE(tracing_paper_on, before);
-  const uint8_t forced = tracing_paper_on;
+  EXPECT_NE(tracing_paper_shown, before);
+  const uint8_t forced = tracing_paper_shown;
   run(*row_named("MenuOther|Toggle_Tracing_Paper"), true);
-  EXPECT_EQ(tracing_paper_on, forced);
+  EXPECT_EQ(tracing_paper_shown, forced);
   run(*row_named("MenuUnknown|TracingPaper"), true);
-  EXPECT_EQ(tracing_paper_on, before);
+  EXPECT_EQ(tracing_paper_shown, before);
 }
 
 // The layer-mask rows on an image layer: Create gives it a mask in use, Enable turns its use over,
@@ -1042,9 +1042,9 @@ TEST_F(RowCalls, TheInfoRowsSetThePreviewAndTheNumberFormat) {
   const std::vector<InfoRow> kRows = {
       {"MenuInfoPal|Page_Layout_Preview", [] { return info_preview_mode(); }, 1},
       {"MenuInfoPal|Canvas_Preview", [] { return info_preview_mode(); }, 0},
-      {"MenuInfoRGB|Percentage", [] { return info_colour_mode(); }, 1},
-      {"MenuInfoRGB|Hexadecimal", [] { return info_colour_mode(); }, 2},
-      {"MenuInfoRGB|Actual_Values", [] { return info_colour_mode(); }, 0},
+      {"MenuInfoRGB|Percentage", [] { return info_rgb_mode(); }, 1},
+      {"MenuInfoRGB|Hexadecimal", [] { return info_rgb_mode(); }, 2},
+      {"MenuInfoRGB|Actual_Values", [] { return info_rgb_mode(); }, 0},
   };
   for (const InfoRow& r : kRows) {
     SCOPED_TRACE(r.name);
@@ -1209,7 +1209,7 @@ TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
   const CommandTableRow& row = *row_named("MenuTonalControl|BrightnessContrast");
   picture* const kept = clone_source;
   clone_source = doc;
-  tracing_paper_on = 1;
+  tracing_paper_shown = 1;
   forget_last_effects();
   auto alerts_answered = [&](int16_t answer) {
     tbxtest_clear_shown_dialogs();
@@ -1223,15 +1223,15 @@ TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
     return ids;
   };
   EXPECT_EQ(alerts_answered(2), std::vector<int16_t>{81});
-  EXPECT_EQ(tracing_paper_on, 1);
+  EXPECT_EQ(tracing_paper_shown, 1);
   EXPECT_EQ(last_effect_name(), "");
   // Then the effect: its dialog's template is not among this fixture's resources, so it ends
   // without asking anything more (the dialog is tested with the command).
   EXPECT_EQ(alerts_answered(1), std::vector<int16_t>{81});
-  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(tracing_paper_shown, 0);
   EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
   clone_source = kept;
-  tracing_paper_on = 0;
+  tracing_paper_shown = 0;
   forget_last_effects();
 }
 
@@ -1438,7 +1438,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuGuides|Snap_to_Guides", [this] { return doc->guides ? doc->guides->snap : -1; }, true},
       {"MenuCompositionLayouts|SHDivProp", [] { return golden_section_visible() ? 1 : 0; }, false},
       {"MenuCompositionLayouts|SHLayout_Grid", [] { return layout_grid_visible() ? 1 : 0; }, false},
-      {"MenuAnnotations|Show_Annotations", [] { return show_annotations; }, false},
+      {"MenuAnnotations|Show_Annotations", [] { return annotations_shown; }, false},
       {"MenuShapes|Show_Shape_Marquee", [] { return shape_commands_state().shape_marquee_shown; }, true},
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
       {"MenuBrushPalette|Playback_Stroke", [] { return stroke_state.playback_stroke_on; }, false},
@@ -1638,7 +1638,7 @@ TEST_F(RowCalls, TheTrackerViewRowsSetItsView) {
     SCOPED_TRACE(r.name);
     run(*row_named(r.name), true);
     EXPECT_EQ(list.Mode(), r.view);
-    EXPECT_EQ(get_tracker_view_mode(), r.view);
+    EXPECT_EQ(tracker_view_mode(), r.view);
   }
   *slot = before;
 }

@@ -100,7 +100,7 @@ TEST_F(ShippedMenus, TheMenuBarHoldsEveryMenuTitledAndItsItemsShowTheirShortcuts
   EXPECT_EQ(shortcut_text(file, 2), L"Ctrl+O");
   // Opening the menu brings each item up to date; the shortcut text stays as built.
   MenuItemUpdateRecord record;
-  record.menuId = menu_item_ref_by_name("MenuFile|File").menuId;
+  record.menu_id = menu_item_ref_by_name("MenuFile|File").menuId;
   record.item = 1;
   record.item_data = find_item_data_by_name("MenuFile|New");
   default_update_menu_item(&record);
@@ -167,20 +167,20 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
   };
   auto update = [&](int16_t item, const char* guid) {
     MenuItemUpdateRecord record;
-    record.menuId = effects.menuId;
+    record.menu_id = effects.menuId;
     record.item = item;
     record.item_data = find_item_data_by_name(guid);
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
   };
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Last Effect");
   EXPECT_EQ(text_of(2), L"Second-Last Effect");
   EXPECT_TRUE(tbx_menu_item_enabled(effects.menu, 1));
-  remember_last_effect("MenuFocus|Soften");
-  remember_last_effect("MenuFocus|Sharpen");
-  remember_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
-  remember_last_effect(nullptr);               // no name: nothing moves
+  set_last_effect("MenuFocus|Soften");
+  set_last_effect("MenuFocus|Sharpen");
+  set_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
+  set_last_effect(nullptr);               // no name: nothing moves
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Sharpen");
@@ -199,7 +199,7 @@ TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutA
   ASSERT_NE(at, bar->items.end());
   const auto item = static_cast<int16_t>(at - bar->items.begin() + 1);
   MenuItemUpdateRecord record;
-  record.menuId = menu_item_ref_by_name("MenuFile|File").menuId;
+  record.menu_id = menu_item_ref_by_name("MenuFile|File").menuId;
   record.item = item;
   record.item_data = find_item_data_by_name("MenuFile|Iterative_Save");
   tbx_enable_menu_item(file, item);
@@ -212,14 +212,14 @@ TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutA
   MovieRecord* const previous_movie = current_movie;
   current_canvas = &document;
   current_movie = movie;
-  update_menu_item_by_command(&record);
+  run_update_procedure(&record);
   current_canvas = previous_canvas;
   current_movie = previous_movie;
   document.frame_stack = nullptr;
   EXPECT_FALSE(tbx_menu_item_enabled(file, item));
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+Q");
   // Without the movie the shortcut is shown again.
-  update_menu_item_by_command(&record);
+  run_update_procedure(&record);
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+S");
 }
 
@@ -229,18 +229,18 @@ TEST_F(ShippedMenus, TracingPaperNeedsADocumentThatCanShowItAndKeepsItsMarkWhile
   const auto at = std::find(bar->items.begin(), bar->items.end(), "MenuCanvas|Tracing_Paper");
   ASSERT_NE(at, bar->items.end());
   MenuItemUpdateRecord record;
-  record.menuId = canvas_menu.menuId;
+  record.menu_id = canvas_menu.menuId;
   record.item = static_cast<int16_t>(at - bar->items.begin() + 1);
   record.item_data = find_item_data_by_name("MenuCanvas|Tracing_Paper");
   ASSERT_EQ(current_canvas, nullptr);
   tbx_check_menu_item(canvas_menu.menu, record.item, true);
-  update_menu_item_by_command(&record);
+  run_update_procedure(&record);
   EXPECT_FALSE(tbx_menu_item_enabled(canvas_menu.menu, record.item));
   EXPECT_NE(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   {
     ModalMenusScope modal;
     tbx_check_menu_item(canvas_menu.menu, record.item, true);
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
     EXPECT_EQ(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   }
 }
@@ -382,10 +382,10 @@ class ShippedMenuStates : public ShippedMenus {
       tbx_disable_menu_item(menu, item.item);
     tbx_check_menu_item(menu, item.item, start);
     MenuItemUpdateRecord record;
-    record.menuId = item.menu_id;
+    record.menu_id = item.menu_id;
     record.item = item.item;
     record.item_data = find_item_data_by_name(item.guid);
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
     return {tbx_menu_item_enabled(menu, item.item), tbx_get_menu_item_mark(menu, item.item) == kTbxCheckMark};
   }
 

@@ -22,6 +22,7 @@
 #include "tbx_menu.h"
 #include "view/grid_commands.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/palette_menu_items.h"
 
 namespace {
 
@@ -173,10 +174,10 @@ class UpdateProcedureStates : public ::testing::Test {
       tbx_enable_menu_item(menu_, 1);
     tbx_check_menu_item(menu_, 1, !expected.checked);
     MenuItemUpdateRecord record;
-    record.menuId = kMenuId;
+    record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = data.get();
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
     return {tbx_menu_item_enabled(menu_, 1), tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark};
   }
 
@@ -217,10 +218,10 @@ TEST_F(UpdateProcedureStates, ClearNewFramesKeepsItsMarkWithoutACurrentMovie) {
     tbx_check_menu_item(menu_, 1, mark);
     ItemData data{"MenuMovie|Clear_New_Frames", ""};
     MenuItemUpdateRecord record;
-    record.menuId = kMenuId;
+    record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = &data;
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
     EXPECT_EQ(tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark, mark);
   }
 }
@@ -255,10 +256,10 @@ TEST_F(UpdateProcedureStates, ConvertToDefaultLayerNeedsAnUnlockedLayerToConvert
     tbx_disable_menu_item(menu_, 1);
     MenuItemUpdateRecord record;
     ItemData data{kCommand, ""};
-    record.menuId = kMenuId;
+    record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = &data;
-    update_menu_item_by_command(&record);
+    run_update_procedure(&record);
     EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
   }
   current_canvas = previous_canvas_;
@@ -362,8 +363,8 @@ TEST_F(UpdateProcedureStates, TheDisplayItemsNameTheOtherColourView) {
   };
   for (const Case& c : {Case{0, 0, L"Display as RGB", L"Display as HSV"}, Case{1, 1, L"Display as HSV", L"Display as RGB"},
                         Case{2, 0, L"Display as HSV", L"Display as HSV"}}) {
-    colours.colors_palette_display_mode = c.mode;
-    colours.color_info_hsv = c.hsv;
+    colours.colors_display_mode = c.mode;
+    colours.color_set_shows_hsv = c.hsv;
     read("MenuColorsPal|Display_as_HSV", {true, false});
     EXPECT_EQ(text(), general(c.colors_text)) << c.mode;
     read("MenuColorSetPal|Display_as_RGB", {true, false});
@@ -387,6 +388,62 @@ TEST_F(UpdateProcedureStates, TheThumbnailItemsFollowTheSizeOfTheirOwnList) {
   for (const auto& c : kCases) EXPECT_EQ(read(c.command, {true, !c.checked}).checked, c.checked) << c.command;
   settings.SetLayerSizeIndex(layer);
   settings.SetMaskSizeIndex(mask);
+}
+
+// The Colors palette's size items are check marks only, so they follow the size while the menus
+// are out of use as well.
+TEST_F(UpdateProcedureStates, TheColorsSizeItemsAreCheckedByThePalettesSize) {
+  enter(World::NoDocument);
+  ColorCommandsState& colours = color_commands_state();
+  const int16_t saved = colours.colors_palette_size;
+  for (int16_t size : {0, 1, 2}) {
+    colours.colors_palette_size = size;
+    ModalMenusScope modal;
+    EXPECT_EQ(read("MenuColorsPal|Small_Colors", {false, size == 1}).checked, size == 1) << size;
+    EXPECT_EQ(read("MenuColorsPal|Standard_Colors", {false, size == 0}).checked, size == 0) << size;
+  }
+  colours.colors_palette_size = saved;
+}
+
+// The Quick Guide item takes its wording from the palette's state and leaves its mark alone;
+// while no palette stands behind it, it keeps the text it had instead of going blank.
+TEST_F(UpdateProcedureStates, TheQuickGuideItemTakesThePalettesTextAndKeepsItsMark) {
+  enter(World::NoDocument);
+  std::wstring expected;
+  palette_menu_state(164, expected);
+  SetMenuItemTextUnicode(menu_, 1, L"Quick Guide");
+  EXPECT_FALSE(read("MenuWindow|ShowHide_Quick_Guide", {true, true}).checked);
+  EXPECT_EQ(text(), expected.empty() ? L"Quick Guide" : expected);
+}
+
+// Without a Strokes menu holding a saved stroke there is nothing to delete.
+TEST_F(UpdateProcedureStates, DeleteStrokeNeedsASavedStroke) {
+  enter(World::Document);
+  EXPECT_FALSE(read("MenuUnknown|DeleteStroke", kOff).enabled);
+}
+
+// The Lock item names what choosing it does to the current layer, and without a current layer
+// it is out of use with its last wording.
+TEST_F(UpdateProcedureStates, TheLockItemNamesWhatChoosingItDoes) {
+  constexpr const char* kCommand = "MenuLayers|Lock";
+  enter(World::DocumentWithLayer);
+  cruiser* layer = document_->current_layer;
+  layer->flags |= kItemLocked;
+  EXPECT_TRUE(read(kCommand, kOn).enabled);
+  EXPECT_EQ(text(), general(L"Unlock"));
+  layer->flags &= ~kItemLocked;
+  EXPECT_TRUE(read(kCommand, kOn).enabled);
+  EXPECT_EQ(text(), general(L"Lock"));
+  layer->flags |= kItemLocked;
+  {
+    ModalMenusScope modal;  // out of use: the wording stays
+    EXPECT_FALSE(read(kCommand, kOff).enabled);
+    EXPECT_EQ(text(), general(L"Lock"));
+  }
+  enter(World::Document);
+  EXPECT_FALSE(read(kCommand, kOff).enabled);
+  EXPECT_EQ(text(), general(L"Lock"));
+  current_canvas = previous_canvas_;
 }
 
 }  // namespace

@@ -572,7 +572,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
   int16_t onion_mode = 0;
-  if (!hidden && tracing_paper_on && c->frame_stack) onion_mode = onion_skin_frames(*c->frame_stack, frames);
+  if (!hidden && tracing_paper_shown && c->frame_stack) onion_mode = onion_skin_frames(*c->frame_stack, frames);
   if (onion_mode < 2 || onion_mode > 5) onion_mode = 0;
   MaskChannel* canvas_mask = hidden ? nullptr : first_visible_mask(c);
   const bool channel_alone = c->channel_view[0] && c->channel_view[1];
@@ -811,7 +811,7 @@ constexpr int32_t kLeastShareRows = 16;
 bool drawn_on_calling_thread(canvas* c, picture* p) {
   if (p->wet_layer) return true;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
-  if (tracing_paper_on && c->frame_stack && onion_skin_frames(*c->frame_stack, frames)) return true;
+  if (tracing_paper_shown && c->frame_stack && onion_skin_frames(*c->frame_stack, frames)) return true;
   LayerWalker walker;
   walker.Init(&p->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {

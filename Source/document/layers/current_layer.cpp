@@ -59,8 +59,8 @@ void canvas::set_current_layer(cruiser* item) {
   if (!guarded.may_proceed()) return;
   if (item && (item->flags & kItemCloneSource)) {
     // The clone source is about to change under the tracing-paper view.
-    if (tracing_paper_on) {
-      tracing_paper_on = 0;
+    if (tracing_paper_shown) {
+      tracing_paper_shown = 0;
       invalidate_window();
     }
     clone_copy_stale = 1;

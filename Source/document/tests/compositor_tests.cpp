@@ -695,7 +695,7 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
 
 TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
   canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
-  testkit::ScopedOverride tracing(tracing_paper_on, uint8_t{1});
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
   // A movie of two slots: the earlier frame below the document.
   MovieRecord movie;
   movie.slot_count = 2;

@@ -110,10 +110,10 @@ TEST_F(LayerCommands, ARefusingToolKeepsTheCurrentLayerAndTheCloneSourceLayerEnd
   tool->ready = true;
   tool->calls.clear();
   l->flags |= kItemCloneSource;
-  tracing_paper_on = 1;
+  tracing_paper_shown = 1;
   c->clone_copy_stale = 0;
   c->set_current_layer(l);
-  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(tracing_paper_shown, 0);
   EXPECT_EQ(c->clone_copy_stale, 1);
   EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
 }

@@ -154,7 +154,7 @@ class RedrawStepsTest : public RedrawTest {
 TEST_F(RedrawStepsTest, TracingPaperShowsTheCloneSourceThroughTheImage) {
   source = create_canvas(kH, kW, "source", 0x00E0A060, false);
   clone_source = source;
-  testkit::ScopedOverride tracing(tracing_paper_on, uint8_t{1});
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
   ASSERT_EQ(tracing_paper_opacity, 0.5f);
   current_brush_variant.clone_type = 0;
   EXPECT_EQ(redraw_window_rect(area, nullptr, nullptr), 0);

@@ -354,3 +354,11 @@ void canvas::copy_overlays_in(const GoldenGridParam& divine, const LayoutGridPar
   layout_grid.angle = normalised_angle(layout_grid.angle);
   overlays_changed();
 }
+
+void set_canvas_paper_texture(canvas* c, TbxHandle block) {
+  if (!c) return;
+  c->paper_texture.clear();
+  if (!block || !*block) return;
+  const int32_t size = tbx_get_handle_size(block);
+  if (size > 0) c->paper_texture.assign(*block, *block + size);
+}

@@ -226,6 +226,10 @@ void convert_item_to_profile(cruiser* item);
 // Re-renders the dynamic layers over a document rectangle and redraws that area.
 void update_canvas_area(canvas* owner, const ShortRect& rect);
 
+// The canvas takes a copy of a paper-texture block (a native file's 'KWPG') as its paper texture,
+// dropping the one it had; a null block leaves it without one.
+void set_canvas_paper_texture(canvas* c, TbxHandle block);
+
 // Flag of the layer whose opaque copy clone brushes sample.
 constexpr uint32_t kCloneSourceFlag = 0x4000;
 

@@ -21,7 +21,7 @@
 #include "windows/controls/BrslControl.h"
 #include "windows/view_toggles.h"
 
-uint8_t show_annotations = 1;
+uint8_t annotations_shown = 1;
 
 namespace {
 
@@ -141,12 +141,12 @@ Annotation* find_annotation_at(BrslEditArea* area, picture* p, ShortPoint window
 
 void toggle_show_annotations() {
   if (!current_canvas) return;
-  show_annotations = show_annotations ? 0 : 1;
+  annotations_shown = annotations_shown ? 0 : 1;
   current_canvas->invalidate_window();
 }
 
 void show_annotations_menu_text(std::wstring& text) {
-  text = StringTable::Instance()->Lookup(L"General", show_annotations ? L"Hide Annotations" : L"Show Annotations");
+  text = StringTable::Instance()->Lookup(L"General", annotations_shown ? L"Hide Annotations" : L"Show Annotations");
 }
 
 void write_annotations_postscript(void* context, BrslEditArea* view, picture* p, AnnotationOutputProc out, double scale,

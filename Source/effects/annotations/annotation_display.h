@@ -16,7 +16,7 @@ class picture;
 struct Annotation;
 
 // On from start-up; the views and EPS exports show annotations only while it is on.
-extern uint8_t show_annotations;
+extern uint8_t annotations_shown;
 
 void draw_annotations(BrslEditArea* area, picture* p);
 // The window rectangle the annotations cover, clipped to the edit area; all zero when there are

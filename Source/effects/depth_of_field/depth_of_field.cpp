@@ -14,7 +14,7 @@
 #include "app/text/string_lists.h"
 #include "content/current_paper.h"
 #include "dabworks.h"
-#include "document/imaging/RadialKernel.h"
+#include "document/imaging/blur_kernel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -45,10 +45,7 @@ int32_t kernel_side(int32_t radius) {
 
 // The 256 kernels of one run, their weight tables freed with them.
 struct KernelSet {
-  std::vector<RadialKernel> kernels;
-  ~KernelSet() {
-    for (RadialKernel& k : kernels) k.free_weights();
-  }
+  std::vector<blur_kernel> kernels;
 };
 
 // A block of the Toolbox layer for the length of a run.
@@ -192,18 +189,18 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
     }
   }
   KernelSet set;
-  set.kernels.resize(kKernelCount);
+  set.kernels.reserve(kKernelCount);
   uint64_t kernel_bytes = 0;
   int32_t largest_area = 1;
   for (int32_t k = 0; k < kKernelCount; ++k) {
-    set.kernels[static_cast<size_t>(k)].init(depth_kernel_radius(params.minimum_fixed, params.maximum_fixed, k));
-    const int32_t taps = set.kernels[static_cast<size_t>(k)].tap_count();
+    set.kernels.emplace_back(depth_kernel_radius(params.minimum_fixed, params.maximum_fixed, k));
+    const int32_t taps = set.kernels.back().tap_count();
     kernel_bytes += 4 * static_cast<uint64_t>(taps);
     largest_area = std::max(largest_area, taps);
   }
   ITileManager& tiles = IRIP::GetTileManager();
   tiles.memory_prep(kernel_bytes);
-  for (RadialKernel& k : set.kernels)
+  for (blur_kernel& k : set.kernels)
     if (!k.build_weights()) {
       error_alert(kOutOfMemoryAlert);
       return false;
@@ -266,11 +263,11 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
         read_paper_grain_row(cy, cx, static_cast<int16_t>(W), amount);
         break;
       case kDepthImageLuminance:
-        row_to_grey(amount, W, row);
+        grey_row_from_rgb(amount, W, row);
         break;
       case kDepthCloneLuminance:
         clone_get_lum(cy, cx, static_cast<int16_t>(W), second);
-        row_to_grey(amount, W, second);
+        grey_row_from_rgb(amount, W, second);
         break;
       case kDepthChannelSeparator: {
         const uint32_t kind = entry ? entry->kind : kChannelEntryCanvas;
@@ -292,7 +289,7 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
                                 false);
     if (merge_by_mask) std::copy(row, row + W, second);
     for (int32_t i = 0; i < W; ++i) {
-      const RadialKernel& k = set.kernels[static_cast<size_t>(255 - amount[i])];
+      const blur_kernel& k = set.kernels[static_cast<size_t>(255 - amount[i])];
       const int16_t x = static_cast<int16_t>(area.left + i);
       if (modes.mask_channel) {
         k.gather(target, channel.mask, static_cast<int16_t>(y - channel.mask_row),
@@ -300,7 +297,8 @@ bool render_depth_of_field(picture* target, const ShortRect& area, const ShortRe
       } else {
         k.gather(target, nullptr, y, x, block);
       }
-      const uint32_t v = k.sample(block, modes.coverage, modes.coverage_direct, modes.mask_channel, modes.layer_entry);
+      const uint32_t v = k.apply(block, modes.coverage, modes.coverage_direct, modes.mask_channel,
+                                 modes.layer_entry);
       row[i] = edged ? v : (row[i] & 0xFF000000u) | v;
     }
     if (merge_by_mask) merge_row_by_mask(target, y, area.left, static_cast<int16_t>(W), row, second, edged);

@@ -46,16 +46,18 @@ struct FilterRun {
   int32_t kernel_pixel_count = 1;
   uint8_t span_sums_changed = 1;
   uint32_t cached_average = 0;
-  int32_t highlight_gain = 0;
-  int32_t shadow_gain = 0;
   bool keep_top_byte = false;  // preserve transparency for the weighted soften
 };
 FilterRun run;
+// The sharpen strengths times 256, set for each sharpen call.
+int32_t sharpen_highlight_gain = 0;
+int32_t sharpen_shadow_gain = 0;
 
 using SpanInit = void (*)(KernelSpan&);
 using PixelOp = void (*)(KernelSpan*, int16_t, uint32_t*, uint32_t);
 using RowConversion = void (*)(uint32_t*, int32_t);
 
+// The five row procedures that adapt the engine to one mode and one kind of target.
 struct RowOperations {
   SpanInit init = nullptr;
   PixelOp pixel = nullptr;
@@ -70,8 +72,8 @@ uint32_t put_byte(uint32_t v, int shift, int32_t b) {
   return (v & ~(0xFFu << shift)) | (static_cast<uint32_t>(std::clamp(b, 0, 255)) << shift);
 }
 
-// The single-byte operations: the byte at Shift (0 a mask channel's value, 8 the lightness, 24
-// the top byte).
+// The single-byte operations share their sums and slides: the byte at Shift is 0 for a mask
+// channel's value, 8 for the lightness and 24 for the top byte.
 template <int Shift>
 void init_span_byte(KernelSpan& s) {
   int32_t sum = 0;
@@ -93,34 +95,65 @@ bool slide_byte(KernelSpan* spans, int16_t h) {
   return changed;
 }
 
-template <int Shift>
-int32_t byte_average(KernelSpan* spans, int16_t h) {
+int32_t byte_average(const KernelSpan* spans, int16_t h) {
   int32_t sum = 0;
   for (int16_t j = 0; j < h; ++j) sum += spans[j].sum;
   return average(sum);
 }
 
+// Soften reuses the last average while no span sum has changed (flat areas).
 template <int Shift>
-void blur_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
-  if (run.span_sums_changed) run.cached_average = static_cast<uint32_t>(byte_average<Shift>(spans, h));
+void blur_byte(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  if (run.span_sums_changed) run.cached_average = static_cast<uint32_t>(byte_average(spans, h));
   *out = put_byte(v, Shift, static_cast<int32_t>(run.cached_average));
   run.span_sums_changed = slide_byte<Shift>(spans, h) ? 1 : 0;
 }
 
 template <int Shift>
-void highpass_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+void highpass_byte(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
   const int32_t b = static_cast<int32_t>(v >> Shift & 0xFF);
-  *out = put_byte(v, Shift, b - byte_average<Shift>(spans, h) + 128);
+  *out = put_byte(v, Shift, b - byte_average(spans, h) + 128);
   slide_byte<Shift>(spans, h);
 }
 
 template <int Shift>
-void sharpen_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+void sharpen_byte(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
   int32_t b = static_cast<int32_t>(v >> Shift & 0xFF);
-  const int32_t d = b - byte_average<Shift>(spans, h);
-  b += d > 0 ? (run.highlight_gain * d) >> 8 : (run.shadow_gain * d) >> 8;
+  const int32_t d = b - byte_average(spans, h);
+  b += d > 0 ? (sharpen_highlight_gain * d) >> 8 : (sharpen_shadow_gain * d) >> 8;
   *out = put_byte(v, Shift, b);
   slide_byte<Shift>(spans, h);
+}
+
+constexpr int kLowByte = 0, kLightnessByte = 8, kTopByte = 24;
+
+void init_span_low_byte(KernelSpan& s) { init_span_byte<kLowByte>(s); }
+void init_span_top_byte(KernelSpan& s) { init_span_byte<kTopByte>(s); }
+void init_span_lightness(KernelSpan& s) { init_span_byte<kLightnessByte>(s); }
+
+void blur_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_byte<kLowByte>(spans, h, out, v);
+}
+void blur_top_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_byte<kTopByte>(spans, h, out, v);
+}
+void highpass_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  highpass_byte<kLowByte>(spans, h, out, v);
+}
+void highpass_top_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  highpass_byte<kTopByte>(spans, h, out, v);
+}
+void highpass_lightness_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  highpass_byte<kLightnessByte>(spans, h, out, v);
+}
+void sharpen_low_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  sharpen_byte<kLowByte>(spans, h, out, v);
+}
+void sharpen_top_byte_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  sharpen_byte<kTopByte>(spans, h, out, v);
+}
+void sharpen_lightness_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  sharpen_byte<kLightnessByte>(spans, h, out, v);
 }
 
 void init_span_rgb(KernelSpan& s) {
@@ -161,19 +194,19 @@ void blur_rgb_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
 }
 
 // The weighted soften of a masked layer: each pixel counts by its opacity, so empty pixels
-// lend no colour. Opacity is the top byte itself (Inverted) or 255 minus it.
-template <bool Inverted>
+// lend no colour. Opacity is the top byte itself (Coverage) or 255 minus it.
+template <bool Coverage>
 int32_t weight_of(uint32_t v) {
   const int32_t top = static_cast<int32_t>(v >> 24);
-  return Inverted ? top : 255 - top;
+  return Coverage ? top : 255 - top;
 }
 
-template <bool Inverted>
+template <bool Coverage>
 void init_span_weighted(KernelSpan& s) {
   int32_t w = 0, r = 0, g = 0, b = 0;
   for (int16_t i = 0; i < s.count; ++i) {
     const uint32_t v = s.read_position[i];
-    const int32_t k = weight_of<Inverted>(v);
+    const int32_t k = weight_of<Coverage>(v);
     w += k;
     r += k * static_cast<int32_t>(v >> 16 & 0xFF);
     g += k * static_cast<int32_t>(v >> 8 & 0xFF);
@@ -185,8 +218,8 @@ void init_span_weighted(KernelSpan& s) {
   s.blue_sum = b;
 }
 
-template <bool Inverted>
-void blur_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+template <bool Coverage>
+void blur_weighted(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
   int32_t w = 0, r = 0, g = 0, b = 0;
   for (int16_t j = 0; j < h; ++j) {
     w += spans[j].weight_sum;
@@ -196,11 +229,11 @@ void blur_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v
   }
   uint32_t result = 0;
   if (w == 0) {
-    result = Inverted ? 0u : 0xFF000000u;
+    result = Coverage ? 0u : 0xFF000000u;
   } else {
     const auto channel = [w](int32_t s) { return static_cast<uint32_t>((s + w / 2) / w); };
     const int32_t mean = average(w);
-    const uint32_t top = static_cast<uint32_t>(Inverted ? mean : 255 - mean);
+    const uint32_t top = static_cast<uint32_t>(Coverage ? mean : 255 - mean);
     result = top << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
   }
   if (run.keep_top_byte) result = (result & 0xFFFFFFu) | (v & 0xFF000000u);
@@ -208,7 +241,7 @@ void blur_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v
   for (int16_t j = 0; j < h; ++j) {
     KernelSpan& s = spans[j];
     const uint32_t leaving = s.read_position[0], entering = s.read_position[s.count];
-    const int32_t kl = weight_of<Inverted>(leaving), ke = weight_of<Inverted>(entering);
+    const int32_t kl = weight_of<Coverage>(leaving), ke = weight_of<Coverage>(entering);
     s.weight_sum += ke - kl;
     s.sum += ke * static_cast<int32_t>(entering >> 16 & 0xFF) - kl * static_cast<int32_t>(leaving >> 16 & 0xFF);
     s.green_sum += ke * static_cast<int32_t>(entering >> 8 & 0xFF) - kl * static_cast<int32_t>(leaving >> 8 & 0xFF);
@@ -216,6 +249,15 @@ void blur_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v
     ++s.read_position;
   }
   run.span_sums_changed = 1;
+}
+
+void init_span_alpha_weighted(KernelSpan& s) { init_span_weighted<true>(s); }
+void init_span_opacity_weighted(KernelSpan& s) { init_span_weighted<false>(s); }
+void blur_alpha_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_weighted<true>(spans, h, out, v);
+}
+void blur_opacity_weighted_pixel(KernelSpan* spans, int16_t h, uint32_t* out, uint32_t v) {
+  blur_weighted<false>(spans, h, out, v);
 }
 
 void row_rgb_to_hls(uint32_t* row, int32_t n) {
@@ -229,17 +271,6 @@ void row_low_byte_to_gray(uint32_t* row, int32_t n) {
 }
 void row_top_byte_to_gray(uint32_t* row, int32_t n) {
   for (int32_t i = 0; i < n; ++i) row[i] = (row[i] >> 24) * 0x010101u;
-}
-
-template <int Shift>
-RowOperations byte_operations(int16_t mode, RowConversion preview) {
-  RowOperations ops;
-  ops.init = init_span_byte<Shift>;
-  ops.pixel = mode == kFilterHighPass  ? highpass_byte_pixel<Shift>
-              : mode == kFilterSharpen ? sharpen_byte_pixel<Shift>
-                                       : blur_byte_pixel<Shift>;
-  ops.preview = preview;
-  return ops;
 }
 
 // The buffers of one call; all go with it.
@@ -338,42 +369,19 @@ bool build_kernel_shape(float radius, float angle, float thinness, KernelShape* 
   return true;
 }
 
-bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, float radius, float parameter_1,
-                       float parameter_2, uint8_t merge_through_selection, uint8_t preview) {
-  if (!target || mode < kFilterSoften || mode > kFilterMotionBlur) return false;
+namespace {
+
+// The sliding-sum engine: filters rect with the kernel of radius, angle and thinness through
+// the row procedures given. filter_top_byte lets the merge through the selection take the top
+// byte as well. False when the kernel is degenerate, memory is short or the user aborts.
+bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_through_selection,
+                       float radius, uint8_t preview, bool filter_top_byte, float angle,
+                       float thinness, int16_t title_item, const RowOperations& ops) {
   IPictureDatabase* pixels = target->plane_database(plane_colour);
   const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (!pixels || width <= 0 || height <= 0 || target->width <= 0 || target->height <= 0) return false;
-
   const ChannelChoice channel = channel_choice(target);
-  const bool blur = mode == kFilterSoften || mode == kFilterMotionBlur;
-  const bool weighted = !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag;
-  if (mode == kFilterSharpen) {
-    run.highlight_gain = static_cast<int32_t>(parameter_1 * 256.0f);
-    run.shadow_gain = static_cast<int32_t>(parameter_2 * 256.0f);
-  }
-  RowOperations ops;
-  if (channel.mask) {
-    ops = byte_operations<0>(mode, row_low_byte_to_gray);
-  } else if (channel.top_byte) {
-    ops = byte_operations<24>(mode, row_top_byte_to_gray);
-  } else if (!blur) {
-    ops = byte_operations<8>(mode, nullptr);
-    ops.source = row_rgb_to_hls;
-    ops.output = row_hls_to_rgb;
-  } else if (weighted) {
-    ops.init = target->transparency_inverted ? init_span_weighted<true> : init_span_weighted<false>;
-    ops.pixel = target->transparency_inverted ? blur_weighted_pixel<true> : blur_weighted_pixel<false>;
-  } else {
-    ops.init = init_span_rgb;
-    ops.pixel = blur_rgb_pixel;
-  }
-  const bool filter_top_byte = weighted || channel.top_byte;
-  run.keep_top_byte = preserve_transparency_on();
 
   KernelShape shape;
-  const float angle = mode == kFilterMotionBlur ? parameter_1 : 0.0f;
-  const float thinness = mode == kFilterMotionBlur ? parameter_2 : 1.0f;
   if (!build_kernel_shape(radius, angle, thinness, &shape)) return false;
   const auto H = static_cast<int16_t>(shape.rows.size());
   const int32_t L = width + shape.x_max - shape.x_min + 1;
@@ -397,7 +405,7 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
     if (!preview_row) return false;
   } else {
     unsigned char title[256] = {};
-    get_indexed_pstring(title, kMessageList, kProgressTitles[mode]);
+    get_indexed_pstring(title, kMessageList, title_item);
     begin_progress(title);
   }
 
@@ -423,6 +431,7 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
     for (int32_t x = 0; x < width; ++x) ops.pixel(buffers.spans.data(), H, out + x, centre[x]);
     const uint32_t* old_row = centre;
     if (ops.output) {
+      // The ring row keeps its converted values: later output rows still read it.
       ops.output(out, width);
       std::copy(centre, centre + width, buffers.centre_copy.begin());
       ops.output(buffers.centre_copy.data(), width);
@@ -457,4 +466,58 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
   else
     end_progress();
   return true;
+}
+
+}  // namespace
+
+bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, float radius,
+                       float parameter_1, float parameter_2, uint8_t merge_through_selection,
+                       uint8_t preview) {
+  if (!target || mode < kFilterSoften || mode > kFilterMotionBlur) return false;
+  IPictureDatabase* pixels = target->plane_database(plane_colour);
+  const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (!pixels || width <= 0 || height <= 0 || target->width <= 0 || target->height <= 0)
+    return false;
+
+  const ChannelChoice channel = channel_choice(target);
+  const bool blur = mode == kFilterSoften || mode == kFilterMotionBlur;
+  const bool weighted =
+      !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag;
+  if (mode == kFilterSharpen) {
+    sharpen_highlight_gain = static_cast<int32_t>(parameter_1 * 256.0f);
+    sharpen_shadow_gain = static_cast<int32_t>(parameter_2 * 256.0f);
+  }
+  RowOperations ops;
+  if (channel.mask) {
+    ops.init = init_span_low_byte;
+    ops.pixel = mode == kFilterHighPass  ? highpass_low_byte_pixel
+                : mode == kFilterSharpen ? sharpen_low_byte_pixel
+                                         : blur_low_byte_pixel;
+    ops.preview = row_low_byte_to_gray;
+  } else if (channel.top_byte) {
+    ops.init = init_span_top_byte;
+    ops.pixel = mode == kFilterHighPass  ? highpass_top_byte_pixel
+                : mode == kFilterSharpen ? sharpen_top_byte_pixel
+                                         : blur_top_byte_pixel;
+    ops.preview = row_top_byte_to_gray;
+  } else if (!blur) {
+    ops.init = init_span_lightness;
+    ops.pixel = mode == kFilterHighPass ? highpass_lightness_pixel : sharpen_lightness_pixel;
+    ops.source = row_rgb_to_hls;
+    ops.output = row_hls_to_rgb;
+  } else if (weighted) {
+    ops.init =
+        target->transparency_inverted ? init_span_alpha_weighted : init_span_opacity_weighted;
+    ops.pixel =
+        target->transparency_inverted ? blur_alpha_weighted_pixel : blur_opacity_weighted_pixel;
+  } else {
+    ops.init = init_span_rgb;
+    ops.pixel = blur_rgb_pixel;
+  }
+  run.keep_top_byte = preserve_transparency_on();
+
+  const bool motion = mode == kFilterMotionBlur;
+  return run_kernel_filter(target, rect, merge_through_selection, radius, preview,
+                           weighted || channel.top_byte, motion ? parameter_1 : 0.0f,
+                           motion ? parameter_2 : 1.0f, kProgressTitles[mode], ops);
 }

@@ -16,7 +16,8 @@ enum : int16_t { kEdgeLabel = 125, kPowerLabel = 126, kFeatureLabel = 127, kSoft
                  kThinnessLabel = 187 };
 constexpr double kTwoPi = 6.283185307179586;
 
-struct FractalRecord {
+// The session record after its header; records of the older length end after softness.
+struct FractalTextureRecord {
   int16_t edge = 0;
   double power = 0, feature_size = 0, softness = 0;
   int32_t angle = 0;  // 16.16 radians
@@ -27,7 +28,7 @@ bool get(ScriptSession* s, void* out, int32_t n, int16_t conversion) {
   return session_get_bytes(s, out, n, conversion) == kSessionDelivered;
 }
 
-bool read_record(ScriptSession* s, const ScriptRecordHeader* h, FractalRecord& r) {
+bool read_record(ScriptSession* s, const ScriptRecordHeader* h, FractalTextureRecord& r) {
   if (!get(s, &r.edge, 2, kScriptWords) || !get(s, &r.power, 8, kScriptExtended) ||
       !get(s, &r.feature_size, 8, kScriptExtended) || !get(s, &r.softness, 8, kScriptExtended))
     return false;
@@ -35,7 +36,7 @@ bool read_record(ScriptSession* s, const ScriptRecordHeader* h, FractalRecord& r
   return get(s, &r.angle, 4, kScriptLongs) && get(s, &r.thinness, 8, kScriptExtended);
 }
 
-bool put_record(ScriptSession* session, const FractalRecord& r) {
+bool put_record(ScriptSession* session, const FractalTextureRecord& r) {
   const ScriptRecordHeader h{kFractalTextureOpcode, 0, kFractalTextureRecordLength};
   return session_put_bytes(session, &h, sizeof h, kScriptHeader) && session_put_bytes(session, &r.edge, 2, kScriptWords) &&
          session_put_bytes(session, &r.power, 8, kScriptExtended) &&
@@ -46,7 +47,7 @@ bool put_record(ScriptSession* session, const FractalRecord& r) {
 }
 
 bool parse(ScriptSession* session, ScriptTextCursor* cursor) {
-  FractalRecord r;
+  FractalTextureRecord r;
   if (!script_parse_short_arg(cursor, "edge", &r.edge, 64, 2048) ||
       !script_parse_double_arg(cursor, "power", &r.power, -2.0, 0.0) ||
       !script_parse_double_arg(cursor, "feature_size", &r.feature_size, 0.0, 1.0) ||
@@ -60,7 +61,7 @@ bool parse(ScriptSession* session, ScriptTextCursor* cursor) {
 }
 
 bool describe(ScriptSession* session, const ScriptRecordHeader* h) {
-  FractalRecord r;
+  FractalTextureRecord r;
   describe_script_short_param(kEdgeLabel, session_tell(session), 64, 2048);
   if (!get(session, &r.edge, 2, kScriptWords)) return false;
   describe_script_extended_param(kPowerLabel, session_tell(session), -3.0, 1.0, 0.00390625, 0);
@@ -96,7 +97,7 @@ bool fractal_texture_script_handler(int16_t mode, ScriptSession* session, Script
     case kScriptParse:
       return parse(session, static_cast<ScriptTextCursor*>(argument));
     case kScriptPrint: {
-      FractalRecord r;
+      FractalTextureRecord r;
       if (!read_record(session, header, r)) return false;
       char line[256];
       std::snprintf(line, sizeof line,
@@ -107,7 +108,7 @@ bool fractal_texture_script_handler(int16_t mode, ScriptSession* session, Script
       return true;
     }
     case kScriptPlay: {
-      FractalRecord r;
+      FractalTextureRecord r;
       FractalTextureSettings& s = fractal_texture_settings();
       if (!read_record(session, header, r)) return false;
       s.edge = r.edge;

@@ -25,8 +25,7 @@
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 
-uint8_t growth_undo_started = 0;
-uint8_t growth_progress_on = 0;
+GrowthDialogFlags growth_dialog_flags;
 
 namespace {
 
@@ -69,7 +68,8 @@ void segment(bool measure, FixedPoint p0, FixedPoint p1, int32_t w0, int32_t w1,
 }
 
 void report_growth_progress(int32_t value) {
-  if (growth_progress_on) set_progress(static_cast<uint16_t>(std::min<int32_t>(value, 0xFFFF)), true);
+  if (growth_dialog_flags.progress_on)
+    set_progress(static_cast<uint16_t>(std::min<int32_t>(value, 0xFFFF)), true);
 }
 
 bool radial_level(bool measure, FixedPoint centre, FixedPoint node, int16_t level, int32_t a, int32_t b,
@@ -284,7 +284,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   unsigned char title[256] = {};
   get_indexed_pstring(title, kMessageList, kGrowingTitle);
   begin_progress(title);
-  growth_progress_on = 1;
+  growth_dialog_flags.progress_on = 1;
   const FixedPoint at{centre.h * 65536, centre.v * 65536};
   GrowthSettings& g = growth_settings();
   g.figure_radius = radius;
@@ -292,12 +292,14 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   const int32_t kept_state = g_random_state;
   ShortRect measured{};
   if (grow_figure(at, true, &measured)) {
-    bool undo_ready = growth_undo_started != 0;
+    bool undo_ready = growth_dialog_flags.undo_started != 0;
     if (!undo_ready) {
       undo_ready = target == static_cast<picture*>(c) ? begin_canvas_undo(c, false, kGrowthUndoKind, nullptr)
                                                       : begin_layer_undo(c, target, false, kGrowthUndoKind, nullptr);
-      if (undo_ready) growth_undo_started = 1;
-      else error_alert(kUndoFailedMessage);
+      if (undo_ready)
+        growth_dialog_flags.undo_started = 1;
+      else
+        error_alert(kUndoFailedMessage);
     }
     if (undo_ready) {
       touch_growth_tiles(target, measured);
@@ -317,7 +319,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
       }
     }
   }
-  growth_progress_on = 0;
+  growth_dialog_flags.progress_on = 0;
   end_progress();
   tapered_stroke_end();
   plane.release();

@@ -23,10 +23,12 @@ constexpr int32_t kFullTurn = 411776;  // 2 pi in 16.16
 constexpr int32_t kLargestGrowthRadius = 750;
 
 GrowthSettings& growth_settings();
-// Set once the open dialog's undo record has been begun.
-extern uint8_t growth_undo_started;
-// Set while a figure in the document reports its progress.
-extern uint8_t growth_progress_on;
+// The program-wide flags of the growth dialog.
+struct GrowthDialogFlags {
+  uint8_t undo_started = 0;  // set once the open dialog's undo record has been begun
+  uint8_t progress_on = 0;   // set while a figure in the document reports its progress
+};
+extern GrowthDialogFlags growth_dialog_flags;
 
 // Holds the canvas view's mouse-downs for the open dialog: a drag draws a figure.
 class GrowthEventDelegate : public IEventDelegate {

@@ -147,7 +147,7 @@ void render_growth_preview() {
   g.figure_radius = (w / 2) << 16;
   update_growth_lengths();
   tapered_stroke_begin_buffer(static_cast<uint32_t*>((*p.display_map)->baseAddr), h, w);
-  growth_progress_on = 0;
+  growth_dialog_flags.progress_on = 0;
   ShortRect drawn{};
   grow_figure(FixedPoint{(w / 2) << 16, (h / 2) << 16}, false, &drawn);
   tapered_stroke_end();
@@ -213,7 +213,7 @@ void run_growth(int16_t) {
   show_box(kSolidItem, g.solid_stroke);
   show_box(kForkingItem, g.forking);
   st.frame.show();
-  growth_undo_started = 0;
+  growth_dialog_flags.undo_started = 0;
 
   GrowthEventDelegate delegate;
   delegate.Attach(area, st.frame.dialog());
@@ -226,7 +226,7 @@ void run_growth(int16_t) {
     if (item == SliderEffectDialog::kOk) break;
     if (item == SliderEffectDialog::kCancel) {
       end_effect_preview();
-      if (growth_undo_started) undo_last_operation(true);
+      if (growth_dialog_flags.undo_started) undo_last_operation(true);
       area->Invalidate();
       break;
     }

@@ -97,7 +97,7 @@ constexpr size_t kSliders = sizeof kSliderRows / sizeof kSliderRows[0];
 struct LightingDialogRun {
   emap_impasto* map = nullptr;
   TbxDialogPtr dialog = nullptr;
-  std::vector<LightIndicator> markers;
+  std::vector<light_marker> markers;
   ShortRect rects[15] = {};
   TbxPixMapHandle sphere = nullptr;
   int16_t current = 0;
@@ -222,7 +222,7 @@ void click_sphere(ShortPoint where) {
   if (run.show_markers) found = light_marker_at(run.markers, map->light_count, where);
   if (found >= 0) {
     run.current = found;
-    const LightIndicator& m = run.markers[static_cast<size_t>(found)];
+    const light_marker& m = run.markers[static_cast<size_t>(found)];
     const int16_t dv = static_cast<int16_t>(m.v - where.v), dh = static_cast<int16_t>(m.h - where.h);
     ShortPoint at = where;
     int16_t kind = 0;
@@ -230,7 +230,7 @@ void click_sphere(ShortPoint where) {
     while (kind == 5) {
       const ShortPoint p{std::clamp<int16_t>(at.v, r.top, static_cast<int16_t>(r.bottom - 1)),
                          std::clamp<int16_t>(at.h, r.left, static_cast<int16_t>(r.right - 1))};
-      LightIndicator& moved = run.markers[static_cast<size_t>(found)];
+      light_marker& moved = run.markers[static_cast<size_t>(found)];
       moved.h = static_cast<int16_t>(p.h + dh);
       moved.v = static_cast<int16_t>(p.v + dv);
       moved.marker = ShortRect{static_cast<int16_t>(moved.v - 5), static_cast<int16_t>(moved.h - 5),
@@ -430,7 +430,7 @@ int32_t emap_impasto::run_lighting_dialog() {
   if (!run.dialog) return fail();
   TbxDialogPtr d = run.dialog;
   if (dialog_h != kNoRememberedOrigin) move_window_on_screen(d, dialog_h, dialog_v);
-  run.markers.assign(static_cast<size_t>(light_capacity), LightIndicator{});
+  run.markers.assign(static_cast<size_t>(light_capacity), light_marker{});
   for (int16_t item = kOkItem; item <= kLightingShownItem; ++item) run.rects[item] = dialog_item_rect(d, item);
   for (int16_t item = kAmountItem; item <= kSwatchItem; ++item)
     tbx_set_dialog_item(d, item, kTbxUserItem, reinterpret_cast<void*>(&user_item_proc), &run.rects[item]);

@@ -181,7 +181,7 @@ MazeSettings& maze_settings() {
   return settings;
 }
 
-void MazeRandom::refill() {
+void maze_random::refill() {
   int32_t s = *state_;
   for (int32_t& v : values_) {
     s = 16807 * (s % 127773) - 2836 * (s / 127773);
@@ -192,7 +192,7 @@ void MazeRandom::refill() {
   taken_ = 0;
 }
 
-int32_t MazeRandom::next() {
+int32_t maze_random::next() {
   if (taken_ == 64) refill();
   return values_[taken_++];
 }
@@ -244,7 +244,7 @@ bool generate_maze_grid(MazeGrid* grid, int16_t columns, int16_t rows, bool with
   return true;
 }
 
-void carve_maze(MazeGrid* grid, MazeRandom* random, const MazeSettings& s) {
+void carve_maze(MazeGrid* grid, maze_random* random, const MazeSettings& s) {
   MazeGrid& g = *grid;
   if (g.sets_left <= 1) return;
   begin_titled_progress(kMazeStrings, kCarvingTitle);
@@ -334,7 +334,7 @@ void apply_maze(bool from_script) {
     error_alert(kTooSmallMessage);
     return;
   }
-  MazeRandom random(&s.random_state);
+  maze_random random(&s.random_state);
   MazeGrid grid;
   if (!generate_maze_grid(&grid, columns, rows, s.show_solution != 0)) {
     error_alert(kNoMemoryMessage);

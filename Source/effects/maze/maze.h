@@ -18,9 +18,9 @@ constexpr int32_t kMazeRecordLength = 28;
 MazeSettings& maze_settings();
 
 // The minimal standard generator, handing out its values 64 at a time.
-class MazeRandom {
+class maze_random {
  public:
-  explicit MazeRandom(int32_t* state) : state_(state) { refill(); }
+  explicit maze_random(int32_t* state) : state_(state) { refill(); }
   int32_t next();
 
  private:
@@ -61,7 +61,7 @@ struct MazeGrid {
 int16_t maze_cells(int32_t extent, int16_t thickness);
 // False when memory is short.
 bool generate_maze_grid(MazeGrid* grid, int16_t columns, int16_t rows, bool with_solution);
-void carve_maze(MazeGrid* grid, MazeRandom* random, const MazeSettings& s);
+void carve_maze(MazeGrid* grid, maze_random* random, const MazeSettings& s);
 void solve_maze(MazeGrid* grid);
 
 // From a script no dialog is shown and a layer is made plain pixels without asking.

@@ -611,7 +611,7 @@ bool run_loop(MosaicEventDelegate& delegate) {
         break;
       case kTracingPaperItem:
         toggle_tracing_paper(true);
-        set_check(kTracingPaperItem, tracing_paper_on != 0);
+        set_check(kTracingPaperItem, tracing_paper_shown != 0);
         refresh_view();
         break;
       case kRecolourItem: popup_track_click(&st.recolour_popup); break;
@@ -668,7 +668,7 @@ void mosaic_dialog(int16_t h, int16_t v) {
     tbx_check_menu_item(menu, kRespectEdgeAction, mosaic_options().respect_edge);
   }
   const bool tracing = tracing_paper_available(c);
-  set_check(kTracingPaperItem, tracing && tracing_paper_on != 0);
+  set_check(kTracingPaperItem, tracing && tracing_paper_shown != 0);
   if (auto* control = static_cast<TbxControlHandle>(item_handle(kTracingPaperItem)))
     tbx_set_control_highlight(control, tracing ? 0 : 255);
   st.open = true;

@@ -26,17 +26,17 @@ constexpr int32_t kStraightTolerance = 0x8000;
 constexpr int kSimplifyPasses = 9;
 constexpr int32_t kLongestRun = 10;
 
-struct PointNode {
-  PointNode* prev;
-  PointNode* next;
+struct OutlinePointNode {
+  OutlinePointNode* prev;
+  OutlinePointNode* next;
   FrisketPoint p;
 };
 
-struct Chain {
-  Chain* prev;
-  Chain* next;
-  PointNode* head;
-  PointNode* tail;
+struct OutlineChain {
+  OutlineChain* prev;
+  OutlineChain* next;
+  OutlinePointNode* head;
+  OutlinePointNode* tail;
   uint8_t head_tag, tail_tag;
 };
 
@@ -45,18 +45,18 @@ struct PoolBlock {
   PoolBlock* next;
 };
 
-struct TraceState {
+struct OutlineTraceState {
   Frisket* group = nullptr;
-  Chain* first_open = nullptr;
-  Chain* free_chains = nullptr;
-  PointNode* free_points = nullptr;
+  OutlineChain* first_open = nullptr;
+  OutlineChain* free_chains = nullptr;
+  OutlinePointNode* free_points = nullptr;
   PoolBlock* point_blocks = nullptr;
   PoolBlock* chain_blocks = nullptr;
   bool failed = false;
 };
 
-TraceState& trace() {
-  static TraceState state;
+OutlineTraceState& trace() {
+  static OutlineTraceState state;
   return state;
 }
 
@@ -77,60 +77,62 @@ void* pool_block(PoolBlock*& blocks, size_t record_size, int32_t records) {
   return block + 1;
 }
 
-PointNode* take_point(const FrisketPoint& p) {
-  TraceState& t = trace();
+OutlinePointNode* take_point(const FrisketPoint& p) {
+  OutlineTraceState& t = trace();
   if (!t.free_points) {
-    auto* nodes = static_cast<PointNode*>(pool_block(t.point_blocks, sizeof(PointNode), kPointsPerBlock));
+    auto* nodes = static_cast<OutlinePointNode*>(
+        pool_block(t.point_blocks, sizeof(OutlinePointNode), kPointsPerBlock));
     if (!nodes) return nullptr;
     for (int32_t i = 0; i < kPointsPerBlock; ++i) {
       nodes[i].next = t.free_points;
       t.free_points = &nodes[i];
     }
   }
-  PointNode* n = t.free_points;
+  OutlinePointNode* n = t.free_points;
   t.free_points = n->next;
   n->prev = n->next = nullptr;
   n->p = p;
   return n;
 }
 
-void give_back_point(PointNode* n) {
+void give_back_point(OutlinePointNode* n) {
   n->next = trace().free_points;
   trace().free_points = n;
 }
 
-Chain* take_chain() {
-  TraceState& t = trace();
+OutlineChain* take_chain() {
+  OutlineTraceState& t = trace();
   if (!t.free_chains) {
-    auto* chains = static_cast<Chain*>(pool_block(t.chain_blocks, sizeof(Chain), kChainsPerBlock));
+    auto* chains = static_cast<OutlineChain*>(
+        pool_block(t.chain_blocks, sizeof(OutlineChain), kChainsPerBlock));
     if (!chains) return nullptr;
     for (int32_t i = 0; i < kChainsPerBlock; ++i) {
       chains[i].next = t.free_chains;
       t.free_chains = &chains[i];
     }
   }
-  Chain* c = t.free_chains;
+  OutlineChain* c = t.free_chains;
   t.free_chains = c->next;
-  *c = Chain{};
+  *c = OutlineChain{};
   return c;
 }
 
-void give_back_chain(Chain* c) {
+void give_back_chain(OutlineChain* c) {
   c->next = trace().free_chains;
   trace().free_chains = c;
 }
 
-void give_back_points_of(Chain* c) {
-  for (PointNode* n = c->head; n;) {
-    PointNode* next = n->next;
+void give_back_points_of(OutlineChain* c) {
+  for (OutlinePointNode* n = c->head; n;) {
+    OutlinePointNode* next = n->next;
     give_back_point(n);
     n = next;
   }
   c->head = c->tail = nullptr;
 }
 
-void unlink_chain(Chain* c) {
-  TraceState& t = trace();
+void unlink_chain(OutlineChain* c) {
+  OutlineTraceState& t = trace();
   if (c->prev) c->prev->next = c->next; else t.first_open = c->next;
   if (c->next) c->next->prev = c->prev;
   c->prev = c->next = nullptr;
@@ -138,13 +140,13 @@ void unlink_chain(Chain* c) {
 
 bool same(const FrisketPoint& a, const FrisketPoint& b) { return a.h == b.h && a.v == b.v; }
 
-void put_before_head(Chain* c, PointNode* n) {
+void put_before_head(OutlineChain* c, OutlinePointNode* n) {
   n->prev = nullptr, n->next = c->head;
   c->head->prev = n;
   c->head = n;
 }
 
-void put_after_tail(Chain* c, PointNode* n) {
+void put_after_tail(OutlineChain* c, OutlinePointNode* n) {
   n->next = nullptr, n->prev = c->tail;
   c->tail->next = n;
   c->tail = n;
@@ -152,10 +154,10 @@ void put_after_tail(Chain* c, PointNode* n) {
 
 // Whether every interior point of the run from s to t lies within half a pixel of the line
 // between them, measured across the run's longer extent.
-bool run_is_straight(const PointNode* s, const PointNode* t) {
+bool run_is_straight(const OutlinePointNode* s, const OutlinePointNode* t) {
   const int32_t dh = t->p.h - s->p.h, dv = t->p.v - s->p.v;
   const bool along_h = std::abs(dh) > std::abs(dv);
-  for (const PointNode* k = s->next; k && k != t; k = k->next) {
+  for (const OutlinePointNode* k = s->next; k && k != t; k = k->next) {
     const int32_t along = along_h ? k->p.h - s->p.h : k->p.v - s->p.v;
     const int32_t across = along_h ? k->p.v - s->p.v : k->p.h - s->p.h;
     const int32_t extent = along_h ? dh : dv, rise = along_h ? dv : dh;
@@ -165,9 +167,9 @@ bool run_is_straight(const PointNode* s, const PointNode* t) {
   return true;
 }
 
-void drop_interior(PointNode* s, PointNode* t) {
-  for (PointNode* k = s->next; k && k != t;) {
-    PointNode* next = k->next;
+void drop_interior(OutlinePointNode* s, OutlinePointNode* t) {
+  for (OutlinePointNode* k = s->next; k && k != t;) {
+    OutlinePointNode* next = k->next;
     give_back_point(k);
     k = next;
   }
@@ -175,33 +177,33 @@ void drop_interior(PointNode* s, PointNode* t) {
   t->prev = s;
 }
 
-PointNode* steps_after(PointNode* n, int32_t steps) {
+OutlinePointNode* steps_after(OutlinePointNode* n, int32_t steps) {
   for (; steps > 0 && n->next; --steps) n = n->next;
   return n;
 }
 
-void simplify_outline_run(PointNode* start, PointNode* end, int32_t steps) {
+void simplify_outline_run(OutlinePointNode* start, OutlinePointNode* end, int32_t steps) {
   if (steps < 3) return;
   if (run_is_straight(start, end)) {
     drop_interior(start, end);
     return;
   }
-  PointNode* middle = steps_after(start, steps / 2);
+  OutlinePointNode* middle = steps_after(start, steps / 2);
   simplify_outline_run(start, middle, steps / 2);
   simplify_outline_run(middle, end, steps - steps / 2);
 }
 
-void simplify_outline_chain(Chain* c) {
+void simplify_outline_chain(OutlineChain* c) {
   for (int pass = 0; pass < kSimplifyPasses; ++pass) {
-    for (PointNode* start = c->head; start != c->tail;) {
-      PointNode* end = start;
+    for (OutlinePointNode* start = c->head; start != c->tail;) {
+      OutlinePointNode* end = start;
       int32_t steps = 0;
       while (steps < kLongestRun && end != c->tail) end = end->next, ++steps;
       if (steps >= 3) {
         if (run_is_straight(start, end)) {
           drop_interior(start, end);
         } else {
-          PointNode* middle = steps_after(start, steps / 2);
+          OutlinePointNode* middle = steps_after(start, steps / 2);
           simplify_outline_run(start, middle, steps / 2);
           simplify_outline_run(middle, end, steps - steps / 2);
         }
@@ -213,12 +215,12 @@ void simplify_outline_chain(Chain* c) {
 
 // The closed chain as an outline of the group: its points copied with the ones next to their
 // predecessor dropped and the middle of three in a line replaced by the third.
-void close_outline_chain(Chain* c) {
-  TraceState& t = trace();
+void close_outline_chain(OutlineChain* c) {
+  OutlineTraceState& t = trace();
   unlink_chain(c);
   simplify_outline_chain(c);
   size_t n = 0;
-  for (const PointNode* k = c->head; k; k = k->next) ++n;
+  for (const OutlinePointNode* k = c->head; k; k = k->next) ++n;
   Frisket* f = new (std::nothrow) Frisket;
   if (!f || !IRIP::GetTileManager().memory_prep(n * sizeof(FrisketPoint))) {
     delete f;
@@ -229,7 +231,7 @@ void close_outline_chain(Chain* c) {
   }
   std::vector<FrisketPoint>& pts = f->points;
   pts.reserve(n);
-  for (const PointNode* k = c->head; k; k = k->next) {
+  for (const OutlinePointNode* k = c->head; k; k = k->next) {
     pts.push_back(k->p);
     const size_t kept = pts.size();
     if (kept < 2) continue;
@@ -267,11 +269,11 @@ void close_outline_chain(Chain* c) {
 }
 
 void start_outline_chain(uint8_t tag, const FrisketPoint& p, const FrisketPoint& q) {
-  TraceState& t = trace();
-  Chain* c = take_chain();
+  OutlineTraceState& t = trace();
+  OutlineChain* c = take_chain();
   if (!c) return;
-  PointNode* a = take_point(p);
-  PointNode* b = a ? take_point(q) : nullptr;
+  OutlinePointNode* a = take_point(p);
+  OutlinePointNode* b = a ? take_point(q) : nullptr;
   if (!b) {
     if (a) give_back_point(a);
     give_back_chain(c);
@@ -285,7 +287,7 @@ void start_outline_chain(uint8_t tag, const FrisketPoint& p, const FrisketPoint&
   if (!t.first_open) {
     t.first_open = c;
   } else {
-    Chain* first = t.first_open;
+    OutlineChain* first = t.first_open;
     c->prev = first, c->next = first->next;
     if (first->next) first->next->prev = c;
     first->next = c;
@@ -322,20 +324,20 @@ void next_outline_name(int16_t item, unsigned char* name) {
 
 void begin_outline_trace(Frisket* group) {
   end_outline_trace();
-  TraceState& t = trace();
+  OutlineTraceState& t = trace();
   t.group = group;
   t.failed = false;
 }
 
 void add_outline_segment(uint8_t tag, const FrisketPoint& p, const FrisketPoint& q) {
-  TraceState& t = trace();
+  OutlineTraceState& t = trace();
   if (!t.group) return;
-  for (Chain* c = t.first_open; c; c = c->next) {
+  for (OutlineChain* c = t.first_open; c; c = c->next) {
     const bool at_head = same(p, c->head->p) || same(q, c->head->p);
     const bool at_tail = !at_head && (same(p, c->tail->p) || same(q, c->tail->p));
     if (!at_head && !at_tail) continue;
     const FrisketPoint& other = at_head ? (same(p, c->head->p) ? q : p) : (same(p, c->tail->p) ? q : p);
-    PointNode* added = take_point(other);
+    OutlinePointNode* added = take_point(other);
     if (!added) return;
     if (at_head) {
       put_before_head(c, added);
@@ -350,12 +352,12 @@ void add_outline_segment(uint8_t tag, const FrisketPoint& p, const FrisketPoint&
     }
     // The new end may be where another chain begins or ends: the two become one, the junction
     // point twice over.
-    for (Chain* m = t.first_open; m; m = m->next) {
+    for (OutlineChain* m = t.first_open; m; m = m->next) {
       if (m == c) continue;
       const bool from_head = same(added->p, m->head->p);
       if (!from_head && !same(added->p, m->tail->p)) continue;
       while (m->head) {
-        PointNode* n = from_head ? m->head : m->tail;
+        OutlinePointNode* n = from_head ? m->head : m->tail;
         if (from_head) {
           m->head = n->next;
           if (m->head) m->head->prev = nullptr; else m->tail = nullptr;
@@ -376,8 +378,8 @@ void add_outline_segment(uint8_t tag, const FrisketPoint& p, const FrisketPoint&
 }
 
 bool end_outline_trace() {
-  TraceState& t = trace();
-  while (Chain* c = t.first_open) {
+  OutlineTraceState& t = trace();
+  while (OutlineChain* c = t.first_open) {
     unlink_chain(c);
     give_back_points_of(c);
     give_back_chain(c);

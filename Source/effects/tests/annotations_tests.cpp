@@ -48,7 +48,7 @@ class Annotations : public effectstest::DocumentWindowTest {
   void TearDown() override {
     current_annotation = nullptr;
     current_annotation_owner = nullptr;
-    show_annotations = 1;
+    annotations_shown = 1;
     use_color_set(nullptr, 0);
     DocumentWindowTest::TearDown();
   }
@@ -230,16 +230,16 @@ TEST_F(Annotations, TheShowSwitchTurnsOverWithADocumentAndNamesTheOtherState) {
   show_annotations_menu_text(text);
   const std::wstring hide = text;
   toggle_show_annotations();
-  EXPECT_EQ(show_annotations, 0);
+  EXPECT_EQ(annotations_shown, 0);
   show_annotations_menu_text(text);
   EXPECT_NE(text, hide);
   canvas* kept = current_canvas;
   current_canvas = nullptr;
   toggle_show_annotations();
-  EXPECT_EQ(show_annotations, 0) << "nothing without a document";
+  EXPECT_EQ(annotations_shown, 0) << "nothing without a document";
   current_canvas = kept;
   toggle_show_annotations();
-  EXPECT_EQ(show_annotations, 1);
+  EXPECT_EQ(annotations_shown, 1);
 }
 
 TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {

@@ -211,10 +211,10 @@ class Growth : public effectstest::DocumentWindowTest {
     DocumentWindowTest::SetUp();
     set_current_colors(kBlack, kWhite);
     growth_settings().angle_jitter = 0;
-    growth_undo_started = 0;
+    growth_dialog_flags.undo_started = 0;
   }
   void TearDown() override {
-    growth_undo_started = 0;
+    growth_dialog_flags.undo_started = 0;
     DocumentWindowTest::TearDown();
   }
   int dark_pixels(picture* p) {
@@ -230,7 +230,7 @@ TEST_F(Growth, FiguresOfOneDialogShareOneUndoStepThatTakesThemAllBack) {
   draw_growth(c, c, ShortPoint{50, 50}, 30 << 16);
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kGrowthUndoKind);
-  EXPECT_EQ(growth_undo_started, 1);
+  EXPECT_EQ(growth_dialog_flags.undo_started, 1);
   const int first = dark_pixels(c);
   EXPECT_GT(first, 50);
   EXPECT_EQ(at(c, 50, 50) >> 24, 0u) << "the canvas keeps its selection byte";
@@ -244,7 +244,7 @@ TEST_F(Growth, FiguresOfOneDialogShareOneUndoStepThatTakesThemAllBack) {
 TEST_F(Growth, AFigureWhollyOutsideTheTargetBeginsNoUndoStep) {
   draw_growth(c, c, ShortPoint{-3000, -3000}, 20 << 16);
   EXPECT_EQ(newest_undo_record(c), nullptr);
-  EXPECT_EQ(growth_undo_started, 0);
+  EXPECT_EQ(growth_dialog_flags.undo_started, 0);
 }
 
 TEST_F(Growth, ASelectionLetsPaintOnlyWhereItSelects) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -11,6 +13,10 @@
 #include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "PicDB/picture_database.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
 
@@ -148,6 +154,48 @@ TEST_F(LiquidInk, TheScratchPadKeepsItsTopmostLiquidInkLayer) {
   c->brush_creator = 1;
   EXPECT_EQ(add_liquid_ink_layer(c, false), second);
   c->brush_creator = 0;
+}
+
+// The command's script record has no parameters; played back it puts a new layer on top of the
+// stack, selected alone and current, and records it again.
+TEST_F(LiquidInk, TheScriptCommandRegistersParsesPrintsAndPlaysANewLayerOnTop) {
+  const char* keyword = "create_new_liquid_ink_layer";
+  ScriptCommandHandler handler = create_new_liquid_ink_layer_script_handler;
+  ASSERT_TRUE(handler(kScriptRegister, nullptr, nullptr, nullptr));
+  EXPECT_EQ(script_command_handler(keyword), handler);
+  EXPECT_EQ(script_opcode_handler(kNewLiquidInkLayerOpcode), handler);
+  EXPECT_EQ(script_opcode_flags(kNewLiquidInkLayerOpcode), 0x2);
+  EXPECT_EQ(builtin_opcode_handler(kNewLiquidInkLayerOpcode), handler);  // what start-up registers
+  std::string printed;
+  set_script_print_target(&printed);
+  EXPECT_TRUE(handler(kScriptPrint, nullptr, nullptr, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed, std::string(keyword) + "\n");
+  ScriptSession parsed;
+  const std::string blanks = "  ";
+  ScriptTextCursor cursor = script_cursor(blanks, &parsed);
+  ASSERT_TRUE(handler(kScriptParse, &parsed, nullptr, &cursor));
+  EXPECT_EQ(parsed.bytes, (std::vector<uint8_t>{308 >> 8, 308 & 0xFF, 0, 0, 0, 0, 0, 8}));
+  ScriptSession refused;
+  const std::string extra = " 3";
+  ScriptTextCursor trailing = script_cursor(extra, &refused);
+  EXPECT_FALSE(handler(kScriptParse, &refused, nullptr, &trailing));
+  EXPECT_TRUE(refused.bytes.empty());
+
+  ink->selected = 1;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  ASSERT_TRUE(handler(kScriptPlay, nullptr, nullptr, nullptr));
+  detach_recording_session(&recording);
+  auto* made = static_cast<liquid_ink_layer*>(dynamic_cast<layer*>(c->current_layer));
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, ink);
+  EXPECT_EQ(made->kind, kind_liquid_ink_layer);
+  EXPECT_EQ(made->selected, 1);
+  EXPECT_EQ(ink->selected, 0);
+  EXPECT_EQ(c->children.prev, &made->link);  // last in the list: the top of the stack
+  EXPECT_EQ(recording.bytes, (std::vector<uint8_t>{308 >> 8, 308 & 0xFF, 0, 0, 0, 0, 0, 8}));
 }
 
 }  // namespace

@@ -20,9 +20,9 @@
 
 namespace {
 
-TEST(MazeRandom, IsTheMinimalStandardSequenceLessOne) {
+TEST(maze_random, IsTheMinimalStandardSequenceLessOne) {
   int32_t state = 1;
-  MazeRandom random(&state);
+  maze_random random(&state);
   EXPECT_EQ(random.next(), 16806);
   EXPECT_EQ(random.next(), 282475248);
   EXPECT_EQ(random.next(), 1622650072);
@@ -44,7 +44,7 @@ MazeGrid carved(int16_t columns, int16_t rows, MazeSettings s) {
   MazeGrid g;
   EXPECT_TRUE(generate_maze_grid(&g, columns, rows, s.show_solution != 0));
   s.random_state = s.recorded_seed;
-  MazeRandom random(&s.random_state);
+  maze_random random(&s.random_state);
   carve_maze(&g, &random, s);
   return g;
 }

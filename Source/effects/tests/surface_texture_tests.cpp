@@ -303,7 +303,7 @@ TEST_F(SurfaceTexture, AMaskChannelIsAReliefAndAMissingEntryFallsBackToTheGrain)
 
 TEST(LightSphere, MarkersSitWhereTheHighlightFallsAndClicksGiveTheMirroredDirection) {
   const ShortRect sphere{100, 200, 191, 291};  // 91 x 91: centre at (245, 145)
-  const LightIndicator front = light_indicator(sphere, 0, 0, 1, 1, 0.25f, 0);
+  const light_marker front = light_indicator(sphere, 0, 0, 1, 1, 0.25f, 0);
   EXPECT_EQ(front.h, 245);
   EXPECT_EQ(front.v, 145);
   EXPECT_EQ(front.marker.top, 140);
@@ -319,7 +319,7 @@ TEST(LightSphere, MarkersSitWhereTheHighlightFallsAndClicksGiveTheMirroredDirect
   EXPECT_LT(d[0], 0.0f);
   EXPECT_GT(d[1], 0.0f);
   // A light's marker and the direction from that marker agree.
-  const LightIndicator side = light_indicator(sphere, 0.6f, 0.0f, 0.8f, 1, 1, 1);
+  const light_marker side = light_indicator(sphere, 0.6f, 0.0f, 0.8f, 1, 1, 1);
   sphere_point_direction(sphere, side.h, side.v, d);
   EXPECT_NEAR(d[0], 0.6f, 0.03f);
   EXPECT_NEAR(d[2], 0.8f, 0.03f);

@@ -27,8 +27,8 @@
 #include "QZStringUTF8.h"
 #include "tbx_text.h"
 
-bool g_eps_plates_active = false;
-bool g_eps_composite_only = false;
+bool platesActive = false;
+bool compositeOnly = false;
 
 namespace {
 
@@ -103,7 +103,7 @@ struct EpsExport {
 EpsExport* g_export = nullptr;
 
 std::string formatted(int16_t item, ...) {
-  const std::string format = get_postscript_text(item);
+  const std::string format = get_postscript_line(item);
   va_list args;
   va_start(args, item);
   std::string out = string_vprintf(format.c_str(), args);
@@ -112,7 +112,7 @@ std::string formatted(int16_t item, ...) {
 }
 
 void line(EpsFileSet& files, int16_t item, int16_t target) {
-  const std::string text = get_postscript_text(item);
+  const std::string text = get_postscript_line(item);
   write_eps_line(files, text.c_str(), target);
 }
 
@@ -184,15 +184,15 @@ struct ImageRows {
 int16_t eps_write_image_row(void* state, const uint32_t* row) {
   const int32_t n = static_cast<ImageRows*>(state)->columns;
   EpsExport& e = *g_export;
-  if (g_eps_plates_active) {
+  if (platesActive) {
     separate_row_to_inks(row, e.ink_row.data(), n);
     for (int k = 0; k < 4; ++k) {
       for (int32_t i = 0; i < n; ++i)
         e.row_buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (e.ink_row[static_cast<size_t>(i)] >> (8 * k) & 0xFF));
       write_samples(e.files.file[k + 1], e.row_buffer.data(), n);
     }
-  } else if (g_eps_composite_only) {
-    row_to_grey(e.row_buffer.data(), n, row);
+  } else if (compositeOnly) {
+    grey_row_from_rgb(e.row_buffer.data(), n, row);
     write_samples(e.files.file[0], e.row_buffer.data(), n);
   } else {
     separate_row_to_inks(row, e.ink_row.data(), n);
@@ -246,10 +246,10 @@ int16_t eps_write_preview_row(void* state, const uint32_t* row) {
 
 int16_t write_eps_image_section(EpsFileSet& files, const EpsGeometry& g, int32_t rows, int32_t columns, bool grey,
                                 bool to_plates) {
-  const bool saved_plates = g_eps_plates_active;
-  const bool saved_composite = g_eps_composite_only;
-  g_eps_composite_only = grey;
-  g_eps_plates_active = to_plates;
+  const bool saved_plates = platesActive;
+  const bool saved_composite = compositeOnly;
+  compositeOnly = grey;
+  platesActive = to_plates;
   const EpsOptions& o = *g_export->options;
   const int16_t t = kEpsAllPlates;
   line(files, kSectionStart, t);
@@ -294,8 +294,8 @@ int16_t write_eps_image_section(EpsFileSet& files, const EpsGeometry& g, int32_t
     line(files, kAfterSamples, t);
     line(files, kSectionEnd, t);
   }
-  g_eps_plates_active = saved_plates;
-  g_eps_composite_only = saved_composite;
+  platesActive = saved_plates;
+  compositeOnly = saved_composite;
   return result;
 }
 
@@ -461,7 +461,7 @@ void write_eps_line(EpsFileSet& files, const char* text, int16_t target) {
   auto put = [&](int i) {
     if (files.file[i]) files.file[i]->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   };
-  if (!g_eps_plates_active || g_eps_composite_only) {
+  if (!platesActive || compositeOnly) {
     put(0);
     return;
   }
@@ -497,8 +497,8 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   if (!c) return 1;
   EpsOptions& o = eps_options();
   if (o.interactive && run_eps_options_dialog() == 0) return 1;
-  g_eps_plates_active = true;
-  g_eps_composite_only = false;
+  platesActive = true;
+  compositeOnly = false;
   set_cursor_by_id(kBusyCursorId, 0);
   const EpsGeometry g = eps_geometry(c->width, c->height, c->resolution, o.includeComposite, o.compositeInColour,
                                      o.hexData);

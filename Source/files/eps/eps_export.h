@@ -60,5 +60,5 @@ void write_eps_line(EpsFileSet& files, const char* text, int16_t target);
 void write_hex_lines(std::ostream& out, const uint8_t* bytes, int32_t count);
 
 // The routing flags of the current export.
-extern bool g_eps_plates_active;
-extern bool g_eps_composite_only;
+extern bool platesActive;
+extern bool compositeOnly;

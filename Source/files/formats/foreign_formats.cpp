@@ -118,14 +118,14 @@ bool print_current_document(bool with_setup) {
   return print_document(true, true) == 0;
 }
 
-const char* get_postscript_text(int16_t n) {
+const char* get_postscript_line(int16_t n) {
   static std::string buffer;
   TQZStringUTF8 text;
   buffer = get_indexed_qzstring(text, kPostScriptTextList, n) ? text.Bytes() : std::string();
   return buffer.c_str();
 }
 
-void row_to_grey(uint8_t* out, int32_t n, const uint32_t* pixels) {
+void grey_row_from_rgb(uint8_t* out, int32_t n, const uint32_t* pixels) {
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t p = pixels[i];
     out[i] = static_cast<uint8_t>(((p >> 16 & 0xFF) * 30 + (p >> 8 & 0xFF) * 59 + (p & 0xFF) * 11) / 100);

@@ -28,7 +28,7 @@ bool print_current_document(bool with_setup);
 constexpr int16_t kPostScriptTextList = 5;
 // Item n of string list 5 (the PostScript texts) as a NUL-terminated string in a buffer the next
 // call overwrites; empty when the item is missing.
-const char* get_postscript_text(int16_t n);
+const char* get_postscript_line(int16_t n);
 // n pixels 0x..RRGGBB into one grey byte each, (R * 30 + G * 59 + B * 11) div 100; out may
 // overlay pixels.
-void row_to_grey(uint8_t* out, int32_t n, const uint32_t* pixels);
+void grey_row_from_rgb(uint8_t* out, int32_t n, const uint32_t* pixels);

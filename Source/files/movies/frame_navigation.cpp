@@ -206,8 +206,8 @@ void play_movie() {
   if (!m || !m->document || !movie_commit_frame(m)) return;
   canvas* d = m->document;
   const int16_t start_frame = m->current_frame;
-  const uint8_t tracing = tracing_paper_on;
-  tracing_paper_on = 0;
+  const uint8_t tracing = tracing_paper_shown;
+  tracing_paper_shown = 0;
   disable_main_menus(true);
   const int16_t fps = frame_stack_fps();
   PlaybackStop stop = PlaybackStop::none;
@@ -234,7 +234,7 @@ void play_movie() {
   }
   FrameStackWindowState& s = frame_stack_window_state();
   if (s.window) draw_frame_stack_button(s.window, kPlayUp, s.item_rects[kPlayButton]);
-  tracing_paper_on = tracing;
+  tracing_paper_shown = tracing;
   // The document holds the frame shown as it is stored: the move from there stores nothing new.
   m->current_frame = shown;
   movie_go_to_frame(m, stop == PlaybackStop::on_shown_frame ? shown : start_frame, false);

@@ -476,7 +476,7 @@ void movie_show_frame(MovieRecord* m, int16_t index, bool clear_new) {
     if (!slot.shown) continue;
     movie_read_frame(m, n, slot.shown);
     make_thumbnail(m, slot, slot.shown);
-    if (tracing_paper_on) dim(slot.shown, kDimming[m->slot_count]);
+    if (tracing_paper_shown) dim(slot.shown, kDimming[m->slot_count]);
   }
 }
 

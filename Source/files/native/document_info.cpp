@@ -83,22 +83,12 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
     packed_emap_impasto packed;
     map->pack_lighting(&packed);
     std::vector<uint8_t> eimp(packed.bytes, packed.bytes + kImpastoLightingBytes);
-    swap_fields16(eimp.data(), kImpastoLightingBytes, {0, 2, 4, 666, 668, 670, 676});
-    for (int i = 0; i < 20; ++i) {
-      const int32_t at = 6 + 32 * i;
-      swap_fields16(eimp.data(), kImpastoLightingBytes, {at, at + 2});
-      for (int k = 0; k < 7; ++k) swap_fields32(eimp.data(), kImpastoLightingBytes, {at + 4 + 4 * k});
-    }
-    swap_fields32(eimp.data(), kImpastoLightingBytes, {646, 650, 654, 658, 662});
+    convert_impasto_lighting_fields(eimp.data(), kImpastoLightingBytes);
     add_bytes(s, eimp, fourcc("EIMP"));
   }
   std::vector<uint8_t> grid(kGoldenGridRecordBytes);
   if (get_golden_grid_record(*doc, grid.data())) {
-    swap_fields32(grid.data(), kGoldenGridRecordBytes, {0, 4, 24, 28, 32, 36, 40, 44});
-    for (int32_t at : {8, 16, 48, 56}) {
-      std::reverse(grid.begin() + at, grid.begin() + at + 8);
-    }
-    swap_fields16(grid.data(), kGoldenGridRecordBytes, {64, 66});
+    convert_golden_grid_fields(grid.data(), kGoldenGridRecordBytes);
     add_bytes(s, grid, fourcc("GGIO"));
   }
   if (doc == current_canvas || doc->auto_painting_copy.size() != kAutoPaintingBlockSize) {
@@ -109,12 +99,11 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
                                    reinterpret_cast<const uint8_t*>(&block) + kAutoPaintingBlockSize);
   }
   std::vector<uint8_t> apst = doc->auto_painting_copy;
-  swap_fields32(apst.data(), static_cast<int32_t>(apst.size()), {11772, 11780, 11788, 11796, 11800, 11804});
+  convert_auto_painting_fields(apst.data(), static_cast<int32_t>(apst.size()));
   add_bytes(s, apst, fourcc("APST"));
   std::vector<uint8_t> layout(kLayoutGridRecordBytes);
   if (get_layout_grid_record(*doc, layout.data())) {
-    swap_fields32(layout.data(), kLayoutGridRecordBytes, {0, 8, 56, 60, 64, 68});
-    swap_fields16(layout.data(), kLayoutGridRecordBytes, {4, 6, 72});
+    convert_layout_grid_fields(layout.data(), kLayoutGridRecordBytes);
     add_bytes(s, layout, fourcc("LGIO"));
   }
   CMDocument* cm = doc->colour_document;

@@ -46,6 +46,7 @@
 #include "rip.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
+#include "selection/channel_list.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
@@ -378,6 +379,7 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
     if (o != Outcome::kGoOn) return o;
   }
   read_channel_attributes(r, p);
+  update_layer_mask_flags(p);
   return Outcome::kGoOn;
 }
 
@@ -525,6 +527,7 @@ Outcome read_section(Read& r) {
       fail(kBadSection);
       return Outcome::kAbandon;
     }
+    update_layer_mask_flags(r.latest);
     return Outcome::kGoOn;
   }
   const bool pixels = h.height != 0 || h.width != 0;
@@ -816,10 +819,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   with_resource(r, "PCOL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 4) std::memcpy(&c->paper_colour, *h, 4);
   });
-  c->paper_texture.clear();
-  with_resource(r, "KWPG", [&](TbxHandle h) {
-    c->paper_texture.assign(*h, *h + tbx_get_handle_size(h));
-  });
+  TbxHandle paper = find(r, "KWPG");
+  set_canvas_paper_texture(c, paper);
+  if (paper) tbx_free_handle(paper);
   TbxHandle friskets = find(r, "KWKT");
   if (friskets) {
     load_document_friskets(c, friskets);
@@ -851,34 +853,28 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   with_resource(r, "EIMP", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) < kImpastoLightingBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
-    swap_fields16(b, kImpastoLightingBytes, {0, 2, 4, 666, 668, 670, 676});
-    for (int i = 0; i < 20; ++i) {
-      const int32_t at = 6 + 32 * i;
-      swap_fields16(b, kImpastoLightingBytes, {at, at + 2});
-      for (int k = 0; k < 7; ++k) swap_fields32(b, kImpastoLightingBytes, {at + 4 + 4 * k});
-    }
-    swap_fields32(b, kImpastoLightingBytes, {646, 650, 654, 658, 662});
-    if (ensure_impasto_map(c)) unpack_impasto_lighting(c->lighting_map, b);
+    convert_impasto_lighting_fields(b, kImpastoLightingBytes);
+    if (!ensure_impasto_map(c)) return;
+    unpack_impasto_lighting(c->lighting_map, b);
+    // A document that keeps lighting shows its impasto again.
+    c->impasto_on = 1;
   });
   with_resource(r, "GGIO", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) != kGoldenGridRecordBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
-    swap_fields32(b, kGoldenGridRecordBytes, {0, 4, 24, 28, 32, 36, 40, 44});
-    for (int32_t at : {8, 16, 48, 56}) std::reverse(b + at, b + at + 8);
-    swap_fields16(b, kGoldenGridRecordBytes, {64, 66});
+    convert_golden_grid_fields(b, kGoldenGridRecordBytes);
     set_golden_grid_settings(c, b);
   });
   with_resource(r, "APST", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) != static_cast<int32_t>(kAutoPaintingBlockSize)) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
-    swap_fields32(b, static_cast<int32_t>(kAutoPaintingBlockSize), {11772, 11780, 11788, 11796, 11800, 11804});
+    convert_auto_painting_fields(b, static_cast<int32_t>(kAutoPaintingBlockSize));
     c->auto_painting_copy.assign(b, b + kAutoPaintingBlockSize);
   });
   with_resource(r, "LGIO", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) != kLayoutGridRecordBytes) return;
     auto* b = reinterpret_cast<uint8_t*>(*h);
-    swap_fields32(b, kLayoutGridRecordBytes, {0, 8, 56, 60, 64, 68});
-    swap_fields16(b, kLayoutGridRecordBytes, {4, 6, 72});
+    convert_layout_grid_fields(b, kLayoutGridRecordBytes);
     set_layout_grid_settings(c, b);
   });
   int64_t position = 0;

@@ -42,6 +42,32 @@ void swap_fields32(uint8_t* data, int32_t size, std::initializer_list<int32_t> o
     }
 }
 
+void convert_impasto_lighting_fields(uint8_t* b, int32_t size) {
+  swap_fields16(b, size, {0, 2, 4, 666, 668, 670, 676});
+  for (int i = 0; i < 20; ++i) {
+    const int32_t at = 6 + 32 * i;
+    swap_fields16(b, size, {at, at + 2});
+    for (int k = 0; k < 7; ++k) swap_fields32(b, size, {at + 4 + 4 * k});
+  }
+  swap_fields32(b, size, {646, 650, 654, 658, 662});
+}
+
+void convert_golden_grid_fields(uint8_t* b, int32_t size) {
+  swap_fields32(b, size, {0, 4, 24, 28, 32, 36, 40, 44});
+  for (int32_t at : {8, 16, 48, 56})
+    if (at + 8 <= size) std::reverse(b + at, b + at + 8);
+  swap_fields16(b, size, {64, 66});
+}
+
+void convert_layout_grid_fields(uint8_t* b, int32_t size) {
+  swap_fields32(b, size, {0, 8, 56, 60, 64, 68});
+  swap_fields16(b, size, {4, 6, 72});
+}
+
+void convert_auto_painting_fields(uint8_t* b, int32_t size) {
+  swap_fields32(b, size, {11772, 11780, 11788, 11796, 11800, 11804});
+}
+
 namespace {
 
 // The bytes of a record at least `need` long; null for a shorter or missing one.

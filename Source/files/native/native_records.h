@@ -83,3 +83,12 @@ void put_be32(uint8_t* p, uint32_t v);
 // writer converts itself); offsets beyond the block are left alone.
 void swap_fields16(uint8_t* data, int32_t size, std::initializer_list<int32_t> offsets);
 void swap_fields32(uint8_t* data, int32_t size, std::initializer_list<int32_t> offsets);
+
+// The document records that keep another subsystem's block in file order: each call turns a
+// block of the record's size between memory order and file order (either way, the same swaps).
+// 'EIMP' the impasto lighting (702 bytes), 'GGIO' the golden grid (68), 'LGIO' the layout grid
+// (74), 'APST' the auto-painting settings (11812).
+void convert_impasto_lighting_fields(uint8_t* block, int32_t size);
+void convert_golden_grid_fields(uint8_t* block, int32_t size);
+void convert_layout_grid_fields(uint8_t* block, int32_t size);
+void convert_auto_painting_fields(uint8_t* block, int32_t size);

@@ -103,7 +103,7 @@ void send(const char* text, size_t length) {
 
 void send_line(const std::string& text) { write_postscript_text((text + "\r").c_str()); }
 
-std::string vformat(int16_t n, va_list args) { return string_vprintf(get_postscript_text(n), args); }
+std::string vformat(int16_t n, va_list args) { return string_vprintf(get_postscript_line(n), args); }
 
 char plate_letter(int16_t plate) { return plate == 0 ? 'C' : plate == 1 ? 'M' : plate == 2 ? 'Y' : ' '; }
 
@@ -147,7 +147,7 @@ void write_postscript_text(const char* text) {
   if (text) send(text, std::strlen(text));
 }
 
-void write_postscript_item(int16_t n) { send_line(get_postscript_text(n)); }
+void write_postscript_item(int16_t n) { send_line(get_postscript_line(n)); }
 
 void write_postscript_item_2d(int16_t n, double a, double b) { write_postscript_formatted(n, a, b); }
 
@@ -265,7 +265,7 @@ void write_separation_strip(int16_t plate, double x, double y, double step_x, do
   write_postscript_item(static_cast<int16_t>(kFirstPatchInk + std::clamp<int16_t>(plate, 0, 3)));
   const int patches = plate < 3 ? 3 : 1;
   for (int k = 0; k < patches; ++k) write_postscript_item_3d(kPatchRect, patch_x + k * step_x, y, step_x);
-  const std::string plate_name = get_postscript_text(static_cast<int16_t>(kFirstPlateName + std::clamp<int16_t>(plate, 0, 3)));
+  const std::string plate_name = get_postscript_line(static_cast<int16_t>(kFirstPlateName + std::clamp<int16_t>(plate, 0, 3)));
   write_postscript_item_2d(kLabelAt, x, y + 2.5 * step_y);
   send_line("(" + postscript_string_text(plate_name) + ") show");
   for (int k = 0; k < 5; ++k)
@@ -331,7 +331,7 @@ bool print_postscript_page(PrintJob& job) {
       separate_channel_row(job.row.data(), bytes.data(), l.image_width, job.plate);
       invert_bytes(bytes.data(), l.image_width);
     } else {
-      row_to_grey(bytes.data(), l.image_width, job.row.data());
+      grey_row_from_rgb(bytes.data(), l.image_width, job.row.data());
     }
     write_postscript_hex(bytes.data(), count);
     const auto progress = static_cast<uint16_t>(std::min<int64_t>(65535, static_cast<int64_t>(y) * 65536 / l.image_height));
@@ -352,7 +352,7 @@ bool print_postscript_page(PrintJob& job) {
     send(reinterpret_cast<const char*>(trailer + 1), trailer[0]);
   if (record.prInfo.iHRes != 72)
     write_postscript_text(string_printf("currentfont %f scalefont setfont\r", record.prInfo.iHRes / 72.0).c_str());
-  if (show_annotations) {
+  if (annotations_shown) {
     const double x0 = l.left, y0 = l.top;
     write_postscript_formatted(kAnnotationsBegin, l.page_height, x0, y0);
     if (BrslEditArea* view = edit_area_of(doc)) write_annotations_postscript(nullptr, view, doc, write_annotation_line, l.xs, 0);

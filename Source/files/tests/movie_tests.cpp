@@ -12,6 +12,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
@@ -170,6 +171,24 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   doc_->document_changed.changed = 1;
   movie_refresh_current_frame();  // stores the document's own pixels and shows them again
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
+}
+
+TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits) {
+  MovieRecord* m = open(2, 1);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  paint(0x00AA0000);
+  doc_->document_changed.changed = 1;
+  // File Save of a movie writes its frame back; no format is asked for.
+  save_current_document(false, false, true);
+  EXPECT_EQ(m->header.frame_count, 1u);
+  paint(0x0000BB00);
+  doc_->document_changed.changed = 1;
+  revert_document(true);
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);
+  paint(0x00FFFFFF);
+  ASSERT_TRUE(movie_read_frame(m, 0, doc_));
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);  // the file kept the saved frame
 }
 
 TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames) {

@@ -10,13 +10,17 @@
 
 #include "color/CMDocument.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_plugin.h"
+#include "plugins/PluginEntry.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/MosaicTile.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "files/native/native_items.h"
 #include "files/native/native_reader.h"
 #include "files/native/native_records.h"
 #include "files/native/native_writer.h"
@@ -36,6 +40,7 @@
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_records.h"
 #include "tbx_memory.h"
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
@@ -358,6 +363,191 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   release_cruiser(c);
 }
 
+// A document holding every kind of record at once: the canvas's guides, rulers, annotations,
+// friskets, mosaic and paper texture, an image layer with its own annotations, friskets and a
+// shown channel, a shape and a text layer. What is read back saves to the same bytes.
+class EveryRecordKind : public NativeRoundTrip {
+ protected:
+  static Frisket* square_frisket(int32_t size, const char* name) {
+    auto* f = new Frisket;
+    f->flags = kFrisketWinding;
+    for (auto [h, v] : {std::pair{2, 2}, {size, 2}, {size, size}, {2, size}, {2, 2}})
+      f->points.push_back(FrisketPoint{h << 16, v << 16});
+    f->last_point = 4;
+    f->name[0] = static_cast<unsigned char>(std::strlen(name));
+    std::memcpy(f->name + 1, name, f->name[0]);
+    return f;
+  }
+  static shape* triangle(const char* name) {
+    auto* s = new shape;
+    s->name = name;
+    s->fill_colour = 0x00102030;
+    s->flags = 0x6;
+    s->point_count = 3;
+    s->points = tbx_alloc_handle_clear(4 * 40);
+    auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+    const int32_t xs[4] = {0x50000, 0x140000, 0x50000, 0x50000}, ys[4] = {0x50000, 0x50000, 0x140000, 0x50000};
+    for (int i = 0; i < 4; ++i) {
+      p[i].anchor[0] = xs[i];
+      p[i].anchor[1] = ys[i];
+    }
+    s->bounds = ShortRect{5, 5, 21, 21};
+    s->tree_level = 1;
+    return s;
+  }
+  canvas* make_document() {
+    canvas* c = make_canvas(60, 80, folder + "/every.rif");
+    if (!c) return nullptr;
+    c->rulers->visible = 1;
+    c->rulers->unit = kRulerCentimetres;
+    c->guides->visible = 1;
+    add_guide(c, 30 << 16, true)->colour = 0x00FF0000;
+    add_guide(c, 12 << 16, false)->locked = 1;
+    Annotation a;
+    a.source_v = 4;
+    a.source_h = 9;
+    std::strcpy(a.label, "Canvas");
+    c->annotations = {a};
+    list_append(c->frisket_list, square_frisket(30, "Edge")->link);
+    find_or_add_tile_style(c, TileStyleValues{{8 << 16, 12 << 16, 1 << 15, 1 << 16, 3, 4, 5, 6}});
+    MosaicTile* tile = testkit::rectangle_tile(LongRect{2 << 16, 3 << 16, 9 << 16, 7 << 16}, 0x00345678);
+    tile->style_id = 1;
+    list_append(c->mosaic_tiles, tile->link);
+    const char texture[] = "grain record";
+    c->paper_texture.assign(texture, texture + sizeof texture);
+
+    layer* l = add_layer(c, ShortRect{3, 4, 40, 50}, 21, "Painted");
+    l->attributes.masking[0] = 1;  // the layer's friskets are in use
+    Annotation b;
+    b.source_v = 7;
+    b.label_h = 3;
+    std::strcpy(b.label, "Layer");
+    l->annotations = {b};
+    list_append(l->frisket_list, square_frisket(20, "Inner")->link);
+    MaskChannel* m = new_mask_channel(l, l->height, l->width);
+    m->shown = 1;
+    m->flags = 1;
+    c->append_child(l);
+    c->append_child(triangle("Triangle"));
+    text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
+    std::strcpy(t->text_record->requested_text, "Words");
+    t->text_record->retype_text();
+    layout_text_layer(t);
+    t->tree_level = 1;
+    c->append_child(t);
+    return c;
+  }
+};
+
+TEST_F(EveryRecordKind, ADocumentWithEveryRecordReadsBackAndSavesTheSameBytes) {
+  canvas* c = make_document();
+  ASSERT_NE(c, nullptr);
+  const std::string file = write_to_string(c, true);
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(alerts->messages().empty());
+  EXPECT_EQ(back->paper_texture, c->paper_texture);
+  ASSERT_EQ(back->annotations.size(), 1u);
+  EXPECT_STREQ(back->annotations.front().label, "Canvas");
+  EXPECT_FALSE(list_head_empty(back->frisket_list));
+  EXPECT_FALSE(list_head_empty(back->mosaic_tiles));
+  EXPECT_EQ(back->rulers->unit, kRulerCentimetres);
+  EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->locked, 1);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 3u);
+  ASSERT_EQ(top[0]->kind, kind_image_layer);
+  auto* l = static_cast<layer*>(top[0]);
+  EXPECT_EQ(l->name, "Painted");
+  ASSERT_EQ(l->annotations.size(), 1u);
+  EXPECT_STREQ(l->annotations.front().label, "Layer");
+  ASSERT_FALSE(list_head_empty(l->frisket_list));
+  const Frisket* f = Frisket::from_link(l->frisket_list.next);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->name + 1), f->name[0]), "Inner");
+  ASSERT_EQ(mask_channels_of(*l).size(), 1u);
+  // The layer's mask display follows its shown channel.
+  EXPECT_EQ(l->mask_state[0], 1);
+  EXPECT_EQ(top[1]->kind, kind_shape);
+  EXPECT_EQ(top[1]->name, "Triangle");
+  ASSERT_EQ(top[2]->kind, kind_text);
+  EXPECT_EQ(std::string(static_cast<text_cruiser*>(top[2])->text_record->requested_text), "Words");
+  EXPECT_EQ(write_to_string(back, true), file);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(EveryRecordKind, ADamagedShapeRecordIsRefusedAndWhatCameBeforeItStays) {
+  canvas* c = make_document();
+  ASSERT_NE(c, nullptr);
+  std::string file = write_to_string(c, true);
+  // The shape's record starts with its own length: make it longer than a record may be.
+  uint8_t record[kShapeHeaderBytes];
+  int16_t size = 0;
+  encode_shape_header(record, *static_cast<shape*>(children_of(c)[1]), size);
+  const size_t at = file.find(std::string(reinterpret_cast<const char*>(record), static_cast<size_t>(size)));
+  ASSERT_NE(at, std::string::npos);
+  file[at] = 0x03;
+  file[at + 1] = 0x00;
+  alerts->answer({1});
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{549});
+  // The reading ends at the shape: the image layer and the document's records are kept.
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]->name, "Painted");
+  EXPECT_EQ(pixels_of(static_cast<picture*>(top[0])), pixels_of(static_cast<picture*>(children_of(c)[0])));
+  EXPECT_EQ(back->paper_texture, c->paper_texture);
+  EXPECT_FALSE(list_head_empty(back->mosaic_tiles));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(EveryRecordKind, APlugInLayerWhosePlugInIsMissingReopensAsItsPicture) {
+  canvas* c = make_canvas(30, 40, folder + "/plugin.rif");
+  ASSERT_NE(c, nullptr);
+  PluginEntry absent;
+  const char id[] = "Not Installed Here";
+  absent.identifier[0] = sizeof id - 1;
+  std::memcpy(absent.identifier + 1, id, sizeof id - 1);
+  cruiser_plugin* d = new_dynamic_layer();
+  ASSERT_NE(init_layer(d, 10, 12, 0xFF000000), nullptr);
+  d->kind = kind_dynamic_layer;
+  d->plugin = &absent;
+  d->bounds = ShortRect{5, 6, 15, 18};
+  d->origin_v = 5;
+  d->origin_h = 6;
+  std::vector<uint32_t> row(12);
+  for (int16_t y = 0; y < 10; ++y) {
+    for (int16_t x = 0; x < 12; ++x) row[static_cast<size_t>(x)] = pattern(x, y, 5) | 0xFF000000;
+    d->plane_database(plane_colour)->pb_put(y, 0, 12, row.data());
+  }
+  d->name = "Lens";
+  d->tree_level = 1;
+  c->append_child(d);
+  const std::string file = write_to_string(c, true);
+  d->plugin = nullptr;  // the entry is the test's own
+  alerts->answer({1});
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{565});
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]->kind, kind_image_layer);
+  EXPECT_EQ(top[0]->name, "Lens");
+  EXPECT_EQ(top[0]->bounds.top, 5);
+  EXPECT_EQ(top[0]->bounds.left, 6);
+  EXPECT_EQ(top[0]->bounds.bottom, 15);
+  EXPECT_EQ(top[0]->bounds.right, 18);
+  auto* shown = static_cast<picture*>(top[0]);
+  for (int16_t y = 0; y < 10; y += 3) {
+    uint32_t got[12];
+    shown->plane_database(plane_colour)->pb_get(y, 0, 12, got);
+    for (int16_t x = 0; x < 12; ++x) ASSERT_EQ(got[x], pattern(x, y, 5) | 0xFF000000) << x << "," << y;
+  }
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 TEST_F(NativeRoundTrip, AGreyFileOpensAsAColourDocument) {
   // A hand-made section of plane kind 0, uncompressed: bytes v read as 255 - v, grey.
   std::stringstream out;
@@ -458,6 +648,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   lighting->picture = 2048;
   lighting->shine = 512;
   lighting->refl = 33;
+  c->impasto_on = 0;
 
   canvas* back = read_from_string(write_to_string(c, true));
   ASSERT_NE(back, nullptr);
@@ -517,6 +708,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(lit->picture, 2048);
   EXPECT_EQ(lit->shine, 512);
   EXPECT_EQ(lit->refl, 33);
+  EXPECT_EQ(back->impasto_on, 1);
   release_cruiser(back);
   release_cruiser(c);
 }

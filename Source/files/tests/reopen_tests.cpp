@@ -32,13 +32,13 @@ class Reopen : public ::testing::Test {
 
 TEST_F(Reopen, WithoutTheSwitchNothingIsTried) {
   reopenDocumentsSwitch = false;
-  reopen_documents_at_startup();
+  reopen_documents();
   EXPECT_EQ(recent_files_list().count, 2);
 }
 
 TEST_F(Reopen, TheSwitchReopensMarkedEntriesOnceAndAFailedOneLeavesTheList) {
   reopenDocumentsSwitch = true;
-  reopen_documents_at_startup();
+  reopen_documents();
   EXPECT_FALSE(reopenDocumentsSwitch);
   ASSERT_EQ(recent_files_list().count, 1);
   EXPECT_EQ(recent_files_list().entries[0].title, L"closed.rif");

@@ -57,7 +57,7 @@ class ClonePointsTest : public ::testing::Test {
     init_brush_engine();
     clone_points = ClonePoints{};
     clone_source = nullptr;
-    tracing_paper_on = 0;
+    tracing_paper_shown = 0;
     clone_source_is_movie = 0;
     current_brush_variant = default_brush_record();
     current_brush_variant.clone_type = 0;
@@ -191,9 +191,9 @@ TEST_F(ClonePointsTest, OnlyMappingTypesTurnTracingPaperOff) {
     uint8_t tracing_after;
   } cases[] = {{0, 1}, {1, 1}, {7, 0}};
   for (const auto& k : cases) {
-    tracing_paper_on = 1;
+    tracing_paper_shown = 1;
     set_clone_type(k.type, false, true);
-    EXPECT_EQ(tracing_paper_on, k.tracing_after) << "type " << k.type;
+    EXPECT_EQ(tracing_paper_shown, k.tracing_after) << "type " << k.type;
   }
 }
 

@@ -172,14 +172,14 @@ TEST_F(ColorWheel, AWideAreaDrawsAWheelAsHighAsTheAreaAtItsLeft) {
 TEST_F(ColorWheel, TheTooltipShowsTheColourAsThePaletteDoes) {
   current_colours().current = 0x00FF8000;
   unsigned char text[256] = {};
-  color_commands_state().colors_palette_display_mode = 0;
+  color_commands_state().colors_display_mode = 0;
   EXPECT_FALSE(wheel_.GetTooltip(kArea, nullptr, text));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "R:255 G:128 B:0");
   text[0] = 0;
-  color_commands_state().colors_palette_display_mode = 1;
+  color_commands_state().colors_display_mode = 1;
   wheel_.GetTooltip(kArea, nullptr, text);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "H:64 S:192 V:128");
-  color_commands_state().colors_palette_display_mode = 0;
+  color_commands_state().colors_display_mode = 0;
   text[0] = 0;
   color_wheel_palette_state().tooltip_shown = 0;
   wheel_.GetTooltip(kArea, nullptr, text);
@@ -254,7 +254,7 @@ TEST(ColorPaletteMenu, OneSectionHidesAtATimeAndEitherToggleShowsBoth) {
   tbx_install_menu(menu, -1);
   auto enabled = [&](void (*update)(const MenuItemUpdateRecord*), int16_t item) {
     MenuItemUpdateRecord record;
-    record.menuId = 4730;
+    record.menu_id = 4730;
     record.item = item;
     update(&record);
     return tbx_menu_item_enabled(menu, item);

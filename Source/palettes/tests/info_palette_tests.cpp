@@ -46,7 +46,7 @@ class InfoReadouts : public testing::Test {
     saved_colours = current_colours();
     saved_hls = colour_hls_values();
     saved_tool = current_tool_id();
-    saved_mode = info_colour_mode();
+    saved_mode = info_rgb_mode();
     const ShortRect place{100, 100, 180, 360};
     window = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x01I"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
     ASSERT_NE(window, nullptr);
@@ -57,7 +57,7 @@ class InfoReadouts : public testing::Test {
     current_colours() = saved_colours;
     colour_hls_values() = saved_hls;
     tool_stack().select(saved_tool);
-    set_info_colour_mode(saved_mode);
+    set_info_rgb_mode(saved_mode);
   }
 
   // Draws the readout of the control into the area, on a white ground.
@@ -151,7 +151,7 @@ TEST_F(InfoReadouts, TheDropperShowsTheEditedColourInTheColourMode) {
   };
   const Case cases[] = {{0, {"255", "0", "0"}}, {1, {"100%", "0%", "0%"}}, {2, {"FF", "0", "0"}}};
   for (const Case& c : cases) {
-    set_info_colour_mode(c.mode);
+    set_info_rgb_mode(c.mode);
     DrawReadout(kInfoBRControl);
     DrawExpected({{"R", c.values[0]}, {"G", c.values[1]}, {"B", c.values[2]}});
     ExpectSameAsExpected("mode " + std::to_string(c.mode));

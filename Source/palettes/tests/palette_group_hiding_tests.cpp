@@ -70,10 +70,10 @@ TEST_F(PaletteGroupHiding, ShowingOneWindowEndsTheHiddenStateAndTheOthersForgetT
 
 TEST_F(PaletteGroupHiding, TheBarItemsAreCheckedWhileTheirBarIsShown) {
   std::wstring text;
-  EXPECT_TRUE(toolbox_item_text(text));
+  EXPECT_TRUE(toolbox_state(text));
   EXPECT_NE(text.find(L"Hide Toolbox"), std::wstring::npos);  // the key itself when no string file is read
   toggle_palette_window(toolbox_);
-  EXPECT_FALSE(toolbox_item_text(text));
+  EXPECT_FALSE(toolbox_state(text));
   EXPECT_NE(text.find(L"Show Toolbox"), std::wstring::npos);
   // The close box hides a palette the set-up showed.
   WindowHandlerRecord* record = get_window_handlers(colours_->window);
@@ -92,15 +92,15 @@ TEST_F(PaletteGroupHiding, ThePaletteItemsFollowTheirPalettes) {
                        Case{169, 46}, Case{125, -1}, Case{170, -1}})
     EXPECT_EQ(palette_of_menu_condition(c.condition), c.palette) << c.condition;
   std::wstring text = L"as it was";
-  EXPECT_EQ(palette_menu_item_state(164, text), 0);
+  EXPECT_EQ(palette_menu_state(164, text), 0);
   EXPECT_EQ(text, L"as it was");
-  EXPECT_EQ(palette_menu_item_state(126, text), 1);
+  EXPECT_EQ(palette_menu_state(126, text), 1);
   EXPECT_NE(text, L"as it was");
   toggle_palette(kColorsPaletteNumber);
-  EXPECT_EQ(palette_menu_item_state(126, text), 0);
+  EXPECT_EQ(palette_menu_state(126, text), 0);
   toggle_palette(kColorsPaletteNumber);
   toggle_hide_palettes();
-  EXPECT_EQ(palette_menu_item_state(126, text), 0);
+  EXPECT_EQ(palette_menu_state(126, text), 0);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class GridSwitches : public viewtest::RulerWindowTest {
   void TearDown() override {
     current_grid() = GridSettings{};
     grid_flags() = GridFlags{};
-    tracing_paper_on = 0;
+    tracing_paper_shown = 0;
     RulerWindowTest::TearDown();
   }
   static std::pair<int, int> state() { return {grid_flags().visible, current_grid().perspective_mode}; }
@@ -39,9 +39,9 @@ TEST_F(GridSwitches, ThePlainAndThePerspectiveGridTakeEachOthersPlace) {
 }
 
 TEST_F(GridSwitches, TheGridComingOnTakesTracingPaperOffAndSnappingReportsItsOldValue) {
-  tracing_paper_on = 1;
+  tracing_paper_shown = 1;
   toggle_grid_visibility();
-  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(tracing_paper_shown, 0);
   EXPECT_EQ(toggle_snap_to_grid(), 1);  // snapping starts on
   EXPECT_EQ(grid_flags().snap, 0);
   EXPECT_EQ(toggle_snap_to_grid(), 0);

@@ -38,7 +38,7 @@ class CloneCommandsTest : public WindowsTest {
     detach_recording_session(&session_);
     quick_clone_options() = saved_options_;
     current_brush_variant.clone_sample = saved_clone_sample_;
-    tracing_paper_on = 0;
+    tracing_paper_shown = 0;
     clone_source = nullptr;
     WindowsTest::TearDown();
     tiles_.stop();
@@ -142,7 +142,7 @@ TEST_F(CloneCommandsTest, TracingPaperIsOnAfterEveryQuickCloneAskingForIt) {
   quick_clone_options() = kQuickCloneTracingPaper | kQuickCloneClearImage;
   for (int i = 0; i < 2; ++i) {
     quick_clone_action(nullptr);
-    EXPECT_EQ(tracing_paper_on, 1) << i;
+    EXPECT_EQ(tracing_paper_shown, 1) << i;
   }
 }
 

@@ -134,7 +134,7 @@ bool visit_pixels(WalkState& w, picture* pixels, const cruiser* named, const Lay
   return visit(s);
 }
 
-std::string shadow_layer_name(const std::string& text_name) {
+std::string make_text_shadow_layer_name(const std::string& text_name) {
   std::wstring suffix;
   get_indexed_wstring(suffix, 1, kShadowSuffixItem);
   const std::string suffix8 = TQZStringUTF8(suffix);
@@ -195,9 +195,9 @@ bool walk_item(WalkState& w, cruiser* item, bool top_level, const RecordVisit& v
     const auto one = [&](layer* l, std::string name) {
       if (l && ok) ok = visit_pixels(w, l, l, item->layer_mask, std::move(name), visit);
     };
-    if (shadow_first) one(shadow, shadow_layer_name(text_name));
+    if (shadow_first) one(shadow, make_text_shadow_layer_name(text_name));
     one(main, text_name);
-    if (!shadow_first) one(shadow, shadow_layer_name(text_name));
+    if (!shadow_first) one(shadow, make_text_shadow_layer_name(text_name));
     release_cruiser(main);
     release_cruiser(shadow);
     return ok;
@@ -338,9 +338,10 @@ std::string record_extra_data(const PsdRecordSource& s) {
   return e;
 }
 
+int32_t psd_layer_extra_length(const PsdRecordSource& s) { return static_cast<int32_t>(record_extra_data(s).size()); }
+
 int32_t record_size(const canvas* c, const PsdRecordSource& s) {
-  return 18 + 6 * static_cast<int32_t>(record_channels(c, s).size()) + 16 +
-         static_cast<int32_t>(record_extra_data(s).size());
+  return 18 + 6 * static_cast<int32_t>(record_channels(c, s).size()) + 16 + psd_layer_extra_length(s);
 }
 
 // The channel blocks of an uncompressed record.

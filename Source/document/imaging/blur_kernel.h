@@ -7,19 +7,24 @@
 class IPictureDatabase;
 class picture;
 
-struct RadialKernel {
+struct blur_kernel {
   // The window for a 16.16 radius; weights not yet built.
-  void init(int32_t radius);
+  explicit blur_kernel(int32_t radius);
+  ~blur_kernel();
+  // Kernels are kept in tables; the weight block goes with the move.
+  blur_kernel(blur_kernel&& other) noexcept;
+  blur_kernel(const blur_kernel&) = delete;
+  blur_kernel& operator=(const blur_kernel&) = delete;
+  blur_kernel& operator=(blur_kernel&&) = delete;
   // False when the weight block cannot be had.
   bool build_weights();
-  void free_weights();
   int32_t tap_count() const { return (bottom - top) * (right - left); }
   // Reads the window around (h, v) into out, row after row. A mask plane, when given, is read
   // instead of plane 0 (its byte in each value's low byte).
   void gather(picture* p, IPictureDatabase* mask_plane, int16_t v, int16_t h, uint32_t* out) const;
   // One weighted average of gathered values; see the modes in the implementation.
-  uint32_t sample(const uint32_t* values, bool colour_mode, bool coverage_sense, bool mask_mode,
-                  bool coverage_mode) const;
+  uint32_t apply(const uint32_t* values, bool colour_mode, bool coverage_sense, bool mask_mode,
+                 bool coverage_mode) const;
 
   int16_t top = 0;
   int16_t left = 0;
@@ -27,10 +32,13 @@ struct RadialKernel {
   int16_t right = 0;
   int32_t* weights = nullptr;  // 16.16
   int32_t radius = 0;          // 16.16
+
+ private:
+  void free_weights();
 };
 
 // Reads count values of one row from column on, past the picture's edges: rows and columns wrap
 // by one picture size with wrap_around; otherwise rows clamp and columns repeat the edge value,
 // made opaque (top byte 0xFF).
-void read_row_with_edges(picture* p, IPictureDatabase* mask_plane, int16_t row, int16_t column,
-                         int16_t count, uint32_t* out);
+void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row,
+                               int16_t column, int16_t count, uint32_t* out);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "document/imaging/RadialKernel.h"
+#include "document/imaging/blur_kernel.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
 #include "tbx_fixed.h"
@@ -28,14 +28,24 @@ void read_inside(picture* p, IPictureDatabase* mask_plane, int16_t row, int16_t 
 
 }  // namespace
 
-void RadialKernel::init(int32_t r) {
-  radius = r;
+blur_kernel::blur_kernel(int32_t r) : radius(r) {
   top = left = static_cast<int16_t>((0x8000 - r) >> 16);
   bottom = right = static_cast<int16_t>(((r + 0x7FFF) >> 16) + 1);
-  weights = nullptr;
 }
 
-bool RadialKernel::build_weights() {
+blur_kernel::~blur_kernel() { free_weights(); }
+
+blur_kernel::blur_kernel(blur_kernel&& other) noexcept
+    : top(other.top),
+      left(other.left),
+      bottom(other.bottom),
+      right(other.right),
+      weights(other.weights),
+      radius(other.radius) {
+  other.weights = nullptr;
+}
+
+bool blur_kernel::build_weights() {
   const int32_t n = tap_count();
   if (n <= 0) return false;
   const int32_t bytes = n * static_cast<int32_t>(sizeof(int32_t));
@@ -66,21 +76,21 @@ bool RadialKernel::build_weights() {
   return true;
 }
 
-void RadialKernel::free_weights() {
+void blur_kernel::free_weights() {
   if (weights) tbx_free_block(weights);
   weights = nullptr;
 }
 
-void RadialKernel::gather(picture* p, IPictureDatabase* mask_plane, int16_t v, int16_t h,
-                          uint32_t* out) const {
+void blur_kernel::gather(picture* p, IPictureDatabase* mask_plane, int16_t v, int16_t h,
+                         uint32_t* out) const {
   const int16_t width = static_cast<int16_t>(right - left);
   for (int32_t i = top; i < bottom; ++i, out += width)
-    read_row_with_edges(p, mask_plane, static_cast<int16_t>(v + i), static_cast<int16_t>(h + left),
-                        width, out);
+    read_picture_row_extended(p, mask_plane, static_cast<int16_t>(v + i),
+                              static_cast<int16_t>(h + left), width, out);
 }
 
-void read_row_with_edges(picture* p, IPictureDatabase* mask_plane, int16_t row, int16_t column,
-                         int16_t count, uint32_t* out) {
+void read_picture_row_extended(picture* p, IPictureDatabase* mask_plane, int16_t row,
+                               int16_t column, int16_t count, uint32_t* out) {
   if (!p || count <= 0 || p->height <= 0 || p->width <= 0) return;
   const int32_t h = p->height, w = p->width;
   int32_t y = row;
@@ -134,8 +144,8 @@ void read_row_with_edges(picture* p, IPictureDatabase* mask_plane, int16_t row, 
   }
 }
 
-uint32_t RadialKernel::sample(const uint32_t* values, bool colour_mode, bool coverage_sense,
-                              bool mask_mode, bool coverage_mode) const {
+uint32_t blur_kernel::apply(const uint32_t* values, bool colour_mode, bool coverage_sense,
+                            bool mask_mode, bool coverage_mode) const {
   const int32_t n = tap_count();
   if (!weights || n <= 0) return colour_mode ? kOpaqueTop : 0;
   if (colour_mode) {

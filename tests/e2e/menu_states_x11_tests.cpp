@@ -1,0 +1,220 @@
+// Menu states at the moment a person opens a menu, on the X11 backend and an X server of the
+// test's own: the Window menu is opened by a click of the server's pointer on its title and the
+// layout grid's context menu by a right click over the document; what they show is read while
+// they are open. Before each opening the items are set to a stale state, so only an update made
+// as the menu opens puts them right. The screens are written as PNG files for people to look at
+// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "app/frame/run_loop.h"
+#include "clock.h"
+#include "commands/menu_item_refs.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "menu_titles.h"
+#include "palettes/context_menus/CContextMenu.h"
+#include "commands/item_texts.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_menu.h"
+#include "tools/toolbox/tool_selection.h"
+#include "user_session.h"
+#include "view/layout_grid.h"
+#include "view_events.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+using Vantyr::Brisal::Palettes::kLayoutGridContextMenu;
+
+constexpr int16_t kLayoutGridTool = 24;
+
+std::wstring item_text(TbxMenuHandle menu, int16_t item) {
+  if (!menu || item <= 0) return {};
+  const int16_t id = reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID;
+  wchar_t wide[256] = {};
+  if (GetUnicodeMenuString(id, item, wide, 256, 1)) return wide;
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(menu, item, text);
+  return std::wstring(text + 1, text + 1 + text[0]);
+}
+
+// The item that shows the command's text (as the menus word it), 0 when none does.
+int16_t item_showing(TbxMenuHandle menu, const char* guid) {
+  std::wstring wanted;
+  if (!look_up_ui_text_without_ampersand(guid, wanted)) return 0;
+  for (int16_t item = 1; item <= tbx_count_menu_items(menu); ++item)
+    if (item_text(menu, item) == wanted) return item;
+  return 0;
+}
+
+void press(Display* dpy, KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(dpy, sym);
+  XTestFakeKeyEvent(dpy, code, True, 0);
+  XTestFakeKeyEvent(dpy, code, False, 10);
+  XFlush(dpy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+void click_at(Display* dpy, POINT at, unsigned button) {
+  XTestFakeMotionEvent(dpy, -1, at.x, at.y, 0);
+  XTestFakeButtonEvent(dpy, button, True, 0);
+  XTestFakeButtonEvent(dpy, button, False, 40);
+  XFlush(dpy);
+}
+
+// What the open menus showed.
+struct Seen {
+  bool window_menu_read = false;
+  bool zoom_in_enabled = false;
+  bool toolbox_checked = false;
+  int16_t hide_palettes_item = 0;
+  std::wstring grid_item_hidden;  // the context menu's first item while the grid is hidden
+  std::wstring grid_item_shown;   // and while it is shown
+};
+
+class MenuStatesX11 : public ProgramRun {};
+
+TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  // The menus' tracking loops hold the program's thread while a menu is open, so the pointer, the
+  // keys and the screen are worked from a thread of the test's own, over the test's connection.
+  // The program's thread sets up and turns the grid on between the two context menus.
+  std::atomic<int> phase{0};  // 1 first context menu closed, 2 grid on, 3 done
+  int step = 0;
+  std::thread driver;
+  Seen seen;
+  bool toolbox_shown = false;
+  std::string failed;  // why the run stopped before the menus opened
+  plat::test::RgbImage window_picture, context_picture;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(200, 260, "/tmp/menu-states-x11.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) {
+          failed = "no document";
+          break;
+        }
+        set_tool_by_index(static_cast<int16_t>(kLayoutGridTool - 1));
+        enable_layout_grid(false);
+        return;
+      }
+      case 2: {
+        TbxMenuHandle window = menu_item_ref_by_name("MenuWindow|Window").menu;
+        const std::vector<POINT> titles = e2e::title_centres(main);
+        if (!window || titles.size() < 9) {
+          failed = "no Window menu on the menu bar";
+          break;
+        }
+        std::wstring ignored;
+        toolbox_shown = toolbox_state(ignored);
+        // Stale states: Zoom In greyed although a document is open, the Toolbox mark the wrong way.
+        const int16_t zoom_in = menu_item_ref_by_name("MenuWindow|Zoom_In").item;
+        const int16_t toolbox = menu_item_ref_by_name("MenuWindow|ShowHide_Toolbox").item;
+        if (zoom_in == 0 || toolbox == 0) {
+          failed = "no Zoom In or Toolbox item";
+          break;
+        }
+        tbx_disable_menu_item(window, zoom_in);
+        tbx_check_menu_item(window, toolbox, !toolbox_shown);
+        const POINT title = titles[8];
+        const POINT on_document = e2e::screen_of(current_edit_area(), 60, 50);
+        POINT origin{0, 0};
+        ClientToScreen(main, &origin);
+        const int right = std::min<int>(origin.x + 420, DisplayWidth(probe, DefaultScreen(probe)));
+        const int bottom = std::min<int>(origin.y + 560, DisplayHeight(probe, DefaultScreen(probe)));
+        const RECT below{origin.x, origin.y, right, bottom};
+        // The Window menu opens under its title near the bar's right end: a strip that ends there.
+        const int screen_right = DisplayWidth(probe, DefaultScreen(probe));
+        const int strip_right = std::min<int>(title.x + 320, screen_right);
+        const RECT under_title{std::max<int>(0, strip_right - 380), origin.y, strip_right, bottom};
+        driver = std::thread([&, window, zoom_in, toolbox, title, on_document, below, under_title] {
+          Display* dpy = probe;
+          click_at(dpy, title, 1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          window_picture = x_screen(dpy, under_title);
+          seen.zoom_in_enabled = tbx_menu_item_enabled(window, zoom_in);
+          seen.toolbox_checked = tbx_get_menu_item_mark(window, toolbox) == kTbxCheckMark;
+          seen.hide_palettes_item = item_showing(window, "MenuWindow|Hide_Palettes");
+          seen.window_menu_read = true;
+          press(dpy, XK_Escape);
+          press(dpy, XK_Escape);
+          click_at(dpy, on_document, 3);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          context_picture = x_screen(dpy, below);
+          seen.grid_item_hidden = item_text(tbx_find_menu(kLayoutGridContextMenu), 1);
+          press(dpy, XK_Escape);
+          phase = 1;
+          for (int i = 0; i < 40 && phase != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          click_at(dpy, on_document, 3);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          seen.grid_item_shown = item_text(tbx_find_menu(kLayoutGridContextMenu), 1);
+          press(dpy, XK_Escape);
+          phase = 3;
+        });
+        return;
+      }
+      default:
+        if (phase == 1) {
+          enable_layout_grid(true);
+          phase = 2;
+        }
+        if (phase != 3 && step < 120) return;
+        break;
+    }
+    step = 999;
+    Ticker::stop();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  Ticker::stop();
+  if (driver.joinable()) driver.join();
+  XCloseDisplay(probe);
+  ASSERT_EQ(failed, "");
+  ASSERT_EQ(phase.load(), 3);
+  ASSERT_TRUE(seen.window_menu_read);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "window_menu_states_x11.png", window_picture));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "layout_grid_context_menu_x11.png", context_picture));
+  // The Window menu, as it opened: Zoom In in use with a document, the Toolbox mark as the
+  // toolbox stands and the palettes item offering to hide the palettes that show.
+  EXPECT_TRUE(seen.zoom_in_enabled);
+  EXPECT_EQ(seen.toolbox_checked, toolbox_shown);
+  EXPECT_NE(seen.hide_palettes_item, 0);
+  // The context menu's first item says what choosing it does, so it reads otherwise once the
+  // grid shows.
+  EXPECT_FALSE(seen.grid_item_hidden.empty());
+  EXPECT_FALSE(seen.grid_item_shown.empty());
+  EXPECT_NE(seen.grid_item_hidden, seen.grid_item_shown);
+}
+
+}  // namespace
